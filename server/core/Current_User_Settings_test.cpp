@@ -241,5 +241,41 @@ TEST_F(Current_User_Settings, ThePcLogsInAsItsAccountAndWorksOnTheScreensUser) {
     Expect_No_Stray_Settings_Files();
 }
 
+// Once the screen's user was logged out (as `CONN 1` does) while a PC's log-in lasts, the PC's
+// account holds the device, and the data session the device measures and logs with is that
+// account's, not the one the screen's log-out loaded.
+TEST_F(Current_User_Settings, TheDataSessionInForceIsTheOneOfTheUserWhoHoldsTheDevice) {
+    const auto in_force = [] {
+        Param_Store::Configuration_Manager engine;
+        const Param_Store::Data_Session_Parameter_List list = engine.Initialize_Data_Session(false);
+        return list.Records[0].Sampling_Rate_Index + 2;
+    };
+    ASSERT_EQ(Ask("% 0 0 00501 NAME kavri; PSW brisk;"), Frame(501, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00503 NAME anna; PSW anna12; ROLE 2;"), Frame(503, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00527 SRATE 7;"), Frame(527, Accepted));
+    EXPECT_EQ(in_force(), 7);
+    ASSERT_EQ(Ask("% 0 0 00502 NAME kavri;"), Frame(502, Accepted));
+
+    // Anna on the screen with a rate of her own; the administrator logs in on the PC meanwhile.
+    Anna_Saves_On_The_Screen();
+    ASSERT_EQ(Param_Store::Configuration_Manager::Begin_Screen_Session(L"anna"), 0);
+    ASSERT_EQ(Ask("% 0 0 00527 SRATE 4;"), Frame(527, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00501 NAME kavri; PSW brisk;"), Frame(501, Accepted));
+    EXPECT_EQ(Ask("% 0 0 00527 SRATE ?;"), Frame(527, "SRATE 4;"));
+    // The screen logs her out and loads the guest's settings, as a log-out on the screen does.
+    ASSERT_EQ(Param_Store::Configuration_Manager::Set_Screen_User(L""), 0);
+    ASSERT_EQ(Param_Store::Configuration_Manager::Set_Current_User_Path(L"GUEST"), 0);
+    {
+        Param_Store::Configuration_Manager screen;
+        Param_Store::Configuration_Manager::setCurrentPath(L"/NANDFlash/0409/Profiles/GUEST/Config");
+        Param_Store::Data_Session_Parameter_List guest;
+        (void)screen.Initialize_DataSession(guest, true);
+        Param_Store::Configuration_Manager::setCurrentPath(L"");
+    }
+    EXPECT_EQ(Ask("% 0 0 00527 SRATE ?; LRATE ?;"), Frame(527, "SRATE 7;LRATE 7;"));
+    EXPECT_EQ(in_force(), 7);
+    Expect_No_Stray_Settings_Files();
+}
+
 }  // namespace
 }  // namespace server

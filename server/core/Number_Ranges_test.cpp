@@ -189,14 +189,17 @@ TEST_F(Number_Ranges, DataSession) {
         {rates, "E24VE", "0", "1", "-1", "2"},
         {rates, "IIR", "0", "2", "-1", "3"},
     });
-    // A logging rate faster than the sampling rate, as the screen never allows it.
+    // A logging rate asked faster than the sampling rate, as the screen never allows it.
     ASSERT_EQ(Ask("% 0 0 00527 SRATE 2; LRATE 2;"), Frame(527, Accepted));
     const std::string before = Device_State();
-    for (const char* request :
-         {"% 0 0 00527 SRATE 9;", "% 0 0 00527 SRATE 15; LRATE 2;", "% 0 0 00527 LRATE 7; SRATE 8;"}) {
+    for (const char* request : {"% 0 0 00527 SRATE 9; LRATE 8;", "% 0 0 00527 SRATE 15; LRATE 2;",
+                                "% 0 0 00527 LRATE 7; SRATE 8;"}) {
         EXPECT_EQ(Ask(request), Frame(527, Refused)) << request;
     }
     EXPECT_EQ(Device_State(), before);
+    // A slower sampling rate alone carries the logging rate with it, as the screen's lists do.
+    EXPECT_EQ(Ask("% 0 0 00527 SRATE 9;"), Frame(527, Accepted));
+    EXPECT_EQ(Ask("% 0 0 00527 SRATE ?; LRATE ?;"), Frame(527, "SRATE 9;LRATE 9;"));
     EXPECT_EQ(Ask("% 0 0 00527 SRATE 7; LRATE 7;"), Frame(527, Accepted));
     EXPECT_EQ(Ask("% 0 0 00527 LRATE 9;"), Frame(527, Accepted));
 }
@@ -376,7 +379,7 @@ TEST_F(Number_Ranges, ValuesTheDeviceCannotHoldAreRefusedWithNothingStored) {
              "% 0 0 00527 LMODE 7;",
              "% 0 0 00527 IIR 9;",
              "% 0 0 00527 E24VE 5;",
-             "% 0 0 00527 SRATE 9;",
+             "% 0 0 00527 SRATE 9; LRATE 3;",
              "% 0 0 00527 SRATE 15; LRATE 2;",
              "% 0 0 00516 CHID 1; UNIT 999;",
              "% 0 0 00516 CHID 1; SCALE 1.2e29;",

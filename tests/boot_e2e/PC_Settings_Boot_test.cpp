@@ -1,8 +1,9 @@
 // What a PC sets over the USB serial port of a booted device (`device --headless`), as the device
 // then acts on it: alarm mail set up on the submission port reaches a real SMTP server (aiosmtpd
 // with STARTTLS) on loopback when the board's level climbs through the alarm's limit, and names the
-// device's time of the alarm; a logging rate faster than the sampling rate is refused, as the screen
-// never allows it; and a log at a slow rate makes its rows as fast as that rate and no faster, also
+// device's time of the alarm; the rates follow the screen's rules (a logging rate asked faster than
+// the sampling rate is refused, a sampling rate alone carries the logging rate, the inputs in use
+// bound the sampling rate); and a log at a slow rate makes its rows as fast as that rate and no faster, also
 // when the PC stores other rates while it runs (the screen's Save stores them too; they apply to
 // the next log).
 
@@ -110,11 +111,24 @@ TEST_F(PC_Settings_Boot, MailOnTheSubmissionPortRatesTheScreenAllowsAndASlowLogS
               Frame(516, Accepted));
     ASSERT_EQ(Ask("% 0 0 00517 CHL ?;"), Frame(517, "CHL 1:1;"));
 
-    // A logging rate faster than the sampling rate is refused and changes nothing.
+    // A logging rate asked faster than the sampling rate is refused and changes nothing; a
+    // slower sampling rate alone carries the logging rate with it, as the screen's lists do; a
+    // second input in use makes 125 samples/s one the page does not offer.
     ASSERT_EQ(Ask("% 0 0 00527 SRATE 2; LRATE 2;"), Frame(527, Accepted));
-    EXPECT_EQ(Ask("% 0 0 00527 SRATE 9;"), Frame(527, Refused));
     EXPECT_EQ(Ask("% 0 0 00527 SRATE 15; LRATE 2;"), Frame(527, Refused));
+    EXPECT_EQ(Ask("% 0 0 00527 LRATE 2; SRATE 9;"), Frame(527, Refused));
     EXPECT_EQ(Ask("% 0 0 00527 SRATE ?; LRATE ?;"), Frame(527, "SRATE 2;LRATE 2;"));
+    EXPECT_EQ(Ask("% 0 0 00527 SRATE 9;"), Frame(527, Accepted));
+    EXPECT_EQ(Ask("% 0 0 00527 SRATE ?; LRATE ?;"), Frame(527, "SRATE 9;LRATE 9;"));
+    EXPECT_EQ(Ask("% 0 0 00527 SRATE 2;"), Frame(527, Accepted));
+    EXPECT_EQ(Ask("% 0 0 00527 SRATE ?; LRATE ?;"), Frame(527, "SRATE 2;LRATE 9;"));
+    ASSERT_EQ(Ask("% 0 0 00516 CHID 2; CTYPE 0; ITYPE 2; STYPE 0; SSTYP 0; CPINO 1; IRANG 4; IMIN -10; "
+                  "IMAX 10; DMIN -10; DMAX 10; NAME Pump; DECP 2;"),
+              Frame(516, Accepted));
+    EXPECT_EQ(Ask("% 0 0 00527 SRATE ?; LRATE ?;"), Frame(527, "SRATE 3;LRATE 9;"));
+    EXPECT_EQ(Ask("% 0 0 00527 SRATE 2;"), Frame(527, Refused));
+    ASSERT_EQ(Ask("% 0 0 00518 CHID 2;"), Frame(518, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00527 SRATE 2; LRATE 2;"), Frame(527, Accepted));
 
     // Alarm mail on the submission port, then a High alarm at 5 V with its mail flag.
     const int port = mail_server.Port();

@@ -1,6 +1,7 @@
 // "server.exe" as a program, with devsim on its device root, driven by a real Modbus/TCP client
 // (libmodbus) on loopback. The test plays the acquisition engine (the product model) and the
-// touch-screen program (battery, remote-link events).
+// touch-screen program (battery, remote-link events). The rates a client writes follow the
+// touch screen's rules, whatever registers it writes and in whatever order.
 #include <modbus/modbus.h>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "common/Named_Objects.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
@@ -22,6 +24,7 @@
 #include "platform/testing/Child_Process.h"
 #include "platform/testing/Temp_Device_Root.h"
 #include "platform/testing/Waiting.h"
+#include "settings/Configuration_Manager.h"
 #include "tests/modbus/Modbus_Test_Support.h"
 
 namespace {
@@ -175,6 +178,46 @@ TEST_F(Server_Over_Modbus, AClientGivesExactlyOneRemoteConnectAndOneRemoteDiscon
     auto again = Connect();
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(remote_connect_.Wait(30000), platform::Wait_Result::Signalled);
+}
+
+// Registers 632 (sampling rate) and 633 (logging rate) carry the text protocol's codes (rate
+// index + 2); a sampling rate written alone carries the logging rate with it, and a logging rate
+// written faster than the sampling rate changes nothing.
+TEST_F(Server_Over_Modbus, ASamplingRateWrittenAloneCarriesTheLoggingRateWithIt) {
+    Engine_Reports_Model(3);
+    auto client = Connect();
+    ASSERT_NE(client, nullptr);
+    ASSERT_TRUE(Eventually([&] { return Read(client.get(), 500) == 3; }));
+    EXPECT_EQ(remote_connect_.Wait(30000), platform::Wait_Result::Signalled);
+
+    Param_Store::Configuration_Manager settings;
+    const auto stored = [&] {
+        const Param_Store::Data_Session_Parameter_List list = settings.Initialize_Data_Session(false);
+        return std::to_string(list.Records[0].Sampling_Rate_Index + 2) + "/" +
+               std::to_string(list.Records[0].Logging_Rate_Index + 2);
+    };
+    struct Case {
+        const char* what;
+        int first;                          // the first register written
+        std::vector<std::uint16_t> values;  // written in one request, from `first` on
+        const char* left;                   // sampling / logging code stored then
+    };
+    const Case cases[] = {
+        {"a slower sampling rate alone", 632, {9}, "9/9"},
+        {"a slower logging rate alone", 633, {12}, "9/12"},
+        {"a faster sampling rate alone keeps the slower logging rate", 632, {5}, "5/12"},
+        {"a logging rate faster than the sampling rate", 633, {3}, "5/12"},
+        {"both in one request", 632, {4, 11}, "4/11"},
+        {"both, the logging rate the faster", 632, {12, 9}, "12/12"},
+        {"a slower logging rate alone again", 633, {13}, "12/13"},
+        {"the slowest sampling rate alone", 632, {15}, "15/15"},
+    };
+    for (const Case& c : cases) {
+        const int written =
+            modbus_write_registers(client.get(), c.first, static_cast<int>(c.values.size()), c.values.data());
+        (void)written;  // a refused write's answer is the link's matter; what is stored is checked
+        EXPECT_TRUE(Eventually([&] { return stored() == c.left; })) << c.what << ": " << stored();
+    }
 }
 
 TEST_F(Server_Over_Modbus, NoRemoteLinkBeforeTheModelIsKnown) {

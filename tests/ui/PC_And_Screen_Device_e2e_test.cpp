@@ -11,7 +11,8 @@
 // file lies outside a user's profile folder. One current user: the PC's log-in gives it its
 // account's rights and the device stays on the screen's user (the guest included); a log-in over
 // the cable ends with the cable; the users page lists the users a PC made and deletes them, their
-// logs staying on the card.
+// logs staying on the card. The data-session page opened and saved unchanged by taps leaves the
+// rates the PC set; CONN 1 logs the screen's user out and the device is on the PC's account.
 // The everyday chain in German and in French on a device booted in that language: the wizard sets
 // up a thermocouple, an RTD and a voltage channel, each edited and saved unchanged still reads the
 // board's value, one is copied, they are grouped, a log written to the SD card is found through
@@ -420,8 +421,12 @@ protected:
 };
 
 TEST_F(PC_And_Screen_Device, APcWithoutLogInWorksOnTheScreensUserAndTheScreenFollowsIt) {
-    // The second user, added by the administrator from the PC, who then logs out again.
+    // The second user, added by the administrator from the PC, who then logs out again. While
+    // nobody is on the screen his log-in holds the device: a sampling rate he gives alone is his
+    // and carries his logging rate with it.
     ASSERT_EQ(PC("% 0 0 00501 NAME kavri; PSW brisk;"), Result("00501", 15001));
+    ASSERT_EQ(PC("% 0 0 00527 SRATE 7;"), Result("00527", 15001));
+    EXPECT_EQ(PC("% 0 0 00527 SRATE ?; LRATE ?;"), "0xA5 0x00 0x00 00527 16 SRATE 7;LRATE 7; ");
     ASSERT_EQ(PC("% 0 0 00503 NAME anna; PSW anna12; ROLE 2;"), Result("00503", 15001));
     ASSERT_EQ(PC("% 0 0 00502 NAME kavri;"), Result("00502", 15001));
 
@@ -543,6 +548,30 @@ TEST_F(PC_And_Screen_Device, APcWithoutLogInWorksOnTheScreensUserAndTheScreenFol
         for (const Shown& e : supply->elements)
             if (e.kind == "TextBlock") std::printf("%d,%d %s\n", e.x, e.y, e.text.c_str());
     }
+
+    // Her data session as the PC set it: opening the page by taps shows it and writes nothing,
+    // and Save with nothing changed changes nothing the PC reads.
+    const std::string rates = "0xA5 0x00 0x00 00527 17 SRATE 9;LRATE 12; ";
+    ASSERT_EQ(PC("% 0 0 00527 SRATE 9; LRATE 12;"), Result("00527", 15001));
+    ASSERT_TRUE(Tap_Until_Shown("Home_Settings", "DataSessionSetting"));
+    ASSERT_TRUE(Tap_Until("DataSessionSetting", [](const Frame& f) {
+        return f.Text_Of("SamplingRate") == "6 Samples/min" && f.Text_Of("LoggingRate") == "12 Samples/hr";
+    }));
+    EXPECT_EQ(PC("% 0 0 00527 SRATE ?; LRATE ?;"), rates) << "opening the page wrote the rates";
+    ASSERT_TRUE(
+        Tap_Until("Save", [](const Frame& f) { return f.Shows_Text("Settings saved successfully."); }));
+    EXPECT_EQ(PC("% 0 0 00527 SRATE ?; LRATE ?;"), rates) << "Save with nothing changed changed the rates";
+
+    // CONN 1 from the administrator's log-in logs her out on the screen; nobody is there then, and
+    // the device is on his account: the rates the PC reads are his.
+    ASSERT_EQ(PC("% 0 0 00501 NAME kavri; PSW brisk;"), Result("00501", 15001));
+    ASSERT_EQ(PC("% 0 0 00101 CONN 1;"), Result("00101", 15001));
+    ASSERT_TRUE(Screen_When([](const Frame& f) {
+        const Shown* name = f.Named("Login_Username");
+        return f.Named("LoginScreen") != nullptr && name != nullptr && name->enabled;
+    })) << "CONN 1 did not log her out:\n"
+        << Last_Seen();
+    EXPECT_EQ(PC("% 0 0 00527 SRATE ?; LRATE ?;"), "0xA5 0x00 0x00 00527 16 SRATE 7;LRATE 7; ");
 
     // The whole run wrote its settings into profile folders only.
     if (device) {

@@ -1,23 +1,15 @@
 #include "ui/device/Data_Session_Rules.h"
 
+#include "settings/data_session/Session_Rates.h"
+
 namespace data_session {
 
-int Fastest_Sampling_Index(int used_slots) {
-    for (const auto& bound : Slot_Bounds) {
-        if (used_slots <= bound.most_slots) return bound.fastest_index;
-    }
-    // More slots than the board has: the slowest bound still holds.
-    return Slot_Bounds.back().fastest_index;
-}
+int Fastest_Sampling_Index(int used_slots) { return Param_Store::Fastest_Sampling_Index(used_slots); }
 
-int Sampling_Index(int used_slots, int selected) {
-    // With the fastest rate allowed nothing is raised, not even a list without a selection.
-    const int fastest = Fastest_Sampling_Index(used_slots);
-    return fastest > 0 && selected < fastest ? fastest : selected;
-}
+int Sampling_Index(int used_slots, int selected) { return Param_Store::Sampling_Index(used_slots, selected); }
 
 int Logging_Index(int sampling_index, int logging_index) {
-    return logging_index < sampling_index ? sampling_index : logging_index;
+    return Param_Store::Logging_Index(sampling_index, logging_index);
 }
 
 std::wstring_view Medium_Folder(int location_index) {

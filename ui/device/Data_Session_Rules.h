@@ -23,18 +23,8 @@ static_assert(Rate_Count == 14);
 inline constexpr std::array<int, Rate_Count> Sample_Intervals_Ms = {
     8, 20, 40, 100, 200, 1000, 5000, 10000, 30000, 60000, 300000, 600000, 1800000, 3600000};
 
-// The fewer channel slots in use, the faster the front end may sample.
-struct Slot_Bound {
-    int most_slots;     // this row holds up to this many slots in use
-    int fastest_index;  // the lowest sampling-rate index allowed
-};
-inline constexpr std::array<Slot_Bound, 5> Slot_Bounds = {{
-    {1, 0},   // 125 samples/s
-    {2, 1},   // 50 samples/s
-    {4, 2},   // 25 samples/s
-    {10, 3},  // 10 samples/s
-    {20, 4},  // 5 samples/s; the home screen keeps 20 physical slots
-}};
+// The rate rules are the settings library's (Param_Store::Sampling_Index and its kin), which a
+// PC's requests follow too: the page and the PC never disagree on what may be stored.
 
 // The lowest sampling-rate index allowed with `used_slots` channel slots in use.
 int Fastest_Sampling_Index(int used_slots);

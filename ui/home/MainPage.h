@@ -218,8 +218,10 @@ public:
     // ---- Live values and rates (MainPage_Live_Values.cpp) ----
     // A new sample interval (ms): the logging interval follows when shorter, the chart and the
     // four panel columns are laid out again, the rate text shown and the index stored. 0.
-    int SetSamplingRate(int interval_ms);
-    int SetLoggingRate(int interval_ms);
+    // `store` false: an interval read from the stored settings is shown and used, not written
+    // back (loading settings writes nothing).
+    int SetSamplingRate(int interval_ms, bool store = true);
+    int SetLoggingRate(int interval_ms, bool store = true);
     // UI thread (the tick hands it over). One live update: every channel row's value text and
     // running statistics, the panel columns of the current group. 0.
     int Update_Live_Values();

@@ -162,9 +162,9 @@ int Sample_Interval_Index(const std::array<float, 14>& table, int interval_ms) {
 
 }  // namespace
 
-int MainPage::SetSamplingRate(int interval_ms) {
+int MainPage::SetSamplingRate(int interval_ms, bool store) {
     sampleIntervalMs = interval_ms;
-    if (loggingIntervalMs.load() < interval_ms) (void)SetLoggingRate(interval_ms);
+    if (loggingIntervalMs.load() < interval_ms) (void)SetLoggingRate(interval_ms, store);
     liveElapsedMs = 0;
     Apply_Sampling_Rate_To_Graph(interval_ms);
     {
@@ -174,15 +174,15 @@ int MainPage::SetSamplingRate(int interval_ms) {
         for (auto& column : g_liveGraphColumns) column.values.assign(size, 0.0);
     }
     if (Home_Sampling) Home_Sampling->Set_Text(live_values::Rate_Text(interval_ms));
-    if (const int index = Sample_Interval_Index(sampleIntervalTable, interval_ms); index >= 0)
+    if (const int index = Sample_Interval_Index(sampleIntervalTable, interval_ms); store && index >= 0)
         (void)Configuration_Setting_Mapper::get_Instance()->Sampling_Rate_Set(index);
     return 0;
 }
 
-int MainPage::SetLoggingRate(int interval_ms) {
+int MainPage::SetLoggingRate(int interval_ms, bool store) {
     loggingIntervalMs = interval_ms;
     if (Home_Logging) Home_Logging->Set_Text(live_values::Rate_Text(interval_ms));
-    if (const int index = Sample_Interval_Index(sampleIntervalTable, interval_ms); index >= 0)
+    if (const int index = Sample_Interval_Index(sampleIntervalTable, interval_ms); store && index >= 0)
         (void)Configuration_Setting_Mapper::get_Instance()->Logging_Rate_Set(index);
     return 0;
 }

@@ -12,10 +12,12 @@
 #include "platform/trace/Trace.h"
 #include "settings/Area_List.h"
 #include "settings/Record_Text.h"
+#include "settings/data_session/Session_Rates.h"
 #include "ui/app/User_Control_Classes.h"
 #include "ui/core/Channel_Identity.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Utility_Manager.h"
+#include "ui/device/Data_Session_Rules.h"
 #include "ui/device/Date_Time_Rules.h"
 #include "ui/device/Screen_Option_Rules.h"
 #include "ui/home/Channel_Record_View.h"
@@ -67,13 +69,8 @@ std::wstring Format(const wchar_t* format, auto... values) {
     return text.data();
 }
 
-// A physical channel that occupies two neighbouring inputs.
 bool Uses_Pair(const Param_Store::Channel_Parameters& channel) {
-    if (channel.Input_Type == 1) return true;
-    if (channel.Input_Type != 0) return false;
-    if (channel.Sensor_Type == 1) return true;
-    return channel.Sensor_Type == 2 && ((channel.Sub_Type >= 3 && channel.Sub_Type <= 8) ||
-                                        (channel.Sub_Type >= 12 && channel.Sub_Type <= 17));
+    return Param_Store::Uses_Input_Pair(channel);
 }
 
 void Mark(std::array<std::uint8_t, 20>* slots, std::int32_t slot) {
@@ -129,11 +126,8 @@ std::wstring Alarm_History_Time_Text(const platform::System_Time& local) {
 
 // The fastest sample interval (ms) the front end keeps up with for the physical slots in use.
 int Minimum_Sample_Interval(int used_slots) {
-    if (used_slots <= 1) return 8;
-    if (used_slots == 2) return 20;
-    if (used_slots <= 4) return 40;
-    if (used_slots <= 10) return 100;
-    return 200;
+    return data_session::Sample_Intervals_Ms[static_cast<std::size_t>(
+        Param_Store::Fastest_Sampling_Index(used_slots))];
 }
 
 void MainPage::Init_Configuration_Setting() {
@@ -484,18 +478,25 @@ void MainPage::Data_Session_Load_Parameters(bool reload) {
     if (!pDataSessionSettings) return;
     ::DataSessionSettings& page = *pDataSessionSettings;
     (void)page.Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
-    const auto interval = [this](int index) {
+    // The stored intervals are shown and used, not written back: opening the page (or a log-in)
+    // leaves the settings as the PC last read them.
+    const auto interval = [this](int index, const char* which) {
         if (index < 0 || static_cast<std::size_t>(index) >= sampleIntervalTable.size()) {
-            platform::trace::Debug_Output("KAVRIui: stored sampling-rate index " + std::to_string(index) +
-                                          " ignored");
-            return;
+            platform::trace::Debug_Output(std::string("KAVRIui: stored ") + which + "-rate index " +
+                                          std::to_string(index) + " ignored");
+            return -1;
         }
-        (void)SetSamplingRate(static_cast<int>(sampleIntervalTable[static_cast<std::size_t>(index)]));
+        return static_cast<int>(sampleIntervalTable[static_cast<std::size_t>(index)]);
     };
     // The page shows the record itself, as it reads it back on Save.
     const Param_Store::Data_Session_Parameters* record = sessions.Count > 0 ? &sessions.Records[0] : nullptr;
     page.Load_Record(record);
-    interval(record != nullptr ? record->Sampling_Rate_Index : 0);
+    if (const int logging = interval(record != nullptr ? record->Logging_Rate_Index : 0, "logging");
+        logging >= 0)
+        (void)SetLoggingRate(logging, false);
+    if (const int sampling = interval(record != nullptr ? record->Sampling_Rate_Index : 0, "sampling");
+        sampling >= 0)
+        (void)SetSamplingRate(sampling, false);
     home_steps::Show_Storage_Medium(*this, Selected_Index(page.FileLocation));
 }
 

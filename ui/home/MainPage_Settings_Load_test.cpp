@@ -327,6 +327,31 @@ TEST_F(Home_Page_Loads, TheReloadRaisesTheSampleIntervalOnlyWhenBelowTheMinimum)
     }
 }
 
+TEST_F(Home_Page_Loads, LoadingTheDataSessionTakesItsIntervalsAndWritesNothing) {
+    // The home screen's intervals from a former user (a faster logging interval than the stored
+    // sampling one) must not be written back over what the PC stored.
+    ASSERT_EQ(page->SetSamplingRate(8), 0);
+    ASSERT_TRUE(Open_Page(page->pDataSessionSettings));
+    struct Case {
+        int sampling_index, logging_index;
+        int sample_ms, logging_ms;
+    };
+    for (const Case& c : {Case{7, 10, 10000, 300000}, Case{3, 3, 100, 100}, Case{0, 13, 8, 3600000}}) {
+        Param_Store::Data_Session_Parameters session;
+        session.Sampling_Rate_Index = c.sampling_index;
+        session.Logging_Rate_Index = c.logging_index;
+        ASSERT_EQ(mapper->Data_Session_Configuration_Set(session), 0);
+        const Param_Store::Data_Session_Parameter_List before = reader.Initialize_Data_Session(true);
+        page->Data_Session_Load_Parameters(false);
+        const Param_Store::Data_Session_Parameter_List after = reader.Initialize_Data_Session(false);
+        EXPECT_EQ(after.Records[0].Sampling_Rate_Index, c.sampling_index) << c.sampling_index;
+        EXPECT_EQ(after.Records[0].Logging_Rate_Index, c.logging_index) << c.sampling_index;
+        EXPECT_EQ(before.Records[0].Logging_Rate_Index, c.logging_index) << c.sampling_index;
+        EXPECT_EQ(page->sampleIntervalMs.load(), c.sample_ms) << c.sampling_index;
+        EXPECT_EQ(page->loggingIntervalMs.load(), c.logging_ms) << c.sampling_index;
+    }
+}
+
 TEST_F(Home_Page_Loads, PagesWithoutAStoredRecord) {
     // The trigger page: both type lists at None.
     auto trigger = Open_Page(page->pTriggerSettings);

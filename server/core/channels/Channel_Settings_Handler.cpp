@@ -7,8 +7,11 @@
 #include <type_traits>
 #include <variant>
 
+#include "platform/trace/Trace.h"
 #include "server/core/Server_State.h"
 #include "server/core/channels/Narrow_Text.h"
+#include "server/core/data_session/Data_Session_Command.h"
+#include "settings/data_session/Session_Rates.h"
 #include "settings/users/Credentials.h"
 
 namespace server {
@@ -94,6 +97,30 @@ int Channel_Settings_Handler::Set_Channel_Settings(std::size_t position) {
     work_record_ = add ? Param_Store::Channel_Parameters{} : list_->Records[position];
     if (!channels::Record_From_Row(table_.Rows[position], work_record_)) return -1;
     return Channel_Settings_Edit(add ? -1 : static_cast<int>(position), work_record_);
+}
+
+void Channel_Settings_Handler::Keep_Sampling_Within_Inputs() {
+    // As the wizard's Save on the screen: a channel that takes more inputs slows a sampling rate
+    // the front end no longer keeps up with to the fastest it does, the logging rate with it.
+    const auto channels = Initialize_Channel(false);
+    if (!channels) return;
+    Param_Store::Data_Session_Parameter_List session = Initialize_Data_Session(false);
+    if (session.Count <= 0) session = Initialize_Data_Session(true);
+    if (session.Count <= 0) return;
+    Param_Store::Data_Session_Parameters record = session.Records[0];
+    const int sampling =
+        Param_Store::Sampling_Index(Param_Store::Used_Input_Slots(*channels), record.Sampling_Rate_Index);
+    if (sampling == record.Sampling_Rate_Index) return;
+    record.Sampling_Rate_Index = sampling;
+    record.Logging_Rate_Index = Param_Store::Logging_Index(sampling, record.Logging_Rate_Index);
+    const auto name = [](std::int32_t index) {
+        const Session_Rate* rate = Find_Session_Rate(index + Rate_Code_Offset);
+        return rate != nullptr ? rate->Name : std::string_view();
+    };
+    (void)Widen_Record_Text(name(record.Sampling_Rate_Index), record.Sampling_Rate_Name);
+    (void)Widen_Record_Text(name(record.Logging_Rate_Index), record.Logging_Rate_Name);
+    if (Data_Session_Set(record) != 0)
+        platform::trace::Debug_Output("server: the sampling rate for the inputs in use was not stored");
 }
 
 Item_Slot* Channel_Settings_Handler::Take_Item(bool long_text) {
@@ -463,8 +490,9 @@ int Channel_Settings_Handler::Parse_Channel_Info(Reply_Text& reply, std::uint16_
         // nothing, and the PC is told so.
         if (Set_Channel_Settings(current_position_) != 0) {
             (void)Format_Result_Item(payload_, ERRID_Refused);
-        } else if (add) {
-            State.Channel_Count = static_cast<std::uint8_t>(table_.Count + 1);
+        } else {
+            if (add) State.Channel_Count = static_cast<std::uint8_t>(table_.Count + 1);
+            Keep_Sampling_Within_Inputs();
         }
     }
     if (!Format_Frame(reply, code, payload_.View())) Format_Error_Frame(reply, code, ERRID_Refused);

@@ -39,6 +39,9 @@ public:
     // Writes the table's row at `position` through the settings library (appended when the list
     // has no channel there). 0 stored, -1 refused (a full list, or a text the record cannot hold).
     [[nodiscard]] int Set_Channel_Settings(std::size_t position);
+    // Slows the stored sampling rate (and the logging rate with it) to the fastest the inputs now
+    // in use allow, when it is faster.
+    void Keep_Sampling_Within_Inputs();
 
     const channels::Channel_Table& Table() const { return table_; }
     std::size_t Current_Position() const { return current_position_; }

@@ -6,6 +6,7 @@
 
 #include "server/core/Server_State.h"
 #include "server/core/channels/Narrow_Text.h"
+#include "settings/data_session/Session_Rates.h"
 #include "settings/users/Credentials.h"
 
 namespace server {
@@ -108,6 +109,22 @@ int Data_Session_Command::Set_Data_Session_Settings() {
     return Data_Session_Set(record_);
 }
 
+bool Data_Session_Command::Settle_Rates() {
+    // The page's rules: the inputs in use bound the sampling rate, a sampling rate asked alone
+    // carries the logging rate with it, and a logging rate asked faster is refused.
+    const auto channels = Initialize_Channel(false);
+    const int used_slots = channels ? Param_Store::Used_Input_Slots(*channels) : 0;
+    const Param_Store::Session_Rate_Indexes stored{record_.Sampling_Rate_Index, record_.Logging_Rate_Index};
+    const auto index = [](std::int32_t code) { return code - Rate_Code_Offset; };
+    const auto rates = Param_Store::Requested_Rates(
+        stored, sampling_given_ ? std::optional<int>(index(Sampling_Rate)) : std::nullopt,
+        logging_given_ ? std::optional<int>(index(Logging_Rate)) : std::nullopt, used_slots);
+    if (!rates) return false;
+    Sampling_Rate = rates->sampling + Rate_Code_Offset;
+    Logging_Rate = rates->logging + Rate_Code_Offset;
+    return true;
+}
+
 void Data_Session_Command::Read_Session_Items(std::span<const Session_Item> items, Request_Cursor position,
                                               std::string_view first_key, bool sampling_rate_items) {
     std::optional<std::string_view> key = first_key;
@@ -151,8 +168,8 @@ void Data_Session_Command::Read_Session_Items(std::span<const Session_Item> item
             item->Value);
         // A value that is no number, or no name, is no value the page could set either.
         if (slot->Status.View() == Status_Refused) value_refused_ = true;
-        if (Is_Value_Slot(*slot) && (Same_Key(item->Key, "SRATE") || Same_Key(item->Key, "LRATE")))
-            rate_given_ = true;
+        if (Is_Value_Slot(*slot) && Same_Key(item->Key, "SRATE")) sampling_given_ = true;
+        if (Is_Value_Slot(*slot) && Same_Key(item->Key, "LRATE")) logging_given_ = true;
         // The live-data pump sends samples only once the PC has dealt with the sampling rate.
         if (sampling_rate_items && Same_Key(item->Key, "SRATE") && slot->Status.View() != Status_Refused) {
             State.Sampling_Rate = Sampling_Rate;
@@ -228,14 +245,14 @@ int Data_Session_Command::Process_Command(Reply_Text& reply, std::uint16_t code,
     Reply_Text payload;
     if (code == File_Code || code == Rate_Code) {
         value_refused_ = false;
-        rate_given_ = false;
+        sampling_given_ = false;
+        logging_given_ = false;
         const std::int32_t published = State.Sampling_Rate;
         Read_Session_Items(code == File_Code ? std::span<const Session_Item>(File_Items) : Rate_Items,
                            position, *first, code == Rate_Code);
         const Payload_Outcome outcome = Build_Payload(slots_, payload);
-        // As on the screen, the logging rate is never faster (a lower code) than the sampling rate:
-        // rows are made from samples, and a faster one would stamp rows no sample stands for.
-        if (outcome == Payload_Outcome::Accepted && rate_given_ && Logging_Rate < Sampling_Rate)
+        if (outcome == Payload_Outcome::Accepted && !value_refused_ && (sampling_given_ || logging_given_) &&
+            !Settle_Rates())
             value_refused_ = true;
         // A value outside its item's range refuses the whole request: nothing of it is stored.
         if (value_refused_) {

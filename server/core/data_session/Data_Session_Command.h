@@ -68,6 +68,9 @@ private:
         std::int32_t High = 0;
     };
 
+    // The sampling and logging rates the request leaves, by the screen's rules over what is
+    // stored; false when they refuse it.
+    [[nodiscard]] bool Settle_Rates();
     void Read_Session_Items(std::span<const Session_Item> items, Request_Cursor position,
                             std::string_view first_key, bool sampling_rate_items);
     // The payload of the list codes; false when the request is refused.
@@ -93,9 +96,10 @@ private:
     Param_Store::Data_Session_Parameters record_;
     Param_Store::Data_Session_Parameter_List list_;
     Item_Slots<> slots_;
-    bool value_refused_ = false;  // a value of the request is outside its item's range, or a log name
-                                  // the device cannot hold
-    bool rate_given_ = false;     // the request writes the sampling or the logging rate
+    bool value_refused_ = false;   // a value of the request is outside its item's range, or a log name
+                                   // the device cannot hold
+    bool sampling_given_ = false;  // the request writes the sampling rate
+    bool logging_given_ = false;   // the request writes the logging rate
 };
 
 // ---- templates

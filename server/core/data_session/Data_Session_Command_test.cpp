@@ -72,6 +72,72 @@ TEST_F(Data_Session, ACodeTheDeviceHasNoRateForIsRefusedAndStoresNothing) {
     }
 }
 
+// The screen's rules: the inputs in use bound the sampling rate, a sampling rate asked alone
+// carries the logging rate with it, and only a logging rate asked faster than the sampling rate is
+// refused, whatever the order of the items.
+TEST_F(Data_Session, ASamplingRateAloneCarriesTheLoggingRateAndTheInputsInUseBoundIt) {
+    struct Case {
+        int channels;  // thermocouples on inputs 0, 1, ...
+        const char* stored;
+        const char* request;
+        bool accepted;
+        const char* read;  // the rates read back
+    };
+    const Case cases[] = {
+        {1, "SRATE 2;LRATE 2;", "SRATE 4;", true, "SRATE 4;LRATE 4;"},
+        {1, "SRATE 2;LRATE 2;", "SRATE 15;", true, "SRATE 15;LRATE 15;"},
+        {1, "SRATE 2;LRATE 12;", "SRATE 9;", true, "SRATE 9;LRATE 12;"},
+        {1, "SRATE 9;LRATE 9;", "SRATE 2;", true, "SRATE 2;LRATE 9;"},
+        {1, "SRATE 2;LRATE 2;", "LRATE 9; SRATE 9;", true, "SRATE 9;LRATE 9;"},
+        {1, "SRATE 2;LRATE 2;", "LRATE 12; LMODE 1; SRATE 9;", true, "SRATE 9;LRATE 12;"},
+        {1, "SRATE 7;LRATE 7;", "LRATE 9;", true, "SRATE 7;LRATE 9;"},
+        {1, "SRATE 7;LRATE 7;", "LRATE 5;", false, "SRATE 7;LRATE 7;"},
+        {1, "SRATE 2;LRATE 2;", "LRATE 2; SRATE 9;", false, "SRATE 2;LRATE 2;"},
+        {1, "SRATE 2;LRATE 2;", "SRATE 9; LRATE 4;", false, "SRATE 2;LRATE 2;"},
+        {2, "SRATE 3;LRATE 3;", "SRATE 2;", false, "SRATE 3;LRATE 3;"},
+        {2, "SRATE 3;LRATE 3;", "SRATE 2; LRATE 9;", false, "SRATE 3;LRATE 3;"},
+        {2, "SRATE 5;LRATE 5;", "SRATE 3;", true, "SRATE 3;LRATE 5;"},
+        {4, "SRATE 5;LRATE 5;", "SRATE 3;", false, "SRATE 5;LRATE 5;"},
+        {4, "SRATE 5;LRATE 5;", "SRATE 4;", true, "SRATE 4;LRATE 5;"},
+        {10, "SRATE 6;LRATE 6;", "SRATE 4;", false, "SRATE 6;LRATE 6;"},
+        {11, "SRATE 7;LRATE 7;", "SRATE 5;", false, "SRATE 7;LRATE 7;"},
+        {11, "SRATE 7;LRATE 7;", "SRATE 6;", true, "SRATE 6;LRATE 7;"},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::to_string(c.channels) + " inputs, " + c.stored + " then " + c.request;
+        ASSERT_EQ(settings.Channel_Settings_Delete({}), 0);
+        Store_Channels(c.channels);
+        ASSERT_EQ(Ask(std::string("% 0 0 00527 ") + c.stored), Frame(527, Accepted)) << what;
+        EXPECT_EQ(Ask(std::string("% 0 0 00527 ") + c.request), Frame(527, c.accepted ? Accepted : Refused))
+            << what;
+        EXPECT_EQ(Ask("% 0 0 00527 SRATE ?; LRATE ?;"), Frame(527, c.read)) << what;
+    }
+}
+
+// A channel the PC adds takes inputs as one added on the screen does: a sampling rate the front
+// end no longer keeps up with is slowed to the fastest it does, the logging rate with it; a
+// slower logging rate stays.
+TEST_F(Data_Session, AChannelThePcAddsSlowsASamplingRateItsInputsNoLongerAllow) {
+    Store_Channels(1);
+    ASSERT_EQ(Ask("% 0 0 00527 SRATE 2; LRATE 2;"), Frame(527, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00516 CHID 2; CTYPE 0; ITYPE 2; STYPE 0; SSTYP 0; CPINO 1; IRANG 4; IMIN -10; "
+                  "IMAX 10; DMIN -10; DMAX 10; NAME Two; DECP 2;"),
+              Frame(516, Accepted));
+    EXPECT_EQ(Ask("% 0 0 00527 SRATE ?; LRATE ?;"), Frame(527, "SRATE 3;LRATE 3;"));
+    EXPECT_EQ(std::u16string(Stored().Sampling_Rate_Name), u"50 samples/sec");
+    EXPECT_EQ(std::u16string(Stored().Logging_Rate_Name), u"50 samples/sec");
+
+    ASSERT_EQ(Ask("% 0 0 00527 LRATE 9;"), Frame(527, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00516 CHID 3; CTYPE 0; ITYPE 2; STYPE 0; SSTYP 0; CPINO 2; IRANG 4; IMIN -10; "
+                  "IMAX 10; DMIN -10; DMAX 10; NAME Three; DECP 2;"),
+              Frame(516, Accepted));
+    EXPECT_EQ(Ask("% 0 0 00527 SRATE ?; LRATE ?;"), Frame(527, "SRATE 4;LRATE 9;"));
+    // A rate already slow enough is left as it is.
+    ASSERT_EQ(Ask("% 0 0 00527 SRATE 7;"), Frame(527, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00516 CHID 3 NAME Third;"), Frame(516, Accepted));
+    EXPECT_EQ(Ask("% 0 0 00527 SRATE ?; LRATE ?;"), Frame(527, "SRATE 7;LRATE 9;"));
+}
+
 TEST_F(Data_Session, TheReadOnlyLists) {
     struct Case {
         const char* request;

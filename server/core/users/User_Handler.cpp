@@ -114,13 +114,37 @@ std::optional<Param_Store::User_Parameters> User_Handler::Link_User() {
 }
 
 void User_Handler::Hold_Device(const std::wstring& name) {
+    const std::wstring device_user = Device_User();
+    if (device_user == name) return;
+    (void)Set_Current_User_Path(name.c_str());
+    // A session that opened on the screen meanwhile holds the device: it is given back at once
+    // (the screen loads its user's settings itself).
+    if (Get_Screen_Session() != login_session_) {
+        Follow_Screen();
+        return;
+    }
+    Load_Device_User_Settings(device_user);
+}
+
+std::wstring User_Handler::Device_User() {
     Param_Store::Configuration_Manager probe;
     std::wstring device_user;
     (void)probe.Get_Current_User_Path(device_user);
-    if (device_user == name) return;
-    (void)Set_Current_User_Path(name.c_str());
-    // A session that opened on the screen meanwhile holds the device: it is given back at once.
-    if (Get_Screen_Session() != login_session_) Follow_Screen();
+    return device_user;
+}
+
+void User_Handler::Load_Device_User_Settings(const std::wstring& before) {
+    if (Device_User() == before) return;
+    // The screen's user was logged out (`CONN 1` does so) and the PC's account takes the device
+    // back: it measures and logs with that account's rates, channels and triggers, as after a
+    // log-in on the screen. The shared areas would otherwise keep what the screen's log-out loaded
+    // (the guest's) while the PC reads and writes its own account's files.
+    (void)Get_Current_Path();
+    Param_Store::Data_Session_Parameter_List session;
+    (void)Initialize_DataSession(session, true);
+    (void)Initialize_Channel(true);
+    Param_Store::Trigger_Parameter_List trigger;
+    (void)Initialize_Trigger(trigger);
 }
 
 void User_Handler::Follow_Screen() {

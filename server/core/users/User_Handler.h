@@ -77,6 +77,11 @@ private:
     void Hold_Device(const std::wstring& name);
     // Makes the screen's user, when there is one, the device's current user.
     void Follow_Screen();
+    // The device's current user (registry "Current_Path").
+    static std::wstring Device_User();
+    // When the device's current user is no longer `before`, loads the new one's data session,
+    // channels and triggers into the shared areas and tells the acquisition engine.
+    void Load_Device_User_Settings(const std::wstring& before);
     bool Administrator_On_Link();
 
     int Log_In(Request_Cursor position, std::optional<std::string_view> first);
