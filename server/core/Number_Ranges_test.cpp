@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/clock/Clock.h"
@@ -202,66 +203,134 @@ TEST_F(Number_Ranges, DataSession) {
 }
 
 TEST_F(Number_Ranges, Channel) {
-    // The channel wizard's lists and boxes (numbers of 10 characters, the K factor without a
-    // sign, the reset time of 5 digits, the math scale factors within +-1000); a range's other
-    // end is written with it so that low stays below high.
+    // The channel wizard's lists and boxes for a -5 V to +5 V voltage input, shown from -10 to 10
+    // and drawn from -5 to 5: its custom input range within the selected range, the graph range
+    // within the display range, numbers of nine digits and a sign, the K factor without a sign, the
+    // reset time of 5 digits, the math scale factors within +-1000. Each pair is written so that
+    // the last value leaves the channel as it was.
     const std::string head = "% 0 0 00516 CHID 1; ";
-    const std::string typed_low = "-999999999", typed_high = "9999999999";
-    const std::string typed_below = "-1000001000", typed_above = "10000010000";
+    ASSERT_EQ(Ask(head + "IRANG 3; IMIN -5; IMAX 5; DMIN -10; DMAX 10; GMIN -5; GMAX 5; IUTYP 14; UNIT 1;"),
+              Frame(516, Accepted));
+    const std::string typed_low = "-999999999", typed_high = "999999999";
+    const std::string typed_below = "-1000000100", typed_above = "1000000100";
     std::vector<Number_Case> cases = {
-        {head, "CTYPE", "0", "1", "-1", "2"},
-        {head, "ITYPE", "0", "4", "-1", "5"},
-        {head, "STYPE", "0", "3", "-1", "4"},
-        {head, "SSTYP", "-1", "17", "-2", "18"},
-        {head, "MESTY", "-1", "17", "-2", "18"},
-        {head, "EXV", "-1", "17", "-2", "18"},
+        {head, "CTYPE", "0", "0", "-1", "2"},
+        {head, "ITYPE", "3", "2", "-1", "5"},  // current, then voltage again
+        {head, "STYPE", "-1", "0", "-2", "1"},
+        {head, "SSTYP", "0", "-1", "-2", "1"},
+        {head, "MESTY", "0", "-1", "-2", "1"},
+        {head, "EXV", "0", "-1", "-2", "1"},
         {head, "RCT", "0", "99999", "-1", "100000"},
         {head, "TRCT", "0", "99999", "-1", "100000"},
         {head, "RCTU", "0", "3", "-1", "4"},
-        {head, "CPINO", "-1", "19", "-2", "20", "", "0", "20"},
-        {head, "CHIDA", "-1", "19", "-2", "20", "", "0", "20"},
-        {head, "CHIDB", "-1", "19", "-2", "20", "", "0", "20"},
+        {head, "CPINO", "15", "0", "-1", "16", "", "16", "1"},
+        {head, "CHIDA", "15", "0", "-1", "16", "", "16", "1"},
+        {head, "CHIDB", "15", "0", "-1", "16", "", "16", "1"},
         {head, "DECP", "0", "4", "-1", "5"},
-        {head, "IUTYP", "0", "17", "-1", "18"},
         {head, "UTYPE", "0", "1", "-1", "2"},
-        {head, "UNIT", "-1", "11", "-2", "12"},
+        {head, "UNIT", "2", "0", "-1", "3"},  // mV, V, kV
+        {head, "IUTYP", "17", "14", "-1", "18"},
         {head, "FILT", "0", "5", "-1", "6"},
-        {head, "LCLOR", "-1", "19", "-2", "20"},
-        {head, "IRANG", "-1", "6", "-2", "7"},
+        {head, "LCLOR", "0", "19", "-1", "20"},
+        {head, "IRANG", "0", "3", "-1", "7"},
         {head, "AROPR", "0", "3", "-1", "4"},
-        {head, "VCHNUM", "-1", "15", "-2", "16"},
+        {head, "VCHNUM", "-1", "-1", "-2", "0"},  // a physical channel has no math channel
         {head, "SCALE", "0", typed_high, "-0.01", typed_above},
         {head, "ZADJU", typed_low, typed_high, typed_below, typed_above},
         {head, "CHALS", "-1000", "1000", "-1000.01", "1000.01"},
         {head, "CHBLS", "-1000", "1000", "-1000.01", "1000.01"},
+        {head, "IMIN", "-5", "4.5", "-5.01", "5", "IMAX 5;"},
+        {head, "IMAX", "-4.5", "5", "-5", "5.01", "IMIN -5;"},
+        {head, "DMIN", typed_low, "-10", typed_below, "-4.99", "DMAX 10;"},
+        {head, "DMAX", typed_high, "10", "4.99", typed_above, "DMIN -10;"},
+        {head, "GMIN", "-10", "-5", "-10.01", "5", "GMAX 5;"},
+        {head, "GMAX", "10", "5", "-5", "10.01", "GMIN -5;"},
     };
-    for (const auto& [low, high] : {std::pair{"IMIN", "IMAX"}, {"DMIN", "DMAX"}, {"GMIN", "GMAX"}}) {
-        cases.push_back({head, low, typed_low, typed_high, typed_below, typed_above,
-                         std::string(high) + " " + typed_high + ";"});
-        cases.push_back({head, high, typed_low, typed_high, typed_below, typed_above,
-                         std::string(low) + " " + typed_low + ";"});
-    }
     for (auto& c : cases) {
-        if (c.low_answer.empty() && c.low.find_first_of(".e") == std::string::npos &&
-            (c.key == "SCALE" || c.key == "ZADJU" || c.key == "CHALS" || c.key == "CHBLS" ||
-             c.key[1] == 'M')) {
+        if (c.low_answer.empty() &&
+            std::string_view("SCALE ZADJU CHALS CHBLS IMIN IMAX DMIN DMAX GMIN GMAX").find(c.key) !=
+                std::string_view::npos) {
             c.low_answer = Decimal(c.low);
             c.high_answer = Decimal(c.high);
         }
     }
     Check(cases);
 
-    // A range whose low end is above its high end, and numbers no box can hold.
-    ASSERT_EQ(Ask("% 0 0 00516 CHID 1; IMIN -10; IMAX 10; DMIN 0; DMAX 5;"), Frame(516, Accepted));
+    // Values the screen never stores on this channel, alone or beside a value it could store.
     const std::string before = Device_State();
-    for (const char* request : {"% 0 0 00516 CHID 1; IMIN 10; IMAX 5;", "% 0 0 00516 CHID 1; DMIN 6;",
-                                "% 0 0 00516 CHID 1; GMAX -1; GMIN 0;", "% 0 0 00516 CHID 1; SCALE 1.2e29;",
-                                "% 0 0 00516 CHID 1; IMIN nan;", "% 0 0 00516 CHID 1; IMAX inf;",
-                                "% 0 0 00516 CHID 1; NAME Other; UNIT 999;"}) {
-        EXPECT_NE(Ask(request).find("ERRID 15234;"), std::string::npos) << request;
+    for (const char* request :
+         {"% 0 0 00516 CHID 1; IMIN 3; IMAX 3;", "% 0 0 00516 CHID 1; IMIN 10; IMAX 5;",
+          "% 0 0 00516 CHID 1; DMIN 6;", "% 0 0 00516 CHID 1; GMAX -1; GMIN 0;",
+          "% 0 0 00516 CHID 1; SCALE 1.2e29;", "% 0 0 00516 CHID 1; IMIN nan;",
+          "% 0 0 00516 CHID 1; IMAX inf;", "% 0 0 00516 CHID 1; NAME Other; UNIT 999;",
+          "% 0 0 00516 CHID 1; IRANG 2;", "% 0 0 00516 CHID 1; IMAX 4294967296;",
+          "% 0 0 00516 CHID 1; DMAX 4294967296;", "% 0 0 00516 CHID 1; GMAX 4294967296;",
+          "% 0 0 00516 CHID 1; ZADJU 4294967296;", "% 0 0 00516 CHID 1; SCALE 4294967296;",
+          "% 0 0 00516 CHID 1; ITYPE 0;", "% 0 0 00516 CHID 1; ITYPE 4;", "% 0 0 00516 CHID 1; CTYPE 1;",
+          "% 0 0 00516 CHID 1; DECP 2; LCLOR -1;"}) {
+        EXPECT_EQ(Ask(request), Frame(516, Refused)) << request;
     }
     EXPECT_EQ(Device_State(), before);
-    EXPECT_EQ(Ask("% 0 0 00516 CHID 1; IMIN 5; IMAX 5;"), Frame(516, Accepted));
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 1; IMIN 2; IMAX 3;"), Frame(516, Accepted));
+}
+
+// Each input type and sensor takes the lists the wizard builds for it: a thermocouple's nine
+// types, a thermistor's two values and an RTD's offered wirings (the two-wire ones are kept for
+// stored channels but not offered), a strain gauge's full bridges and excitations, the digital
+// measurements and their units, a math channel's slot. Every request is one whole channel on
+// input 3 (a pair on inputs 3 and 4... written as pair 1), answered as the wizard would save it.
+TEST_F(Number_Ranges, ChannelKindsTakeTheirOwnLists) {
+    struct Kind_Case {
+        std::string request;
+        bool taken;
+    };
+    const std::string head = "% 0 0 00516 CHID 2; CTYPE 0; NAME Second; ";
+    const Kind_Case cases[] = {
+        {"ITYPE 0; STYPE 0; SSTYP 8; CPINO 2;", true},
+        {"ITYPE 0; STYPE 0; SSTYP 9; CPINO 2;", false},
+        {"ITYPE 0; STYPE 0; SSTYP -1; CPINO 2;", false},
+        {"ITYPE 0; STYPE 1; SSTYP 1; CPINO 1;", true},  // a thermistor takes the pair 3 - 4
+        {"ITYPE 0; STYPE 1; SSTYP 2; CPINO 1;", false},
+        {"ITYPE 0; STYPE 2; SSTYP 3; CPINO 1;", true},
+        {"ITYPE 0; STYPE 2; SSTYP 17; CPINO 1;", true},
+        {"ITYPE 0; STYPE 2; SSTYP 0; CPINO 1;", false},  // two-wire
+        {"ITYPE 0; STYPE 2; SSTYP 10; CPINO 1;", false},
+        {"ITYPE 0; STYPE 3; SSTYP 0; CPINO 2;", false},
+        {"ITYPE 0; STYPE 0; SSTYP 1; CPINO 2; UTYPE 1; UNIT 2;", false},  // degrees C and K only
+        {"ITYPE 1; STYPE 3; SSTYP 1; CPINO 1; IUTYP 2; UNIT 0;", true},
+        {"ITYPE 1; STYPE 1; SSTYP 0; CPINO 1; IUTYP 2; UNIT 0;", false},  // a half bridge
+        {"ITYPE 1; STYPE 2; SSTYP 2; CPINO 1; IUTYP 2; UNIT 0;", false},
+        {"ITYPE 1; STYPE 2; SSTYP 0; CPINO 1; IUTYP 2; UNIT 0; IMIN -600;", false},
+        {"ITYPE 3; STYPE 0; SSTYP -1; CPINO 2; IUTYP 13; IMIN 4; IMAX 20;", true},
+        {"ITYPE 3; STYPE 0; SSTYP -1; CPINO 2; IUTYP 13; IMIN 4; IMAX 21;", false},
+        {"ITYPE 2; STYPE 0; SSTYP -1; CPINO 2; IRANG 1; IMIN -100; IMAX 100;", true},  // in mV
+        {"ITYPE 2; STYPE 0; SSTYP -1; CPINO 2; IRANG 2; IMIN -100; IMAX 100;", false},
+        {"ITYPE 4; STYPE 0; SSTYP 0; CPINO 16; UNIT 4;", true},
+        {"ITYPE 4; STYPE 0; SSTYP 0; CPINO 16; UNIT 2;", false},  // MHz is not offered
+        {"ITYPE 4; STYPE 0; SSTYP 1; CPINO 16;", false},          // nor the mass flow rate
+        {"ITYPE 4; STYPE 0; SSTYP 2; CPINO 19; IUTYP 12; UTYPE 1; UNIT 11;", true},
+        {"ITYPE 4; STYPE 1; SSTYP 0; CPINO 17; IUTYP 2; UTYPE 0; UNIT 10;", true},
+        {"ITYPE 4; STYPE 1; SSTYP 0; CPINO 17; IUTYP 3;", false},
+        {"ITYPE 4; STYPE 2; SSTYP 3; CPINO 18; RCT 10;", true},
+        {"ITYPE 4; STYPE 2; SSTYP 4; CPINO 18;", false},
+        {"ITYPE 4; STYPE 0; SSTYP 0; CPINO 2;", false},  // an analogue input
+        {"ITYPE 2; STYPE 0; SSTYP -1; CPINO 16;", false},
+        {"CTYPE 1; CPINO -1; VCHNUM 15; AROPR 3;", true},
+        {"CTYPE 1; CPINO -1; VCHNUM 16;", false},
+        {"CTYPE 1; CPINO 2; VCHNUM 1;", false},
+    };
+    for (const Kind_Case& c : cases) {
+        SCOPED_TRACE(c.request);
+        (void)Ask("% 0 0 00518 CHID 2;");
+        const std::string before = Device_State();
+        const std::string reply = Ask(head + c.request);
+        EXPECT_EQ(reply, Frame(516, c.taken ? Accepted : Refused));
+        if (!c.taken) {
+            EXPECT_EQ(Device_State(), before);
+        } else {
+            EXPECT_EQ(Ask("% 0 0 00516 CHID 2; NAME ?;"), Frame(516, "NAME Second;"));
+        }
+    }
 }
 
 TEST_F(Number_Ranges, AlarmTriggerAndThresholds) {
