@@ -130,7 +130,6 @@ TEST_F(Number_Ranges, ClockAndLanguage) {
         {head, "HOUR", "0", "23", "-1", "24"},
         {head, "MINUT", "0", "59", "-1", "60"},
         {head, "SEC", "0", "59", "-1", "60"},
-        {head, "CLK24", "0", "1", "-1", "2"},
     });
     // The year's high end moves with the clock's year: from 2024 the list ends at 2033.
     EXPECT_EQ(Ask("% 0 0 00591 YEAR 2033;"), Frame(591, Accepted));
@@ -162,8 +161,6 @@ TEST_F(Number_Ranges, ScreenOptionsNetworkAndMail) {
         {screen, "SSDLY", "0", "4", "-1", "5"},
         {screen, "SBRI", "10", "100", "9", "101"},
         {screen, "SCON", "0", "100", "-1", "101"},
-        {"% 0 0 00595 ", "DHCP", "0", "1", "-1", "2"},
-        {"% 0 0 00596 ", "DHCP", "0", "1", "-1", "2"},
         {"% 0 0 00597 ", "PORT", "1", "65535", "0", "65536"},
     });
     // The submission ports a mail server offers are taken.
@@ -181,7 +178,6 @@ TEST_F(Number_Ranges, DataSession) {
     Check({
         {files, "FTYPE", "0", "1", "-1", "2"},
         {files, "FPATH", "0", "2", "-1", "3"},
-        {files, "MWRAP", "0", "1", "-1", "2"},
         {files, "FCREA", "0", "1", "-1", "2"},
         {files, "FNAMG", "0", "1", "-1", "2"},
         {rates, "SRATE", "2", "15", "1", "16", "LRATE 15;"},
@@ -345,8 +341,6 @@ TEST_F(Number_Ranges, AlarmTriggerAndThresholds) {
         {alarm, "HYSTE", "0", "20", "-0.01", "20.01", "", Decimal("0"), Decimal("20")},
         {alarm, "AOUT", "0", "4", "-1", "5"},
     };
-    for (const char* flag : {"LATH", "SOC", "AMAIL", "ASCRS", "ABUZR", "AENABLE"})
-        cases.push_back({alarm, flag, "0", "1", "-1", "2"});
     cases.push_back({alarm, "TLOW", typed_low, typed_high, typed_below, typed_above, "TFT 0;",
                      Decimal(typed_low), Decimal(typed_high)});
     cases.push_back({alarm, "TUPR", typed_low, typed_high, typed_below, typed_above, "TFT 0;",
@@ -411,6 +405,46 @@ TEST_F(Number_Ranges, AlarmTriggerAndThresholds) {
     EXPECT_EQ(Ask("% 0 0 00532 ACHL ?;"), Frame(532, "ACHL 1;"));
 }
 
+// The flags whose record keeps only "set" or "not set": 0 clears, any other value the item can
+// carry sets and is answered 1; a value the item cannot carry is refused with nothing stored.
+TEST_F(Number_Ranges, FlagsStoreOneForAnyValueNotZero) {
+    ASSERT_EQ(Ask("% 0 0 00531 ALMID 1 CHID 1;TFT 0;TLOW 0;TUPR 10;"), Frame(531, Accepted));
+    struct Flag_Case {
+        std::string head, key;
+        std::vector<std::string> setting;  // each stores 1
+        std::vector<std::string> refused;
+    };
+    const std::vector<std::string> sixteen_bits = {"1", "2", "65535"};
+    const std::vector<std::string> sixteen_bits_refused = {"-1", "65536", "4294967296", "nan", "on"};
+    const std::vector<std::string> integers = {"1", "-1", "2147483647", "-2147483648"};
+    const std::vector<std::string> integers_refused = {"2147483648", "4294967296", "nan", "on"};
+    std::vector<Flag_Case> cases = {
+        {"% 0 0 00591 ", "CLK24", sixteen_bits, sixteen_bits_refused},
+        {"% 0 0 00595 ", "DHCP", sixteen_bits, sixteen_bits_refused},
+        {"% 0 0 00596 ", "DHCP", sixteen_bits, sixteen_bits_refused},
+        {"% 0 0 00526 ", "MWRAP", integers, integers_refused},
+    };
+    for (const char* flag : {"LATH", "SOC", "AMAIL", "ASCRS", "ABUZR", "AENABLE"})
+        cases.push_back({"% 0 0 00531 ALMID 1 CHID 1;", flag, integers, integers_refused});
+    for (const Flag_Case& c : cases) {
+        SCOPED_TRACE(c.head + c.key);
+        const int code = Code_Of(c.head);
+        std::string query = c.head + c.key + " ?;";
+        if (const auto at = query.find("CHID 1;"); at != std::string::npos) query.replace(at, 7, "CHID ?;");
+        for (const std::string& value : c.setting) {
+            ASSERT_EQ(Ask(c.head + "" + c.key + " 0;"), Frame(code, Accepted));
+            EXPECT_NE(Ask(query).find(c.key + " 0;"), std::string::npos);
+            EXPECT_EQ(Ask(c.head + c.key + " " + value + ";"), Frame(code, Accepted)) << value;
+            EXPECT_NE(Ask(query).find(c.key + " 1;"), std::string::npos) << value;
+        }
+        const std::string before = Device_State();
+        for (const std::string& value : c.refused) {
+            EXPECT_EQ(Ask(c.head + c.key + " " + value + ";"), Frame(code, Refused)) << value;
+            EXPECT_EQ(Device_State(), before) << value;
+        }
+    }
+}
+
 // Values a PC sent that were stored as sent, or answered as done while nothing changed.
 TEST_F(Number_Ranges, ValuesTheDeviceCannotHoldAreRefusedWithNothingStored) {
     ASSERT_EQ(Ask("% 0 0 00531 ALMID 1 CHID 1;TFT 0;TLOW 0;TUPR 10;"), Frame(531, Accepted));
@@ -425,8 +459,6 @@ TEST_F(Number_Ranges, ValuesTheDeviceCannotHoldAreRefusedWithNothingStored) {
              "% 0 0 00531 ALMID 1 CHID 1;TLOW nan;",
              "% 0 0 00531 ALMID 1 CHID 1;TUPR inf;",
              "% 0 0 00531 ALMID 1 CHID 1;TLOW 200;TUPR 100;",
-             "% 0 0 00531 ALMID 1 CHID 1;LATH 5;",
-             "% 0 0 00531 ALMID 1 CHID 1;AENABLE -9;",
              "% 0 0 00534 TTYPE 1;HOUR 25;",
              "% 0 0 00534 TTYPE 1;MONTH 13;",
              "% 0 0 00534 TTYPE 1;YEAR 99999;",

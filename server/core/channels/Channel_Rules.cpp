@@ -35,7 +35,8 @@ bool Uses_Pair(const Channel_Row& row) {
 struct Range_Ends {
     float Low, High;
 };
-constexpr Range_Ends Voltage_Ranges[] = {{-50, 50}, {-100, 100}, {-1, 1}, {-5, 5}, {-10, 10}, {-20, 20}, {-50, 50}};
+constexpr Range_Ends Voltage_Ranges[] = {{-50, 50}, {-100, 100}, {-1, 1},  {-5, 5},
+                                         {-10, 10}, {-20, 20},   {-50, 50}};
 constexpr Range_Ends Current_Limits = {-20, 20};
 constexpr Range_Ends Strain_Gauge_Limits = {-500, 10000};
 
@@ -60,7 +61,8 @@ constexpr std::int32_t Operators = 4;  // "+", "-", "*", "/"
 constexpr std::int32_t Largest_Unit_List = 12;
 
 bool Unit_In_Family(std::int32_t family, std::int32_t system, std::int32_t unit) {
-    if (!Within(family, 0, static_cast<double>(std::size(Family_Units)) - 1) || !Within(system, 0, 1)) return false;
+    if (!Within(family, 0, static_cast<double>(std::size(Family_Units)) - 1) || !Within(system, 0, 1))
+        return false;
     const Unit_Counts counts = Family_Units[family];
     return Within(unit, 0, (system == 1 ? counts.Metric : counts.English) - 1);
 }
@@ -159,7 +161,8 @@ bool Reset_Time_Unit(const Channel_Row& row, const Channel_Context&) {
 bool Input_Number(const Channel_Row& row, const Channel_Context& context) {
     const std::int32_t n = row.Channel_Number;
     if (!Is_Physical(row)) return n == -1;
-    if (row.Input_Type == Digital) return Within(n, First_Digital_Input, First_Digital_Input + Digital_Inputs - 1);
+    if (row.Input_Type == Digital)
+        return Within(n, First_Digital_Input, First_Digital_Input + Digital_Inputs - 1);
     if (!Uses_Pair(row)) return Within(n, 0, context.Analog_Inputs - 1);
     if (!Within(n, 0, context.Analog_Inputs / 2 - 1)) return false;
     // A strain gauge's pair lies on one bridge block: on 16 inputs "1 - 2", "3 - 4", "9 - 10" and
@@ -243,7 +246,9 @@ bool Voltage_Range(const Channel_Row& row, const Channel_Context&) {
     return Within(row.Input_Range, -1, last);
 }
 
-bool Operator(const Channel_Row& row, const Channel_Context&) { return Within(row.Operator, 0, Operators - 1); }
+bool Operator(const Channel_Row& row, const Channel_Context&) {
+    return Within(row.Operator, 0, Operators - 1);
+}
 
 bool Math_Scale_A(const Channel_Row& row, const Channel_Context&) {
     return Within(row.Scale_A, -Math_Scale_Max, Math_Scale_Max);
@@ -267,8 +272,10 @@ std::array<int, 2> Map_Places(const Channel_Row& row) {
         return {Within(m, 0, Math_Channels - 1) ? 20 + m : No_Place, No_Place};
     }
     if (row.Input_Type == Digital)
-        return {Within(n, First_Digital_Input, First_Digital_Input + Digital_Inputs - 1) ? n : No_Place, No_Place};
-    if (Uses_Pair(row)) return Within(n, 0, 7) ? std::array<int, 2>{2 * n, 2 * n + 1} : std::array{No_Place, No_Place};
+        return {Within(n, First_Digital_Input, First_Digital_Input + Digital_Inputs - 1) ? n : No_Place,
+                No_Place};
+    if (Uses_Pair(row))
+        return Within(n, 0, 7) ? std::array<int, 2>{2 * n, 2 * n + 1} : std::array{No_Place, No_Place};
     return {Within(n, 0, 15) ? n : No_Place, No_Place};
 }
 
