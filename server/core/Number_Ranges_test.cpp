@@ -11,10 +11,12 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "platform/clock/Clock.h"
 #include "platform/clock/Test_Clock.h"
+#include "server/core/channels/Channel_Table.h"
 #include "server/core/testing/Server_Test_Support.h"
 
 namespace server::number_ranges_test {
@@ -443,6 +445,98 @@ TEST_F(Number_Ranges, FlagsStoreOneForAnyValueNotZero) {
             EXPECT_EQ(Device_State(), before) << value;
         }
     }
+}
+
+// Every number key of every write command, swept with the values a PC program gets wrong: each
+// is refused with nothing of the device changed, or stored and answered as it was sent (a flag
+// as 1, a channel number counted from 1, a decimal with six places). The channel's keys come
+// from the channel table itself, so a key added there is swept too. The ends of each range and
+// one beyond them are the tables of the tests above.
+TEST_F(Number_Ranges, EveryKeyOfEveryWriteCommandIsRefusedOrStoredAsSent) {
+    ASSERT_EQ(Ask("% 0 0 00516 CHID 1; IRANG 3; IMIN -5; IMAX 5; DMIN -10; DMAX 10; GMIN -5; GMAX 5; "
+                  "IUTYP 14; UNIT 1;"),
+              Frame(516, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00531 ALMID 1 CHID 1;TFT 0;TLOW 0;TUPR 10;"), Frame(531, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00535 TTHID 1 CHID 1;TFT 1;TLOW 0;TUPR 10;"), Frame(535, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00538 TTHID 1 CHID 1;TFT 1;TLOW 0;TUPR 10;"), Frame(538, Accepted));
+    enum class Shown { As_Sent, Decimal, Flag, Plus_One, Not_Answered };
+    struct Key_Case {
+        std::string head, key;
+        Shown shown = Shown::As_Sent;
+    };
+    std::vector<Key_Case> keys;
+    for (const char* key : {"LANG", "DAY", "MONTH", "YEAR", "HOUR", "MINUT", "SEC"})
+        keys.push_back({"% 0 0 00591 ", key});
+    keys.push_back({"% 0 0 00591 ", "CLK24", Shown::Flag});
+    for (const char* key : {"GCLOR", "BGC", "STIMO", "KEYSO", "SSDLY", "SBRI", "SCON"})
+        keys.push_back({"% 0 0 00592 ", key});
+    keys.push_back({"% 0 0 00595 ", "DHCP", Shown::Flag});
+    keys.push_back({"% 0 0 00596 ", "DHCP", Shown::Flag});
+    keys.push_back({"% 0 0 00597 ", "PORT"});
+    for (const char* key : {"FTYPE", "FPATH", "FCREA", "FNAMG"}) keys.push_back({"% 0 0 00526 ", key});
+    keys.push_back({"% 0 0 00526 ", "MWRAP", Shown::Flag});
+    for (const char* key : {"SRATE", "LRATE", "LMODE", "E24VE", "IIR"}) keys.push_back({"% 0 0 00527 ", key});
+    for (const auto& keyword : channels::Channel_Keywords) {
+        if (std::holds_alternative<Text_Value channels::Channel_Row::*>(keyword.Column)) continue;
+        const bool decimal = std::holds_alternative<float channels::Channel_Row::*>(keyword.Column);
+        keys.push_back({"% 0 0 00516 CHID 1; ", std::string(keyword.Key),
+                        decimal                                           ? Shown::Decimal
+                        : keyword.Form == channels::Column_Form::Plus_One ? Shown::Plus_One
+                                                                          : Shown::As_Sent});
+    }
+    const std::string alarm = "% 0 0 00531 ALMID 1 CHID 1;";
+    for (const char* key : {"TFT", "AOUT"}) keys.push_back({alarm, key});
+    for (const char* key : {"TLOW", "TUPR", "HYSTE"}) keys.push_back({alarm, key, Shown::Decimal});
+    for (const char* key : {"LATH", "SOC", "AMAIL", "ASCRS", "ABUZR", "AENABLE"})
+        keys.push_back({alarm, key, Shown::Flag});
+    for (const char* key :
+         {"TEVNT", "DAY", "MONTH", "YEAR", "HOUR", "MINUT", "SEC", "WDAYS", "AOUT", "TIMER", "EXTT"})
+        keys.push_back({"% 0 0 00534 TTYPE 1;", key});
+    keys.push_back({"% 0 0 00534 TTYPE 1;", "TTOPR", Shown::Not_Answered});
+    for (const char* code : {"535", "538"}) {
+        const std::string threshold = std::string("% 0 0 00") + code + " TTHID 1 CHID 1;";
+        keys.push_back({threshold, "TFT"});
+        keys.push_back({threshold, "TLOW", Shown::Decimal});
+        keys.push_back({threshold, "TUPR", Shown::Decimal});
+    }
+    for (const char* key : {"BLOWL", "BAVAL", "BMODE"}) keys.push_back({"% 0 0 00561 ", key});
+    keys.push_back({"% 0 0 00100 ", "LANG"});
+
+    for (const Key_Case& c : keys) {
+        SCOPED_TRACE(c.head + c.key);
+        const int code = Code_Of(c.head);
+        std::string query = c.head + c.key + " ?;";
+        if (const auto at = query.find("CHID 1;"); at != std::string::npos && code != 516) {
+            query.replace(at, 7, "CHID ?;");
+        }
+        for (const std::string value : {"-1", "0", "1", "2147483648", "4294967296", "nan", "text"}) {
+            const std::string before = Device_State();
+            const std::string reply = Ask(c.head + c.key + " " + value + ";");
+            if (reply == Frame(code, Refused)) {
+                EXPECT_EQ(Device_State(), before) << value << " refused and yet stored";
+                continue;
+            }
+            ASSERT_EQ(reply, Frame(code, Accepted)) << value;
+            std::string shown = value;
+            switch (c.shown) {
+                case Shown::Decimal: shown = Decimal(value); break;
+                case Shown::Flag: shown = value == "0" ? "0" : "1"; break;
+                case Shown::Plus_One: shown = std::to_string(std::stoll(value) + 1); break;
+                case Shown::As_Sent:
+                case Shown::Not_Answered: break;
+            }
+            if (c.shown == Shown::Not_Answered) continue;
+            EXPECT_NE(Ask(query).find(c.key + " " + shown + ";"), std::string::npos) << value << " stored as";
+        }
+    }
+    // The values of the reports that reached the device before.
+    const std::string before = Device_State();
+    for (const char* request :
+         {"% 0 0 00561 BLOWL -1;", "% 0 0 00561 BLOWL 65536;", "% 0 0 00561 BLOWL 101;",
+          "% 0 0 00503 NAME abcd; PSW secret12; ROLE 3;", "% 0 0 00503 NAME abcd; PSW secret12; ROLE -1;"}) {
+        EXPECT_EQ(Ask(request), Frame(std::stoi(std::string(request).substr(6, 5)), Refused)) << request;
+    }
+    EXPECT_EQ(Device_State(), before);
 }
 
 // Values a PC sent that were stored as sent, or answered as done while nothing changed.
