@@ -355,6 +355,48 @@ TEST_F(Channels, ChannelsBeyondTheTwentiethAreReadAndWritten) {
     EXPECT_EQ(Stored_Count(), 26);
 }
 
+// The channel map as the wizard keeps it: a model's analogue inputs (16 on models 2 and 4, 8 on
+// the others), each input and each math channel taken once, a pair taking both its inputs.
+TEST_F(Channels, AChannelOnAnInputInUseOrBeyondTheModelIsRefused) {
+    const std::string voltage = "CTYPE 0; ITYPE 2; STYPE 0; SSTYP -1; IRANG 3; CPINO ";
+    struct Case {
+        std::int32_t model;
+        int inputs;  // channels made on inputs 0, 1, ... before the case's request
+        std::string request;
+        bool taken;
+    };
+    const Case cases[] = {
+        {4, 16, voltage + "0;", false},   // a 17th channel on a model 4: every input taken
+        {4, 15, voltage + "15;", true},   // its sixteenth input
+        {4, 15, voltage + "16;", false},  // a digital input is no voltage input
+        {1, 8, voltage + "7;", false},    // taken
+        {1, 7, voltage + "8;", false},    // a ninth input on a model of eight
+        {3, 7, voltage + "7;", true},
+        {2, 4, "CTYPE 0; ITYPE 1; STYPE 2; SSTYP 0; IUTYP 2; CPINO 1;", false},  // pair 3 - 4: both taken
+        {2, 3, "CTYPE 0; ITYPE 1; STYPE 2; SSTYP 0; IUTYP 2; CPINO 1;", false},  // pair 3 - 4: input 3
+        {2, 4, "CTYPE 0; ITYPE 1; STYPE 2; SSTYP 0; IUTYP 2; CPINO 4;", true},   // pair 9 - 10
+        {2, 4, "CTYPE 0; ITYPE 4; STYPE 0; SSTYP 0; CPINO 16;", true},
+        {2, 0, "CTYPE 1; CPINO -1; VCHNUM 0;", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request);
+        // A fresh list each time: every stored channel deleted.
+        while (Stored_Count() > 0) ASSERT_EQ(settings.Channel_Settings_Delete({0}), 0);
+        state.Model_Number = c.model;
+        for (int n = 0; n < c.inputs; ++n) {
+            ASSERT_EQ(
+                Ask("% 0 0 00516 CHID " + std::to_string(n + 1) + "; " + voltage + std::to_string(n) + ";"),
+                Frame(516, Accepted))
+                << n;
+        }
+        EXPECT_EQ(Ask("% 0 0 00516 CHID 40; " + c.request), Frame(516, c.taken ? Accepted : Refused));
+        EXPECT_EQ(Stored_Count(), c.inputs + (c.taken ? 1 : 0));
+    }
+    // A math channel's slot is taken once too.
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 41; CTYPE 1; CPINO -1; VCHNUM 0;"), Frame(516, Refused));
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 41; CTYPE 1; CPINO -1; VCHNUM 1;"), Frame(516, Accepted));
+}
+
 TEST_F(Channels, OnlyAWriteMakesTheEngineReloadItsChannels) {
     Store_Channels(2);
     ASSERT_TRUE(Param_Store::Configuration_Manager::Register_Notification(
