@@ -20,10 +20,11 @@ void Battery_Command::Initialize() {
 }
 
 int Battery_Command::Process_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position) {
+    // Percentages, and the adapter's state: 0 running on the battery, 1 on the adapter.
     static constexpr Item_Binding<Battery_Command> Battery_Items[] = {
-        {"BLOWL", &Battery_Command::Low_Level},
-        {"BAVAL", &Battery_Command::Battery_Charge},
-        {"BMODE", &Battery_Command::Adapter_State},
+        {"BLOWL", &Battery_Command::Low_Level, 0, 100},
+        {"BAVAL", &Battery_Command::Battery_Charge, 0, 100},
+        {"BMODE", &Battery_Command::Adapter_State, 0, 1},
     };
     reply.Clear();
     slots_.Clear();

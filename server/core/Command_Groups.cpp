@@ -11,7 +11,6 @@
 #include "server/core/channels/Channel_Settings_Handler.h"
 #include "server/core/data_session/Data_Session_Command.h"
 #include "server/core/device_settings/Device_Settings_Command.h"
-#include "server/core/diagnostics/Diagnostic_Command.h"
 #include "server/core/files/File_Command.h"
 #include "server/core/users/User_Handler.h"
 
@@ -20,7 +19,8 @@ namespace server {
 namespace {
 
 // Initialisation order at start-up: users 1, data session 2, battery 3, code 566 4, device
-// settings 5, channels 6, device 7, alarms/thresholds/triggers 8; groups without caches last.
+// settings 5, channels 6, device 7, alarms/thresholds/triggers 8; groups without caches last. The
+// self-test's objects are no group: the command server holds them (Diagnostic_Command).
 constexpr Command_Group_Entry Command_Group_Table[] = {
     {User_Handler::First_Code, User_Handler::Last_Code, &Make_Group<User_Handler>, 1, false},
     {Device_Command::First_Code, Device_Command::Last_Code, &Make_Group<Device_Command>, 7, false},
@@ -30,9 +30,6 @@ constexpr Command_Group_Entry Command_Group_Table[] = {
      false},
     {Alarm_Trigger_Handler::First_Code, Alarm_Trigger_Handler::Last_Code, &Make_Group<Alarm_Trigger_Handler>,
      8, false},
-    // The diagnostics member holds the self-test's objects; no code reaches it (546 included).
-    {Diagnostic_Command::First_Code, Diagnostic_Command::Last_Code, &Make_Group<Diagnostic_Command>, 11,
-     false},
     {Live_Data_Command::First_Code, Live_Data_Command::Last_Code, &Make_Group<Live_Data_Command>, 9, true},
     {File_Command::First_Code, File_Command::Last_Code, &Make_Group<File_Command>, 12, false},
     {Battery_Command::First_Code, Battery_Command::Last_Code, &Make_Group<Battery_Command>, 3, false},

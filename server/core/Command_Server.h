@@ -12,6 +12,7 @@
 #include "server/core/Remote_Protocol.h"
 #include "server/core/Serial_Port.h"
 #include "server/core/Server_State.h"
+#include "server/core/diagnostics/Diagnostic_Command.h"
 #include "settings/Configuration_Manager.h"
 
 namespace server {
@@ -70,6 +71,8 @@ public:
     int Route_Command(std::uint16_t code, Request_Cursor position, Reply_Text& reply);
 
     Server_State& State() { return state_; }
+    // The self-test's named objects, which no request reaches.
+    const Diagnostic_Command& Diagnostics() const { return diagnostics_; }
 
     // Logs this object's settings facade and every group's log-in out (the PC's session ended
     // with a cable pull).
@@ -101,6 +104,7 @@ private:
 
     Server_State& state_;
     std::vector<Route> routes_;
+    Diagnostic_Command diagnostics_;
     std::uint32_t logouts_ = 0;
     std::mutex request_lock_;
     Reply_Text reply_text_;

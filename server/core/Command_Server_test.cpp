@@ -90,6 +90,8 @@ TEST_F(Dispatcher, RequestEdgeCases) {
          On_Wire(bmode)},
     };
     for (const auto& c : cases) EXPECT_EQ(Send(c.request), c.wire) << c.what;
+    // The self-test's objects exist with the server though no code reaches them.
+    EXPECT_TRUE(commands.Diagnostics().Has_Objects());
 }
 
 // The reserved code answers 15234 whatever it is given. A listing (532, 536, 539) skips every

@@ -83,25 +83,15 @@ int Device_Command::Process_Command(Reply_Text& reply, std::uint16_t code, Reque
 }
 
 void Device_Command::Process_Identity(Request_Cursor position, std::string_view first_key) {
-    static constexpr Item_Binding<Device_Command> Identity_Items[] = {
-        {"VENDR", &Device_Command::Vendor},       {"SNO", &Device_Command::Serial_Number},
-        {"NAME", &Device_Command::Device_Name},   {"MODEL", &Device_Command::Model_Text},
-        {"LANG", &Device_Command::Language_Code},
-    };
     // The model comes from the front end and the language code from a list nobody fills: both
     // are answered, never set, since the next request's refresh would undo a written value.
-    Request_Cursor look = position;
-    for (std::optional<std::string_view> key = first_key; key; key = look.Next_Token()) {
-        const bool language = Same_Key(*key, "LANG");
-        const bool known = language || Same_Key(*key, "VENDR") || Same_Key(*key, "SNO") ||
-                           Same_Key(*key, "NAME") || Same_Key(*key, "MODEL");
-        if (!known) break;
-        auto value = look.Next_Token(language ? Token_Separators : Text_Value_Separators);
-        if ((language || Same_Key(*key, "MODEL")) && value && *value != Status_Query) {
-            if (Item_Slot* slot = slots_.Take()) slot->Refuse();
-            return;
-        }
-    }
+    static constexpr Item_Binding<Device_Command> Identity_Items[] = {
+        {"VENDR", &Device_Command::Vendor},
+        {"SNO", &Device_Command::Serial_Number},
+        {"NAME", &Device_Command::Device_Name},
+        {"MODEL", &Device_Command::Model_Text, Text_Value::Capacity, Item_Access::Read_Only},
+        {"LANG", &Device_Command::Language_Code, 0, 0, Item_Access::Read_Only},
+    };
     Read_Items<Device_Command>(*this, Identity_Items, position, first_key, slots_);
 }
 

@@ -112,17 +112,39 @@ enum class Payload_Outcome {
 template <std::size_t Count>
 Payload_Outcome Build_Payload(const Item_Slots<Count>& slots, Reply_Text& payload);
 
-// One key of a command code and the handler value it reads or writes.
-template <class Handler>
+// Who may do what with an item: a value the next request's refresh would undo is only answered,
+// a key or a password is only written.
+enum class Item_Access : std::uint8_t { Read_Write, Read_Only, Write_Only };
+
+// One key of a command code, the value it reads or writes in `Row` (the handler or its table)
+// and what the value may be: a number between its two ends (both taken), a text of at most its
+// longest length. A number binding cannot be written without its ends.
+template <class Row>
 struct Item_Binding {
+    using Value_Member =
+        std::variant<Text_Value Row::*, std::int32_t Row::*, std::uint16_t Row::*, float Row::*>;
+
+    constexpr Item_Binding(std::string_view key, Text_Value Row::*text,
+                           std::size_t longest = Text_Value::Capacity,
+                           Item_Access access = Item_Access::Read_Write)
+        : Key(key), Value(text), High(static_cast<double>(longest)), Access(access) {}
+    template <class Number>
+        requires(!std::is_same_v<Number, Text_Value>)
+    constexpr Item_Binding(std::string_view key, Number Row::*number, double low, double high,
+                           Item_Access access = Item_Access::Read_Write)
+        : Key(key), Value(number), Low(low), High(high), Access(access) {}
+
     std::string_view Key;
-    std::variant<Text_Value Handler::*, std::int32_t Handler::*, std::uint16_t Handler::*, float Handler::*>
-        Value;
+    Value_Member Value;
+    double Low = 0;   // numbers: the smallest value taken
+    double High = 0;  // numbers: the largest value taken; texts: the longest length
+    Item_Access Access = Item_Access::Read_Write;
 };
 
 // Steps of the handler frame after the first key token: every key found in the table is read
-// by the reader of its type into the next slot; the first key not in the table (or one more
-// than the slots) ends the reading with a refused slot.
+// by the reader of its type into the next slot and kept only within the binding's ends; the first
+// key not in the table (or one more than the slots), and a value for a read-only item, end the
+// reading with a refused slot.
 template <class Handler, std::size_t Count>
 void Read_Items(Handler& handler, std::span<const Item_Binding<Handler>> table, Request_Cursor position,
                 std::string_view first_key, Item_Slots<Count>& slots);
@@ -139,35 +161,73 @@ Payload_Outcome Build_Payload(const Item_Slots<Count>& slots, Reply_Text& payloa
 template <class Handler, std::size_t Count>
 void Read_Items(Handler& handler, std::span<const Item_Binding<Handler>> table, Request_Cursor position,
                 std::string_view first_key, Item_Slots<Count>& slots) {
+    const auto find = [&](std::string_view key) -> const Item_Binding<Handler>* {
+        for (const auto& row : table) {
+            if (Same_Key(row.Key, key)) return &row;
+        }
+        return nullptr;
+    };
+    // A value for a read-only item refuses the whole request before anything of it is stored.
+    Request_Cursor look = position;
+    for (std::optional<std::string_view> key = first_key; key; key = look.Next_Token()) {
+        const Item_Binding<Handler>* binding = find(*key);
+        if (binding == nullptr) break;
+        const bool text = std::holds_alternative<Text_Value Handler::*>(binding->Value);
+        auto value = look.Next_Token(text ? Text_Value_Separators : Token_Separators);
+        if (binding->Access == Item_Access::Read_Only && value && *value != Status_Query) {
+            if (Item_Slot* slot = slots.Take()) slot->Refuse();
+            return;
+        }
+    }
     std::optional<std::string_view> key = first_key;
     while (key) {
-        const Item_Binding<Handler>* binding = nullptr;
-        for (const auto& row : table) {
-            if (Same_Key(row.Key, *key)) {
-                binding = &row;
-                break;
-            }
-        }
+        const Item_Binding<Handler>* binding = find(*key);
         Item_Slot* slot = slots.Take();
         if (slot == nullptr) return;
         if (binding == nullptr) {
             slot->Refuse();
             return;
         }
+        // Read into a copy: a value outside what the item takes is refused and nothing is stored.
         position = std::visit(
             [&](auto member) {
-                auto& value = handler.*member;
-                using Value = std::remove_reference_t<decltype(value)>;
-                if constexpr (std::is_same_v<Value, Text_Value>)
-                    return Handle_String_Item(position, *key, value, *slot);
-                else if constexpr (std::is_same_v<Value, std::int32_t>)
-                    return Handle_Int_Item(position, *key, value, *slot);
-                else if constexpr (std::is_same_v<Value, std::uint16_t>)
-                    return Handle_UShort_Item(position, *key, value, *slot);
-                else
-                    return Handle_Float_Item(position, *key, value, *slot);
+                auto& stored = handler.*member;
+                using Value = std::remove_reference_t<decltype(stored)>;
+                Value value = stored;
+                Request_Cursor after = position;
+                if constexpr (std::is_same_v<Value, Text_Value>) {
+                    after = Handle_String_Item(position, *key, value, *slot);
+                } else if constexpr (std::is_same_v<Value, std::int32_t>) {
+                    after = Handle_Int_Item(position, *key, value, *slot);
+                } else if constexpr (std::is_same_v<Value, std::uint16_t>) {
+                    after = Handle_UShort_Item(position, *key, value, *slot);
+                } else {
+                    after = Handle_Float_Item(position, *key, value, *slot);
+                }
+                const auto status = slot->Status.View();
+                if (status == Status_Query || status == Status_Refused) return after;
+                bool taken = true;
+                if constexpr (std::is_same_v<Value, Text_Value>) {
+                    taken = static_cast<double>(value.Length()) <= binding->High;
+                } else {
+                    // Compared as the value is held: an end typed in full rounds as a value does.
+                    taken = value >= static_cast<Value>(binding->Low) &&
+                            value <= static_cast<Value>(binding->High);
+                }
+                if (taken) {
+                    stored = value;
+                } else {
+                    slot->Refuse();
+                }
+                return after;
             },
             binding->Value);
+        if (binding->Access == Item_Access::Write_Only && slot->Status.View() == Status_Query) {
+            // Asked for a key or a password: the item is there, its value never is.
+            slot->Item.Clear();
+            (void)slot->Item.Append(*key);
+            (void)slot->Item.Append(' ');
+        }
         key = position.Next_Token();
     }
 }

@@ -150,7 +150,7 @@ struct Sample_Handler {
 
 TEST(Read_Items, UnknownKeyStopsTheReadingAndMoreItemsThanSlotsAreRefused) {
     static constexpr Item_Binding<Sample_Handler> Table[] = {
-        {"RATE", &Sample_Handler::Rate},
+        {"RATE", &Sample_Handler::Rate, 2, 15},
         {"NAME", &Sample_Handler::Name},
     };
     Sample_Handler handler;

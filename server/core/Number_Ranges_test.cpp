@@ -10,10 +10,13 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 #include "platform/clock/Clock.h"
 #include "platform/clock/Test_Clock.h"
+#include "server/core/channels/Channel_Table.h"
 #include "server/core/testing/Server_Test_Support.h"
 
 namespace server::number_ranges_test {
@@ -129,7 +132,6 @@ TEST_F(Number_Ranges, ClockAndLanguage) {
         {head, "HOUR", "0", "23", "-1", "24"},
         {head, "MINUT", "0", "59", "-1", "60"},
         {head, "SEC", "0", "59", "-1", "60"},
-        {head, "CLK24", "0", "1", "-1", "2"},
     });
     // The year's high end moves with the clock's year: from 2024 the list ends at 2033.
     EXPECT_EQ(Ask("% 0 0 00591 YEAR 2033;"), Frame(591, Accepted));
@@ -161,8 +163,6 @@ TEST_F(Number_Ranges, ScreenOptionsNetworkAndMail) {
         {screen, "SSDLY", "0", "4", "-1", "5"},
         {screen, "SBRI", "10", "100", "9", "101"},
         {screen, "SCON", "0", "100", "-1", "101"},
-        {"% 0 0 00595 ", "DHCP", "0", "1", "-1", "2"},
-        {"% 0 0 00596 ", "DHCP", "0", "1", "-1", "2"},
         {"% 0 0 00597 ", "PORT", "1", "65535", "0", "65536"},
     });
     // The submission ports a mail server offers are taken.
@@ -180,7 +180,6 @@ TEST_F(Number_Ranges, DataSession) {
     Check({
         {files, "FTYPE", "0", "1", "-1", "2"},
         {files, "FPATH", "0", "2", "-1", "3"},
-        {files, "MWRAP", "0", "1", "-1", "2"},
         {files, "FCREA", "0", "1", "-1", "2"},
         {files, "FNAMG", "0", "1", "-1", "2"},
         {rates, "SRATE", "2", "15", "1", "16", "LRATE 15;"},
@@ -205,66 +204,134 @@ TEST_F(Number_Ranges, DataSession) {
 }
 
 TEST_F(Number_Ranges, Channel) {
-    // The channel wizard's lists and boxes (numbers of 10 characters, the K factor without a
-    // sign, the reset time of 5 digits, the math scale factors within +-1000); a range's other
-    // end is written with it so that low stays below high.
+    // The channel wizard's lists and boxes for a -5 V to +5 V voltage input, shown from -10 to 10
+    // and drawn from -5 to 5: its custom input range within the selected range, the graph range
+    // within the display range, numbers of nine digits and a sign, the K factor without a sign, the
+    // reset time of 5 digits, the math scale factors within +-1000. Each pair is written so that
+    // the last value leaves the channel as it was.
     const std::string head = "% 0 0 00516 CHID 1; ";
-    const std::string typed_low = "-999999999", typed_high = "9999999999";
-    const std::string typed_below = "-1000001000", typed_above = "10000010000";
+    ASSERT_EQ(Ask(head + "IRANG 3; IMIN -5; IMAX 5; DMIN -10; DMAX 10; GMIN -5; GMAX 5; IUTYP 14; UNIT 1;"),
+              Frame(516, Accepted));
+    const std::string typed_low = "-999999999", typed_high = "999999999";
+    const std::string typed_below = "-1000000100", typed_above = "1000000100";
     std::vector<Number_Case> cases = {
-        {head, "CTYPE", "0", "1", "-1", "2"},
-        {head, "ITYPE", "0", "4", "-1", "5"},
-        {head, "STYPE", "0", "3", "-1", "4"},
-        {head, "SSTYP", "-1", "17", "-2", "18"},
-        {head, "MESTY", "-1", "17", "-2", "18"},
-        {head, "EXV", "-1", "17", "-2", "18"},
+        {head, "CTYPE", "0", "0", "-1", "2"},
+        {head, "ITYPE", "3", "2", "-1", "5"},  // current, then voltage again
+        {head, "STYPE", "-1", "0", "-2", "1"},
+        {head, "SSTYP", "0", "-1", "-2", "1"},
+        {head, "MESTY", "0", "-1", "-2", "1"},
+        {head, "EXV", "0", "-1", "-2", "1"},
         {head, "RCT", "0", "99999", "-1", "100000"},
         {head, "TRCT", "0", "99999", "-1", "100000"},
         {head, "RCTU", "0", "3", "-1", "4"},
-        {head, "CPINO", "-1", "19", "-2", "20", "", "0", "20"},
-        {head, "CHIDA", "-1", "19", "-2", "20", "", "0", "20"},
-        {head, "CHIDB", "-1", "19", "-2", "20", "", "0", "20"},
+        {head, "CPINO", "15", "0", "-1", "16", "", "16", "1"},
+        {head, "CHIDA", "15", "0", "-1", "16", "", "16", "1"},
+        {head, "CHIDB", "15", "0", "-1", "16", "", "16", "1"},
         {head, "DECP", "0", "4", "-1", "5"},
-        {head, "IUTYP", "0", "17", "-1", "18"},
         {head, "UTYPE", "0", "1", "-1", "2"},
-        {head, "UNIT", "-1", "11", "-2", "12"},
+        {head, "UNIT", "2", "0", "-1", "3"},  // mV, V, kV
+        {head, "IUTYP", "17", "14", "-1", "18"},
         {head, "FILT", "0", "5", "-1", "6"},
-        {head, "LCLOR", "-1", "19", "-2", "20"},
-        {head, "IRANG", "-1", "6", "-2", "7"},
+        {head, "LCLOR", "0", "19", "-1", "20"},
+        {head, "IRANG", "0", "3", "-1", "7"},
         {head, "AROPR", "0", "3", "-1", "4"},
-        {head, "VCHNUM", "-1", "15", "-2", "16"},
+        {head, "VCHNUM", "-1", "-1", "-2", "0"},  // a physical channel has no math channel
         {head, "SCALE", "0", typed_high, "-0.01", typed_above},
         {head, "ZADJU", typed_low, typed_high, typed_below, typed_above},
         {head, "CHALS", "-1000", "1000", "-1000.01", "1000.01"},
         {head, "CHBLS", "-1000", "1000", "-1000.01", "1000.01"},
+        {head, "IMIN", "-5", "4.5", "-5.01", "5", "IMAX 5;"},
+        {head, "IMAX", "-4.5", "5", "-5", "5.01", "IMIN -5;"},
+        {head, "DMIN", typed_low, "-10", typed_below, "-4.99", "DMAX 10;"},
+        {head, "DMAX", typed_high, "10", "4.99", typed_above, "DMIN -10;"},
+        {head, "GMIN", "-10", "-5", "-10.01", "5", "GMAX 5;"},
+        {head, "GMAX", "10", "5", "-5", "10.01", "GMIN -5;"},
     };
-    for (const auto& [low, high] : {std::pair{"IMIN", "IMAX"}, {"DMIN", "DMAX"}, {"GMIN", "GMAX"}}) {
-        cases.push_back({head, low, typed_low, typed_high, typed_below, typed_above,
-                         std::string(high) + " " + typed_high + ";"});
-        cases.push_back({head, high, typed_low, typed_high, typed_below, typed_above,
-                         std::string(low) + " " + typed_low + ";"});
-    }
     for (auto& c : cases) {
-        if (c.low_answer.empty() && c.low.find_first_of(".e") == std::string::npos &&
-            (c.key == "SCALE" || c.key == "ZADJU" || c.key == "CHALS" || c.key == "CHBLS" ||
-             c.key[1] == 'M')) {
+        if (c.low_answer.empty() &&
+            std::string_view("SCALE ZADJU CHALS CHBLS IMIN IMAX DMIN DMAX GMIN GMAX").find(c.key) !=
+                std::string_view::npos) {
             c.low_answer = Decimal(c.low);
             c.high_answer = Decimal(c.high);
         }
     }
     Check(cases);
 
-    // A range whose low end is above its high end, and numbers no box can hold.
-    ASSERT_EQ(Ask("% 0 0 00516 CHID 1; IMIN -10; IMAX 10; DMIN 0; DMAX 5;"), Frame(516, Accepted));
+    // Values the screen never stores on this channel, alone or beside a value it could store.
     const std::string before = Device_State();
-    for (const char* request : {"% 0 0 00516 CHID 1; IMIN 10; IMAX 5;", "% 0 0 00516 CHID 1; DMIN 6;",
-                                "% 0 0 00516 CHID 1; GMAX -1; GMIN 0;", "% 0 0 00516 CHID 1; SCALE 1.2e29;",
-                                "% 0 0 00516 CHID 1; IMIN nan;", "% 0 0 00516 CHID 1; IMAX inf;",
-                                "% 0 0 00516 CHID 1; NAME Other; UNIT 999;"}) {
-        EXPECT_NE(Ask(request).find("ERRID 15234;"), std::string::npos) << request;
+    for (const char* request :
+         {"% 0 0 00516 CHID 1; IMIN 3; IMAX 3;", "% 0 0 00516 CHID 1; IMIN 10; IMAX 5;",
+          "% 0 0 00516 CHID 1; DMIN 6;", "% 0 0 00516 CHID 1; GMAX -1; GMIN 0;",
+          "% 0 0 00516 CHID 1; SCALE 1.2e29;", "% 0 0 00516 CHID 1; IMIN nan;",
+          "% 0 0 00516 CHID 1; IMAX inf;", "% 0 0 00516 CHID 1; NAME Other; UNIT 999;",
+          "% 0 0 00516 CHID 1; IRANG 2;", "% 0 0 00516 CHID 1; IMAX 4294967296;",
+          "% 0 0 00516 CHID 1; DMAX 4294967296;", "% 0 0 00516 CHID 1; GMAX 4294967296;",
+          "% 0 0 00516 CHID 1; ZADJU 4294967296;", "% 0 0 00516 CHID 1; SCALE 4294967296;",
+          "% 0 0 00516 CHID 1; ITYPE 0;", "% 0 0 00516 CHID 1; ITYPE 4;", "% 0 0 00516 CHID 1; CTYPE 1;",
+          "% 0 0 00516 CHID 1; DECP 2; LCLOR -1;"}) {
+        EXPECT_EQ(Ask(request), Frame(516, Refused)) << request;
     }
     EXPECT_EQ(Device_State(), before);
-    EXPECT_EQ(Ask("% 0 0 00516 CHID 1; IMIN 5; IMAX 5;"), Frame(516, Accepted));
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 1; IMIN 2; IMAX 3;"), Frame(516, Accepted));
+}
+
+// Each input type and sensor takes the lists the wizard builds for it: a thermocouple's nine
+// types, a thermistor's two values and an RTD's offered wirings (the two-wire ones are kept for
+// stored channels but not offered), a strain gauge's full bridges and excitations, the digital
+// measurements and their units, a math channel's slot. Every request is one whole channel on
+// input 3 (a pair on inputs 3 and 4... written as pair 1), answered as the wizard would save it.
+TEST_F(Number_Ranges, ChannelKindsTakeTheirOwnLists) {
+    struct Kind_Case {
+        std::string request;
+        bool taken;
+    };
+    const std::string head = "% 0 0 00516 CHID 2; CTYPE 0; NAME Second; ";
+    const Kind_Case cases[] = {
+        {"ITYPE 0; STYPE 0; SSTYP 8; CPINO 2;", true},
+        {"ITYPE 0; STYPE 0; SSTYP 9; CPINO 2;", false},
+        {"ITYPE 0; STYPE 0; SSTYP -1; CPINO 2;", false},
+        {"ITYPE 0; STYPE 1; SSTYP 1; CPINO 1;", true},  // a thermistor takes the pair 3 - 4
+        {"ITYPE 0; STYPE 1; SSTYP 2; CPINO 1;", false},
+        {"ITYPE 0; STYPE 2; SSTYP 3; CPINO 1;", true},
+        {"ITYPE 0; STYPE 2; SSTYP 17; CPINO 1;", true},
+        {"ITYPE 0; STYPE 2; SSTYP 0; CPINO 1;", false},  // two-wire
+        {"ITYPE 0; STYPE 2; SSTYP 10; CPINO 1;", false},
+        {"ITYPE 0; STYPE 3; SSTYP 0; CPINO 2;", false},
+        {"ITYPE 0; STYPE 0; SSTYP 1; CPINO 2; UTYPE 1; UNIT 2;", false},  // degrees C and K only
+        {"ITYPE 1; STYPE 3; SSTYP 1; CPINO 1; IUTYP 2; UNIT 0;", true},
+        {"ITYPE 1; STYPE 1; SSTYP 0; CPINO 1; IUTYP 2; UNIT 0;", false},  // a half bridge
+        {"ITYPE 1; STYPE 2; SSTYP 2; CPINO 1; IUTYP 2; UNIT 0;", false},
+        {"ITYPE 1; STYPE 2; SSTYP 0; CPINO 1; IUTYP 2; UNIT 0; IMIN -600;", false},
+        {"ITYPE 3; STYPE 0; SSTYP -1; CPINO 2; IUTYP 13; IMIN 4; IMAX 20;", true},
+        {"ITYPE 3; STYPE 0; SSTYP -1; CPINO 2; IUTYP 13; IMIN 4; IMAX 21;", false},
+        {"ITYPE 2; STYPE 0; SSTYP -1; CPINO 2; IRANG 1; IMIN -100; IMAX 100;", true},  // in mV
+        {"ITYPE 2; STYPE 0; SSTYP -1; CPINO 2; IRANG 2; IMIN -100; IMAX 100;", false},
+        {"ITYPE 4; STYPE 0; SSTYP 0; CPINO 16; UNIT 4;", true},
+        {"ITYPE 4; STYPE 0; SSTYP 0; CPINO 16; UNIT 2;", false},  // MHz is not offered
+        {"ITYPE 4; STYPE 0; SSTYP 1; CPINO 16;", false},          // nor the mass flow rate
+        {"ITYPE 4; STYPE 0; SSTYP 2; CPINO 19; IUTYP 12; UTYPE 1; UNIT 11;", true},
+        {"ITYPE 4; STYPE 1; SSTYP 0; CPINO 17; IUTYP 2; UTYPE 0; UNIT 10;", true},
+        {"ITYPE 4; STYPE 1; SSTYP 0; CPINO 17; IUTYP 3;", false},
+        {"ITYPE 4; STYPE 2; SSTYP 3; CPINO 18; RCT 10;", true},
+        {"ITYPE 4; STYPE 2; SSTYP 4; CPINO 18;", false},
+        {"ITYPE 4; STYPE 0; SSTYP 0; CPINO 2;", false},  // an analogue input
+        {"ITYPE 2; STYPE 0; SSTYP -1; CPINO 16;", false},
+        {"CTYPE 1; CPINO -1; VCHNUM 15; AROPR 3;", true},
+        {"CTYPE 1; CPINO -1; VCHNUM 16;", false},
+        {"CTYPE 1; CPINO 2; VCHNUM 1;", false},
+    };
+    for (const Kind_Case& c : cases) {
+        SCOPED_TRACE(c.request);
+        (void)Ask("% 0 0 00518 CHID 2;");
+        const std::string before = Device_State();
+        const std::string reply = Ask(head + c.request);
+        EXPECT_EQ(reply, Frame(516, c.taken ? Accepted : Refused));
+        if (!c.taken) {
+            EXPECT_EQ(Device_State(), before);
+        } else {
+            EXPECT_EQ(Ask("% 0 0 00516 CHID 2; NAME ?;"), Frame(516, "NAME Second;"));
+        }
+    }
 }
 
 TEST_F(Number_Ranges, AlarmTriggerAndThresholds) {
@@ -279,8 +346,6 @@ TEST_F(Number_Ranges, AlarmTriggerAndThresholds) {
         {alarm, "HYSTE", "0", "20", "-0.01", "20.01", "", Decimal("0"), Decimal("20")},
         {alarm, "AOUT", "0", "4", "-1", "5"},
     };
-    for (const char* flag : {"LATH", "SOC", "AMAIL", "ASCRS", "ABUZR", "AENABLE"})
-        cases.push_back({alarm, flag, "0", "1", "-1", "2"});
     cases.push_back({alarm, "TLOW", typed_low, typed_high, typed_below, typed_above, "TFT 0;",
                      Decimal(typed_low), Decimal(typed_high)});
     cases.push_back({alarm, "TUPR", typed_low, typed_high, typed_below, typed_above, "TFT 0;",
@@ -345,6 +410,138 @@ TEST_F(Number_Ranges, AlarmTriggerAndThresholds) {
     EXPECT_EQ(Ask("% 0 0 00532 ACHL ?;"), Frame(532, "ACHL 1;"));
 }
 
+// The flags whose record keeps only "set" or "not set": 0 clears, any other value the item can
+// carry sets and is answered 1; a value the item cannot carry is refused with nothing stored.
+TEST_F(Number_Ranges, FlagsStoreOneForAnyValueNotZero) {
+    ASSERT_EQ(Ask("% 0 0 00531 ALMID 1 CHID 1;TFT 0;TLOW 0;TUPR 10;"), Frame(531, Accepted));
+    struct Flag_Case {
+        std::string head, key;
+        std::vector<std::string> setting;  // each stores 1
+        std::vector<std::string> refused;
+    };
+    const std::vector<std::string> sixteen_bits = {"1", "2", "65535"};
+    const std::vector<std::string> sixteen_bits_refused = {"-1", "65536", "4294967296", "nan", "on"};
+    const std::vector<std::string> integers = {"1", "-1", "2147483647", "-2147483648"};
+    const std::vector<std::string> integers_refused = {"2147483648", "4294967296", "nan", "on"};
+    std::vector<Flag_Case> cases = {
+        {"% 0 0 00591 ", "CLK24", sixteen_bits, sixteen_bits_refused},
+        {"% 0 0 00595 ", "DHCP", sixteen_bits, sixteen_bits_refused},
+        {"% 0 0 00596 ", "DHCP", sixteen_bits, sixteen_bits_refused},
+        {"% 0 0 00526 ", "MWRAP", integers, integers_refused},
+    };
+    for (const char* flag : {"LATH", "SOC", "AMAIL", "ASCRS", "ABUZR", "AENABLE"})
+        cases.push_back({"% 0 0 00531 ALMID 1 CHID 1;", flag, integers, integers_refused});
+    for (const Flag_Case& c : cases) {
+        SCOPED_TRACE(c.head + c.key);
+        const int code = Code_Of(c.head);
+        std::string query = c.head + c.key + " ?;";
+        if (const auto at = query.find("CHID 1;"); at != std::string::npos) query.replace(at, 7, "CHID ?;");
+        for (const std::string& value : c.setting) {
+            ASSERT_EQ(Ask(c.head + "" + c.key + " 0;"), Frame(code, Accepted));
+            EXPECT_NE(Ask(query).find(c.key + " 0;"), std::string::npos);
+            EXPECT_EQ(Ask(c.head + c.key + " " + value + ";"), Frame(code, Accepted)) << value;
+            EXPECT_NE(Ask(query).find(c.key + " 1;"), std::string::npos) << value;
+        }
+        const std::string before = Device_State();
+        for (const std::string& value : c.refused) {
+            EXPECT_EQ(Ask(c.head + c.key + " " + value + ";"), Frame(code, Refused)) << value;
+            EXPECT_EQ(Device_State(), before) << value;
+        }
+    }
+}
+
+// Every number key of every write command, swept with the values a PC program gets wrong: each
+// is refused with nothing of the device changed, or stored and answered as it was sent (a flag
+// as 1, a channel number counted from 1, a decimal with six places). The channel's keys come
+// from the channel table itself, so a key added there is swept too. The ends of each range and
+// one beyond them are the tables of the tests above.
+TEST_F(Number_Ranges, EveryKeyOfEveryWriteCommandIsRefusedOrStoredAsSent) {
+    ASSERT_EQ(Ask("% 0 0 00516 CHID 1; IRANG 3; IMIN -5; IMAX 5; DMIN -10; DMAX 10; GMIN -5; GMAX 5; "
+                  "IUTYP 14; UNIT 1;"),
+              Frame(516, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00531 ALMID 1 CHID 1;TFT 0;TLOW 0;TUPR 10;"), Frame(531, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00535 TTHID 1 CHID 1;TFT 1;TLOW 0;TUPR 10;"), Frame(535, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00538 TTHID 1 CHID 1;TFT 1;TLOW 0;TUPR 10;"), Frame(538, Accepted));
+    enum class Shown { As_Sent, Decimal, Flag, Plus_One, Not_Answered };
+    struct Key_Case {
+        std::string head, key;
+        Shown shown = Shown::As_Sent;
+    };
+    std::vector<Key_Case> keys;
+    for (const char* key : {"LANG", "DAY", "MONTH", "YEAR", "HOUR", "MINUT", "SEC"})
+        keys.push_back({"% 0 0 00591 ", key});
+    keys.push_back({"% 0 0 00591 ", "CLK24", Shown::Flag});
+    for (const char* key : {"GCLOR", "BGC", "STIMO", "KEYSO", "SSDLY", "SBRI", "SCON"})
+        keys.push_back({"% 0 0 00592 ", key});
+    keys.push_back({"% 0 0 00595 ", "DHCP", Shown::Flag});
+    keys.push_back({"% 0 0 00596 ", "DHCP", Shown::Flag});
+    keys.push_back({"% 0 0 00597 ", "PORT"});
+    for (const char* key : {"FTYPE", "FPATH", "FCREA", "FNAMG"}) keys.push_back({"% 0 0 00526 ", key});
+    keys.push_back({"% 0 0 00526 ", "MWRAP", Shown::Flag});
+    for (const char* key : {"SRATE", "LRATE", "LMODE", "E24VE", "IIR"}) keys.push_back({"% 0 0 00527 ", key});
+    for (const auto& keyword : channels::Channel_Keywords) {
+        if (std::holds_alternative<Text_Value channels::Channel_Row::*>(keyword.Column)) continue;
+        const bool decimal = std::holds_alternative<float channels::Channel_Row::*>(keyword.Column);
+        keys.push_back({"% 0 0 00516 CHID 1; ", std::string(keyword.Key),
+                        decimal                                           ? Shown::Decimal
+                        : keyword.Form == channels::Column_Form::Plus_One ? Shown::Plus_One
+                                                                          : Shown::As_Sent});
+    }
+    const std::string alarm = "% 0 0 00531 ALMID 1 CHID 1;";
+    for (const char* key : {"TFT", "AOUT"}) keys.push_back({alarm, key});
+    for (const char* key : {"TLOW", "TUPR", "HYSTE"}) keys.push_back({alarm, key, Shown::Decimal});
+    for (const char* key : {"LATH", "SOC", "AMAIL", "ASCRS", "ABUZR", "AENABLE"})
+        keys.push_back({alarm, key, Shown::Flag});
+    for (const char* key :
+         {"TEVNT", "DAY", "MONTH", "YEAR", "HOUR", "MINUT", "SEC", "WDAYS", "AOUT", "TIMER", "EXTT"})
+        keys.push_back({"% 0 0 00534 TTYPE 1;", key});
+    keys.push_back({"% 0 0 00534 TTYPE 1;", "TTOPR", Shown::Not_Answered});
+    for (const char* code : {"535", "538"}) {
+        const std::string threshold = std::string("% 0 0 00") + code + " TTHID 1 CHID 1;";
+        keys.push_back({threshold, "TFT"});
+        keys.push_back({threshold, "TLOW", Shown::Decimal});
+        keys.push_back({threshold, "TUPR", Shown::Decimal});
+    }
+    for (const char* key : {"BLOWL", "BAVAL", "BMODE"}) keys.push_back({"% 0 0 00561 ", key});
+    keys.push_back({"% 0 0 00100 ", "LANG"});
+
+    for (const Key_Case& c : keys) {
+        SCOPED_TRACE(c.head + c.key);
+        const int code = Code_Of(c.head);
+        std::string query = c.head + c.key + " ?;";
+        if (const auto at = query.find("CHID 1;"); at != std::string::npos && code != 516) {
+            query.replace(at, 7, "CHID ?;");
+        }
+        for (const std::string value : {"-1", "0", "1", "2147483648", "4294967296", "nan", "text"}) {
+            const std::string before = Device_State();
+            const std::string reply = Ask(c.head + c.key + " " + value + ";");
+            if (reply == Frame(code, Refused)) {
+                EXPECT_EQ(Device_State(), before) << value << " refused and yet stored";
+                continue;
+            }
+            ASSERT_EQ(reply, Frame(code, Accepted)) << value;
+            std::string shown = value;
+            switch (c.shown) {
+                case Shown::Decimal: shown = Decimal(value); break;
+                case Shown::Flag: shown = value == "0" ? "0" : "1"; break;
+                case Shown::Plus_One: shown = std::to_string(std::stoll(value) + 1); break;
+                case Shown::As_Sent:
+                case Shown::Not_Answered: break;
+            }
+            if (c.shown == Shown::Not_Answered) continue;
+            EXPECT_NE(Ask(query).find(c.key + " " + shown + ";"), std::string::npos) << value << " stored as";
+        }
+    }
+    // The values of the reports that reached the device before.
+    const std::string before = Device_State();
+    for (const char* request :
+         {"% 0 0 00561 BLOWL -1;", "% 0 0 00561 BLOWL 65536;", "% 0 0 00561 BLOWL 101;",
+          "% 0 0 00503 NAME abcd; PSW secret12; ROLE 3;", "% 0 0 00503 NAME abcd; PSW secret12; ROLE -1;"}) {
+        EXPECT_EQ(Ask(request), Frame(std::stoi(std::string(request).substr(6, 5)), Refused)) << request;
+    }
+    EXPECT_EQ(Device_State(), before);
+}
+
 // Values a PC sent that were stored as sent, or answered as done while nothing changed.
 TEST_F(Number_Ranges, ValuesTheDeviceCannotHoldAreRefusedWithNothingStored) {
     ASSERT_EQ(Ask("% 0 0 00531 ALMID 1 CHID 1;TFT 0;TLOW 0;TUPR 10;"), Frame(531, Accepted));
@@ -359,8 +556,6 @@ TEST_F(Number_Ranges, ValuesTheDeviceCannotHoldAreRefusedWithNothingStored) {
              "% 0 0 00531 ALMID 1 CHID 1;TLOW nan;",
              "% 0 0 00531 ALMID 1 CHID 1;TUPR inf;",
              "% 0 0 00531 ALMID 1 CHID 1;TLOW 200;TUPR 100;",
-             "% 0 0 00531 ALMID 1 CHID 1;LATH 5;",
-             "% 0 0 00531 ALMID 1 CHID 1;AENABLE -9;",
              "% 0 0 00534 TTYPE 1;HOUR 25;",
              "% 0 0 00534 TTYPE 1;MONTH 13;",
              "% 0 0 00534 TTYPE 1;YEAR 99999;",

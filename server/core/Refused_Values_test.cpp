@@ -207,7 +207,7 @@ TEST_F(Refused_Values, SettingsOutsideWhatTheirRecordHolds) {
     // The ends of each range are taken.
     for (const char* request :
          {"% 0 0 00591 LANG 2;", "% 0 0 00592 STIMO 5; SSDLY 4; KEYSO 3; SBRI 100; SCON 0;",
-          "% 0 0 00516 CHID 1; CPINO 19; DECP 4; LCLOR -1; FILT 5;"}) {
+          "% 0 0 00516 CHID 1; CPINO 15; DECP 4; LCLOR 19; FILT 5;"}) {
         EXPECT_EQ(Ask(request), Frame(std::stoi(std::string(request).substr(6, 5)), Accepted)) << request;
     }
 }

@@ -145,7 +145,7 @@ public:
         e2e_test::PC_Serial_Link pc;
         ASSERT_NO_FATAL_FAILURE(pc.Plug(root_.Path() / "run" / "COM8", 90s));
         ASSERT_EQ(
-            pc.Request("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 2; STYPE 0; SSTYP 0; CPINO 0; IRANG 3; IMIN 0; "
+            pc.Request("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 2; STYPE 0; SSTYP 0; CPINO 0; IRANG 4; IMIN 0; "
                        "IMAX 10; DMIN 0; DMAX 10; NAME Supply; DECP 2;",
                        60s),
             "0xA5 0x00 0x00 00516 12 ERRID 15001; ");

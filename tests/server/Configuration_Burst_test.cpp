@@ -131,6 +131,26 @@ TEST_F(Configuration_Burst, AChannelAndARateWrittenBackToBackLeaveTheDeviceStrea
         ASSERT_FALSE(stopped.empty());
         ASSERT_EQ(stopped.back(), stream_reply);
     }
+
+    // Values the wizard never stores for a type K channel are refused, and the channel streams on.
+    for (const char* item :
+         {"SSTYP -1;", "SSTYP 9;", "CPINO -1;", "UNIT -1;", "LCLOR -1;", "DMAX 4294967296;"}) {
+        EXPECT_EQ(Exchange(std::string("% 0 0 00516 CHID 1; ") + item + "\r"),
+                  On_Wire(Reply_Frame(516, "ERRID 15234;")))
+            << item;
+    }
+    ASSERT_EQ(Exchange("% 0 0 00527 SRATE 2; LRATE 2;\r"), accepted_rate);
+    ASSERT_EQ(Exchange("% 0 0 00557 DATA 1;\r"), On_Wire(stream_reply));
+    const auto frames = Frames(Receive_Until(
+        [](const std::string& text) {
+            return text.find(" DATA 1:") != std::string::npos && text.back() == '\r';
+        },
+        30s));
+    ASSERT_FALSE(frames.empty()) << "channel 1 no longer streams";
+    Send("% 0 0 00557 DATA 0;\r");
+    const auto stopped = Frames(
+        Receive_Until([&](const std::string& text) { return text.find(stream_reply) != std::string::npos; }));
+    ASSERT_FALSE(stopped.empty());
 }
 
 // What a PC developer reads off the device: the sampling-rate list (528) gives the period of each

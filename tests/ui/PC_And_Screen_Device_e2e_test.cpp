@@ -525,7 +525,7 @@ TEST_F(PC_And_Screen_Device, APcWithoutLogInWorksOnTheScreensUserAndTheScreenFol
         ASSERT_EQ(bench.Wait(30s), 0);
     }
     ASSERT_EQ(
-        PC("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 2; STYPE 0; SSTYP 0; CPINO 0; IRANG 3; IMIN 0; IMAX 10; DMIN 0; "
+        PC("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 2; STYPE 0; SSTYP 0; CPINO 0; IRANG 4; IMIN 0; IMAX 10; DMIN 0; "
            "DMAX 10; NAME Supply; DECP 2;"),
         Result("00516", 15001));
     ASSERT_TRUE(Tap_Until("ChannelListBack", [](const Frame& f) {

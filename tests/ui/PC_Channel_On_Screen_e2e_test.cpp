@@ -3,7 +3,8 @@
 // virtual display; the test is the PC on the USB serial port and the person at the screen, who
 // taps the window. A type K channel sent with only its unit's list positions and no range is put
 // in a display group by taps; the Digital view reads the board's temperature with "°C" and the
-// live graph draws its curve inside the plot.
+// live graph draws its curve inside the plot, within the ranges the wizard proposes for it; a
+// second channel on its input is refused.
 //
 // The device offers no record of its texts, so what it shows is read from its screenshots
 // (devctl): the Digital view's value against the same text drawn here by the same renderer and
@@ -390,6 +391,17 @@ TEST_F(PC_Channel_On_Screen, ATypeKChannelFromThePcReadsDegreesInTheDigitalViewA
                       }))
         << curve_points << " points of the curve, rows " << curve_top << " to " << curve_bottom
         << " of the plot's " << Plot.top << " to " << Plot.bottom - 1;
+
+    // The ranges the PC did not give are the wizard's for a type K in degrees C with one decimal,
+    // and the channel map holds: a second channel on the same input is refused and never listed.
+    const std::string ranges = PC("% 0 0 00516 CHID 1; IMIN ?; IMAX ?; DMIN ?; DMAX ?; GMIN ?; GMAX ?;");
+    EXPECT_NE(ranges.find("IMIN -200.000000;IMAX 1370.000000;DMIN -200.000000;DMAX 1370.000000;"
+                          "GMIN -200.000000;GMAX 1370.000000;"),
+              std::string::npos)
+        << ranges;
+    EXPECT_EQ(PC("% 0 0 00516 CHID 2; CTYPE 0; ITYPE 2; STYPE 0; SSTYP -1; CPINO 0; IRANG 3; NAME Twin;"),
+              "0xA5 0x00 0x00 00516 12 ERRID 15234; ");
+    EXPECT_EQ(PC("% 0 0 00517 CHL ?;"), "0xA5 0x00 0x00 00517 8 CHL 1:1; ");
 
     EXPECT_EQ(stop.Stop(), 0);
 }

@@ -47,10 +47,12 @@ struct Column_Binding {
 // The limits a typed number can have: the alarm and threshold pages' boxes hold 10 characters.
 constexpr double Typed_Min = -999999999.0;
 constexpr double Typed_Max = 9999999999.0;
+constexpr double Flag_Min = std::numeric_limits<std::int32_t>::min();
+constexpr double Flag_Max = std::numeric_limits<std::int32_t>::max();
 
 // The ends of the alarm items, from the alarm page: its five detections (high, low, window in,
 // window out, open sensor: 0-4), its limits as typed, its hysteresis 0-20 % (message 15135), its
-// outputs "None", "1".."4" (0-4); the flags are the record's (0-1).
+// outputs "None", "1".."4" (0-4); a flag takes any value and stores 1 for one that is not 0.
 // clang-format off
 constexpr Column_Binding<Alarm_Columns, Alarm_Positions> Alarm_Items[] = {
     {"TFT", &Alarm_Columns::Type, 0, 4},
@@ -58,12 +60,12 @@ constexpr Column_Binding<Alarm_Columns, Alarm_Positions> Alarm_Items[] = {
     {"TUPR", &Alarm_Columns::Upper_Limit, Typed_Min, Typed_Max},
     {"HYSTE", &Alarm_Columns::Hysteresis, 0, 20},
     {"AOUT", &Alarm_Columns::Output, 0, 4},
-    {"LATH", &Alarm_Columns::Latch, 0, 1},
-    {"SOC", &Alarm_Columns::Sensor_Check, 0, 1},
-    {"AMAIL", &Alarm_Columns::Send_Mail, 0, 1},
-    {"ASCRS", &Alarm_Columns::Screenshot, 0, 1},
-    {"ABUZR", &Alarm_Columns::Buzzer, 0, 1},
-    {"AENABLE", &Alarm_Columns::Enable, 0, 1},
+    {"LATH", &Alarm_Columns::Latch, Flag_Min, Flag_Max},
+    {"SOC", &Alarm_Columns::Sensor_Check, Flag_Min, Flag_Max},
+    {"AMAIL", &Alarm_Columns::Send_Mail, Flag_Min, Flag_Max},
+    {"ASCRS", &Alarm_Columns::Screenshot, Flag_Min, Flag_Max},
+    {"ABUZR", &Alarm_Columns::Buzzer, Flag_Min, Flag_Max},
+    {"AENABLE", &Alarm_Columns::Enable, Flag_Min, Flag_Max},
 };
 
 // The ends of the trigger items, from the trigger page and the trigger record: its seven events
@@ -529,8 +531,10 @@ void Alarm_Trigger_Handler::Process_Alarm_Delete(std::optional<std::string_view>
     const std::size_t count = columns.Count;
     std::size_t p = 0;
     while (p < count && columns.IDs[p] != *id) ++p;
-    // An identifier that no alarm has is refused: the PC must not believe something was deleted.
-    if (p == count || Alarm_Settings_Delete({static_cast<int>(p)}) != 0) {
+    // An identifier that no alarm has deletes nothing and is answered as a delete is: after it no
+    // alarm has that identifier. A delete the settings library refuses is reported.
+    if (p == count) return;
+    if (Alarm_Settings_Delete({static_cast<int>(p)}) != 0) {
         slot->Refuse();
         return;
     }
@@ -547,7 +551,8 @@ void Alarm_Trigger_Handler::Process_Threshold_Delete(std::optional<std::string_v
     const std::size_t count = columns.Count;
     std::size_t p = 0;
     while (p < count && columns.IDs[p] != *id) ++p;
-    if (p == count || Threshold_Settings_Delete({static_cast<int>(p)}, half == Start_Half) != 0) {
+    if (p == count) return;  // nothing to delete: answered as an alarm's is
+    if (Threshold_Settings_Delete({static_cast<int>(p)}, half == Start_Half) != 0) {
         slot->Refuse();
         return;
     }

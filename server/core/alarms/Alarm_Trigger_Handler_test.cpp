@@ -103,8 +103,9 @@ TEST_F(Alarm_Commands, ListingNumbersTheAlarmsAndIdentifiersAddressThem) {
     EXPECT_EQ(Ask("% 0 0 00533 ALMID 2;"), Frame(533, Accepted));
     EXPECT_EQ(Alarms().Count, 2);
     EXPECT_EQ(Ask("% 0 0 00531 ALMID 3 CHID ?;TLOW ?;"), Frame(531, "CHID 3;TLOW 3.000000;"));
-    EXPECT_EQ(Ask("% 0 0 00533 ALMID 2;"), Frame(533, Refused));
-    EXPECT_EQ(Ask("% 0 0 00533 ALMID 9;"), Frame(533, Refused));
+    // An identifier no alarm has deletes nothing and is answered as done: no alarm has it.
+    EXPECT_EQ(Ask("% 0 0 00533 ALMID 2;"), Frame(533, Accepted));
+    EXPECT_EQ(Ask("% 0 0 00533 ALMID 9;"), Frame(533, Accepted));
     EXPECT_EQ(Alarms().Count, 2);
     EXPECT_EQ(Ask("% 0 0 00532 ACHL ?;"), Frame(532, "ACHL 1,2;"));
 }
@@ -205,8 +206,9 @@ TEST_F(Alarm_Commands, ThresholdsAreListedChangedAndDeleted) {
     EXPECT_EQ(Ask("% 0 0 00535 TTHID 1 CHID ?;TFT 9;"), Frame(535, Refused));
     EXPECT_EQ(facade.Initialize_Threshold(true)->Records[0].Condition, 1);
 
-    EXPECT_EQ(Ask("% 0 0 00537 TTHID 4;"), Frame(537, Refused));
-    EXPECT_EQ(Ask("% 0 0 00540 TTHID 1;"), Frame(540, Refused));
+    EXPECT_EQ(Ask("% 0 0 00537 TTHID 4;"), Frame(537, Accepted));
+    EXPECT_EQ(Ask("% 0 0 00540 TTHID 1;"), Frame(540, Accepted));
+    EXPECT_EQ(facade.Initialize_Threshold(true)->Count, 1);
     EXPECT_EQ(Ask("% 0 0 00537 TTHID 1;"), Frame(537, Accepted));
     EXPECT_EQ(facade.Initialize_Threshold(true)->Count, 0);
 }

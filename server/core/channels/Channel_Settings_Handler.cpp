@@ -172,28 +172,15 @@ void Channel_Settings_Handler::Read_Column(const Channel_Keyword& keyword, std::
                 if (keyword.Form == Column_Form::Plus_One)
                     value = static_cast<std::int32_t>(static_cast<std::uint32_t>(value) + 1u);
                 position = Handle_Int_Item(position, key, value, slot);
-                if (Is_Value(slot) && (value < keyword.Min || value > keyword.Max)) {
-                    slot.Refuse();
-                    value_refused_ = true;
-                }
             } else {
                 position = Handle_Float_Item(position, key, value, slot);
-                // Compared as the column holds them: an end typed in full rounds as a value does.
-                if (Is_Value(slot) &&
-                    (value < static_cast<float>(keyword.Min) || value > static_cast<float>(keyword.Max))) {
-                    slot.Refuse();
-                    value_refused_ = true;
-                }
-                if (Is_Value(slot)) {
-                    for (std::size_t i = 0; i < std::size(channels::Range_Pairs); ++i) {
-                        if (member == channels::Range_Pairs[i].Low || member == channels::Range_Pairs[i].High)
-                            pairs_written_[i] = true;
-                    }
-                }
             }
             if (Is_Value(slot)) column = value;
         },
         keyword.Column);
+    // Checked once the whole request is read: a value's rule reads the rest of the channel.
+    if (Is_Value(slot))
+        written_[static_cast<std::size_t>(&keyword - std::begin(channels::Channel_Keywords))] = true;
     // A value that is no number, does not fit its field or is too long is refused as malformed,
     // and with it the whole request.
     if (Is_Refused(slot)) {
@@ -413,6 +400,74 @@ void Channel_Settings_Handler::List_Names(std::uint16_t code, Request_Cursor pos
     }
 }
 
+bool Channel_Settings_Handler::Written(float Channel_Row::*column) const {
+    for (std::size_t k = 0; k < std::size(channels::Channel_Keywords); ++k) {
+        const auto* member = std::get_if<float Channel_Row::*>(&channels::Channel_Keywords[k].Column);
+        if (written_[k] && member != nullptr && *member == column) return true;
+    }
+    return false;
+}
+
+void Channel_Settings_Handler::Propose_Ranges(Channel_Row& row) const {
+    // The data-range page of a new channel: what its input choice proposes, a typed input range
+    // flowing into an empty display range and the display range into the graph range.
+    const channels::Proposed_Ranges proposed = channels::Propose_Ranges(row);
+    const auto fill = [&](float Channel_Row::*column, float value) {
+        if (!Written(column)) row.*column = value;
+    };
+    fill(&Channel_Row::Input_Low, proposed.Input_Low);
+    fill(&Channel_Row::Input_High, proposed.Input_High);
+    fill(&Channel_Row::Display_Low, Written(&Channel_Row::Input_Low) ? row.Input_Low : proposed.Display_Low);
+    fill(&Channel_Row::Display_High,
+         Written(&Channel_Row::Input_High) ? row.Input_High : proposed.Display_High);
+    fill(&Channel_Row::Graph_Low, row.Display_Low);
+    fill(&Channel_Row::Graph_High, row.Display_High);
+}
+
+bool Channel_Settings_Handler::Channel_Is_One_The_Wizard_Could_Make() {
+    Channel_Row& row = table_.Rows[current_position_];
+    const bool added = current_position_ >= table_.Count;
+    bool shaped = added;
+    for (std::size_t k = 0; k < std::size(channels::Channel_Keywords); ++k)
+        shaped = shaped || (written_[k] && channels::Channel_Keywords[k].Shapes_Channel);
+    if (added) {
+        // The wizard's own starting values where the request gives none: a physical channel has no
+        // math channel, a math channel no input, and neither has ranges of 0 to 0.
+        if (row.Channel_Kind == 0 && !Written_Any("VCHNUM")) row.Virtual_Channel_Number = -1;
+        if (row.Channel_Kind != 0 && !Written_Any("CPINO") && !Written_Any("CHIDA") && !Written_Any("CHIDB"))
+            row.Channel_Number = -1;
+        if (!Written_Any("CHALS")) row.Scale_A = 1.0f;
+        if (!Written_Any("CHBLS")) row.Scale_B = 1.0f;
+        Propose_Ranges(row);
+    }
+    const std::int32_t model = State.Model_Number.load();
+    channels::Channel_Context context;
+    if (model != 0) context.Analog_Inputs = model == 2 || model == 4 ? 16 : 8;
+    for (std::size_t k = 0; k < std::size(channels::Channel_Keywords); ++k) {
+        const auto& keyword = channels::Channel_Keywords[k];
+        if ((shaped || written_[k]) && keyword.Rule != nullptr && !keyword.Rule(row, context)) return false;
+    }
+    if (!shaped) return true;
+    // The channel map: no input and no math channel is taken twice.
+    const auto places = channels::Map_Places(row);
+    for (std::size_t p = 0; p < table_.Count; ++p) {
+        if (p == current_position_) continue;
+        for (int taken : channels::Map_Places(table_.Rows[p])) {
+            for (int place : places) {
+                if (place != channels::No_Place && place == taken) return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool Channel_Settings_Handler::Written_Any(std::string_view key) const {
+    for (std::size_t k = 0; k < std::size(channels::Channel_Keywords); ++k) {
+        if (written_[k] && channels::Channel_Keywords[k].Key == key) return true;
+    }
+    return false;
+}
+
 Channel_Settings_Handler::Outcome Channel_Settings_Handler::Build_Channel_Payload(std::uint16_t code) {
     payload_.Clear();
     Outcome outcome = Outcome::Queries;
@@ -452,7 +507,7 @@ int Channel_Settings_Handler::Parse_Channel_Info(Reply_Text& reply, std::uint16_
     items_overflow_ = false;
     error_number_ = 0;
     value_refused_ = false;
-    pairs_written_ = {};
+    written_ = {};
     long_text_.Clear();
     Get_Channel_Settings();
 
@@ -471,14 +526,9 @@ int Channel_Settings_Handler::Parse_Channel_Info(Reply_Text& reply, std::uint16_
     }
 
     const Outcome outcome = Build_Channel_Payload(code);
-    // A range given with its low end above its high end is none the page would take.
-    if (outcome == Outcome::Accepted && code == Select_Code && current_position_ < Channel_Positions) {
-        const Channel_Row& row = table_.Rows[current_position_];
-        for (std::size_t i = 0; i < std::size(channels::Range_Pairs); ++i) {
-            const auto& pair = channels::Range_Pairs[i];
-            if (pairs_written_[i] && row.*pair.Low > row.*pair.High) value_refused_ = true;
-        }
-    }
+    if (outcome == Outcome::Accepted && code == Select_Code && current_position_ < Channel_Positions &&
+        !value_refused_ && !Channel_Is_One_The_Wizard_Could_Make())
+        value_refused_ = true;
     // A value the channel record cannot hold refuses the whole request: nothing is stored, also
     // of the settings before it.
     if (value_refused_) {

@@ -70,6 +70,13 @@ private:
     [[nodiscard]] bool Build_Group_Listing();
     void Renumber_After_Delete(std::size_t deleted, std::size_t count_before);
     Outcome Build_Channel_Payload(std::uint16_t code);
+    // The selected channel as the request leaves it: every value it wrote (every value, and the
+    // channel map, when it wrote what shapes the channel or adds one) is one the wizard could
+    // store. A new channel first takes the wizard's proposals for what the request does not give.
+    [[nodiscard]] bool Channel_Is_One_The_Wizard_Could_Make();
+    void Propose_Ranges(channels::Channel_Row& row) const;
+    bool Written(float channels::Channel_Row::*column) const;
+    bool Written_Any(std::string_view key) const;
 
     std::unique_ptr<Param_Store::Channel_Parameter_List> list_;
     Param_Store::Channel_Parameters work_record_;
@@ -85,8 +92,8 @@ private:
     int error_number_ = 0;
     bool value_refused_ = false;  // a number outside its column's values, or a name
                                   // the screen could not hold: nothing is stored
-    // The range pairs (Range_Pairs) this request wrote an end of.
-    std::array<bool, std::size(channels::Range_Pairs)> pairs_written_{};
+    // The keywords (by their row in Channel_Keywords) this request wrote a value of.
+    std::array<bool, std::size(channels::Channel_Keywords)> written_{};
     Reply_Text long_text_;
     Reply_Text payload_;
 

@@ -57,12 +57,15 @@ TEST_F(Channels, ColumnsConvertBetweenRecordAndPC) {
     // The channel number is counted from 1 for the PC and stored as written.
     EXPECT_EQ(Ask("% 0 0 00516 CHID 1 CPINO ? CTYPE ? IMAX ? SCALE ? CUNIT ?;"),
               Frame(516, "CPINO 1;CTYPE 1;IMAX 12.500000;SCALE 0.000000;CUNIT X;"));
+    ASSERT_EQ(settings.Channel_Settings_Edit(0, Channel(1, 0)), 0);
     EXPECT_EQ(Ask("% 0 0 00516 CHID 1 CPINO 3;"), Frame(516, Accepted));
     EXPECT_EQ(Stored(0).Channel_Number, 3);
     EXPECT_EQ(Ask("% 0 0 00516 CHID 1 NAME Inlet water;"), Frame(516, Accepted));
     EXPECT_EQ(Stored(0).Channel_Number, 3);
     EXPECT_EQ(Param_Store::Record_Text(Stored(0).Channel_Name), L"Inlet water");
-    EXPECT_EQ(Ask("% 0 0 00516 CHID 1 CTYPE 0;"), Frame(516, Accepted));
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 1 CTYPE 1; CPINO -1; VCHNUM 0;"), Frame(516, Accepted));
+    EXPECT_EQ(Stored(0).Channel_Type, 0);
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 1 CTYPE 0; CPINO 3; VCHNUM -1;"), Frame(516, Accepted));
     EXPECT_EQ(Stored(0).Channel_Type, 1);
     EXPECT_EQ(Ask("% 0 0 00516 CHID 1 NAME ?;CHIDA ?;"), Frame(516, "NAME Inlet water;CHIDA 4;"));
 }
@@ -112,14 +115,26 @@ TEST_F(Channels, EveryChannelKeywordAnswersAndSetsItsOwnField) {
         const char* field;
         const wchar_t* stored;
         const char* answer;
+        // What the channel needs besides, written in the same request, and the fields it changes.
+        const char* with = "";
+        std::map<std::string, std::wstring> also = {};
     };
+    // A math channel has no input; a physical one has no math channel.
+    const std::map<std::string, std::wstring> math = {{"Channel_Type", L"0"}, {"Channel_Number", L"-1"}};
     const Case cases[] = {
-        {"CTYPE", "0", "1", "Channel_Type", L"0", "1"},
-        {"ITYPE", "0", "2", "Input_Type", L"2", "2"},
-        {"STYPE", "0", "1", "Sensor_Type", L"1", "1"},
-        {"SSTYP", "0", "3", "Sub_Type", L"3", "3"},
-        {"MESTY", "0", "4", "Sub_Type", L"4", "4"},
-        {"EXV", "0", "5", "Sub_Type", L"5", "5"},
+        {"CTYPE",
+         "0",
+         "1",
+         "Channel_Type",
+         L"0",
+         "1",
+         "CPINO -1;VCHNUM 0;",
+         {{"Channel_Number", L"-1"}, {"Virtual_Channel_Number", L"0"}}},
+        {"ITYPE", "2", "3", "Input_Type", L"3", "3"},
+        {"STYPE", "0", "-1", "Sensor_Type", L"-1", "-1"},
+        {"SSTYP", "-1", "0", "Sub_Type", L"0", "0"},
+        {"MESTY", "-1", "0", "Sub_Type", L"0", "0"},
+        {"EXV", "-1", "0", "Sub_Type", L"0", "0"},
         {"RCT", "0", "6", "Reset_Time", L"6", "6"},
         {"TRCT", "0", "7", "Reset_Time", L"7", "7"},
         {"RCTU", "0", "2", "Reset_Time_Unit", L"2", "2"},
@@ -127,26 +142,26 @@ TEST_F(Channels, EveryChannelKeywordAnswersAndSetsItsOwnField) {
         {"CPINO", "1", "4", "Channel_Number", L"4", "5"},
         {"CHIDA", "1", "6", "Channel_Number", L"6", "7"},
         {"CHIDB", "1", "8", "Channel_Number", L"8", "9"},
-        {"IMIN", "0.000000", "-5.5", "Input_Range_Low", L"-5.500000", "-5.500000"},
-        {"IMAX", "0.000000", "12.5", "Input_Range_High", L"12.500000", "12.500000"},
-        {"DMIN", "0.000000", "-1.25", "Display_Range_Low", L"-1.250000", "-1.250000"},
-        {"DMAX", "0.000000", "99.5", "Display_Range_High", L"99.500000", "99.500000"},
-        {"GMIN", "0.000000", "-2", "Graph_Range_Low", L"-2.000000", "-2.000000"},
-        {"GMAX", "0.000000", "50", "Graph_Range_High", L"50.000000", "50.000000"},
+        {"IMIN", "-5.000000", "-2.5", "Input_Range_Low", L"-2.500000", "-2.500000"},
+        {"IMAX", "5.000000", "2.5", "Input_Range_High", L"2.500000", "2.500000"},
+        {"DMIN", "-10.000000", "-7.25", "Display_Range_Low", L"-7.250000", "-7.250000"},
+        {"DMAX", "10.000000", "99.5", "Display_Range_High", L"99.500000", "99.500000"},
+        {"GMIN", "-5.000000", "-2", "Graph_Range_Low", L"-2.000000", "-2.000000"},
+        {"GMAX", "5.000000", "7.5", "Graph_Range_High", L"7.500000", "7.500000"},
         {"ZADJU", "0.000000", "0.75", "Zero_Adjust", L"0.750000", "0.750000"},
         {"DECP", "0", "2", "Decimal_Places", L"2", "2"},
-        {"IUTYP", "0", "1", "Input_Unit_Type", L"1", "1"},
+        {"IUTYP", "14", "1", "Input_Unit_Type", L"1", "1"},
         {"UTYPE", "0", "1", "Unit_Type", L"1", "1"},
-        {"UNIT", "0", "2", "Unit", L"2", "2"},
+        {"UNIT", "1", "2", "Unit", L"2", "2"},
         {"FILT", "0", "3", "Filter", L"3", "3"},
         {"LCLOR", "0", "5", "Color_Index", L"5", "5"},
         {"SCALE", "0.000000", "1.5", "Scale_Factor", L"1.500000", "1.500000"},
         {"CUNIT", "X", "psi", "Custom_Unit", L"psi", "psi"},
-        {"IRANG", "0", "4", "Input_Range", L"4", "4"},
+        {"IRANG", "3", "4", "Input_Range", L"4", "4"},
         {"AROPR", "0", "2", "Math_Operator", L"2", "2"},
         {"CHALS", "1.000000", "2.5", "Scale_A", L"2.500000", "2.500000"},
         {"CHBLS", "1.000000", "0.5", "Scale_B", L"0.500000", "0.500000"},
-        {"VCHNUM", "0", "3", "Virtual_Channel_Number", L"3", "3"},
+        {"VCHNUM", "-1", "3", "Virtual_Channel_Number", L"3", "3", "CTYPE 1;CPINO -1;", math},
     };
     static_assert(std::size(cases) == std::size(channels::Channel_Keywords), "every keyword of the table");
     Store_Channels(1);
@@ -158,7 +173,8 @@ TEST_F(Channels, EveryChannelKeywordAnswersAndSetsItsOwnField) {
         auto expected = fields(Stored(0));
         ASSERT_EQ(expected.count(c.field), 1u);
         expected[c.field] = c.stored;
-        EXPECT_EQ(Ask(head + c.value + ";"), Frame(516, Accepted));
+        for (const auto& [field, value] : c.also) expected[field] = value;
+        EXPECT_EQ(Ask(head + c.value + ";" + c.with), Frame(516, Accepted));
         EXPECT_EQ(fields(Stored(0)), expected);
         EXPECT_EQ(Ask(head + "?;"), Frame(516, std::string(c.key) + " " + c.answer + ";"));
         EXPECT_EQ(Stored_Count(), 1);
@@ -169,7 +185,7 @@ TEST_F(Channels, AnUnknownIdentifierSelectsANewChannelAfterTheLast) {
     Store_Channels(2);
     EXPECT_EQ(Ask("% 0 0 00516 CHID 9 DECP ? IMIN ? NAME ?;"), Frame(516, "DECP 0;IMIN 0.000000;NAME ;"));
     EXPECT_EQ(Stored_Count(), 2);
-    EXPECT_EQ(Ask("% 0 0 00516 CHID 9 NAME Flow;DECP 1;"), Frame(516, Accepted));
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 9 NAME Flow;DECP 1;CPINO 2;"), Frame(516, Accepted));
     ASSERT_EQ(Stored_Count(), 3);
     EXPECT_EQ(Param_Store::Record_Text(Stored(2).Channel_Name), L"Flow");
     EXPECT_EQ(Stored(2).Decimal_Places, 1);
@@ -202,7 +218,7 @@ TEST_F(Channels, MalformedRequestsAreRefusedAndStoreNothing) {
     };
     for (const auto& c : cases) EXPECT_EQ(Ask(c.request), Frame(516, c.payload)) << c.request;
     EXPECT_EQ(Stored(0).Decimal_Places, 0);
-    EXPECT_EQ(Stored(0).Input_Range_Low, 0.0f);
+    EXPECT_EQ(Stored(0).Input_Range_Low, -5.0f);
     EXPECT_EQ(Param_Store::Record_Text(Stored(0).Channel_Name), L"T1");
     EXPECT_EQ(Param_Store::Record_Text(Stored(0).Custom_Unit), L"X");
     EXPECT_EQ(Stored_Count(), 2);
@@ -307,7 +323,7 @@ TEST_F(Channels, MoreItemsThanARequestCarriesAreRefused) {
     std::string forty = "% 0 0 00516 CHID 1";
     for (int i = 0; i < 40; ++i) forty += " UNIT ?";
     std::string answers;
-    for (int i = 0; i < 40; ++i) answers += "UNIT 0;";
+    for (int i = 0; i < 40; ++i) answers += "UNIT 1;";
     EXPECT_EQ(Ask(forty + ";"), Frame(516, answers));
 }
 
@@ -330,11 +346,55 @@ TEST_F(Channels, ChannelsBeyondTheTwentiethAreReadAndWritten) {
     Store_Channels(25);
     EXPECT_EQ(Ask("% 0 0 00517 CHL ?;"), Frame(517, Listing(25)));
     EXPECT_EQ(Ask("% 0 0 00516 CHID 25 NAME ?;CPINO ?;"), Frame(516, "NAME T25;CPINO 5;"));
-    EXPECT_EQ(Ask("% 0 0 00516 CHID 23 NAME Stack;GMAX 450.5;"), Frame(516, Accepted));
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 23 NAME Stack;GMAX 4.5;"), Frame(516, Accepted));
     EXPECT_EQ(Param_Store::Record_Text(Stored(22).Channel_Name), L"Stack");
-    EXPECT_EQ(Stored(22).Graph_Range_High, 450.5f);
-    EXPECT_EQ(Ask("% 0 0 00516 CHID 26 NAME New;"), Frame(516, Accepted));
+    EXPECT_EQ(Stored(22).Graph_Range_High, 4.5f);
+    // Every input is taken: a math channel still fits.
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 26 NAME New;"), Frame(516, Refused));
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 26 NAME New;CTYPE 1;VCHNUM 0;"), Frame(516, Accepted));
     EXPECT_EQ(Stored_Count(), 26);
+}
+
+// The channel map as the wizard keeps it: a model's analogue inputs (16 on models 2 and 4, 8 on
+// the others), each input and each math channel taken once, a pair taking both its inputs.
+TEST_F(Channels, AChannelOnAnInputInUseOrBeyondTheModelIsRefused) {
+    const std::string voltage = "CTYPE 0; ITYPE 2; STYPE 0; SSTYP -1; IRANG 3; CPINO ";
+    struct Case {
+        std::int32_t model;
+        int inputs;  // channels made on inputs 0, 1, ... before the case's request
+        std::string request;
+        bool taken;
+    };
+    const Case cases[] = {
+        {4, 16, voltage + "0;", false},   // a 17th channel on a model 4: every input taken
+        {4, 15, voltage + "15;", true},   // its sixteenth input
+        {4, 15, voltage + "16;", false},  // a digital input is no voltage input
+        {1, 8, voltage + "7;", false},    // taken
+        {1, 7, voltage + "8;", false},    // a ninth input on a model of eight
+        {3, 7, voltage + "7;", true},
+        {2, 4, "CTYPE 0; ITYPE 1; STYPE 2; SSTYP 0; IUTYP 2; CPINO 1;", false},  // pair 3 - 4: both taken
+        {2, 3, "CTYPE 0; ITYPE 1; STYPE 2; SSTYP 0; IUTYP 2; CPINO 1;", false},  // pair 3 - 4: input 3
+        {2, 4, "CTYPE 0; ITYPE 1; STYPE 2; SSTYP 0; IUTYP 2; CPINO 4;", true},   // pair 9 - 10
+        {2, 4, "CTYPE 0; ITYPE 4; STYPE 0; SSTYP 0; CPINO 16;", true},
+        {2, 0, "CTYPE 1; CPINO -1; VCHNUM 0;", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request);
+        // A fresh list each time: every stored channel deleted.
+        while (Stored_Count() > 0) ASSERT_EQ(settings.Channel_Settings_Delete({0}), 0);
+        state.Model_Number = c.model;
+        for (int n = 0; n < c.inputs; ++n) {
+            ASSERT_EQ(
+                Ask("% 0 0 00516 CHID " + std::to_string(n + 1) + "; " + voltage + std::to_string(n) + ";"),
+                Frame(516, Accepted))
+                << n;
+        }
+        EXPECT_EQ(Ask("% 0 0 00516 CHID 40; " + c.request), Frame(516, c.taken ? Accepted : Refused));
+        EXPECT_EQ(Stored_Count(), c.inputs + (c.taken ? 1 : 0));
+    }
+    // A math channel's slot is taken once too.
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 41; CTYPE 1; CPINO -1; VCHNUM 0;"), Frame(516, Refused));
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 41; CTYPE 1; CPINO -1; VCHNUM 1;"), Frame(516, Accepted));
 }
 
 TEST_F(Channels, OnlyAWriteMakesTheEngineReloadItsChannels) {

@@ -77,85 +77,134 @@ enum class Column_Form {
     Plus_One,  // the channel number: the PC counts from 1, a written value is stored unchanged
 };
 
+// What a channel's values are checked against besides the row itself.
+struct Channel_Context {
+    // Analogue inputs of the model: 16 on models 2 and 4, 8 on the others, 16 while the engine
+    // has not reported its model (no channel is refused only because the model is not known yet).
+    int Analog_Inputs = 16;
+};
+
+// Whether the row's value of a column is one the channel wizard could store for it, read with
+// the rest of the row (the channel's kind, input type, sensor, input range and unit).
+using Channel_Rule = bool (*)(const Channel_Row& row, const Channel_Context& context);
+
 struct Channel_Keyword {
     std::string_view Key;
     std::variant<Text_Value Channel_Row::*, std::int32_t Channel_Row::*, float Channel_Row::*> Column;
     Column_Form Form = Column_Form::As_Stored;
     std::size_t Text_Length_Max = 0;  // texts only
-    // The values a number column takes (both ends included), from the page that sets it or the
-    // record that holds it; a written value outside them is refused and nothing of the request is
-    // stored. Every number keyword names its own.
-    double Min = 0;
-    double Max = 0;
+    // Numbers only: a written value the rule refuses is refused with the whole request.
+    Channel_Rule Rule = nullptr;
+    // The column shapes the channel (its kind, input, sensor, input or unit list): a write of it
+    // checks every column of the row and the channel map again.
+    bool Shapes_Channel = false;
 };
 
-// The record's value ranges.
-inline constexpr std::int32_t Input_Number_Max = 19;     // analogue 0-15, digital 16-19; -1 virtual
+// The wizard's limits that the rules use.
 inline constexpr std::int32_t Decimal_Places_Max = 4;    // "None", "1" .. "4"
-inline constexpr std::int32_t Sub_Type_Max = 17;         // the RTD's 18 variants; -1 none (voltage, current)
 inline constexpr std::int32_t Input_Unit_Type_Max = 17;  // Temperature .. Custom Unit
 inline constexpr std::int32_t Filter_Max = 5;            // None, 2, 5, 10, 20, 50
-inline constexpr std::int32_t Colour_Max = 19;           // -1 none
-inline constexpr std::int32_t Virtual_Number_Max = 15;   // M1 .. M16; -1 for a physical channel
-// The data-range page: the largest unit list has 12 units (mass and volumetric flow), -1 where it
-// shows none; 7 voltage input ranges, -1 for the other inputs.
-inline constexpr std::int32_t Unit_Max = 11;
-inline constexpr std::int32_t Input_Range_Max = 6;
-// Its number boxes hold 10 characters, a sign allowed except in the K factor's (the scale).
+inline constexpr std::int32_t Colour_Max = 19;           // the record's 20 colours
+inline constexpr std::int32_t Math_Channels = 16;        // M1 .. M16
+inline constexpr std::int32_t First_Digital_Input = 16;  // D1 .. D4 are inputs 16-19
+inline constexpr std::int32_t Digital_Inputs = 4;
+// The data-range page's number boxes hold 10 characters: nine digits and a sign, the same reach
+// on both sides of zero.
 inline constexpr double Typed_Number_Min = -999999999.0;
-inline constexpr double Typed_Number_Max = 9999999999.0;
+inline constexpr double Typed_Number_Max = 999999999.0;
 // The input-setup page: the reset time box holds 5 digits; the math channel's scale factors are
 // refused beyond +-1000 (messages 15338 and 15339).
 inline constexpr std::int32_t Reset_Time_Max = 99999;
 inline constexpr double Math_Scale_Max = 1000.0;
 
+// The rules of the wizard's lists and boxes (Channel_Rules.cpp).
+namespace rules {
+bool Kind(const Channel_Row&, const Channel_Context&);
+bool Input_Type(const Channel_Row&, const Channel_Context&);
+bool Sensor_Type(const Channel_Row&, const Channel_Context&);
+bool Sub_Type(const Channel_Row&, const Channel_Context&);
+bool Reset_Time(const Channel_Row&, const Channel_Context&);
+bool Reset_Time_Unit(const Channel_Row&, const Channel_Context&);
+bool Input_Number(const Channel_Row&, const Channel_Context&);
+bool Input_Range(const Channel_Row&, const Channel_Context&);
+bool Display_Range(const Channel_Row&, const Channel_Context&);
+bool Graph_Range(const Channel_Row&, const Channel_Context&);
+bool Zero_Adjust(const Channel_Row&, const Channel_Context&);
+bool Decimal_Places(const Channel_Row&, const Channel_Context&);
+bool Input_Unit_Type(const Channel_Row&, const Channel_Context&);
+bool Unit_Type(const Channel_Row&, const Channel_Context&);
+bool Unit(const Channel_Row&, const Channel_Context&);
+bool Filter(const Channel_Row&, const Channel_Context&);
+bool Colour(const Channel_Row&, const Channel_Context&);
+bool K_Factor(const Channel_Row&, const Channel_Context&);
+bool Voltage_Range(const Channel_Row&, const Channel_Context&);
+bool Operator(const Channel_Row&, const Channel_Context&);
+bool Math_Scale_A(const Channel_Row&, const Channel_Context&);
+bool Math_Scale_B(const Channel_Row&, const Channel_Context&);
+bool Math_Number(const Channel_Row&, const Channel_Context&);
+}  // namespace rules
+
 inline constexpr Channel_Keyword Channel_Keywords[] = {
-    {"CTYPE", &Channel_Row::Channel_Kind, Column_Form::As_Stored, 0, 0, 1},
-    {"ITYPE", &Channel_Row::Input_Type, Column_Form::As_Stored, 0, 0, 4},
-    {"STYPE", &Channel_Row::Sensor_Type, Column_Form::As_Stored, 0, 0, 3},
-    {"SSTYP", &Channel_Row::Sub_Sensor_Type, Column_Form::As_Stored, 0, -1, Sub_Type_Max},
-    {"MESTY", &Channel_Row::Sub_Sensor_Type, Column_Form::As_Stored, 0, -1, Sub_Type_Max},
-    {"EXV", &Channel_Row::Sub_Sensor_Type, Column_Form::As_Stored, 0, -1, Sub_Type_Max},
-    {"RCT", &Channel_Row::RCT, Column_Form::As_Stored, 0, 0, Reset_Time_Max},
-    {"TRCT", &Channel_Row::RCT, Column_Form::As_Stored, 0, 0, Reset_Time_Max},
-    {"RCTU", &Channel_Row::RCTU, Column_Form::As_Stored, 0, 0, 3},
+    {"CTYPE", &Channel_Row::Channel_Kind, Column_Form::As_Stored, 0, rules::Kind, true},
+    {"ITYPE", &Channel_Row::Input_Type, Column_Form::As_Stored, 0, rules::Input_Type, true},
+    {"STYPE", &Channel_Row::Sensor_Type, Column_Form::As_Stored, 0, rules::Sensor_Type, true},
+    {"SSTYP", &Channel_Row::Sub_Sensor_Type, Column_Form::As_Stored, 0, rules::Sub_Type, true},
+    {"MESTY", &Channel_Row::Sub_Sensor_Type, Column_Form::As_Stored, 0, rules::Sub_Type, true},
+    {"EXV", &Channel_Row::Sub_Sensor_Type, Column_Form::As_Stored, 0, rules::Sub_Type, true},
+    {"RCT", &Channel_Row::RCT, Column_Form::As_Stored, 0, rules::Reset_Time},
+    {"TRCT", &Channel_Row::RCT, Column_Form::As_Stored, 0, rules::Reset_Time},
+    {"RCTU", &Channel_Row::RCTU, Column_Form::As_Stored, 0, rules::Reset_Time_Unit},
     {"NAME", &Channel_Row::Name, Column_Form::As_Stored, Name_Length_Max},
-    {"CPINO", &Channel_Row::Channel_Number, Column_Form::Plus_One, 0, -1, Input_Number_Max},
-    {"CHIDA", &Channel_Row::Channel_Number, Column_Form::Plus_One, 0, -1, Input_Number_Max},
-    {"CHIDB", &Channel_Row::Channel_Number, Column_Form::Plus_One, 0, -1, Input_Number_Max},
-    {"IMIN", &Channel_Row::Input_Low, Column_Form::As_Stored, 0, Typed_Number_Min, Typed_Number_Max},
-    {"IMAX", &Channel_Row::Input_High, Column_Form::As_Stored, 0, Typed_Number_Min, Typed_Number_Max},
-    {"DMIN", &Channel_Row::Display_Low, Column_Form::As_Stored, 0, Typed_Number_Min, Typed_Number_Max},
-    {"DMAX", &Channel_Row::Display_High, Column_Form::As_Stored, 0, Typed_Number_Min, Typed_Number_Max},
-    {"GMIN", &Channel_Row::Graph_Low, Column_Form::As_Stored, 0, Typed_Number_Min, Typed_Number_Max},
-    {"GMAX", &Channel_Row::Graph_High, Column_Form::As_Stored, 0, Typed_Number_Min, Typed_Number_Max},
-    {"ZADJU", &Channel_Row::Zero_Adjust, Column_Form::As_Stored, 0, Typed_Number_Min, Typed_Number_Max},
-    {"DECP", &Channel_Row::Decimal_Places, Column_Form::As_Stored, 0, 0, Decimal_Places_Max},
-    {"IUTYP", &Channel_Row::Input_Unit_Type, Column_Form::As_Stored, 0, 0, Input_Unit_Type_Max},
-    {"UTYPE", &Channel_Row::Unit_Type, Column_Form::As_Stored, 0, 0, 1},
-    {"UNIT", &Channel_Row::Unit, Column_Form::As_Stored, 0, -1, Unit_Max},
-    {"FILT", &Channel_Row::Filter, Column_Form::As_Stored, 0, 0, Filter_Max},
-    {"LCLOR", &Channel_Row::Colour, Column_Form::As_Stored, 0, -1, Colour_Max},
-    {"SCALE", &Channel_Row::Scale, Column_Form::As_Stored, 0, 0, Typed_Number_Max},
+    {"CPINO", &Channel_Row::Channel_Number, Column_Form::Plus_One, 0, rules::Input_Number, true},
+    {"CHIDA", &Channel_Row::Channel_Number, Column_Form::Plus_One, 0, rules::Input_Number, true},
+    {"CHIDB", &Channel_Row::Channel_Number, Column_Form::Plus_One, 0, rules::Input_Number, true},
+    {"IMIN", &Channel_Row::Input_Low, Column_Form::As_Stored, 0, rules::Input_Range},
+    {"IMAX", &Channel_Row::Input_High, Column_Form::As_Stored, 0, rules::Input_Range},
+    {"DMIN", &Channel_Row::Display_Low, Column_Form::As_Stored, 0, rules::Display_Range},
+    {"DMAX", &Channel_Row::Display_High, Column_Form::As_Stored, 0, rules::Display_Range},
+    {"GMIN", &Channel_Row::Graph_Low, Column_Form::As_Stored, 0, rules::Graph_Range},
+    {"GMAX", &Channel_Row::Graph_High, Column_Form::As_Stored, 0, rules::Graph_Range},
+    {"ZADJU", &Channel_Row::Zero_Adjust, Column_Form::As_Stored, 0, rules::Zero_Adjust},
+    {"DECP", &Channel_Row::Decimal_Places, Column_Form::As_Stored, 0, rules::Decimal_Places},
+    {"IUTYP", &Channel_Row::Input_Unit_Type, Column_Form::As_Stored, 0, rules::Input_Unit_Type, true},
+    {"UTYPE", &Channel_Row::Unit_Type, Column_Form::As_Stored, 0, rules::Unit_Type, true},
+    {"UNIT", &Channel_Row::Unit, Column_Form::As_Stored, 0, rules::Unit},
+    {"FILT", &Channel_Row::Filter, Column_Form::As_Stored, 0, rules::Filter},
+    {"LCLOR", &Channel_Row::Colour, Column_Form::As_Stored, 0, rules::Colour},
+    {"SCALE", &Channel_Row::Scale, Column_Form::As_Stored, 0, rules::K_Factor},
     {"CUNIT", &Channel_Row::Custom_Unit, Column_Form::As_Stored, Custom_Unit_Length_Max},
-    {"IRANG", &Channel_Row::Input_Range, Column_Form::As_Stored, 0, -1, Input_Range_Max},
-    {"AROPR", &Channel_Row::Operator, Column_Form::As_Stored, 0, 0, 3},
-    {"CHALS", &Channel_Row::Scale_A, Column_Form::As_Stored, 0, -Math_Scale_Max, Math_Scale_Max},
-    {"CHBLS", &Channel_Row::Scale_B, Column_Form::As_Stored, 0, -Math_Scale_Max, Math_Scale_Max},
-    {"VCHNUM", &Channel_Row::Virtual_Channel_Number, Column_Form::As_Stored, 0, -1, Virtual_Number_Max},
+    {"IRANG", &Channel_Row::Input_Range, Column_Form::As_Stored, 0, rules::Voltage_Range, true},
+    {"AROPR", &Channel_Row::Operator, Column_Form::As_Stored, 0, rules::Operator},
+    {"CHALS", &Channel_Row::Scale_A, Column_Form::As_Stored, 0, rules::Math_Scale_A},
+    {"CHBLS", &Channel_Row::Scale_B, Column_Form::As_Stored, 0, rules::Math_Scale_B},
+    {"VCHNUM", &Channel_Row::Virtual_Channel_Number, Column_Form::As_Stored, 0, rules::Math_Number, true},
 };
 
-// The low and high ends of a range the page takes as a pair (input, display and graph range): a
-// write that leaves the low end above the high one is refused.
-struct Range_Pair {
-    float Channel_Row::*Low;
-    float Channel_Row::*High;
+// A number keyword without its rule would store whatever the PC sends: the table does not build.
+consteval bool Every_Number_Keyword_Has_Its_Rule() {
+    for (const auto& keyword : Channel_Keywords) {
+        if (!std::holds_alternative<Text_Value Channel_Row::*>(keyword.Column) && keyword.Rule == nullptr)
+            return false;
+    }
+    return true;
+}
+static_assert(Every_Number_Keyword_Has_Its_Rule());
+
+// Inputs 0-19 (analogue, then the four digital ones) and the math channels M1-M16 after them: a
+// place the channel map shows, which two channels never share.
+inline constexpr std::size_t Channel_Map_Places = 20 + Math_Channels;
+inline constexpr int No_Place = -1;
+// The places a channel takes on the map: a pair of inputs for a strain gauge, a thermistor and a
+// three- or four-wire RTD, one input or one math channel for the others; No_Place for unused
+// entries (and for a number outside the map).
+std::array<int, 2> Map_Places(const Channel_Row& row);
+
+// What the wizard proposes for a new channel's ranges of its input: the data-range page's
+// texts as its input choice and unit leave them.
+struct Proposed_Ranges {
+    float Input_Low, Input_High, Display_Low, Display_High;
 };
-inline constexpr Range_Pair Range_Pairs[] = {
-    {&Channel_Row::Input_Low, &Channel_Row::Input_High},
-    {&Channel_Row::Display_Low, &Channel_Row::Display_High},
-    {&Channel_Row::Graph_Low, &Channel_Row::Graph_High},
-};
+Proposed_Ranges Propose_Ranges(const Channel_Row& row);
 
 // The keyword's row in the table (compared without regard to case), or null.
 const Channel_Keyword* Find_Channel_Keyword(std::string_view key);

@@ -38,11 +38,24 @@ protected:
         (void)settings.Initialize_Channel(false);
     }
 
-    // A physical channel "T<n>" on input `number`.
+    // A physical channel "T<n>" on input `number` as the wizard makes it: a voltage input of
+    // -5 V to +5 V (unit V), shown from -10 to 10 and drawn from -5 to 5.
     static Param_Store::Channel_Parameters Channel(int n, std::int32_t number) {
         Param_Store::Channel_Parameters record;
         record.Channel_Type = 1;
         record.Channel_Number = number;
+        record.Input_Type = 2;
+        record.Sub_Type = -1;
+        record.Input_Range = 3;
+        record.Input_Range_Low = -5.0f;
+        record.Input_Range_High = 5.0f;
+        record.Display_Range_Low = -10.0f;
+        record.Display_Range_High = 10.0f;
+        record.Graph_Range_Low = -5.0f;
+        record.Graph_Range_High = 5.0f;
+        record.Input_Unit_Type = 14;
+        record.Unit = 1;
+        record.Virtual_Channel_Number = -1;
         EXPECT_TRUE(Param_Store::Set_Record_Text(record.Channel_Name, L"T" + std::to_wstring(n)));
         return record;
     }

@@ -1,6 +1,7 @@
 #include "server/core/data_session/Data_Session_Command.h"
 
 #include <charconv>
+#include <limits>
 #include <system_error>
 #include <type_traits>
 
@@ -219,7 +220,9 @@ int Data_Session_Command::Process_Command(Reply_Text& reply, std::uint16_t code,
     static constexpr Session_Item File_Items[] = {
         {"FTYPE", &Data_Session_Command::File_Type, 0, 1},
         {"FPATH", &Data_Session_Command::File_Path, 0, 2},
-        {"MWRAP", &Data_Session_Command::Memory_Wrap, 0, 1},
+        // A flag: a value not 0 stores 1.
+        {"MWRAP", &Data_Session_Command::Memory_Wrap, std::numeric_limits<std::int32_t>::min(),
+         std::numeric_limits<std::int32_t>::max()},
         {"FCREA", &Data_Session_Command::File_Creation, 0, 1},
         {"FNAMG", &Data_Session_Command::File_Naming, 0, 1},
         {"FNAME", &Data_Session_Command::File_Name},

@@ -40,10 +40,11 @@ constexpr auto Between = Command::Between;
 // - the screen options page (and its record): time-out 6 entries (0-5), slide show 5 (0-4),
 //   grid colour 5 (0-4), key sound "Off", "1".."4" (0-4), brightness slider 10-100, contrast
 //   slider 0-100; the background is a position of the PC's own colour list (code 601, 0-2);
-// - the records' flags (12/24-hour clock, DHCP): 0 or 1;
+// - the records' flags (12/24-hour clock, DHCP): any value the item holds, a value not 0 stored
+//   as 1;
 // - the e-mail record's port: a TCP port, 1-65535;
 // - the language: a position in the installed-language list.
-constexpr Command::Item_Limit Flag = Between(0, 1);
+constexpr Command::Item_Limit Flag = Between(0, std::numeric_limits<std::uint16_t>::max());
 constexpr Command::Item_Limit Installed_Languages{0, 0, Command::Item_Limit::Kind::Installed_Languages};
 constexpr Command::Item_Limit Clock_Year{0, 0, Command::Item_Limit::Kind::Clock_Year};
 constexpr std::uint16_t Year_Reset = 2016;
