@@ -133,7 +133,9 @@ void User_Handler::Follow_Screen() {
 }
 
 void User_Handler::Request_Starts() {
-    (void)Link_User();
+    const auto user = Link_User();
+    State.Link_User = user ? Param_Store::Record_Text(user->User_Name) : std::wstring();
+    State.Link_User_Is_Administrator = user && user->Role == 0;
     // The user on the screen is the device's current user, whatever a PC did meanwhile.
     Follow_Screen();
 }
