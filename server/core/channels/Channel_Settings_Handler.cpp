@@ -113,6 +113,16 @@ void Channel_Settings_Handler::Refuse(int error_number) {
     error_number_ = error_number;
 }
 
+bool Channel_Settings_Handler::Name_Taken(std::wstring_view name) const {
+    const std::wstring key = Param_Store::User_Name_Skeleton(name);
+    for (std::size_t p = 0; p < table_.Count && p < table_.Rows.size(); ++p) {
+        if (p == current_position_) continue;
+        const auto other = Widen_Text(table_.Rows[p].Name.View());
+        if (other && Param_Store::User_Name_Skeleton(*other) == key) return true;
+    }
+    return false;
+}
+
 void Channel_Settings_Handler::Read_Column(const Channel_Keyword& keyword, std::string_view key,
                                            Request_Cursor& position, Item_Slot& slot) {
     using Text_Column = Text_Value Channel_Row::*;
@@ -139,7 +149,7 @@ void Channel_Settings_Handler::Read_Column(const Channel_Keyword& keyword, std::
                 // nothing invisible, no list separator, nothing the screen's name box removes.
                 if (Is_Value(slot) && member == &Channel_Row::Name) {
                     const auto name = Widen_Text(value.View());
-                    if (!name || !Param_Store::Screen_Name_Is_Valid(*name)) {
+                    if (!name || !Param_Store::Screen_Name_Is_Valid(*name) || Name_Taken(*name)) {
                         slot.Refuse();
                         value_refused_ = true;
                     }

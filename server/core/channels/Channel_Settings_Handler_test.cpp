@@ -262,6 +262,21 @@ TEST_F(Channels, ANameTravelsAsUtf8AndIsRefusedNeverChanged) {
     }
 }
 
+// Two channels' names differ by more than letter case or a compatibility form, as the screen's
+// wizard holds them; a channel keeps its own name in any case.
+TEST_F(Channels, ANameThatDiffersFromAnothersOnlyByCaseIsRefused) {
+    Store_Channels(2);
+    ASSERT_EQ(Ask("% 0 0 00516 CHID 1 NAME Boiler;"), Frame(516, Accepted));
+    for (const char* request : {"% 0 0 00516 CHID 2 NAME BOILER;", "% 0 0 00516 CHID 2 NAME boiler;",
+                                "% 0 0 00516 CHID 2 NAME \xEF\xBC\xA2oiler;"}) {
+        EXPECT_EQ(Ask(request), Frame(516, Refused)) << request;
+    }
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 1 NAME BOILER;"), Frame(516, Accepted));
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 2 NAME Boiler 2;"), Frame(516, Accepted));
+    EXPECT_EQ(Param_Store::Record_Text(Stored(0).Channel_Name), L"BOILER");
+    EXPECT_EQ(Param_Store::Record_Text(Stored(1).Channel_Name), L"Boiler 2");
+}
+
 TEST_F(Channels, DeletesRenumberTheIdentifiers) {
     Store_Channels(4);
     EXPECT_EQ(Ask("% 0 0 00517 CHL ?;"), Frame(517, "CHL 1:1,2:2,3:3,4:4;"));
