@@ -397,13 +397,29 @@ TEST_F(Outsider, AnAdministratorsLogInEndsWithTheCableOrTheScreensLogIn) {
     EXPECT_NE(listed.find("USER kavri:1;"), std::string::npos) << listed;
 }
 
-TEST_F(Outsider, ANameThatDiffersOnlyInLetterCaseIsTaken) {
+TEST_F(Outsider, ANameThatDiffersOnlyInLetterCaseOrFormIsTaken) {
     EXPECT_EQ(Ask("% 0 0 00501 NAME kavri; PSW brisk;"), Result(501, Accepted));
     for (const char* name : {"Kavri", "KAVRI", "kAvRi"}) {
         EXPECT_EQ(Ask(std::string("% 0 0 00503 NAME ") + name + "; PSW userpw1; ROLE 2;"),
                   Result(503, Refused))
             << name;
     }
+    // Nor in a compatibility form, and no name the list could not show or a delete name again.
+    std::string emoji;
+    for (int i = 0; i < 10; ++i) emoji += "\xF0\x9F\x98\x80";
+    for (const std::string& name : {std::string("\xE2\x84\xAA"
+                                                "avri"),
+                                    emoji, std::string("ab,cd"),
+                                    std::string("ab\xC2\xA0"
+                                                "cd"),
+                                    std::string("ab\xE3\x80\x80"
+                                                "cd"),
+                                    std::string("abc\xFF")}) {
+        EXPECT_EQ(Ask("% 0 0 00503 NAME " + name + "; PSW userpw1; ROLE 2;"), Result(503, Refused)) << name;
+    }
+    // A log's name is refused, never changed.
+    EXPECT_EQ(Ask("% 0 0 00526 FNAME a/b;"), Result(526, Refused));
+    EXPECT_EQ(Ask("% 0 0 00526 FNAME CLOCK$;"), Result(526, Refused));
     EXPECT_EQ(Ask("% 0 0 00503 NAME tech01; PSW userpw1; ROLE 2;"), Result(503, Accepted));
     const std::string listed = Ask("% 0 0 00505 USER ?;");
     EXPECT_NE(listed.find("USER kavri:1,tech01:2;"), std::string::npos) << listed;
