@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "settings/users/Names.h"
+
 namespace server {
 
 namespace {
@@ -44,6 +46,11 @@ Request_Cursor Handle_Number(Request_Cursor position, Value& value, Item_Slot& s
 
 }  // namespace
 
+std::size_t Text_Characters(std::string_view text) {
+    const auto name = Param_Store::Name_From_Utf8(text);
+    return name ? name->size() : text.size();
+}
+
 Request_Cursor Handle_String_Item(Request_Cursor position, std::string_view key, Text_Value& value,
                                   Item_Slot& slot) {
     auto token = position.Next_Token(Text_Value_Separators);
@@ -51,7 +58,8 @@ Request_Cursor Handle_String_Item(Request_Cursor position, std::string_view key,
         slot.Refuse();
     } else if (*token == Status_Query) {
         Set_Query_Item(slot, key, value.View());
-    } else if (token->size() <= Text_Value::Capacity && token->size() <= decltype(slot.Status)::Capacity) {
+    } else if (token->size() <= Text_Value::Capacity && token->size() <= decltype(slot.Status)::Capacity &&
+               Text_Characters(*token) <= Text_Value_Characters) {
         (void)value.Assign(*token);
         slot.Item.Clear();
         (void)slot.Status.Assign(*token);

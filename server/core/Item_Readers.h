@@ -20,12 +20,19 @@
 
 namespace server {
 
-inline constexpr std::size_t Item_Text_Size = 78;  // key, blank, value, terminator
-inline constexpr std::size_t Status_Text_Size = 39;
+// A text value of a handler: at most 38 characters. A PC's texts are UTF-8, and a name's
+// characters take up to three bytes (nothing beyond the Basic Multilingual Plane is a name's), so
+// the value holds three bytes a character; the length that counts is in characters.
+inline constexpr std::size_t Text_Value_Characters = 38;
+inline constexpr std::size_t Text_Value_Size = Text_Value_Characters * 3 + 1;
+using Text_Value = Fixed_Text<Text_Value_Size>;
+
+inline constexpr std::size_t Item_Text_Size = 128;  // key, blank, value, terminator
+inline constexpr std::size_t Status_Text_Size = Text_Value_Size;
 inline constexpr std::size_t Default_Slot_Count = 20;  // 40 in the channel and alarm groups
 
-// A text value of a handler: at most 38 characters.
-using Text_Value = Fixed_Text<39>;
+// The characters of a PC's text: those of its UTF-8, or its bytes when it is no UTF-8.
+[[nodiscard]] std::size_t Text_Characters(std::string_view text);
 
 // Status of a slot: "?" a query whose item is in the item text; "!" refused; anything else
 // (also empty) a value that was written.
@@ -77,7 +84,8 @@ private:
 // Item readers: each reads the value token after the key from `position` into `slot` and returns
 // the position after it. A query ("?") gives the item text "KEY value" and status "?"; an
 // accepted value is stored and its token becomes the status; a missing value, one that does not
-// fit its field, or an item text too long for the slot gives status "!" and stores nothing.
+// fit its field (a text of more than Text_Value_Characters characters), or an item text too long
+// for the slot gives status "!" and stores nothing.
 [[nodiscard]] Request_Cursor Handle_String_Item(Request_Cursor position, std::string_view key,
                                                 Text_Value& value, Item_Slot& slot);
 [[nodiscard]] Request_Cursor Handle_Int_Item(Request_Cursor position, std::string_view key,

@@ -86,6 +86,17 @@ TEST(Item_Readers, TextValueRunsToSemicolonAndIsBoundedByItsField) {
 
     (void)Handle_String_Item(After_Key("VENDR ?"), "VENDR", value, slot);
     EXPECT_EQ(slot.Item.View(), "VENDR " + std::string(38, 'v'));
+
+    // The length is in characters: 38 of three bytes each fit, and read back whole.
+    std::string wide_letters;
+    for (int i = 0; i < 38; ++i) wide_letters += "\xE5\xB1\xB1";
+    (void)Handle_String_Item(After_Key("VENDR " + wide_letters), "VENDR", value, slot);
+    EXPECT_EQ(value.View(), wide_letters);
+    (void)Handle_String_Item(After_Key("VENDR ?"), "VENDR", value, slot);
+    EXPECT_EQ(slot.Item.View(), "VENDR " + wide_letters);
+    (void)Handle_String_Item(After_Key("VENDR " + wide_letters + "v"), "VENDR", value, slot);
+    EXPECT_EQ(slot.Status.View(), "!");
+    EXPECT_EQ(value.View(), wide_letters);
 }
 
 TEST(Item_Readers, ListsAreQueriesOnlyAndMustFitTheItemText) {
@@ -102,8 +113,8 @@ TEST(Item_Readers, ListsAreQueriesOnlyAndMustFitTheItemText) {
     (void)Handle_Int_List_Query(After_Key("IDS ?"), "IDS", values, slot);
     EXPECT_EQ(slot.Item.View(), "IDS 1,-2,30");
 
-    Text_Value wide[3];
-    for (auto& row : wide) ASSERT_TRUE(row.Assign(std::string(30, 'n')));
+    Text_Value wide[4];
+    for (auto& row : wide) ASSERT_TRUE(row.Assign(std::string(Text_Value_Characters, 'n')));
     (void)Handle_String_List_Query(After_Key("LLIST ?"), "LLIST", wide, slot);
     EXPECT_EQ(slot.Status.View(), "!");
 }

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace server {
 
@@ -39,6 +40,11 @@ struct Server_State {
     // The last SRATE value a data-session request handled; 0 until one was. The live-data pump
     // sends nothing below 2.
     std::atomic<std::int32_t> Sampling_Rate{0};
+    // The account the PC is logged in with (code 501), as the user commands settle it at the start
+    // of every request (a session on the screen ends it); empty without a log-in. The file
+    // commands take their rights from it. Read and written only inside the dispatcher's calls.
+    std::wstring Link_User;
+    bool Link_User_Is_Administrator = false;
 };
 
 }  // namespace server

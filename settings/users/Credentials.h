@@ -10,51 +10,11 @@
 #include <string>
 #include <string_view>
 
+#include "settings/users/Names.h"
+
 namespace Param_Store {
 
-inline constexpr std::size_t Max_User_Name_Length =
-    32;  // UTF-16 units, as the record and the registry hold them
 inline constexpr std::size_t Max_Password_Length = 31;  // characters typed
-
-// A name that can stand as one folder of a path: not empty, none of "/", "\", ":", ";", no
-// control character, and no "..".
-[[nodiscard]] bool Is_Plain_Path_Component(std::wstring_view name);
-
-// A user name names the user's folders, so it must name a folder of its own: one plain path
-// component of 1 to 32 UTF-16 units (none of "/", "\", ":", ";", no control character, no "..");
-// none of "<>\"|?*" nor a character that shows nothing (zero-width, combining, direction marks);
-// no leading blank and no trailing dot or blank (the device's file system drops those: "kavri."
-// is "kavri"); no reserved device name (CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM1-9, LPT1-9, in
-// any letter case, with or without an extension); not the name of a settings file that lies
-// beside the profiles ("UserConf.txt", "Lang_Default.txt", "Messages.txt", ...).
-[[nodiscard]] bool User_Name_Is_Valid(std::wstring_view name);
-
-// A file or folder name that a peer gives (a log's own name): the rules of a user's folder name
-// above but the settings files' names, with up to `max_units` UTF-16 units.
-[[nodiscard]] bool File_Name_Is_Valid(std::wstring_view name, std::size_t max_units);
-
-// A text people read as a name (a channel's, a log's, a user's): no control character and no
-// character that shows nothing (zero-width, combining, direction marks), which would make two
-// names that look alike or turn the text around on the screen.
-[[nodiscard]] bool Name_Text_Is_Visible(std::wstring_view text);
-
-// What the touch screen's name boxes remove as they are typed: a name holding one could never be
-// typed there, nor found again by the one who reads it.
-inline constexpr std::wstring_view Screen_Filtered_Characters = L";/\\~`";
-// A name as the touch screen lets it be typed: visible, none of Screen_Filtered_Characters.
-[[nodiscard]] bool Screen_Name_Is_Valid(std::wstring_view name);
-
-// A new account's name as the screen's Add User page takes it (and so as the PC's): a user's
-// folder name of 4 to 10 characters that the screen's name box can hold.
-inline constexpr std::size_t Min_New_User_Name_Length = 4;
-inline constexpr std::size_t Max_New_User_Name_Length = 10;
-[[nodiscard]] bool New_User_Name_Is_Valid(std::wstring_view name);
-
-// What a name looks like on the screen: letters of other scripts that look like Latin ones
-// (Cyrillic "а", Greek "Ο", full-width forms) become those, and letter case goes. Two users whose
-// names have the same skeleton cannot be told apart by whoever picks one, so the second is
-// refused. Latin letters and digits are never folded into each other ("bob1" and "bobl" are two).
-[[nodiscard]] std::wstring User_Name_Skeleton(std::wstring_view name);
 
 // A password typed by a person: 1 to 31 characters, no ";" and no control character.
 [[nodiscard]] bool Password_Is_Valid(std::wstring_view password);

@@ -15,6 +15,7 @@
 
 #include "platform/drivers/Board_Link.h"
 #include "platform/fs/Device_Path.h"
+#include "platform/fs/Wide_Text.h"
 #include "platform/testing/Child_Process.h"
 #include "platform/testing/Waiting.h"
 #include "server/modbus/Wifi_Credential_Message.h"
@@ -197,7 +198,7 @@ TEST_F(Outsider, LinksOnACardLeadNowhereOutsideIt) {
     EXPECT_EQ(Content(card / "b.txt"), "card file");
 }
 
-TEST_F(Outsider, AccountsLanguagesAndSecretsAreOutOfReachOfTheFileCommands) {
+TEST_F(Outsider, AccountsSecretsAndOtherUsersFilesAreOutOfReachOfTheFileCommands) {
     // The built-in administrator saved mail and network settings with their passwords.
     const fs::path config = Host(L"\\NANDFlash\\0409\\Profiles\\kavri\\Config");
     fs::create_directories(config);
@@ -249,6 +250,73 @@ TEST_F(Outsider, AccountsLanguagesAndSecretsAreOutOfReachOfTheFileCommands) {
         Ask("% 0 0 00570 SPATH NANDFlash/0409/Profiles/kavri/Log/run.csv DPATH SDMemory/run.csv OVRWR 0;"),
         Result(570, Accepted));
     EXPECT_EQ(Content(Host(L"\\SDMemory\\run.csv")), "t,v\r\n");
+
+    // A PC that never logged in, with kavri on the screen and alice and bobby stored: it lists and
+    // copies out what it likes, and changes kavri's folders and the card's own, but deletes,
+    // overwrites or moves none of alice's or bobby's files and makes or removes none of their
+    // folders (15031, nothing changed). Nor does an administrator's log-in delete the screen's user.
+    ASSERT_EQ(Ask("% 0 0 00501 NAME kavri; PSW brisk;"), Result(501, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00503 NAME alice; PSW alicepw1; ROLE 2;"), Result(503, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00503 NAME bobby; PSW bobbypw1; ROLE 2;"), Result(503, Accepted));
+    // kavri logs in on the screen, which ends the PC's log-in.
+    ASSERT_EQ(Param_Store::Configuration_Manager::Begin_Screen_Session(L"kavri"), 0);
+    for (const wchar_t* user : {L"kavri", L"alice", L"bobby"}) {
+        const std::string name = platform::To_Utf8(user);
+        const fs::path settings = Host(L"\\NANDFlash") / "0409" / "Profiles" / name / "Config";
+        const fs::path log = Host(L"\\SDMemory") / "0409" / "Profiles" / name / "Log";
+        fs::create_directories(settings);
+        fs::create_directories(log);
+        std::ofstream(settings / "ChannelConf.txt", std::ios::binary) << name << " channels\r\n";
+        std::ofstream(log / "run.csv", std::ios::binary) << name << " log\r\n";
+    }
+    const auto flash_then = Flash_Snapshot();
+    const auto card_then = Snapshot(Host(L"\\SDMemory"));
+
+    const std::string nand = "NANDFlash/0409/Profiles/";
+    const std::string card = "SDMemory/0409/Profiles/";
+    struct Change {
+        int code;
+        std::string request;
+    };
+    const Change changes[] = {
+        {572, "% 0 0 00572 DEL " + nand + "alice/Config/ChannelConf.txt;"},
+        {572, "% 0 0 00572 DEL " + nand + "bobby/Config/ChannelConf.txt;"},
+        {572, "% 0 0 00572 DEL " + card + "alice/Log/run.csv;"},
+        {570, "% 0 0 00570 SPATH " + nand + "kavri/Config/ChannelConf.txt DPATH " + nand +
+                  "alice/Config/ChannelConf.txt OVRWR 0;"},
+        {570, "% 0 0 00570 SPATH " + card + "kavri/Log/run.csv DPATH " + card + "bobby/Log/new.csv;"},
+        {569, "% 0 0 00569 SPATH " + card + "alice/Log/run.csv DPATH " + card + "kavri/Log/alice.csv;"},
+        {571, "% 0 0 00571 SPATH " + card + "bobby/Log/run.csv DPATH " + card + "bobby/Log/old.csv;"},
+        {567, "% 0 0 00567 MD " + card + "alice/Log/more;"},
+        {568, "% 0 0 00568 RD " + nand + "bobby/Config;"},
+    };
+    for (const auto& c : changes) EXPECT_EQ(Ask(c.request), Result(c.code, Login_Refused)) << c.request;
+    EXPECT_EQ(Changes(flash_then, Flash_Snapshot()), std::vector<std::string>{});
+    EXPECT_EQ(Changes(card_then, Snapshot(Host(L"\\SDMemory"))), std::vector<std::string>{});
+
+    // Listing and copying out stay as they were, and the current user's logs are the PC's.
+    const std::string listed = Ask("% 0 0 00573 DIR SDMemory/kavri/Log;");
+    EXPECT_NE(listed.find("DIR run.csv:32:"), std::string::npos) << listed;
+    EXPECT_EQ(Ask("% 0 0 00570 SPATH " + card + "kavri/Log/run.csv DPATH SDMemory/kavri-run.csv;"),
+              Result(570, Accepted));
+    EXPECT_EQ(Content(Host(L"\\SDMemory") / "kavri-run.csv"), "kavri log\r\n");
+    EXPECT_EQ(Ask("% 0 0 00570 SPATH " + card + "alice/Log/run.csv DPATH " + card + "kavri/Log/alice.csv;"),
+              Result(570, Accepted));
+    EXPECT_EQ(Content(Host(L"\\SDMemory") / "0409" / "Profiles" / "kavri" / "Log" / "alice.csv"),
+              "alice log\r\n");
+    EXPECT_EQ(Ask("% 0 0 00572 DEL " + card + "kavri/Log/alice.csv;"), Result(572, Accepted));
+
+    // alice's own log-in reaches her files; an administrator's reaches any, but the screen's user
+    // stays while logged in there.
+    ASSERT_EQ(Ask("% 0 0 00501 NAME alice; PSW alicepw1;"), Result(501, Accepted));
+    EXPECT_EQ(Ask("% 0 0 00572 DEL " + card + "bobby/Log/run.csv;"), Result(572, Login_Refused));
+    EXPECT_EQ(Ask("% 0 0 00572 DEL " + card + "alice/Log/run.csv;"), Result(572, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00501 NAME kavri; PSW brisk;"), Result(501, Accepted));
+    EXPECT_EQ(Ask("% 0 0 00572 DEL " + nand + "bobby/Config/ChannelConf.txt;"), Result(572, Accepted));
+    EXPECT_EQ(Ask("% 0 0 00507 NAME kavri;"), Result(507, Refused));
+    EXPECT_EQ(Ask("% 0 0 00507 NAME bobby;"), Result(507, Accepted));
+    const std::string accounts = Ask("% 0 0 00505 USER ?;");
+    EXPECT_NE(accounts.find("USER kavri:1,alice:2;"), std::string::npos) << accounts;
 }
 
 TEST_F(Outsider, TheWifiKeyIsNeverReadBackOverModbus) {
@@ -329,13 +397,29 @@ TEST_F(Outsider, AnAdministratorsLogInEndsWithTheCableOrTheScreensLogIn) {
     EXPECT_NE(listed.find("USER kavri:1;"), std::string::npos) << listed;
 }
 
-TEST_F(Outsider, ANameThatDiffersOnlyInLetterCaseIsTaken) {
+TEST_F(Outsider, ANameThatDiffersOnlyInLetterCaseOrFormIsTaken) {
     EXPECT_EQ(Ask("% 0 0 00501 NAME kavri; PSW brisk;"), Result(501, Accepted));
     for (const char* name : {"Kavri", "KAVRI", "kAvRi"}) {
         EXPECT_EQ(Ask(std::string("% 0 0 00503 NAME ") + name + "; PSW userpw1; ROLE 2;"),
                   Result(503, Refused))
             << name;
     }
+    // Nor in a compatibility form, and no name the list could not show or a delete name again.
+    std::string emoji;
+    for (int i = 0; i < 10; ++i) emoji += "\xF0\x9F\x98\x80";
+    for (const std::string& name : {std::string("\xE2\x84\xAA"
+                                                "avri"),
+                                    emoji, std::string("ab,cd"),
+                                    std::string("ab\xC2\xA0"
+                                                "cd"),
+                                    std::string("ab\xE3\x80\x80"
+                                                "cd"),
+                                    std::string("abc\xFF")}) {
+        EXPECT_EQ(Ask("% 0 0 00503 NAME " + name + "; PSW userpw1; ROLE 2;"), Result(503, Refused)) << name;
+    }
+    // A log's name is refused, never changed.
+    EXPECT_EQ(Ask("% 0 0 00526 FNAME a/b;"), Result(526, Refused));
+    EXPECT_EQ(Ask("% 0 0 00526 FNAME CLOCK$;"), Result(526, Refused));
     EXPECT_EQ(Ask("% 0 0 00503 NAME tech01; PSW userpw1; ROLE 2;"), Result(503, Accepted));
     const std::string listed = Ask("% 0 0 00505 USER ?;");
     EXPECT_NE(listed.find("USER kavri:1,tech01:2;"), std::string::npos) << listed;

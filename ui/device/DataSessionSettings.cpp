@@ -6,6 +6,7 @@
 #include "common/gpio/GPIO_API.h"
 #include "platform/fs/Wide_Text.h"
 #include "platform/trace/Trace.h"
+#include "settings/users/Names.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Program_Tables.h"
 #include "ui/device/Data_Session_Rules.h"
@@ -258,8 +259,14 @@ void DataSessionSettings::Load_Record(const Param_Store::Data_Session_Parameters
 
 bool DataSessionSettings::Validate() {
     if (device_page::Selected(FileNaming.get()) != 1) return true;
-    if (FileNameValue && !FileNameValue->Get_Text().empty()) return true;
-    if (const auto home = device_page::Home()) (void)home->Show_Info_Message(device_page::Text_Of(L"15201"));
+    const std::wstring name = FileNameValue ? FileNameValue->Get_Text() : std::wstring();
+    // The log is named by it: the rule of every file name, as a PC's name is held to it.
+    const wchar_t* refusal = name.empty() ? L"15201"
+                             : !Param_Store::File_Name_Is_Valid(name, data_session::File_Name_Limit)
+                                 ? L"15203"
+                                 : nullptr;
+    if (refusal == nullptr) return true;
+    if (const auto home = device_page::Home()) (void)home->Show_Info_Message(device_page::Text_Of(refusal));
     return false;
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/xaml/Controls.h"
 #include "platform/xaml/Items.h"
+#include "settings/users/Names.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
@@ -20,6 +21,7 @@ constexpr int Msg_All_Digital_Used = 15088;
 constexpr int Msg_All_Analog_Used = 15089;
 constexpr int Msg_Enter_Name = 15090;
 constexpr int Msg_Name_Used = 15091;
+constexpr int Msg_Name_Characters = 15092;
 constexpr int Msg_Number_Used = 15093;
 constexpr int Msg_No_Two_Consecutive = 15094;
 constexpr int Msg_Enter_Counts = 15095;
@@ -48,10 +50,13 @@ int Set_Used_In(std::array<std::uint8_t, N>& table, int slot, bool used) {
 bool Free(const Physical_Table& table, int slot) { return Is_Used(table, slot) == 0; }
 
 // A name taken by a row other than the one being edited.
+// Another channel's name that cannot be told from this one on the screen: the same but for letter
+// case or a compatibility form.
 bool Name_Taken(const Channel_Entries& entries) {
+    const std::wstring key = Param_Store::User_Name_Skeleton(entries.name);
     for (std::size_t row = 0; row < entries.row_names.size(); ++row) {
         if (static_cast<int>(row) == entries.edit_row) continue;
-        if (entries.row_names[row] == entries.name) return true;
+        if (Param_Store::User_Name_Skeleton(entries.row_names[row]) == key) return true;
     }
     return false;
 }
@@ -151,6 +156,8 @@ Search_Result Next_Virtual_Index(const Virtual_Table& table) {
 Check_Result Validate_Channel_Input(const Channel_Entries& e, const Physical_Table& table) {
     if (!e.page_exists) return {};
     if (e.name.empty()) return {false, Msg_Enter_Name};
+    // The name the PC's lists and the screen's show: the one rule of every name.
+    if (!Param_Store::Screen_Name_Is_Valid(e.name)) return {false, Msg_Name_Characters};
     if (Name_Taken(e)) return {false, Msg_Name_Used};
     if (!e.physical) return {true};
     if (!e.edit_mode) {
@@ -177,6 +184,8 @@ Check_Result Validate_Channel_Input(const Channel_Entries& e, const Physical_Tab
 Check_Result Validate_Virtual_Channel(const Channel_Entries& e, int row_count) {
     if (!e.page_exists) return {};
     if (e.name.empty()) return {false, Msg_Enter_Name};
+    // The name the PC's lists and the screen's show: the one rule of every name.
+    if (!Param_Store::Screen_Name_Is_Valid(e.name)) return {false, Msg_Name_Characters};
     if (Name_Taken(e)) return {false, Msg_Name_Used};
     if (row_count < 2) return {false, Msg_Two_Physical_Needed};
     if (e.operator_index >= 0 || e.physical_input_checked) return {true};

@@ -7,8 +7,10 @@
 
 #include "platform/clock/Clock.h"
 #include "platform/power/Power.h"
+#include "settings/users/Names.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Message_Texts.h"
+#include "ui/device/Data_Session_Rules.h"
 #include "ui/home/Home_Events.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
@@ -376,9 +378,13 @@ bool Save_Alarm(MainPage& page) {
 
 bool Save_Data_Session(MainPage& page) {
     const auto& form = page.pDataSessionSettings;
-    if (Selected_Index(form, &::DataSessionSettings::FileNaming) == 1 &&
-        Text_Of(form, &::DataSessionSettings::FileNameValue).empty())
-        return Tell(page, L"15201"), false;
+    if (Selected_Index(form, &::DataSessionSettings::FileNaming) == 1) {
+        const std::wstring name = Text_Of(form, &::DataSessionSettings::FileNameValue);
+        if (name.empty()) return Tell(page, L"15201"), false;
+        // The log is named by it: the rule of every file name, as a PC's name is held to it.
+        if (!Param_Store::File_Name_Is_Valid(name, data_session::File_Name_Limit))
+            return Tell(page, L"15203"), false;
+    }
     const auto interval = [&](std::shared_ptr<ComboBox> DataSessionSettings::*list) {
         const int at = Selected_Index(form, list);
         return at >= 0 && at < static_cast<int>(page.sampleIntervalTable.size())
@@ -402,6 +408,8 @@ bool Save_Rename(MainPage& page) {
     const std::wstring source = Text_Of(page.pStoredFiles, &::StoredFiles::Source_Name);
     std::wstring target = Text_Of(page.pStoredFiles, &::StoredFiles::Target_Name);
     if (target.empty()) return Tell(page, L"15201"), false;
+    if (!Param_Store::File_Name_Is_Valid(target, data_session::File_Name_Limit))
+        return Tell(page, L"15203"), false;
     page.Rename_Stored_File(source, target);
     const int at = page.renameRowIndex.load();
     for (const auto* rows : {&page.m_pLogFileCollection, &page.m_pScreenCaptureCollection}) {

@@ -556,6 +556,16 @@ TEST_F(Home_Save_Apply, TheDataSessionNeedsACustomNameAndIsKeptAfterSave) {
     EXPECT_EQ(page->helpContext.load(), 9);
     ASSERT_TRUE(Click(L"Back"));
 
+    // A name typed is held to the rule of every file name: refused, never stored.
+    for (std::wstring refused : {L"NUL", L"nul.csv", L"CLOCK$", L"COM1", L"run.", L"a,b", L"a:b",
+                                 L"run\u00A0", L"\uFEFFrun", L"a\u3000b"}) {
+        name->Set_Text(refused);
+        ASSERT_TRUE(Click(L"Save"));
+        EXPECT_EQ(Info_Text(), Message_Text(L"15203")) << refused.size();
+        EXPECT_EQ(page->saveApplyContext.load(), 0);
+    }
+    name->Set_Text(L"");
+
     ASSERT_TRUE(naming->Set_Selected_Index(0));
     ASSERT_TRUE(Click(L"Save"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15003"));

@@ -140,6 +140,16 @@ void Channel_Settings_Handler::Refuse(int error_number) {
     error_number_ = error_number;
 }
 
+bool Channel_Settings_Handler::Name_Taken(std::wstring_view name) const {
+    const std::wstring key = Param_Store::User_Name_Skeleton(name);
+    for (std::size_t p = 0; p < table_.Count && p < table_.Rows.size(); ++p) {
+        if (p == current_position_) continue;
+        const auto other = Widen_Text(table_.Rows[p].Name.View());
+        if (other && Param_Store::User_Name_Skeleton(*other) == key) return true;
+    }
+    return false;
+}
+
 void Channel_Settings_Handler::Read_Column(const Channel_Keyword& keyword, std::string_view key,
                                            Request_Cursor& position, Item_Slot& slot) {
     using Text_Column = Text_Value Channel_Row::*;
@@ -160,13 +170,16 @@ void Channel_Settings_Handler::Read_Column(const Channel_Keyword& keyword, std::
             Column value = column;
             if constexpr (std::is_same_v<Column, Text_Value>) {
                 position = Handle_String_Item(position, key, value, slot);
-                if (Is_Value(slot) && value.Length() > keyword.Text_Length_Max) slot.Refuse();
-                // A channel's name is read on the screen and typed there: nothing invisible, nothing
-                // the screen's name box removes.
-                if (Is_Value(slot) && member == &Channel_Row::Name &&
-                    !Param_Store::Screen_Name_Is_Valid(Widen_Text(value.View()))) {
-                    slot.Refuse();
-                    value_refused_ = true;
+                // Counted as the record holds it; bytes that are no UTF-8 fit no record.
+                if (Is_Value(slot) && Record_Units(value.View()) > keyword.Text_Length_Max) slot.Refuse();
+                // A channel's name is read on the screen and typed there, and the lists show it:
+                // nothing invisible, no list separator, nothing the screen's name box removes.
+                if (Is_Value(slot) && member == &Channel_Row::Name) {
+                    const auto name = Widen_Text(value.View());
+                    if (!name || !Param_Store::Screen_Name_Is_Valid(*name) || Name_Taken(*name)) {
+                        slot.Refuse();
+                        value_refused_ = true;
+                    }
                 }
             } else if constexpr (std::is_same_v<Column, std::int32_t>) {
                 if (keyword.Form == Column_Form::Plus_One)

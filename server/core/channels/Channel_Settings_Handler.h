@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "server/core/Command_Group.h"
 #include "server/core/Item_Readers.h"
@@ -48,6 +49,10 @@ public:
     std::int32_t Channel_Delete_Count() const { return channel_delete_count_; }
 
 private:
+    // True when another channel's name cannot be told from `name` on the screen: the same but for
+    // letter case or a compatibility form (the screen refuses such a name as one in use).
+    [[nodiscard]] bool Name_Taken(std::wstring_view name) const;
+
     enum class Outcome { Queries, Accepted, Refused };
 
     struct Channel_Item {

@@ -236,19 +236,61 @@ TEST_F(Channels, ASettingBeforeARefusalIsStoredAsTheProtocolSays) {
     EXPECT_EQ(Stored(0).Decimal_Places, 3);
 }
 
-TEST_F(Channels, AWriteKeepsANameThePCCannotSpell) {
+// A channel's name travels as UTF-8 both ways, so it reads back as it was sent and a write of
+// another field keeps it; a name the lists could not show, or bytes that are no UTF-8, are
+// refused with the stored name kept.
+TEST_F(Channels, ANameTravelsAsUtf8AndIsRefusedNeverChanged) {
     Store_Channels(1);
     auto first = Stored(0);
     ASSERT_TRUE(Param_Store::Set_Record_Text(first.Channel_Name, L"Temp \u6E29\u5EA6"));
     ASSERT_EQ(settings.Channel_Settings_Edit(0, first), 0);
-    EXPECT_EQ(Ask("% 0 0 00516 CHID 1 NAME ?;"), Frame(516, "NAME Temp ??;"));
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 1 NAME ?;"), Frame(516, "NAME Temp \xE6\xB8\xA9\xE5\xBA\xA6;"));
     EXPECT_EQ(Ask("% 0 0 00516 CHID 1 DECP 1;"), Frame(516, Accepted));
     EXPECT_EQ(Param_Store::Record_Text(Stored(0).Channel_Name), L"Temp \u6E29\u5EA6");
-    // Latin-1 letters travel as single bytes both ways.
-    EXPECT_EQ(Ask("% 0 0 00516 CHID 1 NAME D\xE9"
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 1 NAME D\xC3\xA9"
                   "bit;"),
               Frame(516, Accepted));
     EXPECT_EQ(Param_Store::Record_Text(Stored(0).Channel_Name), L"D\u00E9bit");
+    // 34 characters are the record's, whatever their bytes.
+    std::string accented;
+    for (int i = 0; i < 34; ++i) accented += "\xC3\xA9";
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 1 NAME " + accented + ";"), Frame(516, Accepted));
+    EXPECT_EQ(Param_Store::Record_Text(Stored(0).Channel_Name), std::wstring(34, L'\u00E9'));
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 1 NAME " + accented + "e;"), Frame(516, Refused));
+
+    const char* refused[] = {
+        "% 0 0 00516 CHID 1 NAME D\xE9"
+        "bit;",                                       // ISO 8859-1, no UTF-8
+        "% 0 0 00516 CHID 1 NAME \xEF\xBB\xBFOven;",  // a byte-order mark
+        "% 0 0 00516 CHID 1 NAME Oven\xC2\xA0;",      // a trailing no-break space
+        "% 0 0 00516 CHID 1 NAME Oven\xE3\x80\x80"
+        "2;",  // an ideographic space
+        "% 0 0 00516 CHID 1 NAME Oven\xE2\x80\x8B"
+        "2;",  // a zero-width space
+        "% 0 0 00516 CHID 1 NAME Oven,2;",
+        "% 0 0 00516 CHID 1 NAME Oven:2;",
+        "% 0 0 00516 CHID 1 NAME Oven/2;",
+        "% 0 0 00516 CHID 1 NAME Oven\xF0\x9F\x94\xA5;",  // an emoji
+    };
+    for (const char* request : refused) {
+        EXPECT_EQ(Ask(request), Frame(516, Refused)) << request;
+        EXPECT_EQ(Param_Store::Record_Text(Stored(0).Channel_Name), std::wstring(34, L'\u00E9')) << request;
+    }
+}
+
+// Two channels' names differ by more than letter case or a compatibility form, as the screen's
+// wizard holds them; a channel keeps its own name in any case.
+TEST_F(Channels, ANameThatDiffersFromAnothersOnlyByCaseIsRefused) {
+    Store_Channels(2);
+    ASSERT_EQ(Ask("% 0 0 00516 CHID 1 NAME Boiler;"), Frame(516, Accepted));
+    for (const char* request : {"% 0 0 00516 CHID 2 NAME BOILER;", "% 0 0 00516 CHID 2 NAME boiler;",
+                                "% 0 0 00516 CHID 2 NAME \xEF\xBC\xA2oiler;"}) {
+        EXPECT_EQ(Ask(request), Frame(516, Refused)) << request;
+    }
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 1 NAME BOILER;"), Frame(516, Accepted));
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 2 NAME Boiler 2;"), Frame(516, Accepted));
+    EXPECT_EQ(Param_Store::Record_Text(Stored(0).Channel_Name), L"BOILER");
+    EXPECT_EQ(Param_Store::Record_Text(Stored(1).Channel_Name), L"Boiler 2");
 }
 
 TEST_F(Channels, DeletesRenumberTheIdentifiers) {

@@ -56,7 +56,7 @@ TEST(Channel_Table, ARecordSurvivesTheWayThroughItsRow) {
 
     Channel_Row row = Row_From_Record(record);
     EXPECT_EQ(row.Channel_Kind, 0);
-    EXPECT_EQ(row.Name.View(), "Boiler \xC9");
+    EXPECT_EQ(row.Name.View(), "Boiler \xC3\x89");
     EXPECT_EQ(row.Custom_Unit.View(), "kg/h");
     EXPECT_EQ(row.Groups[2], 1);
 

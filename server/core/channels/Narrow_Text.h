@@ -1,32 +1,39 @@
 #pragma once
 
-// The PC's texts are 8-bit, the records' texts UTF-16. A byte is the character of the same
-// number (ISO 8859-1) both ways; a character beyond one byte has no 8-bit form and is shown
-// as "?".
+// The PC's texts are 8-bit, the records' texts UTF-16. The 8-bit text is UTF-8, as the user and
+// file commands take theirs: a name reads back as it was sent, and its length is counted in
+// characters. Bytes that are no UTF-8 are refused, never stored as some other text.
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/fs/Wide_Text.h"
 #include "server/core/Item_Readers.h"
+#include "settings/users/Names.h"
 
 namespace server {
 
-inline constexpr char Unshowable_Character = '?';
-
-// The record's text up to its terminator, as far as the value holds it.
+// The record's text up to its terminator, as far as the value holds it (whole characters, at most
+// Text_Value_Characters of them).
 template <std::size_t N>
 void Narrow_Record_Text(const char16_t (&field)[N], Text_Value& value) {
     value.Clear();
-    for (std::size_t i = 0; i < N && field[i] != u'\0'; ++i) {
-        const char c = field[i] <= 0xFF ? static_cast<char>(field[i]) : Unshowable_Character;
-        if (!value.Append(c)) return;
+    std::size_t length = 0;
+    while (length < N && field[length] != u'\0') ++length;
+    const std::wstring wide = platform::From_Utf16(std::u16string_view(field, length));
+    std::size_t characters = 0;
+    for (wchar_t c : wide) {
+        if (characters == Text_Value_Characters || !value.Append(platform::To_Utf8(std::wstring_view(&c, 1))))
+            return;
+        ++characters;
     }
 }
 
 // True when the value is what the record's text shows, so that writing the value back would
-// change nothing the PC asked for (a character beyond one byte must survive a write of another
+// change nothing the PC asked for (a text longer than the PC sees must survive a write of another
 // field).
 template <std::size_t N>
 bool Shows_Record_Text(const char16_t (&field)[N], std::string_view value) {
@@ -35,21 +42,30 @@ bool Shows_Record_Text(const char16_t (&field)[N], std::string_view value) {
     return shown.View() == value;
 }
 
-// Stores the 8-bit text with its terminator and zeros after it; false, the field unchanged, when
-// it does not fit.
-template <std::size_t N>
-[[nodiscard]] bool Widen_Record_Text(std::string_view text, char16_t (&field)[N]) {
-    if (text.size() >= N) return false;
-    std::fill(field, field + N, u'\0');
-    for (std::size_t i = 0; i < text.size(); ++i) field[i] = static_cast<unsigned char>(text[i]);
-    return true;
+// The 8-bit text as the record holds it, for the checks of the settings library; nothing when it
+// is no UTF-8.
+inline std::optional<std::wstring> Widen_Text(std::string_view text) {
+    return Param_Store::Name_From_Utf8(text);
 }
 
-// The 8-bit text as the record holds it, for the checks of the settings library.
-inline std::wstring Widen_Text(std::string_view text) {
-    std::wstring wide;
-    for (char c : text) wide += static_cast<wchar_t>(static_cast<unsigned char>(c));
-    return wide;
+// The UTF-16 units the 8-bit text takes in a record; more than any record holds when it is no
+// UTF-8.
+inline std::size_t Record_Units(std::string_view text) {
+    const auto wide = Widen_Text(text);
+    return wide ? platform::To_Utf16(*wide).size() : static_cast<std::size_t>(-1);
+}
+
+// Stores the 8-bit text with its terminator and zeros after it; false, the field unchanged, when
+// it is no UTF-8 or does not fit.
+template <std::size_t N>
+[[nodiscard]] bool Widen_Record_Text(std::string_view text, char16_t (&field)[N]) {
+    const auto wide = Widen_Text(text);
+    if (!wide) return false;
+    const std::u16string units = platform::To_Utf16(*wide);
+    if (units.size() >= N) return false;
+    std::fill(field, field + N, u'\0');
+    std::copy(units.begin(), units.end(), field);
+    return true;
 }
 
 }  // namespace server

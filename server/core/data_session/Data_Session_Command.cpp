@@ -147,12 +147,11 @@ void Data_Session_Command::Read_Session_Items(std::span<const Session_Item> item
                 if constexpr (std::is_same_v<std::remove_reference_t<decltype(value)>, Text_Value>) {
                     position = Handle_String_Item(position, *key, copy, *slot);
                     if (Is_Value_Slot(*slot)) {
-                        Filter_File_Name(copy);
-                        // A log is named by it: it follows the rules of a user's folder name, and a
-                        // name the device cannot hold refuses the whole request.
-                        if (!Param_Store::File_Name_Is_Valid(
-                                Widen_Text(copy.View()),
-                                Param_Store::Data_Session_Parameters::File_Name_Units - 1)) {
+                        // A log is named by it: it follows the rule of every file name, and a name the
+                        // rule refuses refuses the whole request (it is never cleaned into another).
+                        const auto name = Widen_Text(copy.View());
+                        if (!name || !Param_Store::File_Name_Is_Valid(
+                                         *name, Param_Store::Data_Session_Parameters::File_Name_Units - 1)) {
                             slot->Refuse();
                             value_refused_ = true;
                         }

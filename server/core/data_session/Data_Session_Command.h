@@ -34,11 +34,6 @@ inline constexpr std::int32_t Rate_Code_Offset = 2;  // code of the rate list's 
 // The rate of a code, or null for a code the device has no rate for.
 const Session_Rate* Find_Session_Rate(std::int32_t code);
 
-// Removes what the touch screen keeps out of a file name: ";", "/", "\", "~", "`" anywhere and
-// blanks at the start.
-template <std::size_t Size>
-void Filter_File_Name(Fixed_Text<Size>& name);
-
 // Codes 526 to 530: the data-session settings (526 file options, 527 rates, mode, excitation and
 // filter) and three read-only lists (528 sampling periods, 529 logging rates, 530 logging modes).
 class Data_Session_Command : public Command_Group {
@@ -101,19 +96,5 @@ private:
     bool sampling_given_ = false;  // the request writes the sampling rate
     bool logging_given_ = false;   // the request writes the logging rate
 };
-
-// ---- templates
-
-template <std::size_t Size>
-void Filter_File_Name(Fixed_Text<Size>& name) {
-    constexpr std::string_view Removed = ";/\\~`";
-    Fixed_Text<Size> kept;
-    for (char c : name.View()) {
-        if (Removed.find(c) != std::string_view::npos) continue;
-        if (c == ' ' && kept.Empty()) continue;
-        (void)kept.Append(c);  // never longer than the name
-    }
-    name = kept;
-}
 
 }  // namespace server

@@ -183,27 +183,41 @@ TEST_F(Data_Session, FileOptionsAreReadAndWritten) {
     EXPECT_EQ(Stored().File_Type, 1);
 }
 
-TEST_F(Data_Session, AFileNameIsFilteredAsTheTouchScreenFiltersIt) {
+// A log's name is taken as sent or refused with nothing stored: never cleaned up into another
+// name ("a/b" is no "ab").
+TEST_F(Data_Session, AFileNameIsRefusedNeverChanged) {
     Store(Param_Store::Data_Session_Parameters{});
-    struct Case {
-        const char* request;
-        std::wstring stored;
+    ASSERT_EQ(Ask("% 0 0 00526 FNAME x y;"), Frame(526, Accepted));
+    const char* refused[] = {
+        "% 0 0 00526 FNAME a/b;",
+        "% 0 0 00526 FNAME a\\b;",
+        "% 0 0 00526 FNAME a\\b~c`d;",
+        "% 0 0 00526 FNAME a,b;",
+        "% 0 0 00526 FNAME a:b;",
+        "% 0 0 00526 FNAME //\\~;",
+        "% 0 0 00526 FNAME ../../Windows/boot;",
+        "% 0 0 00526 FNAME two\nlines;",
+        "% 0 0 00526 FNAME \xEF\xBB\xBFlog;",  // a byte-order mark
+        "% 0 0 00526 FNAME log\xC2\xA0;",      // a trailing no-break space
+        "% 0 0 00526 FNAME a\xC2\xA0"
+        "b;",                                     // a no-break space
+        "% 0 0 00526 FNAME log\xE3\x80\x80run;",  // an ideographic space
+        "% 0 0 00526 FNAME CLOCK$;",
+        "% 0 0 00526 FNAME nul.csv;",
+        "% 0 0 00526 FNAME caf\xE9;",              // ISO 8859-1, no UTF-8
+        "% 0 0 00526 FNAME run\xF0\x9F\x98\x80;",  // an emoji
     };
-    const Case cases[] = {
-        {"% 0 0 00526 FNAME a\\b~c`d;", L"abcd"},
-        {"% 0 0 00526 FNAME   leading;", L"leading"},
-        {"% 0 0 00526 FNAME /  x y;", L"x y"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(Ask(c.request), Frame(526, Accepted)) << c.request;
-        EXPECT_EQ(Param_Store::Record_Text(Stored().File_Name), c.stored) << c.request;
+    for (const char* request : refused) {
+        EXPECT_EQ(Ask(request), Frame(526, Refused)) << request;
+        EXPECT_EQ(Param_Store::Record_Text(Stored().File_Name), L"x y") << request;
     }
-    // Nothing left of it, a name of no file of its own, or a line break the settings file cannot
-    // hold: refused, nothing stored.
-    EXPECT_EQ(Ask("% 0 0 00526 FNAME //\\~;"), Frame(526, Refused));
-    EXPECT_EQ(Ask("% 0 0 00526 FNAME ../../Windows/boot;"), Frame(526, Refused));
-    EXPECT_EQ(Ask("% 0 0 00526 FNAME two\nlines;"), Frame(526, Refused));
-    EXPECT_EQ(Param_Store::Record_Text(Stored().File_Name), L"x y");
+    // Lengths are characters: 38 accented letters are taken and read back as sent.
+    std::string accented;
+    for (int i = 0; i < 38; ++i) accented += "\xC3\xA9";
+    EXPECT_EQ(Ask("% 0 0 00526 FNAME " + accented + ";"), Frame(526, Accepted));
+    EXPECT_EQ(Param_Store::Record_Text(Stored().File_Name), std::wstring(38, L'\u00E9'));
+    EXPECT_EQ(Ask("% 0 0 00526 FNAME ?;"), Frame(526, "FNAME " + accented + ";"));
+    EXPECT_EQ(Ask("% 0 0 00526 FNAME " + accented + "\xC3\xA9;"), Frame(526, Refused));
 }
 
 TEST_F(Data_Session, ALongStoredNameSurvivesAWriteOfAnotherField) {

@@ -217,7 +217,9 @@ void Command::Init_Device_Settings() {
 void Command::Fill_Text(Text_Value Table::*slot, std::wstring_view text) {
     (table_.*slot).Clear();
     // A stored text longer than the slot is not answered at all rather than answered cut.
-    if (!(table_.*slot).Assign(platform::To_Utf8(text))) unfit_.push_back(slot);
+    const std::string bytes = platform::To_Utf8(text);
+    if (Text_Characters(bytes) > Text_Value_Characters || !(table_.*slot).Assign(bytes))
+        unfit_.push_back(slot);
 }
 
 void Command::Get_Device_Settings() {

@@ -9,7 +9,9 @@
 #include "platform/clock/Clock.h"
 #include "platform/fs/Device_Path.h"
 #include "platform/fs/Wide_Text.h"
+#include "server/core/Server_State.h"
 #include "settings/Settings_File_Codec.h"
+#include "settings/users/Names.h"
 
 namespace server {
 
@@ -116,6 +118,38 @@ std::wstring Language_Folder() {
     return code;
 }
 
+// Whose folder a device path lies in: "<medium>/<language>/Profiles/<user>/..." is the user's; a
+// language folder or its "Profiles" folder holds every user's; anything else on a medium (a card's
+// own folders) is shared.
+struct Folder_Owner {
+    bool Everyone = false;
+    std::wstring User;  // empty: shared, or everyone's
+};
+
+Folder_Owner Owner_Of(std::wstring_view device_path) {
+    auto names = Safe_Names(device_path);
+    if (!names || names->size() < 2) return {};
+    const bool profiles = names->size() >= Profile_Tree_Depth &&
+                          platform::Equal_No_Case((*names)[Profile_Tree_Depth - 1], Profiles_Folder);
+    if (profiles && names->size() > Profile_Tree_Depth)
+        return {false, std::wstring((*names)[Profile_Tree_Depth])};
+    if (profiles) return {true, {}};
+    if (names->size() == Profile_Tree_Depth - 1) {
+        const std::wstring below = std::wstring(device_path) + L"/" + std::wstring(Profiles_Folder);
+        const std::uint32_t attributes = platform::fs::Get_File_Attributes(below);
+        if (attributes != platform::fs::Invalid_Attributes &&
+            (attributes & platform::fs::Attribute_Directory) != 0)
+            return {true, {}};
+    }
+    return {};
+}
+
+// The last name of a path.
+std::wstring_view Last_Name(std::wstring_view path) {
+    const auto names = Safe_Names(path);
+    return names && !names->empty() ? names->back() : std::wstring_view();
+}
+
 }  // namespace
 
 std::span<const std::wstring_view> Protected_File_Names() { return Protected_Names; }
@@ -156,13 +190,54 @@ std::optional<std::wstring> Usable_Path(std::string_view value, bool whole_folde
     return path;
 }
 
+int File_Command::Change_Refusal(const std::wstring& path) const {
+    std::wstring current;
+    Param_Store::Configuration_Manager probe;
+    (void)probe.Get_Current_User_Path(current);
+    const auto may_change = [&](const Folder_Owner& owner) {
+        if (State.Link_User_Is_Administrator) return true;
+        if (owner.Everyone) return false;
+        return owner.User.empty() || (!current.empty() && platform::Equal_No_Case(owner.User, current)) ||
+               (!State.Link_User.empty() && platform::Equal_No_Case(owner.User, State.Link_User));
+    };
+    // Where the path leads counts as much as what it says: a link in one's own folder may lead
+    // into another's.
+    const auto resolved = platform::fs::Resolved_Device_Path(path);
+    if (!may_change(Owner_Of(path)) || (resolved && !may_change(Owner_Of(*resolved))))
+        return ERRID_Login_Refused;
+    return ERRID_Accepted;
+}
+
+bool New_Name_Is_Valid(const std::wstring& path, const std::wstring* source) {
+    std::wstring_view trimmed = path;
+    while (!trimmed.empty() && platform::fs::Is_Separator(trimmed.back())) trimmed.remove_suffix(1);
+    const std::wstring_view name = Last_Name(trimmed);
+    if (!Param_Store::File_Name_Is_Valid(name, File_Path_Limit)) return false;
+    // Nor may it differ from a name beside it only by letter case or a compatibility form: the two
+    // could not be told apart in a listing. The same name (the file system matches letters without
+    // regard to case) is that file itself, and a file moved keeps being itself.
+    const std::wstring key = Param_Store::User_Name_Skeleton(name);
+    const std::wstring folder(trimmed.substr(0, trimmed.size() - name.size()));
+    const std::wstring_view source_name = source ? Last_Name(*source) : std::wstring_view();
+    for (const auto& entry : platform::fs::Find_Files(folder + L"*")) {
+        if (platform::Equal_No_Case(entry.name, name) || platform::Equal_No_Case(entry.name, source_name))
+            continue;
+        if (Param_Store::User_Name_Skeleton(entry.name) == key) return false;
+    }
+    return true;
+}
+
 std::optional<std::string> Format_Listing(std::span<const platform::fs::Find_Data> entries) {
     std::string listing;
     std::size_t left_out = 0;
     for (const auto& entry : entries) {
         // A name with control characters (written to a card elsewhere) would act on the PC's
-        // terminal rather than show; it is left out.
-        if (std::any_of(entry.name.begin(), entry.name.end(), Is_Control)) continue;
+        // terminal rather than show, and one with a separator of the listing would read as other
+        // entries; it is left out.
+        if (std::any_of(entry.name.begin(), entry.name.end(), Is_Control) ||
+            entry.name.find_first_of(Param_Store::List_Separators) != std::wstring::npos) {
+            continue;
+        }
         platform::System_Time written{};
         // Only the hour of the last write goes to the PC, from the file time as it is.
         (void)platform::File_Time_To_System_Time(entry.last_write_time, written);
@@ -222,6 +297,15 @@ File_Command::Item_End File_Command::Process_Path_Item(Reply_Text& reply, std::u
         return Item_End::Stop;
     }
     auto path = Usable_Path(*value);
+    // Another user's folders are changed only with that user's or an administrator's log-in.
+    if (path) {
+        if (const int refusal = Change_Refusal(*path); refusal != ERRID_Accepted) {
+            Format_Error_Frame(reply, code, refusal);
+            return Item_End::Next;
+        }
+    }
+    // A folder made gets a name the rule takes.
+    if (path && code == Make_Folder_Code && !New_Name_Is_Valid(*path, nullptr)) path.reset();
     bool done = false;
     if (path) {
         switch (code) {
@@ -269,6 +353,18 @@ File_Command::Item_End File_Command::Process_Move_Copy_Item(Reply_Text& reply, s
     // A move takes a whole folder along; a copy takes files only.
     auto from = Usable_Path(*source, code != Copy_Code);
     auto to = Usable_Path(*destination);
+    // A copy takes from anywhere a PC may read; a move changes its source's folder too. Another
+    // user's folders are changed only with that user's or an administrator's log-in.
+    if (from && to) {
+        int refusal = code == Copy_Code ? ERRID_Accepted : Change_Refusal(*from);
+        if (refusal == ERRID_Accepted) refusal = Change_Refusal(*to);
+        if (refusal != ERRID_Accepted) {
+            Format_Error_Frame(reply, code, refusal);
+            return Item_End::Next;
+        }
+    }
+    // The destination's name is one the rule takes.
+    if (from && to && !New_Name_Is_Valid(*to, code == Copy_Code ? nullptr : &*from)) to.reset();
     bool done = false;
     if (from && to) {
         done = code == Copy_Code ? platform::fs::Copy_File(*from, *to, fail_if_exists)

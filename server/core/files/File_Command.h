@@ -58,6 +58,11 @@ public:
     int Process_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position) override;
 
 private:
+    // ERRID_Accepted when this request may change what lies at the device path: the current
+    // user's folders and the shared ones, and another user's with that user's or an
+    // administrator's log-in; ERRID_Login_Refused otherwise.
+    int Change_Refusal(const std::wstring& path) const;
+
     enum class Item_End { Next, Stop };
     Item_End Process_Path_Item(Reply_Text& reply, std::uint16_t code, Request_Cursor& position);
     Item_End Process_Move_Copy_Item(Reply_Text& reply, std::uint16_t code, Request_Cursor& position,
@@ -70,6 +75,11 @@ private:
 // `whole_folder`: a folder is acceptable only when nothing below it is protected either (a move
 // takes all of it along).
 [[nodiscard]] std::optional<std::wstring> Usable_Path(std::string_view value, bool whole_folder = false);
+
+// True when the last name of a path a request makes (a folder, a copy's or a move's destination)
+// is one the file name rule takes and differs from every name beside it by more than letter case or
+// a compatibility form. `source`: a move's source, which may be beside it under such a name.
+[[nodiscard]] bool New_Name_Is_Valid(const std::wstring& path, const std::wstring* source);
 
 // Code 566: reserved; every request is refused.
 class Reserved_Command : public Command_Group {

@@ -9,6 +9,7 @@
 
 #include "platform/registry/Registry.h"
 #include "server/core/testing/Server_Test_Support.h"
+#include "server/core/users/User_Handler.h"
 #include "settings/Configuration_Manager.h"
 
 namespace server {
@@ -265,6 +266,127 @@ TEST_F(File_Listing, ALongFolderIsCutAtAnEntryBoundaryAndSaysSo) {
         reply.starts_with(head + std::to_string(11 * 27 + 4 + 8) + " DIR Log10.csv:32:1024.000000:8,"))
         << reply;
     EXPECT_TRUE(reply.ends_with("Log20.csv:32:1024.000000:8;MORE 19; ")) << reply;
+}
+
+// A name a PC gives to what it makes follows the rule of every file name: refused, never changed,
+// and never one that a listing could not tell from the name beside it.
+TEST_F(File_Commands, WhatAPcMakesGetsANameTheRuleTakes) {
+    Write("SDMemory/a.csv", "data");
+    Write("SDMemory/abc.csv", "abc");
+    const char* refused[] = {
+        "% 0 0 00570 SPATH SDMemory/a.csv DPATH SDMemory/a,b.txt;",
+        "% 0 0 00570 SPATH SDMemory/a.csv DPATH SDMemory/NUL;",
+        "% 0 0 00570 SPATH SDMemory/a.csv DPATH SDMemory/CLOCK$.csv;",
+        "% 0 0 00570 SPATH SDMemory/a.csv DPATH SDMemory/b\xC2\xA0.csv;",
+        "% 0 0 00570 SPATH SDMemory/a.csv DPATH SDMemory/\xEF\xBB\xBF"
+        "b.csv;",
+        "% 0 0 00570 SPATH SDMemory/a.csv DPATH SDMemory/\xEF\xBC\xA1\xEF\xBC\xA2\xEF\xBC\xA3.csv;",  // "ABC"
+        "% 0 0 00570 SPATH SDMemory/a.csv DPATH SDMemory/b\xFF.csv;",
+        "% 0 0 00569 SPATH SDMemory/a.csv DPATH SDMemory/a,b.txt;",
+        "% 0 0 00571 SPATH SDMemory/a.csv DPATH SDMemory/con.csv;",
+        "% 0 0 00567 MD SDMemory/a,b;",
+        "% 0 0 00567 MD SDMemory/x\xE3\x80\x80y;",
+        "% 0 0 00567 MD SDMemory/com1;",
+    };
+    for (const char* request : refused) {
+        const std::string reply = Ask(request);
+        EXPECT_NE(reply.find("ERRID 15234;"), std::string::npos) << request << " -> " << reply;
+    }
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(Host("SDMemory"))) ++entries;
+    EXPECT_EQ(entries, 2u);
+    EXPECT_EQ(Read("SDMemory/a.csv"), "data");
+    // The same name in other letters is that file itself; a name of its own is made.
+    EXPECT_EQ(Ask("% 0 0 00570 SPATH SDMemory/a.csv DPATH SDMemory/ABC.csv OVRWR 0;"),
+              File_Result(570, 15001));
+    EXPECT_EQ(Read("SDMemory/abc.csv"), "data");
+    EXPECT_EQ(Ask("% 0 0 00570 SPATH SDMemory/a.csv DPATH SDMemory/J\xC3\xBCrgen.csv;"),
+              File_Result(570, 15001));
+    EXPECT_EQ(Read("SDMemory/J\xC3\xBCrgen.csv"), "data");
+}
+
+// Without a log-in a PC works on the current user's folders and the shared ones: another user's
+// files are listed and copied out, never deleted, overwritten or moved, and no folder of theirs
+// is made or removed, unless that user or an administrator logged in.
+class File_Rights : public File_Commands {
+protected:
+    void SetUp() override {
+        File_Commands::SetUp();
+        ASSERT_TRUE(platform::registry::Provision());
+        ASSERT_EQ(Param_Store::Configuration_Manager::Set_Current_Language_ID(L"0409"), 0);
+        Param_Store::Configuration_Manager::language_ID = L"0409";
+        fs::create_directories(Host("NANDFlash"));
+        commands.Find_Group<User_Handler>()->Initialize();
+        ASSERT_EQ(Ask("% 0 0 00501 NAME kavri PSW brisk;"), File_Result(501, 15001));
+        ASSERT_EQ(Ask("% 0 0 00503 NAME alice PSW pw1 ROLE 2;"), File_Result(503, 15001));
+        ASSERT_EQ(Ask("% 0 0 00503 NAME bobby PSW pw2 ROLE 2;"), File_Result(503, 15001));
+        // kavri on the screen: the device's current user; the PC's log-in ends with it.
+        ASSERT_EQ(Param_Store::Configuration_Manager::Begin_Screen_Session(L"kavri"), 0);
+        for (const char* user : {"kavri", "alice", "bobby"}) {
+            Write(Profile(user) + "/Config/ChannelConf.txt", std::string(user) + " settings");
+            Write(Card(user) + "/Log/run.csv", std::string(user) + " log");
+        }
+        Write("SDMemory/shared/s.csv", "shared");
+    }
+
+    static std::string Profile(const std::string& user) { return "NANDFlash/0409/Profiles/" + user; }
+    static std::string Card(const std::string& user) { return "SDMemory/0409/Profiles/" + user; }
+};
+
+TEST_F(File_Rights, AnotherUsersFilesNeedThatUsersOrAnAdministratorsLogIn) {
+    struct Case {
+        std::string request;
+        int errid;
+    };
+    const std::string alice_settings = Profile("alice") + "/Config/ChannelConf.txt";
+    const Case without_log_in[] = {
+        {"% 0 0 00572 DEL " + alice_settings + ";", 15031},
+        {"% 0 0 00572 DEL " + Card("bobby") + "/Log/run.csv;", 15031},
+        {"% 0 0 00570 SPATH " + Profile("kavri") + "/Config/ChannelConf.txt DPATH " + alice_settings +
+             " OVRWR 0;",
+         15031},
+        {"% 0 0 00570 SPATH " + Card("kavri") + "/Log/run.csv DPATH " + Card("alice") + "/Log/new.csv;",
+         15031},
+        {"% 0 0 00569 SPATH " + Card("alice") + "/Log/run.csv DPATH " + Card("kavri") + "/Log/a.csv;", 15031},
+        {"% 0 0 00569 SPATH " + Card("kavri") + "/Log/run.csv DPATH " + Card("alice") + "/Log/k.csv;", 15031},
+        {"% 0 0 00571 SPATH " + Card("alice") + "/Log/run.csv DPATH " + Card("alice") + "/Log/b.csv;", 15031},
+        {"% 0 0 00569 SPATH SDMemory/0409/Profiles DPATH SDMemory/all;", 15031},
+        {"% 0 0 00569 SPATH SDMemory/0409 DPATH SDMemory/all;", 15031},
+        {"% 0 0 00567 MD " + Card("alice") + "/Log/new;", 15031},
+        {"% 0 0 00567 MD " + Card("carol") + ";", 15031},
+        {"% 0 0 00568 RD " + Card("bobby") + "/Log;", 15031},
+    };
+    for (const auto& c : without_log_in) {
+        const auto code = static_cast<std::uint16_t>(std::stoi(c.request.substr(6, 5)));
+        EXPECT_EQ(Ask(c.request), File_Result(code, c.errid)) << c.request;
+    }
+    for (const char* user : {"alice", "bobby"}) {
+        EXPECT_EQ(Read(Profile(user) + "/Config/ChannelConf.txt"), std::string(user) + " settings") << user;
+        EXPECT_EQ(Read(Card(user) + "/Log/run.csv"), std::string(user) + " log") << user;
+    }
+    EXPECT_EQ(Read(Card("kavri") + "/Log/run.csv"), "kavri log");
+    EXPECT_FALSE(fs::exists(Host(Card("alice") + "/Log/new")));
+    EXPECT_FALSE(fs::exists(Host(Card("carol"))));
+    EXPECT_FALSE(fs::exists(Host(Card("alice") + "/Log/new.csv")));
+
+    // Listing and copying out stay; the current user's folders and the shared ones are the PC's.
+    EXPECT_NE(Ask("% 0 0 00573 DIR SDMemory/alice/Log;").find(" DIR run.csv:"), std::string::npos);
+    EXPECT_EQ(
+        Ask("% 0 0 00570 SPATH " + Card("alice") + "/Log/run.csv DPATH " + Card("kavri") + "/Log/alice.csv;"),
+        File_Result(570, 15001));
+    EXPECT_EQ(Read(Card("kavri") + "/Log/alice.csv"), "alice log");
+    EXPECT_EQ(Ask("% 0 0 00572 DEL " + Card("kavri") + "/Log/alice.csv;"), File_Result(572, 15001));
+    EXPECT_EQ(Ask("% 0 0 00567 MD " + Card("kavri") + "/Log/old;"), File_Result(567, 15001));
+    EXPECT_EQ(Ask("% 0 0 00572 DEL SDMemory/shared/s.csv;"), File_Result(572, 15001));
+
+    // alice logged in changes her own folders, not bobby's; an administrator changes any.
+    ASSERT_EQ(Ask("% 0 0 00501 NAME alice PSW pw1;"), File_Result(501, 15001));
+    EXPECT_EQ(Ask("% 0 0 00572 DEL " + Card("bobby") + "/Log/run.csv;"), File_Result(572, 15031));
+    EXPECT_EQ(Ask("% 0 0 00572 DEL " + Card("alice") + "/Log/run.csv;"), File_Result(572, 15001));
+    EXPECT_FALSE(fs::exists(Host(Card("alice") + "/Log/run.csv")));
+    ASSERT_EQ(Ask("% 0 0 00501 NAME kavri PSW brisk;"), File_Result(501, 15001));
+    EXPECT_EQ(Ask("% 0 0 00572 DEL " + Card("bobby") + "/Log/run.csv;"), File_Result(572, 15001));
+    EXPECT_FALSE(fs::exists(Host(Card("bobby") + "/Log/run.csv")));
 }
 
 TEST_F(File_Commands, TheReservedCodeRefusesEverything) {

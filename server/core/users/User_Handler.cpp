@@ -157,7 +157,9 @@ void User_Handler::Follow_Screen() {
 }
 
 void User_Handler::Request_Starts() {
-    (void)Link_User();
+    const auto user = Link_User();
+    State.Link_User = user ? Param_Store::Record_Text(user->User_Name) : std::wstring();
+    State.Link_User_Is_Administrator = user && user->Role == 0;
     // The user on the screen is the device's current user, whatever a PC did meanwhile.
     Follow_Screen();
 }
@@ -271,17 +273,20 @@ int User_Handler::Add_Account(Request_Cursor position, std::optional<std::string
     if (!Administrator_On_Link()) return ERRID_Login_Refused;
     auto role = Parse_Decimal(*values[2], Administrator_Column, User_Column);
     if (!role) return ERRID_Refused;
-    // A name the screen's Add User page refuses could never be typed there to log in.
-    if (!Param_Store::New_User_Name_Is_Valid(platform::From_Utf8(*values[0]))) return ERRID_Refused;
-    return Set_User_Settings(*values[0], *values[1], static_cast<std::int32_t>(*role)) ? ERRID_Accepted
-                                                                                       : ERRID_Refused;
+    // A name the screen's Add User page refuses could never be typed there to log in, nor one the
+    // account list could show; bytes that are no UTF-8 name nobody.
+    const auto name = Param_Store::Name_From_Utf8(*values[0]);
+    const auto password = Param_Store::Name_From_Utf8(*values[1]);
+    if (!name || !password || !Param_Store::New_User_Name_Is_Valid(*name)) return ERRID_Refused;
+    return Set_User_Settings(*name, *password, static_cast<std::int32_t>(*role)) ? ERRID_Accepted
+                                                                                 : ERRID_Refused;
 }
 
-bool User_Handler::Set_User_Settings(std::string_view name, std::string_view password,
+bool User_Handler::Set_User_Settings(const std::wstring& name, const std::wstring& password,
                                      std::int32_t role_column) {
     Param_Store::User_Parameters user;
-    if (!Param_Store::Set_Record_Text(user.User_Name, platform::From_Utf8(name)) ||
-        !Param_Store::Set_Record_Text(user.Password, platform::From_Utf8(password))) {
+    if (!Param_Store::Set_Record_Text(user.User_Name, name) ||
+        !Param_Store::Set_Record_Text(user.Password, password)) {
         return false;
     }
     user.Role = role_column - 1;
@@ -348,6 +353,13 @@ int User_Handler::Delete_Account(Request_Cursor position, std::optional<std::str
     if (!Administrator_On_Link()) return ERRID_Login_Refused;
     const std::size_t p = Find_Account(*values[0]);
     if (p == table_.Account_Count) return ERRID_Refused;
+    // The user on the screen works on that account's settings and folders: it stays while logged
+    // in there.
+    const std::wstring screen_user = Get_Screen_User();
+    if (!screen_user.empty() &&
+        platform::Equal_No_Case(Param_Store::Record_Text(users_.Records[p].User_Name), screen_user)) {
+        return ERRID_Refused;
+    }
     return User_Delete({static_cast<int>(p)}) == 0 ? ERRID_Accepted : ERRID_Refused;
 }
 

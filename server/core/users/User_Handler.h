@@ -59,7 +59,7 @@ private:
     void Get_User_Settings();
     // Stores a new account; `role_column` is the stored role plus one. False when the library
     // refuses it or a text does not fit the record.
-    [[nodiscard]] bool Set_User_Settings(std::string_view name, std::string_view password,
+    [[nodiscard]] bool Set_User_Settings(const std::wstring& name, const std::wstring& password,
                                          std::int32_t role_column);
     // Values of keys given in any order; the first token that is none of them ends the reading.
     // A key without a value counts as missing.

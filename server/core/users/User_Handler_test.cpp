@@ -127,6 +127,74 @@ TEST_F(User_Commands, OnlyAnAdministratorOnTheLinkDeletesAccounts) {
     EXPECT_EQ(Ask("% 0 0 00503 NAME evelyn PSW pw ROLE 2;"), Result(503, 15031));
 }
 
+// An account's name is one the list can show and a delete can name again: what the rule does
+// not take is refused with nothing stored, what it takes is listed and deleted with its own bytes.
+TEST_F(User_Commands, AccountNamesAreOnesTheListShowsAndADeleteNames) {
+    Log_In_Administrator();
+    ASSERT_EQ(Ask("% 0 0 00503 NAME alice PSW pw1 ROLE 2;"), Result(503, 15001));
+    std::string emoji;
+    for (int i = 0; i < 10; ++i) emoji += "\xF0\x9F\x98\x80";
+    struct Case {
+        const char* what;
+        std::string name;
+    };
+    const Case refused[] = {
+        {"ten emoji", emoji},
+        {"a list separator", "ab,cd"},
+        {"a no-break space",
+         "ab\xC2\xA0"
+         "cd"},
+        {"an ideographic space",
+         "ab\xE3\x80\x80"
+         "cd"},
+        {"a trailing no-break space", "abcd\xC2\xA0"},
+        {"a byte-order mark",
+         "\xEF\xBB\xBF"
+         "abcd"},
+        {"bytes that are no UTF-8", "abc\xFF"},
+        {"ISO 8859-1", "J\xFCrgen"},
+        {"the Kelvin sign beside kavri",
+         "\xE2\x84\xAA"
+         "avri"},
+        {"full-width beside kavri",
+         "\xEF\xBD\x8B"
+         "avri"},
+        {"capitals beside alice", "ALICE"},
+        {"a reserved device name", "CLOCK$"},
+    };
+    for (const auto& c : refused) {
+        EXPECT_EQ(Ask("% 0 0 00503 NAME " + c.name + " PSW pw ROLE 2;"), Result(503, 15234)) << c.what;
+    }
+    EXPECT_EQ(Ask("% 0 0 00505 USER ?;"), Frame(505, "USER kavri:1,alice:2;"));
+
+    for (std::string name :
+         {std::string("J\xC3\xBCrgen"), std::string("\xE5\xB1\xB1\xE5\xB7\x9D\xE8\x8A\xB1\xE5\xAD\x90"),
+          std::string("\xE5\xB1\xB1\xE5\xB7\x9D\xE8\x8A\xB1\xE5\xAD\x90\xE5\xB1\xB1\xE5\xB7\x9D"
+                      "\xE8\x8A\xB1\xE5\xAD\x90\xE5\xB1\xB1\xE5\xB7\x9D")}) {
+        EXPECT_EQ(Ask("% 0 0 00503 NAME " + name + " PSW pw ROLE 2;"), Result(503, 15001)) << name;
+        EXPECT_EQ(Ask("% 0 0 00505 USER ?;"), Frame(505, "USER kavri:1,alice:2," + name + ":2;")) << name;
+        EXPECT_EQ(Ask("% 0 0 00507 NAME " + name + ";"), Result(507, 15001)) << name;
+        EXPECT_EQ(Ask("% 0 0 00505 USER ?;"), Frame(505, "USER kavri:1,alice:2;")) << name;
+    }
+}
+
+// The user logged in on the screen works on that account's settings: the PC cannot delete it
+// meanwhile, though it can once the screen's user is another.
+TEST_F(User_Commands, TheScreensUserIsNotDeletedWhileLoggedIn) {
+    Log_In_Administrator();
+    ASSERT_EQ(Ask("% 0 0 00503 NAME alice PSW pw1 ROLE 2;"), Result(503, 15001));
+    ASSERT_EQ(Param_Store::Configuration_Manager::Begin_Screen_Session(L"alice"), 0);
+    Log_In_Administrator();
+    EXPECT_EQ(Ask("% 0 0 00507 NAME alice;"), Result(507, 15234));
+    EXPECT_EQ(Ask("% 0 0 00507 NAME ALICE;"), Result(507, 15234));
+    EXPECT_EQ(Ask("% 0 0 00505 USER ?;"), Frame(505, "USER kavri:1,alice:2;"));
+
+    ASSERT_EQ(Param_Store::Configuration_Manager::Begin_Screen_Session(L"GUEST"), 0);
+    Log_In_Administrator();
+    EXPECT_EQ(Ask("% 0 0 00507 NAME alice;"), Result(507, 15001));
+    EXPECT_EQ(Ask("% 0 0 00505 USER ?;"), Frame(505, "USER kavri:1;"));
+}
+
 TEST_F(User_Commands, RoleNamesLastOneRequestAndPrivilegesAreFixed) {
     EXPECT_EQ(Ask("% 0 0 00508 ROLE ?;"), Frame(508, "ROLE User,Admin;"));
     EXPECT_EQ(Ask("% 0 0 00508 ROLE ?;ROLE x;"), Frame(508, "ROLE User,Admin;;"));
