@@ -75,7 +75,8 @@ inline Frame Parse_Frame(const std::string& record) {
 
 class Screen {
 public:
-    Screen(const platform::testing::Virtual_Display& display, std::string window, std::filesystem::path record)
+    Screen(const platform::testing::Virtual_Display& display, std::string window,
+           std::filesystem::path record)
         : display_(display), window_(std::move(window)), record_(std::move(record)) {}
 
     // What the window shows now; nothing when the program gave no record.
@@ -189,15 +190,19 @@ public:
         if (box == nullptr) return false;
         if (!display_.Tap(window_, box->x + box->width / 2, box->y + box->height / 2) || !Type(password_))
             return false;
-        if (!When([&](const Frame& f) { return f.Touchable("Login_Password") != nullptr &&
-                                                f.Touchable("Login_Password")->text == Dots(password_.size()); },
-                  Shown_Within)) {
+        if (!When(
+                [&](const Frame& f) {
+                    return f.Touchable("Login_Password") != nullptr &&
+                           f.Touchable("Login_Password")->text == Dots(password_.size());
+                },
+                Shown_Within)) {
             last_error_ = "the password did not show in the lock screen";
             return false;
         }
         const auto typed = Now();
         const Shown* login = typed ? typed->Touchable("Login") : nullptr;
-        if (login == nullptr || !display_.Tap(window_, login->x + login->width / 2, login->y + login->height / 2)) {
+        if (login == nullptr ||
+            !display_.Tap(window_, login->x + login->width / 2, login->y + login->height / 2)) {
             last_error_ = "no Login on the lock screen";
             return false;
         }
@@ -210,13 +215,15 @@ public:
     bool Log_In(const std::string& name, const std::string& password) {
         const auto typed = [&](const char* box, const std::string& text, const std::string& shown) {
             return Tap(box) && Type(text) &&
-                   When([&](const Frame& f) {
-                       const Shown* e = f.Touchable(box);
-                       return e != nullptr && e->text == shown;
-                   },
-                        Shown_Within);
+                   When(
+                       [&](const Frame& f) {
+                           const Shown* e = f.Touchable(box);
+                           return e != nullptr && e->text == shown;
+                       },
+                       Shown_Within);
         };
-        if (!typed("Login_Username", name, name) || !typed("Login_Password", password, Dots(password.size())) || !Tap("Login"))
+        if (!typed("Login_Username", name, name) ||
+            !typed("Login_Password", password, Dots(password.size())) || !Tap("Login"))
             return false;
         if (When(
                 [](const Frame& f) {
