@@ -1,9 +1,12 @@
-// The soak run of the whole device: boots `device` on a device root with 20 channels sampled and
-// logged at the fastest rate, streams the live data to a PC on the USB serial port while a Modbus
-// client polls the live registers, and after the set time reports per program the resident memory
-// at start and end and its slope, the DATA frames received and the gaps between them, the rows of
-// the log against those expected, and whether every program still runs. One fault can be made in
-// the middle of the run (see Usage). Exit status 0 when every goal is met.
+// The soak run of the whole device, used as a person uses it: boots `device` with its window on a
+// virtual display and its mains adapter plugged; the operator logs in on the screen, a PC on the
+// USB serial port sets up 20 channels sampled and logged at the fastest rate and then streams the
+// live data while a Modbus client polls the live registers; the operator starts the log with the
+// log button, goes round every page and view of the home screen's menus by touches, and stops and
+// starts the log again now and then. After the set time it reports per program the resident
+// memory at start and end and its slope, the DATA frames received and the gaps between them, the
+// rows of the logs against those expected, and whether every program still runs. One fault can be
+// made in the middle of the run (see Usage). Exit status 0 when every goal is met.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <modbus.h>
@@ -32,6 +35,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/soak/Soak_Screen.h"
 #include "common/Program_Reports.h"
 #include "platform/drivers/Board_Link.h"
 #include "platform/fs/Device_Path.h"
@@ -39,9 +43,10 @@
 #include "platform/kernel/Abandoned_Objects.h"
 #include "platform/process/Process.h"
 #include "platform/testing/Child_Process.h"
+#include "platform/testing/Virtual_Display.h"
 #include "platform/testing/Waiting.h"
+#include "server/testing/PC_Serial_Client.h"
 #include "settings/Configuration_Manager.h"
-#include "settings/Record_Text.h"
 #include "ui/review/testing/Stored_Log.h"
 
 namespace {
@@ -57,6 +62,8 @@ constexpr const char* Usage =
     "  removed at the end. A fault happens once, half-way through the run.\n";
 
 constexpr int Channels = 20;
+// The operator: the built-in administrator.
+constexpr const wchar_t* Operator_Name = L"kavri";
 constexpr long Logging_Period_Ms = 8;  // the fastest rate of the rate list
 // A DATA frame follows every 40 ms publication; a pause of this much is a gap in the stream.
 constexpr auto Stream_Gap = 1s;
@@ -114,23 +121,6 @@ std::set<int> Running_Ids() {
 
 std::string Narrow(const std::wstring& text) { return platform::To_Utf8(text); }
 
-// The sequence of the last front-end command of that name the board received; 0 when none.
-std::uint32_t Last_Board_Command(std::string_view name) {
-    std::uint32_t last = 0;
-    auto reply = platform::board_link::Request("state");
-    if (!reply || !reply->ok) return 0;
-    for (const auto& line : reply->lines) {
-        std::istringstream in(line);
-        std::string word, at, ms, command;
-        std::uint32_t sequence = 0;
-        long at_ms = 0;
-        if (in >> word >> sequence >> at >> at_ms >> ms >> command && word == "command" && command == name) {
-            last = std::max(last, sequence);
-        }
-    }
-    return last;
-}
-
 // Resident memory of a process in kB; nothing once it has gone.
 std::optional<long> Resident_Kb(int pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -143,7 +133,17 @@ std::optional<long> Resident_Kb(int pid) {
 
 struct Memory_Track {
     std::vector<std::pair<double, double>> samples;  // (minutes since start, kB)
-    std::optional<long> first, last;
+    // The first reading at or after the minute given, and the last one.
+    std::optional<long> First(double from_minutes) const {
+        for (const auto& [x, y] : samples) {
+            if (x >= from_minutes) return static_cast<long>(y);
+        }
+        return std::nullopt;
+    }
+    std::optional<long> Last() const {
+        if (samples.empty()) return std::nullopt;
+        return static_cast<long>(samples.back().second);
+    }
     // Least-squares slope in kB per minute of the samples after the start-up part.
     double Slope(double from_minutes) const {
         double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
@@ -158,6 +158,47 @@ struct Memory_Track {
         const double d = n * sxx - sx * sx;
         return n < 3 || d == 0 ? 0.0 : (n * sxy - sx * sy) / d;
     }
+};
+
+// Reads every program's resident memory once a second on a thread of its own, so that the
+// operator's touches, which take their time, never leave a hole in the readings; and sees a
+// program that ended or was started again.
+class Memory_Sampler {
+public:
+    Memory_Sampler(std::map<std::wstring, int> pids, Clock::time_point start)
+        : pids_(std::move(pids)), start_(start) {
+        thread_ = std::thread([this] { Loop(); });
+    }
+    ~Memory_Sampler() { Stop(); }
+    void Stop() {
+        running_ = false;
+        if (thread_.joinable()) thread_.join();
+    }
+    // Valid once stopped.
+    const std::map<std::wstring, Memory_Track>& Tracks() const { return tracks_; }
+    const std::map<std::wstring, int>& Restarts() const { return restarts_; }
+
+private:
+    void Loop() {
+        while (running_) {
+            const double minutes = std::chrono::duration<double>(Clock::now() - start_).count() / 60.0;
+            const auto ids = Running_Ids();
+            for (const auto& name : Programs) {
+                auto pid = pids_.find(name);
+                if (pid == pids_.end() || !ids.contains(pid->second)) ++restarts_[name];
+                if (pid == pids_.end()) continue;
+                if (auto kb = Resident_Kb(pid->second)) tracks_[name].samples.emplace_back(minutes, *kb);
+            }
+            platform::testing::Pace(1s);  // the pace of the readings
+        }
+    }
+
+    std::map<std::wstring, int> pids_;
+    Clock::time_point start_;
+    std::map<std::wstring, Memory_Track> tracks_;
+    std::map<std::wstring, int> restarts_;
+    std::atomic<bool> running_{true};
+    std::thread thread_;
 };
 
 // Whether the board's front end runs with every channel of the run configured.
@@ -449,18 +490,11 @@ bool A_New_Client_Is_Served(int port) {
     return served;
 }
 
-Param_Store::Channel_Parameters Voltage_Channel(int input) {
-    Param_Store::Channel_Parameters record;
-    record.Channel_Type = 1;
-    record.Channel_Number = input;
-    record.Input_Type = 2;
-    record.Input_Range = 3;
-    record.Input_Range_High = 10.0f;
-    record.Display_Range_High = 100.0f;
-    record.Decimal_Places = 2;
-    (void)Param_Store::Set_Record_Text(record.Channel_Name, L"Input " + std::to_wstring(input + 1));
-    (void)Param_Store::Set_Record_Text(record.Custom_Unit, L"%");
-    return record;
+// The PC's request that sets up a voltage channel (0 to 10 V shown as 0 to 100) on the input.
+std::string Voltage_Channel(int input) {
+    const std::string n = std::to_string(input + 1);
+    return "% 0 0 00516 CHID " + n + "; CTYPE 0; ITYPE 2; STYPE 0; SSTYP 0; CPINO " + std::to_string(input) +
+           "; IRANG 3; IMIN 0; IMAX 10; DMIN 0; DMAX 100; NAME Input " + n + "; DECP 2;";
 }
 
 bool Set_Session(Param_Store::Configuration_Manager& settings, int storage) {
@@ -476,7 +510,7 @@ bool Set_Session(Param_Store::Configuration_Manager& settings, int storage) {
 // The log files of the current user on a medium, newest last.
 std::vector<fs::path> Log_Files(const fs::path& root, const std::wstring& medium) {
     std::vector<fs::path> files;
-    auto folder = platform::fs::Host_Path(medium + L"/0409/Profiles/GUEST/Log");
+    auto folder = platform::fs::Host_Path(medium + L"/0409/Profiles/" + Operator_Name + L"/Log");
     std::error_code error;
     if (!folder || !fs::is_directory(*folder, error)) return files;
     for (const auto& entry : fs::directory_iterator(*folder, error)) files.push_back(entry.path());
@@ -513,6 +547,88 @@ Log_Check Check_Log(const fs::path& file) {
     return check;
 }
 
+// The operator at the touch screen: goes round every page of the home screen's menus and back,
+// and starts and stops logs with the log button, as a person does.
+class Operator {
+public:
+    Operator(const soak::Screen& screen, Param_Store::Configuration_Manager& settings)
+        : screen_(screen), settings_(settings) {}
+
+    // One round of every page and view; false, with the reason in Error(), when one did not come.
+    bool Tour() {
+        // A view of the home screen: its menu closes once the view is chosen.
+        const auto view = [&](const char* name) {
+            return Do(Toolbar() && screen_.Tap_Until_Shown("Home_Views", name) &&
+                          screen_.Tap_Until(name, [&](const soak::Frame& f) { return !f.Shows(name); }),
+                      name);
+        };
+        // A page of the menu and back to the home screen.
+        const auto page = [&](const char* menu, const char* item, const char* back) {
+            const bool there =
+                menu == nullptr ? screen_.Tap_Until_Shown(item, back)
+                                : screen_.Tap_Until_Shown(menu, item) && screen_.Tap_Until_Shown(item, back);
+            return Do(there && screen_.Tap_Until(back, [&](const soak::Frame& f) { return !f.Shows(back); }),
+                      item);
+        };
+        return view("Table") && view("Digital") && view("WaveformTable") && view("Waveform") &&
+               page(nullptr, "Home_ChannelList", "ChannelListBack") &&
+               page(nullptr, "Home_StoredFiles", "StoredFilesBack") &&
+               page("Home_Settings", "DeviceSetting", "DeviceSettingsBack") &&
+               page("Home_Settings", "AlarmSetting", "AlarmListBack") && ++tours_ > 0;
+    }
+
+    // A touch on the log button starts a log; returns once the device logs.
+    bool Start_Log() {
+        if (!Do(Toolbar() && screen_.Tap("Home_Log"), "the log button")) return false;
+        return Do(Eventually([&] { return settings_.Get_Log_Mode() == Param_Store::LOGGING_MODE; }, 60s),
+                  "the log did not start");
+    }
+    // A touch on the log button asks whether to stop, and Apply stops; returns once it stopped.
+    bool Stop_Log() {
+        const auto asked = [](const soak::Frame& f) { return f.Touchable("Apply") != nullptr; };
+        if (!Do(Toolbar() && screen_.Tap("Home_Log") && screen_.When(asked, 60s).has_value(),
+                "the log's stop question"))
+            return false;
+        if (!Do(screen_.Tap("Apply"), "Apply")) return false;
+        return Do(Eventually([&] { return settings_.Get_Log_Mode() == Param_Store::FREE_RUNNING; }, 60s),
+                  "the log did not stop");
+    }
+
+    int Tours() const { return tours_; }
+    const std::string& Error() const { return error_; }
+
+private:
+    // The home screen's toolbar folds away once a view is chosen; its button brings it out.
+    bool Toolbar() {
+        const auto frame = screen_.When(
+            [](const soak::Frame& f) {
+                return f.Touchable("Home_Settings") != nullptr || f.Touchable("Home_Tools") != nullptr;
+            },
+            60s);
+        if (!frame) return false;
+        return frame->Touchable("Home_Settings") != nullptr ||
+               screen_.Tap_Until_Shown("Home_Tools", "Home_Settings");
+    }
+
+    bool Do(bool done, const std::string& what) {
+        if (!done) {
+            // What the screen showed, for the one who reads the failure.
+            const fs::path picture = fs::absolute("soak-failure.png");
+            std::string reason;
+            error_ = what + ": " + screen_.Last_Error() +
+                     (platform::render::Request_Screen_Capture(picture, 30s, reason)
+                          ? " (the screen: " + picture.string() + ")"
+                          : "");
+        }
+        return done;
+    }
+
+    const soak::Screen& screen_;
+    Param_Store::Configuration_Manager& settings_;
+    int tours_ = 0;
+    std::string error_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -522,6 +638,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::setvbuf(stdout, nullptr, _IOLBF, 0);  // a long run's progress shows as it happens
+    if (!platform::testing::Virtual_Display::Usable()) {
+        std::fputs("soak: the operator's touches need Xvfb and xdotool\n", stderr);
+        return 1;
+    }
     bool own_root = false;
     if (!options->root) {
         std::string pattern = (fs::temp_directory_path() / "soak_XXXXXX").string();
@@ -541,73 +661,92 @@ int main(int argc, char** argv) {
         ok = false;
     };
 
-    platform::testing::Child_Process device("device", {"--root", root.string(), "--headless", "--modbus-port",
-                                                       std::to_string(options->modbus_port)});
+    // The device's window on a display of its own, where the operator's finger touches it.
+    platform::testing::Virtual_Display display;
+    if (!display.Started()) {
+        std::fputs("soak: Xvfb did not start\n", stderr);
+        return 1;
+    }
+    platform::testing::Child_Process device(
+        "device", {"--root", root.string(), "--modbus-port", std::to_string(options->modbus_port)});
     Device_Output output(device);
     const bool up = Eventually([&] { return output.Running() || output.Ended(); }, 180s) && output.Running();
     if (!up || !Eventually([] { return Running().size() >= Programs.size(); }, 120s))
         fail("the device did not boot");
+    const std::string window = up ? display.Find_Window("KAVRIui") : std::string();
+    if (up && window.empty()) fail("no window of the touch-screen program");
+    fs::create_directories(root / "bench");
+    soak::Screen screen(display, window, root / "bench" / "frame.txt");
 
     Param_Store::Configuration_Manager settings;
+    Operator person(screen, settings);
     Serial_Pc pc(root / "run" / "COM8");
     Modbus_Poller poller(options->modbus_port);
-    std::map<std::wstring, Memory_Track> memory;
-    std::map<std::wstring, int> pids = Running();
     Clock::time_point logging_started, logging_stopped;
     std::wstring log_medium = L"/SDMemory";
-    std::optional<fs::path> second_log;
+    int logs_started = 0;
 
     if (ok) {
-        // The operator's set-up, as the touch-screen program stores it: 20 channels, the fastest
-        // rates, logging to the SD card.
-        (void)settings.Initialize_Channel(false);
-        for (int input = 0; input < Channels; ++input) {
-            if (settings.Channel_Settings_Set(Voltage_Channel(input)) != 0)
-                fail("channel " + std::to_string(input));
-        }
-        if (!Set_Session(settings, 1)) fail("the data session was not stored");
-        // The touch-screen program announces its channels once the engine's start-up read-backs
-        // are done; the engine then configures and starts the front end.
+        // A logger that runs for long runs on its mains adapter, as its user has it.
+        auto plugged = platform::board_link::Request("scenario adapter connected");
+        if (!plugged || !plugged->ok) fail("the adapter was not plugged");
+        // The operator logs in on the screen; a PC on the USB cable sets up her 20 channels and the
+        // fastest rates (logging to the SD card, the device's own choice).
+        if (!screen.Log_In(platform::To_Utf8(Operator_Name), "brisk")) fail(screen.Last_Error());
+        Param_Store::Configuration_Manager::setCurrentPath(std::wstring(L"/NANDFlash/0409/Profiles/") +
+                                                           Operator_Name + L"/Config");
         if (!Eventually([&] { return output.Engine_Started_Up(); }, 120s))
             fail("the engine's start-up never ended");
-        const std::uint32_t before = Last_Board_Command("START_MSP_DATA_ACQ");
-        if (settings.Channel_Settings_Edit(0, Voltage_Channel(0)) != 0) fail("channel 0");
-        if (!Eventually(
-                [&] {
-                    return Last_Board_Command("START_MSP_DATA_ACQ") > before &&
-                           Front_End_Samples_Every_Channel();
-                },
-                60s)) {
-            fail("the engine never started the front end");
+        server::testing::PC_Serial_Client setup_pc;
+        if (ok && !setup_pc.Open(root / "run" / "COM8")) fail("the serial port did not open");
+        for (int input = 0; ok && input < Channels; ++input) {
+            const std::string reply = setup_pc.Request(Voltage_Channel(input));
+            if (reply.find("ERRID 15001") == std::string::npos)
+                fail("the PC's channel " + std::to_string(input + 1) + ": " + reply);
         }
-        if (settings.Set_Log_Mode(Param_Store::LOGGING_MODE, Param_Store::PROCESS_TYPE_UI) != 0)
-            fail("logging");
-        logging_started = Clock::now();
+        if (ok) {
+            const std::string reply = setup_pc.Request("% 0 0 00527 SRATE 2; LRATE 2;");
+            if (reply.find("ERRID 15001") == std::string::npos) fail("the PC's rates: " + reply);
+        }
+        setup_pc.Close();
+        if (ok && !Eventually(Front_End_Samples_Every_Channel, 60s))
+            fail("the engine never started the front end");
         if (!pc.Start()) fail("the serial port did not open");
         poller.Start();
     }
+    // The log, started with the log button.
+    if (ok && !person.Start_Log()) fail(person.Error());
+    logging_started = Clock::now();
+    ++logs_started;
 
     // The programs as they run once the set-up is done: a restart from here on is a failure.
-    pids = Running();
-    std::map<std::wstring, int> restarts;
     const auto start = Clock::now();
+    Memory_Sampler sampler(Running(), start);
     const auto end = start + std::chrono::seconds(options->seconds);
     const auto fault_at = start + std::chrono::seconds(options->seconds / 2);
+    // Logs are stopped and started again all along, at most every ten minutes and three times in
+    // a short run.
+    const auto log_period = std::chrono::seconds(std::clamp(options->seconds / 3, 5, 600));
+    auto next_log = start + log_period;
     bool fault_done = options->fault.empty();
-    const double warm_up_minutes = std::min(1.0, options->seconds / 60.0 / 5.0);
+    // Memory is measured from the end of the first round of every page: a page keeps what its
+    // first showing made for as long as the program runs.
+    std::optional<double> measured_from;
     while (ok && Clock::now() < end) {
-        const double minutes = std::chrono::duration<double>(Clock::now() - start).count() / 60.0;
-        const auto ids = Running_Ids();
-        for (const auto& name : Programs) {
-            auto pid = pids.find(name);
-            if (pid == pids.end() || !ids.contains(pid->second)) ++restarts[name];
-            if (pid == pids.end()) continue;
-            if (auto kb = Resident_Kb(pid->second)) {
-                auto& track = memory[name];
-                if (minutes >= warm_up_minutes && !track.first) track.first = *kb;
-                track.last = *kb;
-                track.samples.emplace_back(minutes, static_cast<double>(*kb));
+        if (!person.Tour()) {
+            fail(person.Error());
+            break;
+        }
+        if (!measured_from)
+            measured_from = std::chrono::duration<double>(Clock::now() - start).count() / 60.0;
+        if (Clock::now() >= next_log && Clock::now() < end && options->fault != "sd-pull") {
+            next_log = Clock::now() + log_period;
+            if (!person.Stop_Log() || !person.Start_Log()) {
+                fail(person.Error());
+                break;
             }
+            logging_started = Clock::now();
+            ++logs_started;
         }
         if (!fault_done && Clock::now() >= fault_at) {
             fault_done = true;
@@ -668,32 +807,42 @@ int main(int argc, char** argv) {
                 // A log whose card went stops as the operator's stop ends it.
                 if (settings.Get_Log_Mode() != Param_Store::FREE_RUNNING)
                     fail("the log went on without its card");
-                // The operator stops the log, chooses the internal memory and logs again.
-                (void)settings.Set_Log_Mode(Param_Store::FREE_RUNNING, Param_Store::PROCESS_TYPE_UI);
+                // The operator chooses the internal memory and logs again.
                 if (!Set_Session(settings, 2)) fail("the data session was not stored");
-                (void)settings.Set_Log_Mode(Param_Store::LOGGING_MODE, Param_Store::PROCESS_TYPE_UI);
+                if (!person.Start_Log()) fail(person.Error());
                 logging_started = Clock::now();
+                ++logs_started;
                 log_medium = L"/NANDFlash";
             }
         }
-        platform::testing::Pace(1s);  // the pace of the readings
+        // The operator looks at the live view a while between two rounds.
+        platform::testing::Pace(std::min<std::chrono::milliseconds>(
+            10s, std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now())));
     }
 
+    if (ok && !person.Stop_Log()) fail(person.Error());
     logging_stopped = Clock::now();
-    (void)settings.Set_Log_Mode(Param_Store::FREE_RUNNING, Param_Store::PROCESS_TYPE_UI);
+    sampler.Stop();
     poller.Stop();
     pc.Stop();
 
+    const double from = measured_from.value_or(options->seconds / 60.0);
+    const double measured = options->seconds / 60.0 - from;
     const auto still = Running_Ids();
-    std::printf("\n%-18s %10s %10s %12s %s\n", "program", "start kB", "end kB", "kB/min", "");
+    const auto pids = Running();
+    std::printf("\nmemory measured from %.1f min (after the first round of every page)\n", from);
+    std::printf("%-18s %10s %10s %12s %s\n", "program", "start kB", "end kB", "kB/min", "");
     for (const auto& name : Programs) {
-        const bool runs = pids.contains(name) && still.contains(pids[name]) && restarts[name] == 0;
-        const auto& track = memory[name];
-        const double slope = track.Slope(warm_up_minutes);
-        const double measured = options->seconds / 60.0 - warm_up_minutes;
+        const auto restarts = sampler.Restarts().find(name);
+        const bool runs = pids.contains(name) && still.contains(pids.at(name)) &&
+                          (restarts == sampler.Restarts().end() || restarts->second == 0);
+        const auto track = sampler.Tracks().find(name);
+        const Memory_Track none;
+        const Memory_Track& t = track == sampler.Tracks().end() ? none : track->second;
+        const double slope = t.Slope(from);
         const bool grows = slope * measured > Memory_Noise_Kb;
-        std::printf("%-18s %10ld %10ld %12.1f %s%s\n", Narrow(name).c_str(), track.first.value_or(0),
-                    track.last.value_or(0), slope,
+        std::printf("%-18s %10ld %10ld %12.1f %s%s\n", Narrow(name).c_str(), t.First(from).value_or(0),
+                    t.Last().value_or(0), slope,
                     runs                                          ? "running"
                     : platform::process::Is_Process_Running(name) ? "RESTARTED"
                                                                   : "GONE",
@@ -702,8 +851,10 @@ int main(int argc, char** argv) {
         if (grows) fail(Narrow(name) + " grows");
     }
 
+    std::printf("\nrounds of every page: %d, logs started with the log button: %d\n", person.Tours(),
+                logs_started);
     std::printf(
-        "\nDATA frames: %ld, pauses over %lld ms: %ld, longest pause %.0f ms\n", pc.Frames(),
+        "DATA frames: %ld, pauses over %lld ms: %ld, longest pause %.0f ms\n", pc.Frames(),
         static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(Stream_Gap).count()),
         pc.Gaps(), pc.Longest_Pause_Ms());
     if (pc.Frames() == 0) fail("no DATA frame");
@@ -720,13 +871,18 @@ int main(int argc, char** argv) {
         if (!Eventually([&] { return output.Log_Closed(files.back().filename().string()); }, 60s)) {
             fail("the storage program never closed " + files.back().string());
         }
+        // Every log of the run whole; the last one with the rows of its time.
+        for (const auto& file : files) {
+            const auto check = Check_Log(file);
+            if (check.result != 0 || !check.numbered || check.rows == 0)
+                fail("the log file " + file.string() + " (" + std::to_string(check.rows) + " rows)");
+        }
         const auto check = Check_Log(files.back());
         const double expected =
             std::chrono::duration<double, std::milli>(logging_stopped - logging_started).count() /
             Logging_Period_Ms;
-        std::printf("log %s: %ld rows, about %.0f expected, numbered without a hole: %s\n",
-                    files.back().c_str(), check.rows, expected, check.numbered ? "yes" : "NO");
-        if (check.result != 0 || !check.numbered) fail("the log file");
+        std::printf("logs: %zu; the last, %s: %ld rows, about %.0f expected, numbered without a hole: %s\n",
+                    files.size(), files.back().c_str(), check.rows, expected, check.numbered ? "yes" : "NO");
         // The log starts once the engine has the new mode and ends a little after the stop.
         if (std::abs(check.rows - expected) > expected * 0.05 + 250) fail("rows missing from the log");
     }

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -330,5 +331,7 @@ std::wstring Get_Exe_Directory() {
     if (folder->empty() || folder->back() != L'\\') *folder += L'\\';
     return *folder;
 }
+
+void Release_Freed_Memory() { (void)::malloc_trim(0); }
 
 }  // namespace platform::process

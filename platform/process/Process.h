@@ -56,4 +56,10 @@ std::wstring Get_Exe_Directory();
 // (its libraries, their defaults) lie. Empty when it cannot be told.
 std::filesystem::path Program_Host_Folder();
 
+// Hands the memory the program has freed back to the system. The allocator keeps freed pages for
+// the program's next requests, most of all those freed by a thread of its own; after a large
+// piece of work lets go of its data (a long log's review), the program calls this so that the
+// device's memory is free for others again.
+void Release_Freed_Memory();
+
 }  // namespace platform::process

@@ -1147,5 +1147,27 @@ TEST(Look_Check, ContrastRatioIsWcags) {
                 0.05);
 }
 
+// A logger's screen shows live values for weeks: each new value is a text laid out once, and the
+// cache must not keep them all, nor lay out again the captions the page shows all the while.
+TEST(Text_Cache, Keeps_The_Texts_A_Page_Shows_And_Lets_Go_Of_Values_Shown_Long_Ago) {
+    Text_Engine engine;
+    const Text_Style style;
+    std::vector<std::wstring> captions;
+    std::vector<std::shared_ptr<const Text_Layout>> laid_out;
+    for (int i = 0; i < 100; ++i) {
+        captions.push_back(L"Channel " + std::to_wstring(i));
+        laid_out.push_back(engine.Layout(captions.back(), style));
+    }
+    std::size_t most = 0;
+    for (int tick = 0; tick < 300; ++tick) {
+        for (int channel = 0; channel < 20; ++channel)
+            (void)engine.Layout(std::to_wstring(tick * 20 + channel) + L".25", style);
+        for (std::size_t i = 0; i < captions.size(); ++i)
+            ASSERT_EQ(engine.Layout(captions[i], style), laid_out[i]) << "laid out again at tick " << tick;
+        most = std::max(most, engine.Cache_Size());
+    }
+    EXPECT_LE(most, 2 * Text_Engine::Generation_Limit);
+}
+
 }  // namespace
 }  // namespace platform::render::testing

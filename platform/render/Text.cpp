@@ -16,9 +16,6 @@ namespace {
 // Cyrillic, the second the characters of Chinese, Japanese and Korean.
 constexpr const char* Fallback_Families = "DejaVu Sans,WenQuanYi Micro Hei";
 
-// Above this many laid-out texts the cache starts again; a page shows a few hundred.
-constexpr std::size_t Cache_Limit = 4096;
-
 }  // namespace
 
 Text_Layout::~Text_Layout() { g_object_unref(layout_); }
@@ -46,6 +43,7 @@ Text_Engine::Text_Engine() {
 
 Text_Engine::~Text_Engine() {
     cache_.clear();
+    previous_.clear();
     g_object_unref(context_);
 }
 
@@ -78,7 +76,13 @@ std::string Text_Engine::Key(const std::wstring& text, const Text_Style& style) 
 std::shared_ptr<const Text_Layout> Text_Engine::Layout(const std::wstring& text, const Text_Style& style) {
     std::string key = Key(text, style);
     if (const auto it = cache_.find(key); it != cache_.end()) return it->second;
-    if (cache_.size() >= Cache_Limit) cache_.clear();
+    if (const auto it = previous_.find(key); it != previous_.end()) {
+        // Still shown: carried into the current generation rather than laid out again.
+        auto kept = it->second;
+        previous_.erase(it);
+        Keep(std::move(key), kept);
+        return kept;
+    }
 
     PangoLayout* layout = pango_layout_new(context_);
     PangoFontDescription* font = pango_font_description_new();
@@ -105,8 +109,18 @@ std::shared_ptr<const Text_Layout> Text_Engine::Layout(const std::wstring& text,
     Size size{static_cast<double>(logical.width), static_cast<double>(logical.height)};
     if (style.wrap_width >= 0) size.width = std::min<double>(size.width, std::max(0.0, style.wrap_width));
     auto made = std::make_shared<const Text_Layout>(layout, size, std::max(1.0, style.size));
-    cache_.emplace(std::move(key), made);
+    Keep(std::move(key), made);
     return made;
+}
+
+void Text_Engine::Keep(std::string key, std::shared_ptr<const Text_Layout> layout) {
+    if (cache_.size() >= Generation_Limit) {
+        // What was not used since the generation before began goes: live values, clock times
+        // and the texts of pages closed long ago would otherwise fill the memory.
+        previous_ = std::move(cache_);
+        cache_.clear();
+    }
+    cache_.emplace(std::move(key), std::move(layout));
 }
 
 double Text_Engine::Line_Height(const Text_Style& style) {

@@ -61,12 +61,17 @@ public:
     // Draws the layout with its top-left corner at the current point of the context.
     static void Show(cairo_t* cr, const Text_Layout& layout);
 
-    std::size_t Cache_Size() const { return cache_.size(); }
+    // The cache keeps two generations of at most this many layouts: the texts used since the
+    // current one began and those of the one before. A page shows a few hundred texts; the live
+    // values it shows change all the time and are laid out anew.
+    static constexpr std::size_t Generation_Limit = 512;
+    std::size_t Cache_Size() const { return cache_.size() + previous_.size(); }
 
 private:
     std::string Key(const std::wstring& text, const Text_Style& style) const;
+    void Keep(std::string key, std::shared_ptr<const Text_Layout> layout);
     PangoContext* context_ = nullptr;
-    std::unordered_map<std::string, std::shared_ptr<const Text_Layout>> cache_;
+    std::unordered_map<std::string, std::shared_ptr<const Text_Layout>> cache_, previous_;
 };
 
 }  // namespace platform::render

@@ -137,11 +137,9 @@ void MainPage::Close_Open_Sub_Pages() {
         Collapse(SaveApplyCancelToolbar);
         (void)Cancel_Click(nullptr, nullptr);
     }
-    if (Visible(ReviewModeToolbar)) {
-        Collapse(ReviewModeToolbar);
-        Remove(homeContentChildren, pReviewMode);
-        pReviewMode.reset();
-    }
+    // The review ends as its Back ends it: the log closed, its loading stopped and its records'
+    // memory given back, the stored files shown again to be closed next.
+    if (Visible(ReviewModeToolbar)) (void)ReviewBack_Click(nullptr, nullptr);
     if (Visible(StoredFilesToolbar)) {
         if (pStoredFiles) Collapse(pStoredFiles->Rename_Grid);
         if (Review) Review->Set_Is_Enabled(false);

@@ -7,6 +7,7 @@
 
 #include "platform/fs/Wide_Text.h"
 #include "platform/kernel/Named_Event.h"
+#include "platform/process/Process.h"
 #include "platform/trace/Trace.h"
 #include "ui/app/User_Control_Classes.h"
 #include "ui/core/Message_Texts.h"
@@ -378,8 +379,10 @@ HRESULT MainPage::ReviewBack_Click(Element* sender, Routed_Event_Args* args) {
         ReviewMode_ReadFile::Channel_List().m_pReviewListModel.reset();
     }
     (void)Go_To_State(L"NotLoading");
-    // Nothing reads the records any more: their memory goes back.
+    // Nothing reads the records any more: their memory goes back, to the system too (a long log
+    // holds tens of MB, which the allocator would otherwise keep for the program).
     Review_Store().Clear();
+    platform::process::Release_Freed_Memory();
     return Handler_Result(sender, args);
 }
 

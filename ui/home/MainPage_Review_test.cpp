@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <thread>
 
 #include "companions/samplestore/Log_File_Format.h"
 #include "platform/fs/Device_Path.h"
@@ -195,6 +197,16 @@ protected:
         return block ? block->Get_Text() : L"<missing>";
     }
 };
+
+// The test program's resident memory.
+long Resident_Kb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    }
+    return 0;
+}
 
 TEST_F(Home_Review, ALogOpensFromItsFolderAndLoadsBlockByBlock) {
     Write_Log(Profile(2) + L"/Log/run.csv", Six_Channels, 80'000,
@@ -483,6 +495,11 @@ TEST_F(Home_Review, AMillionRecordLogPagesOnlyThroughLoadedRecords) {
     ASSERT_TRUE(driver.Click(L"btnNext"));
     EXPECT_EQ(review->Windows().Top().last, review->Windows().Loaded_Records());
     EXPECT_EQ(review->Windows().Top().last - review->Windows().Top().first, 150'000);
+    // The rest on a thread of its own, as the home screen's tick loads it in the program: the
+    // allocator keeps a thread's freed memory in an area of that thread's.
+    std::thread([&] {
+        for (int i = 0; i < 4000 && g_reviewLoadPending.load() != 0; ++i) page->Load_Review_Block();
+    }).join();
     Load_Everything();
     EXPECT_EQ(review->Windows().Loaded_Records(), 1'000'000);
     EXPECT_EQ(Text(review, L"TotalPages"), L"7");
@@ -499,6 +516,16 @@ TEST_F(Home_Review, AMillionRecordLogPagesOnlyThroughLoadedRecords) {
     ASSERT_TRUE(driver.Click(L"btnScrollBarHide"));
     EXPECT_FALSE(Shown(page->PageSliderPanel));
     EXPECT_TRUE(Shown(page->reviewToolsSubPanel));
+
+    // Back: the records' memory goes back to the system, not only to the program's allocator,
+    // which would keep it for as long as the logger runs.
+    const std::size_t held = home_review::Store().Bytes_In_Use();
+    ASSERT_GT(held, 32u << 20);
+    const long reviewing = Resident_Kb();
+    ASSERT_TRUE(driver.Click(L"ReviewBack"));
+    EXPECT_EQ(home_review::Store().Bytes_In_Use(), 0u);
+    EXPECT_GT(reviewing - Resident_Kb(), static_cast<long>(held / 1024 * 3 / 4))
+        << "of " << held / 1024 << " kB held by the review";
 }
 
 TEST_F(Home_Review, AnUnreadableLogStaysInTheStoredFiles) {
