@@ -75,8 +75,9 @@ public:
     // type, output number and event 1, a clear with event 2. True when an alarm of the channel was
     // raised or cleared.
     bool Check_Sample(int i32_Channel_Number, float f_Value, live_data::Stored_Sample_Record& marks);
-    // On "AlarmParamEvent": the new list, each alarm enabled by its flag and inactive. Lines and
-    // buzzer stay as they are. False, with the previous list and states kept, when the read failed.
+    // On "AlarmParamEvent": the new list, each alarm enabled by its flag and inactive. Every alarm
+    // raised before is cleared (its clear published, latched or not) and the lines and buzzer it
+    // held are released. False, with the previous list and states kept, when the read failed.
     bool Reload_Alarms();
     // The sensor check's verdict for the Open Sensor alarms of a channel.
     void Set_Open_Sensor(int i32_Channel_Number, bool b_State);
