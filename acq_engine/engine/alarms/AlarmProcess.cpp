@@ -205,7 +205,11 @@ void AlarmProcess::Queue_Raised(const alarm_details::Alarm_Details_Message& deta
     Raised_Wake.notify_one();
 }
 
-bool AlarmProcess::Reload_Alarms() {
+bool AlarmProcess::Reload_Alarms() { return Load_Alarm_List(false); }
+
+bool AlarmProcess::Reload_Alarms_If_Changed() { return Load_Alarm_List(true); }
+
+bool AlarmProcess::Load_Alarm_List(bool b_Only_When_Changed) {
     auto list = std::make_unique<Param_Store::Alarm_Parameter_List>();
     if (!Read_Alarm_List || Read_Alarm_List(*list) != 0) return false;
     constexpr auto capacity = static_cast<std::int32_t>(Param_Store::Alarm_Parameter_List::Capacity);
@@ -214,6 +218,9 @@ bool AlarmProcess::Reload_Alarms() {
     for (std::int32_t i = list->Count; i < capacity; ++i) list->Records[i] = Param_Store::Alarm_Parameters();
 
     std::lock_guard guard(State_Lock);
+    if (b_Only_When_Changed && list->Count == Alarm_List.Count &&
+        std::memcmp(list->Records, Alarm_List.Records, sizeof list->Records) == 0)
+        return false;
     // The alarms that hold lines now: once the new list is in, none of them is raised, and what
     // they held would stay on with no alarm to release it (a relay or siren of the previous user
     // that no screen can clear). Each is cleared as a clear would clear it; an alarm of the new

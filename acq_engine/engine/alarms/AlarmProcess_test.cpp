@@ -377,11 +377,19 @@ TEST_F(AlarmProcess_Test, ReloadClearsRaisedAlarmsAndReleasesTheirLinesAndAFaile
     EXPECT_EQ(Line(1), 1);
     EXPECT_EQ(Line(9), 1);
 
-    // Another user's list without it: the output goes off and stays off.
+    // A change of the channels that leaves the alarms as they are takes nothing: the raised
+    // alarm keeps its lines, nothing is published.
+    Take_Published();
+    EXPECT_FALSE(alarms_->Reload_Alarms_If_Changed());
+    EXPECT_TRUE(alarms_->b_Active(0));
+    EXPECT_EQ(Line(1), 1);
+    EXPECT_TRUE(Take_Published().empty());
+
+    // Another user's list without it (announced by the channels' change): the output goes off
+    // and stays off.
     list_.Records[0] = Alarm(5, 0, 0, 50, 2, 4);
     list_.Count = 1;
-    Take_Published();
-    ASSERT_TRUE(alarms_->Reload_Alarms());
+    ASSERT_TRUE(alarms_->Reload_Alarms_If_Changed());
     EXPECT_EQ(Take_Published().size(), 1u);
     (void)Feed(0, 60.0f);
     for (std::uint32_t line : {1u, 5u, 4u, 8u, 9u}) EXPECT_EQ(Line(line), 0) << line;
