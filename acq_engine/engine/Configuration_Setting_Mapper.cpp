@@ -17,10 +17,11 @@ Configuration_Setting_Mapper::Configuration_Setting_Mapper()
     (void)Initialize_Trigger(scratch);
     (void)Initialize_Alarm();
     (void)Initialize_Email();
-    // Not the language list: the engine uses none of it, and reading it on a root where it is
-    // not stored yet makes it, hashing every language's administrator password (nine Argon2id
-    // hashes of 19 MiB each). On the device the touch-screen program has made it before it starts
-    // the engine.
+    // Last, as the library makes each kind's manager on its first call. On the device the
+    // touch-screen program has made the list before it starts the engine; on a root without one
+    // this makes it, hashing every language's administrator password, which is why the tests and
+    // benchmarks that start the engine alone make the list in their set-up.
+    (void)Initialize_Language_List();
 }
 
 int Configuration_Setting_Mapper::Initialize_Channel() {

@@ -23,6 +23,9 @@ void On_Trigger_Change() {
 // A channel change stops the front end, lets the link reconfigure it and starts it again; the
 // pauses give each command its own wake of the transmit thread.
 void On_Channel_Change() {
+    // The alarms live in the channel records: another user's channels bring another alarm list,
+    // announced by no alarm event when it is empty.
+    (void)AlarmProcess::get_Instance()->Reload_Alarms_If_Changed();
     (void)Engine().Stop_Front_End_Acquisition();
     platform::Sleep(100);
     (void)Engine().Apply_Channel_Settings();

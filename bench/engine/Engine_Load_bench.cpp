@@ -442,6 +442,9 @@ void Engine_At_Fastest_Rate(benchmark::State& state) {
         }
 
         Param_Store::Configuration_Manager settings;
+        // The language list the touch-screen program makes before it starts the engine: its
+        // administrators' password hashes are set-up, not the engine's load.
+        (void)settings.Initialize_Language_List();
         Param_Store::Data_Session_Parameter_List session;
         (void)settings.Initialize_DataSession(session, false);
         (void)settings.Sampling_Rate_Set(engine_bench::k_Fastest_Rate_Index);

@@ -91,21 +91,45 @@ std::optional<Power_Request> Take_Power_Request() {
 }
 
 bool Record_Watchdog_Restart(std::string_view program) {
-    return Write_File(Run_Folder() / "watchdog_restart", std::string(program) + "\n");
+    // The programs that noted the log are gone: the note goes into the restart's and no further.
+    const std::filesystem::path log_note = Run_Folder() / "log_running";
+    std::error_code error;
+    const bool log_ended = std::filesystem::exists(log_note, error);
+    ::unlink(log_note.c_str());
+    return Write_File(Run_Folder() / "watchdog_restart",
+                      std::string(program) + "\n" + (log_ended ? "log ended\n" : ""));
 }
 
-std::optional<std::string> Take_Watchdog_Restart() {
+std::optional<Watchdog_Restart> Take_Watchdog_Restart() {
     // Claimed by a rename as a power request is: one reader gets it.
     const std::filesystem::path file = Run_Folder() / "watchdog_restart";
     std::filesystem::path claimed = file;
     claimed += ".taken." + std::to_string(::getpid());
     if (::rename(file.c_str(), claimed.c_str()) != 0) return std::nullopt;
-    auto text = Read_File(claimed);
+    std::ifstream in(claimed);
+    Watchdog_Restart restart;
+    const bool read = static_cast<bool>(std::getline(in, restart.program));
+    std::string second;
+    restart.log_ended = std::getline(in, second) && second == "log ended";
+    in.close();
     ::unlink(claimed.c_str());
-    return text;
+    if (!read) return std::nullopt;
+    return restart;
 }
 
-void Forget_Watchdog_Restart() { ::unlink((Run_Folder() / "watchdog_restart").c_str()); }
+void Forget_Watchdog_Restart() {
+    ::unlink((Run_Folder() / "watchdog_restart").c_str());
+    ::unlink((Run_Folder() / "log_running").c_str());
+}
+
+void Note_Log_Running(bool running) {
+    const std::filesystem::path note = Run_Folder() / "log_running";
+    if (running) {
+        (void)Write_File(note, "log\n");
+    } else {
+        ::unlink(note.c_str());
+    }
+}
 
 namespace {
 constexpr std::string_view Bench_Idle_Area = "Bench_Idle_Time";

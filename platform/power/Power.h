@@ -35,11 +35,20 @@ std::optional<Power_Request> Take_Power_Request();
 
 // The boot program's watchdog restarts the device's programs when one of them dies; like a
 // device's reset-cause register, the restart leaves the name of the program that died
-// ("server.exe") for the programs started after it. Take_Watchdog_Restart reads it once and
-// forgets it (the touch-screen program tells the operator at its start).
+// ("server.exe") for the programs started after it, and whether a log was running then (noted by
+// Note_Log_Running). Take_Watchdog_Restart reads it once and forgets it (the touch-screen program
+// tells the operator at its start). Forget_Watchdog_Restart forgets the log's note too: it is for
+// a start or a reset, after which no log runs.
+struct Watchdog_Restart {
+    std::string program;
+    bool log_ended = false;
+};
 [[nodiscard]] bool Record_Watchdog_Restart(std::string_view program);
-std::optional<std::string> Take_Watchdog_Restart();
+std::optional<Watchdog_Restart> Take_Watchdog_Restart();
 void Forget_Watchdog_Restart();
+// Whoever changes the log mode notes whether a log is running now, so that a program that dies
+// under a log leaves that known to the restart.
+void Note_Log_Running(bool running);
 
 // The bench's way to let the screen's inactivity time pass without waiting for it
 // (`devctl idle SECONDS`, and the tests): the time given is added to a count kept in a shared

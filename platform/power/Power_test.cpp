@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/testing/Temp_Device_Root.h"
 
 namespace power_test {
@@ -40,6 +42,43 @@ TEST(Power, RefusesUnknownStates) {
     EXPECT_FALSE(Set_System_Power_State(L"", 0x12345678, 0));
     EXPECT_FALSE(Set_System_Power_State(L"suspend", Power_State_On, 0));
     EXPECT_EQ(Current_Power_State(), Power_State_On);
+}
+
+// The watchdog's note tells the next screen which program died and whether a log ran then: the
+// log's note as the last change of the log mode left it, read once, and gone with a start or a
+// reset.
+TEST(Power, AWatchdogRestartSaysWhetherALogWasRunning) {
+    const struct {
+        const char* name;
+        std::vector<bool> log_changes;  // Note_Log_Running, in order
+        bool forgotten_before;          // a start or reset came between the changes and the death
+        bool log_ended;
+    } cases[] = {
+        {"no log ever", {}, false, false},
+        {"a log running", {true}, false, true},
+        {"a log started and stopped", {true, false}, false, false},
+        {"a log stopped twice", {true, false, false}, false, false},
+        {"a log started again", {true, false, true}, false, true},
+        {"a log running before a reset", {true}, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::testing::Temp_Device_Root root;
+        for (const bool running : c.log_changes) Note_Log_Running(running);
+        if (c.forgotten_before) Forget_Watchdog_Restart();
+        ASSERT_TRUE(Record_Watchdog_Restart("SampleStore.exe"));
+        const auto restart = Take_Watchdog_Restart();
+        ASSERT_TRUE(restart);
+        EXPECT_EQ(restart->program, "SampleStore.exe");
+        EXPECT_EQ(restart->log_ended, c.log_ended);
+        EXPECT_FALSE(Take_Watchdog_Restart()) << "read once";
+        // The programs started by the restart run no log: the next death finds none.
+        ASSERT_TRUE(Record_Watchdog_Restart("server.exe"));
+        const auto next = Take_Watchdog_Restart();
+        ASSERT_TRUE(next);
+        EXPECT_EQ(next->program, "server.exe");
+        EXPECT_FALSE(next->log_ended);
+    }
 }
 
 }  // namespace power_test

@@ -226,6 +226,22 @@ TEST_F(Alarms_Test, EveryChangeWakesARegisteredProcessOnce) {
     EXPECT_TRUE(listener.Not_Woken());
     ASSERT_EQ(manager_.Alarm_Settings_Delete({0}), 0);
     EXPECT_TRUE(listener.Woke_Once());
+
+    // The list read going empty under this object (another user's list, without alarms) is
+    // announced: the engine's alarms of the list before would hold their outputs. Once.
+    ASSERT_EQ(manager_.Alarm_Settings_Set(Alarm(0, 3)), 0);
+    EXPECT_TRUE(listener.Woke_Once());
+    {
+        Configuration_Manager other;
+        (void)other.Initialize_Channel(false);
+        ASSERT_EQ(other.Alarm_Settings_Delete({0}), 0);
+    }
+    EXPECT_TRUE(listener.Woke_Once());
+    EXPECT_TRUE(manager_.Initialize_Alarm(list));
+    EXPECT_EQ(list.Count, 0);
+    EXPECT_TRUE(listener.Woke_Once());
+    EXPECT_TRUE(manager_.Initialize_Alarm(list));
+    EXPECT_TRUE(listener.Not_Woken());
 }
 
 TEST_F(Alarms_Test, WithoutTheChannelManagerNothingIsStored) {

@@ -49,9 +49,12 @@ Alarm_Parameter_List Configuration_Manager::Initialize_Alarm(bool) {
 bool Configuration_Manager::Initialize_Alarm(Alarm_Parameter_List& list) {
     DAQ_TRACE_SCOPE("Configuration_Manager::Initialize_Alarm");
     const auto& cached = Cached_Alarm_List();
+    const std::int32_t before = Alarms_In(cached);
     if (Channel_Manager) (void)Channel_Manager->Read_Alarm_Data(Alarm_List);
     Copy_In_Use(cached.Records, cached.Count, list.Records, list.Count);
-    if (Alarms_In(cached) > 0) (void)Notify(CONFIG_NOTIFY_TYPE_ALARM);
+    // A list that went empty (another user's without alarms) is news to the engine as much as a
+    // list with alarms: the alarms it had would go on holding their outputs.
+    if (Alarms_In(cached) > 0 || before > 0) (void)Notify(CONFIG_NOTIFY_TYPE_ALARM);
     return Channel_Manager != nullptr;
 }
 

@@ -1,6 +1,7 @@
 // Log mode and battery indication, shared by the touch-screen program and the acquisition engine.
 
 #include "common/Named_Objects.h"
+#include "platform/power/Power.h"
 #include "platform/trace/Trace.h"
 #include "settings/Configuration_Manager.h"
 #include "settings/Lazy_Manager.h"
@@ -13,6 +14,8 @@ int Configuration_Manager::Set_Log_Mode(DEVICE_MODES mode, PROCESS_TYPE process)
     // The mode is in the area before any event is set, so a woken program reads the new mode. The
     // touch-screen program hears of the engine's changes only; the engine hears of every change.
     Lazy_Manager(Indication_Manager, named_objects::Indication_Memory).Set_Log_Mode(mode);
+    // The area goes with the programs; a restart after one of them died still learns of the log.
+    platform::power::Note_Log_Running(mode == LOGGING_MODE);
     if (process != PROCESS_TYPE_UI) (void)Notify(CONFIG_NOTIFY_TYPE_LOG_MODE_ACQ);
     (void)Notify(CONFIG_NOTIFY_TYPE_LOG_MODE);
     return 0;

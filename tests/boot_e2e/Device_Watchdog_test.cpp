@@ -324,6 +324,8 @@ protected:
             [&] { return device.Output().Saw("Watchdog: " + name + " ended unexpectedly", seen); }, 60s))
             << device.Output().All();
         ASSERT_TRUE(device.Screen_Shows(name + " stopped unexpectedly")) << device.Screen();
+        // A log ran when the program died: the notice says it has ended with its rows.
+        EXPECT_TRUE(device.Screen_Shows("A running log was ended; its rows are kept.")) << device.Screen();
         ASSERT_TRUE(
             Eventually([&] { return device.Output().Saw("AcqEngine start-up done", seen); }, Restart_Limit))
             << device.Output().All();

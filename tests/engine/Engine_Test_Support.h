@@ -24,6 +24,7 @@
 #include "platform/testing/Child_Process.h"
 #include "platform/testing/Temp_Device_Root.h"
 #include "platform/testing/Waiting.h"
+#include "settings/Configuration_Manager.h"
 
 namespace engine_test {
 
@@ -45,6 +46,7 @@ struct Logged_Command {
 class Engine_Test : public ::testing::Test {
 protected:
     void SetUp() override {
+        Make_Language_List();
         board_ = std::make_unique<Child_Process>("devsim");
         auto line = board_->Read_Line(60s);
         ASSERT_TRUE(line && line->starts_with("devsim ready")) << line.value_or("<no line>");
@@ -61,6 +63,13 @@ protected:
     }
 
     void Start_Engine() { engine_ = std::make_unique<Child_Process>("AcqEngine.exe"); }
+
+    // What the touch-screen program's start makes on a new device before anything else, and
+    // before it starts the engine: the language list with every language's administrator (its
+    // password hashes are the costly part, paid in the set-up rather than in the engine's start).
+    static void Make_Language_List() {
+        (void)Param_Store::Configuration_Manager().Initialize_Language_List();
+    }
 
     // Waits until the engine reports that its start-up schedule has ended (after the firmware
     // version's read-back): from then on the front end's read-backs are forwarded and a channel

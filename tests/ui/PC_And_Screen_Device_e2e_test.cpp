@@ -42,6 +42,7 @@
 #include "platform/drivers/Board_Link.h"
 #include "platform/kernel/Abandoned_Objects.h"
 #include "platform/render/Capture_Request.h"
+#include "platform/render/Image_Codec.h"
 #include "platform/testing/Child_Process.h"
 #include "platform/testing/Temp_Device_Root.h"
 #include "platform/testing/Virtual_Display.h"
@@ -416,6 +417,51 @@ protected:
         return stray;
     }
 
+    // The board's alarm lines that are high: outputs 1-4 (n and n + 4) and the indicator (9).
+    static std::vector<int> High_Lines() {
+        std::vector<int> high;
+        const auto reply = platform::board_link::Request("state", 2000);
+        if (!reply || !reply->ok) return {-1};
+        for (const std::string& line : reply->lines) {
+            if (!line.starts_with("high")) continue;
+            std::istringstream words(line.substr(4));
+            for (int n = 0; words >> n;) {
+                if (n >= 1 && n <= 9) high.push_back(n);
+            }
+        }
+        return high;
+    }
+
+    // Whether the status bar's alarm indicator of that name is drawn in the alarm's red: most of
+    // its box in the picture the window shows.
+    bool Indicator_Red(std::string_view name) {
+        const Frame frame = Screen();
+        const Shown* indicator = frame.Named(name);
+        if (indicator == nullptr || indicator->width <= 0) return false;
+        const fs::path file = root.Path() / "bench" / "indicator.png";
+        Child_Process shot("devctl", {"--root", root.Path().string(), "screenshot", file.string()});
+        while (shot.Read_Line(30s)) {
+        }
+        if (shot.Wait(30s) != 0) return false;
+        std::ifstream in(file, std::ios::binary);
+        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                              std::istreambuf_iterator<char>()};
+        platform::render::Decoded_Image picture;
+        std::string error;
+        if (!platform::render::Decode_Image(bytes, picture, error)) return false;
+        int red = 0, all = 0;
+        for (int y = indicator->y; y < indicator->y + indicator->height && y < picture.height; ++y) {
+            for (int x = indicator->x; x < indicator->x + indicator->width && x < picture.width; ++x) {
+                const std::uint32_t p = picture.pixels[static_cast<std::size_t>(y * picture.width + x)];
+                const int b = static_cast<int>(p & 0xFF), g = static_cast<int>((p >> 8) & 0xFF),
+                          r = static_cast<int>((p >> 16) & 0xFF);
+                ++all;
+                if (r > 180 && g < 110 && b < 110) ++red;
+            }
+        }
+        return all > 0 && red * 2 > all;
+    }
+
     Frame last_seen;
     std::string unlock_password;  // the logged-in user's, once known
 };
@@ -742,6 +788,14 @@ TEST_F(PC_And_Screen_Device, OneCurrentUserThePcsRightsAndItsUsersOnTheScreen) {
         EXPECT_FALSE(fs::exists(root.Path() / "NANDFlash/0409/profiles/bobby/Config" / file)) << file;
     }
     EXPECT_TRUE(on_screen("alice")) << Last_Seen();
+    // Bob gives her a High alarm on output 1 under the board's 100 degrees: the output's lines go
+    // high and her status bar shows it.
+    ASSERT_EQ(PC("% 0 0 00531 ALMID 1 CHID 1;TFT 0;TUPR 50;HYSTE 5;AOUT 1;AENABLE 1;"),
+              Result("00531", 15001));
+    EXPECT_TRUE(Eventually([] {
+        return High_Lines() == std::vector<int>{1, 5, 9};
+    })) << "the alarm's lines did not go high";
+    EXPECT_TRUE(Eventually([&] { return Indicator_Red("Alarm1"); })) << "Alarm 1 is not shown on";
     EXPECT_EQ(PC("% 0 0 00502 NAME bobby;"), Result("00502", 15001));
 
     // The users page lists the users the PC made, and the administrator deletes carla there; her
@@ -752,6 +806,11 @@ TEST_F(PC_And_Screen_Device, OneCurrentUserThePcsRightsAndItsUsersOnTheScreen) {
     ASSERT_NO_FATAL_FAILURE(log_out_on_screen());
     ASSERT_NO_FATAL_FAILURE(Log_In_On_Screen("kavri", "brisk"));
     unlock_password = "brisk";
+    // Her alarm is not his: its output is released and his status bar shows none, and stays so.
+    EXPECT_TRUE(Eventually([] { return High_Lines().empty(); })) << "her alarm's lines stay high";
+    EXPECT_TRUE(platform::testing::Nothing_Happens_Within(2s, [&] {
+        return !High_Lines().empty() || Indicator_Red("Alarm1");
+    })) << "an output or its indicator is on for the next user";
     ASSERT_TRUE(Tap_Until_Shown("Home_Settings", "DeviceSetting"));
     ASSERT_TRUE(Tap_Until_Shown("DeviceSetting", "DeviceSettings_UserManagement"));
     const auto users = Tap_Until("DeviceSettings_UserManagement", [](const Frame& f) {
@@ -1017,6 +1076,31 @@ TEST_P(Everyday_Chain, ChannelsEditsGroupsALogOnTheCardAndAnAlarmKeepWhatTheyAre
 
     // A log on the SD card, the device's default medium for logs.
     // The first tap starts logging, a later one asks whether to stop.
+    const auto log_clock = [](const Frame& f) {
+        const std::string clock = f.Text_Of("Status_LogTime");
+        return !clock.empty() && clock != "00:00:00";
+    };
+    ASSERT_TRUE(Tap_Until("Home_Log", log_clock)) << Last_Seen();
+    // The wizard during the log, cancelled and then saved: each time the home screen shows the
+    // table it showed before, with its values, and the log clock runs on.
+    const auto table_back = [&](const Frame& f) {
+        return Wizard_Gone(f) && f.Named("StatisticsScreen") != nullptr &&
+               std::abs(Number_In(Row_Value(f, "Ofen")) - 100.0) <= 0.5 && log_clock(f);
+    };
+    ASSERT_NO_FATAL_FAILURE(Open_Wizard("Home_AddChannel"));
+    ASSERT_TRUE(Tap_Until("AddChannel_Cancel", [](const Frame& f) {
+        const Shown* a = f.Named("Apply");
+        return a != nullptr && a->width > 0;
+    }));
+    EXPECT_TRUE(Tap_Until("Apply", table_back)) << "no table after the cancel";
+    Picture("table_after_cancel");
+    ASSERT_NO_FATAL_FAILURE(Open_Wizard("Home_AddChannel"));
+    ASSERT_NO_FATAL_FAILURE(Choose("InputType", 2));
+    ASSERT_NO_FATAL_FAILURE(Name_Channel("Fuenf"));
+    ASSERT_NO_FATAL_FAILURE(Choose("ChannelColor", 4));
+    ASSERT_NO_FATAL_FAILURE(Save_Wizard(false));
+    EXPECT_TRUE(Screen_When(table_back)) << "no table after the save:\n" << Last_Seen();
+    Picture("table_after_save");
     ASSERT_TRUE(Tap_Until("Home_Log", [](const Frame& f) {
         const Shown* a = f.Named("Apply");
         return a != nullptr && a->width > 0;
@@ -1084,22 +1168,29 @@ TEST_P(Everyday_Chain, ChannelsEditsGroupsALogOnTheCardAndAnAlarmKeepWhatTheyAre
 
     // Six channels; after an edit's question answered Yes the list is the list: no tile lies over
     // its lower rows, and a finger on row 5's box checks it.
-    for (const char* name : {"Fuenf", "Sechs"}) {
+    for (const char* name : {"Sechs"}) {  // Fuenf was added during the log
         ASSERT_NO_FATAL_FAILURE(Open_Wizard("Home_AddChannel"));
         ASSERT_NO_FATAL_FAILURE(Choose("InputType", 2));
         ASSERT_NO_FATAL_FAILURE(Name_Channel(name));
         ASSERT_NO_FATAL_FAILURE(Choose("ChannelColor", 4));
         ASSERT_NO_FATAL_FAILURE(Save_Wizard(false));
     }
-    // The saved copy left its original unchecked, as a saved edit does: the list's next Edit,
-    // Copy or Delete acts on no row the operator did not choose.
+    // The saved copy left its original checked, as the operator checked it (only an edit ends
+    // the check): it is unchecked by a tap before another row is chosen.
     ASSERT_TRUE(Tap_Until_Shown("Home_ChannelList", "EditChannel"));
     const auto six = Screen_When([](const Frame& f) { return Row_Check(f, "Sechs") != nullptr; });
     ASSERT_TRUE(six) << Last_Seen();
     Picture("six_channels");
     const Shown* pegel = Row_Check(*six, "Pegel");
     ASSERT_NE(pegel, nullptr) << Last_Seen();
-    EXPECT_FALSE(pegel->checked) << "the copied channel's row is still checked";
+    EXPECT_TRUE(pegel->checked) << "the copied channel's row lost its check";
+    if (pegel->checked) {
+        ASSERT_NO_FATAL_FAILURE(Tap(*pegel));
+        ASSERT_TRUE(Screen_When([](const Frame& f) {
+            const Shown* box = Row_Check(f, "Pegel");
+            return box != nullptr && !box->checked;
+        })) << Last_Seen();
+    }
     ASSERT_NO_FATAL_FAILURE(Check_Row("Fuenf"));
     ASSERT_NO_FATAL_FAILURE(Open_Wizard("EditChannel"));
     ASSERT_NO_FATAL_FAILURE(Save_Wizard(true));

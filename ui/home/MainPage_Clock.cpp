@@ -189,7 +189,10 @@ int MainPage::Update_Alarm_Indication(int output, std::uint8_t set, int type, st
     const auto out = static_cast<std::size_t>(output);
     const auto at = static_cast<std::size_t>(entry);
     std::lock_guard guard(Alarm_Tables_Lock());
-    if (set == 1 && alarmEnabledTable[at] == 1) {
+    // The engine raises only alarms it holds enabled, and a raise drives the output: it is shown
+    // whatever this page's table says (an alarm a PC added, a list the page has not loaded yet),
+    // so that no output is on that the screen does not show.
+    if (set == 1) {
         alarmIdicationTable[out][at] = type;
         alarmLatchedTable[out][at] = latched;
     } else if (latched != 0 && alarmEnabledTable[at] == 1) {

@@ -318,6 +318,8 @@ const std::vector<std::vector<std::wstring_view>> Home_Views = {
     {L"Home_Tool_Collapsed", L"!Home_Tool_Expanded", L"Home_Logging", L"Home_LoggingLabel"},
     // A PC's link over the network: "Remote" and the link's icon beside the SD card's.
     {L"RemoteText", L"ConnectionType", L"SDMemory"},
+    // The same link while the table view offers its statistics reset: both have their room.
+    {L"RemoteText", L"ConnectionType", L"SDMemory", L"ResetStat"},
 };
 
 TEST_P(Home_Look_Language, NoCaptionIsCutOnTheLogInScreenTheHomeScreenItsPopUpsAndToolbars) {

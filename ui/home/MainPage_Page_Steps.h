@@ -185,4 +185,8 @@ bool Prepare_Page(MainPage& page, std::shared_ptr<Sub_Page>& member, std::wstrin
     return true;
 }
 
+// Closes the channel wizard, saved or cancelled: to the channel list when it was opened from
+// there, else to the live view.
+void Close_Channel_Wizard(MainPage& page);
+
 }  // namespace home_steps

@@ -501,16 +501,11 @@ void Apply_Stop_Logging(MainPage& page) {
 }
 
 void Apply_Discard_Channel(MainPage& page) {
-    (void)page.Reset_Main_Page();
     page.isEditing = 0;
     page.isCopying = 0;
     page.isEditChannel = 0;
     page.isPhysicalInput = 1;
-    Collapse(page.AddChannelToolBar);
-    for (const auto& wizard : Pages_Of(page.pAddChannel_InputSetup, page.pAddChannel_DataRange)) {
-        if (Among(page.homeContentChildren, wizard)) (void)page.homeContentChildren.Remove(wizard);
-    }
-    Show(page.pChannelList);
+    home_steps::Close_Channel_Wizard(page);
     page.saveApplyContext = Context_None;
 }
 

@@ -277,6 +277,17 @@ void MainPage::Map_Alarm_Parameter_List(const Param_Store::Alarm_Parameter_List&
     auto enable = platform::Named_Event::Create_Or_Open(named_objects::Enable_Alarm);
     auto disable = platform::Named_Event::Create_Or_Open(named_objects::Disable_Alarm);
     const int count = Param_Store::Records_In_Use<Param_Store::Alarm_Parameter_List::Capacity>(alarms.Count);
+    {
+        // The whole table at once, before the engine is told alarm by alarm: the engine has
+        // cleared the previous list's alarms and raises the new list's at their next sample, and
+        // the tick shows a raise only for a position enabled here (a previous user's position
+        // past this list enables nothing).
+        std::lock_guard guard(Alarm_Tables_Lock());
+        for (std::size_t k = 0; k < alarmEnabledTable.size(); ++k) {
+            alarmEnabledTable[k] =
+                static_cast<int>(k) < count && alarms.Records[static_cast<int>(k)].Enable != 0 ? 1 : 0;
+        }
+    }
     for (int k = 0; k < count; ++k) {
         const Param_Store::Alarm_Parameters& alarm = alarms.Records[k];
         std::wstring channel_name, channel_number;
@@ -291,11 +302,6 @@ void MainPage::Map_Alarm_Parameter_List(const Param_Store::Alarm_Parameter_List&
         if (!queues->Write_Alarm_Status(hAlarmDisableQueue, k, Alarm_State_Write_Ms)) {
             platform::trace::Debug_Output("KAVRIui: the engine was not told the state of alarm " +
                                           std::to_string(k));
-        }
-        {
-            // The tick reads the table on its own thread.
-            std::lock_guard guard(Alarm_Tables_Lock());
-            alarmEnabledTable[static_cast<std::size_t>(k)] = enabled ? 1 : 0;
         }
         auto& event = enabled ? enable : disable;
         if (event) (void)event.Set();

@@ -304,10 +304,9 @@ void Show_View(MainPage& page, const View_Row& row) {
     // The statistics' single-channel enlargement is the Statistics page's own; the digital view
     // lets go of it through its state.
     if (row.view == View_Table) {
-        // "Remote" stands in the reset's place on the status bar while a PC is linked (the
-        // link's states hide the reset), so the reset is offered only without a link.
-        if (page.logMode.load() == Log_Free_Running && page.isRemoteConnected.load() == 0)
-            Show(page.ResetStat);
+        // Offered whenever the log runs free, a PC's link or not: the status bar has room for
+        // the reset beside "Remote".
+        if (page.logMode.load() == Log_Free_Running) Show(page.ResetStat);
     } else {
         Collapse(page.ResetStat);
     }

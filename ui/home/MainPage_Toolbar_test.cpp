@@ -232,14 +232,15 @@ TEST_F(Home_Toolbar, EachViewShowsItsControlHelpAndScrollButtonsFromItsRowCount)
             EXPECT_EQ(brush, expected) << what << " " << Narrow(buttons[b]);
         }
     }
-    // The statistics reset is offered in the table view only while free running, and not while a
-    // PC's link shows "Remote" in its place on the status bar.
+    // The statistics reset is offered in the table view whenever the log runs free, with a PC's
+    // link ("Remote" on the status bar) too.
     struct Reset_Case {
         int log_mode;
         int remote;
         bool offered;
     };
-    for (const Reset_Case& c : {Reset_Case{2, 0, false}, Reset_Case{0, 1, false}, Reset_Case{0, 0, true}}) {
+    for (const Reset_Case& c :
+         {Reset_Case{2, 0, false}, Reset_Case{2, 1, false}, Reset_Case{0, 1, true}, Reset_Case{0, 0, true}}) {
         page->logMode = c.log_mode;
         page->isRemoteConnected = c.remote;
         page->ResetStat->Set_Visibility(Visibility::Collapsed);

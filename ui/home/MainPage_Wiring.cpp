@@ -356,12 +356,14 @@ void MainPage::Open_Queues() {
 }
 
 void MainPage::Tell_Of_Watchdog_Restart() {
-    // The device restarted every program because one died: a log that ran has ended (its rows
-    // stay), and the operator learns why the screen starts afresh.
-    const auto program = platform::power::Take_Watchdog_Restart();
-    if (!program) return;
-    (void)Show_Info_Message(L"The device restarted after " + platform::From_Utf8(*program) +
-                            L" stopped unexpectedly. A running log was ended; its rows are kept.");
+    // The device restarted every program because one died: the operator learns why the screen
+    // starts afresh, and, when a log ran then, that it has ended with its rows.
+    const auto restart = platform::power::Take_Watchdog_Restart();
+    if (!restart) return;
+    std::wstring text =
+        L"The device restarted after " + platform::From_Utf8(restart->program) + L" stopped unexpectedly.";
+    if (restart->log_ended) text += L" A running log was ended; its rows are kept.";
+    (void)Show_Info_Message(std::move(text));
     // The restart may have come while nobody looked: the message stays until it is touched.
     popupTimeoutTicks = 0;
 }

@@ -160,15 +160,26 @@ bool Show_Wizard_Page(MainPage& page, std::shared_ptr<Sub_Page>& member) {
     return Prepare_Page(page, member);
 }
 
-void Close_Wizard(MainPage& page) {
-    (void)page.Reset_Main_Page();
+}  // namespace
+
+// The wizard's pages leave the content area before the page is reset: the reset keeps the live
+// view away while a page holds the area, and with the wizard still there it left an empty home
+// screen, whatever the language. Opened from the channel list, the wizard closes to the list;
+// opened over the live view, to the live view.
+void home_steps::Close_Channel_Wizard(MainPage& page) {
     Collapse(page.AddChannelToolBar);
     Collapse_All(
         {Part_Of(page.pGraph, &Graph::RescaleValues), Part_Of(page.pGraph, &Graph::GraphRangeSelector)});
     for (const auto& wizard : Pages_Of(page.pAddChannel_InputSetup, page.pAddChannel_DataRange)) {
         if (Among(page.homeContentChildren, wizard)) (void)page.homeContentChildren.Remove(wizard);
     }
+    if (Among(page.homeContentChildren, page.pChannelList)) Show(page.pChannelList);
+    (void)page.Reset_Main_Page();
 }
+
+namespace {
+
+void Close_Wizard(MainPage& page) { home_steps::Close_Channel_Wizard(page); }
 
 // The toolbar's yes/no question in SaveApplyText.
 void Wizard_Ask(MainPage& page, std::wstring text) {
@@ -417,11 +428,6 @@ void Wizard_Append_Channel(MainPage& page, const Input_Settings& in, const std::
                            bool physical) {
     page.Save_Channel_Parameters(-1);
     if (page.m_pChannelCollection) (*page.m_pChannelCollection)->Append(row);
-    // The copied row gives up its check, as an edited row (replaced) and deleted rows (gone) do:
-    // the list's next Delete, Edit or Copy acts only on a row the operator checks again.
-    if (const auto& copied = page.m_pEditChannelData;
-        page.isCopying.load() == 1 && copied && copied->Get_Bool(L"Selected"))
-        (void)copied->Set_Value(L"Selected", false);
     if (!physical) return;
     const auto [analog, digital] = cw::Counter_Steps(in.input_type, in.sensor_type, in.sub_type);
     page.analogSlotCount += analog;
@@ -454,7 +460,6 @@ void Wizard_Complete_Save(MainPage& page, const Input_Settings& in, bool physica
     (void)page.Update_Channel_Tiles();
     Wizard_Tell(page, L"15081");
     Close_Wizard(page);
-    Show(page.pChannelList);
     const int view = page.homeView.load();
     if (view == 1 || view == 2) {
         if (rows > Wizard_Home_Rows_In_View) {

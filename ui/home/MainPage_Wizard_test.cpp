@@ -444,9 +444,9 @@ TEST_F(Channel_Wizard_With_Channels, AVoltageChannelOpensForEditAndCopyWithItsOw
     EXPECT_EQ(page->editRowIndex.load(), -1);
 }
 
-// A saved copy leaves no row checked, as a saved edit and a delete do: the list's next Delete,
-// Edit or Copy has nothing to act on until the operator checks a row again.
-TEST_F(Channel_Wizard_With_Channels, ASavedCopyLeavesNoRowCheckedForTheNextAction) {
+// A saved copy adds an unchecked row and leaves the copied one as the operator checked it (only
+// an edit, which replaces its row, ends the check): Copy stays offered for a second copy.
+TEST_F(Channel_Wizard_With_Channels, ASavedCopyAddsAnUncheckedRowAndKeepsTheCopiedOneChecked) {
     ASSERT_NO_FATAL_FAILURE(Check(0));
     ASSERT_TRUE(Eventually([&] { return page->CopyChannel->Get_Is_Enabled(); }));
     ASSERT_TRUE(home->Click(L"CopyChannel"));
@@ -454,12 +454,11 @@ TEST_F(Channel_Wizard_With_Channels, ASavedCopyLeavesNoRowCheckedForTheNextActio
     ASSERT_TRUE(home->Click(L"AddChannel_Save"));
     EXPECT_EQ(Info_Text(), Saved_Message());
     ASSERT_EQ(page->Get_Channel_Count(), 3);
-    for (int row = 0; row < 3; ++row) EXPECT_FALSE(Row(row)->Get_Bool(L"Selected")) << "row " << row;
-    EXPECT_EQ(InputChannel::Get_Checked_Count(), 0);
-    EXPECT_TRUE(Eventually([&] {
-        return !page->DeleteChannel->Get_Is_Enabled() && !page->CopyChannel->Get_Is_Enabled() &&
-               !page->EditChannel->Get_Is_Enabled();
-    }));
+    const bool checked[] = {true, false, false};
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(Row(row)->Get_Bool(L"Selected"), checked[row]) << "row " << row;
+    EXPECT_EQ(InputChannel::Get_Checked_Count(), 1);
+    EXPECT_TRUE(Eventually([&] { return page->CopyChannel->Get_Is_Enabled(); }));
 }
 
 TEST_F(Channel_Wizard_With_Channels, EitherChannelOpensForEditOnItsOwnInputWithoutARefusal) {
@@ -770,6 +769,24 @@ protected:
         ASSERT_TRUE(Range().Select(L"AvgFilter", c.filter));
         ASSERT_TRUE(home->Click(L"AddChannel_Save"));
         ASSERT_EQ(Info_Text(), Saved_Message());
+        Expect_Live_View_Back("after the save");
+    }
+
+    // Opened from the home toolbar, the wizard closes to the live view it was opened over: its
+    // graph or table as the view says, the tiles and the home toolbar (a Chinese, Portuguese,
+    // Spanish or Korean operator once found an empty screen instead).
+    void Expect_Live_View_Back(const char* when) {
+        SCOPED_TRACE(when);
+        for (const auto& wizard : {std::shared_ptr<Element>(page->pAddChannel_InputSetup),
+                                   std::shared_ptr<Element>(page->pAddChannel_DataRange)}) {
+            EXPECT_FALSE(wizard && page->homeContentChildren.Contains(*wizard)) << "a wizard page stays";
+        }
+        const bool graph = page->homeView.load() <= 1;
+        EXPECT_TRUE(Shown(graph ? std::shared_ptr<Element>(page->pGraph) : page->pStatistics))
+            << "view " << page->homeView.load();
+        EXPECT_TRUE(Shown(page->Home_Tiles));
+        EXPECT_TRUE(Shown(page->Home_Tool_Expanded));
+        EXPECT_FALSE(Shown(page->AddChannelToolBar));
     }
 
     void Check(int row) {
@@ -823,6 +840,12 @@ protected:
 
 TEST_P(Channel_In_Each_Language, ARowMadeByTheWizardOrThePcOpensForEditingAsTheSameChannel) {
     for (const Channel_Made& c : Made_Channels) ASSERT_NO_FATAL_FAILURE(Add(c));
+    // A wizard left with Cancel and its question answered Yes closes the same way.
+    ASSERT_NO_FATAL_FAILURE(Open_Add(L"Gone"));
+    ASSERT_TRUE(home->Click(L"AddChannel_Cancel"));
+    ASSERT_TRUE(home->Click(L"Apply"));
+    Expect_Live_View_Back("after a cancel");
+    EXPECT_EQ(Stored().Count, 2);
     // The list as the operator sees it, in both themes, for a person to look at.
     if (const char* folder = std::getenv("DAQ_E2E_PICTURES")) {
         ASSERT_TRUE(home->Click(L"Home_ChannelList"));

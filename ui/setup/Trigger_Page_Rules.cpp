@@ -22,12 +22,17 @@ constexpr std::wstring_view Select_Start_External = L"15336";
 constexpr std::wstring_view Select_Stop_External = L"15337";
 constexpr std::wstring_view Select_Stop_Week_Day = L"IDS309";
 constexpr std::wstring_view Select_Stop_Alarm_Output = L"IDS310";
+constexpr std::wstring_view Stop_Minute_Zero = L"IDS317";
+constexpr std::wstring_view Stop_Second_Zero = L"IDS318";
 
 constexpr std::wstring_view Timer_Hour_12H = L"Hour must be between 0 and 12";
 constexpr std::wstring_view Clock_Hour_12H = L"Hour must be between 1 and 12";
 constexpr std::wstring_view Select_Am_Pm = L"Please select AM or PM";
 constexpr std::wstring_view Select_Start_Week_Day = L"Please select the day of the week";
 constexpr std::wstring_view Select_Start_Alarm_Output = L"Select an Alarm Ouptut";
+constexpr std::wstring_view Start_Hour_Zero = L"Please enter correct hour";
+constexpr std::wstring_view Start_Minute_Zero = L"Please enter correct Minute";
+constexpr std::wstring_view Start_Second_Zero = L"Please enter correct Second";
 
 struct Time_Numbers {
     long long hour = 0, minute = 0, second = 0;
@@ -71,10 +76,19 @@ bool Check_Duration(const Trigger_Side& side, int time_format, std::wstring& mes
     return true;
 }
 
-// Date and Time, Weekday and Time: a time of day. Every in-range number is a valid entry, "00"
-// included, on both halves.
-bool Check_Clock_Time(const Trigger_Side& side, int time_format, std::wstring& message) {
+// A zero written other than "0" ("00", " 0", "0x"), which the page refuses in a time of day.
+bool Zero_Not_Written_As_0(std::wstring_view text) { return text != L"0" && Read_Number(text) == 0; }
+
+// Date and Time, Weekday and Time: a time of day. A zero must be written "0": the start side
+// names the field; the stop side refuses its hour without a message and names the minute and the
+// second by their IDs.
+bool Check_Clock_Time(const Trigger_Side& side, int time_format, bool start, std::wstring& message) {
     if (Has_Empty_Field(side)) return Fail_With_Id(Fill_All_Fields, message);
+    if (Zero_Not_Written_As_0(side.hour)) return start ? Fail_With_Text(Start_Hour_Zero, message) : false;
+    if (Zero_Not_Written_As_0(side.minute))
+        return start ? Fail_With_Text(Start_Minute_Zero, message) : Fail_With_Id(Stop_Minute_Zero, message);
+    if (Zero_Not_Written_As_0(side.second))
+        return start ? Fail_With_Text(Start_Second_Zero, message) : Fail_With_Id(Stop_Second_Zero, message);
     const auto time = Numbers_Of(side);
     if (time_format == Time_Format_12H) {
         if (time.hour > 12 || time.hour < 1) return Fail_With_Text(Clock_Hour_12H, message);
@@ -127,11 +141,11 @@ bool Validate_Stop_Timer(const Trigger_Entries& entries, std::wstring& message) 
 }
 
 bool Validate_Start_Time(const Trigger_Entries& entries, std::wstring& message) {
-    return Check_Clock_Time(entries.start, entries.time_format, message);
+    return Check_Clock_Time(entries.start, entries.time_format, true, message);
 }
 
 bool Validate_Stop_Time(const Trigger_Entries& entries, std::wstring& message) {
-    return Check_Clock_Time(entries.stop, entries.time_format, message);
+    return Check_Clock_Time(entries.stop, entries.time_format, false, message);
 }
 
 bool Check_Start(const Trigger_Entries& entries, std::wstring& message) {

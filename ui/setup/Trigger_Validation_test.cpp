@@ -119,10 +119,25 @@ TEST_F(Trigger_Validation_Test, TableOfEntriesAndTheirAnswers) {
          Side(Trigger_None), H12, false, L"Hour must be between 1 and 12"},
         {"start date under the 12-hour clock without AM/PM", Date_Time(0, 5, 10, L"9", L"0", L"0"),
          Side(Trigger_None), H12, false, L"Please select AM or PM"},
-        {"00 is a valid start minute and second", Date_Time(0, 5, 10, L"10", L"00", L"00"),
-         Side(Trigger_None), H24, true, L""},
-        {"00 is a valid stop hour", Side(Trigger_None), Date_Time(0, 5, 10, L"00", L"00", L"00"), H24, true,
+        // A zero of a time of day is written "0": the start side names the field, the stop side
+        // refuses its hour without a text and names the minute and second by IDs the tables lack.
+        {"start hour 00", Date_Time(0, 5, 10, L"00", L"0", L"0"), Side(Trigger_None), H24, false,
+         L"Please enter correct hour"},
+        {"start minute 00", Date_Time(0, 5, 10, L"10", L"00", L"00"), Side(Trigger_None), H24, false,
+         L"Please enter correct Minute"},
+        {"start second 00", Weekday(1, L"10", L"0", L"00"), Side(Trigger_None), H24, false,
+         L"Please enter correct Second"},
+        {"start 00 is refused before the 12-hour range", Date_Time(0, 5, 10, L"00", L"0", L"0", Am_Index),
+         Side(Trigger_None), H12, false, L"Please enter correct hour"},
+        {"start zeros written 0 pass", Date_Time(0, 5, 10, L"0", L"0", L"0"), Side(Trigger_None), H24, true,
          L""},
+        {"stop hour 00: no text", Side(Trigger_None), Date_Time(0, 5, 10, L"00", L"0", L"0"), H24, false,
+         L""},
+        {"stop minute 00: a text the tables lack", Side(Trigger_None), Weekday(1, L"1", L"00", L"0"), H24,
+         false, L""},
+        {"stop second 00 is refused before the comparison", Date_Time(0, 5, 10, L"10", L"0", L"0"),
+         Date_Time(0, 5, 10, L"9", L"0", L"00"), H24, false, L""},
+        {"a timer takes 00", Timer(L"00", L"00", L"00"), Timer(L"1", L"00", L"0"), H24, true, L""},
         {"start date hour 24", Date_Time(0, 5, 10, L"24", L"0", L"0"), Side(Trigger_None), H24, false,
          Hours23},
         {"stop date minute 75", Side(Trigger_None), Date_Time(0, 5, 10, L"1", L"75", L"0"), H24, false,
@@ -150,7 +165,7 @@ TEST_F(Trigger_Validation_Test, TableOfEntriesAndTheirAnswers) {
         {"weekday stop later in the day on another day", Weekday(1, L"10", L"30", L"20"),
          Weekday(2, L"11", L"30", L"10"), H24, true, L""},
         {"weekday stop earlier in the day on another day", Weekday(1, L"10", L"30", L"20"),
-         Weekday(2, L"09", L"00", L"00"), H24, false, Earlier},
+         Weekday(2, L"09", L"0", L"0"), H24, false, Earlier},
         {"12-hour weekday: 11 AM to 1 PM", Weekday(1, L"11", L"0", L"0", Am_Index),
          Weekday(1, L"1", L"0", L"0", Pm_Index), H12, true, L""},
         {"start weekday without a day", Weekday(-1, L"10", L"0", L"0"), Side(Trigger_None), H24, false,
@@ -186,7 +201,9 @@ TEST_F(Trigger_Validation_Test, TableOfEntriesAndTheirAnswers) {
 
 // The symbolic IDs that the built-in tables lack show their text once a message file has one.
 TEST_F(Trigger_Validation_Test, SymbolicIdsShowTheTextOfALoadedFile) {
-    Write_File(L"\\NANDFlash\\0409\\Messages.txt", "IDS309;Pick a stop day\r\nIDS310;Pick a stop output\r\n");
+    Write_File(L"\\NANDFlash\\0409\\Messages.txt",
+               "IDS309;Pick a stop day\r\nIDS310;Pick a stop output\r\nIDS317;Mend the stop minute\r\n"
+               "IDS318;Mend the stop second\r\n");
     ASSERT_EQ(Load_Message_Table(L"\\NANDFlash\\0409\\"), 0);
     std::wstring message;
     EXPECT_FALSE(
@@ -195,6 +212,12 @@ TEST_F(Trigger_Validation_Test, SymbolicIdsShowTheTextOfALoadedFile) {
     EXPECT_FALSE(
         Validate_Trigger_Settings({Side(Trigger_None), Outputs(Trigger_Alarm_Output, 0), H24}, message));
     EXPECT_EQ(message, L"Pick a stop output");
+    EXPECT_FALSE(
+        Validate_Trigger_Settings({Side(Trigger_None), Weekday(1, L"1", L"00", L"0"), H24}, message));
+    EXPECT_EQ(message, L"Mend the stop minute");
+    EXPECT_FALSE(
+        Validate_Trigger_Settings({Side(Trigger_None), Date_Time(0, 1, 1, L"1", L"0", L"00"), H24}, message));
+    EXPECT_EQ(message, L"Mend the stop second");
 }
 
 TEST(Trigger_Time_Numbers, ReadAsTheDeviceReadsThem) {

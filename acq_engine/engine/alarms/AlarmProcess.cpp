@@ -205,7 +205,11 @@ void AlarmProcess::Queue_Raised(const alarm_details::Alarm_Details_Message& deta
     Raised_Wake.notify_one();
 }
 
-bool AlarmProcess::Reload_Alarms() {
+bool AlarmProcess::Reload_Alarms() { return Load_Alarm_List(false); }
+
+bool AlarmProcess::Reload_Alarms_If_Changed() { return Load_Alarm_List(true); }
+
+bool AlarmProcess::Load_Alarm_List(bool b_Only_When_Changed) {
     auto list = std::make_unique<Param_Store::Alarm_Parameter_List>();
     if (!Read_Alarm_List || Read_Alarm_List(*list) != 0) return false;
     constexpr auto capacity = static_cast<std::int32_t>(Param_Store::Alarm_Parameter_List::Capacity);
@@ -214,11 +218,36 @@ bool AlarmProcess::Reload_Alarms() {
     for (std::int32_t i = list->Count; i < capacity; ++i) list->Records[i] = Param_Store::Alarm_Parameters();
 
     std::lock_guard guard(State_Lock);
+    if (b_Only_When_Changed && list->Count == Alarm_List.Count &&
+        std::memcmp(list->Records, Alarm_List.Records, sizeof list->Records) == 0)
+        return false;
+    // The alarms that hold lines now: once the new list is in, none of them is raised, and what
+    // they held would stay on with no alarm to release it (a relay or siren of the previous user
+    // that no screen can clear). Each is cleared as a clear would clear it; an alarm of the new
+    // list that still meets its condition is raised afresh by its next sample.
+    struct Held {
+        alarm_details::Alarm_Details_Message details;
+        int i32_Position;
+    };
+    std::vector<Held> held;
+    for (int i = 0; i < Alarm_List.Count; ++i) {
+        const auto index = static_cast<std::size_t>(i);
+        if (u8_Enabled[index] != 1 || i32_Active[index] != 1) continue;
+        auto details = Details_Of(Alarm_List.Records[i]);
+        details.Alarm_Set = 0;
+        details.Latch = 0;  // a latched alarm ends with its list too, so the screen drops it
+        details.Alarm_Time = Raise_Time[index];
+        held.push_back({details, i});
+    }
     Alarm_List = *list;
     for (int i = 0; i < k_Alarm_Positions; ++i) {
         const auto index = static_cast<std::size_t>(i);
         u8_Enabled[index] = i < Alarm_List.Count && Alarm_List.Records[i].Enable != 0 ? 1 : 0;
         i32_Active[index] = 0;
+    }
+    for (const Held& h : held) {
+        Publish_Alarm_Details(h.details, h.i32_Position);
+        Release_Outputs(h.details.Alarm_Output);
     }
     return true;
 }

@@ -75,9 +75,15 @@ public:
     // type, output number and event 1, a clear with event 2. True when an alarm of the channel was
     // raised or cleared.
     bool Check_Sample(int i32_Channel_Number, float f_Value, live_data::Stored_Sample_Record& marks);
-    // On "AlarmParamEvent": the new list, each alarm enabled by its flag and inactive. Lines and
-    // buzzer stay as they are. False, with the previous list and states kept, when the read failed.
+    // On "AlarmParamEvent": the new list, each alarm enabled by its flag and inactive. Every alarm
+    // raised before is cleared (its clear published, latched or not) and the lines and buzzer it
+    // held are released. False, with the previous list and states kept, when the read failed.
     bool Reload_Alarms();
+    // On a change of the channels, whose records carry the alarms (another user's channels, a
+    // channel deleted): as Reload_Alarms when the list read differs from the one in force, else
+    // nothing, so that an edit that leaves the alarms alone raises none of them again. True when
+    // the list was taken.
+    bool Reload_Alarms_If_Changed();
     // The sensor check's verdict for the Open Sensor alarms of a channel.
     void Set_Open_Sensor(int i32_Channel_Number, bool b_State);
     // "disable_alarm" / "enable_alarm" for one alarm position; a position outside 0-71 is ignored.
@@ -96,6 +102,7 @@ private:
     void Publish_Alarm_Details(const alarm_details::Alarm_Details_Message& details, int i32_Position);
     void Raise_Actions(const alarm_details::Alarm_Details_Message& details, int i32_Position);
     void Release_Outputs(int i32_Output);
+    bool Load_Alarm_List(bool b_Only_When_Changed);
     void Set_Line(std::uint32_t line, bool b_High);
     struct Raised_Alarm {
         alarm_details::Alarm_Details_Message details;

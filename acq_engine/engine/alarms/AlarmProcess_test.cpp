@@ -329,31 +329,75 @@ TEST_F(AlarmProcess_Test, LatchedAlarmStaysUntilDisabledAndDisablingReleasesWhat
     EXPECT_FALSE(alarms_->b_Enabled(72));
 }
 
-TEST_F(AlarmProcess_Test, ReloadRestartsTheStatesButLeavesLinesAndAFailedReadKeepsEverything) {
+// A reload (another user's list, a language's) clears every raised alarm, latched or not, and
+// releases what it held: no line stays on that no alarm of the list in force holds.
+TEST_F(AlarmProcess_Test, ReloadClearsRaisedAlarmsAndReleasesTheirLinesAndAFailedReadKeepsEverything) {
     auto disabled = Alarm(1, 0, 0, 50, 2, 2);
     disabled.Enable = 0;
-    Start({Alarm(0, 0, 0, 50, 2, 1), disabled});
+    auto latched = Alarm(2, 0, 0, 50, 2, 3);
+    latched.Latch = 1;
+    latched.Buzzer = 1;
+    Start({Alarm(0, 0, 0, 50, 2, 1), disabled, latched});
     (void)Feed(0, 60.0f);
     (void)Feed(1, 60.0f);
+    (void)Feed(2, 60.0f);
     EXPECT_TRUE(alarms_->b_Active(0));
     EXPECT_FALSE(alarms_->b_Active(1));
     EXPECT_EQ(Line(2), 0);
+    EXPECT_EQ(Line(3), 1);
+    Take_Published();
 
     read_result_ = -1;
     EXPECT_FALSE(alarms_->Reload_Alarms());
     EXPECT_TRUE(alarms_->b_Active(0));
     EXPECT_TRUE(alarms_->b_Enabled(0));
+    EXPECT_EQ(Line(1), 1);
+    EXPECT_TRUE(Take_Published().empty());
 
+    // The same list again: the states restart, each raised alarm is cleared on the screen and
+    // its lines are released until a sample raises it afresh.
     read_result_ = 0;
     ASSERT_TRUE(alarms_->Reload_Alarms());
     EXPECT_FALSE(alarms_->b_Active(0));
+    EXPECT_FALSE(alarms_->b_Active(2));
     EXPECT_TRUE(alarms_->b_Enabled(0));
     EXPECT_FALSE(alarms_->b_Enabled(1));
-    EXPECT_FALSE(alarms_->b_Enabled(2));  // no alarm there
-    EXPECT_EQ(Line(1), 1);                // lines are the raises' and releases' business
-    EXPECT_EQ(Line(9), 1);
-    Take_Published();
+    EXPECT_FALSE(alarms_->b_Enabled(3));  // no alarm there
+    const auto cleared = Take_Published();
+    ASSERT_EQ(cleared.size(), 2u);
+    for (std::size_t k = 0; k < cleared.size(); ++k) {
+        EXPECT_EQ(cleared[k].position, k == 0 ? 0 : 2);
+        EXPECT_EQ(cleared[k].details.Alarm_Set, 0);
+        EXPECT_EQ(cleared[k].details.Latch, 0) << "a latched alarm ends with its list";
+    }
+    for (std::uint32_t line : {1u, 5u, 3u, 7u, 9u}) EXPECT_EQ(Line(line), 0) << line;
+    EXPECT_EQ(Line(10), 1);
+    EXPECT_EQ(Buzzer().first, 0u);
     EXPECT_EQ(Feed(0, 60.0f).alarm_event, 1);  // raised afresh
+    EXPECT_EQ(Line(1), 1);
+    EXPECT_EQ(Line(9), 1);
+
+    // A change of the channels that leaves the alarms as they are takes nothing: the raised
+    // alarm keeps its lines, nothing is published.
+    Take_Published();
+    EXPECT_FALSE(alarms_->Reload_Alarms_If_Changed());
+    EXPECT_TRUE(alarms_->b_Active(0));
+    EXPECT_EQ(Line(1), 1);
+    EXPECT_TRUE(Take_Published().empty());
+
+    // Another user's list without it (announced by the channels' change): the output goes off
+    // and stays off.
+    list_.Records[0] = Alarm(5, 0, 0, 50, 2, 4);
+    list_.Count = 1;
+    ASSERT_TRUE(alarms_->Reload_Alarms_If_Changed());
+    EXPECT_EQ(Take_Published().size(), 1u);
+    (void)Feed(0, 60.0f);
+    for (std::uint32_t line : {1u, 5u, 4u, 8u, 9u}) EXPECT_EQ(Line(line), 0) << line;
+    EXPECT_TRUE(Take_Published().empty());
+
+    // A reload with nothing raised publishes nothing and leaves the lines as they are.
+    ASSERT_TRUE(alarms_->Reload_Alarms());
+    EXPECT_TRUE(Take_Published().empty());
 
     // A list that claims more than it can hold is read as full, not past its end.
     list_.Count = 1000;
