@@ -235,7 +235,7 @@ TEST_F(Number_Ranges, Channel) {
         {head, "LCLOR", "0", "19", "-1", "20"},
         {head, "IRANG", "0", "3", "-1", "7"},
         {head, "AROPR", "0", "3", "-1", "4"},
-        {head, "VCHNUM", "-1", "-1", "-2", "0"},  // a physical channel has no math channel
+        {head, "VCHNUM", "0", "-1", "-2", "1"},  // a physical channel has no math channel
         {head, "SCALE", "0", typed_high, "-0.01", typed_above},
         {head, "ZADJU", typed_low, typed_high, typed_below, typed_above},
         {head, "CHALS", "-1000", "1000", "-1000.01", "1000.01"},
@@ -264,7 +264,7 @@ TEST_F(Number_Ranges, Channel) {
           "% 0 0 00516 CHID 1; DMIN 6;", "% 0 0 00516 CHID 1; GMAX -1; GMIN 0;",
           "% 0 0 00516 CHID 1; SCALE 1.2e29;", "% 0 0 00516 CHID 1; IMIN nan;",
           "% 0 0 00516 CHID 1; IMAX inf;", "% 0 0 00516 CHID 1; NAME Other; UNIT 999;",
-          "% 0 0 00516 CHID 1; IRANG 2;", "% 0 0 00516 CHID 1; IMAX 4294967296;",
+          "% 0 0 00516 CHID 1; IRANG 2; IMIN -5; IMAX 5;", "% 0 0 00516 CHID 1; IMAX 4294967296;",
           "% 0 0 00516 CHID 1; DMAX 4294967296;", "% 0 0 00516 CHID 1; GMAX 4294967296;",
           "% 0 0 00516 CHID 1; ZADJU 4294967296;", "% 0 0 00516 CHID 1; SCALE 4294967296;",
           "% 0 0 00516 CHID 1; ITYPE 0;", "% 0 0 00516 CHID 1; ITYPE 4;", "% 0 0 00516 CHID 1; CTYPE 1;",
@@ -273,6 +273,13 @@ TEST_F(Number_Ranges, Channel) {
     }
     EXPECT_EQ(Device_State(), before);
     EXPECT_EQ(Ask("% 0 0 00516 CHID 1; IMIN 2; IMAX 3;"), Frame(516, Accepted));
+    // Another voltage range, as the wizard's list selects it, brings that range's ends where the
+    // request gives none.
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 1; IRANG 2;"), Frame(516, Accepted));
+    EXPECT_EQ(
+        Ask("% 0 0 00516 CHID 1; IMIN ?; IMAX ?; DMIN ?; DMAX ?; GMIN ?; GMAX ?;"),
+        Frame(516,
+              "IMIN -1.000000;IMAX 1.000000;DMIN -1.000000;DMAX 1.000000;GMIN -1.000000;GMAX 1.000000;"));
 }
 
 // Each input type and sensor takes the lists the wizard builds for it: a thermocouple's nine

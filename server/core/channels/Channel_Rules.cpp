@@ -259,7 +259,9 @@ bool Math_Scale_B(const Channel_Row& row, const Channel_Context&) {
 }
 
 bool Math_Number(const Channel_Row& row, const Channel_Context&) {
-    if (Is_Physical(row)) return row.Virtual_Channel_Number == -1;
+    // The wizard saves a physical channel with -1; 0 is the record's own start value, which
+    // channels stored before carry and which names no math channel of a physical one.
+    if (Is_Physical(row)) return Within(row.Virtual_Channel_Number, -1, 0);
     return Within(row.Virtual_Channel_Number, 0, Math_Channels - 1);
 }
 

@@ -452,6 +452,22 @@ bool Channel_Settings_Handler::Channel_Is_One_The_Wizard_Could_Make() {
         if (!Written_Any("CHALS")) row.Scale_A = 1.0f;
         if (!Written_Any("CHBLS")) row.Scale_B = 1.0f;
         Propose_Ranges(row);
+    } else if (shaped || Written_Any("UNIT") || Written_Any("DECP")) {
+        // Another input, sensor, input range or unit than the stored one makes the wizard propose
+        // that choice's ranges (a temperature's in its new unit and decimals): they replace the
+        // stored ones where the request gives none.
+        const Channel_Row stored = channels::Row_From_Record(list_->Records[current_position_]);
+        const auto before = channels::Propose_Ranges(stored);
+        const auto after = channels::Propose_Ranges(row);
+        if (before.Input_Low != after.Input_Low || before.Input_High != after.Input_High ||
+            before.Display_Low != after.Display_Low || before.Display_High != after.Display_High)
+            Propose_Ranges(row);
+        if (row.Channel_Kind != stored.Channel_Kind) {
+            if (row.Channel_Kind == 0 && !Written_Any("VCHNUM")) row.Virtual_Channel_Number = -1;
+            if (row.Channel_Kind != 0 && !Written_Any("CPINO") && !Written_Any("CHIDA") &&
+                !Written_Any("CHIDB"))
+                row.Channel_Number = -1;
+        }
     }
     const std::int32_t model = State.Model_Number.load();
     channels::Channel_Context context;

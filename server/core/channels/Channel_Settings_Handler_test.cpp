@@ -119,18 +119,25 @@ TEST_F(Channels, EveryChannelKeywordAnswersAndSetsItsOwnField) {
         const char* with = "";
         std::map<std::string, std::wstring> also = {};
     };
-    // A math channel has no input; a physical one has no math channel.
-    const std::map<std::string, std::wstring> math = {{"Channel_Type", L"0"}, {"Channel_Number", L"-1"}};
+    // Another kind of input brings the ranges the wizard proposes for it, where the request gives
+    // none: a math channel ("+") has no input range and shows -200 to 1100; a current 0 to 20 mA;
+    // the -10 V to +10 V range its own ends.
+    const auto ranges = [](const wchar_t* in_low, const wchar_t* in_high, const wchar_t* low,
+                           const wchar_t* high) {
+        return std::map<std::string, std::wstring>{{"Input_Range_Low", in_low}, {"Input_Range_High", in_high},
+                                                   {"Display_Range_Low", low},  {"Display_Range_High", high},
+                                                   {"Graph_Range_Low", low},    {"Graph_Range_High", high}};
+    };
+    auto math = ranges(L"0.000000", L"0.000000", L"-200.000000", L"1100.000000");
+    math["Channel_Type"] = L"0";
+    math["Channel_Number"] = L"-1";
+    auto virtual_kind = ranges(L"0.000000", L"0.000000", L"-200.000000", L"1100.000000");
+    virtual_kind["Channel_Number"] = L"-1";
+    virtual_kind["Virtual_Channel_Number"] = L"0";
     const Case cases[] = {
-        {"CTYPE",
-         "0",
-         "1",
-         "Channel_Type",
-         L"0",
-         "1",
-         "CPINO -1;VCHNUM 0;",
-         {{"Channel_Number", L"-1"}, {"Virtual_Channel_Number", L"0"}}},
-        {"ITYPE", "2", "3", "Input_Type", L"3", "3"},
+        {"CTYPE", "0", "1", "Channel_Type", L"0", "1", "CPINO -1;VCHNUM 0;", virtual_kind},
+        {"ITYPE", "2", "3", "Input_Type", L"3", "3", "",
+         ranges(L"0.000000", L"20.000000", L"0.000000", L"20.000000")},
         {"STYPE", "0", "-1", "Sensor_Type", L"-1", "-1"},
         {"SSTYP", "-1", "0", "Sub_Type", L"0", "0"},
         {"MESTY", "-1", "0", "Sub_Type", L"0", "0"},
@@ -157,7 +164,8 @@ TEST_F(Channels, EveryChannelKeywordAnswersAndSetsItsOwnField) {
         {"LCLOR", "0", "5", "Color_Index", L"5", "5"},
         {"SCALE", "0.000000", "1.5", "Scale_Factor", L"1.500000", "1.500000"},
         {"CUNIT", "X", "psi", "Custom_Unit", L"psi", "psi"},
-        {"IRANG", "3", "4", "Input_Range", L"4", "4"},
+        {"IRANG", "3", "4", "Input_Range", L"4", "4", "",
+         ranges(L"-10.000000", L"10.000000", L"-10.000000", L"10.000000")},
         {"AROPR", "0", "2", "Math_Operator", L"2", "2"},
         {"CHALS", "1.000000", "2.5", "Scale_A", L"2.500000", "2.500000"},
         {"CHBLS", "1.000000", "0.5", "Scale_B", L"0.500000", "0.500000"},
