@@ -241,17 +241,20 @@ TEST_F(Engine_Alarms_Test, TheHomeScreenDisablesAndEnablesTheAlarm) {
     EXPECT_TRUE(server.Next_Event().starts_with("MAIL "));
     ASSERT_TRUE(Eventually([&] { return Outputs().Line(9) == '1'; }));
 
-    // Disabled: its lines and buzzer are released at once, without a details message, and it stays
-    // quiet through a fall and a new rise.
+    // Disabled: its lines and buzzer are released at once, with one clear for the screen (which
+    // shows every raise it reads), and it stays quiet through a fall and a new rise.
     Request(named_objects::Disable_Alarm);
     ASSERT_TRUE(Eventually([&] {
         auto board = Outputs();
         return board.Line(2) == '0' && board.Line(6) == '0' && board.Line(9) == '0' &&
                board.Line(10) == '1' && !board.buzzer_on;
     }));
+    ASSERT_TRUE(Wait_Published(2));
+    EXPECT_EQ(published_[1].details.Alarm_Set, 0);
+    EXPECT_EQ(published_[1].position, 0);
     const auto another_published = [&] {
         Take_Published();
-        return published_.size() != 1u;
+        return published_.size() != 2u;
     };
     Ask("scenario input 0 voltage constant 1");
     EXPECT_TRUE(Nothing_Happens_Within(1s, another_published, 50ms)) << "the fall";
@@ -261,14 +264,14 @@ TEST_F(Engine_Alarms_Test, TheHomeScreenDisablesAndEnablesTheAlarm) {
 
     // Enabled again: the next value above the limit raises it.
     Request(named_objects::Enable_Alarm);
-    ASSERT_TRUE(Wait_Published(2));
-    EXPECT_EQ(published_[1].details.Alarm_Set, 1);
-    EXPECT_EQ(published_[1].position, 0);
+    ASSERT_TRUE(Wait_Published(3));
+    EXPECT_EQ(published_[2].details.Alarm_Set, 1);
+    EXPECT_EQ(published_[2].position, 0);
     ASSERT_TRUE(Eventually([&] { return Outputs().Line(9) == '1' && Outputs().Line(2) == '1'; }));
     ASSERT_TRUE(Eventually([&] { return History().Count == 2; }));
     EXPECT_TRUE(server.Next_Event().starts_with("MAIL "));
     Take_Published();
-    EXPECT_EQ(published_.size(), 2u);
+    EXPECT_EQ(published_.size(), 3u);
     EXPECT_TRUE(Engine_Running());
 }
 

@@ -456,8 +456,12 @@ TEST_F(Home_Tick, TheIndicatorShowsTheGroupsOfItsActiveAlarmsAndKeepsLatchedOnes
     EXPECT_EQ(page->Update_Alarm_Indication(1, 0, -1, 0, 71), 0);
     driver->Run_Pending();
     EXPECT_EQ(Indicator(*driver, 2), std::make_pair(std::wstring(L"GreenA2"), std::wstring(L"DefaultA2")));
-    // An alarm raised on a disabled entry shows nothing.
+    // A raise the engine sends drives its output: it shows on an entry this page holds disabled
+    // too (an alarm a PC added, a list not loaded yet), and its clear takes it off again.
     EXPECT_EQ(page->Update_Alarm_Indication(1, 1, 0, 0, 71), 0);
+    driver->Run_Pending();
+    EXPECT_EQ(Indicator(*driver, 2).first, L"HighA2");
+    EXPECT_EQ(page->Update_Alarm_Indication(1, 0, 0, 0, 71), 0);
     driver->Run_Pending();
     EXPECT_EQ(Indicator(*driver, 2).first, L"GreenA2");
 }

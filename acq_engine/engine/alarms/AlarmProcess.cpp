@@ -268,9 +268,20 @@ void AlarmProcess::Disable_Alarm(int i32_Position) {
         return;
     }
     std::lock_guard guard(State_Lock);
-    u8_Enabled[static_cast<std::size_t>(i32_Position)] = 0;
-    i32_Active[static_cast<std::size_t>(i32_Position)] = 0;
+    const auto index = static_cast<std::size_t>(i32_Position);
+    const bool raised = u8_Enabled[index] == 1 && i32_Active[index] == 1 && i32_Position < Alarm_List.Count;
+    u8_Enabled[index] = 0;
+    i32_Active[index] = 0;
     const int output = i32_Position < Alarm_List.Count ? Alarm_List.Records[i32_Position].Alarm_Output : 0;
+    if (raised) {
+        // The screen shows every raise it reads: a raise it read after its own disable must be
+        // followed by this clear, or it would show an output that is off.
+        auto details = Details_Of(Alarm_List.Records[i32_Position]);
+        details.Alarm_Set = 0;
+        details.Latch = 0;
+        details.Alarm_Time = Raise_Time[index];
+        Publish_Alarm_Details(details, i32_Position);
+    }
     Release_Outputs(output);
 }
 

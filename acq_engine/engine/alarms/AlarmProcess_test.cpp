@@ -314,8 +314,15 @@ TEST_F(AlarmProcess_Test, LatchedAlarmStaysUntilDisabledAndDisablingReleasesWhat
     EXPECT_EQ(Take_Published().size(), 1u);
     EXPECT_EQ(Line(1), 1);
 
-    // Disabling the last active alarm turns everything off.
+    // Disabling the last active alarm turns everything off, and the screen reads its clear.
     alarms_->Disable_Alarm(0);
+    const auto cleared = Take_Published();
+    ASSERT_EQ(cleared.size(), 1u);
+    EXPECT_EQ(cleared[0].details.Alarm_Set, 0);
+    EXPECT_EQ(cleared[0].details.Latch, 0);
+    EXPECT_EQ(cleared[0].position, 0);
+    alarms_->Disable_Alarm(0);
+    EXPECT_TRUE(Take_Published().empty()) << "a disabled alarm is cleared once";
     EXPECT_EQ(Line(1), 0);
     EXPECT_EQ(Line(5), 0);
     EXPECT_EQ(Line(9), 0);
