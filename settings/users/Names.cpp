@@ -68,37 +68,31 @@ struct Compatibility_Form {
 };
 // Sorted by form. Full-width ASCII and half-width katakana are ranges, handled apart.
 constexpr Compatibility_Form Compatibility_Forms[] = {
-    {0x00AA, u"a"},     {0x00B2, u"2"},     {0x00B3, u"3"},     {0x00B5, u"\u03BC"},
-    {0x00B9, u"1"},     {0x00BA, u"o"},     {0x017F, u"s"},     {0x2070, u"0"},
-    {0x2071, u"i"},     {0x2074, u"4"},     {0x2075, u"5"},     {0x2076, u"6"},
-    {0x2077, u"7"},     {0x2078, u"8"},     {0x2079, u"9"},     {0x207A, u"+"},
-    {0x207B, u"\u2212"}, {0x207C, u"="},    {0x207D, u"("},     {0x207E, u")"},
-    {0x207F, u"n"},     {0x2080, u"0"},     {0x2081, u"1"},     {0x2082, u"2"},
-    {0x2083, u"3"},     {0x2084, u"4"},     {0x2085, u"5"},     {0x2086, u"6"},
-    {0x2087, u"7"},     {0x2088, u"8"},     {0x2089, u"9"},     {0x208A, u"+"},
-    {0x208B, u"\u2212"}, {0x208C, u"="},    {0x208D, u"("},     {0x208E, u")"},
-    {0x2090, u"a"},     {0x2091, u"e"},     {0x2092, u"o"},     {0x2093, u"x"},
-    {0x2095, u"h"},     {0x2096, u"k"},     {0x2097, u"l"},     {0x2098, u"m"},
-    {0x2099, u"n"},     {0x209A, u"p"},     {0x209B, u"s"},     {0x209C, u"t"},
-    {0x2102, u"C"},     {0x2103, u"\u00B0C"}, {0x2109, u"\u00B0F"}, {0x210A, u"g"},
-    {0x210B, u"H"},     {0x210C, u"H"},     {0x210D, u"H"},     {0x210E, u"h"},
-    {0x2110, u"I"},     {0x2111, u"I"},     {0x2112, u"L"},     {0x2113, u"l"},
-    {0x2115, u"N"},     {0x2116, u"No"},    {0x2119, u"P"},     {0x211A, u"Q"},
-    {0x211B, u"R"},     {0x211C, u"R"},     {0x211D, u"R"},     {0x2120, u"SM"},
-    {0x2121, u"TEL"},   {0x2122, u"TM"},    {0x2124, u"Z"},     {0x2126, u"\u03A9"},
-    {0x2128, u"Z"},     {0x212A, u"K"},     {0x212B, u"\u00C5"}, {0x212C, u"B"},
-    {0x212D, u"C"},     {0x212F, u"e"},     {0x2130, u"E"},     {0x2131, u"F"},
-    {0x2133, u"M"},     {0x2134, u"o"},     {0x2139, u"i"},     {0x2160, u"I"},
-    {0x2161, u"II"},    {0x2162, u"III"},   {0x2163, u"IV"},    {0x2164, u"V"},
-    {0x2165, u"VI"},    {0x2166, u"VII"},   {0x2167, u"VIII"},  {0x2168, u"IX"},
-    {0x2169, u"X"},     {0x216A, u"XI"},    {0x216B, u"XII"},   {0x216C, u"L"},
-    {0x216D, u"C"},     {0x216E, u"D"},     {0x216F, u"M"},     {0x2170, u"i"},
-    {0x2171, u"ii"},    {0x2172, u"iii"},   {0x2173, u"iv"},    {0x2174, u"v"},
-    {0x2175, u"vi"},    {0x2176, u"vii"},   {0x2177, u"viii"},  {0x2178, u"ix"},
-    {0x2179, u"x"},     {0x217A, u"xi"},    {0x217B, u"xii"},   {0x217C, u"l"},
-    {0x217D, u"c"},     {0x217E, u"d"},     {0x217F, u"m"},     {0x24EA, u"0"},
-    {0xFB00, u"ff"},    {0xFB01, u"fi"},    {0xFB02, u"fl"},    {0xFB03, u"ffi"},
-    {0xFB04, u"ffl"},   {0xFB05, u"st"},    {0xFB06, u"st"},
+    {0x00AA, u"a"},       {0x00B2, u"2"},      {0x00B3, u"3"},      {0x00B5, u"\u03BC"}, {0x00B9, u"1"},
+    {0x00BA, u"o"},       {0x017F, u"s"},      {0x2070, u"0"},      {0x2071, u"i"},      {0x2074, u"4"},
+    {0x2075, u"5"},       {0x2076, u"6"},      {0x2077, u"7"},      {0x2078, u"8"},      {0x2079, u"9"},
+    {0x207A, u"+"},       {0x207B, u"\u2212"}, {0x207C, u"="},      {0x207D, u"("},      {0x207E, u")"},
+    {0x207F, u"n"},       {0x2080, u"0"},      {0x2081, u"1"},      {0x2082, u"2"},      {0x2083, u"3"},
+    {0x2084, u"4"},       {0x2085, u"5"},      {0x2086, u"6"},      {0x2087, u"7"},      {0x2088, u"8"},
+    {0x2089, u"9"},       {0x208A, u"+"},      {0x208B, u"\u2212"}, {0x208C, u"="},      {0x208D, u"("},
+    {0x208E, u")"},       {0x2090, u"a"},      {0x2091, u"e"},      {0x2092, u"o"},      {0x2093, u"x"},
+    {0x2095, u"h"},       {0x2096, u"k"},      {0x2097, u"l"},      {0x2098, u"m"},      {0x2099, u"n"},
+    {0x209A, u"p"},       {0x209B, u"s"},      {0x209C, u"t"},      {0x2102, u"C"},      {0x2103, u"\u00B0C"},
+    {0x2109, u"\u00B0F"}, {0x210A, u"g"},      {0x210B, u"H"},      {0x210C, u"H"},      {0x210D, u"H"},
+    {0x210E, u"h"},       {0x2110, u"I"},      {0x2111, u"I"},      {0x2112, u"L"},      {0x2113, u"l"},
+    {0x2115, u"N"},       {0x2116, u"No"},     {0x2119, u"P"},      {0x211A, u"Q"},      {0x211B, u"R"},
+    {0x211C, u"R"},       {0x211D, u"R"},      {0x2120, u"SM"},     {0x2121, u"TEL"},    {0x2122, u"TM"},
+    {0x2124, u"Z"},       {0x2126, u"\u03A9"}, {0x2128, u"Z"},      {0x212A, u"K"},      {0x212B, u"\u00C5"},
+    {0x212C, u"B"},       {0x212D, u"C"},      {0x212F, u"e"},      {0x2130, u"E"},      {0x2131, u"F"},
+    {0x2133, u"M"},       {0x2134, u"o"},      {0x2139, u"i"},      {0x2160, u"I"},      {0x2161, u"II"},
+    {0x2162, u"III"},     {0x2163, u"IV"},     {0x2164, u"V"},      {0x2165, u"VI"},     {0x2166, u"VII"},
+    {0x2167, u"VIII"},    {0x2168, u"IX"},     {0x2169, u"X"},      {0x216A, u"XI"},     {0x216B, u"XII"},
+    {0x216C, u"L"},       {0x216D, u"C"},      {0x216E, u"D"},      {0x216F, u"M"},      {0x2170, u"i"},
+    {0x2171, u"ii"},      {0x2172, u"iii"},    {0x2173, u"iv"},     {0x2174, u"v"},      {0x2175, u"vi"},
+    {0x2176, u"vii"},     {0x2177, u"viii"},   {0x2178, u"ix"},     {0x2179, u"x"},      {0x217A, u"xi"},
+    {0x217B, u"xii"},     {0x217C, u"l"},      {0x217D, u"c"},      {0x217E, u"d"},      {0x217F, u"m"},
+    {0x24EA, u"0"},       {0xFB00, u"ff"},     {0xFB01, u"fi"},     {0xFB02, u"fl"},     {0xFB03, u"ffi"},
+    {0xFB04, u"ffl"},     {0xFB05, u"st"},     {0xFB06, u"st"},
 };
 
 // Half-width katakana U+FF61 to U+FF9F and the full-width forms they stand for.
@@ -126,9 +120,12 @@ void Append_Plain(std::wstring& out, wchar_t w) {
     if (c >= 0x2460 && c <= 0x249B) {
         const unsigned n = (c - 0x2460) % 20 + 1;
         const std::wstring digits = std::to_wstring(n);
-        if (c < 0x2474) out += digits;
-        else if (c < 0x2488) out += L"(" + digits + L")";
-        else out += digits + L".";
+        if (c < 0x2474)
+            out += digits;
+        else if (c < 0x2488)
+            out += L"(" + digits + L")";
+        else
+            out += digits + L".";
         return;
     }
     if (c >= 0x249C && c <= 0x24B5) {
@@ -289,7 +286,7 @@ std::optional<std::wstring> Name_From_Utf8(std::string_view bytes) {
     std::size_t i = 0;
     while (i < bytes.size()) {
         const auto lead = static_cast<unsigned char>(bytes[i]);
-        const int extra = lead < 0x80            ? 0
+        const int extra = lead < 0x80             ? 0
                           : (lead & 0xE0) == 0xC0 ? 1
                           : (lead & 0xF0) == 0xE0 ? 2
                           : (lead & 0xF8) == 0xF0 ? 3

@@ -156,7 +156,9 @@ TEST(Names, EveryKindOfNameRefusesWhatNoListCanShow) {
         {"a trailing blank", L"abcd "},
         {"a leading blank", L" abcd"},
         {"only a blank", L" "},
-        {"a control character", L"ab\x01" L"cd"},
+        {"a control character",
+         L"ab\x01"
+         L"cd"},
         {"a C1 control character", L"ab\u0085cd"},
         {"nothing", L""},
     };
@@ -167,8 +169,9 @@ TEST(Names, EveryKindOfNameRefusesWhatNoListCanShow) {
         EXPECT_FALSE(Screen_Name_Is_Valid(c.name)) << c.what;
     }
     // What the rule keeps: letters of every language of the device, blanks inside, signs.
-    for (std::wstring_view name : {L"anna", L"J\u00FCrgen", L"\u5C71\u5DDD\u82B1\u5B50", L"\u30AB\u30F3\u30EA\u30FC",
-                                   L"\uAE40\uBBFC\uC218\uC9C4", L"Ren\u00E9e", L"Oven 2", L"\u00B0C bath"}) {
+    for (std::wstring_view name :
+         {L"anna", L"J\u00FCrgen", L"\u5C71\u5DDD\u82B1\u5B50", L"\u30AB\u30F3\u30EA\u30FC",
+          L"\uAE40\uBBFC\uC218\uC9C4", L"Ren\u00E9e", L"Oven 2", L"\u00B0C bath"}) {
         EXPECT_TRUE(New_User_Name_Is_Valid(name)) << name.size();
         EXPECT_TRUE(File_Name_Is_Valid(name, 99)) << name.size();
         EXPECT_TRUE(Screen_Name_Is_Valid(name)) << name.size();
@@ -186,9 +189,10 @@ TEST(Names, LengthsAreCharacters) {
 
 // The device names of the file system name no file, whatever their case, form or extension.
 TEST(Names, ReservedDeviceNamesAreNoFileNames) {
-    for (std::wstring_view name : {L"NUL", L"nul", L"Nul.csv", L"CON", L"PRN", L"AUX", L"CLOCK$", L"clock$.txt",
-                                   L"CONIN$", L"CONOUT$", L"COM1", L"com9.log", L"LPT1", L"COM0", L"LPT0",
-                                   L"COM\u00B9", L"LPT\u00B3", L"\uFF2E\uFF35\uFF2C", L"\uFF43\uFF4F\uFF4E.txt"}) {
+    for (std::wstring_view name :
+         {L"NUL", L"nul", L"Nul.csv", L"CON", L"PRN", L"AUX", L"CLOCK$", L"clock$.txt", L"CONIN$", L"CONOUT$",
+          L"COM1", L"com9.log", L"LPT1", L"COM0", L"LPT0", L"COM\u00B9", L"LPT\u00B3", L"\uFF2E\uFF35\uFF2C",
+          L"\uFF43\uFF4F\uFF4E.txt"}) {
         EXPECT_FALSE(File_Name_Is_Valid(name, 99)) << name.size();
         EXPECT_FALSE(User_Name_Is_Valid(name)) << name.size();
     }
@@ -199,8 +203,8 @@ TEST(Names, ReservedDeviceNamesAreNoFileNames) {
 // A file name is one plain component: a separator is refused, not taken out ("a/b" never becomes
 // "ab").
 TEST(Names, FileNamesRefuseSeparatorsAndWildcards) {
-    for (std::wstring_view name : {L"a/b", L"a\\b", L"..", L"a..b", L"a,b.txt", L"a:b", L"a;b", L"a*b", L"a?b",
-                                   L"a<b", L"a>b", L"a|b", L"a\"b", L"run.", L"a~b", L"a`b"})
+    for (std::wstring_view name : {L"a/b", L"a\\b", L"..", L"a..b", L"a,b.txt", L"a:b", L"a;b", L"a*b",
+                                   L"a?b", L"a<b", L"a>b", L"a|b", L"a\"b", L"run.", L"a~b", L"a`b"})
         EXPECT_FALSE(File_Name_Is_Valid(name, 99)) << name.size();
     for (std::wstring_view name : {L"run.csv", L".hidden", L"a-b_c (1)", L"a+b=c", L"log 2024-01-01"})
         EXPECT_TRUE(File_Name_Is_Valid(name, 99)) << name.size();
@@ -218,15 +222,15 @@ TEST(Names, OnlyUtf8BecomesAName) {
         {"J\xC3\xBCrgen", L"J\u00FCrgen"},
         {"\xE5\xB1\xB1", L"\u5C71"},
         {"\xF0\x9F\x98\x80", L"\U0001F600"},
-        {"ab\xFF", std::nullopt},              // a byte no UTF-8 text holds
-        {"ab\xC3", std::nullopt},              // a sequence cut short
-        {"a\xC3z", std::nullopt},              // a lead without its continuation
-        {"a\x80z", std::nullopt},              // a stray continuation
-        {"\xC0\xAF", std::nullopt},            // an overlong "/"
-        {"\xE0\x80\xAF", std::nullopt},        // another overlong "/"
-        {"\xED\xA0\x80", std::nullopt},        // a surrogate
-        {"\xF4\x90\x80\x80", std::nullopt},    // beyond U+10FFFF
-        {"caf\xE9", std::nullopt},             // ISO 8859-1, not UTF-8
+        {"ab\xFF", std::nullopt},            // a byte no UTF-8 text holds
+        {"ab\xC3", std::nullopt},            // a sequence cut short
+        {"a\xC3z", std::nullopt},            // a lead without its continuation
+        {"a\x80z", std::nullopt},            // a stray continuation
+        {"\xC0\xAF", std::nullopt},          // an overlong "/"
+        {"\xE0\x80\xAF", std::nullopt},      // another overlong "/"
+        {"\xED\xA0\x80", std::nullopt},      // a surrogate
+        {"\xF4\x90\x80\x80", std::nullopt},  // beyond U+10FFFF
+        {"caf\xE9", std::nullopt},           // ISO 8859-1, not UTF-8
     };
     for (const auto& c : cases) EXPECT_EQ(Name_From_Utf8(c.bytes), c.name) << c.bytes;
 }
@@ -239,31 +243,32 @@ TEST(Names, CaseAndCompatibilityFormsShareAKey) {
         bool same;
     };
     const Case cases[] = {
-        {L"\u212Aavri", L"kavri", true},             // Kelvin sign
-        {L"ALICE", L"alice", true},                  // letter case
-        {L"\uFF41\uFF4C\uFF49\uFF43\uFF45", L"alice", true},  // full-width
-        {L"\u00C5sa1", L"\u212Bsa1", true},          // Angstrom sign
-        {L"J\u00DCRGEN", L"j\u00FCrgen", true},      // Latin-1 capitals
-        {L"\u0141ukasz", L"\u0142ukasz", true},      // Latin Extended-A
-        {L"STRASSE", L"stra\u00DFe", true},           // sharp s
+        {L"\u212Aavri", L"kavri", true},                                               // Kelvin sign
+        {L"ALICE", L"alice", true},                                                    // letter case
+        {L"\uFF41\uFF4C\uFF49\uFF43\uFF45", L"alice", true},                           // full-width
+        {L"\u00C5sa1", L"\u212Bsa1", true},                                            // Angstrom sign
+        {L"J\u00DCRGEN", L"j\u00FCrgen", true},                                        // Latin-1 capitals
+        {L"\u0141ukasz", L"\u0142ukasz", true},                                        // Latin Extended-A
+        {L"STRASSE", L"stra\u00DFe", true},                                            // sharp s
         {L"\u0394\u0395\u039B\u03A4\u0391", L"\u03B4\u03B5\u03BB\u03C4\u03B1", true},  // Greek
         {L"\u0411\u041E\u0420\u0418\u0421", L"\u0431\u043E\u0440\u0438\u0441", true},  // Cyrillic
-        {L"\uFF76\uFF9D\uFF98", L"\u30AB\u30F3\u30EA", true},  // half-width katakana
-        {L"tech\u2460", L"tech1", true},             // circled digit
-        {L"tech\u00B2", L"tech2", true},             // superscript
-        {L"tech\u2082", L"tech2", true},             // subscript
-        {L"\u2163ever", L"ivever", true},            // Roman numeral
-        {L"\uFB01lter", L"filter", true},            // ligature
-        {L"\u24B6nna", L"anna", true},               // circled letter
-        {L"k\u0430vri", L"kavri", true},             // Cyrillic look-alike
-        {L"\u041A\u0410VRI", L"kavri", true},        // Cyrillic capitals
+        {L"\uFF76\uFF9D\uFF98", L"\u30AB\u30F3\u30EA", true},                          // half-width katakana
+        {L"tech\u2460", L"tech1", true},                                               // circled digit
+        {L"tech\u00B2", L"tech2", true},                                               // superscript
+        {L"tech\u2082", L"tech2", true},                                               // subscript
+        {L"\u2163ever", L"ivever", true},                                              // Roman numeral
+        {L"\uFB01lter", L"filter", true},                                              // ligature
+        {L"\u24B6nna", L"anna", true},                                                 // circled letter
+        {L"k\u0430vri", L"kavri", true},                                               // Cyrillic look-alike
+        {L"\u041A\u0410VRI", L"kavri", true},                                          // Cyrillic capitals
         {L"bob1", L"bobl", false},
         {L"anna", L"anne", false},
         {L"\u5C71\u5DDD", L"\u5C71\u5DDE", false},
-        {L"j\u00FCrgen", L"jurgen", false},           // an accent is a letter of its own
+        {L"j\u00FCrgen", L"jurgen", false},  // an accent is a letter of its own
     };
     for (const auto& c : cases)
-        EXPECT_EQ(User_Name_Skeleton(c.a) == User_Name_Skeleton(c.b), c.same) << c.a.size() << " " << c.b.size();
+        EXPECT_EQ(User_Name_Skeleton(c.a) == User_Name_Skeleton(c.b), c.same)
+            << c.a.size() << " " << c.b.size();
 }
 
 }  // namespace
