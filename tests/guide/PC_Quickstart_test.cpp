@@ -1,6 +1,7 @@
 // The PC quick-start guide, run as a reader follows it: the test reads docs/PC_QUICKSTART.md, boots
 // `device --model 3` on its own root, checks the lines the guide says the device prints, runs the
-// guide's devctl lines, replays every "session" block over the USB serial port (one port held
+// guide's devctl lines (a "text" block after them is what the last one prints once the board shows
+// it: an alarm's output line), replays every "session" block over the USB serial port (one port held
 // open throughout, as the guide tells a PC program to) and runs the Modbus example with pymodbus,
 // comparing each reply with the one the guide shows. A guide that drifts from the device fails
 // here. A "session crlf" block sends each request with CR LF, as many terminals do. Without
@@ -189,12 +190,29 @@ protected:
         return line;
     }
 
-    void Run_Devctl(const std::string& line) {
+    // Runs a devctl line of the guide and returns what it printed.
+    std::vector<std::string> Run_Devctl(const std::string& line) {
         std::vector<std::string> arguments{"--root", root_.Path().string()};
         for (auto& word : Shell_Words(std::string_view(line).substr(Devctl_Line.size())))
             arguments.push_back(word);
         Child_Process devctl("devctl", arguments);
+        std::vector<std::string> printed;
+        while (auto printed_line = devctl.Read_Line(60s)) printed.push_back(*printed_line);
         EXPECT_EQ(devctl.Wait(60s), 0) << line;
+        return printed;
+    }
+
+    // The board's state the guide shows after a devctl line that asks for it (an alarm's output
+    // line): what the board shows follows the device within its time, so the line is asked again
+    // until it prints the guide's text.
+    void Expect_Board_Shows(const std::string& line, const Block& shown) {
+        std::vector<std::string> printed;
+        EXPECT_TRUE(platform::testing::Eventually([&] {
+            printed = Run_Devctl(line);
+            return printed == shown.lines;
+        })) << line
+            << " printed:\n"
+            << (printed.empty() ? std::string() : printed.front());
     }
 
     // A session block: each request, then the replies the guide shows for it, in order. Stream
@@ -265,7 +283,7 @@ TEST_F(PC_Quickstart, EveryExampleOfTheGuideRunsAsShown) {
 
     const auto said = Boot();
     bool device_output_checked = false, terminal_open = false, after_skipped_example = false;
-    int sessions = 0, devctl_lines = 0, pythons = 0;
+    int sessions = 0, devctl_lines = 0, pythons = 0, board_states = 0;
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         const Block& block = blocks[i];
         if (block.info == "text" && !device_output_checked) {
@@ -276,9 +294,18 @@ TEST_F(PC_Quickstart, EveryExampleOfTheGuideRunsAsShown) {
             }
             device_output_checked = true;
         } else if (block.info == "sh") {
-            for (const auto& line : block.lines) {
-                if (!line.starts_with(Devctl_Line)) continue;
-                Run_Devctl(line);
+            // A text block after it is what the block's last devctl line prints.
+            const bool shows = i + 1 < blocks.size() && blocks[i + 1].info == "text";
+            std::vector<std::string> lines;
+            for (const auto& line : block.lines)
+                if (line.starts_with(Devctl_Line)) lines.push_back(line);
+            for (std::size_t k = 0; k < lines.size(); ++k) {
+                if (shows && k + 1 == lines.size()) {
+                    Expect_Board_Shows(lines[k], blocks[++i]);
+                    ++board_states;
+                } else {
+                    (void)Run_Devctl(lines[k]);
+                }
                 ++devctl_lines;
             }
         } else if (block.info == "session" || block.info == "session crlf") {
@@ -304,8 +331,9 @@ TEST_F(PC_Quickstart, EveryExampleOfTheGuideRunsAsShown) {
         }
     }
     EXPECT_TRUE(device_output_checked);
-    EXPECT_GE(devctl_lines, 2);
-    EXPECT_GE(sessions, has_pymodbus ? 12 : 11);
+    EXPECT_GE(devctl_lines, 8);
+    EXPECT_GE(board_states, 2);
+    EXPECT_GE(sessions, has_pymodbus ? 19 : 18);
     EXPECT_EQ(pythons, has_pymodbus ? 1 : 0);
 }
 
