@@ -331,4 +331,6 @@ std::wstring Get_Exe_Directory() {
     return *folder;
 }
 
+bool Output_Goes_To_Terminal() { return ::isatty(STDOUT_FILENO) == 1; }
+
 }  // namespace platform::process

@@ -56,4 +56,8 @@ std::wstring Get_Exe_Directory();
 // (its libraries, their defaults) lie. Empty when it cannot be told.
 std::filesystem::path Program_Host_Folder();
 
+// Whether the program's standard output is a terminal (a person watching) rather than a pipe or
+// a file (a program that started it and reads what it reports).
+bool Output_Goes_To_Terminal();
+
 }  // namespace platform::process
