@@ -6,11 +6,11 @@
 // that a watcher waits for it rather than for a length of time. A person who started the device
 // in a terminal has no use for them: they go only to a pipe or a file.
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 #include <string_view>
+
+#include "platform/process/Process.h"
 
 namespace program_reports {
 
@@ -24,7 +24,7 @@ inline constexpr std::string_view Log_Closed = "SampleStore log closed: ";
 // One whole line at once, flushed: the standard output of a program started by a test is a pipe,
 // which the C library buffers whole.
 inline void Report(std::string_view line) {
-    if (::isatty(STDOUT_FILENO) == 1) return;
+    if (platform::process::Output_Goes_To_Terminal()) return;
     std::string text(line);
     text += '\n';
     (void)std::fwrite(text.data(), 1, text.size(), stdout);

@@ -105,7 +105,6 @@ DAQAcqEngine::DAQAcqEngine()
     h_Send_Coulomb_To_MSP = queues->Create_Queue_Int2(true, named_objects::Send_Coulomb_To_MSP);
     h_Calib_Msg_Queue = queues->Create_Queue_6x6(true, calibration::Calib_Msg_Queue);
     h_Comm_Type_Info2 = queues->Create_Queue_4096(true, named_objects::Comm_Type_Info2);
-    h_Comm_Data_Streaming = queues->Create_Queue_4096(false, L"CommDataStreaming");  // opened, never written
 }
 
 bool DAQAcqEngine::Start_Process_Thread() {

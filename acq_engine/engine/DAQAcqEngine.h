@@ -96,6 +96,5 @@ private:
     Queue_Handle h_Send_Coulomb_To_MSP;
     Queue_Handle h_Calib_Msg_Queue;
     Queue_Handle h_Comm_Type_Info2;
-    Queue_Handle h_Comm_Data_Streaming;
     platform::Named_Event h_MSP_Coulomb_Read;
 };

@@ -334,4 +334,6 @@ std::wstring Get_Exe_Directory() {
 
 void Release_Freed_Memory() { (void)::malloc_trim(0); }
 
+bool Output_Goes_To_Terminal() { return ::isatty(STDOUT_FILENO) == 1; }
+
 }  // namespace platform::process

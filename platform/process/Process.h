@@ -62,4 +62,8 @@ std::filesystem::path Program_Host_Folder();
 // device's memory is free for others again.
 void Release_Freed_Memory();
 
+// Whether the program's standard output is a terminal (a person watching) rather than a pipe or
+// a file (a program that started it and reads what it reports).
+bool Output_Goes_To_Terminal();
+
 }  // namespace platform::process

@@ -117,7 +117,16 @@ struct Shown {
 // radio button, an icon (a path or an ellipse) or a picture. Rectangles are left out: a panel or a
 // colour swatch lies under texts on purpose.
 constexpr double Mark_Clearance = 2.0;
+// Kept between the captions of two controls side by side: about a blank at the caption floor.
+constexpr double Caption_Clearance = 3.0;
 constexpr double Icon_Size = 48.0;
+
+// A control's own caption (a button's text or the caption under an image button's icon).
+bool Is_Caption(const Shown& t) {
+    const Element_Kind k = t.element->Kind();
+    return Is_Face(k) || ((k == Element_Kind::CheckBox || k == Element_Kind::RadioButton) &&
+                          Layout::Is_Image_Button(*t.element));
+}
 
 struct Mark {
     const Element* element;
@@ -419,6 +428,31 @@ std::vector<Look_Finding> Look_Findings(Renderer& renderer, Element& root, const
             break;
         }
     }
+    // Captions of two controls side by side on one line with less than a blank between them read
+    // as one word ("Überprüfen" and "umbenennen" as "Überprüfenumbenennen").
+    for (std::size_t i = 0; i < walk.texts.size(); ++i) {
+        if (hidden[i] || !Is_Caption(walk.texts[i])) continue;
+        for (std::size_t j = i + 1; j < walk.texts.size(); ++j) {
+            if (hidden[j] || !Is_Caption(walk.texts[j])) continue;
+            const Shown& a = walk.texts[i];
+            const Shown& b = walk.texts[j];
+            if (a.element == b.element || !(a.reported || b.reported)) continue;
+            if (!walk.One_Layer(*a.element, *b.element)) continue;
+            const double top = std::max(a.drawn.y, b.drawn.y);
+            const double bottom = std::min(a.drawn.Bottom(), b.drawn.Bottom());
+            // On one line: they share at least half the height of the lower line.
+            if (bottom - top < std::min(a.drawn.height, b.drawn.height) / 2) continue;
+            const Shown& left = a.drawn.x <= b.drawn.x ? a : b;
+            const Shown& right = a.drawn.x <= b.drawn.x ? b : a;
+            const double gap = right.drawn.x - left.drawn.Right();
+            // Texts drawn over each other are the overlap rule's below.
+            if (gap >= Caption_Clearance || gap <= -1.5) continue;
+            out.push_back(Look_Finding{Look_Finding::Kind::Touch, Walk::Name_Of(*left.element), left.text,
+                                       Number(gap) + " px from " +
+                                           xaml::Narrow(Walk::Name_Of(*right.element)) + " \"" +
+                                           xaml::Narrow(right.text) + "\""});
+        }
+    }
     for (std::size_t i = 0; i < walk.texts.size(); ++i) {
         if (hidden[i]) continue;
         for (std::size_t j = i + 1; j < walk.texts.size(); ++j) {
@@ -439,7 +473,7 @@ std::vector<Look_Finding> Look_Findings(Renderer& renderer, Element& root, const
 }
 
 std::string Describe(const Look_Finding& f) {
-    static const char* const kinds[] = {"cut", "small", "contrast", "outside", "overlap", "covered"};
+    static const char* const kinds[] = {"cut", "small", "contrast", "outside", "overlap", "covered", "touch"};
     return std::string(kinds[static_cast<int>(f.kind)]) + " " + xaml::Narrow(f.name) + " \"" +
            xaml::Narrow(f.text) + "\": " + f.detail;
 }

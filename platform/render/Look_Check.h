@@ -4,7 +4,8 @@
 // layout's boxes, looks and laid-out texts, and the fills the painter draws), not from pixels:
 // texts that are cut or reach outside their element, texts below the floor of their role,
 // texts with too little contrast against what is drawn behind them, elements outside the
-// frame, visible texts drawn over each other, and texts of which a panel drawn later hides a part.
+// frame, visible texts drawn over each other, texts of which a panel drawn later hides a part,
+// and captions of two controls side by side that touch or run together.
 
 #include "platform/render/Renderer.h"
 
@@ -14,7 +15,7 @@
 namespace platform::render {
 
 struct Look_Finding {
-    enum class Kind { Cut, Small, Contrast, Outside, Overlap, Covered };
+    enum class Kind { Cut, Small, Contrast, Outside, Overlap, Covered, Touch };
     Kind kind;
     std::wstring name;  // as Text_Overflow names it
     std::wstring text;

@@ -1108,6 +1108,17 @@ TEST_F(Render, Look_Findings_Name_Each_Broken_Rule_By_Element) {
     <Border x:Name="Tile" Background="#FF0000FF" Margin="280,408,0,0" Width="200" Height="60" HorizontalAlignment="Left"
             VerticalAlignment="Top"/>
   </Grid>
+  <!-- Captions side by side: two with nothing between them read as one word; a third keeps its
+       distance. -->
+  <StackPanel Orientation="Horizontal" Margin="10,400,0,0" HorizontalAlignment="Left" VerticalAlignment="Top"
+              Background="#FF24323F">
+    <Button x:Name="Review_Caption" Content="Review" Padding="0" BorderThickness="0" FontSize="14" Height="44"
+            Background="#FF24323F" Foreground="#FFFFFFFF"/>
+    <Button x:Name="Rename_Caption" Content="Rename" Padding="0" BorderThickness="0" FontSize="14" Height="44"
+            Background="#FF24323F" Foreground="#FFFFFFFF"/>
+    <Button x:Name="Delete_Caption" Content="Delete" Padding="0" BorderThickness="0" FontSize="14" Height="44"
+            Margin="8,0,0,0" Background="#FF24323F" Foreground="#FFFFFFFF"/>
+  </StackPanel>
   <!-- A menu of the window's pop-up layer opened over a label of another layer: not a fault. -->
   <TextBlock x:Name="Under_Menu" Text="10:02:09" FontSize="14" Foreground="#FFFFFFFF" Margin="520,410,0,0"
              HorizontalAlignment="Left" VerticalAlignment="Top"/>
@@ -1116,7 +1127,8 @@ TEST_F(Render, Look_Findings_Name_Each_Broken_Rule_By_Element) {
 </Grid>)");
     std::map<std::string, std::string> found;  // element: kinds
     for (const Look_Finding& f : Look_Findings(renderer, *page)) {
-        static const char* const kinds[] = {"cut", "small", "contrast", "outside", "overlap", "covered"};
+        static const char* const kinds[] = {"cut",     "small",   "contrast", "outside",
+                                            "overlap", "covered", "touch"};
         std::string& kinds_of = found[xaml::Narrow(f.name)];
         kinds_of += (kinds_of.empty() ? "" : " ") + std::string(kinds[static_cast<int>(f.kind)]);
         EXPECT_FALSE(Describe(f).empty());
@@ -1133,6 +1145,7 @@ TEST_F(Render, Look_Findings_Name_Each_Broken_Rule_By_Element) {
         // A panel laid over the lower half of a label, as the live tiles once lay over the time
         // axis: only fragments of it show.
         {"Time_Label", "covered"},
+        {"Review_Caption", "touch"},
     };
     EXPECT_EQ(found, expected);
 }

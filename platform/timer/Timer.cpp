@@ -36,12 +36,18 @@ void Finish(std::thread& thread) {
 Periodic_Timer::~Periodic_Timer() { Stop(); }
 
 bool Periodic_Timer::Start(std::chrono::milliseconds period, std::function<void()> tick) {
+    return Start(period, period, std::move(tick));
+}
+
+bool Periodic_Timer::Start(std::chrono::milliseconds first_tick, std::chrono::milliseconds period,
+                           std::function<void()> tick) {
     std::lock_guard guard(lock_);
-    if (shared_ || period.count() <= 0) return false;
+    if (shared_ || period.count() <= 0 || first_tick.count() < 0) return false;
     auto shared = std::make_shared<Shared>();
     shared->action = std::move(tick);
     const std::int64_t period_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(period).count();
-    const std::int64_t first = Monotonic_Ns() + period_ns;
+    const std::int64_t first =
+        Monotonic_Ns() + std::chrono::duration_cast<std::chrono::nanoseconds>(first_tick).count();
     thread_ = std::thread([shared, period_ns, first] {
         std::int64_t next = first;
         while (shared->alarm.Wait_Until(next)) {

@@ -25,6 +25,9 @@ public:
 
     // False when it runs already or the period is not positive.
     [[nodiscard]] bool Start(std::chrono::milliseconds period, std::function<void()> tick);
+    // The same with the first tick `first` after the start, the next ones a period apart.
+    [[nodiscard]] bool Start(std::chrono::milliseconds first, std::chrono::milliseconds period,
+                             std::function<void()> tick);
     // Stops it; waits for a callback that is running, unless called from the callback itself.
     void Stop();
     bool Running() const;

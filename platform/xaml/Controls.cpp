@@ -1,5 +1,6 @@
 #include "platform/xaml/Controls.h"
 
+#include "platform/xaml/Dispatcher.h"
 #include "platform/xaml/UserControl.h"
 
 #include <algorithm>
@@ -141,6 +142,64 @@ void Button_Base::On_Input_Pointer_Up() {
 void Button_Base::On_Input_Key(int key, wchar_t) {
     // A focused button is pressed with Enter, as on the device's keyboard.
     if (key == Key::Enter) Input_Click();
+}
+
+RepeatButton::RepeatButton() : Button_Base(Element_Kind::RepeatButton) {}
+
+RepeatButton::~RepeatButton() { Stop_Repeating(); }
+
+void RepeatButton::Set_Delay(std::chrono::milliseconds delay) {
+    if (delay.count() > 0) delay_ = delay;
+}
+
+void RepeatButton::Set_Interval(std::chrono::milliseconds interval) {
+    if (interval.count() > 0) interval_ = interval;
+}
+
+void RepeatButton::On_Input_Pointer_Down() {
+    Stop_Repeating();
+    Set_Pressed(true);
+    const std::uint64_t press = ++press_;
+    if (!Input_Click() || !Is_Pressed() || press != press_) return;  // a handler may end the press
+    Dispatcher* dispatcher = Dispatcher::Current();
+    if (dispatcher == nullptr) return;
+    timer_ = std::make_unique<Periodic_Timer>();
+    std::weak_ptr<Element> weak = Self();
+    (void)timer_->Start(delay_, interval_, [dispatcher, weak, press, queued = repeat_queued_] {
+        if (queued->exchange(true)) return;  // the last repeat still waits for the UI thread
+        if (!dispatcher->Post([weak, press, queued] {
+                queued->store(false);
+                if (const auto self = std::static_pointer_cast<RepeatButton>(weak.lock()))
+                    self->Repeat(press);
+            })) {
+            queued->store(false);
+        }
+    });
+}
+
+void RepeatButton::Repeat(std::uint64_t press) {
+    if (press != press_ || !Is_Pressed()) return;  // a repeat timed before the release
+    // Hidden or disabled while held: the press ends as a release would.
+    if (!Input_Click()) {
+        Stop_Repeating();
+        Set_Pressed(false);
+    }
+}
+
+void RepeatButton::On_Input_Pointer_Up() {
+    Stop_Repeating();
+    Set_Pressed(false);  // it clicked when pressed: the release adds nothing
+}
+
+void RepeatButton::On_Input_Pointer_Cancel() {
+    Stop_Repeating();
+    Set_Pressed(false);
+}
+
+void RepeatButton::Stop_Repeating() {
+    ++press_;
+    if (timer_) timer_->Stop();
+    timer_.reset();
 }
 
 bool ToggleButton::Get_Is_Checked() const { return Get_As<bool>(Property::IsChecked, false); }

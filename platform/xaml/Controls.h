@@ -2,8 +2,12 @@
 
 // The element classes of the runtime other than lists and user controls.
 
+#include "platform/timer/Timer.h"
 #include "platform/xaml/Element.h"
 
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -152,6 +156,7 @@ protected:
     void On_Input_Pointer_Up() override;
     void On_Input_Pointer_Cancel() override { pressed_ = false; }
     void On_Input_Key(int key, wchar_t character) override;
+    void Set_Pressed(bool pressed) { pressed_ = pressed; }
 
 private:
     bool pressed_ = false;
@@ -162,9 +167,38 @@ public:
     Button() : Button_Base(Element_Kind::Button) {}
 };
 
+// A button that clicks as soon as it is pressed and then again and again while the touch holds
+// it: the first repeat after Delay, the next ones every Interval, until the touch lets go or
+// leaves it (a release clicks no more). The repeats come on the UI thread through its
+// dispatcher, timed on the device clock; one not yet served is not followed by another, so a
+// busy screen does not pile them up.
 class RepeatButton : public Button_Base {
 public:
-    RepeatButton() : Button_Base(Element_Kind::RepeatButton) {}
+    static constexpr std::chrono::milliseconds Default_Delay{500};
+    static constexpr std::chrono::milliseconds Default_Interval{33};
+
+    RepeatButton();
+    ~RepeatButton() override;
+    std::chrono::milliseconds Get_Delay() const { return delay_; }
+    std::chrono::milliseconds Get_Interval() const { return interval_; }
+    // For the next press; a positive time each.
+    void Set_Delay(std::chrono::milliseconds delay);
+    void Set_Interval(std::chrono::milliseconds interval);
+
+protected:
+    void On_Input_Pointer_Down() override;
+    void On_Input_Pointer_Up() override;
+    void On_Input_Pointer_Cancel() override;
+
+private:
+    void Stop_Repeating();
+    void Repeat(std::uint64_t press);
+
+    std::chrono::milliseconds delay_ = Default_Delay;
+    std::chrono::milliseconds interval_ = Default_Interval;
+    std::uint64_t press_ = 0;  // which press the repeats belong to; a later press makes a new one
+    std::shared_ptr<std::atomic<bool>> repeat_queued_ = std::make_shared<std::atomic<bool>>(false);
+    std::unique_ptr<Periodic_Timer> timer_;
 };
 
 class ToggleButton : public Button_Base {

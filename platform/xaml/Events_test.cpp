@@ -2,7 +2,12 @@
 
 #include "platform/xaml/Xaml_Test_Support.h"
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
+
+#include "platform/clock/Test_Clock.h"
+#include "platform/testing/Waiting.h"
 
 namespace platform::xaml::testing {
 namespace {
@@ -371,6 +376,83 @@ TEST_F(Page_Test, Hidden_Entries_Are_Not_Offered) {
     EXPECT_EQ(list->Get_Selected_Index(), 0);
     EXPECT_EQ(log.lines,
               (std::vector<std::string>{"List.SelectionChanged:-1>1", "List.SelectionChanged:1>0"}));
+}
+
+// A repeat button clicks when pressed, then again after the delay and every interval while held;
+// a repeat the UI thread has not served yet is not followed by a second; the release, a touch
+// that slides off and a button disabled while held end the repeats.
+TEST_F(Page_Test, A_Held_Repeat_Button_Clicks_Again_And_Again_Until_Let_Go) {
+    using namespace std::chrono_literals;
+    using ::platform::testing::Eventually;
+    using ::platform::testing::Nothing_Happens_Within;
+    ::platform::testing::Test_Clock clock;
+    Show(R"(<RepeatButton x:Name="Step" Content="Step"/>)");
+    log.watched = {"Click", "MouseLeftButtonUp"};
+    auto step = Get<RepeatButton>(L"Step");
+    ASSERT_EQ(step->Get_Delay(), RepeatButton::Default_Delay);
+    step->Set_Interval(40ms);
+    Dispatcher& dispatcher = app.Get_Dispatcher();
+    const auto clicks = [&] {
+        return static_cast<int>(std::count(log.lines.begin(), log.lines.end(), "Step.Click"));
+    };
+    // The timer's thread posts the repeat; the UI thread runs it.
+    const auto repeat_posted = [&] { return Eventually([&] { return dispatcher.Pending_Count() > 0; }); };
+    const auto none_posted = [&] {
+        return Nothing_Happens_Within(30ms, [&] { return dispatcher.Pending_Count() > 0; });
+    };
+
+    step->Input_Pointer_Down({});
+    EXPECT_EQ(clicks(), 1) << "the press itself clicks";
+    clock.Advance(RepeatButton::Default_Delay - 1ms);
+    EXPECT_TRUE(none_posted());
+    clock.Advance(1ms);
+    ASSERT_TRUE(repeat_posted());
+    dispatcher.Run_Pending();
+    EXPECT_EQ(clicks(), 2);
+    for (int repeat = 3; repeat <= 5; ++repeat) {
+        clock.Advance(40ms);
+        ASSERT_TRUE(repeat_posted());
+        dispatcher.Run_Pending();
+        EXPECT_EQ(clicks(), repeat);
+    }
+    // A busy UI thread: three intervals pass before it looks, and one repeat waits for it.
+    clock.Advance(40ms);
+    ASSERT_TRUE(repeat_posted());
+    clock.Advance(40ms);
+    clock.Advance(40ms);
+    EXPECT_TRUE(Nothing_Happens_Within(30ms, [&] { return dispatcher.Pending_Count() > 1; }));
+    dispatcher.Run_Pending();
+    EXPECT_EQ(clicks(), 6);
+    // Let go: the release clicks no more and nothing repeats after it.
+    log.lines.clear();
+    step->Input_Pointer_Up({});
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{"Step.MouseLeftButtonUp", "LayoutRoot.MouseLeftButtonUp"}));
+    clock.Advance(1s);
+    EXPECT_TRUE(none_posted());
+    EXPECT_FALSE(step->Is_Pressed());
+
+    // A repeat posted just before the release is not served after it.
+    step->Input_Pointer_Down({});
+    clock.Advance(RepeatButton::Default_Delay);
+    ASSERT_TRUE(repeat_posted());
+    step->Input_Pointer_Cancel();  // the touch slid off the button
+    dispatcher.Run_Pending();
+    EXPECT_EQ(clicks(), 1);
+    clock.Advance(1s);
+    EXPECT_TRUE(none_posted());
+
+    // Disabled while held: the repeats stop and the press ends.
+    log.lines.clear();
+    step->Input_Pointer_Down({});
+    step->Set_Is_Enabled(false);
+    clock.Advance(RepeatButton::Default_Delay);
+    ASSERT_TRUE(repeat_posted());
+    dispatcher.Run_Pending();
+    EXPECT_FALSE(step->Is_Pressed());
+    clock.Advance(1s);
+    EXPECT_TRUE(none_posted());
+    EXPECT_EQ(clicks(), 1);
 }
 
 }  // namespace

@@ -36,6 +36,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/clock/Clock.h"
@@ -299,6 +300,57 @@ protected:
         ASSERT_TRUE(frame) << name << " is not shown to be tapped:\n" << Last_Seen();
         ASSERT_NO_FATAL_FAILURE(Tap(*frame->Named(name)));
     }
+    // On the review of a log: cursor B alone chosen, one tap of the cursor-right button moves it
+    // one step; the button held moves it on, each repeat farther than the one before.
+    void Hold_The_Cursor_Button() {
+        const auto checked = [](const Frame& f, const char* name) {
+            const Shown* t = f.Named(name);
+            return t != nullptr && t->checked;
+        };
+        for (const auto& [toggle, wanted] :
+             {std::pair{"cursorAToggle", false}, std::pair{"cursorBToggle", true}}) {
+            if (checked(Screen(), toggle) == wanted) continue;
+            ASSERT_NO_FATAL_FAILURE(Tap(toggle));
+            ASSERT_TRUE(Screen_When([&](const Frame& f) { return checked(f, toggle) == wanted; }))
+                << Last_Seen();
+        }
+        const Frame before = Screen();
+        const Shown* plot = before.Named("GraphCanvas");
+        const Shown* b = before.Named("CursorB");
+        const Shown* button = before.Named("btnCursorRight");
+        ASSERT_TRUE(plot && b && button) << Last_Seen();
+        const int plot_right = plot->x + plot->width;
+        const int b0 = b->x;
+        ASSERT_NO_FATAL_FAILURE(Tap(*button));
+        const auto moved = Screen_When([&](const Frame& f) {
+            const Shown* c = f.Named("CursorB");
+            return c != nullptr && c->x > b0;
+        });
+        ASSERT_TRUE(moved) << "a tap of the cursor button does not move cursor B:\n" << Last_Seen();
+        const int b1 = moved->Named("CursorB")->x;
+        const int step = b1 - b0;
+        // Room for more than one press would go: the held press must be seen repeating.
+        ASSERT_GT(plot_right - b1, 4 * step) << "the log is too short for the cursor to travel";
+        bool pressed = false;
+        (void)display->Xdotool(
+            {"mousemove", "--window", window, std::to_string(button->x + button->width / 2),
+             std::to_string(button->y + button->height / 2), "sleep", "0.2", "mousedown", "1"},
+            &pressed);
+        ASSERT_TRUE(pressed);
+        // The press moves one step and the first repeat two more: a press that does not repeat
+        // never gets there.
+        const auto repeated = Screen_When([&](const Frame& f) {
+            const Shown* c = f.Named("CursorB");
+            return c != nullptr && c->x >= b1 + 3 * step;
+        });
+        bool released = false;
+        (void)display->Xdotool({"mouseup", "1"}, &released);
+        ASSERT_TRUE(released);
+        EXPECT_TRUE(repeated) << "a held cursor button stopped after one step (from " << b1 << " by " << step
+                              << " px a step, the plot ending at " << plot_right << "):\n"
+                              << Last_Seen();
+    }
+
     // Taps the element of that name until the window shows what the condition asks for. A tap
     // while the program loads a user's or a page's settings is not taken (the home screen shows
     // its loading screen only once the first frames after a log-in are drawn), and the finger
@@ -1135,6 +1187,7 @@ TEST_P(Everyday_Chain, ChannelsEditsGroupsALogOnTheCardAndAnAlarmKeepWhatTheyAre
     })) << "the review does not show the log's values:\n"
         << Last_Seen();
     Picture("review");
+    ASSERT_NO_FATAL_FAILURE(Hold_The_Cursor_Button());
     ASSERT_TRUE(Tap_Until("ReviewBack", [](const Frame& f) { return f.Named("ReviewBack") == nullptr; }));
     ASSERT_TRUE(Tap_Until("StoredFilesBack", [](const Frame& f) {
         return f.Named("Review") == nullptr || f.Named("Home_Settings") != nullptr;

@@ -41,8 +41,8 @@ void Enable_Alarm_Lists(MainPage& page, bool enabled) {
     Enable(Part_Of(page.pActiveAlarm, &::ActiveAlarm::Alarms), enabled);
 }
 
-// A sub-page made when missing, spanning the content area, in the theme's state; `add` puts it
-// into the content area when it is not there yet.
+// A sub-page made when missing, spanning the content area, in the theme's state; one made
+// before is put back into the content area when it is not there (Back took it out).
 template <class Sub_Page>
 void Open_Sub_Page(MainPage& page, std::shared_ptr<Sub_Page>& slot) {
     Give_Content_To_Page(page);
@@ -115,8 +115,8 @@ void Set_Named_Event(std::wstring_view name) {
     if (!event || !event.Set()) platform::trace::Debug_Output("KAVRIui: an alarm switch event cannot be set");
 }
 
-// The list shows the rows from `top` on: the rows above it are collapsed.
-// A row past either end of the list brings nothing into view.
+// The list scrolls so that `row` is in view; a row past either end of the list brings nothing
+// into view.
 void Scroll_To(const std::shared_ptr<::AlarmSettings>& page, int row) {
     if (const auto list = Part_Of(page, &::AlarmSettings::Alarms)) (void)list->Scroll_Into_View(row);
 }

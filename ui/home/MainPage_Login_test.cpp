@@ -88,12 +88,13 @@ TEST_F(Login, WrongOrEmptyEntriesRefuseAndSendNothingTheRightOnesOpenTheSessionA
         const wchar_t* name;
         const wchar_t* password;
         const wchar_t* message;
+        const wchar_t* password_after;  // a refused password is not left for another try
     };
     const Case refused[] = {
-        {L"", Admin_Password, L"15051"},
-        {Admin, L"", L"15051"},
-        {Admin, L"wrong", L"15060"},
-        {L"nobody", Admin_Password, L"15060"},
+        {L"", Admin_Password, L"15051", Admin_Password},
+        {Admin, L"", L"15051", L""},
+        {Admin, L"wrong", L"15060", L""},
+        {L"nobody", Admin_Password, L"15060", L""},
     };
     for (const Case& c : refused) {
         Type_Login(c.name, c.password);
@@ -101,7 +102,8 @@ TEST_F(Login, WrongOrEmptyEntriesRefuseAndSendNothingTheRightOnesOpenTheSessionA
         EXPECT_EQ(Info_Text(), Message_Text(c.message)) << platform::To_Utf8(c.name);
         EXPECT_TRUE(Shown(page->LoginScreen));
         EXPECT_EQ(page->isSessionActive.load(), 0);
-        EXPECT_EQ(page->Login_Password->Get_Password(), c.password) << "the boxes keep their contents";
+        EXPECT_EQ(page->Login_Username->Get_Text(), c.name) << "the name stays";
+        EXPECT_EQ(page->Login_Password->Get_Password(), c.password_after) << platform::To_Utf8(c.name);
     }
     EXPECT_TRUE(Sent_Credentials().empty());
 
@@ -131,6 +133,12 @@ TEST_F(Login, WrongOrEmptyEntriesRefuseAndSendNothingTheRightOnesOpenTheSessionA
     ASSERT_TRUE(Driver().Click(L"CancelLogin"));
     EXPECT_TRUE(Shown(page->LoginScreen));
     EXPECT_EQ(page->isGuestSession.load(), 0);
+    // A wrong password on the lock screen: refused, the box emptied, the screen still locked.
+    ASSERT_TRUE(Driver().Type(L"Login_Password", L"wrong"));
+    ASSERT_TRUE(Driver().Click(L"Login"));
+    EXPECT_EQ(Info_Text(), Message_Text(L"15060"));
+    EXPECT_EQ(page->Login_Password->Get_Password(), L"");
+    EXPECT_TRUE(Shown(page->LoginScreen));
     page->Login_Password->Set_Password(Admin_Password);
     (void)page->Login_Click(page->Login.get(), nullptr);
     EXPECT_FALSE(Shown(page->LoginScreen));

@@ -361,6 +361,19 @@ TEST_P(Home_Look_Language, NoCaptionIsCutOnTheLogInScreenTheHomeScreenItsPopUpsA
                                Theme());
         show_view(view, false);
     }
+    // A folder of Stored Files opened: Review reads "Review" (logs) or "Open" (screen captures)
+    // beside Rename, Delete and the copies to the other media.
+    const std::vector<std::wstring_view> folder = {L"StoredFilesToolbar", L"Rename", L"DeleteFileFolder",
+                                                   L"CopyToInternal", L"!CopyToSD"};
+    const std::wstring before = page->Review->Get_Tag();
+    show_view(folder, true);
+    for (const wchar_t* caption : {L"HOME_TBI_139", L"HOME_TBI_138"}) {
+        page->Review->Set_Tag(Message_Text(caption));
+        page_look::Expect_Look(renderer, *page, "MainPage StoredFilesFolder " + Narrow(caption), language,
+                               nullptr, Theme());
+    }
+    show_view(folder, false);
+    page->Review->Set_Tag(before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Home_Look_Language, ::testing::Range(0, 9),

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 #include "platform/xaml/Test_Driver.h"
@@ -196,6 +197,32 @@ TEST_F(Live_Pages_Look, EveryTouchTargetOfBothPagesIsFingerSized) {
     EXPECT_EQ(page_look::Small_Touch_Targets(renderer, *page), std::vector<std::string>{}) << "graph";
     Show_Statistics(L"Data");
     EXPECT_EQ(page_look::Small_Touch_Targets(renderer, *page), std::vector<std::string>{}) << "statistics";
+}
+
+// Units as long as an operator may type them: a value that needs two lines keeps clear of the
+// values beside it, the lowest one too, which stands over the time labels' row.
+TEST_F(Live_Pages_Look, TheYAxisLabelsKeepApartWhenTheirUnitsWrap) {
+    Load();
+    struct Axis {
+        float low, high;
+        int decimals;
+        const wchar_t* unit;
+    };
+    const Axis axes[] = {
+        {-200, 1370, 1, L"Celsius"},
+        {-200, 1370, 1, L"C"},
+        {-1000, 1000, 2, L"mV/V"},
+        {-99999, 99999, 0, L"counts"},
+    };
+    const std::array<std::shared_ptr<TextBlock>, 6> blocks{graph->GraphY1, graph->GraphY2, graph->GraphY3,
+                                                           graph->GraphY4, graph->GraphY5, graph->GraphY6};
+    for (const Axis& axis : axes) {
+        const auto labels = graph_page::Y_Axis_Labels(axis.low, axis.high, axis.decimals, axis.unit);
+        ASSERT_TRUE(labels);
+        for (std::size_t k = 0; k < blocks.size(); ++k) blocks[k]->Set_Text((*labels)[k]);
+        page_look::Expect_Look(renderer, *page, "Graph Axis " + platform::xaml::Narrow(axis.unit), 0,
+                               page->pGraph.get());
+    }
 }
 
 class Live_Pages_Look_Language : public Live_Pages_Look, public ::testing::WithParamInterface<int> {};

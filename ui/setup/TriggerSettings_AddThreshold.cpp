@@ -1,10 +1,12 @@
 #include "ui/setup/TriggerSettings_AddThreshold.h"
 
 #include <string_view>
+#include <vector>
 
 #include "platform/trace/Trace.h"
 #include "platform/xaml/Application.h"
 #include "ui/core/Message_Texts.h"
+#include "ui/core/UserParamStore.h"
 #include "ui/core/Utility_Manager.h"
 #include "ui/setup/Setup_Home.h"
 
@@ -187,10 +189,15 @@ void TriggerSettings_AddThreshold::Level_GotFocus(TextBox& box) {
 void TriggerSettings_AddThreshold::FillDetails(const std::wstring& channel_name,
                                                const std::wstring* detection, const std::wstring& threshold) {
     if (ThresholdChannelSelect) {
-        for (std::size_t i = 0; i < ThresholdChannelSelect->Item_Count(); ++i) {
-            if (ThresholdChannelSelect->Get_Item_Text(i) == channel_name) {
+        // The names the list offers, with whatever the program-wide name store holds beside them;
+        // a name only the store knows has no entry to select.
+        std::vector<std::wstring> offered;
+        for (std::size_t i = 0; i < ThresholdChannelSelect->Item_Count(); ++i)
+            offered.push_back(ThresholdChannelSelect->Get_Item_Text(i));
+        const std::vector<std::wstring> names = UserParamStore::get_Instance()->GetAllChannelNames(offered);
+        for (std::size_t i = 0; i < names.size() && i < ThresholdChannelSelect->Item_Count(); ++i) {
+            if (names[i] == channel_name)
                 (void)ThresholdChannelSelect->Set_Selected_Index(static_cast<int>(i));
-            }
         }
     }
     if (detection == nullptr) return;

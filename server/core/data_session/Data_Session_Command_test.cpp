@@ -197,10 +197,9 @@ TEST_F(Data_Session, AFileNameIsRefusedNeverChanged) {
         "% 0 0 00526 FNAME //\\~;",
         "% 0 0 00526 FNAME ../../Windows/boot;",
         "% 0 0 00526 FNAME two\nlines;",
-        "% 0 0 00526 FNAME \xEF\xBB\xBFlog;",  // a byte-order mark
-        "% 0 0 00526 FNAME log\xC2\xA0;",      // a trailing no-break space
-        "% 0 0 00526 FNAME a\xC2\xA0"
-        "b;",                                     // a no-break space
+        "% 0 0 00526 FNAME \xEF\xBB\xBFlog;",     // a byte-order mark
+        "% 0 0 00526 FNAME log\xC2\xA0;",         // a trailing no-break space
+        "% 0 0 00526 FNAME a\302\240b;",          // a no-break space
         "% 0 0 00526 FNAME log\xE3\x80\x80run;",  // an ideographic space
         "% 0 0 00526 FNAME CLOCK$;",
         "% 0 0 00526 FNAME nul.csv;",

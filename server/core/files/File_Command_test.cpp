@@ -278,8 +278,7 @@ TEST_F(File_Commands, WhatAPcMakesGetsANameTheRuleTakes) {
         "% 0 0 00570 SPATH SDMemory/a.csv DPATH SDMemory/NUL;",
         "% 0 0 00570 SPATH SDMemory/a.csv DPATH SDMemory/CLOCK$.csv;",
         "% 0 0 00570 SPATH SDMemory/a.csv DPATH SDMemory/b\xC2\xA0.csv;",
-        "% 0 0 00570 SPATH SDMemory/a.csv DPATH SDMemory/\xEF\xBB\xBF"
-        "b.csv;",
+        "% 0 0 00570 SPATH SDMemory/a.csv DPATH SDMemory/\357\273\277b.csv;",  // a byte-order mark
         "% 0 0 00570 SPATH SDMemory/a.csv DPATH SDMemory/\xEF\xBC\xA1\xEF\xBC\xA2\xEF\xBC\xA3.csv;",  // "ABC"
         "% 0 0 00570 SPATH SDMemory/a.csv DPATH SDMemory/b\xFF.csv;",
         "% 0 0 00569 SPATH SDMemory/a.csv DPATH SDMemory/a,b.txt;",
