@@ -661,6 +661,7 @@ int main(int argc, char** argv) {
         ok = false;
     };
 
+    const auto run_began = Clock::now();
     // The device's window on a display of its own, where the operator's finger touches it.
     platform::testing::Virtual_Display display;
     if (!display.Started()) {
@@ -718,6 +719,8 @@ int main(int argc, char** argv) {
     if (ok && !person.Start_Log()) fail(person.Error());
     logging_started = Clock::now();
     ++logs_started;
+    std::printf("soak: booted and set up in %.0f s\n",
+                std::chrono::duration<double>(Clock::now() - run_began).count());
 
     // The programs as they run once the set-up is done: a restart from here on is a failure.
     const auto start = Clock::now();
@@ -896,6 +899,7 @@ int main(int argc, char** argv) {
         fs::remove_all(root, error);
         fs::remove_all(root.parent_path() / (root.filename().string() + ".aside"), error);
     }
-    std::printf("\nsoak: %s\n", ok ? "PASS" : "FAIL");
+    std::printf("\nsoak: %s in %.0f s\n", ok ? "PASS" : "FAIL",
+                std::chrono::duration<double>(Clock::now() - run_began).count());
     return ok ? 0 : 1;
 }
