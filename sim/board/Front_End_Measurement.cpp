@@ -15,10 +15,20 @@ constexpr double kExcitation_Top_mV = 2000.0;  // resistive inputs are excited s
                                                // drop sits at 80 % of the ADC span
 constexpr std::array<float, 7> kRange_Divider = {1, 1, 1, 5, 11, 21, 51};
 
-// Indices of the calibration pairs, as the engine picks them.
-constexpr int kVoltage_Odd = 14;
-constexpr int kGain_Block_Even = 28;
-constexpr int kGain_Block_Odd = 36;
+// The front end's calibration memory as the board holds it: each measuring path of the board has
+// the gain/offset pair its factory calibration found for it, at a fixed place. A reading is made
+// through its path's error (the pair undone), so that it reads right only when the pair of that
+// same path is applied to it. Pairs of a block follow one another, one per range or size.
+struct Path_Pairs {
+    int even_input;  // the path's first pair when the input is even
+    int odd_input;   // ... when it is odd
+};
+// The input amplifier of each parity, one pair per voltage range 0-6.
+constexpr Path_Pairs kVoltage_Ranges{0, 14};
+// The high-gain blocks of each parity, one pair per gain step (x16, x32, x64, x128).
+constexpr Path_Pairs kGain_Blocks{28, 36};
+// A current input's shunt is measured by the amplifier of the other parity on its range 2.
+constexpr Path_Pairs kCurrent_Shunt{kVoltage_Ranges.odd_input + 2 * 2, kVoltage_Ranges.even_input + 2 * 2};
 constexpr int kRTD_2Wire = 44;
 constexpr int kRTD_3Wire_Single = 50;
 constexpr int kThermistor = 56;
@@ -50,8 +60,11 @@ std::int32_t Code(double mV) {
 
 bool Even(int input) { return input % 2 == 0; }
 
-int Voltage_Pair(int range, int input) { return (Even(input) ? 0 : kVoltage_Odd) + 2 * range; }
-int Gain_Block_Pair(int j, int input) { return (Even(input) ? kGain_Block_Even : kGain_Block_Odd) + 2 * j; }
+int Path_Pair(Path_Pairs path, int input, int step) {
+    return (Even(input) ? path.even_input : path.odd_input) + 2 * step;
+}
+int Voltage_Pair(int range, int input) { return Path_Pair(kVoltage_Ranges, input, range); }
+int Gain_Block_Pair(int j, int input) { return Path_Pair(kGain_Blocks, input, j); }
 
 enum class Wiring { Two, Three, Four, Unknown };
 
@@ -115,9 +128,7 @@ std::vector<std::int32_t> Voltage(const Input_Entry& entry, const Input_Electric
 
 std::vector<std::int32_t> Current(const Input_Entry& entry, const Input_Electrical& e,
                                   const Calibration_Store& cal) {
-    // Range-2 pair of the opposite parity, as the engine takes it.
-    int pair = Even(entry.input) ? kVoltage_Odd + 4 : 4;
-    return {Code(Uncalibrate(Pair_At(cal, pair), e.terminal_mV))};
+    return {Code(Uncalibrate(Pair_At(cal, Path_Pair(kCurrent_Shunt, entry.input, 0)), e.terminal_mV))};
 }
 
 // Reference and sensor readings of a resistance excited in series with the reference resistor;
@@ -206,7 +217,7 @@ std::vector<std::int32_t> Strain_Gauge(const Input_Entry& entry, const Input_Ele
 Calibration_Store Default_Board_Calibration() {
     Calibration_Store cal{};
     for (int k = 0; k < 7; ++k) {
-        for (int base : {0, kVoltage_Odd}) {
+        for (int base : {kVoltage_Ranges.even_input, kVoltage_Ranges.odd_input}) {
             cal[static_cast<std::size_t>(base + 2 * k)] = kRange_Divider[static_cast<std::size_t>(k)];
         }
     }
@@ -215,7 +226,7 @@ Calibration_Store Default_Board_Calibration() {
             cal[static_cast<std::size_t>(first + 2 * p)] = 1.0f;
         }
     };
-    identity(kGain_Block_Even, 8);
+    identity(kGain_Blocks.even_input, 8);  // both parities
     identity(kRTD_2Wire, 3);
     identity(kThermistor, 2);
     identity(64, 16);  // thermocouple block

@@ -224,6 +224,50 @@ TEST_F(Engine_Side, EveryVoltageRangeAndTheCurrentInputInvertTheEngineScales) {
     }
 }
 
+// A board whose two amplifiers were calibrated apart: every voltage pair has a gain other than 1
+// and an offset, each parity its own. A reading undone with another path's pair than the one the
+// engine applies (the same range of the other parity, or the current's own parity) is off by far
+// more than a step.
+struct Parity_Case {
+    const char* what;
+    int input;
+    int input_type;  // 2 voltage, 3 current
+    int range;
+    double volts;     // at the terminals
+    int pair;         // the pair the engine applies
+    double prescale;  // as in Voltage_Case
+    double expected_mV;
+};
+
+TEST_F(Engine_Side, EachReadingIsMadeThroughThePairOfItsOwnPath) {
+    for (int range = 0; range < 7; ++range) {
+        fe.Calibration()[static_cast<std::size_t>(2 * range)] = 0.9f;            // even inputs' gain
+        fe.Calibration()[static_cast<std::size_t>(2 * range + 1)] = 0.75f;       // ... and offset
+        fe.Calibration()[static_cast<std::size_t>(14 + 2 * range)] = 1.2f;       // odd inputs' gain
+        fe.Calibration()[static_cast<std::size_t>(14 + 2 * range + 1)] = -1.5f;  // ... and offset
+    }
+    Read_Back_Calibration();
+    const Parity_Case cases[] = {
+        // 12 mA through the 50 ohm shunt: the range-2 pair of the other parity.
+        {"current, even input", 4, 3, 0, 0.6, 14 + 4, 1, 600.0},
+        {"current, odd input", 5, 3, 0, 0.6, 4, 1, 600.0},
+        {"voltage range 2, even input", 6, 2, 2, -0.8, 4, 1, -800.0},
+        {"voltage range 2, odd input", 7, 2, 2, -0.8, 14 + 4, 1, -800.0},
+        {"voltage range 0, odd input", 1, 2, 0, 0.042, 14, 16, 42.0},
+    };
+    for (const Parity_Case& c : cases) {
+        const Sensor sensor = Of_Kind(c.input_type == 3 ? Sensor_Kind::Current : Sensor_Kind::Voltage);
+        Set(c.input, sensor, Signal::Constant(c.input_type == 3 ? c.volts / 50 : c.volts));
+        auto codes =
+            Analog_Codes({static_cast<std::uint8_t>(c.input), static_cast<std::uint8_t>(c.input_type),
+                          static_cast<std::uint8_t>(c.range), 0},
+                         fe.Electrical(c.input, 0), fe.Calibration());
+        ASSERT_EQ(codes.size(), 1u) << c.what;
+        const double mV = Calibrate(c.pair, codes[0] * kStep_mV / c.prescale);
+        EXPECT_NEAR(mV, c.expected_mV, 2 * kStep_mV) << c.what;
+    }
+}
+
 struct RTD_Case {
     int sub_type;
     double nominal;

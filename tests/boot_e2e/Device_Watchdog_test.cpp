@@ -276,7 +276,7 @@ bool Port_Answers(int port) {
 
 float Read_Float(modbus_t* client, int address) {
     std::uint16_t pair[2] = {};
-    EXPECT_EQ(modbus_test::Asked([&] { return modbus_read_registers(client, address, 2, pair); }), 2)
+    EXPECT_EQ(modbus_read_registers(client, address, 2, pair), 2)
         << address << ": " << modbus_strerror(errno);
     return std::bit_cast<float>(static_cast<std::uint32_t>(pair[0]) << 16 | pair[1]);
 }
@@ -365,8 +365,7 @@ TEST_F(Device_Watchdog, TheCommandServerKilledWhileLoggingComesBackOnTheSerialPo
     ASSERT_NE(client, nullptr);
     std::uint16_t model = 0;
     EXPECT_TRUE(Eventually([&] {
-        return modbus_test::Asked([&] { return modbus_read_registers(client.get(), 500, 1, &model); }) == 1 &&
-               model == 3;
+        return modbus_read_registers(client.get(), 500, 1, &model) == 1 && model == 3;
     })) << "Modbus does not answer after the restart";
 }
 
@@ -408,9 +407,7 @@ TEST_F(Device_Watchdog, WhatCameOverALinkEndsWithIt) {
         auto client = modbus_test::Connect(device.Modbus_Port());
         std::uint16_t model = 0;
         EXPECT_TRUE(Eventually([&] {
-            return modbus_test::Asked([&] { return modbus_read_registers(client.get(), 500, 1, &model); }) ==
-                       1 &&
-                   model == 3;
+            return modbus_read_registers(client.get(), 500, 1, &model) == 1 && model == 3;
         })) << "the network link did not open";
         return client;
     };
@@ -433,17 +430,15 @@ TEST_F(Device_Watchdog, WhatCameOverALinkEndsWithIt) {
         ASSERT_NE(client, nullptr);
         // The client's channel at position 1 (input 0, +-5 V): the link logs in as the settings'
         // administrator, who has none of the guest's channels.
-        ASSERT_EQ(modbus_test::Asked([&] { return modbus_write_register(client.get(), 580, 1); }), 1)
-            << modbus_strerror(errno);
-        ASSERT_EQ(modbus_test::Asked([&] { return modbus_write_register(client.get(), 581, 30); }), 1)
-            << modbus_strerror(errno);
+        ASSERT_EQ(modbus_write_register(client.get(), 580, 1), 1) << modbus_strerror(errno);
+        ASSERT_EQ(modbus_write_register(client.get(), 581, 30), 1) << modbus_strerror(errno);
         ASSERT_TRUE(Eventually([&] { return std::fabs(Read_Float(client.get(), 530) - 1.0f) < 0.01f; }))
             << "no live value of 1 V in 530";
         // A sampling rate the device refuses: exception 3, and the register does not read it.
         EXPECT_EQ(modbus_write_register(client.get(), 632, 99), -1);
         EXPECT_EQ(errno, EMBXILVAL) << modbus_strerror(errno);
         std::uint16_t rate = 0;
-        ASSERT_EQ(modbus_test::Asked([&] { return modbus_read_registers(client.get(), 632, 1, &rate); }), 1);
+        ASSERT_EQ(modbus_read_registers(client.get(), 632, 1, &rate), 1);
         EXPECT_NE(rate, 99);
 
         // Sent while the client holds the device, then the cable goes before the client does.
@@ -526,15 +521,11 @@ TEST_F(Device_Watchdog, ALogAfterAModbusSessionRunsAtItsStoredRateStampedByItsSa
         ASSERT_NE(client, nullptr);
         std::uint16_t model = 0;
         ASSERT_TRUE(Eventually([&] {
-            return modbus_test::Asked([&] { return modbus_read_registers(client.get(), 500, 1, &model); }) ==
-                       1 &&
-                   model == 3;
+            return modbus_read_registers(client.get(), 500, 1, &model) == 1 && model == 3;
         })) << "the network link did not open";
         // A second a sample, as a PC application sets it over Modbus.
-        ASSERT_EQ(modbus_test::Asked([&] { return modbus_write_register(client.get(), 633, 7); }), 1)
-            << modbus_strerror(errno);
-        ASSERT_EQ(modbus_test::Asked([&] { return modbus_write_register(client.get(), 632, 7); }), 1)
-            << modbus_strerror(errno);
+        ASSERT_EQ(modbus_write_register(client.get(), 633, 7), 1) << modbus_strerror(errno);
+        ASSERT_EQ(modbus_write_register(client.get(), 632, 7), 1) << modbus_strerror(errno);
         ASSERT_TRUE(Eventually([&] { return front_end_period() == "1000 ms"; }, 60s)) << front_end_period();
     }
     ASSERT_TRUE(Eventually([&] { return front_end_period() == "8 ms"; }, 60s))
@@ -607,9 +598,7 @@ TEST_F(Device_Watchdog, APcOnModbusKeepsTheDeviceOnAndASwitchedOffDeviceAnswersO
         ASSERT_NE(client, nullptr);
         std::uint16_t model = 0;
         ASSERT_TRUE(Eventually([&] {
-            return modbus_test::Asked([&] { return modbus_read_registers(client.get(), 500, 1, &model); }) ==
-                       1 &&
-                   model == 3;
+            return modbus_read_registers(client.get(), 500, 1, &model) == 1 && model == 3;
         })) << "the network link did not open";
         ASSERT_TRUE(device.Screen_Shows("\tRemoteText\t", 60s)) << "the screen does not show the PC's link";
         {
@@ -628,10 +617,8 @@ TEST_F(Device_Watchdog, APcOnModbusKeepsTheDeviceOnAndASwitchedOffDeviceAnswersO
         // The link logs in as the screen's user (nobody here: the settings' administrator), who
         // has none of the guest's channels: the PC sets its channel up over Modbus, position 1
         // (input 0) at +-5 V, as a PC application does.
-        ASSERT_EQ(modbus_test::Asked([&] { return modbus_write_register(client.get(), 580, 1); }), 1)
-            << modbus_strerror(errno);
-        ASSERT_EQ(modbus_test::Asked([&] { return modbus_write_register(client.get(), 581, 30); }), 1)
-            << modbus_strerror(errno);
+        ASSERT_EQ(modbus_write_register(client.get(), 580, 1), 1) << modbus_strerror(errno);
+        ASSERT_EQ(modbus_write_register(client.get(), 581, 30), 1) << modbus_strerror(errno);
         // Five minutes without a touch, nobody logged in, on battery: the PC keeps the device on,
         // and its live value (the voltage on input 0, registers 530-531) goes on changing.
         const auto seen = device.Output().Count();

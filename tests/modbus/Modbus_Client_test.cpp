@@ -190,7 +190,7 @@ TEST(Modbus_Pymodbus_Test, SeparateClientProcessReadsAndWrites) {
 
     platform::testing::Child_Process client("/usr/bin/python3", {PYMODBUS_CLIENT_SCRIPT, port});
     std::vector<std::string> client_lines;
-    while (auto line = client.Read_Line(100s)) client_lines.push_back(*line);  // see the script's retries
+    while (auto line = client.Read_Line(40s)) client_lines.push_back(*line);  // the script waits 30 s
     EXPECT_EQ(client.Wait(30s), 0);
     EXPECT_EQ(client_lines, (std::vector<std::string>{"status 300 87 1", "write 580 ok", "write 630 631 ok",
                                                       "read 630 631 1 2", "fc6 579 exception 2",

@@ -19,7 +19,9 @@ struct Modbus_Context_Deleter {
 };
 using Modbus_Context = std::unique_ptr<modbus_t, Modbus_Context_Deleter>;
 
-// A client connected to the server on the loopback port, waiting up to 10 s for each answer.
+// A client connected to the server on the loopback port, waiting up to 10 s for each answer. A
+// request is asked once: the server holds a new client's requests until its link is served, and
+// answers every request it takes; a request left unanswered fails the test.
 inline Modbus_Context Connect(int port) {
     Modbus_Context context(modbus_new_tcp("127.0.0.1", port));
     EXPECT_NE(context, nullptr);
@@ -27,20 +29,6 @@ inline Modbus_Context Connect(int port) {
     modbus_set_response_timeout(context.get(), 10, 0);
     EXPECT_EQ(modbus_connect(context.get()), 0) << modbus_strerror(errno);
     return context;
-}
-
-// One request, asked again when it got no answer. The server leaves a request unanswered when
-// its main loop holds the register map longer than the server waits for it (300 ms; opening a
-// PC's link does on a busy machine, under the sanitizers); a PC tool asks again after its
-// time-out, and so does a test. The request's result (-1 with errno on failure).
-template <class Request>
-int Asked(Request request) {
-    int result = -1;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        result = request();
-        if (result != -1 || errno != ETIMEDOUT) break;
-    }
-    return result;
 }
 
 }  // namespace modbus_test

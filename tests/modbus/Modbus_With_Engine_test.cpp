@@ -25,7 +25,6 @@
 namespace server_wire {
 namespace {
 
-using modbus_test::Asked;
 using modbus_test::Modbus_Context;
 
 // Counts the settings of an event that is consumed by exactly one wait.
@@ -70,7 +69,7 @@ protected:
 
     static std::uint16_t Read(modbus_t* client, int address) {
         std::uint16_t value = 0xFFFF;
-        EXPECT_EQ(Asked([&] { return modbus_read_registers(client, address, 1, &value); }), 1)
+        EXPECT_EQ(modbus_read_registers(client, address, 1, &value), 1)
             << address << ": " << modbus_strerror(errno);
         return value;
     }
@@ -78,7 +77,7 @@ protected:
     // libmodbus's float helpers, whose setter swaps the bytes of each register.
     static float Read_Float(modbus_t* client, int address) {
         std::uint16_t pair[2] = {};
-        EXPECT_EQ(Asked([&] { return modbus_read_registers(client, address, 2, pair); }), 2)
+        EXPECT_EQ(modbus_read_registers(client, address, 2, pair), 2)
             << address << ": " << modbus_strerror(errno);
         return std::bit_cast<float>(static_cast<std::uint32_t>(pair[0]) << 16 | pair[1]);
     }
@@ -86,7 +85,7 @@ protected:
         const auto bits = std::bit_cast<std::uint32_t>(value);
         const std::uint16_t pair[2] = {static_cast<std::uint16_t>(bits >> 16),
                                        static_cast<std::uint16_t>(bits & 0xFFFF)};
-        EXPECT_EQ(Asked([&] { return modbus_write_registers(client, address, 2, pair); }), 2)
+        EXPECT_EQ(modbus_write_registers(client, address, 2, pair), 2)
             << address << ": " << modbus_strerror(errno);
     }
 
@@ -137,8 +136,7 @@ TEST_F(Modbus_With_Engine, StatusSessionChannelBlockAndLiveValueOfTheRunningDevi
     ASSERT_TRUE(queues->Write_Byte(battery, 87, 0));
     ASSERT_TRUE(queues->Write_Byte(adapter, 0, 0));
     std::uint16_t status[6] = {};
-    ASSERT_EQ(Asked([&] { return modbus_read_registers(client.get(), 498, 6, status); }), 6)
-        << modbus_strerror(errno);
+    ASSERT_EQ(modbus_read_registers(client.get(), 498, 6, status), 6) << modbus_strerror(errno);
     EXPECT_EQ(std::vector<std::uint16_t>(status, status + 6),
               (std::vector<std::uint16_t>{0, 0, 3, 87, 0, 0}));
 
@@ -153,8 +151,7 @@ TEST_F(Modbus_With_Engine, StatusSessionChannelBlockAndLiveValueOfTheRunningDevi
 
     // Register 630 is the session's file type: the settings file has it once the write is answered.
     ASSERT_EQ(Shared_Session().File_Type, 0);
-    ASSERT_EQ(Asked([&] { return modbus_write_register(client.get(), 630, 1); }), 1)
-        << modbus_strerror(errno);
+    ASSERT_EQ(modbus_write_register(client.get(), 630, 1), 1) << modbus_strerror(errno);
     EXPECT_EQ(Shared_Session().File_Type, 1);
     auto fields = Session_File_Fields();
     ASSERT_GE(fields.size(), 5u);
@@ -164,10 +161,8 @@ TEST_F(Modbus_With_Engine, StatusSessionChannelBlockAndLiveValueOfTheRunningDevi
     EXPECT_EQ(Read(client.get(), 630), 1);
 
     // A ±5 V channel configured at the free position 2 becomes channel 2 of the device, on input 1.
-    ASSERT_EQ(Asked([&] { return modbus_write_register(client.get(), 580, 2); }), 1)
-        << modbus_strerror(errno);
-    ASSERT_EQ(Asked([&] { return modbus_write_register(client.get(), 581, 30); }), 1)
-        << modbus_strerror(errno);
+    ASSERT_EQ(modbus_write_register(client.get(), 580, 2), 1) << modbus_strerror(errno);
+    ASSERT_EQ(modbus_write_register(client.get(), 581, 30), 1) << modbus_strerror(errno);
     auto channels = Stored_Channels();
     ASSERT_EQ(channels.Count, 2);
     const Param_Store::Channel_Parameters& added = channels.Records[1];
@@ -186,8 +181,7 @@ TEST_F(Modbus_With_Engine, StatusSessionChannelBlockAndLiveValueOfTheRunningDevi
     EXPECT_EQ(Stored_Channels().Records[1].Display_Range_High, 50.0f);
 
     // Selecting position 1 loads the first channel; its live value goes on arriving in slot 1.
-    ASSERT_EQ(Asked([&] { return modbus_write_register(client.get(), 580, 1); }), 1)
-        << modbus_strerror(errno);
+    ASSERT_EQ(modbus_write_register(client.get(), 580, 1), 1) << modbus_strerror(errno);
     EXPECT_EQ(Read(client.get(), 581), 30);
     EXPECT_EQ(Read_Float(client.get(), 584), 10.0f);
     EXPECT_EQ(Read_Float(client.get(), 588), 100.0f);
@@ -226,11 +220,10 @@ TEST_F(Modbus_With_Engine, PymodbusClientInItsOwnProcessGetsOneLink) {
 
     platform::testing::Child_Process client("/usr/bin/python3",
                                             {PYMODBUS_CLIENT_SCRIPT, std::to_string(port_)});
-    // A line may take the client's three attempts of 30 s each (see the script): a request the
-    // server drops, when the main loop holds the register map longer than it waits (a busy
-    // machine), is asked again, and this pymodbus then waits out the next time-out as well.
+    // A line comes within the client's time-out of 30 s (see the script), which only a fault
+    // reaches.
     std::vector<std::string> lines;
-    while (auto line = client.Read_Line(100s)) lines.push_back(*line);
+    while (auto line = client.Read_Line(40s)) lines.push_back(*line);
     EXPECT_EQ(client.Wait(30s), 0);
     EXPECT_EQ(lines, (std::vector<std::string>{"status 3 87 0", "write 580 ok", "write 630 631 ok",
                                                "read 630 631 1 2", "fc6 579 exception 2", "fc1 exception 2",
@@ -303,8 +296,7 @@ TEST_F(Modbus_With_Engine, TheNetworkLinkLogsInAsTheUserLoggedInOnTheScreen) {
     ASSERT_TRUE(Eventually([&] { return Read(client.get(), 500) == 3; }));
     // The link announces itself once its log-in ran; the screen shows the remote session then.
     ASSERT_TRUE(screen.Eventually([&] { return page.isRemoteConnected.load() == 1; }));
-    ASSERT_EQ(Asked([&] { return modbus_write_register(client.get(), 630, 1); }), 1)
-        << modbus_strerror(errno);
+    ASSERT_EQ(modbus_write_register(client.get(), 630, 1), 1) << modbus_strerror(errno);
     const auto fields_of = [](const wchar_t* name) {
         std::vector<std::string> fields;
         const auto path = platform::fs::Host_Path(std::wstring(L"/NANDFlash/0409/profiles/") + name +

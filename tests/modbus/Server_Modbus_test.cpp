@@ -33,7 +33,6 @@ using namespace std::chrono_literals;
 using platform::testing::Child_Process;
 using platform::testing::Eventually;
 
-using modbus_test::Asked;
 using modbus_test::Modbus_Context;
 
 class Server_Over_Modbus : public ::testing::Test {
@@ -71,7 +70,7 @@ protected:
 
     std::uint16_t Read(modbus_t* client, int address) {
         std::uint16_t value = 0xFFFF;
-        EXPECT_EQ(Asked([&] { return modbus_read_registers(client, address, 1, &value); }), 1)
+        EXPECT_EQ(modbus_read_registers(client, address, 1, &value), 1)
             << address << ": " << modbus_strerror(errno);
         return value;
     }
@@ -104,8 +103,7 @@ TEST_F(Server_Over_Modbus, StatusRegistersAnswerLiveQueries) {
     ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Byte(battery, 87, 0));
     ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Byte(adapter, 0, 0));
     std::uint16_t values[6] = {};
-    ASSERT_EQ(Asked([&] { return modbus_read_registers(client.get(), 498, 6, values); }), 6)
-        << modbus_strerror(errno);
+    ASSERT_EQ(modbus_read_registers(client.get(), 498, 6, values), 6) << modbus_strerror(errno);
     EXPECT_EQ(values[0], 0);
     EXPECT_EQ(values[1], 0);
     EXPECT_EQ(values[2], 3);   // MODEL

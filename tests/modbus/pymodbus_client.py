@@ -3,41 +3,28 @@
 import sys
 
 from pymodbus.client import ModbusTcpClient
-from pymodbus.exceptions import ModbusIOException
-
-
-def asked(request, *args, **kwargs):
-    """A request sent again when no answer came: the server leaves a request unanswered when it
-    cannot take the register map's lock in time (a busy machine), as a PC tool then asks again.
-    This pymodbus waits out its whole time-out on the attempt after a lost answer too, even when
-    the answer comes at once, so a request that was dropped once takes two time-outs."""
-    for _ in range(3):
-        answer = request(*args, **kwargs)
-        if not isinstance(answer, ModbusIOException):
-            return answer
-    return answer
 
 
 def main():
     port = int(sys.argv[1])
     # Generous: a settings write goes through the engine, which may be slow on a loaded machine.
-    # A request without an answer leaves the connection open (a new one would be a second link).
+    # Each request is asked once; one left unanswered is a fault of the server.
     client = ModbusTcpClient("127.0.0.1", port=port, timeout=30, retries=0, reset_socket=False)
     if not client.connect():
         print("no connection")
         return 1
     try:
-        status = asked(client.read_holding_registers, 500, 3, slave=1)
+        status = client.read_holding_registers(500, 3, slave=1)
         print("status", *status.registers)
-        print("write 580", "ok" if not asked(client.write_register, 580, 3, slave=1).isError() else "failed")
-        print("write 630 631", "ok" if not asked(client.write_registers, 630, [1, 2], slave=1).isError() else "failed")
-        print("read 630 631", *asked(client.read_holding_registers, 630, 2, slave=1).registers)
-        refused = asked(client.write_register, 579, 1, slave=1)
+        print("write 580", "ok" if not client.write_register(580, 3, slave=1).isError() else "failed")
+        print("write 630 631", "ok" if not client.write_registers(630, [1, 2], slave=1).isError() else "failed")
+        print("read 630 631", *client.read_holding_registers(630, 2, slave=1).registers)
+        refused = client.write_register(579, 1, slave=1)
         print("fc6 579 exception", refused.exception_code if refused.isError() else "none")
-        coils = asked(client.read_coils, 0, 1, slave=1)
+        coils = client.read_coils(0, 1, slave=1)
         print("fc1 exception", coils.exception_code if coils.isError() else "none")
-        both = asked(client.readwrite_registers, read_address=100, read_count=1, write_address=100,
-                     write_registers=[0x1234], slave=1)
+        both = client.readwrite_registers(read_address=100, read_count=1, write_address=100,
+                                          write_registers=[0x1234], slave=1)
         print("fc23 100", *both.registers)
     finally:
         client.close()

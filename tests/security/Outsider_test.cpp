@@ -81,7 +81,6 @@ std::vector<std::string> Changes(const std::map<std::string, std::string>& befor
     return changed;
 }
 
-using modbus_test::Asked;
 using modbus_test::Modbus_Context;
 
 class Outsider : public server_wire::Server_Wire_Test {
@@ -332,17 +331,13 @@ TEST_F(Outsider, TheWifiKeyIsNeverReadBackOverModbus) {
     {
         auto pc = Connect();
         ASSERT_NE(pc, nullptr);
-        ASSERT_EQ(Asked([&] { return modbus_write_registers(pc.get(), 750, 2, ssid); }), 2)
-            << modbus_strerror(errno);
-        ASSERT_EQ(Asked([&] { return modbus_write_registers(pc.get(), 766, 4, key); }), 4)
-            << modbus_strerror(errno);
+        ASSERT_EQ(modbus_write_registers(pc.get(), 750, 2, ssid), 2) << modbus_strerror(errno);
+        ASSERT_EQ(modbus_write_registers(pc.get(), 766, 4, key), 4) << modbus_strerror(errno);
         std::uint16_t back[32];
         std::fill(std::begin(back), std::end(back), 0xFFFF);
-        ASSERT_EQ(Asked([&] { return modbus_read_registers(pc.get(), 766, 32, back); }), 32)
-            << modbus_strerror(errno);
+        ASSERT_EQ(modbus_read_registers(pc.get(), 766, 32, back), 32) << modbus_strerror(errno);
         EXPECT_TRUE(std::all_of(std::begin(back), std::end(back), [](std::uint16_t w) { return w == 0; }));
-        ASSERT_EQ(Asked([&] { return modbus_write_register(pc.get(), 799, 1); }), 1)
-            << modbus_strerror(errno);
+        ASSERT_EQ(modbus_write_register(pc.get(), 799, 1), 1) << modbus_strerror(errno);
         // What was written reaches the touch-screen program's hand-over whole: the device joins
         // the network with that key, and register 799 says so.
         std::uint16_t status = 0;
@@ -357,15 +352,12 @@ TEST_F(Outsider, TheWifiKeyIsNeverReadBackOverModbus) {
     ASSERT_NE(later, nullptr);
     std::uint16_t read[48];
     std::fill(std::begin(read), std::end(read), 0xFFFF);
-    ASSERT_EQ(Asked([&] { return modbus_read_registers(later.get(), 750, 48, read); }), 48)
-        << modbus_strerror(errno);
+    ASSERT_EQ(modbus_read_registers(later.get(), 750, 48, read), 48) << modbus_strerror(errno);
     EXPECT_EQ(read[0], ssid[0]);
     EXPECT_TRUE(std::all_of(read + 16, read + 48, [](std::uint16_t w) { return w == 0; }));
     std::fill(std::begin(read), std::end(read), 0xFFFF);
     const std::uint16_t nothing = 0;
-    ASSERT_EQ(
-        Asked([&] { return modbus_write_and_read_registers(later.get(), 798, 1, &nothing, 766, 32, read); }),
-        32)
+    ASSERT_EQ(modbus_write_and_read_registers(later.get(), 798, 1, &nothing, 766, 32, read), 32)
         << modbus_strerror(errno);
     EXPECT_TRUE(std::all_of(read, read + 32, [](std::uint16_t w) { return w == 0; }));
 }
@@ -436,7 +428,7 @@ TEST_F(Outsider, AFullWifiHandOverDoesNotSlowTheSerialPort) {
         auto pc = Connect();
         if (pc == nullptr) return;
         while (!stop.stop_requested()) {
-            if (Asked([&] { return modbus_write_register(pc.get(), 799, 1); }) != 1) break;
+            if (modbus_write_register(pc.get(), 799, 1) != 1) break;
             writes.fetch_add(1);
         }
     });

@@ -172,7 +172,6 @@ TEST_F(Communication_By_Touch, AScanListsTheRadiosNetworksAndTheRightKeyJoinsOne
 
 // ---- From a PC -------------------------------------------------------------------------------
 
-using modbus_test::Asked;
 using modbus_test::Modbus_Context;
 
 // Text into registers, two characters a register, the first in the high byte.
@@ -198,12 +197,10 @@ protected:
     void Ask_To_Join(std::string_view ssid, std::string_view key) {
         const auto name = Registers_Of(ssid, 16);
         const auto secret = Registers_Of(key, 32);
-        ASSERT_EQ(Asked([&] { return modbus_write_registers(client_.get(), 750, 16, name.data()); }), 16)
+        ASSERT_EQ(modbus_write_registers(client_.get(), 750, 16, name.data()), 16) << modbus_strerror(errno);
+        ASSERT_EQ(modbus_write_registers(client_.get(), 766, 32, secret.data()), 32)
             << modbus_strerror(errno);
-        ASSERT_EQ(Asked([&] { return modbus_write_registers(client_.get(), 766, 32, secret.data()); }), 32)
-            << modbus_strerror(errno);
-        ASSERT_EQ(Asked([&] { return modbus_write_register(client_.get(), 799, 1); }), 1)
-            << modbus_strerror(errno);
+        ASSERT_EQ(modbus_write_register(client_.get(), 799, 1), 1) << modbus_strerror(errno);
     }
 
     int Register_799() {

@@ -64,7 +64,6 @@ constexpr Spot Views_Button{249, 447};
 constexpr Spot Waveform_Row{290, 188};
 constexpr Spot Digital_Row{290, 332};
 constexpr Spot Login_Button{510, 318};
-constexpr Spot Cancel_Button{667, 447};
 
 // Inside the frame of the Digital view's first box; the live graph's plot with its top and bottom
 // edges.
@@ -249,10 +248,9 @@ protected:
 
     // Looks at the screen until it shows what the condition wants. When it never does, the last
     // frame is kept in the temporary folder, named after `what`, for a person to look at, and the
-    // test fails unless it only `tries`.
-    enum class Miss { Fails, Tries };
+    // test fails.
     bool Shows(const std::string& what, const std::function<bool(const Decoded_Image&)>& condition,
-               std::chrono::milliseconds limit = platform::testing::Fault_Limit, Miss miss = Miss::Fails) {
+               std::chrono::milliseconds limit = platform::testing::Fault_Limit) {
         const bool shown = platform::testing::Eventually(
             [&] {
                 const Decoded_Image image = Screen();
@@ -266,8 +264,7 @@ protected:
         const fs::path kept = fs::temp_directory_path() / name;
         fs::copy_file(root.Path() / "bench" / "screen.png", kept, fs::copy_options::overwrite_existing,
                       ignored);
-        if (miss == Miss::Fails)
-            ADD_FAILURE() << "the screen never showed " << what << "; its last frame: " << kept;
+        ADD_FAILURE() << "the screen never showed " << what << "; its last frame: " << kept;
         return false;
     }
 
@@ -326,22 +323,14 @@ TEST_F(PC_Channel_On_Screen, ATypeKChannelFromThePcReadsDegreesInTheDigitalViewA
         PC("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 0; STYPE 0; SSTYP 1; CPINO 0; NAME Oven; DECP 1; UTYPE 1; UNIT 0;"),
         "0xA5 0x00 0x00 00516 12 ERRID 15001; ");
 
-    // Display Ch., Select Channels: the channel is offered (once the screen has taken the PC's
-    // change in), checked, applied; its tile comes.
-    bool offered = false;
-    for (int attempt = 0; attempt < 3 && !offered; ++attempt) {
-        ASSERT_NO_FATAL_FAILURE(
-            Open_Menu(display, window, Display_Channels_Button, Group_Menu, "the group menu"));
-        tap(Select_Channels_Row);
-        offered = Shows(
-            "the PC's channel on the group page",
-            [](const Decoded_Image& s) {
-                return Is_Red(Colour_At(s, First_Channel_Box.x, First_Channel_Box.y));
-            },
-            10s, Miss::Tries);
-        if (!offered) tap(Cancel_Button);
-    }
-    ASSERT_TRUE(offered) << "the group page never offered the PC's channel";
+    // Display Ch., Select Channels, opened once: the channel is offered (the page open takes the
+    // PC's change in when it comes), checked, applied; its tile comes.
+    ASSERT_NO_FATAL_FAILURE(
+        Open_Menu(display, window, Display_Channels_Button, Group_Menu, "the group menu"));
+    tap(Select_Channels_Row);
+    ASSERT_TRUE(Shows("the PC's channel on the group page", [](const Decoded_Image& s) {
+        return Is_Red(Colour_At(s, First_Channel_Box.x, First_Channel_Box.y));
+    }));
     tap(First_Channel_Check);
     tap(Apply_Button);
     ASSERT_TRUE(Shows("the channel's tile", [](const Decoded_Image& s) {

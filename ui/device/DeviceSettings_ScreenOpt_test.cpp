@@ -107,16 +107,18 @@ TEST_F(Screen_Options_Page, TheBlackSwatchSwitchesEveryPageAtOnce) {
     EXPECT_EQ(platform::To_Utf8(Test_Driver(page).State(L"Background")), "Black");
     EXPECT_EQ(State_Of(opt), "Black");
     EXPECT_EQ(State_Of(held), "Black");
-    // The Graph and Statistics pages, once their markup has the theme's states.
+    // The Graph and Statistics pages the home page holds, whose markup has the theme's states.
     for (const auto& other : Pages_Of(page->pGraph, page->pStatistics)) {
-        if (other && !other->State_Groups().empty()) {
-            EXPECT_EQ(State_Of(other), "Black");
-        }
+        ASSERT_TRUE(other);
+        ASSERT_FALSE(other->State_Groups().empty()) << platform::To_Utf8(other->Get_Name());
+        EXPECT_EQ(State_Of(other), "Black") << platform::To_Utf8(other->Get_Name());
     }
     ASSERT_TRUE(driver->Select(L"BackgroundColor", 0));
     EXPECT_EQ(page->themeColour.load(), 1);
     EXPECT_EQ(platform::To_Utf8(Test_Driver(page).State(L"Background")), "White");
     EXPECT_EQ(State_Of(held), "White");
+    for (const auto& other : Pages_Of(page->pGraph, page->pStatistics))
+        EXPECT_EQ(State_Of(other), "White") << platform::To_Utf8(other->Get_Name());
 }
 
 TEST_F(Screen_Options_Page, TheGridColourRecoloursTheGraphsGridLinesAtOnce) {

@@ -25,6 +25,7 @@
 #include "platform/xaml/Test_Driver.h"
 #include "ui/app/Kavri_Resources.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
+#include "ui/home/MainPage_Tick.h"
 
 namespace mainpage_screenshot_test {
 
@@ -279,10 +280,16 @@ TEST_F(Home_Screenshot, TheButtonAndTheScreenShotEventEachSaveOne) {
     EXPECT_TRUE(platform::render::testing::Decode_Jpeg(Read_Bytes(file)).ok);
 
     // The page's own tick closes the pop-up: not before 75 ticks of 40 ms have passed on the
-    // device clock (a late tick may cover several), and surely some time after.
+    // device clock, and surely some time after. Each move's tick is awaited (one that started
+    // after the move), so that 74 ticks have truly run when the pop-up must still be there.
     for (int tick = 1; tick < 75; ++tick) {
+        const std::uint64_t before = home_tick::Ticks_Run();
         clock.Advance(40ms);
-        platform::testing::Give_Way(1ms);  // to the page's tick thread; a late tick covers several
+        const std::int64_t moved_to = platform::Monotonic_Ns();
+        ASSERT_TRUE(platform::testing::Eventually(
+            [&] { return home_tick::Ticks_Run() != before && home_tick::Last_Tick_Start_Ns() >= moved_to; },
+            platform::testing::Fault_Limit, 0ms))
+            << "tick " << tick << " never came";
         driver.Run_Pending();
     }
     EXPECT_TRUE(Popup_Shown());

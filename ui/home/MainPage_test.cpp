@@ -186,78 +186,15 @@ TEST_F(Home_Page, TheButtonsThatActOnCheckedRowsStartDisabledAndTheDefaultSegmen
     }
 }
 
-TEST_F(Home_Page, EveryStateMemberHoldsItsStartValue) {
+// What a page's start values do before anything happened to it: it runs free, and a page it
+// opens takes the white theme.
+TEST_F(Home_Page, AFreshPageRunsFreeAndOpensItsPagesOnTheWhiteTheme) {
     Load(home_test::Element_Markup());
-    MainPage& p = *page;
-    struct Start {
-        const char* member;
-        double value;
-        double expected;
-    };
-    const Start starts[] = {
-        {"isRemoteConnected", double(p.isRemoteConnected), 0},
-        {"logFileReadResult", double(p.logFileReadResult), 0},
-        {"upgradeProgress", double(p.upgradeProgress), 0},
-        {"popupTimeoutTicks", double(p.popupTimeoutTicks), 0},
-        {"loadingTicks", double(p.loadingTicks), 0},
-        {"isSlideShowOn", double(p.isSlideShowOn), 0},
-        {"slideShowTicks", double(p.slideShowTicks), 125},
-        {"slideShowCounter", double(p.slideShowCounter), 0},
-        {"themeColour", double(p.themeColour), 1},
-        {"Storage_Memory", double(p.Storage_Memory), 2},
-        {"modelNumber", double(p.modelNumber), 0},
-        {"timePerDivision", double(p.timePerDivision), 1.0},
-        {"sampleIntervalMs", double(p.sampleIntervalMs), 8},
-        {"liveElapsedMs", double(p.liveElapsedMs), 0},
-        {"graphViewActive", double(p.graphViewActive), 1},
-        {"samplesPerUpdate", double(p.samplesPerUpdate), 0},
-        {"analogSlotCount", double(p.analogSlotCount), 0},
-        {"digitalChannelCount", double(p.digitalChannelCount), 0},
-        {"autoLockTicks", double(p.autoLockTicks), 0},
-        {"idleTicks", double(p.idleTicks), 0},
-        {"diagnosticsRunning", double(p.diagnosticsRunning), 0},
-        {"timeFormat", double(p.timeFormat), 1},
-        {"isPhysicalInput", double(p.isPhysicalInput), 1},
-        {"helpContext", double(p.helpContext), -1},
-        {"deviceSettingsTab", double(p.deviceSettingsTab), -1},
-        {"logMode", double(p.logMode), 0},
-        {"logHours", double(p.logHours), 0},
-        {"logMinutes", double(p.logMinutes), 0},
-        {"logSeconds", double(p.logSeconds), 0},
-        {"startTriggerSet", double(p.startTriggerSet), 0},
-        {"homeView", double(p.homeView), 0},
-        {"isSessionActive", double(p.isSessionActive), 0},
-        {"isGuestSession", double(p.isGuestSession), 0},
-        {"isStartThresholdList", double(p.isStartThresholdList), 1},
-        {"saveApplyContext", double(p.saveApplyContext), -1},
-        {"isAlarmEdit", double(p.isAlarmEdit), 0},
-        {"isThresholdEdit", double(p.isThresholdEdit), 0},
-        {"editMode", double(p.editMode), 0},
-        {"copyMode", double(p.copyMode), 0},
-        {"editAlarmIndex", double(p.editAlarmIndex), -1},
-        {"editThresholdIndex", double(p.editThresholdIndex), -1},
-        {"editRowIndex", double(p.editRowIndex), -1},
-        {"currentGroup", double(p.currentGroup), 0},
-        {"displayedChannelCount", double(p.displayedChannelCount), 0},
-        {"inkStrokeNumber", double(p.inkStrokeNumber), 1},
-        {"inkPointCount", double(p.inkPointCount), 0},
-        {"rangePanel", double(p.rangePanel), 0},
-        {"storedFilesShowInternal", double(p.storedFilesShowInternal), 1},
-        {"homeTileRow", double(p.homeTileRow), 0},
-        {"homeTileRow2", double(p.homeTileRow2), 0},
-    };
-    for (const Start& s : starts) EXPECT_EQ(s.value, s.expected) << s.member;
-    for (const Scroll_State* list :
-         {&p.userListScroll, &p.channelListScroll, &p.alarmListScroll, &p.thresholdListScroll,
-          &p.languageListScroll, &p.storedFilesScroll, &p.reviewTableScroll}) {
-        EXPECT_EQ(list->row, 0);
-        EXPECT_EQ(list->direction, -1);
-    }
-    for (std::size_t output = 0; output < 4; ++output) {
-        for (std::size_t entry = 0; entry < 72; ++entry) {
-            ASSERT_EQ(p.alarmIdicationTable[output][entry], -1);
-            ASSERT_EQ(p.alarmLatchedTable[output][entry], 0);
-        }
+    EXPECT_EQ(Narrow(Test_Driver(page).State(L"Mode")), "FreeRunning");
+    for (const wchar_t* name : {L"DataSessionSettings", L"DeviceSettings_ScreenOpt"}) {
+        const auto opened = page->Create_Sub_Page(name);
+        ASSERT_TRUE(opened) << Narrow(name);
+        EXPECT_EQ(Narrow(Test_Driver(opened).State(L"Background")), "White") << Narrow(name);
     }
 }
 
@@ -514,9 +451,19 @@ TEST_F(Home_Page, EveryRowOfTheTableIsAttachedAndReachesItsHandler) {
         EXPECT_EQ(Handlers_On(*Named(box), Handler_Event::PasswordChanged), 1u) << Narrow(box);
     }
 
-    // Every wired element reaches a built handler.
-    for (const Wiring_Row& row : MainPage_Wiring_Table()) {
-        EXPECT_NE(row.implementation, nullptr) << Narrow(std::wstring(row.handler));
+    // A press reaches its own row's handler, not a neighbour's: each group button names its group.
+    struct Press_Case {
+        const wchar_t* button;
+        const wchar_t* label;
+    };
+    for (const Press_Case& c : {Press_Case{L"Group3", L"Group 3"}, Press_Case{L"Group2", L"Group 2"},
+                                Press_Case{L"Group4", L"Group 4"}, Press_Case{L"Group1", L"Group 1"}}) {
+        const auto button = Named(c.button);
+        ASSERT_TRUE(button) << Narrow(c.button);
+        // The press as the runtime delivers it: the element's Click raised with the element as sender.
+        Routed_Event_Args args;
+        dynamic_cast<Button_Base&>(*button).Click.Raise(*button, args);
+        EXPECT_EQ(Narrow(page->Home_GroupLabel->Get_Text()), Narrow(c.label)) << Narrow(c.button);
     }
     EXPECT_EQ(page->PageSlider->Get_Minimum(), 1.0);
     EXPECT_EQ(page->PageSlider->Get_Small_Change(), 1.0);
