@@ -198,6 +198,18 @@ protected:
     }
 };
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool Under_Address_Sanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool Under_Address_Sanitizer = true;
+#else
+constexpr bool Under_Address_Sanitizer = false;
+#endif
+#else
+constexpr bool Under_Address_Sanitizer = false;
+#endif
+
 // The test program's resident memory.
 long Resident_Kb() {
     std::ifstream status("/proc/self/status");
@@ -524,8 +536,12 @@ TEST_F(Home_Review, AMillionRecordLogPagesOnlyThroughLoadedRecords) {
     const long reviewing = Resident_Kb();
     ASSERT_TRUE(driver.Click(L"ReviewBack"));
     EXPECT_EQ(home_review::Store().Bytes_In_Use(), 0u);
-    EXPECT_GT(reviewing - Resident_Kb(), static_cast<long>(held / 1024 * 3 / 4))
-        << "of " << held / 1024 << " kB held by the review";
+    // The address sanitizer's allocator keeps freed blocks in its quarantine, out of the system
+    // allocator's reach: there only the store's own count tells.
+    if (!Under_Address_Sanitizer) {
+        EXPECT_GT(reviewing - Resident_Kb(), static_cast<long>(held / 1024 * 3 / 4))
+            << "of " << held / 1024 << " kB held by the review";
+    }
 }
 
 TEST_F(Home_Review, AnUnreadableLogStaysInTheStoredFiles) {
