@@ -1,12 +1,12 @@
 // The soak run of the whole device, used as a person uses it: boots `device` with its window on a
-// virtual display and its mains adapter plugged; the operator logs in on the screen, a PC on the
-// USB serial port sets up 20 channels sampled and logged at the fastest rate and then streams the
-// live data while a Modbus client polls the live registers; the operator starts the log with the
-// log button, goes round every page and view of the home screen's menus by touches, and stops and
-// starts the log again now and then. After the set time it reports per program the resident
-// memory at start and end and its slope, the DATA frames received and the gaps between them, the
-// rows of the logs against those expected, and whether every program still runs. One fault can be
-// made in the middle of the run (see Usage). Exit status 0 when every goal is met.
+// virtual display and its mains adapter plugged (model 4: 16 inputs, the network link); the operator logs in
+// on the screen, a PC on the USB serial port sets up 16 channels sampled and logged at the fastest rate and
+// then streams the live data while a Modbus client polls the live registers; the operator starts the log with
+// the log button, goes round every page and view of the home screen's menus by touches, and stops and starts
+// the log again now and then. After the set time it reports per program the resident memory at start and end
+// and its slope, the DATA frames received and the gaps between them, the rows of the logs against those
+// expected, and whether every program still runs. One fault can be made in the middle of the run (see Usage).
+// Exit status 0 when every goal is met.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <modbus.h>
@@ -61,10 +61,10 @@ constexpr const char* Usage =
     "  N defaults to 600; without --root a fresh device root under the temporary folder is made and\n"
     "  removed at the end. A fault happens once, half-way through the run.\n";
 
-constexpr int Channels = 20;
+constexpr int Channels = 16;
 // The operator: the built-in administrator.
 constexpr const wchar_t* Operator_Name = L"kavri";
-constexpr long Logging_Period_Ms = 8;  // the fastest rate of the rate list
+constexpr long Logging_Period_Ms = 200;  // the fastest rate the screen offers for 16 inputs in use
 // A DATA frame follows every 40 ms publication; a pause of this much is a gap in the stream.
 constexpr auto Stream_Gap = 1s;
 // Memory that grows by less than this over the measured part of the run is start-up noise.
@@ -202,6 +202,12 @@ private:
 };
 
 // Whether the board's front end runs with every channel of the run configured.
+bool Usb_Cable_Out() {
+    auto reply = platform::board_link::Request("state");
+    if (!reply || !reply->ok) return false;
+    return std::find(reply->lines.begin(), reply->lines.end(), "usb disconnected") != reply->lines.end();
+}
+
 bool Front_End_Samples_Every_Channel() {
     auto reply = platform::board_link::Request("state");
     if (!reply || !reply->ok) return false;
@@ -490,11 +496,12 @@ bool A_New_Client_Is_Served(int port) {
     return served;
 }
 
-// The PC's request that sets up a voltage channel (0 to 10 V shown as 0 to 100) on the input.
+// The PC's request that sets up a voltage channel (0 to 10 V on the ±10 V range, shown as 0 to 100)
+// on the input.
 std::string Voltage_Channel(int input) {
     const std::string n = std::to_string(input + 1);
     return "% 0 0 00516 CHID " + n + "; CTYPE 0; ITYPE 2; STYPE 0; SSTYP 0; CPINO " + std::to_string(input) +
-           "; IRANG 3; IMIN 0; IMAX 10; DMIN 0; DMAX 100; NAME Input " + n + "; DECP 2;";
+           "; IRANG 4; IMIN 0; IMAX 10; DMIN 0; DMAX 100; NAME Input " + n + "; DECP 2;";
 }
 
 bool Set_Session(Param_Store::Configuration_Manager& settings, int storage) {
@@ -669,7 +676,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     platform::testing::Child_Process device(
-        "device", {"--root", root.string(), "--modbus-port", std::to_string(options->modbus_port)});
+        "device",
+        {"--root", root.string(), "--model", "4", "--modbus-port", std::to_string(options->modbus_port)});
     Device_Output output(device);
     const bool up = Eventually([&] { return output.Running() || output.Ended(); }, 180s) && output.Running();
     if (!up || !Eventually([] { return Running().size() >= Programs.size(); }, 120s))
@@ -691,7 +699,7 @@ int main(int argc, char** argv) {
         // A logger that runs for long runs on its mains adapter, as its user has it.
         auto plugged = platform::board_link::Request("scenario adapter connected");
         if (!plugged || !plugged->ok) fail("the adapter was not plugged");
-        // The operator logs in on the screen; a PC on the USB cable sets up her 20 channels and the
+        // The operator logs in on the screen; a PC on the USB cable sets up her 16 channels and the
         // fastest rates (logging to the SD card, the device's own choice).
         if (!screen.Log_In(platform::To_Utf8(Operator_Name), "brisk")) fail(screen.Last_Error());
         Param_Store::Configuration_Manager::setCurrentPath(std::wstring(L"/NANDFlash/0409/Profiles/") +
@@ -706,13 +714,20 @@ int main(int argc, char** argv) {
                 fail("the PC's channel " + std::to_string(input + 1) + ": " + reply);
         }
         if (ok) {
-            const std::string reply = setup_pc.Request("% 0 0 00527 SRATE 2; LRATE 2;");
+            const std::string reply = setup_pc.Request("% 0 0 00527 SRATE 6; LRATE 6;");
             if (reply.find("ERRID 15001") == std::string::npos) fail("the PC's rates: " + reply);
         }
         setup_pc.Close();
+        // The streaming program plugs in once the device has seen the set-up's cable go, as a
+        // person's second program would: a stream started over the old cable ends with it.
+        if (ok && !Eventually(Usb_Cable_Out, 10s)) fail("the device never saw the set-up's cable go");
         if (ok && !Eventually(Front_End_Samples_Every_Channel, 60s))
             fail("the engine never started the front end");
         if (!pc.Start()) fail("the serial port did not open");
+        // The stream runs before the Modbus client comes: while a client holds the device, the
+        // serial line's requests wait for it to leave.
+        if (ok && !Eventually([&] { return pc.Frames() > 0; }, 30s))
+            fail("no DATA frame before the Modbus client");
         poller.Start();
     }
     // The log, started with the log button.

@@ -163,6 +163,13 @@ bool Serial_Port::Purge(std::uint32_t flags) {
     return true;
 }
 
+bool Serial_Port::Far_End_Open() const {
+    if (closed_) return false;
+    // The line's device side reports a hang-up while nobody holds its far end.
+    pollfd watch{fd_.Get(), 0, 0};
+    return ::poll(&watch, 1, 0) >= 0 && (watch.revents & POLLHUP) == 0;
+}
+
 namespace driver_detail {
 
 Device_Handle Open_Serial_Port(std::string_view port_name) {

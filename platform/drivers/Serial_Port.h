@@ -26,6 +26,7 @@ public:
     bool Read(void* buffer, std::size_t size, std::uint32_t& bytes_read);
     bool Write(const void* data, std::size_t size, std::uint32_t& bytes_written);
     bool Purge(std::uint32_t flags);
+    bool Far_End_Open() const;
 
 private:
     // The descriptor stays open until the last handle copy is gone, so that a read running in

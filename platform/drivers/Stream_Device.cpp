@@ -112,4 +112,9 @@ bool Purge_Port(const Device_Handle& port, std::uint32_t flags) {
     return serial && serial->Purge(flags);
 }
 
+bool Port_Far_End_Open(const Device_Handle& port) {
+    auto serial = Port_Of(port);
+    return serial && serial->Far_End_Open();
+}
+
 }  // namespace platform

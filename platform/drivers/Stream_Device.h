@@ -88,5 +88,8 @@ inline constexpr std::uint32_t Maximum_Timeout = 0xFFFFFFFFu;
                               std::uint32_t* bytes_written);
 // Discards bytes waiting in the given directions (Purge_* flags).
 [[nodiscard]] bool Purge_Port(const Device_Handle& port, std::uint32_t flags);
+// Whether someone holds the far end of the line (the PC side of the USB serial port: the cable
+// is plugged). False for a handle that is no open serial port.
+[[nodiscard]] bool Port_Far_End_Open(const Device_Handle& port);
 
 }  // namespace platform

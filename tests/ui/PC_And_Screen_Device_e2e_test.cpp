@@ -45,6 +45,7 @@
 #include "platform/render/Capture_Request.h"
 #include "platform/render/Image_Codec.h"
 #include "platform/testing/Child_Process.h"
+#include "platform/testing/Screen_Record.h"
 #include "platform/testing/Temp_Device_Root.h"
 #include "platform/testing/Virtual_Display.h"
 #include "platform/testing/Waiting.h"
@@ -73,15 +74,7 @@ constexpr auto Shown_Within = 2s;
 constexpr auto Shown_Within = 2s;
 #endif
 
-// One element of the frame as the touch-screen program's record lists it.
-struct Shown {
-    std::string kind;
-    std::string name;
-    int x = 0, y = 0, width = 0, height = 0;
-    bool enabled = false;
-    bool checked = false;
-    std::string text;
-};
+using Shown = platform::testing::Shown_Element;
 
 // What the frame shows, in drawing order (later elements lie on top).
 struct Frame {
@@ -120,26 +113,7 @@ struct Frame {
 
 Frame Parse_Frame(const std::string& record) {
     Frame frame;
-    std::istringstream lines(record);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::vector<std::string> fields;
-        std::size_t start = 0;
-        for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1) {
-            fields.push_back(line.substr(start, tab - start));
-        }
-        fields.push_back(line.substr(start));
-        if (fields.size() != 5) continue;
-        Shown e;
-        e.kind = fields[0];
-        e.name = fields[1];
-        std::istringstream box(fields[2]);
-        box >> e.x >> e.y >> e.width >> e.height;
-        e.enabled = fields[3].starts_with("enabled");
-        e.checked = fields[3].ends_with(",checked");
-        e.text = fields[4];
-        frame.elements.push_back(std::move(e));
-    }
+    frame.elements = platform::testing::Parse_Screen_Record(record);
     return frame;
 }
 
