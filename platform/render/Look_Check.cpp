@@ -163,6 +163,9 @@ struct Walk {
         double x = box.x;
         if (align == 1) x = box.x + (box.width - s.width) / 2;
         if (align == 2) x = box.Right() - s.width;
+        // The painter draws the layout from there; a layout that centres its lines within its
+        // width (an image button's caption) draws them that far in.
+        x += text->Left();
         const double y = v_center ? box.y + (box.height - s.height) / 2 : box.y;
         Rect drawn{x, y, s.width, s.height};
         drawn = drawn.Intersect(box.Inflate(0.5));

@@ -1119,6 +1119,27 @@ TEST_F(Render, Look_Findings_Name_Each_Broken_Rule_By_Element) {
     <Button x:Name="Delete_Caption" Content="Delete" Padding="0" BorderThickness="0" FontSize="14" Height="44"
             Margin="8,0,0,0" Background="#FF24323F" Foreground="#FFFFFFFF"/>
   </StackPanel>
+  <!-- Image buttons' captions, each centred under its icon: a caption as wide as its button beside
+       a short one stands well apart from it; two that fill their buttons run together. -->
+  <StackPanel Orientation="Horizontal" Margin="300,220,0,0" HorizontalAlignment="Left" VerticalAlignment="Top"
+              Background="#FF24323F">
+    <Button x:Name="Wide_Caption" Tag="Editar alarma" FontSize="13" Width="88" Height="64" Padding="0"
+            BorderThickness="0" Background="#FF24323F" Foreground="#FFFFFFFF">
+      <Path Width="22" Height="22" Stretch="Uniform" Fill="White" Data="M0,0 L10,0 L10,10 Z"/>
+    </Button>
+    <Button x:Name="Short_Caption" Tag="Eliminar" FontSize="13" Width="88" Height="64" Padding="0"
+            BorderThickness="0" Background="#FF24323F" Foreground="#FFFFFFFF">
+      <Path Width="22" Height="22" Stretch="Uniform" Fill="White" Data="M0,0 L10,0 L10,10 Z"/>
+    </Button>
+    <Button x:Name="Full_Caption" Tag="Eliminar" FontSize="13" Width="56" Height="64" Padding="0"
+            BorderThickness="0" Background="#FF24323F" Foreground="#FFFFFFFF">
+      <Path Width="22" Height="22" Stretch="Uniform" Fill="White" Data="M0,0 L10,0 L10,10 Z"/>
+    </Button>
+    <Button x:Name="Next_Caption" Tag="Eliminar" FontSize="13" Width="56" Height="64" Padding="0"
+            BorderThickness="0" Background="#FF24323F" Foreground="#FFFFFFFF">
+      <Path Width="22" Height="22" Stretch="Uniform" Fill="White" Data="M0,0 L10,0 L10,10 Z"/>
+    </Button>
+  </StackPanel>
   <!-- A menu of the window's pop-up layer opened over a label of another layer: not a fault. -->
   <TextBlock x:Name="Under_Menu" Text="10:02:09" FontSize="14" Foreground="#FFFFFFFF" Margin="520,410,0,0"
              HorizontalAlignment="Left" VerticalAlignment="Top"/>
@@ -1146,6 +1167,7 @@ TEST_F(Render, Look_Findings_Name_Each_Broken_Rule_By_Element) {
         // axis: only fragments of it show.
         {"Time_Label", "covered"},
         {"Review_Caption", "touch"},
+        {"Full_Caption", "touch"},
     };
     EXPECT_EQ(found, expected);
 }

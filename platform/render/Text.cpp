@@ -4,6 +4,7 @@
 
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -107,8 +108,13 @@ std::shared_ptr<const Text_Layout> Text_Engine::Layout(const std::wstring& text,
     PangoRectangle logical;
     pango_layout_get_pixel_extents(layout, nullptr, &logical);
     Size size{static_cast<double>(logical.width), static_cast<double>(logical.height)};
-    if (style.wrap_width >= 0) size.width = std::min<double>(size.width, std::max(0.0, style.wrap_width));
-    auto made = std::make_shared<const Text_Layout>(layout, size, std::max(1.0, style.size));
+    double left = 0;
+    if (style.wrap_width >= 0) {
+        const double wrap = std::max(0.0, style.wrap_width);
+        size.width = std::min<double>(size.width, wrap);
+        left = std::clamp(static_cast<double>(logical.x), 0.0, wrap - size.width);
+    }
+    auto made = std::make_shared<const Text_Layout>(layout, size, std::max(1.0, style.size), left);
     Keep(std::move(key), made);
     return made;
 }

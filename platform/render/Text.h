@@ -29,12 +29,15 @@ struct Text_Style {
 // A laid-out text, kept while its text and style stay the same.
 class Text_Layout {
 public:
-    Text_Layout(PangoLayout* layout, Size size, double font_size = 15)
-        : layout_(layout), size_(size), font_size_(font_size) {}
+    Text_Layout(PangoLayout* layout, Size size, double font_size = 15, double left = 0)
+        : layout_(layout), size_(size), font_size_(font_size), left_(left) {}
     ~Text_Layout();
     Text_Layout(const Text_Layout&) = delete;
     Text_Layout& operator=(const Text_Layout&) = delete;
     Size Extent() const { return size_; }
+    // How far right of the point it is drawn at its lines begin: a layout that centres (or
+    // right-aligns) its lines within its wrap width draws them there, not at its left edge.
+    double Left() const { return left_; }
     // The size of its font in pixels, as laid out (a fitted caption's may be below its look's).
     double Font_Size() const { return font_size_; }
     PangoLayout* Pango() const { return layout_; }
@@ -45,6 +48,7 @@ private:
     PangoLayout* layout_;
     Size size_;
     double font_size_;
+    double left_;
 };
 
 class Text_Engine {
