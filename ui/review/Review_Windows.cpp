@@ -246,6 +246,11 @@ std::optional<int> Review_Windows::Add_Loaded(std::int32_t records) {
 
 void Review_Windows::Set_Width(int width) {
     m_GraphWidth = width;
+    // A zoom or a move on the wide plot can leave a cursor past the edge of the narrower one:
+    // it comes to the edge, so that its line stands on the plot where its values are read and a
+    // zoom between the cursors stays within the window shown.
+    cursors.a = std::clamp(cursors.a, 0, width);
+    cursors.b = std::clamp(cursors.b, cursors.a, width);
     if (m_ZoomStack.empty()) return;
     Zoom_Level& t = m_ZoomStack.back();
     t.records_per_pixel = static_cast<float>(m_RecordsInView) / static_cast<float>(m_GraphWidth);
