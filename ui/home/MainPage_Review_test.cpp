@@ -442,6 +442,24 @@ TEST_F(Home_Review, CursorsStayOnThePlotShownAfterAZoomAndTheTableBack) {
     expect_on_plot("zoomed on the narrow plot");
     ASSERT_TRUE(driver.Click(L"btnZoomOut"));
     expect_on_plot("zoomed out");
+
+    // Back at the first window, last seen on the wide plot: B held left to the middle of the
+    // narrow one, a zoom shows the first half of the log.
+    ASSERT_TRUE(driver.Click(L"btnZoomOut"));
+    ASSERT_TRUE(driver.Click(L"btnZoomOut"));
+    ASSERT_EQ(review->Windows().Levels().size(), 1u);
+    ASSERT_TRUE(driver.Set_Checked(L"cursorAToggle", false));
+    ASSERT_TRUE(driver.Set_Checked(L"cursorBToggle", true));
+    for (int repeat = 0; repeat < 40 && line_b->Get_Canvas_Left() > 325; ++repeat)
+        (void)page->btnCursorLeft_Click(page->btnCursorLeft.get(), &repeat_args);
+    ASSERT_TRUE(driver.Pointer_Up(L"btnCursorLeft", Point{0, 0}));
+    const double b = line_b->Get_Canvas_Left();
+    ASSERT_NEAR(b, 325, 30);
+    ASSERT_TRUE(driver.Click(L"btnZoomIn"));
+    ASSERT_EQ(review->Windows().Levels().size(), 2u);
+    EXPECT_EQ(review->Windows().Top().first, 0);
+    EXPECT_NEAR(review->Windows().Top().last, 30'000 * b / 650, 50);
+    expect_on_plot("zoomed from the first window");
 }
 
 // A cursor line follows a touch that starts on it and moves over the graph, pixel by pixel,

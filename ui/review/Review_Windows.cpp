@@ -138,8 +138,11 @@ bool Review_Windows::Zoom_Out() {
     if (m_ZoomStack.size() < 2) return false;
     m_ZoomStack.pop_back();
     cursors = {0, m_GraphWidth};
+    // The table may have been shown or hidden since this level was left: its records per pixel
+    // follow the plot it is drawn on, or a cursor would read and zoom on another width's scale.
+    Zoom_Level& t = m_ZoomStack.back();
+    t.records_per_pixel = static_cast<float>(t.last - t.first) / static_cast<float>(m_GraphWidth);
     Update_Pixels_Per_Record();
-    const Zoom_Level& t = m_ZoomStack.back();
     m_RecordsInView = t.last - t.first;
     m_SliderArmed = 0;
     Set_Page_Counter(t);

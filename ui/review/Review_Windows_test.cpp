@@ -139,6 +139,10 @@ TEST(Review_Windows, HidingTheTableChangesOnlyTheShownLevel) {
     w.cursors = {100, 700};
     w.Set_Width(Review_Windows::Table_Shown_Width);
     EXPECT_EQ(w.cursors, (review_cursor::Positions{100, 650}));
+    // The level below, left at the wide plot's scale, takes the narrower one when it is shown again.
+    w.Set_Width(Review_Windows::Table_Hidden_Width);
+    ASSERT_TRUE(w.Zoom_Out());
+    EXPECT_FLOAT_EQ(w.Top().records_per_pixel, 65'000.0F / 750);
 }
 
 TEST(Review_Cursor, SnapToTheNearerPoint) {
