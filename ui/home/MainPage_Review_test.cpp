@@ -9,6 +9,7 @@
 #include <fstream>
 #include <optional>
 #include <thread>
+#include <tuple>
 
 #include "companions/samplestore/Log_File_Format.h"
 #include "platform/fs/Device_Path.h"
@@ -365,6 +366,100 @@ TEST_F(Home_Review, CursorsStepPointByPointAndFasterWhileHeld) {
     EXPECT_EQ(review->Find<Rectangle>(L"CursorA")->Get_Canvas_Left(), 0);
     ASSERT_TRUE(driver.Click(L"btnZoomOut"));
     EXPECT_EQ(review->Windows().Levels().size(), 1u);
+}
+
+// A zoom made with the table hidden puts cursor B on the wide plot's right edge, and a held
+// button carries A past the narrower plot's edge; when the table comes back, both cursors come to
+// the edge of the plot shown, each readout is the point under its line, and a zoom between them
+// stays within the window shown.
+TEST_F(Home_Review, CursorsStayOnThePlotShownAfterAZoomAndTheTableBack) {
+    Write_Log(Profile(2) + L"/Log/wide.csv", {Six_Channels[0]}, 30'000, [](int n, int) { return n * 0.01; });
+    auto review = Open_Log(L"wide.csv");
+    ASSERT_TRUE(review);
+    Load_Everything();
+    ASSERT_FALSE(review->Windows().Empty());
+    Test_Driver driver(page);
+    const auto line_a = review->Find<Rectangle>(L"CursorA");
+    const auto line_b = review->Find<Rectangle>(L"CursorB");
+    // Each cursor's line on the plot, its index the point under the line and its time that
+    // point's.
+    const auto expect_on_plot = [&](const char* when) {
+        const int width = review->Windows().Width();
+        const TrendCurve* curve = review->Chart()->Get_Curve(1);
+        ASSERT_GT(curve->Point_Count(), 0) << when;
+        const int last = curve->Point_Count() - 1;
+        const bool snapping = review->Windows().Pixels_Per_Record() > 1.0F;
+        const auto point_under = [&](int x) {
+            if (!snapping) return x;
+            for (int i = 0; i <= last; ++i) {
+                if (curve->Point(i).x == x) return i;
+            }
+            return -1;
+        };
+        for (const auto& [line, index, stamp] : {std::tuple{line_a, g_CursorAIndex, L"Cursor_A_timestamp"},
+                                                 std::tuple{line_b, g_CursorBIndex, L"Cursor_B_timestamp"}}) {
+            const int x = static_cast<int>(line->Get_Canvas_Left());
+            EXPECT_GE(x, 0) << when;
+            EXPECT_LE(x, width) << when;
+            EXPECT_EQ(index, point_under(x)) << when << " at x " << x;
+            EXPECT_EQ(platform::To_Utf8(Text(review, stamp)), curve->Label(std::clamp(index, 0, last)))
+                << when;
+        }
+        EXPECT_LE(line_a->Get_Canvas_Left(), line_b->Get_Canvas_Left()) << when;
+    };
+
+    ASSERT_TRUE(driver.Click(L"showTable"));
+    ASSERT_EQ(review->Windows().Width(), 750);
+    ASSERT_TRUE(driver.Click(L"btnZoomIn"));
+    ASSERT_EQ(review->Windows().Levels().size(), 2u);
+    EXPECT_EQ(line_a->Get_Canvas_Left(), 0);
+    EXPECT_EQ(line_b->Get_Canvas_Left(), 750);
+    expect_on_plot("zoomed on the wide plot");
+    // Held, cursor A runs on past where the narrower plot ends.
+    ASSERT_TRUE(driver.Set_Checked(L"cursorAToggle", true));
+    Routed_Event_Args repeat_args;
+    for (int repeat = 0; repeat < 40 && line_a->Get_Canvas_Left() <= 660; ++repeat)
+        (void)page->btnCursorRight_Click(page->btnCursorRight.get(), &repeat_args);
+    ASSERT_TRUE(driver.Pointer_Up(L"btnCursorRight", Point{0, 0}));
+    ASSERT_GT(line_a->Get_Canvas_Left(), 660);
+
+    ASSERT_TRUE(driver.Click(L"showTable"));
+    ASSERT_EQ(review->Windows().Width(), 650);
+    EXPECT_EQ(line_a->Get_Canvas_Left(), 650);
+    EXPECT_EQ(line_b->Get_Canvas_Left(), 650);
+    expect_on_plot("the table back");
+
+    // Held left, then a zoom between the cursors: the new window lies within the one shown.
+    for (int repeat = 0; repeat < 10; ++repeat)
+        (void)page->btnCursorLeft_Click(page->btnCursorLeft.get(), &repeat_args);
+    ASSERT_TRUE(driver.Pointer_Up(L"btnCursorLeft", Point{0, 0}));
+    expect_on_plot("A moved back");
+    const Zoom_Level shown = review->Windows().Top();
+    ASSERT_TRUE(driver.Click(L"btnZoomIn"));
+    ASSERT_EQ(review->Windows().Levels().size(), 3u);
+    EXPECT_GE(review->Windows().Top().first, shown.first);
+    EXPECT_LE(review->Windows().Top().last, shown.last);
+    expect_on_plot("zoomed on the narrow plot");
+    ASSERT_TRUE(driver.Click(L"btnZoomOut"));
+    expect_on_plot("zoomed out");
+
+    // Back at the first window, last seen on the wide plot: B held left to the middle of the
+    // narrow one, a zoom shows the first half of the log.
+    ASSERT_TRUE(driver.Click(L"btnZoomOut"));
+    ASSERT_TRUE(driver.Click(L"btnZoomOut"));
+    ASSERT_EQ(review->Windows().Levels().size(), 1u);
+    ASSERT_TRUE(driver.Set_Checked(L"cursorAToggle", false));
+    ASSERT_TRUE(driver.Set_Checked(L"cursorBToggle", true));
+    for (int repeat = 0; repeat < 40 && line_b->Get_Canvas_Left() > 325; ++repeat)
+        (void)page->btnCursorLeft_Click(page->btnCursorLeft.get(), &repeat_args);
+    ASSERT_TRUE(driver.Pointer_Up(L"btnCursorLeft", Point{0, 0}));
+    const double b = line_b->Get_Canvas_Left();
+    ASSERT_NEAR(b, 325, 30);
+    ASSERT_TRUE(driver.Click(L"btnZoomIn"));
+    ASSERT_EQ(review->Windows().Levels().size(), 2u);
+    EXPECT_EQ(review->Windows().Top().first, 0);
+    EXPECT_NEAR(review->Windows().Top().last, 30'000 * b / 650, 50);
+    expect_on_plot("zoomed from the first window");
 }
 
 // A cursor line follows a touch that starts on it and moves over the graph, pixel by pixel,

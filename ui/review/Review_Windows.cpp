@@ -138,8 +138,11 @@ bool Review_Windows::Zoom_Out() {
     if (m_ZoomStack.size() < 2) return false;
     m_ZoomStack.pop_back();
     cursors = {0, m_GraphWidth};
+    // The table may have been shown or hidden since this level was left: its records per pixel
+    // follow the plot it is drawn on, or a cursor would read and zoom on another width's scale.
+    Zoom_Level& t = m_ZoomStack.back();
+    t.records_per_pixel = static_cast<float>(t.last - t.first) / static_cast<float>(m_GraphWidth);
     Update_Pixels_Per_Record();
-    const Zoom_Level& t = m_ZoomStack.back();
     m_RecordsInView = t.last - t.first;
     m_SliderArmed = 0;
     Set_Page_Counter(t);
@@ -246,6 +249,11 @@ std::optional<int> Review_Windows::Add_Loaded(std::int32_t records) {
 
 void Review_Windows::Set_Width(int width) {
     m_GraphWidth = width;
+    // A zoom or a move on the wide plot can leave a cursor past the edge of the narrower one:
+    // it comes to the edge, so that its line stands on the plot where its values are read and a
+    // zoom between the cursors stays within the window shown.
+    cursors.a = std::clamp(cursors.a, 0, width);
+    cursors.b = std::clamp(cursors.b, cursors.a, width);
     if (m_ZoomStack.empty()) return;
     Zoom_Level& t = m_ZoomStack.back();
     t.records_per_pixel = static_cast<float>(m_RecordsInView) / static_cast<float>(m_GraphWidth);

@@ -79,7 +79,7 @@ public:
     // pages (only up to 10), else nothing.
     std::optional<int> Add_Loaded(std::int32_t records);
     // The plot width after the table was shown or hidden; the shown level's records per pixel
-    // follow it.
+    // follow it, and a cursor past the new width comes to it.
     void Set_Width(int width);
     // Empties the stack (end of review); the loaded count stays with the page.
     void Clear();

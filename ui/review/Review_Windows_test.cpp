@@ -132,6 +132,17 @@ TEST(Review_Windows, HidingTheTableChangesOnlyTheShownLevel) {
     EXPECT_EQ(w.Width(), 750);
     EXPECT_FLOAT_EQ(w.Top().records_per_pixel, 32'500.0F / 750);
     EXPECT_FLOAT_EQ(w.Levels()[0].records_per_pixel, parent);
+    // Back to the narrower plot, cursors past its edge come to the edge, A never past B.
+    w.cursors = {700, 750};
+    w.Set_Width(Review_Windows::Table_Shown_Width);
+    EXPECT_EQ(w.cursors, (review_cursor::Positions{650, 650}));
+    w.cursors = {100, 700};
+    w.Set_Width(Review_Windows::Table_Shown_Width);
+    EXPECT_EQ(w.cursors, (review_cursor::Positions{100, 650}));
+    // The level below, left at the wide plot's scale, takes the narrower one when it is shown again.
+    w.Set_Width(Review_Windows::Table_Hidden_Width);
+    ASSERT_TRUE(w.Zoom_Out());
+    EXPECT_FLOAT_EQ(w.Top().records_per_pixel, 65'000.0F / 750);
 }
 
 TEST(Review_Cursor, SnapToTheNearerPoint) {
