@@ -24,7 +24,6 @@
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
 #include "ui/home/Page_Controls.h"
-#include "ui/home/Trigger_Page_Sides.h"
 
 using home_steps::Digital_Input;
 using home_steps::First_Digital_Slot;
@@ -415,59 +414,15 @@ void MainPage::Initialize_AlarmHistory() {
 }
 
 void MainPage::Map_Trigger_Parameter_List(const Param_Store::Trigger_Parameter_List& triggers) {
-    using namespace page_controls;
     if (!pTriggerSettings) {
         pTriggerSettings = Create_Sub_Page<::TriggerSettings>();
         if (pTriggerSettings) pTriggerSettings->Set_Visibility(Visibility::Collapsed);
     }
     if (!pTriggerSettings) return;
-    ::TriggerSettings& page = *pTriggerSettings;
-    (void)page.Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
-    if (triggers.Count <= 0) {
-        Select(page.StartTriggerType, 0);
-        Select(page.StopTriggerType, 0);
-        return;
-    }
-    const Param_Store::Trigger_Parameters& record = triggers.Records[0];
-    Select(page.StartTriggerType, record.Event_Type[0]);
-    Select(page.StopTriggerType, record.Event_Type[1]);
-    Check(page.RepeatTrigger, record.Repeat);
-
-    for (std::size_t side = 0; side < 2; ++side) {
-        const trigger_sides::Side& half = trigger_sides::Sides[side];
-        const int event = record.Event_Type[side];
-        // A choice is restored by checking its button; the page's own handlers take the value
-        // from there. A stored value without a button is skipped.
-        if (event == 3 && record.Weekday[side] >= 0 && record.Weekday[side] < 7)
-            Check(trigger_sides::Choice(page, half.week_days, record.Weekday[side] + 1), true);
-        switch (event) {
-            case 1:
-            case 2:
-            case 3: {
-                const std::wstring hour = std::to_wstring(record.Hour[side]);
-                const std::wstring minute = std::to_wstring(record.Minute[side]);
-                const std::wstring second = std::to_wstring(record.Second[side]);
-                // The page shows a stored time as the same time of day on both halves.
-                if (side == 0)
-                    page.Set_Start_Time(hour, minute, second, record.AM_PM[side]);
-                else
-                    page.Set_Stop_Time(hour, minute, second, record.AM_PM[side]);
-                if (event == 2) {
-                    Select(page.*half.day, record.Day[side]);
-                    Select(page.*half.month, record.Month[side]);
-                    Select(page.*half.year, record.Year[side]);
-                }
-                break;
-            }
-            case 4:
-                Check(trigger_sides::Choice(page, half.alarm_outputs, record.Alarm_Output[side]), true);
-                break;
-            case 6:
-                Check(trigger_sides::Choice(page, half.external_inputs, record.External_Edge[side]), true);
-                break;
-            default: break;
-        }
-    }
+    (void)pTriggerSettings->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
+    // The page shows the record itself, as it collects it again on Apply.
+    Trigger_Settings_Page& page = *pTriggerSettings;
+    page.Load_Record(triggers.Count > 0 ? &triggers.Records[0] : nullptr);
 }
 
 void MainPage::Data_Session_Load_Parameters(bool reload) {

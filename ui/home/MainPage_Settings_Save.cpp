@@ -18,7 +18,6 @@
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
 #include "ui/home/Page_Controls.h"
-#include "ui/home/Trigger_Page_Sides.h"
 
 using home_steps::Digital_Input;
 using home_steps::First_Digital_Slot;
@@ -36,13 +35,8 @@ using platform::xaml::Visibility;
 
 namespace {
 
-constexpr int Weekday_Time_Event = 3;
 // A threshold text longer than this is read up to here.
 constexpr std::size_t Threshold_Text_Limit = 44;
-// The AM/PM codes a trigger stores on the 24-hour clock: the hour is kept as it is, the code
-// only tells which half of the day the trigger was saved in.
-constexpr int Clock_24_Before_Noon = 3;
-constexpr int Clock_24_After_Noon = 4;
 
 // The levels of a threshold from the text its row shows: one number, or for a window the lower
 // and the upper level joined by "-" (a minus sign in front of a number belongs to it, so
@@ -202,51 +196,8 @@ void MainPage::Save_Alarm_Parameters(int index) {
 
 void MainPage::Save_Trigger_Parameters() {
     if (!pTriggerSettings) return;
-    const ::TriggerSettings& page = *pTriggerSettings;
-    const auto integer = [&page](trigger_sides::Part<platform::xaml::TextBox> box) {
-        return Integer(Text(page.*box));
-    };
-    Param_Store::Trigger_Parameters record;
-    record.Event_Type[0] = Selected_Index(page.StartTriggerType);
-    record.Event_Type[1] = Selected_Index(page.StopTriggerType);
-    record.Repeat = Is_Checked(page.RepeatTrigger);
-
-    const int local_hour = platform::Get_Local_Time().wHour;
-    for (std::size_t side = 0; side < 2; ++side) {
-        const trigger_sides::Side& half = trigger_sides::Sides[side];
-        const int event = record.Event_Type[side];
-        if (event == Weekday_Time_Event) {
-            if (const int day = trigger_sides::Checked_Choice(page, half.week_days); day > 0)
-                record.Weekday[side] = day - 1;
-        }
-        switch (event) {
-            case 1:
-            case 2:
-            case 3:
-                record.Hour[side] = integer(half.hour);
-                record.Minute[side] = integer(half.minute);
-                record.Second[side] = integer(half.second);
-                if (timeFormat.load() == 1) {
-                    record.AM_PM[side] = local_hour >= 12 ? Clock_24_After_Noon : Clock_24_Before_Noon;
-                } else {
-                    record.AM_PM[side] = Selected_Index(page.*half.am_pm);
-                }
-                if (event == 2) {
-                    record.Day[side] = Selected_Index(page.*half.day);
-                    record.Month[side] = Selected_Index(page.*half.month);
-                    record.Year[side] = Selected_Index(page.*half.year);
-                }
-                break;
-            case 4:
-                record.Alarm_Output[side] = trigger_sides::Checked_Choice(page, half.alarm_outputs);
-                break;
-            case 6:
-                record.External_Edge[side] = trigger_sides::Checked_Choice(page, half.external_inputs);
-                break;
-            default: break;
-        }
-    }
-    (void)Configuration_Setting_Mapper::get_Instance()->Trigger_Param_Set(record);
+    const Trigger_Settings_Page& page = *pTriggerSettings;
+    (void)Configuration_Setting_Mapper::get_Instance()->Trigger_Param_Set(page.Collect_Record());
 }
 
 int MainPage::User_Save_Parameters() {

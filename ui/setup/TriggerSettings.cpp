@@ -1,5 +1,8 @@
 #include "ui/setup/TriggerSettings.h"
 
+#include <algorithm>
+#include <climits>
+#include <cwchar>
 #include <string_view>
 #include <utility>
 
@@ -22,6 +25,7 @@ using platform::xaml::Selection_Changed_Args;
 using platform::xaml::Text_Changed_Args;
 using platform::xaml::TextBlock;
 using platform::xaml::TextBox;
+using platform::xaml::ToggleButton;
 using platform::xaml::Visibility;
 using trigger_page::Alarm_Output_Choice;
 using trigger_page::Allowed_Stop_Options;
@@ -44,9 +48,14 @@ using trigger_page::Stop_Options;
 using trigger_page::Time_Format_12H;
 using trigger_page::Time_Format_24H;
 using trigger_page::Time_Proposal;
+using trigger_page::Trigger_Alarm_Output;
+using trigger_page::Trigger_Date_Time;
 using trigger_page::Trigger_Entries;
+using trigger_page::Trigger_External;
 using trigger_page::Trigger_Side;
+using trigger_page::Trigger_Timer;
 using trigger_page::Trigger_Types;
+using trigger_page::Trigger_Weekday_Time;
 using trigger_page::Type_Choice;
 using trigger_page::Week_Day_Choice;
 using trigger_page::Year_Change_Rebuilds_Days;
@@ -124,7 +133,7 @@ int Selected(const std::shared_ptr<ComboBox>& list) {
 
 std::wstring Text_Of(const std::shared_ptr<TextBox>& box) { return box ? box->Get_Text() : std::wstring(); }
 
-bool Checked(const std::shared_ptr<RadioButton>& button) { return button && button->Get_Is_Checked(); }
+bool Checked(const std::shared_ptr<ToggleButton>& button) { return button && button->Get_Is_Checked(); }
 
 template <std::size_t N>
 std::array<bool, N> Checks(const std::array<std::shared_ptr<RadioButton>, N>& buttons) {
@@ -139,6 +148,39 @@ void Store_Week(std::array<wchar_t, 6>& week, std::wstring_view value) {
 }
 
 std::wstring Decimal(long long value) { return std::to_wstring(value); }
+
+// Selecting an entry the list does not hold is refused by the list and changes nothing.
+void Select(const std::shared_ptr<ComboBox>& list, int index) {
+    if (list) (void)list->Set_Selected_Index(index);
+}
+
+// Checks the button of a numbered choice (1 to N); a number outside the set checks nothing.
+template <std::size_t N>
+void Check_Choice(const std::array<std::shared_ptr<RadioButton>, N>& buttons, int number) {
+    if (number < 1 || static_cast<std::size_t>(number) > N) return;
+    if (const auto& button = buttons[static_cast<std::size_t>(number - 1)]) button->Set_Is_Checked(true);
+}
+
+// The number (1 to N) of the checked button of a choice; 0 when none is checked.
+template <std::size_t N>
+int Checked_Choice(const std::array<std::shared_ptr<RadioButton>, N>& buttons) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (Checked(buttons[i])) return static_cast<int>(i) + 1;
+    }
+    return 0;
+}
+
+// A time box's number as the C library reads it in decimal (no number at all is 0); a value
+// beyond an int is held at its limit rather than wrapped into another number.
+int Integer(const std::wstring& text) {
+    const long long value = std::wcstoll(text.c_str(), nullptr, 10);
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
+// The AM/PM codes a trigger stores on the 24-hour clock: the hour is kept as it is, the code
+// only tells which half of the day the trigger was saved in.
+constexpr int Clock_24_Before_Noon = 3;
+constexpr int Clock_24_After_Noon = 4;
 
 }  // namespace
 
@@ -394,6 +436,97 @@ void TriggerSettings::Set_Stop_Time(const std::wstring& hour_text, const std::ws
         shown.am_pm = code <= 2 ? (code == Am_Index || code == Pm_Index ? code : No_Selection) : Am_Index;
     }
     Show_Time(Stop_Half(), shown);
+}
+
+// ---- The stored record ----------------------------------------------------------------------
+
+void TriggerSettings::Load_Record(const Param_Store::Trigger_Parameters* record) {
+    if (record == nullptr) {
+        Select(StartTriggerType, trigger_page::Trigger_None);
+        Select(StopTriggerType, trigger_page::Trigger_None);
+        return;
+    }
+    // Selecting the types runs their handlers, which show each half's selectors first.
+    Select(StartTriggerType, record->Event_Type[0]);
+    Select(StopTriggerType, record->Event_Type[1]);
+    if (RepeatTrigger) RepeatTrigger->Set_Is_Checked(record->Repeat);
+    Load_Side(Start_Half(), true, *record);
+    Load_Side(Stop_Half(), false, *record);
+}
+
+void TriggerSettings::Load_Side(const Half& half, bool start, const Param_Store::Trigger_Parameters& record) {
+    const std::size_t side = start ? 0 : 1;
+    const int event = record.Event_Type[side];
+    // A choice is restored by checking its button; the button's own handler takes the value from
+    // there.
+    const int weekday = record.Weekday[side];
+    if (event == Trigger_Weekday_Time && weekday >= 0 && weekday < static_cast<int>(half.week.size()))
+        Check_Choice(half.week, weekday + 1);
+    switch (event) {
+        case Trigger_Timer:
+        case Trigger_Date_Time:
+        case Trigger_Weekday_Time: {
+            const std::wstring hour_text = Decimal(record.Hour[side]);
+            const std::wstring minute = Decimal(record.Minute[side]);
+            const std::wstring second = Decimal(record.Second[side]);
+            // Each half shows a stored time as the same time of day.
+            if (start)
+                Set_Start_Time(hour_text, minute, second, record.AM_PM[side]);
+            else
+                Set_Stop_Time(hour_text, minute, second, record.AM_PM[side]);
+            if (event == Trigger_Date_Time) {
+                Select(half.day, record.Day[side]);
+                Select(half.month, record.Month[side]);
+                Select(half.year, record.Year[side]);
+            }
+            break;
+        }
+        case Trigger_Alarm_Output: Check_Choice(half.outputs, record.Alarm_Output[side]); break;
+        case Trigger_External: Check_Choice(half.external, record.External_Edge[side]); break;
+        default: break;
+    }
+}
+
+Param_Store::Trigger_Parameters TriggerSettings::Collect_Record() const {
+    const auto main = Main_Page();
+    const int time_format = main ? main->timeFormat.load() : Time_Format_24H;
+    const int local_hour = platform::Get_Local_Time().wHour;
+    Param_Store::Trigger_Parameters record;
+    record.Repeat = Checked(RepeatTrigger);
+    Collect_Side(Start_Half(), 0, time_format, local_hour, record);
+    Collect_Side(Stop_Half(), 1, time_format, local_hour, record);
+    return record;
+}
+
+void TriggerSettings::Collect_Side(const Half& half, std::size_t side, int time_format, int local_hour,
+                                   Param_Store::Trigger_Parameters& record) const {
+    const int event = Selected(half.type);
+    record.Event_Type[side] = event;
+    if (event == Trigger_Weekday_Time) {
+        if (const int chosen = Checked_Choice(half.week); chosen > 0) record.Weekday[side] = chosen - 1;
+    }
+    switch (event) {
+        case Trigger_Timer:
+        case Trigger_Date_Time:
+        case Trigger_Weekday_Time:
+            record.Hour[side] = Integer(Text_Of(half.hour));
+            record.Minute[side] = Integer(Text_Of(half.minute));
+            record.Second[side] = Integer(Text_Of(half.second));
+            if (time_format == Time_Format_24H) {
+                record.AM_PM[side] = local_hour >= 12 ? Clock_24_After_Noon : Clock_24_Before_Noon;
+            } else {
+                record.AM_PM[side] = Selected(half.am_pm);
+            }
+            if (event == Trigger_Date_Time) {
+                record.Day[side] = Selected(half.day);
+                record.Month[side] = Selected(half.month);
+                record.Year[side] = Selected(half.year);
+            }
+            break;
+        case Trigger_Alarm_Output: record.Alarm_Output[side] = Checked_Choice(half.outputs); break;
+        case Trigger_External: record.External_Edge[side] = Checked_Choice(half.external); break;
+        default: break;
+    }
 }
 
 // ---- Choice buttons --------------------------------------------------------------------------

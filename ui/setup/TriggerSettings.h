@@ -3,8 +3,9 @@
 // The trigger settings page: how a logging session starts and how it stops. Two halves of the
 // same shape, each a trigger-type list and the selectors of the chosen type (a time, a date, a
 // week day, an alarm output, the channel thresholds or the external input), and the repeat box.
-// The home page opens it, fills it from the stored record, runs its check on Apply and stores
-// what it holds, reading its elements by name; the page itself never touches the settings store.
+// The home page opens it, hands it the stored record (Load_Record), runs its check on Apply and
+// stores the record the page collects (Collect_Record); the page itself never touches the
+// settings store.
 //
 // UI thread only.
 
@@ -72,12 +73,16 @@ public:
     void Set_Captions();
 
     // ---- Trigger_Settings_Page ----
+    void Load_Record(const Param_Store::Trigger_Parameters* record) override;
+    Param_Store::Trigger_Parameters Collect_Record() const override;
     [[nodiscard]] bool Validate_Trigger_Settings() override;
     const std::wstring& Validation_Message() const override { return m_ValidationMessage; }
+
+    // Put a stored time back into a half's boxes and AM/PM list (code: the stored AM/PM code).
     void Set_Start_Time(const std::wstring& hour, const std::wstring& minute, const std::wstring& second,
-                        int code) override;
+                        int code);
     void Set_Stop_Time(const std::wstring& hour, const std::wstring& minute, const std::wstring& second,
-                       int code) override;
+                       int code);
 
     // What the check reads: both halves' entries and the home page's clock format and threshold
     // lists (absent ones count as empty).
@@ -129,6 +134,9 @@ private:
     void Propose(const Half& half, trigger_page::Proposal_Kind kind);
     void Rebuild_Days(const Half& half, int year);
     void Show_Time(const Half& half, const trigger_page::Shown_Time& shown);
+    void Load_Side(const Half& half, bool start, const Param_Store::Trigger_Parameters& record);
+    void Collect_Side(const Half& half, std::size_t side, int time_format, int local_hour,
+                      Param_Store::Trigger_Parameters& record) const;
     trigger_page::Trigger_Side Read_Side(const Half& half, int threshold_rows) const;
     void Attach_Handlers();
     std::shared_ptr<Setup_Home> Main_Page() const;

@@ -6,20 +6,25 @@
 
 #include <string>
 
-// `TriggerSettings`: the check run on Apply, and the stored times put back into the page. (The
-// home page reads and fills the page's other elements as its bound members.)
+#include "settings/trigger/Trigger_Parameters.h"
+
+// `TriggerSettings`: the stored record shown and read back by the page itself, and the check run
+// on Apply.
 class Trigger_Settings_Page {
 public:
     virtual ~Trigger_Settings_Page() = default;
+
+    // The record's start and stop halves and repeat flag on the page (null: no record is stored,
+    // both type lists go to None and nothing else changes). A stored choice whose button the page
+    // does not have (a week day, alarm output or external option out of range) checks nothing.
+    virtual void Load_Record(const Param_Store::Trigger_Parameters* record) = 0;
+    // What the page holds as a trigger record, from a record of zeros: the fields of each half's
+    // chosen type only; under the 24-hour clock a time's AM/PM code tells the half of the day of
+    // the device's local time (3 before noon, 4 after).
+    virtual Param_Store::Trigger_Parameters Collect_Record() const = 0;
 
     // True when the entries may be stored; false with the text of the first failed check in
     // Validation_Message() (which may be empty: some of its message IDs have no text).
     [[nodiscard]] virtual bool Validate_Trigger_Settings() = 0;
     virtual const std::wstring& Validation_Message() const = 0;
-
-    // Put a stored time back into a half's boxes and AM/PM list (code: the stored AM/PM code).
-    virtual void Set_Start_Time(const std::wstring& hour, const std::wstring& minute,
-                                const std::wstring& second, int code) = 0;
-    virtual void Set_Stop_Time(const std::wstring& hour, const std::wstring& minute,
-                               const std::wstring& second, int code) = 0;
 };
