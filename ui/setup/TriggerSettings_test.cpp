@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "ui/setup/Trigger_Pages_Test_Support.h"
 
 namespace triggersettings_test {
@@ -300,6 +302,143 @@ TEST_F(Trigger_Settings_Page, AStoredTimeComesBackAsTheSameTimeOfDay) {
                 << c.what;
         }
     }
+}
+
+// ---- The stored record ----------------------------------------------------------------------
+
+// One half of a trigger record, by the fields its type uses.
+struct Half_Record {
+    int type = trigger_page::Trigger_None;
+    int hour = 0, minute = 0, second = 0, am_pm = 0;
+    int day = 0, month = 0, year = 0;
+    int weekday = 0, output = 0, edge = 0;
+};
+
+Param_Store::Trigger_Parameters Record(const Half_Record& start, const Half_Record& stop,
+                                       bool repeat = false) {
+    Param_Store::Trigger_Parameters r;
+    std::size_t side = 0;
+    for (const Half_Record& half : {start, stop}) {
+        r.Event_Type[side] = half.type;
+        r.Hour[side] = half.hour, r.Minute[side] = half.minute, r.Second[side] = half.second;
+        r.AM_PM[side] = half.am_pm;
+        r.Day[side] = half.day, r.Month[side] = half.month, r.Year[side] = half.year;
+        r.Weekday[side] = half.weekday, r.Alarm_Output[side] = half.output, r.External_Edge[side] = half.edge;
+        ++side;
+    }
+    r.Repeat = repeat;
+    return r;
+}
+
+// A record loaded into a fresh page comes back from it as it was, or as the page changed it, and
+// the check on Apply takes it or refuses it with its message. The device clock reads 14:07, so
+// a time collected under the 24-hour clock carries the afternoon's code 4.
+TEST_F(Trigger_Settings_Page, TheStoredRecordComesBackAsItWasLoaded) {
+    struct Case {
+        const char* what;
+        int time_format;
+        std::optional<Param_Store::Trigger_Parameters> loaded;   // none: no record stored
+        std::optional<Param_Store::Trigger_Parameters> changed;  // what comes back when not the same
+        const wchar_t* start_state;
+        const wchar_t* stop_state;
+        const wchar_t* refusal;  // the check's message; none when it passes
+    };
+    const Half_Record none{};
+    const Case cases[] = {
+        {"no record stored: none on both halves", Time_Format_24H, std::nullopt, Record(none, none),
+         L"Start_None", L"Stop_None", nullptr},
+        {"two timers with repeat", Time_Format_24H,
+         Record({.type = 1, .hour = 1, .minute = 30, .am_pm = 4}, {.type = 1, .second = 5, .am_pm = 4}, true),
+         std::nullopt, L"Start_Timer", L"Stop_Timer", nullptr},
+        {"two dates under the 12-hour clock", Time_Format_12H,
+         Record({.type = 2, .hour = 8, .minute = 5, .am_pm = 1, .day = 11, .month = 5, .year = 1},
+                {.type = 2, .hour = 11, .am_pm = 1, .day = 11, .month = 5, .year = 1}),
+         std::nullopt, L"Start_DateTime", L"Stop_DateTime", nullptr},
+        {"two week days", Time_Format_24H,
+         Record({.type = 3, .hour = 10, .minute = 30, .second = 20, .am_pm = 4, .weekday = 3},
+                {.type = 3, .hour = 23, .minute = 59, .second = 59, .am_pm = 4, .weekday = 6}),
+         std::nullopt, L"Start_WeekdayTime", L"Stop_WeekdayTime", nullptr},
+        {"an alarm output to an external falling edge", Time_Format_24H,
+         Record({.type = 4, .output = 3}, {.type = 6, .edge = 2}), std::nullopt, L"Start_Alarm",
+         L"Stop_External", nullptr},
+        {"an external low level to an alarm output", Time_Format_24H,
+         Record({.type = 6, .edge = 4}, {.type = 4, .output = 1}), std::nullopt, L"Start_External",
+         L"Stop_Alarm", nullptr},
+        {"channel thresholds to none", Time_Format_24H, Record({.type = 5}, none), std::nullopt,
+         L"Start_Threshold", L"Stop_None", nullptr},
+        {"a time saved in the morning takes the code of the clock's afternoon", Time_Format_24H,
+         Record({.type = 1, .hour = 9, .am_pm = 3}, none), Record({.type = 1, .hour = 9, .am_pm = 4}, none),
+         L"Start_Timer", L"Stop_None", nullptr},
+        {"the fields of the other types are not kept", Time_Format_24H,
+         Record({.type = 1, .minute = 10, .am_pm = 4, .day = 5, .weekday = 2, .output = 3},
+                {.type = 4, .hour = 7, .output = 2}),
+         Record({.type = 1, .minute = 10, .am_pm = 4}, {.type = 4, .output = 2}), L"Start_Timer",
+         L"Stop_Alarm", nullptr},
+        {"a stop earlier in the day than the start", Time_Format_24H,
+         Record({.type = 3, .hour = 10, .am_pm = 4, .weekday = 1},
+                {.type = 3, .hour = 9, .am_pm = 4, .weekday = 2}),
+         std::nullopt, L"Start_WeekdayTime", L"Stop_WeekdayTime",
+         L"Stop Trigger time must be greater than Start Trigger time."},
+        {"hour 24 of a timer under the 24-hour clock", Time_Format_24H,
+         Record({.type = 1, .hour = 24, .am_pm = 4}, none), std::nullopt, L"Start_Timer", L"Stop_None",
+         L"Hours must be 23 or less."},
+        {"a week day without a button checks none", Time_Format_24H,
+         Record({.type = 3, .hour = 10, .am_pm = 4, .weekday = 7}, none),
+         Record({.type = 3, .hour = 10, .am_pm = 4}, none), L"Start_WeekdayTime", L"Stop_None",
+         L"Please select the day of the week"},
+        {"an alarm output without a button checks none", Time_Format_24H,
+         Record({.type = 4, .output = 5}, none), Record({.type = 4}, none), L"Start_Alarm", L"Stop_None",
+         L"Select an Alarm Ouptut"},
+        {"an external option without a button checks none", Time_Format_24H,
+         Record({.type = 6, .edge = 9}, none), Record({.type = 6}, none), L"Start_External", L"Stop_None",
+         L"Please select External Trigger start type"},
+        {"a stop on thresholds with none chosen", Time_Format_24H, Record(none, {.type = 5}), std::nullopt,
+         L"Start_None", L"Stop_Threshold", L"Please Select a Channel Threshold"},
+    };
+    // The start thresholds are chosen, the stop ones are not.
+    Add_Threshold_Row(true, L"CH1", L"Ch1", L"High", L"5.00");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        page->timeFormat = c.time_format;
+        (void)page->homeContentChildren.Remove(trigger);
+        trigger = Open_Trigger_Settings();
+        ASSERT_TRUE(trigger);
+        trigger->Load_Record(c.loaded ? &*c.loaded : nullptr);
+        EXPECT_EQ(Driver().State(L"StartTriggerState"), c.start_state);
+        EXPECT_EQ(Driver().State(L"StopTriggerState"), c.stop_state);
+        EXPECT_EQ(Describe(trigger->Collect_Record()), Describe(c.changed ? *c.changed : *c.loaded));
+        EXPECT_EQ(trigger->Validate_Trigger_Settings(), c.refusal == nullptr);
+        EXPECT_EQ(trigger->Validation_Message(), c.refusal ? c.refusal : L"");
+    }
+}
+
+// What the page shows of a loaded record is what a person reads and touches: the time in the
+// boxes, the chosen buttons and the date lists; a touch changes what it collects.
+TEST_F(Trigger_Settings_Page, ALoadedRecordIsShownOnTheElementsAndTouchesChangeIt) {
+    page->timeFormat = Time_Format_12H;
+    const auto loaded =
+        Record({.type = 2, .hour = 8, .minute = 5, .am_pm = 1, .day = 11, .month = 5, .year = 1},
+               {.type = 3, .hour = 9, .minute = 0, .second = 30, .am_pm = 1, .weekday = 5}, true);
+    trigger->Load_Record(&loaded);
+    EXPECT_EQ(Text(L"hour"), L"8");
+    EXPECT_EQ(Text(L"min"), L"5");
+    EXPECT_EQ(Selected(L"Start_AM_PM_Selector"), 1);
+    EXPECT_EQ(trigger->day->Get_Item_Text(static_cast<std::size_t>(Selected(L"day"))), L"12");
+    EXPECT_EQ(trigger->month->Get_Item_Text(static_cast<std::size_t>(Selected(L"month"))), L"Jun");
+    EXPECT_EQ(trigger->year->Get_Item_Text(static_cast<std::size_t>(Selected(L"year"))), L"2027");
+    EXPECT_EQ(Text(L"StopSec"), L"30");
+    EXPECT_TRUE(Checked(L"StopFr"));
+    EXPECT_TRUE(Checked(L"RepeatTrigger"));
+
+    ASSERT_TRUE(Driver().Click(L"StopMo"));
+    ASSERT_TRUE(Driver().Set_Checked(L"RepeatTrigger", false));
+    ASSERT_TRUE(Driver().Click(L"hour"));  // the focus selects the hour, which the typing replaces
+    ASSERT_TRUE(Driver().Type(L"hour", L"7"));
+    auto expected = loaded;
+    expected.Weekday[1] = 1;
+    expected.Repeat = false;
+    expected.Hour[0] = 7;
+    EXPECT_EQ(Describe(trigger->Collect_Record()), Describe(expected));
 }
 
 // ---- Choice buttons --------------------------------------------------------------------------

@@ -29,6 +29,22 @@ inline platform::File_Time Utc_Of_Local(const platform::System_Time& local) {
 }
 inline const platform::System_Time Frozen_Local{2026, 5, 0, 10, 14, 7, 9, 0};
 
+// The fields a trigger record carries, start then stop, so that a mismatch names them.
+inline std::string Describe(const Param_Store::Trigger_Parameters& r) {
+    std::string out;
+    for (int s = 0; s < 2; ++s) {
+        out += (s == 0 ? "start" : " stop");
+        out += " type " + std::to_string(r.Event_Type[s]) + " " + std::to_string(r.Hour[s]) + ":" +
+               std::to_string(r.Minute[s]) + ":" + std::to_string(r.Second[s]) + " ampm " +
+               std::to_string(r.AM_PM[s]) + " date " + std::to_string(r.Day[s]) + "/" +
+               std::to_string(r.Month[s]) + "/+" + std::to_string(r.Year[s]) + " weekday " +
+               std::to_string(r.Weekday[s]) + " output " + std::to_string(r.Alarm_Output[s]) + " edge " +
+               std::to_string(r.External_Edge[s]) + " logic " +
+               std::to_string(r.Threshold_Logical_Operation[s]) + ";";
+    }
+    return out + " repeat " + std::to_string(r.Repeat);
+}
+
 class Trigger_Pages : public home_test::Loaded_Home_Page {
 protected:
     // Made before the home page (the base's SetUp loads it), so that the page's timers run on it.

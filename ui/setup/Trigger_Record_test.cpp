@@ -17,22 +17,6 @@ using namespace trigger_test;
 using trigger_page::Time_Format_12H;
 using trigger_page::Time_Format_24H;
 
-// The fields a record carries, start then stop.
-std::string Describe(const Param_Store::Trigger_Parameters& r) {
-    std::string out;
-    for (int s = 0; s < 2; ++s) {
-        out += (s == 0 ? "start" : " stop");
-        out += " type " + std::to_string(r.Event_Type[s]) + " " + std::to_string(r.Hour[s]) + ":" +
-               std::to_string(r.Minute[s]) + ":" + std::to_string(r.Second[s]) + " ampm " +
-               std::to_string(r.AM_PM[s]) + " date " + std::to_string(r.Day[s]) + "/" +
-               std::to_string(r.Month[s]) + "/+" + std::to_string(r.Year[s]) + " weekday " +
-               std::to_string(r.Weekday[s]) + " output " + std::to_string(r.Alarm_Output[s]) + " edge " +
-               std::to_string(r.External_Edge[s]) + " logic " +
-               std::to_string(r.Threshold_Logical_Operation[s]) + ";";
-    }
-    return out + " repeat " + std::to_string(r.Repeat);
-}
-
 // Stored as the built-in administrator, logged in as after the log-in screen.
 class Trigger_Record : public Trigger_Pages {
 protected:
