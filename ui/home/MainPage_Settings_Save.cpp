@@ -8,7 +8,6 @@
 #include <cwchar>
 #include <string>
 
-#include "platform/clock/Clock.h"
 #include "platform/trace/Trace.h"
 #include "settings/Record_Text.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
