@@ -1,12 +1,13 @@
 // The soak run of the whole device, used as a person uses it: boots `device` with its window on a
 // virtual display and its mains adapter plugged (model 4: 16 inputs, the network link); the operator logs in
 // on the screen, a PC on the USB serial port sets up 16 channels sampled and logged at the fastest rate and
-// then streams the live data while a Modbus client polls the live registers; the operator starts the log with
-// the log button, goes round every page and view of the home screen's menus by touches, and stops and starts
-// the log again now and then. After the set time it reports per program the resident memory at start and end
-// and its slope, the DATA frames received and the gaps between them, the rows of the logs against those
-// expected, and whether every program still runs. One fault can be made in the middle of the run (see Usage).
-// Exit status 0 when every goal is met.
+// then streams the live data; a Modbus client comes and polls the live registers, leaves, and the PC starts
+// its stream again, turn about (while a Modbus client holds the device its serial port is silent); the
+// operator starts the log with the log button, goes round every page and view of the home screen's menus by
+// touches, and stops and starts the log again now and then. After the set time it reports per program the
+// resident memory at start and end and its slope, the DATA frames received in each turn of the stream and the
+// gaps between them, the rows of the logs against those expected, and whether every program still runs. One
+// fault can be made in the middle of the run (see Usage). Exit status 0 when every goal is met.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <modbus.h>
@@ -310,20 +311,27 @@ public:
     bool Replug(std::chrono::milliseconds unplugged) {
         Stop();
         platform::testing::Pace(unplugged);
-        {
-            std::lock_guard hold(lock_);
-            last_frame_.reset();
-            frames_at_replug_ = frames_;
-        }
+        Expect_Pause();
         return Start();
+    }
+    // A Modbus client is about to take the device: the silence that follows is expected.
+    void Expect_Pause() {
+        std::lock_guard hold(lock_);
+        last_frame_.reset();
+        frames_at_pause_ = frames_;
+    }
+    // The Modbus client has gone and ended the stream with its link: the PC asks for it again.
+    bool Restart_Stream() {
+        Expect_Pause();
+        return Send("% 0 0 00557 DATA 1;\r");
     }
     long Frames() const {
         std::lock_guard hold(lock_);
         return frames_;
     }
-    long Frames_Since_Replug() const {
+    long Frames_Since_Pause() const {
         std::lock_guard hold(lock_);
-        return frames_ - frames_at_replug_;
+        return frames_ - frames_at_pause_;
     }
     long Gaps() const {
         std::lock_guard hold(lock_);
@@ -380,7 +388,7 @@ private:
     std::thread reader_;
     mutable std::mutex lock_;
     long frames_ = 0;
-    long frames_at_replug_ = 0;
+    long frames_at_pause_ = 0;
     long gaps_ = 0;
     std::optional<Clock::time_point> last_frame_;
     std::chrono::nanoseconds longest_{0};
@@ -399,6 +407,7 @@ public:
         running_ = false;
         if (thread_.joinable()) thread_.join();
     }
+    bool Polling() const { return running_; }
     long Polls() const { return polls_; }
     long Failures() const { return failures_; }
 
@@ -408,6 +417,8 @@ private:
         while (running_) {
             if (context == nullptr) {
                 context = modbus_new_tcp("127.0.0.1", port_);
+                // A new client's first request waits for its link to open, at most 5 s.
+                if (context != nullptr) modbus_set_response_timeout(context, 5, 0);
                 if (context != nullptr && modbus_connect(context) != 0) {
                     modbus_free(context);
                     context = nullptr;
@@ -728,6 +739,7 @@ int main(int argc, char** argv) {
         // serial line's requests wait for it to leave.
         if (ok && !Eventually([&] { return pc.Frames() > 0; }, 30s))
             fail("no DATA frame before the Modbus client");
+        pc.Expect_Pause();
         poller.Start();
     }
     // The log, started with the log button.
@@ -746,6 +758,10 @@ int main(int argc, char** argv) {
     // a short run.
     const auto log_period = std::chrono::seconds(std::clamp(options->seconds / 3, 5, 600));
     auto next_log = start + log_period;
+    // The Modbus client and the serial stream take turns, at most five minutes each.
+    const auto link_period = std::chrono::seconds(std::clamp(options->seconds / 6, 8, 300));
+    auto next_link_turn = start + link_period;
+    int modbus_turns = 1, stream_turns = 1;
     bool fault_done = options->fault.empty();
     // Memory is measured from the end of the first round of every page: a page keeps what its
     // first showing made for as long as the program runs.
@@ -766,13 +782,31 @@ int main(int argc, char** argv) {
             logging_started = Clock::now();
             ++logs_started;
         }
-        if (!fault_done && Clock::now() >= fault_at) {
+        if (Clock::now() >= next_link_turn && Clock::now() < end) {
+            next_link_turn = Clock::now() + link_period;
+            if (poller.Polling()) {
+                poller.Stop();
+                ++stream_turns;
+                if (!pc.Restart_Stream()) fail("the PC's DATA 1 was not written");
+                if (!Eventually([&] { return pc.Frames_Since_Pause() >= 10; }, 30s))
+                    fail("the stream did not come back after the Modbus client left");
+            } else {
+                pc.Expect_Pause();
+                poller.Start();
+                ++modbus_turns;
+            }
+        }
+        // A replug is made while the stream runs, a dying Modbus client while the client polls.
+        const bool fault_turn = options->fault == "usb-replug"    ? !poller.Polling()
+                                : options->fault == "modbus-kill" ? poller.Polling()
+                                                                  : true;
+        if (!fault_done && Clock::now() >= fault_at && fault_turn) {
             fault_done = true;
             std::printf("soak: fault %s\n", options->fault.c_str());
             if (options->fault == "usb-replug") {
                 const long before = pc.Frames();
                 if (!pc.Replug(2s)) fail("the serial port did not open again");
-                if (!Eventually([&] { return pc.Frames_Since_Replug() >= 10; }, 30s)) {
+                if (!Eventually([&] { return pc.Frames_Since_Pause() >= 10; }, 30s)) {
                     fail("the stream did not resume after DATA 1");
                 }
                 std::printf("soak: stream resumed after the replug (%ld frames before)\n", before);
@@ -871,6 +905,7 @@ int main(int argc, char** argv) {
 
     std::printf("\nrounds of every page: %d, logs started with the log button: %d\n", person.Tours(),
                 logs_started);
+    std::printf("turns of the serial stream: %d, of the Modbus client: %d\n", stream_turns, modbus_turns);
     std::printf(
         "DATA frames: %ld, pauses over %lld ms: %ld, longest pause %.0f ms\n", pc.Frames(),
         static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(Stream_Gap).count()),
