@@ -87,15 +87,9 @@ std::wstring Users_Full_Text() {
     return std::wstring(Users_Full_Texts[0].text);
 }
 
-// The text an element of a page holds: a text box's or password box's text, a list's chosen
-// entry; empty when the element (or its page) is missing.
-std::wstring Text_Of(const PasswordBox* box) { return box ? box->Get_Password() : std::wstring(); }
-std::wstring Text_Of(const TextBox* box) { return box ? box->Get_Text() : std::wstring(); }
-std::wstring Text_Of(const Items_Control* list) {
-    const int at = list ? list->Get_Selected_Index() : -1;
-    return at < 0 ? std::wstring() : list->Get_Item_Text(static_cast<std::size_t>(at));
-}
+using page_elements::Text_Of;
 
+// The text an element of a page holds; empty also when the page is missing.
 template <class Sub_Page, class Part>
 std::wstring Text_Of(const std::shared_ptr<Sub_Page>& page, std::shared_ptr<Part> Sub_Page::*part) {
     return Text_Of(Part_Of(page, part).get());
