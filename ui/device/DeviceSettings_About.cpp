@@ -7,10 +7,8 @@
 #include "ui/core/Utility_Manager.h"
 #include "ui/device/Device_Home.h"
 
-using platform::xaml::Content_Control;
 using platform::xaml::HRESULT;
 using platform::xaml::Routed_Event_Args;
-using platform::xaml::TextBlock;
 using platform::xaml::Visibility;
 
 std::wstring About_Model_Suffix(int model_number) {

@@ -18,7 +18,6 @@ using platform::xaml::Handler_Result;
 using platform::xaml::HRESULT;
 using platform::xaml::Routed_Event_Args;
 using platform::xaml::Selection_Changed_Args;
-using platform::xaml::TextBlock;
 
 std::atomic<int> DeviceSettings_Language::hourList24{1};
 

@@ -21,7 +21,6 @@ using platform::xaml::HRESULT;
 using platform::xaml::Routed_Event_Args;
 using platform::xaml::Selection_Changed_Args;
 using platform::xaml::Solid_Color_Brush;
-using platform::xaml::TextBlock;
 using platform::xaml::Value_Changed_Args;
 
 namespace {

@@ -17,7 +17,6 @@ using platform::xaml::PasswordBox;
 using platform::xaml::Routed_Event_Args;
 using platform::xaml::S_OK;
 using platform::xaml::Text_Changed_Args;
-using platform::xaml::TextBlock;
 using platform::xaml::Visibility;
 
 namespace {

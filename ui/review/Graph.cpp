@@ -15,7 +15,6 @@
 
 namespace Key = platform::xaml::Key;
 using platform::xaml::Button;
-using platform::xaml::Content_Control;
 using platform::xaml::Element;
 using platform::xaml::Key_Event_Args;
 using platform::xaml::Routed_Event_Args;

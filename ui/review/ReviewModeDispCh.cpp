@@ -3,7 +3,6 @@
 #include "ui/core/Page_Captions.h"
 
 using platform::xaml::HRESULT;
-using platform::xaml::TextBlock;
 
 HRESULT ReviewModeDispCh::OnLoaded() {
     const HRESULT hr = InitializeComponent();

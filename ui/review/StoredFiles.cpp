@@ -10,7 +10,6 @@
 using platform::xaml::Bag_Value;
 using platform::xaml::Routed_Event_Args;
 using platform::xaml::Text_Changed_Args;
-using platform::xaml::TextBlock;
 using platform::xaml::Visibility;
 
 HRESULT StoredFiles::OnLoaded() {

@@ -12,13 +12,11 @@
 namespace Key = platform::xaml::Key;
 using platform::xaml::Application;
 using platform::xaml::CheckBox;
-using platform::xaml::Content_Control;
 using platform::xaml::Key_Event_Args;
 using platform::xaml::RadioButton;
 using platform::xaml::Routed_Event_Args;
 using platform::xaml::Selection_Changed_Args;
 using platform::xaml::Text_Changed_Args;
-using platform::xaml::TextBlock;
 using platform::xaml::TextBox;
 using platform::xaml::Visibility;
 

@@ -13,7 +13,6 @@
 namespace Key = platform::xaml::Key;
 using platform::xaml::Application;
 using platform::xaml::ComboBox;
-using platform::xaml::Content_Control;
 using platform::xaml::Element;
 using platform::xaml::Element_Collection;
 using platform::xaml::Key_Event_Args;
@@ -21,7 +20,6 @@ using platform::xaml::RadioButton;
 using platform::xaml::Routed_Event_Args;
 using platform::xaml::Selection_Changed_Args;
 using platform::xaml::Text_Changed_Args;
-using platform::xaml::TextBlock;
 using platform::xaml::TextBox;
 using platform::xaml::Visibility;
 using trigger_page::Alarm_Output_Choice;

@@ -16,7 +16,6 @@ using platform::xaml::Element_Collection;
 using platform::xaml::Routed_Event_Args;
 using platform::xaml::Selection_Changed_Args;
 using platform::xaml::Text_Changed_Args;
-using platform::xaml::TextBlock;
 using platform::xaml::TextBox;
 using platform::xaml::Visibility;
 

@@ -10,9 +10,7 @@
 #include "ui/core/Utility_Manager.h"
 #include "ui/setup/Setup_Home.h"
 
-using platform::xaml::Content_Control;
 using platform::xaml::Routed_Event_Args;
-using platform::xaml::TextBlock;
 
 namespace {}  // namespace
 
