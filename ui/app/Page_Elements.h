@@ -3,13 +3,17 @@
 // How a page reaches the named elements of its markup. Each page lists its elements once, as
 // X(kind, name) pairs of an X-macro in its header: PAGE_ELEMENT_MEMBER declares a member of that
 // name and kind for each, and BIND_PAGE_ELEMENTS binds them all by name. Elements a page finds by
-// a name it builds (numbered sets) go through the same binder.
+// a name it builds (numbered sets) go through the same binder. Code reaches an element through
+// its member; only a name that comes as data (a report's, a stored record's) is looked up, with
+// the page's Find<Kind>. What an element shows or holds is read here, once.
 
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/xaml/Controls.h"
+#include "platform/xaml/Items.h"
 #include "platform/xaml/UserControl.h"
 
 namespace page_elements {
@@ -38,6 +42,29 @@ private:
     std::string_view list_;
     std::vector<std::wstring> missing_;
 };
+
+// Whether the element is there and shown.
+inline bool Visible(const std::shared_ptr<platform::xaml::Element>& element) {
+    return element && element->Get_Visibility() == platform::xaml::Visibility::Visible;
+}
+
+// What the operator entered or chose in the element: a text box's text, a password box's
+// password, a list's chosen entry; empty when the element is missing or nothing is chosen. (A
+// message's text is Message_Text's.)
+inline std::wstring Text_Of(const platform::xaml::TextBox* box) {
+    return box ? box->Get_Text() : std::wstring();
+}
+inline std::wstring Text_Of(const platform::xaml::PasswordBox* box) {
+    return box ? box->Get_Password() : std::wstring();
+}
+inline std::wstring Text_Of(const platform::xaml::Items_Control* list) {
+    const int at = list ? list->Get_Selected_Index() : -1;
+    return at < 0 ? std::wstring() : list->Get_Item_Text(static_cast<std::size_t>(at));
+}
+template <class Kind>
+std::wstring Text_Of(const std::shared_ptr<Kind>& element) {
+    return Text_Of(element.get());
+}
 
 }  // namespace page_elements
 

@@ -64,7 +64,6 @@ platform::Named_Event& Channel_Select_Event() {
 
 }  // namespace
 
-Selection_State InputChannel::state_;
 const std::span<const Row_Model::Property_Spec> InputChannel::Properties{Channel_Properties};
 
 HRESULT InputChannel::InitializeProperties() { return Register_All(Channel_Properties); }
@@ -124,12 +123,7 @@ HRESULT InputChannel::Set_Value(std::wstring_view name, const Bag_Value& value) 
                             state_.bSelection_Changed, &Channel_Select_Event());
 }
 
-void InputChannel::Set_Checked_Count(std::int32_t count) { state_.i32Checked_Count = count; }
-void InputChannel::Decrement_Checked_Count() { --state_.i32Checked_Count; }
-std::int32_t InputChannel::Get_Checked_Count() { return state_.i32Checked_Count; }
 std::int32_t InputChannel::Get_Last_Selected_Value() { return state_.i32Last_Selected; }
-bool InputChannel::Get_Selection_Changed() { return state_.bSelection_Changed; }
-void InputChannel::Set_Selection_Changed(bool changed) { state_.bSelection_Changed = changed; }
 
 void InputChannel::Reset_Process_State() {
     state_.i32Checked_Count = 0;

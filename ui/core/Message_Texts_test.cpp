@@ -11,6 +11,7 @@
 #include "platform/testing/Waiting.h"
 #include "settings/messages/Default_Language_Table.h"
 #include "ui/core/Core_Test_Support.h"
+#include "ui/core/Page_Captions.h"
 #include "ui/core/Program_Tables.h"
 
 namespace {
@@ -195,6 +196,48 @@ TEST_F(Message_Texts_Test, ProgramEventsAreTheOnesAnotherProgramMade) {
     ASSERT_TRUE(events.Disable_Alarm.Set());
     EXPECT_EQ(engine_disable.Wait(platform::testing::Fault_Limit_Ms), platform::Wait_Result::Signalled);
     EXPECT_EQ(&Program_Events(), &events);
+}
+
+// A page as the caption rows see one: element members of several kinds, one never bound.
+struct Captioned_Page {
+    std::shared_ptr<platform::xaml::TextBlock> label = std::make_shared<platform::xaml::TextBlock>();
+    std::shared_ptr<platform::xaml::Button> flat = std::make_shared<platform::xaml::Button>();
+    std::shared_ptr<platform::xaml::RadioButton> choice = std::make_shared<platform::xaml::RadioButton>();
+    std::shared_ptr<platform::xaml::Button> tool = std::make_shared<platform::xaml::Button>();
+    std::shared_ptr<platform::xaml::TextBlock> head = std::make_shared<platform::xaml::TextBlock>();
+    std::shared_ptr<platform::xaml::TextBlock> unbound;
+};
+
+TEST_F(Message_Texts_Test, CaptionRowsPutEachTextWhereItsElementShowsIt) {
+    Write_Messages("L1;Label\r\nB1;Flat\r\nR1;Choice\r\nT1;Tool\r\n");
+    ASSERT_EQ(Load_Message_Table(std::wstring(Folder)), 0);
+    using page_captions::As_Tag;
+    using page_captions::Fixed_Text;
+    const page_captions::Caption_Row<Captioned_Page> rows[] = {
+        {&Captioned_Page::label, L"L1"},
+        {&Captioned_Page::flat, L"B1"},
+        {&Captioned_Page::choice, L"R1"},
+        {&Captioned_Page::tool, As_Tag{L"T1"}},
+        {&Captioned_Page::head, Fixed_Text{L"Time"}},
+        {&Captioned_Page::unbound, L"L1"},
+    };
+    Captioned_Page page;
+    page_captions::Set_Captions(page, rows);
+    struct Shown_Case {
+        const char* what;
+        std::wstring shown;
+        std::wstring expected;
+    };
+    const Shown_Case cases[] = {
+        {"a text block's text", page.label->Get_Text(), L"Label"},
+        {"a button's content", page.flat->Get_Content(), L"Flat"},
+        {"a radio button's content", page.choice->Get_Content(), L"Choice"},
+        {"a toolbar button's tag", page.tool->Get_Tag(), L"Tool"},
+        {"a toolbar button's content stays", page.tool->Get_Content(), L""},
+        {"a fixed English text", page.head->Get_Text(), L"Time"},
+    };
+    for (const Shown_Case& c : cases) EXPECT_EQ(c.shown, c.expected) << c.what;
+    EXPECT_EQ(page.unbound, nullptr) << "an unbound element is passed over";
 }
 
 }  // namespace

@@ -131,7 +131,6 @@ HRESULT Row_Model::Fill_Collection(std::wstring_view name, std::shared_ptr<Obser
 
 // ---- AlarmSetting ------------------------------------------------------------------------------
 
-Selection_State AlarmSetting::state_;
 const std::span<const Row_Model::Property_Spec> AlarmSetting::Properties{Alarm_Properties};
 
 HRESULT AlarmSetting::InitializeProperties() { return Register_All(Alarm_Properties); }
@@ -188,16 +187,10 @@ HRESULT AlarmSetting::Set_Value(std::wstring_view name, const Bag_Value& value) 
                             state_.bSelection_Changed, &select_event_);
 }
 
-void AlarmSetting::Set_Checked_Count(std::int32_t count) { state_.i32Checked_Count = count; }
-void AlarmSetting::Decrement_Checked_Count() { --state_.i32Checked_Count; }
-std::int32_t AlarmSetting::Get_Checked_Count() { return state_.i32Checked_Count; }
 std::int32_t AlarmSetting::Get_Last_Selected_Value() { return state_.i32Last_Selected; }
-bool AlarmSetting::Get_Selection_Changed() { return state_.bSelection_Changed; }
-void AlarmSetting::Set_Selection_Changed(bool changed) { state_.bSelection_Changed = changed; }
 
 // ---- StoredFileModel ---------------------------------------------------------------------------
 
-Selection_State StoredFileModel::state_;
 const std::span<const Row_Model::Property_Spec> StoredFileModel::Properties{Stored_File_Properties};
 
 HRESULT StoredFileModel::InitializeProperties() { return Register_All(Stored_File_Properties); }
@@ -223,16 +216,10 @@ HRESULT StoredFileModel::Set_Value(std::wstring_view name, const Bag_Value& valu
                             state_.bSelection_Changed, &select_event_);
 }
 
-void StoredFileModel::Set_Checked_Count(std::int32_t count) { state_.i32Checked_Count = count; }
-void StoredFileModel::Decrement_Checked_Count() { --state_.i32Checked_Count; }
-std::int32_t StoredFileModel::Get_Checked_Count() { return state_.i32Checked_Count; }
 std::int32_t StoredFileModel::Get_Last_Check_State() { return state_.i32Last_Selected; }
-bool StoredFileModel::Get_Selection_Changed() { return state_.bSelection_Changed; }
-void StoredFileModel::Set_Selection_Changed(bool changed) { state_.bSelection_Changed = changed; }
 
 // ---- UserData ----------------------------------------------------------------------------------
 
-Selection_State UserData::state_;
 const std::span<const Row_Model::Property_Spec> UserData::Properties{User_Properties};
 
 HRESULT UserData::InitializeProperties() { return Register_All(User_Properties); }
@@ -258,12 +245,7 @@ HRESULT UserData::Set_Value(std::wstring_view name, const Bag_Value& value) {
                             state_.bSelection_Changed, &select_event_);
 }
 
-void UserData::Set_Checked_Count(std::int32_t count) { state_.i32Checked_Count = count; }
-void UserData::Decrement_Checked_Count() { --state_.i32Checked_Count; }
-std::int32_t UserData::Get_Checked_Count() { return state_.i32Checked_Count; }
 std::int32_t UserData::Get_Selection_Flag() { return state_.i32Last_Selected; }
-bool UserData::Get_Selection_Changed() { return state_.bSelection_Changed; }
-void UserData::Set_Selection_Changed(bool changed) { state_.bSelection_Changed = changed; }
 
 // ---- Threshold ---------------------------------------------------------------------------------
 

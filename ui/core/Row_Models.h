@@ -64,8 +64,23 @@ protected:
     static bool Check_Value(const platform::xaml::Bag_Value& value, int& v);
 };
 
+// A model whose rows carry a check box: the checked count and the selection-changed flag of all
+// its rows, one set per model class (see Selection_State).
+template <class Model>
+class Checked_Row_Model : public Row_Model {
+public:
+    static void Set_Checked_Count(std::int32_t count) { state_.i32Checked_Count = count; }
+    static void Decrement_Checked_Count() { --state_.i32Checked_Count; }
+    static std::int32_t Get_Checked_Count() { return state_.i32Checked_Count; }
+    static bool Get_Selection_Changed() { return state_.bSelection_Changed; }
+    static void Set_Selection_Changed(bool changed) { state_.bSelection_Changed = changed; }
+
+protected:
+    static inline Selection_State state_;
+};
+
 // ---- Alarm rows: the alarm table, the active-alarm list and the alarm history ----------------
-class AlarmSetting : public Row_Model {
+class AlarmSetting : public Checked_Row_Model<AlarmSetting> {
 public:
     HRESULT InitializeProperties();
     HRESULT Initialize(std::wstring channel_name, std::wstring channel_number, std::wstring detection,
@@ -83,23 +98,17 @@ public:
     // the last check value and signals "ActiveAlarmSelectEvent".
     HRESULT Set_Value(std::wstring_view name, const platform::xaml::Bag_Value& value) override;
 
-    static void Set_Checked_Count(std::int32_t count);
-    static void Decrement_Checked_Count();
-    static std::int32_t Get_Checked_Count();
     static std::int32_t Get_Last_Selected_Value();
-    static bool Get_Selection_Changed();
-    static void Set_Selection_Changed(bool changed);
 
     static const std::span<const Property_Spec> Properties;
 
 private:
-    static Selection_State state_;
     platform::Named_Event select_event_;
     platform::Named_Event active_select_event_;
 };
 
 // ---- Stored log and screen-capture files ------------------------------------------------------
-class StoredFileModel : public Row_Model {
+class StoredFileModel : public Checked_Row_Model<StoredFileModel> {
 public:
     HRESULT InitializeProperties();
     HRESULT Initialize(std::wstring file_name, std::wstring last_modified, std::wstring file_type,
@@ -107,39 +116,27 @@ public:
     HRESULT SetCollection(std::shared_ptr<platform::xaml::Observable_Collection_Base> list);
     HRESULT Set_Value(std::wstring_view name, const platform::xaml::Bag_Value& value) override;
 
-    static void Set_Checked_Count(std::int32_t count);
-    static void Decrement_Checked_Count();
-    static std::int32_t Get_Checked_Count();
     static std::int32_t Get_Last_Check_State();
-    static bool Get_Selection_Changed();
-    static void Set_Selection_Changed(bool changed);
 
     static const std::span<const Property_Spec> Properties;
 
 private:
-    static Selection_State state_;
     platform::Named_Event select_event_;
 };
 
 // ---- Users ------------------------------------------------------------------------------------
-class UserData : public Row_Model {
+class UserData : public Checked_Row_Model<UserData> {
 public:
     HRESULT InitializeProperties();
     HRESULT Initialize(std::wstring user_name, std::wstring password, std::wstring role);
     HRESULT SetCollection(std::shared_ptr<platform::xaml::Observable_Collection_Base> list);
     HRESULT Set_Value(std::wstring_view name, const platform::xaml::Bag_Value& value) override;
 
-    static void Set_Checked_Count(std::int32_t count);
-    static void Decrement_Checked_Count();
-    static std::int32_t Get_Checked_Count();
     static std::int32_t Get_Selection_Flag();
-    static bool Get_Selection_Changed();
-    static void Set_Selection_Changed(bool changed);
 
     static const std::span<const Property_Spec> Properties;
 
 private:
-    static Selection_State state_;
     platform::Named_Event select_event_;
 };
 
@@ -180,7 +177,7 @@ private:
 
 // ---- Channels ---------------------------------------------------------------------------------
 // One event for the class ("ChannelSelectEvent"), opened on the first check change.
-class InputChannel : public Row_Model {
+class InputChannel : public Checked_Row_Model<InputChannel> {
 public:
     HRESULT InitializeProperties();
     // The 31 values in the device's order (see the property table in Row_Models.cpp).
@@ -198,12 +195,7 @@ public:
     HRESULT SetCollection(std::shared_ptr<platform::xaml::Observable_Collection_Base> list);
     HRESULT Set_Value(std::wstring_view name, const platform::xaml::Bag_Value& value) override;
 
-    static void Set_Checked_Count(std::int32_t count);
-    static void Decrement_Checked_Count();
-    static std::int32_t Get_Checked_Count();
     static std::int32_t Get_Last_Selected_Value();
-    static bool Get_Selection_Changed();
-    static void Set_Selection_Changed(bool changed);
     // Puts the class's check state back to its start and opens its event anew on the device root
     // current now: the event is the class's one, kept for the process's life, so a program opens
     // it once on its own root. The program never calls it; tests that run one after another in
@@ -211,9 +203,6 @@ public:
     static void Reset_Process_State();
 
     static const std::span<const Property_Spec> Properties;
-
-private:
-    static Selection_State state_;
 };
 
 // ---- Channels of a stored log in review mode ---------------------------------------------------

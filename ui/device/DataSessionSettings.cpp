@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <span>
+#include "ui/core/Message_Texts.h"
+#include "ui/core/Page_Captions.h"
 
 #include "common/gpio/GPIO_API.h"
 #include "platform/fs/Wide_Text.h"
@@ -20,7 +22,6 @@ using platform::xaml::HRESULT;
 using platform::xaml::Routed_Event_Args;
 using platform::xaml::Selection_Changed_Args;
 using platform::xaml::Text_Changed_Args;
-using platform::xaml::TextBlock;
 using platform::xaml::ToggleButton;
 
 namespace {
@@ -100,23 +101,22 @@ HRESULT DataSessionSettings::OnLoaded() {
 }
 
 void DataSessionSettings::Set_Captions() {
-    struct Caption {
-        TextBlock* block;
-        std::wstring_view id;
+    static const page_captions::Caption_Row<DataSessionSettings> Captions[] = {
+        {&DataSessionSettings::textBlock, L"DS_TEXT_500"},
+        {&DataSessionSettings::textBlock1, L"DS_TEXT_501"},
+        {&DataSessionSettings::textBlock2, L"DS_TEXT_502"},
+        {&DataSessionSettings::textBlock9, L"DS_TEXT_503"},
+        {&DataSessionSettings::textBlock3, L"DS_TEXT_504"},
+        {&DataSessionSettings::textBlock4, L"DS_TEXT_505"},
+        {&DataSessionSettings::textBlock5, L"DS_TEXT_506"},
+        {&DataSessionSettings::textBlock6, L"DS_TEXT_507"},
+        {&DataSessionSettings::textBlock8, L"DS_TEXT_508"},
+        {&DataSessionSettings::textBlock7, L"DS_TEXT_509"},
+        {&DataSessionSettings::External_Excitation, L"DS_CONTENT_500"},
+        {&DataSessionSettings::_50V, L"DS_CONTENT_502"},
+        {&DataSessionSettings::_60V, L"DS_CONTENT_503"},
     };
-    const Caption captions[] = {
-        {textBlock.get(), L"DS_TEXT_500"},  {textBlock1.get(), L"DS_TEXT_501"},
-        {textBlock2.get(), L"DS_TEXT_502"}, {textBlock9.get(), L"DS_TEXT_503"},
-        {textBlock3.get(), L"DS_TEXT_504"}, {textBlock4.get(), L"DS_TEXT_505"},
-        {textBlock5.get(), L"DS_TEXT_506"}, {textBlock6.get(), L"DS_TEXT_507"},
-        {textBlock8.get(), L"DS_TEXT_508"}, {textBlock7.get(), L"DS_TEXT_509"},
-    };
-    for (const Caption& c : captions) {
-        if (c.block) c.block->Set_Text(device_page::Text_Of(c.id));
-    }
-    if (External_Excitation) External_Excitation->Set_Content(device_page::Text_Of(L"DS_CONTENT_500"));
-    if (_50V) _50V->Set_Content(device_page::Text_Of(L"DS_CONTENT_502"));
-    if (_60V) _60V->Set_Content(device_page::Text_Of(L"DS_CONTENT_503"));
+    page_captions::Set_Captions(*this, Captions);
 
     device_page::Fill_List(SamplingRate.get(), Offered_Rates);
     device_page::Fill_List(LoggingRate.get(), Offered_Rates);
@@ -175,7 +175,7 @@ HRESULT DataSessionSettings::FileLocation_SelectionChanged(Element* sender, Args
     // the operator hears of it only on a page that is shown.
     if (const auto home = device_page::Home()) {
         if (home->Is_Data_Session_Shown()) {
-            (void)home->Show_Info_Message(device_page::Text_Of(choice.message_id));
+            (void)home->Show_Info_Message(Message_Text(std::wstring(choice.message_id)));
         }
     }
     Select(FileLocation.get(), choice.index);
@@ -266,7 +266,8 @@ bool DataSessionSettings::Validate() {
                                  ? L"15203"
                                  : nullptr;
     if (refusal == nullptr) return true;
-    if (const auto home = device_page::Home()) (void)home->Show_Info_Message(device_page::Text_Of(refusal));
+    if (const auto home = device_page::Home())
+        (void)home->Show_Info_Message(Message_Text(std::wstring(refusal)));
     return false;
 }
 

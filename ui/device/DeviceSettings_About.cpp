@@ -3,13 +3,12 @@
 #include "settings/Configuration_Manager.h"
 #include "ui/core/Main_Page_Services.h"
 #include "ui/core/Message_Texts.h"
+#include "ui/core/Page_Captions.h"
 #include "ui/core/Utility_Manager.h"
 #include "ui/device/Device_Home.h"
 
-using platform::xaml::Content_Control;
 using platform::xaml::HRESULT;
 using platform::xaml::Routed_Event_Args;
-using platform::xaml::TextBlock;
 using platform::xaml::Visibility;
 
 std::wstring About_Model_Suffix(int model_number) {
@@ -40,24 +39,21 @@ HRESULT DeviceSettings_About::InitializeComponent() {
 }
 
 void DeviceSettings_About::Set_Captions() {
-    const std::pair<std::shared_ptr<TextBlock>*, const wchar_t*> captions[] = {
-        {&textBlock, L"ABT_TEXT_500"},       {&textBlock1, L"ABT_TEXT_502"},
-        {&textBlock2, L"ABT_TEXT_503"},      {&textBlock3, L"ABT_TEXT_504"},
-        {&Email_TextBlock, L"ABT_TEXT_505"}, {&textBlock4, L"ABT_TEXT_506"},
-        {&FirmwareUpgrade, L"ABT_TEXT_507"}, {&RestartWarning, L"ABT_TEXT_509"},
+    static const page_captions::Caption_Row<DeviceSettings_About> Captions[] = {
+        {&DeviceSettings_About::textBlock, L"ABT_TEXT_500"},
+        {&DeviceSettings_About::textBlock1, L"ABT_TEXT_502"},
+        {&DeviceSettings_About::textBlock2, L"ABT_TEXT_503"},
+        {&DeviceSettings_About::textBlock3, L"ABT_TEXT_504"},
+        {&DeviceSettings_About::Email_TextBlock, L"ABT_TEXT_505"},
+        {&DeviceSettings_About::textBlock4, L"ABT_TEXT_506"},
+        {&DeviceSettings_About::FirmwareUpgrade, L"ABT_TEXT_507"},
+        {&DeviceSettings_About::RestartWarning, L"ABT_TEXT_509"},
+        {&DeviceSettings_About::Edit_About, L"ABT_CONTENT_500"},
+        {&DeviceSettings_About::Firmware_Upgrade, L"ABT_CONTENT_501"},
+        {&DeviceSettings_About::SD_Memory, L"ABT_CONTENT_502"},
+        {&DeviceSettings_About::USB_Memory, L"ABT_CONTENT_503"},
     };
-    for (const auto& [element, id] : captions) {
-        if (*element) (*element)->Set_Text(Message_Text(id));
-    }
-    const std::pair<std::shared_ptr<Content_Control>, const wchar_t*> contents[] = {
-        {Edit_About, L"ABT_CONTENT_500"},
-        {Firmware_Upgrade, L"ABT_CONTENT_501"},
-        {SD_Memory, L"ABT_CONTENT_502"},
-        {USB_Memory, L"ABT_CONTENT_503"},
-    };
-    for (const auto& [element, id] : contents) {
-        if (element) element->Set_Content(Message_Text(id));
-    }
+    page_captions::Set_Captions(*this, Captions);
     const auto main_page = Utility_Manager::get_Instance()->Get_MainPage();
     const int model = main_page ? main_page->Get_Model_Number() : 0;
     if (Model_Number) Model_Number->Set_Text(Message_Text(L"ABT_TEXT_501") + About_Model_Suffix(model));

@@ -5,18 +5,16 @@
 
 #include "platform/clock/Clock.h"
 #include "ui/core/Message_Texts.h"
+#include "ui/core/Page_Captions.h"
 #include "ui/device/Device_Home.h"
 #include "ui/device/Device_Page_Support.h"
 #include "ui/device/Diagnostic_Report_Reader.h"
 
-using platform::xaml::Button_Base;
-using platform::xaml::Content_Control;
+using platform::xaml::Button;
 using platform::xaml::Handler_Result;
 using platform::xaml::HRESULT;
-using platform::xaml::Range_Base;
 using platform::xaml::Routed_Event_Args;
 using platform::xaml::TextBlock;
-using platform::xaml::UserControl;
 
 namespace {
 
@@ -38,37 +36,8 @@ constexpr Row_Caption Row_Captions[] = {
     {L"DIAG_TEXT_108", false, true}, {L"Battery Voltage", true, false}, {L"Auto Shutdown", true, false},
 };
 
-// Captions from the message table, and the one fixed English head of the report table.
-struct Caption {
-    std::wstring_view element;
-    std::wstring_view id;
-    bool content;  // a button's content rather than a text block's text
-};
-constexpr Caption Captions[] = {
-    {L"textBlock2", L"DIAG_TEXT_100", false},      {L"Diagnostic", L"DIAG_CONTENT_100", true},
-    {L"textBlock33", L"DIAG_TEXT_109", false},     {L"textBlock3", L"DIAG_TEXT_110", false},
-    {L"textBlock", L"DIAG_TEXT_111", false},       {L"textBlock16", L"DIAG_TEXT_111", false},
-    {L"textBlock1", L"DIAG_TEXT_112", false},      {L"textBlock34", L"DIAG_TEXT_113", false},
-    {L"textBlock11", L"DIAG_TEXT_113", false},     {L"textBlock35", L"DIAG_TEXT_114", false},
-    {L"textBlock36", L"DIAG_TEXT_115", false},     {L"textBlock13", L"DIAG_TEXT_115", false},
-    {L"Diag_Cancel", L"HOME_TBI_114", true},       {L"textBlock10", L"DIAG_TEXT_116", false},
-    {L"DiagnosticReport", L"DIAG_TEXT_116", true}, {L"textBlock14", L"DIAG_TEXT_117", false},
-};
-
-void Set_Text(const UserControl& page, std::wstring_view name, const std::wstring& text) {
-    if (const auto block = page.Find<TextBlock>(name)) block->Set_Text(text);
-}
-
-void Set_Caption_Content(const UserControl& page, std::wstring_view name, const std::wstring& text) {
-    if (const auto control = page.Find<Content_Control>(name)) control->Set_Content(text);
-}
-
-void Set_Value(const UserControl& page, std::wstring_view name, double value) {
-    if (const auto bar = page.Find<Range_Base>(name)) bar->Set_Value(value);
-}
-
-void Show(const UserControl& page, std::wstring_view name, bool shown) {
-    device_page::Show(page.Find_Name(name).get(), shown);
+void Set_Value(const std::shared_ptr<platform::xaml::ProgressBar>& bar, double value) {
+    if (bar) bar->Set_Value(value);
 }
 
 }  // namespace
@@ -97,13 +66,14 @@ HRESULT DeviceSettings_Diagnostic::InitializeComponent() {
 HRESULT DeviceSettings_Diagnostic::OnLoaded() {
     const HRESULT result = InitializeComponent();
     Set_Captions();
-    const std::pair<std::wstring_view, HRESULT (DeviceSettings_Diagnostic::*)(Element*, Args*)> buttons[] = {
-        {L"Diagnostic", &DeviceSettings_Diagnostic::Diagnostic_Click},
-        {L"DiagnosticReport", &DeviceSettings_Diagnostic::DiagnosticReport_Click},
-        {L"Diag_Cancel", &DeviceSettings_Diagnostic::Diag_Cancel_Click},
-    };
-    for (const auto& [name, click] : buttons) {
-        if (const auto button = Find<Button_Base>(name)) {
+    const std::pair<std::shared_ptr<Button>, HRESULT (DeviceSettings_Diagnostic::*)(Element*, Args*)>
+        buttons[] = {
+            {Diagnostic, &DeviceSettings_Diagnostic::Diagnostic_Click},
+            {DiagnosticReport, &DeviceSettings_Diagnostic::DiagnosticReport_Click},
+            {Diag_Cancel, &DeviceSettings_Diagnostic::Diag_Cancel_Click},
+        };
+    for (const auto& [button, click] : buttons) {
+        if (button) {
             button->Click.Add([this, handler = click](Element& s, Routed_Event_Args& a) {
                 (void)(this->*handler)(&s, &a);
             });
@@ -113,30 +83,46 @@ HRESULT DeviceSettings_Diagnostic::OnLoaded() {
 }
 
 void DeviceSettings_Diagnostic::Set_Captions() {
-    for (const Caption& c : Captions) {
-        const std::wstring text = Caption_Text(std::wstring(c.id));
-        if (c.content) {
-            Set_Caption_Content(*this, c.element, text);
-        } else {
-            Set_Text(*this, c.element, text);
-        }
-    }
-    Set_Text(*this, L"textBlock12", L"Time");
+    using page_captions::Fixed_Text;
+    using page_captions::Or_English;
+    static const page_captions::Caption_Row<DeviceSettings_Diagnostic> Captions[] = {
+        {&DeviceSettings_Diagnostic::textBlock2, Or_English{L"DIAG_TEXT_100"}},
+        {&DeviceSettings_Diagnostic::Diagnostic, Or_English{L"DIAG_CONTENT_100"}},
+        {&DeviceSettings_Diagnostic::textBlock33, Or_English{L"DIAG_TEXT_109"}},
+        {&DeviceSettings_Diagnostic::textBlock3, Or_English{L"DIAG_TEXT_110"}},
+        {&DeviceSettings_Diagnostic::textBlock, Or_English{L"DIAG_TEXT_111"}},
+        {&DeviceSettings_Diagnostic::textBlock16, Or_English{L"DIAG_TEXT_111"}},
+        {&DeviceSettings_Diagnostic::textBlock1, Or_English{L"DIAG_TEXT_112"}},
+        {&DeviceSettings_Diagnostic::textBlock34, Or_English{L"DIAG_TEXT_113"}},
+        {&DeviceSettings_Diagnostic::textBlock11, Or_English{L"DIAG_TEXT_113"}},
+        {&DeviceSettings_Diagnostic::textBlock35, Or_English{L"DIAG_TEXT_114"}},
+        {&DeviceSettings_Diagnostic::textBlock36, Or_English{L"DIAG_TEXT_115"}},
+        {&DeviceSettings_Diagnostic::textBlock13, Or_English{L"DIAG_TEXT_115"}},
+        {&DeviceSettings_Diagnostic::Diag_Cancel, Or_English{L"HOME_TBI_114"}},
+        {&DeviceSettings_Diagnostic::textBlock10, Or_English{L"DIAG_TEXT_116"}},
+        {&DeviceSettings_Diagnostic::DiagnosticReport, Or_English{L"DIAG_TEXT_116"}},
+        {&DeviceSettings_Diagnostic::textBlock14, Or_English{L"DIAG_TEXT_117"}},
+        // The one fixed English head of the report table.
+        {&DeviceSettings_Diagnostic::textBlock12, Fixed_Text{L"Time"}},
+    };
+    page_captions::Set_Captions(*this, Captions);
     for (std::size_t i = 0; i < Test_Prefixes.size(); ++i) {
         const Row_Caption& caption = Row_Captions[i];
         const std::wstring text =
             caption.literal ? std::wstring(caption.id) : Caption_Text(std::wstring(caption.id));
-        Set_Text(*this, Row_Names[i], text);
-        if (caption.sets_label) Set_Text(*this, std::wstring(Test_Prefixes[i]) + L"_Label", text);
+        const Test_Row& row = rows_[i];
+        if (row.name) row.name->Set_Text(text);
+        if (caption.sets_label && row.label) row.label->Set_Text(text);
     }
 }
 
 void DeviceSettings_Diagnostic::Reset_Rows() {
-    const std::wstring queued = device_page::Text_Of(L"DIAG_TEXT_101");
-    for (std::wstring_view prefix : Test_Prefixes)
-        Set_Value(*this, std::wstring(prefix) + L"_ProgressBar", 0);
-    Set_Value(*this, L"Diag_ProgressBar", 0);
-    for (std::wstring_view prefix : Test_Prefixes) Set_Text(*this, std::wstring(prefix) + L"_Result", queued);
+    const std::wstring queued = Message_Text(std::wstring(L"DIAG_TEXT_101"));
+    for (const Test_Row& row : rows_) Set_Value(row.bar, 0);
+    Set_Value(Diag_ProgressBar, 0);
+    for (const Test_Row& row : rows_) {
+        if (row.result) row.result->Set_Text(queued);
+    }
 }
 
 HRESULT DeviceSettings_Diagnostic::Diagnostic_Click(Element* sender, Args* args) {
@@ -145,23 +131,23 @@ HRESULT DeviceSettings_Diagnostic::Diagnostic_Click(Element* sender, Args* args)
     const platform::System_Time today = platform::Get_Local_Time();
     wchar_t date[16];
     std::swprintf(date, std::size(date), L"%02d/%02d/%04d", today.wMonth, today.wDay, today.wYear);
-    Set_Text(*this, L"Report_Date", date);
-    Show(*this, L"DignosticTable", true);
-    Show(*this, L"DignosticReport", false);
+    if (Report_Date) Report_Date->Set_Text(date);
+    device_page::Show(DignosticTable.get(), true);
+    device_page::Show(DignosticReport.get(), false);
     return Handler_Result(sender, args);
 }
 
 HRESULT DeviceSettings_Diagnostic::Diag_Cancel_Click(Element* sender, Args* args) {
     if (const auto home = device_page::Home()) home->Diagnostics_Ended();
-    Show(*this, L"DignosticTable", false);
+    device_page::Show(DignosticTable.get(), false);
     Reset_Rows();
     return Handler_Result(sender, args);
 }
 
 HRESULT DeviceSettings_Diagnostic::DiagnosticReport_Click(Element* sender, Args* args) {
     Read_Report();
-    Show(*this, L"DignosticTable", false);
-    Show(*this, L"DignosticReport", true);
+    device_page::Show(DignosticTable.get(), false);
+    device_page::Show(DignosticReport.get(), true);
     return Handler_Result(sender, args);
 }
 
@@ -180,6 +166,7 @@ void DeviceSettings_Diagnostic::Read_Report() {
         for (const auto& [word, id] : statuses) {
             if (shown == word) shown = Caption_Text(id);
         }
-        Set_Text(*this, text.element, shown);
+        // The report names its elements: the one lookup by a name that is data, not code.
+        if (const auto block = Find<TextBlock>(text.element)) block->Set_Text(shown);
     }
 }

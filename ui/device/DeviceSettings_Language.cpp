@@ -3,6 +3,7 @@
 #include <cwchar>
 #include <string>
 #include <vector>
+#include "ui/core/Page_Captions.h"
 
 #include "platform/trace/Trace.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
@@ -17,7 +18,6 @@ using platform::xaml::Handler_Result;
 using platform::xaml::HRESULT;
 using platform::xaml::Routed_Event_Args;
 using platform::xaml::Selection_Changed_Args;
-using platform::xaml::TextBlock;
 
 std::atomic<int> DeviceSettings_Language::hourList24{1};
 
@@ -70,22 +70,20 @@ HRESULT DeviceSettings_Language::OnLoaded() {
 }
 
 void DeviceSettings_Language::Set_Captions() {
-    struct Caption {
-        TextBlock* block;
-        std::wstring_view id;
+    static const page_captions::Caption_Row<DeviceSettings_Language> Captions[] = {
+        {&DeviceSettings_Language::textBlock, L"DEV_TBI_300"},
+        {&DeviceSettings_Language::textBlock1, L"LANG_TEXT_100"},
+        {&DeviceSettings_Language::textBlock2, L"LANG_TEXT_101"},
+        {&DeviceSettings_Language::textBlock3, L"LANG_TEXT_102"},
+        {&DeviceSettings_Language::textBlock4, L"LANG_TEXT_103"},
+        {&DeviceSettings_Language::textBlock5, L"LANG_TEXT_104"},
+        {&DeviceSettings_Language::textBlock6, L"LANG_TEXT_105"},
+        {&DeviceSettings_Language::textBlock7, L"LANG_TEXT_106"},
+        {&DeviceSettings_Language::Restart_Warning, L"LANG_TEXT_107"},
+        {&DeviceSettings_Language::TimeFormat_12, L"LANG_CONTENT_100"},
+        {&DeviceSettings_Language::TimeFormat_24, L"LANG_CONTENT_101"},
     };
-    const Caption captions[] = {
-        {textBlock.get(), L"DEV_TBI_300"},         {textBlock1.get(), L"LANG_TEXT_100"},
-        {textBlock2.get(), L"LANG_TEXT_101"},      {textBlock3.get(), L"LANG_TEXT_102"},
-        {textBlock4.get(), L"LANG_TEXT_103"},      {textBlock5.get(), L"LANG_TEXT_104"},
-        {textBlock6.get(), L"LANG_TEXT_105"},      {textBlock7.get(), L"LANG_TEXT_106"},
-        {Restart_Warning.get(), L"LANG_TEXT_107"},
-    };
-    for (const Caption& c : captions) {
-        if (c.block) c.block->Set_Text(device_page::Text_Of(c.id));
-    }
-    if (TimeFormat_12) TimeFormat_12->Set_Content(device_page::Text_Of(L"LANG_CONTENT_100"));
-    if (TimeFormat_24) TimeFormat_24->Set_Content(device_page::Text_Of(L"LANG_CONTENT_101"));
+    page_captions::Set_Captions(*this, Captions);
     device_page::Fill_List(Language.get(), date_time::Language_List);
     device_page::Fill_List(Month.get(), program_tables::Months);
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include "ui/core/Page_Captions.h"
 
 #include "platform/input/Touch_Panel.h"
 #include "platform/trace/Trace.h"
@@ -20,7 +21,6 @@ using platform::xaml::HRESULT;
 using platform::xaml::Routed_Event_Args;
 using platform::xaml::Selection_Changed_Args;
 using platform::xaml::Solid_Color_Brush;
-using platform::xaml::TextBlock;
 using platform::xaml::Value_Changed_Args;
 
 namespace {
@@ -89,20 +89,17 @@ HRESULT DeviceSettings_ScreenOpt::OnLoaded() {
 }
 
 void DeviceSettings_ScreenOpt::Set_Captions() {
-    struct Caption {
-        Element* element;
-        std::wstring_view id;
+    static const page_captions::Caption_Row<DeviceSettings_ScreenOpt> Captions[] = {
+        {&DeviceSettings_ScreenOpt::textBlock, L"DIS_TEXT_100"},
+        {&DeviceSettings_ScreenOpt::textBlock1, L"DIS_TEXT_101"},
+        {&DeviceSettings_ScreenOpt::textBlock2, L"DIS_TEXT_102"},
+        {&DeviceSettings_ScreenOpt::textBlock3, L"DIS_TEXT_103"},
+        {&DeviceSettings_ScreenOpt::textBlock4, L"DIS_TEXT_104"},
+        {&DeviceSettings_ScreenOpt::textBlock5, L"DIS_TEXT_105"},
+        {&DeviceSettings_ScreenOpt::textBlock6, L"DIS_TEXT_106"},
+        {&DeviceSettings_ScreenOpt::CalibrateScreen_Button, L"DIS_TEXT_107"},
     };
-    const Caption captions[] = {
-        {textBlock.get(), L"DIS_TEXT_100"},  {textBlock1.get(), L"DIS_TEXT_101"},
-        {textBlock2.get(), L"DIS_TEXT_102"}, {textBlock3.get(), L"DIS_TEXT_103"},
-        {textBlock4.get(), L"DIS_TEXT_104"}, {textBlock5.get(), L"DIS_TEXT_105"},
-        {textBlock6.get(), L"DIS_TEXT_106"},
-    };
-    for (const Caption& c : captions) {
-        if (auto* block = dynamic_cast<TextBlock*>(c.element)) block->Set_Text(device_page::Text_Of(c.id));
-    }
-    if (CalibrateScreen_Button) CalibrateScreen_Button->Set_Content(device_page::Text_Of(L"DIS_TEXT_107"));
+    page_captions::Set_Captions(*this, Captions);
     device_page::Fill_List(ScreenTimeout.get(), program_tables::Screen_Timeouts);
     device_page::Fill_List(SlideShowTime.get(), program_tables::Slide_Show_Timings);
     device_page::Fill_List(KeySound.get(), program_tables::Key_Sounds);

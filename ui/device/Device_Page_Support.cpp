@@ -13,8 +13,6 @@ constexpr float Item_Height = 40.0F;
 
 std::shared_ptr<Device_Home> Home() { return Device_Home_Of(); }
 
-std::wstring Text_Of(std::wstring_view id) { return Message_Text(std::wstring(id)); }
-
 void Fill_List_Texts(platform::xaml::ComboBox* list, std::span<const std::wstring> texts) {
     if (list == nullptr) return;
     auto items = list->Get_Items();
@@ -31,7 +29,7 @@ void Fill_List_Texts(platform::xaml::ComboBox* list, std::span<const std::wstrin
 void Fill_List(platform::xaml::ComboBox* list, std::span<const std::wstring_view> ids) {
     std::vector<std::wstring> texts;
     texts.reserve(ids.size());
-    for (std::wstring_view id : ids) texts.push_back(Text_Of(id));
+    for (std::wstring_view id : ids) texts.push_back(Message_Text(std::wstring(id)));
     Fill_List_Texts(list, texts);
 }
 

@@ -57,7 +57,4 @@ void Copy_Units(char16_t (&field)[N], std::wstring_view text) {
 // The home page the pages sit on (Device_Home.h), empty before there is one. UI thread.
 std::shared_ptr<Device_Home> Home();
 
-// The text of a message id.
-std::wstring Text_Of(std::wstring_view id);
-
 }  // namespace device_page

@@ -6,6 +6,7 @@
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Main_Page_Services.h"
 #include "ui/core/Message_Texts.h"
+#include "ui/core/Page_Captions.h"
 #include "ui/core/Row_Models.h"
 #include "ui/core/Utility_Manager.h"
 
@@ -16,7 +17,6 @@ using platform::xaml::PasswordBox;
 using platform::xaml::Routed_Event_Args;
 using platform::xaml::S_OK;
 using platform::xaml::Text_Changed_Args;
-using platform::xaml::TextBlock;
 using platform::xaml::Visibility;
 
 namespace {
@@ -39,14 +39,14 @@ HRESULT UserManagement::OnLoaded() {
 HRESULT UserManagement::InitializeComponent() { return BIND_PAGE_ELEMENTS(USERMANAGEMENT_ELEMENTS).Result(); }
 
 void UserManagement::Set_Captions() {
-    const std::pair<std::shared_ptr<TextBlock>*, const wchar_t*> captions[] = {
-        {&textBlock3, L"USR_TEXT_100"}, {&textBlock4, L"COMM_TEXT_105"}, {&Username_Label, L"USR_TEXT_100"},
-        {&Role_Label, L"USR_TEXT_102"}, {&textBlock5, L"USR_TEXT_101"},  {&textBlock2, L"USR_TEXT_101"},
-        {&textBlock6, L"USR_TEXT_102"}, {&textBlock, L"USR_TEXT_103"},   {&textBlock1, L"USR_TEXT_104"},
+    static const page_captions::Caption_Row<UserManagement> Captions[] = {
+        {&UserManagement::textBlock3, L"USR_TEXT_100"},     {&UserManagement::textBlock4, L"COMM_TEXT_105"},
+        {&UserManagement::Username_Label, L"USR_TEXT_100"}, {&UserManagement::Role_Label, L"USR_TEXT_102"},
+        {&UserManagement::textBlock5, L"USR_TEXT_101"},     {&UserManagement::textBlock2, L"USR_TEXT_101"},
+        {&UserManagement::textBlock6, L"USR_TEXT_102"},     {&UserManagement::textBlock, L"USR_TEXT_103"},
+        {&UserManagement::textBlock1, L"USR_TEXT_104"},
     };
-    for (const auto& [element, id] : captions) {
-        if (*element) (*element)->Set_Text(Message_Text(id));
-    }
+    page_captions::Set_Captions(*this, Captions);
     if (!RoleList) return;
     RoleList->Get_Items().Clear();
     Application* application = Application::Current();

@@ -44,19 +44,6 @@
 #include "ui/home/MainPage_Sub_Pages.h"
 #include "ui/setup/Setup_Home.h"
 
-// A value column handed to the graph: its number, the doubles of the column and (first column of
-// the review table only) its row texts of 50 bytes.
-class Review_Page_Buffer {
-public:
-    explicit Review_Page_Buffer(std::int32_t column_number = 0) : column(column_number) {}
-    std::int32_t column = 0;
-    std::vector<double> values;
-    std::vector<std::array<char, 50>> row_texts;
-};
-
-// The latest values of the channels in display panels 1-4; lives as long as the program.
-extern std::array<Review_Page_Buffer, 4> g_liveGraphColumns;
-
 class MainPage;
 // The home page once the first tick has found it in the visual host; empty before.
 extern std::shared_ptr<MainPage> g_pMainPage;
@@ -99,6 +86,7 @@ public:
     void Set_Grid_Brush(const std::shared_ptr<platform::xaml::Solid_Color_Brush>& brush) override;
     void Set_Content_Opacity(double opacity) override;
     void Offer_Firmware_Upgrade() override;
+    // ---- Making the page (MainPage.cpp) ----
     // Create loads this markup; Create_From_Markup (tests that take an element away) another.
     static constexpr std::wstring_view Markup = L"MainPage.xaml";
 
@@ -155,7 +143,8 @@ public:
         return std::dynamic_pointer_cast<Page>(Make_Sub_Page(Sub_Page_Class<Page>));
     }
 
-    // ---- Input filters and the information pop-up (MainPage_Filters.cpp) ----
+    // ---- Input filters and the information pop-up (MainPage_Filters.cpp; the battery pop-up in
+    // MainPage_Battery_Icon.cpp) ----
     int Filter_Numeric_Input(platform::xaml::TextBox* text_box, int decimal_places,
                              std::uint8_t no_sign) override;
     int Filter_Text_Input(platform::xaml::TextBox* text_box) override;
@@ -405,7 +394,8 @@ public:
     // The storage program ended a log whose medium went away or filled up: says which, by the
     // medium the data session chose.
     void Show_Log_Medium_Lost();
-    // At the start after the device's watchdog restarted the programs: says which one had died.
+    // At the start after the device's watchdog restarted the programs: says which one had died
+    // (MainPage_Wiring.cpp).
     void Tell_Of_Watchdog_Restart();
     void Fill_Stored_File_List(bool isLog);
     // The sum of the folder's entries in KB and the date of the entry found last; both left as
@@ -433,7 +423,8 @@ public:
     platform::xaml::HRESULT ThresholdScrollDown_Click(platform::xaml::Element* sender,
                                                       platform::xaml::Routed_Event_Args* args);
 
-    // ---- Home toolbar, views, annotation and display panels (MainPage_Toolbar.cpp) ----
+    // ---- Home toolbar, views, annotation and display panels (MainPage_Toolbar.cpp; the stored-files
+    // button in MainPage_Stored_Files.cpp) ----
     // UI thread. Each handler's result: the invalid-argument code without sender or arguments,
     // else the not-implemented code; the work is done either way.
 // clang-format off
@@ -479,6 +470,7 @@ public:
     MAINPAGE_SAVE_APPLY_HANDLERS(MAINPAGE_DECLARE_HANDLER)
     MAINPAGE_WIZARD_HANDLERS(MAINPAGE_DECLARE_HANDLER)
 #undef MAINPAGE_DECLARE_HANDLER
+    // ---- Scrolling the home rows (MainPage_Toolbar.cpp) ----
     // The rows beside the graph (view 1) or of the table (view 2) from the scroll position on;
     // the rows of the current group's channels stay. Nothing in the other views.
     void Scroll_Home_Rows(int step);
@@ -506,7 +498,7 @@ public:
     // is over; the page's calls go to the UI thread.
     void Load_Review_Block();
 
-    // ---- Stored-files toolbar (MainPage_Stored_Files.cpp) ----
+    // ---- Stored-files toolbar (MainPage_Stored_Files.cpp; its scroll buttons in MainPage_Review.cpp) ----
     platform::xaml::HRESULT Rename_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
     platform::xaml::HRESULT DeleteFileFolder_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
     platform::xaml::HRESULT StoredFiles_Help_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
@@ -572,6 +564,7 @@ public:
     MAINPAGE_LOGIN_HANDLERS(MAINPAGE_DECLARE_HANDLER)
     MAINPAGE_UPGRADE_HANDLERS(MAINPAGE_DECLARE_HANDLER)
 #undef MAINPAGE_DECLARE_HANDLER
+    // ---- After a log-in, and the user page's deletes (MainPage_Login.cpp) ----
     // The end of a log-in and of "Login as Guest": a new session resets the page and loads the
     // settings of the user now current; every log-in tells the clocks the user's time format.
     void After_Login();
@@ -701,7 +694,6 @@ public:
     std::atomic<int> logHours{0}, logMinutes{0}, logSeconds{0};
     std::atomic<int> homeView{0};
     std::atomic<int> isSessionActive{0}, isGuestSession{0};
-    int visibilityScratch = 0, visibilityScratch2 = 0;
     std::atomic<int> saveApplyContext{-1};
     std::atomic<std::uint8_t> isAlarmEdit{0}, isThresholdEdit{0};
     std::atomic<int> editAlarmIndex{-1}, editThresholdIndex{-1}, editRowIndex{-1};
@@ -779,17 +771,6 @@ private:
     platform::Named_Event stopEvent_;
     platform::Thread event_thread_;
 };
-
-// Texts of the settings loads; a number outside its table gives an empty text.
-std::wstring Channel_Number_Text(const Param_Store::Channel_Parameters& channel);
-std::wstring Alarm_Threshold_Text(const Param_Store::Alarm_Parameters& alarm);
-// The threshold column of an alarm row for a window detection, low level first: the one form of
-// the loaded rows and of the rows the alarm editor adds or edits.
-std::wstring Alarm_Window_Text(std::wstring_view low, std::wstring_view high);
-std::wstring Threshold_Level_Text(const Param_Store::Threshold_Parameters& threshold);
-// The shortest sample interval (ms) the front end keeps up with for that many physical slots in
-// use; a reload raises a shorter interval to it.
-int Minimum_Sample_Interval(int used_slots);
 
 // A stored file's date from its last-write time (UTC on the device clock), in local time: with
 // time format 0 the 12-hour clock ("03/05/2024  02:07 PM"), otherwise the 24-hour clock.

@@ -18,10 +18,10 @@
 
 using home_steps::Enable;
 using home_steps::Give_Content_To_Page;
-using home_steps::Is_Shown;
 using home_steps::Part_Of;
 using home_steps::Rows_In_View;
 using home_steps::Show;
+using home_steps::Visible;
 using platform::xaml::Observable_Collection_Base;
 using platform::xaml::Property_Bag;
 using platform::xaml::Routed_Event_Args;
@@ -293,12 +293,12 @@ HRESULT MainPage::AlarmListScrollDown_Click(Element* sender, Routed_Event_Args* 
 }
 
 HRESULT MainPage::AlarmListHelp_Click(Element* sender, Routed_Event_Args* args) {
-    if (pActiveAlarm && Is_Shown(pActiveAlarm)) {
+    if (pActiveAlarm && Visible(pActiveAlarm)) {
         Show(Part_Of(pActiveAlarm, &::ActiveAlarm::HelpScreen), true);
         Show(BackToolbar, true);
         helpContext = 2;
     }
-    if (pAlarmSettings && Is_Shown(pAlarmSettings)) {
+    if (pAlarmSettings && Visible(pAlarmSettings)) {
         Show(Part_Of(pAlarmSettings, &::AlarmSettings::HelpScreen), true);
         Show(BackToolbar, true);
         helpContext = 7;
@@ -312,7 +312,7 @@ HRESULT MainPage::Alarm_Button_Click(Element* sender, Routed_Event_Args* args) {
                                   Home_LoginOptions, Home_ViewChanger, Home_HelpOptions, Home_MemoryType}) {
             Show(popup, false);
         }
-        Show(Home_AlarmOptions, !Is_Shown(Home_AlarmOptions));
+        Show(Home_AlarmOptions, !Visible(Home_AlarmOptions));
     } else {
         (void)Show_Info_Message(Message_Text(L"15084"));
     }
@@ -391,7 +391,7 @@ HRESULT MainPage::AlarmHistory_Click(Element* sender, Routed_Event_Args* args) {
 
 HRESULT MainPage::ActiveAlarmBack_Click(Element* sender, Routed_Event_Args* args) {
     if (isAlarmHistoryOpen.load() != 0 && pAlarmHistory) {
-        if (Is_Shown(Part_Of(pAlarmHistory, &::AlarmHistory::HelpScreen))) {
+        if (Visible(Part_Of(pAlarmHistory, &::AlarmHistory::HelpScreen))) {
             Show(Part_Of(pAlarmHistory, &::AlarmHistory::HelpScreen), false);
             for (const auto& button : {ActiveAlarmHelp, ActiveAlarmScrollDown, ActiveAlarmScrollUp})
                 Show(button, true);
@@ -401,7 +401,7 @@ HRESULT MainPage::ActiveAlarmBack_Click(Element* sender, Routed_Event_Args* args
             if (homeContentChildren.Contains(*pAlarmHistory)) (void)homeContentChildren.Remove(pAlarmHistory);
             isAlarmHistoryOpen = 0;
         }
-    } else if (Is_Shown(Part_Of(pActiveAlarm, &::ActiveAlarm::HelpScreen))) {
+    } else if (Visible(Part_Of(pActiveAlarm, &::ActiveAlarm::HelpScreen))) {
         Show(Part_Of(pActiveAlarm, &::ActiveAlarm::HelpScreen), false);
         for (const auto& button : {AlarmHistory, ActiveAlarmHelp, ActiveAlarmScrollDown, ActiveAlarmScrollUp})
             Show(button, true);

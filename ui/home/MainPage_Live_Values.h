@@ -5,9 +5,11 @@
 // running statistics of a channel. The page's tick calls them and writes their texts.
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace live_values {
 
@@ -93,3 +95,16 @@ std::wstring Format_Value(double v, int decimals);
 std::wstring Cut_Caption(std::wstring_view text, std::size_t field);
 
 }  // namespace live_values
+
+// A value column handed to the graph: its number, the doubles of the column and (first column of
+// the review table only) its row texts of 50 bytes.
+class Review_Page_Buffer {
+public:
+    explicit Review_Page_Buffer(std::int32_t column_number = 0) : column(column_number) {}
+    std::int32_t column = 0;
+    std::vector<double> values;
+    std::vector<std::array<char, 50>> row_texts;
+};
+
+// The latest values of the channels in display panels 1-4; lives as long as the program.
+extern std::array<Review_Page_Buffer, 4> g_liveGraphColumns;

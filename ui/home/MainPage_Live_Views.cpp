@@ -76,9 +76,7 @@ int MainPage::Refresh_Graph_And_Statistics() {
         if (graph->Chart() != nullptr) liveGraphScrolling = graph->Chart()->Is_Scrolling() ? 1 : 0;
     }
     if (Statistics* statistics = Statistics_Of(*this)) {
-        visibilityScratch = Visible(statistics->Statistics_Digital) ? 1 : 0;
-        visibilityScratch2 = Visible(pStatistics) ? 1 : 0;
-        if (visibilityScratch != 0 && visibilityScratch2 != 0 && graphViewActive.load() == 1)
+        if (Visible(statistics->Statistics_Digital) && Visible(pStatistics) && graphViewActive.load() == 1)
             statistics->Set_Channels(displayedChannelCount.load());
     }
     return 0;

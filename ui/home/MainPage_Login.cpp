@@ -65,7 +65,7 @@ constexpr platform::Milliseconds Credential_Write_Wait = 1000;
 std::wstring Password_Of(const std::shared_ptr<PasswordBox>& box) {
     return box ? box->Get_Password() : std::wstring();
 }
-std::wstring Text_Of(const std::shared_ptr<TextBox>& box) { return box ? box->Get_Text() : std::wstring(); }
+using page_elements::Text_Of;
 void Clear(const std::shared_ptr<PasswordBox>& box) {
     if (box) box->Set_Password(L"");
 }

@@ -28,6 +28,7 @@
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Core_Test_Support.h"
 #include "ui/core/Message_Texts.h"
+#include "ui/home/MainPage_Test_Support.h"
 #include "ui/home/MainPage_Wiring.h"
 
 namespace mainpage_look_test {

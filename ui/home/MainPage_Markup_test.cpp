@@ -19,6 +19,7 @@
 #include "ui/core/Core_Test_Support.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Elements.h"
+#include "ui/home/MainPage_Test_Support.h"
 #include "ui/home/MainPage_Wiring.h"
 
 namespace mainpage_markup_test {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string_view>
 
+#include "ui/app/Page_Elements.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/home/MainPage.h"
 
@@ -35,11 +36,7 @@ inline void Collapse_All(std::initializer_list<std::shared_ptr<Element>> element
     for (const auto& element : elements) Collapse(element);
 }
 
-inline bool Visible(const std::shared_ptr<Element>& element) {
-    return element && element->Get_Visibility() == Visibility::Visible;
-}
-
-inline bool Is_Shown(const std::shared_ptr<Element>& element) { return Visible(element); }
+using page_elements::Visible;
 
 // The status bar's storage icon for the data session's medium (`FileLocation`: 0 USB stick,
 // 1 SD card, 2 internal memory), as loaded and as saved.

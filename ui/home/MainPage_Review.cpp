@@ -21,10 +21,10 @@
 
 using home_steps::Content_Span;
 using home_steps::Enable;
-using home_steps::Is_Shown;
 using home_steps::Part_Of;
 using home_steps::Rows_In_View;
 using home_steps::Show;
+using home_steps::Visible;
 using platform::xaml::Bag_Value;
 using platform::xaml::Class_Id;
 using platform::xaml::Color;
@@ -340,7 +340,7 @@ void MainPage::Load_Review_Block() {
         g_reviewLoadPending = 0;
         home_tick::On_Ui(*this, to_page([](MainPage&, ReviewMode& review) {
             (void)review.Go_To_State(L"LoadingFinished");
-            if (Is_Shown(review.LoadingPages)) Show(review.LoadingPages, false);
+            if (Visible(review.LoadingPages)) Show(review.LoadingPages, false);
         }));
         ++p;
     }
@@ -437,7 +437,7 @@ HRESULT MainPage::btnWaveform_Click(Element* sender, Routed_Event_Args* args) {
 }
 
 HRESULT MainPage::Review_Help_Click(Element* sender, Routed_Event_Args* args) {
-    if (pReviewMode && !Is_Shown(pReviewMode)) {
+    if (pReviewMode && !Visible(pReviewMode)) {
         Show(Part_Of(pReviewModeDispCh, &ReviewModeDispCh::HelpScreen), true);
         helpContext = Help_Review_Channels;
     } else if (pReviewMode) {

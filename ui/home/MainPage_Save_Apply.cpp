@@ -87,15 +87,9 @@ std::wstring Users_Full_Text() {
     return std::wstring(Users_Full_Texts[0].text);
 }
 
-// The text an element of a page holds: a text box's or password box's text, a list's chosen
-// entry; empty when the element (or its page) is missing.
-std::wstring Text_Of(const PasswordBox* box) { return box ? box->Get_Password() : std::wstring(); }
-std::wstring Text_Of(const TextBox* box) { return box ? box->Get_Text() : std::wstring(); }
-std::wstring Text_Of(const Items_Control* list) {
-    const int at = list ? list->Get_Selected_Index() : -1;
-    return at < 0 ? std::wstring() : list->Get_Item_Text(static_cast<std::size_t>(at));
-}
+using page_elements::Text_Of;
 
+// The text an element of a page holds; empty also when the page is missing.
 template <class Sub_Page, class Part>
 std::wstring Text_Of(const std::shared_ptr<Sub_Page>& page, std::shared_ptr<Part> Sub_Page::*part) {
     return Text_Of(Part_Of(page, part).get());
@@ -220,14 +214,14 @@ bool Save_Threshold(MainPage& page) {
         number = channel->Get_Text(L"ChannenlNum");
     std::wstring detection = Text_Of(form, &Form::ThresholdType);
     if (channel && channel->Get_Text(L"InputType") == L"Digital") detection = L"-----";
-    page.visibilityScratch = Visible(Part_Of(form, &Form::LowerThreshold)) ? 1 : 0;
-    page.visibilityScratch2 = Visible(Part_Of(form, &Form::UpperThreshold)) ? 1 : 0;
+    const bool lower_shown = Visible(Part_Of(form, &Form::LowerThreshold));
+    const bool upper_shown = Visible(Part_Of(form, &Form::UpperThreshold));
     const Range_Check range{channel};
     std::wstring value;
     if (detection == L"Window In" || detection == L"Window Out") {
         const std::wstring lower = Text_Of(form, &Form::txtLowerThreshold);
         const std::wstring upper = Text_Of(form, &Form::txtUpperThreshold);
-        if (page.visibilityScratch == 1 && page.visibilityScratch2 == 1) {
+        if (lower_shown && upper_shown) {
             if (lower.empty() || upper.empty()) return Tell(page, L"15133"), false;
             if (Is_Dash(lower) || Is_Dash(upper)) return Tell(page, L"15132"), false;
             if (Number(lower) >= Number(upper)) return Tell(page, L"15136"), false;
@@ -238,7 +232,7 @@ bool Save_Threshold(MainPage& page) {
     } else {
         const bool high = detection == L"High";
         value = Text_Of(form, high ? &Form::txtUpperThreshold : &Form::txtLowerThreshold);
-        if ((high ? page.visibilityScratch2 : page.visibilityScratch) == 1) {
+        if (high ? upper_shown : lower_shown) {
             if (value.empty() || Is_Dash(value)) return Tell(page, L"15132"), false;
             if (range.outside(Number(value))) return Tell(page, L"15136"), false;
         }

@@ -4,9 +4,22 @@
 // pages that show those lists make their rows with them).
 
 #include <string>
+#include <string_view>
 
 #include "platform/clock/Clock.h"
+#include "settings/Configuration_Manager.h"
 
 // An alarm history row's time of detection, from the record's local time: "h:m:s d/m/yyyy" and a
 // line break, each number without leading zeros, as the history list has always shown it.
 std::wstring Alarm_History_Time_Text(const platform::System_Time& local);
+
+// Texts of the settings loads; a number outside its table gives an empty text.
+std::wstring Channel_Number_Text(const Param_Store::Channel_Parameters& channel);
+std::wstring Alarm_Threshold_Text(const Param_Store::Alarm_Parameters& alarm);
+// The threshold column of an alarm row for a window detection, low level first: the one form of
+// the loaded rows and of the rows the alarm editor adds or edits.
+std::wstring Alarm_Window_Text(std::wstring_view low, std::wstring_view high);
+std::wstring Threshold_Level_Text(const Param_Store::Threshold_Parameters& threshold);
+// The shortest sample interval (ms) the front end keeps up with for that many physical slots in
+// use; a reload raises a shorter interval to it.
+int Minimum_Sample_Interval(int used_slots);

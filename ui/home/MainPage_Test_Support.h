@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Elements.h"
 
 namespace home_test {
@@ -43,3 +45,13 @@ inline std::string Element_Markup(std::initializer_list<std::string_view> left_o
 }
 
 }  // namespace home_test
+
+// The test driver's look-up of the page's element member by its markup name; empty when unbound
+// or not an element of the page. The page itself reaches its elements by member.
+inline std::shared_ptr<platform::xaml::Element> Bound_Element(const MainPage& page, std::wstring_view name) {
+#define HOME_TEST_BOUND(kind, member) \
+    if (name == L## #member) return page.member;
+    MAINPAGE_ELEMENTS(HOME_TEST_BOUND)
+#undef HOME_TEST_BOUND
+    return nullptr;
+}

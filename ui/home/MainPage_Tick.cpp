@@ -285,11 +285,9 @@ void Step_Self_Test(MainPage& page) {
 void Advance_Visible_Slide_Show(MainPage& page) {
     const auto graph_grid = page.pGraph ? page.pGraph->grid : nullptr;
     const auto statistics_panel = page.pStatistics ? page.pStatistics->Statistics_Statistic : nullptr;
-    page.visibilityScratch = Visible(graph_grid) ? 1 : 0;
-    page.visibilityScratch2 = Visible(page.pGraph) ? 1 : 0;
+    const bool graph_shown = Visible(graph_grid) || Visible(page.pGraph);
     if (page.isSlideShowOn.load() == 1 && page.graphViewActive.load() == 1 &&
-        (page.visibilityScratch != 0 || page.visibilityScratch2 != 0 || Visible(statistics_panel) ||
-         Visible(page.pStatistics))) {
+        (graph_shown || Visible(statistics_panel) || Visible(page.pStatistics))) {
         (void)page.Advance_Slide_Show();
     }
 }

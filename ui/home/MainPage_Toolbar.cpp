@@ -157,8 +157,8 @@ void Toggle_Popup(MainPage& page, const std::shared_ptr<Element>& own) {
           page.Home_LoginOptions, page.Home_AlarmOptions, page.Home_HelpOptions}) {
         if (popup != own) Collapse(popup);
     }
-    page.visibilityScratch = Visible(own) ? 1 : 0;
-    if (own) own->Set_Visibility(page.visibilityScratch == 1 ? Visibility::Collapsed : Visibility::Visible);
+    const bool shown = Visible(own);
+    if (own) own->Set_Visibility(shown ? Visibility::Collapsed : Visibility::Visible);
 }
 
 // The live view gives the content area to a sub-page.
@@ -257,10 +257,9 @@ HRESULT MainPage::Home_Log_Click(Element* sender, Routed_Event_Args* args) {
         case Log_Armed:
             Collapse_All({Home_SettingOptions, Home_LoginOptions, Home_ChannelGroups, Home_AlarmOptions,
                           Home_ViewChanger, Home_HelpOptions});
-            visibilityScratch = Visible(Home_LoggingOption) ? 1 : 0;
             if (Home_LoggingOption) {
-                Home_LoggingOption->Set_Visibility(visibilityScratch == 1 ? Visibility::Collapsed
-                                                                          : Visibility::Visible);
+                Home_LoggingOption->Set_Visibility(Visible(Home_LoggingOption) ? Visibility::Collapsed
+                                                                               : Visibility::Visible);
             }
             break;
         case Log_Logging: Show_Stop_Question(*this); break;

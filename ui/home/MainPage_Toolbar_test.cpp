@@ -17,6 +17,7 @@
 #include "settings/Configuration_Manager.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/home/MainPage_Page_Fixture.h"
+#include "ui/home/MainPage_Test_Support.h"
 #include "ui/home/MainPage_Wiring.h"
 
 namespace mainpage_toolbar_test {

@@ -3,7 +3,6 @@
 #include "ui/home/MainPage_Wiring.h"
 
 #include <array>
-#include <unordered_map>
 
 #include "common/Named_Objects.h"
 #include "platform/fs/Wide_Text.h"
@@ -15,7 +14,6 @@
 
 using platform::xaml::Button_Base;
 using platform::xaml::Element;
-using platform::xaml::Element_Kind;
 using platform::xaml::Items_Control;
 using platform::xaml::PasswordBox;
 using platform::xaml::Range_Base;
@@ -27,8 +25,11 @@ namespace {
 
 // One row a handler: the element's x:Name, its event, and the handler, whose name and member pointer
 // both come from the one argument.
-#define WIRE(element, event, handler) \
-    Wiring_Row { L"" #element, Handler_Event::event, L"" #handler, &MainPage::handler }
+#define WIRE(element, event, handler)                                                                     \
+    Wiring_Row {                                                                                          \
+        L"" #element, Handler_Event::event, L"" #handler, &MainPage::handler,                             \
+            [](const MainPage& page) -> std::shared_ptr<platform::xaml::Element> { return page.element; } \
+    }
 
 // clang-format off
 constexpr auto Wiring_Table = std::to_array<Wiring_Row>({
@@ -257,18 +258,6 @@ constexpr std::array<Registration_Row, 4> Registrations = {{
 // The paging slider moves one page a step.
 constexpr double Page_Slider_Step = 1.0;
 
-using Element_Getter = std::shared_ptr<Element> (*)(const MainPage&);
-struct Element_Row {
-    std::wstring_view name;
-    Element_Getter get;
-    Element_Kind kind;
-};
-#define MAINPAGE_ELEMENT_ROW(kind_, name_)                                                               \
-    Element_Row{L## #name_, [](const MainPage& page) -> std::shared_ptr<Element> { return page.name_; }, \
-                Element_Kind::kind_},
-constexpr Element_Row Element_Rows[] = {MAINPAGE_ELEMENTS(MAINPAGE_ELEMENT_ROW)};
-#undef MAINPAGE_ELEMENT_ROW
-
 // Adds the delegate to the element's event of the row; false when the element has no such event.
 template <class Args>
 using Delegate = std::function<void(Element&, Args&)>;
@@ -314,22 +303,12 @@ bool Add_To_Event(Element& element, Handler_Event event,
 
 std::span<const Wiring_Row> MainPage_Wiring_Table() { return Wiring_Table; }
 
-std::shared_ptr<Element> Bound_Element(const MainPage& page, std::wstring_view name) {
-    static const auto* index = [] {
-        auto* map = new std::unordered_map<std::wstring_view, Element_Getter>();
-        for (const Element_Row& row : Element_Rows) map->emplace(row.name, row.get);
-        return map;
-    }();
-    const auto found = index->find(name);
-    return found == index->end() ? nullptr : found->second(page);
-}
-
 HRESULT MainPage::InitializeComponent() { return BIND_PAGE_ELEMENTS(MAINPAGE_ELEMENTS).Result(); }
 
 void MainPage::Attach_Handlers() {
     attachment_count_ = 0;
     for (const Wiring_Row& row : Wiring_Table) {
-        const auto element = Bound_Element(*this, row.element);
+        const auto element = row.bound(*this);
         if (!element) continue;  // its name was not found: it gets no handler
         if (row.event == Handler_Event::ValueChanged && element == PageSlider) {
             PageSlider->Set_Minimum(Page_Slider_Step);

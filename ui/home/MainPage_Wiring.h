@@ -26,11 +26,10 @@ struct Wiring_Row {
     Handler_Event event;
     std::wstring_view handler;  // the MainPage method's name, from the same token as `implementation`
     Page_Handler implementation;
+    // The page's member of that name.
+    std::shared_ptr<platform::xaml::Element> (*bound)(const MainPage& page);
 };
 
 // The rows in attachment order (where one element has two handlers for one event, in the
 // order the runtime calls them).
 std::span<const Wiring_Row> MainPage_Wiring_Table();
-
-// The bound element reference of that name; empty when unbound or not an element of the page.
-std::shared_ptr<platform::xaml::Element> Bound_Element(const MainPage& page, std::wstring_view name);

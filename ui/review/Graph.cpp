@@ -9,12 +9,12 @@
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Main_Page_Services.h"
 #include "ui/core/Message_Texts.h"
+#include "ui/core/Page_Captions.h"
 #include "ui/core/Row_Models.h"
 #include "ui/core/Utility_Manager.h"
 
 namespace Key = platform::xaml::Key;
 using platform::xaml::Button;
-using platform::xaml::Content_Control;
 using platform::xaml::Element;
 using platform::xaml::Key_Event_Args;
 using platform::xaml::Routed_Event_Args;
@@ -85,15 +85,13 @@ namespace {
 constexpr float Start_Seconds_Per_Division = 1.0F;
 constexpr int Start_Interval_Ms = 100;
 constexpr int Divisions = 5;
-constexpr const char* Range_Refused = "15101";
+constexpr const wchar_t* Range_Refused = L"15101";
 
 std::shared_ptr<Main_Page_Services> Home() { return Utility_Manager::get_Instance()->Get_MainPage(); }
 
 void Show(const std::shared_ptr<Element>& element, bool shown) {
     if (element) element->Set_Visibility(shown ? Visibility::Visible : Visibility::Collapsed);
 }
-
-std::wstring Text_Of(const char* id) { return Message_Text(platform::From_Utf8(id)); }
 
 std::shared_ptr<Element> Child(const std::shared_ptr<Element>& element, std::size_t index) {
     if (!element) return nullptr;
@@ -128,7 +126,7 @@ HRESULT Graph::OnLoaded() {
         m_pTrendChart->Set_Area(0, 0, Waveform_Width, Plot_Height);
         (void)m_pTrendChart->calculateSamples(true);
     }
-    if (RescaleGraph) RescaleGraph->Set_Content(Text_Of("GPR_TAG_100"));
+    if (RescaleGraph) RescaleGraph->Set_Content(Message_Text(L"GPR_TAG_100"));
     m_pLegendRows.clear();
     if (ChannelList) m_pLegendRows = ChannelList->Visual_Children();
     m_TimeScalePanelOpen = 0;
@@ -139,28 +137,20 @@ HRESULT Graph::OnLoaded() {
 }
 
 void Graph::Set_Captions() {
-    const std::pair<std::shared_ptr<Element>, const char*> captions[] = {
-        {AllChannels, "GPR_CONTENT_100"},
-        {Ch1, "GPR_CONTENT_101"},
-        {Ch2, "GPR_CONTENT_102"},
-        {Ch3, "GPR_CONTENT_103"},
-        {Ch4, "GPR_CONTENT_104"},
-        {GraphRange_Label, "GPR_CONTENT_105"},
-        {DisplayRange_Label, "CHN_DATA_TEXT_108"},
-        {toLabel, "ALM_TEXT_203"},
-        {GraphRangeto_Label, "ALM_TEXT_203"},
-        {Apply, "HOME_TBI_113"},
-        {Cancel, "HOME_TBI_114"},
+    static const page_captions::Caption_Row<Graph> Captions[] = {
+        {&Graph::AllChannels, L"GPR_CONTENT_100"},
+        {&Graph::Ch1, L"GPR_CONTENT_101"},
+        {&Graph::Ch2, L"GPR_CONTENT_102"},
+        {&Graph::Ch3, L"GPR_CONTENT_103"},
+        {&Graph::Ch4, L"GPR_CONTENT_104"},
+        {&Graph::GraphRange_Label, L"GPR_CONTENT_105"},
+        {&Graph::DisplayRange_Label, L"CHN_DATA_TEXT_108"},
+        {&Graph::toLabel, L"ALM_TEXT_203"},
+        {&Graph::GraphRangeto_Label, L"ALM_TEXT_203"},
+        {&Graph::Apply, L"HOME_TBI_113"},
+        {&Graph::Cancel, L"HOME_TBI_114"},
     };
-    for (const auto& [element, id] : captions) {
-        if (!element) continue;
-        const std::wstring text = Text_Of(id);
-        if (auto content = std::dynamic_pointer_cast<Content_Control>(element)) {
-            content->Set_Content(text);
-        } else if (auto block = std::dynamic_pointer_cast<TextBlock>(element)) {
-            block->Set_Text(text);
-        }
-    }
+    page_captions::Set_Captions(*this, Captions);
 }
 
 void Graph::Attach_Handlers() {
@@ -390,7 +380,7 @@ HRESULT Graph::RescaleGraph_Click(Element*, Routed_Event_Args*) {
 
 HRESULT Graph::Time_Scale_Click(std::size_t choice, Element*, Routed_Event_Args*) {
     const auto& scale = graph_page::Time_Scales[choice];
-    if (RescaleGraph) RescaleGraph->Set_Content(Text_Of(scale.caption_id));
+    if (RescaleGraph) RescaleGraph->Set_Content(Message_Text(platform::From_Utf8(scale.caption_id)));
     Set_Time_Scale(scale.seconds_per_division);
     return S_OK;
 }
@@ -448,7 +438,7 @@ bool Graph::Store_Range(Main_Page_Services& home, const graph_page::Range& range
     if (const auto row = home.Get_Channel_Row(m_RangeChannelIndex)) {
         if (!graph_page::Fits_Display_Range(range, row->Get_Text(L"DisplayRangeLow"),
                                             row->Get_Text(L"DisplayRangeHigh"))) {
-            (void)home.Show_Info_Message(Text_Of(Range_Refused));
+            (void)home.Show_Info_Message(Message_Text(Range_Refused));
             return false;
         }
         (void)row->Set_Value(L"GraphRangeLow", low_text);
@@ -472,7 +462,7 @@ HRESULT Graph::Apply_Click(Element*, Routed_Event_Args*) {
     const std::wstring high_text = GraphRangeHigh ? GraphRangeHigh->Get_Text() : std::wstring{};
     const auto range = graph_page::Entered_Range(low_text, high_text);
     if (!range) {
-        if (home) (void)home->Show_Info_Message(Text_Of(Range_Refused));
+        if (home) (void)home->Show_Info_Message(Message_Text(Range_Refused));
         return S_OK;
     }
     m_RangeLow = range->low;

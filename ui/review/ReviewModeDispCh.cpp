@@ -1,7 +1,8 @@
 #include "ui/review/ReviewModeDispCh.h"
 
+#include "ui/core/Page_Captions.h"
+
 using platform::xaml::HRESULT;
-using platform::xaml::TextBlock;
 
 HRESULT ReviewModeDispCh::OnLoaded() {
     const HRESULT hr = InitializeComponent();
@@ -14,16 +15,15 @@ HRESULT ReviewModeDispCh::InitializeComponent() {
 }
 
 void ReviewModeDispCh::Set_Captions() {
-    const std::pair<std::shared_ptr<TextBlock>*, const wchar_t*> captions[] = {
-        {&ReviewMode_DispCh_Num, L"Channel Number"},
-        {&ReviewMode_DispCh_Name, L"Channel Name"},
-        {&ReviewMode_DispCh_InputType, L"Input Type"},
-        {&DispCh_Color, L"Channel Color"},
-        {&ReviewMode_DispCh_DispRange, L"Display Range"},
-        {&ReviewMode_DispCh_EngUnit, L"Eng. Unit"},
-        {&ReviewMode_DispCh_MAF, L"MAF"},
+    using page_captions::Fixed_Text;
+    static const page_captions::Caption_Row<ReviewModeDispCh> Captions[] = {
+        {&ReviewModeDispCh::ReviewMode_DispCh_Num, Fixed_Text{L"Channel Number"}},
+        {&ReviewModeDispCh::ReviewMode_DispCh_Name, Fixed_Text{L"Channel Name"}},
+        {&ReviewModeDispCh::ReviewMode_DispCh_InputType, Fixed_Text{L"Input Type"}},
+        {&ReviewModeDispCh::DispCh_Color, Fixed_Text{L"Channel Color"}},
+        {&ReviewModeDispCh::ReviewMode_DispCh_DispRange, Fixed_Text{L"Display Range"}},
+        {&ReviewModeDispCh::ReviewMode_DispCh_EngUnit, Fixed_Text{L"Eng. Unit"}},
+        {&ReviewModeDispCh::ReviewMode_DispCh_MAF, Fixed_Text{L"MAF"}},
     };
-    for (const auto& [element, text] : captions) {
-        if (*element) (*element)->Set_Text(text);
-    }
+    page_captions::Set_Captions(*this, Captions);
 }

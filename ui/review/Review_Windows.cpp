@@ -159,6 +159,29 @@ std::int32_t Review_Windows::Page_Limit(std::int32_t record_total) const {
     return std::min(record_total, m_LoadedRecords);
 }
 
+bool Review_Windows::Shift_Levels(int direction, std::int32_t limit) {
+    for (;;) {
+        int moved = -1;
+        for (int i = static_cast<int>(m_ZoomStack.size()) - 1; i >= 0; --i) {
+            Zoom_Level& l = m_ZoomStack[static_cast<std::size_t>(i)];
+            const std::int32_t w = l.last - l.first;
+            // A level stays inside the level around it (the outermost inside the records).
+            const bool fits =
+                direction > 0
+                    ? l.last + w < (i == 0 ? limit : m_ZoomStack[static_cast<std::size_t>(i - 1)].last)
+                    : l.first - w > (i == 0 ? 0 : m_ZoomStack[static_cast<std::size_t>(i - 1)].first);
+            if (!fits) continue;
+            l.first += direction * w;
+            l.last += direction * w;
+            moved = i;
+            break;
+        }
+        if (moved < 0) return false;
+        m_ShiftedLevel = moved;
+        if (moved == static_cast<int>(m_ZoomStack.size()) - 1) return true;
+    }
+}
+
 bool Review_Windows::Page_Forward(std::int32_t record_total) {
     if (m_ZoomStack.empty()) return false;
     const std::int32_t limit = Page_Limit(record_total);
@@ -174,22 +197,7 @@ bool Review_Windows::Page_Forward(std::int32_t record_total) {
         }
         return true;
     }
-    for (;;) {
-        int moved = -1;
-        for (int i = static_cast<int>(m_ZoomStack.size()) - 1; i >= 0; --i) {
-            Zoom_Level& l = m_ZoomStack[static_cast<std::size_t>(i)];
-            const std::int32_t w = l.last - l.first;
-            const std::int32_t end = i == 0 ? limit : m_ZoomStack[static_cast<std::size_t>(i - 1)].last;
-            if (l.last + w >= end) continue;
-            l.first += w;
-            l.last += w;
-            moved = i;
-            break;
-        }
-        if (moved < 0) break;
-        m_ShiftedLevel = moved;
-        if (moved == static_cast<int>(m_ZoomStack.size()) - 1) return true;
-    }
+    if (Shift_Levels(1, limit)) return true;
     // No level can move: every level ends at the last record.
     for (Zoom_Level& l : m_ZoomStack) {
         const std::int32_t w = l.last - l.first;
@@ -212,22 +220,7 @@ bool Review_Windows::Page_Back(std::int32_t record_total) {
         }
         return true;
     }
-    for (;;) {
-        int moved = -1;
-        for (int i = static_cast<int>(m_ZoomStack.size()) - 1; i >= 0; --i) {
-            Zoom_Level& l = m_ZoomStack[static_cast<std::size_t>(i)];
-            const std::int32_t w = l.last - l.first;
-            const std::int32_t start = i == 0 ? 0 : m_ZoomStack[static_cast<std::size_t>(i - 1)].first;
-            if (l.first - w <= start) continue;
-            l.first -= w;
-            l.last -= w;
-            moved = i;
-            break;
-        }
-        if (moved < 0) break;
-        m_ShiftedLevel = moved;
-        if (moved == static_cast<int>(m_ZoomStack.size()) - 1) return true;
-    }
+    if (Shift_Levels(-1, 0)) return true;
     for (Zoom_Level& l : m_ZoomStack) {
         const std::int32_t w = l.last - l.first;
         l.first = 0;

@@ -103,6 +103,10 @@ public:
     std::uint8_t m_SliderArmed = 0;
 
 private:
+    // The zoom levels' page step in `direction` (1 forward to `limit`, -1 back to the first
+    // record), innermost level first and an outer one when the inner one is at its end; true once
+    // the innermost level has moved.
+    bool Shift_Levels(int direction, std::int32_t limit);
     void Update_Pixels_Per_Record();
     void Set_Page_Counter(const Zoom_Level& level);
     // The last record a page step may show: the total, or fewer while loading goes on.

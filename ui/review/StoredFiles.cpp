@@ -3,13 +3,13 @@
 #include "common/Named_Objects.h"
 #include "platform/xaml/Items.h"
 #include "ui/core/Message_Texts.h"
+#include "ui/core/Page_Captions.h"
 #include "ui/core/Row_Models.h"
 #include "ui/core/Utility_Manager.h"
 
 using platform::xaml::Bag_Value;
 using platform::xaml::Routed_Event_Args;
 using platform::xaml::Text_Changed_Args;
-using platform::xaml::TextBlock;
 using platform::xaml::Visibility;
 
 HRESULT StoredFiles::OnLoaded() {
@@ -29,14 +29,15 @@ HRESULT StoredFiles::OnLoaded() {
 HRESULT StoredFiles::InitializeComponent() { return BIND_PAGE_ELEMENTS(STOREDFILES_ELEMENTS).Result(); }
 
 void StoredFiles::Set_Captions() {
-    const std::pair<std::shared_ptr<TextBlock>*, const wchar_t*> captions[] = {
-        {&source_Text_Block, L"STR_TEXT_100"}, {&target_Text_Block, L"STR_TEXT_101"},
-        {&FileName_Label, L"STR_TEXT_102"},    {&Modified_Label, L"STR_TEXT_103"},
-        {&Size_Label, L"STR_TEXT_104"},        {&MemoryType_Label, L"STR_TEXT_105"},
+    static const page_captions::Caption_Row<StoredFiles> Captions[] = {
+        {&StoredFiles::source_Text_Block, L"STR_TEXT_100"},
+        {&StoredFiles::target_Text_Block, L"STR_TEXT_101"},
+        {&StoredFiles::FileName_Label, L"STR_TEXT_102"},
+        {&StoredFiles::Modified_Label, L"STR_TEXT_103"},
+        {&StoredFiles::Size_Label, L"STR_TEXT_104"},
+        {&StoredFiles::MemoryType_Label, L"STR_TEXT_105"},
     };
-    for (const auto& [element, id] : captions) {
-        if (*element) (*element)->Set_Text(Message_Text(id));
-    }
+    page_captions::Set_Captions(*this, Captions);
 }
 
 void StoredFiles::SelectAllStorageFiles_Click() {

@@ -5,19 +5,18 @@
 
 #include "platform/xaml/Application.h"
 #include "ui/core/Message_Texts.h"
+#include "ui/core/Page_Captions.h"
 #include "ui/core/Utility_Manager.h"
 #include "ui/setup/Setup_Home.h"
 
 namespace Key = platform::xaml::Key;
 using platform::xaml::Application;
 using platform::xaml::CheckBox;
-using platform::xaml::Content_Control;
 using platform::xaml::Key_Event_Args;
 using platform::xaml::RadioButton;
 using platform::xaml::Routed_Event_Args;
 using platform::xaml::Selection_Changed_Args;
 using platform::xaml::Text_Changed_Args;
-using platform::xaml::TextBlock;
 using platform::xaml::TextBox;
 using platform::xaml::Visibility;
 
@@ -26,19 +25,6 @@ namespace {
 constexpr float Item_Height = 40.0F;
 constexpr std::wstring_view Default_Hysteresis = L"0.5";
 
-struct Caption_Row {
-    std::wstring_view element;
-    std::wstring_view id;
-};
-constexpr Caption_Row Captions[] = {
-    {L"textBlock1", L"ALM_TEXT_200"},          {L"textBlock5", L"ALM_TEXT_201"},
-    {L"textBlock6", L"ALM_TEXT_202"},          {L"textBlock8", L"ALM_TEXT_203"},
-    {L"textBlock7", L"ALM_TEXT_204"},          {L"textBlock9", L"ALM_TEXT_205"},
-    {L"textBlock2", L"ALM_TEXT_206"},          {L"textBlock3", L"ALM_TEXT_208"},
-    {L"AlarmOutputNone", L"ALM_CONTENT_204"},  {L"AlarmLatching", L"ALM_CONTENT_205"},
-    {L"AlarmSensorCheck", L"ALM_CONTENT_206"}, {L"AlarmEmail", L"ALM_CONTENT_207"},
-    {L"AlarmScreenshot", L"ALM_CONTENT_208"},  {L"AlarmBuzzer", L"ALM_CONTENT_209"},
-};
 constexpr std::wstring_view Type_Messages[] = {L"2600", L"2601", L"2602", L"2603", L"2604"};
 
 // The fields each detection type shows, by AlarmType index: low box, "to", high box, threshold
@@ -133,14 +119,16 @@ HRESULT AddAlarm::OnLoaded() {
 }
 
 void AddAlarm::Set_Captions() {
-    for (const Caption_Row& row : Captions) {
-        const auto element = Find_Name(row.element);
-        const std::wstring text = Message_Text(std::wstring(row.id));
-        if (auto* block = dynamic_cast<TextBlock*>(element.get()))
-            block->Set_Text(text);
-        else if (auto* control = dynamic_cast<Content_Control*>(element.get()))
-            control->Set_Content(text);
-    }
+    static const page_captions::Caption_Row<AddAlarm> Captions[] = {
+        {&AddAlarm::textBlock1, L"ALM_TEXT_200"},          {&AddAlarm::textBlock5, L"ALM_TEXT_201"},
+        {&AddAlarm::textBlock6, L"ALM_TEXT_202"},          {&AddAlarm::textBlock8, L"ALM_TEXT_203"},
+        {&AddAlarm::textBlock7, L"ALM_TEXT_204"},          {&AddAlarm::textBlock9, L"ALM_TEXT_205"},
+        {&AddAlarm::textBlock2, L"ALM_TEXT_206"},          {&AddAlarm::textBlock3, L"ALM_TEXT_208"},
+        {&AddAlarm::AlarmOutputNone, L"ALM_CONTENT_204"},  {&AddAlarm::AlarmLatching, L"ALM_CONTENT_205"},
+        {&AddAlarm::AlarmSensorCheck, L"ALM_CONTENT_206"}, {&AddAlarm::AlarmEmail, L"ALM_CONTENT_207"},
+        {&AddAlarm::AlarmScreenshot, L"ALM_CONTENT_208"},  {&AddAlarm::AlarmBuzzer, L"ALM_CONTENT_209"},
+    };
+    page_captions::Set_Captions(*this, Captions);
     Application* application = Application::Current();
     if (!AlarmType || application == nullptr) return;
     AlarmType->Get_Items().Clear();

@@ -4,6 +4,7 @@
 #include <cwchar>
 #include <utility>
 #include <vector>
+#include "ui/core/Page_Captions.h"
 
 #include "platform/xaml/Application.h"
 #include "ui/core/Channel_Identity.h"
@@ -27,32 +28,6 @@ namespace dr = data_range;
 
 namespace {
 
-struct Range_Caption {
-    std::wstring_view element;
-    std::wstring_view id;
-};
-constexpr std::array<Range_Caption, 17> Range_Captions = {{
-    {L"RangeSectionLabel", L"CHN_DATA_TEXT_100"},
-    {L"InputRangeLabel", L"CHN_DATA_TEXT_101"},
-    {L"CustomInputRangeLabel", L"CHN_DATA_TEXT_102"},
-    {L"GraphRangeLabel", L"CHN_DATA_TEXT_105"},
-    {L"InputRangeEUlabelLow", L"CHN_DATA_TEXT_104"},
-    {L"InputRangeEUlabelHigh", L"CHN_DATA_TEXT_104"},
-    {L"textBlock", L"CHN_DATA_TEXT_106"},
-    {L"DisplayRangeToLabel", L"CHN_DATA_TEXT_106"},
-    {L"InputRangeToLabel", L"CHN_DATA_TEXT_106"},
-    {L"ScalingFactorLabel", L"CHN_DATA_TEXT_107"},
-    {L"DisplayRangeLabel", L"CHN_DATA_TEXT_108"},
-    {L"ZeroAdjustLabel", L"CHN_DATA_TEXT_109"},
-    {L"DecimalPlacesLabel", L"CHN_DATA_TEXT_110"},
-    {L"EnggUnitSectionLabel", L"CHN_DATA_TEXT_111"},
-    {L"textBlock1", L"CHN_DATA_TEXT_112"},
-    {L"textBlock2", L"CHN_DATA_TEXT_113"},
-    {L"textBlock3", L"CHN_DATA_TEXT_114"},
-}};
-// Set last: it shares nothing with the others but keeps the table under the Part's order.
-constexpr Range_Caption Filter_Caption = {L"textBlock4", L"CHN_DATA_TEXT_115"};
-
 constexpr double Range_Item_Height = 40.0;
 constexpr double Unit_System_Drop_Down_Height = 100.0;
 constexpr std::wstring_view Pulse_Per = L"pulse per ";
@@ -65,9 +40,7 @@ bool Shown(const std::shared_ptr<xaml::Element>& element, const xaml::Element* p
     return element != nullptr;
 }
 
-std::wstring Text_Of(const std::shared_ptr<xaml::TextBox>& box) {
-    return box ? box->Get_Text() : std::wstring();
-}
+using page_elements::Text_Of;
 
 float Number_Of(const std::wstring& text) { return static_cast<float>(std::wcstod(text.c_str(), nullptr)); }
 
@@ -135,11 +108,27 @@ void AddChannel_DataRange::Attach_Handlers() {
 }
 
 void AddChannel_DataRange::Set_Captions() {
-    const auto caption = [this](const Range_Caption& row) {
-        Set_Text(Find_In_Scope(row.element), Msg(row.id));
+    static const page_captions::Caption_Row<AddChannel_DataRange> Captions[] = {
+        {&AddChannel_DataRange::RangeSectionLabel, L"CHN_DATA_TEXT_100"},
+        {&AddChannel_DataRange::InputRangeLabel, L"CHN_DATA_TEXT_101"},
+        {&AddChannel_DataRange::CustomInputRangeLabel, L"CHN_DATA_TEXT_102"},
+        {&AddChannel_DataRange::GraphRangeLabel, L"CHN_DATA_TEXT_105"},
+        {&AddChannel_DataRange::InputRangeEUlabelLow, L"CHN_DATA_TEXT_104"},
+        {&AddChannel_DataRange::InputRangeEUlabelHigh, L"CHN_DATA_TEXT_104"},
+        {&AddChannel_DataRange::textBlock, L"CHN_DATA_TEXT_106"},
+        {&AddChannel_DataRange::DisplayRangeToLabel, L"CHN_DATA_TEXT_106"},
+        {&AddChannel_DataRange::InputRangeToLabel, L"CHN_DATA_TEXT_106"},
+        {&AddChannel_DataRange::ScalingFactorLabel, L"CHN_DATA_TEXT_107"},
+        {&AddChannel_DataRange::DisplayRangeLabel, L"CHN_DATA_TEXT_108"},
+        {&AddChannel_DataRange::ZeroAdjustLabel, L"CHN_DATA_TEXT_109"},
+        {&AddChannel_DataRange::DecimalPlacesLabel, L"CHN_DATA_TEXT_110"},
+        {&AddChannel_DataRange::EnggUnitSectionLabel, L"CHN_DATA_TEXT_111"},
+        {&AddChannel_DataRange::textBlock1, L"CHN_DATA_TEXT_112"},
+        {&AddChannel_DataRange::textBlock2, L"CHN_DATA_TEXT_113"},
+        {&AddChannel_DataRange::textBlock3, L"CHN_DATA_TEXT_114"},
+        {&AddChannel_DataRange::textBlock4, L"CHN_DATA_TEXT_115"},
     };
-    for (const Range_Caption& row : Range_Captions) caption(row);
-    caption(Filter_Caption);
+    page_captions::Set_Captions(*this, Captions);
     std::vector<std::pair<std::wstring, double>> voltages, filters;
     for (const auto& range : dr::Voltage_Ranges) voltages.emplace_back(Msg(range.message), Range_Item_Height);
     for (std::wstring_view id : dr::Avg_Filter_Messages) filters.emplace_back(Msg(id), Range_Item_Height);

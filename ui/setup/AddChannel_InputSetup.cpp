@@ -3,6 +3,7 @@
 #include "platform/xaml/Application.h"
 #include "ui/core/Channel_Identity.h"
 #include "ui/core/Message_Texts.h"
+#include "ui/core/Page_Captions.h"
 #include "ui/core/Utility_Manager.h"
 #include "ui/setup/AddChannel_InputSetup_Page_Support.h"
 #include "ui/setup/Input_Setup_Rules.h"
@@ -50,26 +51,6 @@ constexpr int Reset_Count_Length = 8;
 constexpr double Sub_Type_Row_Width = 250.0;
 constexpr double Reset_Time_Box_Width = 100.0;
 constexpr double Sub_Type_Row_Gap = 6.0;
-
-struct Caption_Row {
-    std::wstring_view element;
-    std::wstring_view id;
-};
-constexpr std::array<Caption_Row, 13> Captions = {{
-    {L"textBlock1", L"CHN_TBI_503"},
-    {L"textBlock2", L"CHN_TEXT_100"},
-    {L"txtSubType", L"CHN_TEXT_101"},
-    {L"textBlock3", L"CHN_TEXT_102"},
-    {L"textBlock9", L"CHN_TEXT_103"},
-    {L"textBlock10", L"CHN_TEXT_104"},
-    {L"textBlock4", L"CHN_TEXT_105"},
-    {L"textBlock5", L"CHN_TEXT_106"},
-    {L"textBlock", L"CHN_TEXT_107"},
-    {L"Physical_Input", L"CHN_TEXT_108"},
-    {L"Virtual_Math", L"CHN_TEXT_109"},
-    {L"textBlock6", L"CHN_TEXT_110"},
-    {L"textBlock7", L"CHN_TEXT_111"},
-}};
 
 }  // namespace
 
@@ -165,13 +146,22 @@ void AddChannel_InputSetup::Attach_Handlers() {
 }
 
 void AddChannel_InputSetup::Set_Captions() {
-    for (const Caption_Row& row : Captions) {
-        const auto element = Find_In_Scope(row.element);
-        if (auto control = std::dynamic_pointer_cast<xaml::Content_Control>(element))
-            control->Set_Content(Msg(row.id));
-        else
-            Set_Text(element, Msg(row.id));
-    }
+    static const page_captions::Caption_Row<AddChannel_InputSetup> Captions[] = {
+        {&AddChannel_InputSetup::textBlock1, L"CHN_TBI_503"},
+        {&AddChannel_InputSetup::textBlock2, L"CHN_TEXT_100"},
+        {&AddChannel_InputSetup::txtSubType, L"CHN_TEXT_101"},
+        {&AddChannel_InputSetup::textBlock3, L"CHN_TEXT_102"},
+        {&AddChannel_InputSetup::textBlock9, L"CHN_TEXT_103"},
+        {&AddChannel_InputSetup::textBlock10, L"CHN_TEXT_104"},
+        {&AddChannel_InputSetup::textBlock4, L"CHN_TEXT_105"},
+        {&AddChannel_InputSetup::textBlock5, L"CHN_TEXT_106"},
+        {&AddChannel_InputSetup::textBlock, L"CHN_TEXT_107"},
+        {&AddChannel_InputSetup::Physical_Input, L"CHN_TEXT_108"},
+        {&AddChannel_InputSetup::Virtual_Math, L"CHN_TEXT_109"},
+        {&AddChannel_InputSetup::textBlock6, L"CHN_TEXT_110"},
+        {&AddChannel_InputSetup::textBlock7, L"CHN_TEXT_111"},
+    };
+    page_captions::Set_Captions(*this, Captions);
     const Setup_Home* main = Main();
     const int model = main ? main->modelNumber.load() : 0;
     if (model == 1 || model == 3) {

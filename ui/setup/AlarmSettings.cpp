@@ -2,23 +2,13 @@
 
 #include "common/Named_Objects.h"
 #include "platform/kernel/Named_Event.h"
+#include "ui/core/Page_Captions.h"
 #include "ui/core/Row_Models.h"
 #include "ui/core/Utility_Manager.h"
 #include "ui/setup/Setup_Home.h"
 
 using platform::xaml::Routed_Event_Args;
 using platform::xaml::S_OK;
-
-namespace {
-
-constexpr setup_pages::Caption_Row Alarm_Table_Captions[] = {
-    {L"ChannelNumber_Label", L"CHN_TEXT_102"}, {L"ChannelName_Label", L"CHN_TEXT_104"},
-    {L"AlarmType_Label", L"ALM_TEXT_201"},     {L"Threshold_Label", L"ALM_TEXT_202"},
-    {L"Hysteresis_Label", L"ALM_TEXT_206"},    {L"SensorCheck_Label", L"ALM_CONTENT_206"},
-    {L"AlarmOutput_Label", L"TRG_TEXT_103"},   {L"Action_Label", L"ALM_TEXT_209"},
-};
-
-}  // namespace
 
 HRESULT AlarmSettings::InitializeComponent() { return BIND_PAGE_ELEMENTS(ALARMSETTINGS_ELEMENTS).Result(); }
 
@@ -30,7 +20,19 @@ HRESULT AlarmSettings::OnLoaded() {
     return S_OK;
 }
 
-void AlarmSettings::Set_Captions() { setup_pages::Set_Captions(*this, Alarm_Table_Captions); }
+void AlarmSettings::Set_Captions() {
+    static const page_captions::Caption_Row<AlarmSettings> Captions[] = {
+        {&AlarmSettings::ChannelNumber_Label, L"CHN_TEXT_102"},
+        {&AlarmSettings::ChannelName_Label, L"CHN_TEXT_104"},
+        {&AlarmSettings::AlarmType_Label, L"ALM_TEXT_201"},
+        {&AlarmSettings::Threshold_Label, L"ALM_TEXT_202"},
+        {&AlarmSettings::Hysteresis_Label, L"ALM_TEXT_206"},
+        {&AlarmSettings::SensorCheck_Label, L"ALM_CONTENT_206"},
+        {&AlarmSettings::AlarmOutput_Label, L"TRG_TEXT_103"},
+        {&AlarmSettings::Action_Label, L"ALM_TEXT_209"},
+    };
+    page_captions::Set_Captions(*this, Captions);
+}
 
 void AlarmSettings::SelectAllAlarm_Click() {
     if (!SelectAllAlarm) return;

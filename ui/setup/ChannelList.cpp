@@ -2,21 +2,12 @@
 
 #include "common/Named_Objects.h"
 #include "platform/kernel/Named_Event.h"
+#include "ui/core/Page_Captions.h"
 #include "ui/core/Row_Models.h"
 #include "ui/core/Utility_Manager.h"
 #include "ui/setup/Setup_Home.h"
 
 using platform::xaml::Routed_Event_Args;
-
-namespace {
-
-constexpr setup_pages::Caption_Row Channel_List_Captions[] = {
-    {L"ChannelNumber_Label", L"CHN_TEXT_102"},     {L"ChannelName_Label", L"CHN_TEXT_104"},
-    {L"InputType_Label", L"CHN_LIST_TEXT_100"},    {L"InputRange_Label", L"CHN_DATA_TEXT_101"},
-    {L"DisplayRange_Label", L"CHN_DATA_TEXT_108"}, {L"Average_Label", L"CHN_DATA_TEXT_115"},
-};
-
-}  // namespace
 
 HRESULT ChannelList::InitializeComponent() { return BIND_PAGE_ELEMENTS(CHANNELLIST_ELEMENTS).Result(); }
 
@@ -28,7 +19,17 @@ HRESULT ChannelList::OnLoaded() {
     return hr;
 }
 
-void ChannelList::Set_Captions() { setup_pages::Set_Captions(*this, Channel_List_Captions); }
+void ChannelList::Set_Captions() {
+    static const page_captions::Caption_Row<ChannelList> Captions[] = {
+        {&ChannelList::ChannelNumber_Label, L"CHN_TEXT_102"},
+        {&ChannelList::ChannelName_Label, L"CHN_TEXT_104"},
+        {&ChannelList::InputType_Label, L"CHN_LIST_TEXT_100"},
+        {&ChannelList::InputRange_Label, L"CHN_DATA_TEXT_101"},
+        {&ChannelList::DisplayRange_Label, L"CHN_DATA_TEXT_108"},
+        {&ChannelList::Average_Label, L"CHN_DATA_TEXT_115"},
+    };
+    page_captions::Set_Captions(*this, Captions);
+}
 
 void ChannelList::SelectAllChannels_Click() {
     if (!SelectAllChannels) return;

@@ -7,9 +7,10 @@
 
 #include <memory>
 
+#include "platform/xaml/Controls.h"
 #include "platform/xaml/Items.h"
 #include "platform/xaml/UserControl.h"
-#include "ui/setup/List_Page_Base.h"
+#include "ui/app/Kavri_Page.h"
 
 // clang-format off
 #define CHANNELLIST_ELEMENTS(X) \

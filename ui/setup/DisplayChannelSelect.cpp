@@ -1,5 +1,6 @@
 #include "ui/setup/DisplayChannelSelect.h"
 
+#include "ui/core/Page_Captions.h"
 #include "ui/core/Row_Models.h"
 #include "ui/core/Utility_Manager.h"
 #include "ui/setup/Setup_Home.h"
@@ -8,17 +9,6 @@ using platform::xaml::CheckBox;
 using platform::xaml::RadioButton;
 using platform::xaml::Routed_Event_Args;
 using platform::xaml::Visibility;
-
-namespace {
-
-constexpr setup_pages::Caption_Row Group_Editor_Captions[] = {
-    {L"ChannelGroup1", L"HOME_TBI_121"},
-    {L"ChannelGroup2", L"HOME_TBI_122"},
-    {L"ChannelGroup3", L"HOME_TBI_123"},
-    {L"ChannelGroup4", L"HOME_TBI_124"},
-};
-
-}  // namespace
 
 HRESULT DisplayChannelSelect::InitializeComponent() {
     return BIND_PAGE_ELEMENTS(DISPLAYCHANNELSELECT_ELEMENTS).Result();
@@ -60,7 +50,15 @@ HRESULT DisplayChannelSelect::OnLoaded() {
     return hr;
 }
 
-void DisplayChannelSelect::Set_Captions() { setup_pages::Set_Captions(*this, Group_Editor_Captions); }
+void DisplayChannelSelect::Set_Captions() {
+    static const page_captions::Caption_Row<DisplayChannelSelect> Captions[] = {
+        {&DisplayChannelSelect::ChannelGroup1, L"HOME_TBI_121"},
+        {&DisplayChannelSelect::ChannelGroup2, L"HOME_TBI_122"},
+        {&DisplayChannelSelect::ChannelGroup3, L"HOME_TBI_123"},
+        {&DisplayChannelSelect::ChannelGroup4, L"HOME_TBI_124"},
+    };
+    page_captions::Set_Captions(*this, Captions);
+}
 
 void DisplayChannelSelect::Set_Group_Selection(const Group_Flags& flags, const Group_Colours& colours) {
     if (!m_pGroupFlags || !m_pGroupColourIndexes) return;

@@ -10,10 +10,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/xaml/Controls.h"
 #include "platform/xaml/Items.h"
 #include "platform/xaml/UserControl.h"
+#include "ui/app/Kavri_Page.h"
 #include "ui/setup/Alarm_Page_Interfaces.h"
-#include "ui/setup/List_Page_Base.h"
 
 // clang-format off
 #define DISPLAYCHANNELSELECT_RECT(X, n) X(Rectangle, CH##n##Rectangle)

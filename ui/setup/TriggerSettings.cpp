@@ -9,13 +9,13 @@
 #include "platform/clock/Clock.h"
 #include "platform/xaml/Application.h"
 #include "ui/core/Message_Texts.h"
+#include "ui/core/Page_Captions.h"
 #include "ui/core/Utility_Manager.h"
 #include "ui/setup/Setup_Home.h"
 
 namespace Key = platform::xaml::Key;
 using platform::xaml::Application;
 using platform::xaml::ComboBox;
-using platform::xaml::Content_Control;
 using platform::xaml::Element;
 using platform::xaml::Element_Collection;
 using platform::xaml::Key_Event_Args;
@@ -23,7 +23,6 @@ using platform::xaml::RadioButton;
 using platform::xaml::Routed_Event_Args;
 using platform::xaml::Selection_Changed_Args;
 using platform::xaml::Text_Changed_Args;
-using platform::xaml::TextBlock;
 using platform::xaml::TextBox;
 using platform::xaml::ToggleButton;
 using platform::xaml::Visibility;
@@ -67,54 +66,12 @@ namespace {
 constexpr float Item_Height = 40.0F;
 
 // The captions the page sets from the message table: the message and the elements that show it.
-struct Caption_Row {
-    std::wstring_view id;
-    std::initializer_list<std::wstring_view> elements;
-};
-// clang-format off
-const Caption_Row Captions[] = {
-    {L"TRG_TEXT_100", {L"textBlock"}},
-    {L"TRG_TEXT_101", {L"textBlock1", L"textBlock16"}},
-    {L"LANG_TEXT_105", {L"textBlock2", L"textBlock17"}},
-    {L"LANG_TEXT_106", {L"textBlock3", L"textBlock18"}},
-    {L"TRG_TEXT_102", {L"textBlock4", L"textBlock19"}},
-    {L"TRG_TEXT_103", {L"textBlock7", L"textBlock22"}},
-    {L"LANG_TEXT_100", {L"textBlock8", L"textBlock11", L"textBlock23", L"textBlock26"}},
-    {L"LANG_TEXT_101", {L"textBlock9", L"textBlock24"}},
-    {L"LANG_TEXT_102", {L"textBlock10", L"textBlock25"}},
-    {L"TRG_TEXT_104", {L"textBlock15"}},
-    {L"TRG_TEXT_105", {L"textBlock28"}},
-    {L"TRG_TEXT_106", {L"textBlock29"}},
-    {L"TRG_CONTENT_100", {L"StartThreshold", L"StopThreshold"}},
-    {L"TRG_CONTENT_101", {L"StartSu", L"StopSu"}},
-    {L"TRG_CONTENT_102", {L"StartMo", L"StopMo"}},
-    {L"TRG_CONTENT_103", {L"StartTu", L"StopTu"}},
-    {L"TRG_CONTENT_104", {L"StartWe", L"StopWe"}},
-    {L"TRG_CONTENT_105", {L"StartTh", L"StopTh"}},
-    {L"TRG_CONTENT_106", {L"StartFr", L"StopFr"}},
-    {L"TRG_CONTENT_107", {L"StartSa", L"StopSa"}},
-    {L"TRG_CONTENT_108", {L"StartDigitalChannel1", L"StopDigitalChannel1"}},
-    {L"TRG_CONTENT_109", {L"StartDigitalChannel2", L"StopDigitalChannel2"}},
-    {L"ALM_CONTENT_200", {L"StartDigitalChannel3", L"StopDigitalChannel3"}},
-    {L"ALM_CONTENT_201", {L"StartDigitalChannel4", L"StopDigitalChannel4"}},
-    {L"TRG_CONTENT_110", {L"RepeatTrigger"}},
-};
-// clang-format on
-
 constexpr std::wstring_view Month_Messages[] = {L"1209", L"1210", L"1211", L"1212", L"1213", L"1214",
                                                 L"1215", L"1216", L"1217", L"1218", L"1219", L"1220"};
 constexpr std::wstring_view Am_Pm_Messages[] = {L"1221", L"1222"};
 
 constexpr std::wstring_view No_Channel_For_Start = L"No Channel Configured to Configure Start Threshold";
 constexpr std::wstring_view No_Channel_For_Stop = L"No Channel Configured to Configure Stop Threshold";
-
-void Set_Caption(Element& element, const std::wstring& text) {
-    if (auto* block = dynamic_cast<TextBlock*>(&element)) {
-        block->Set_Text(text);
-    } else if (auto* control = dynamic_cast<Content_Control*>(&element)) {
-        control->Set_Content(text);
-    }
-}
 
 void Rebuild_List(const std::shared_ptr<ComboBox>& list, const std::vector<std::wstring>& texts) {
     Application* application = Application::Current();
@@ -131,7 +88,7 @@ int Selected(const std::shared_ptr<ComboBox>& list) {
     return list ? list->Get_Selected_Index() : No_Selection;
 }
 
-std::wstring Text_Of(const std::shared_ptr<TextBox>& box) { return box ? box->Get_Text() : std::wstring(); }
+using page_elements::Text_Of;
 
 bool Checked(const std::shared_ptr<ToggleButton>& button) { return button && button->Get_Is_Checked(); }
 
@@ -196,12 +153,56 @@ HRESULT TriggerSettings::InitializeComponent() {
 }
 
 void TriggerSettings::Set_Captions() {
-    for (const Caption_Row& row : Captions) {
-        const std::wstring text = Message_Text(std::wstring(row.id));
-        for (std::wstring_view name : row.elements) {
-            if (const auto element = Find_Name(name)) Set_Caption(*element, text);
-        }
-    }
+    static const page_captions::Caption_Row<TriggerSettings> Captions[] = {
+        {&TriggerSettings::textBlock, L"TRG_TEXT_100"},
+        {&TriggerSettings::textBlock1, L"TRG_TEXT_101"},
+        {&TriggerSettings::textBlock16, L"TRG_TEXT_101"},
+        {&TriggerSettings::textBlock2, L"LANG_TEXT_105"},
+        {&TriggerSettings::textBlock17, L"LANG_TEXT_105"},
+        {&TriggerSettings::textBlock3, L"LANG_TEXT_106"},
+        {&TriggerSettings::textBlock18, L"LANG_TEXT_106"},
+        {&TriggerSettings::textBlock4, L"TRG_TEXT_102"},
+        {&TriggerSettings::textBlock19, L"TRG_TEXT_102"},
+        {&TriggerSettings::textBlock7, L"TRG_TEXT_103"},
+        {&TriggerSettings::textBlock22, L"TRG_TEXT_103"},
+        {&TriggerSettings::textBlock8, L"LANG_TEXT_100"},
+        {&TriggerSettings::textBlock11, L"LANG_TEXT_100"},
+        {&TriggerSettings::textBlock23, L"LANG_TEXT_100"},
+        {&TriggerSettings::textBlock26, L"LANG_TEXT_100"},
+        {&TriggerSettings::textBlock9, L"LANG_TEXT_101"},
+        {&TriggerSettings::textBlock24, L"LANG_TEXT_101"},
+        {&TriggerSettings::textBlock10, L"LANG_TEXT_102"},
+        {&TriggerSettings::textBlock25, L"LANG_TEXT_102"},
+        {&TriggerSettings::textBlock15, L"TRG_TEXT_104"},
+        {&TriggerSettings::textBlock28, L"TRG_TEXT_105"},
+        {&TriggerSettings::textBlock29, L"TRG_TEXT_106"},
+        {&TriggerSettings::StartThreshold, L"TRG_CONTENT_100"},
+        {&TriggerSettings::StopThreshold, L"TRG_CONTENT_100"},
+        {&TriggerSettings::StartSu, L"TRG_CONTENT_101"},
+        {&TriggerSettings::StopSu, L"TRG_CONTENT_101"},
+        {&TriggerSettings::StartMo, L"TRG_CONTENT_102"},
+        {&TriggerSettings::StopMo, L"TRG_CONTENT_102"},
+        {&TriggerSettings::StartTu, L"TRG_CONTENT_103"},
+        {&TriggerSettings::StopTu, L"TRG_CONTENT_103"},
+        {&TriggerSettings::StartWe, L"TRG_CONTENT_104"},
+        {&TriggerSettings::StopWe, L"TRG_CONTENT_104"},
+        {&TriggerSettings::StartTh, L"TRG_CONTENT_105"},
+        {&TriggerSettings::StopTh, L"TRG_CONTENT_105"},
+        {&TriggerSettings::StartFr, L"TRG_CONTENT_106"},
+        {&TriggerSettings::StopFr, L"TRG_CONTENT_106"},
+        {&TriggerSettings::StartSa, L"TRG_CONTENT_107"},
+        {&TriggerSettings::StopSa, L"TRG_CONTENT_107"},
+        {&TriggerSettings::StartDigitalChannel1, L"TRG_CONTENT_108"},
+        {&TriggerSettings::StopDigitalChannel1, L"TRG_CONTENT_108"},
+        {&TriggerSettings::StartDigitalChannel2, L"TRG_CONTENT_109"},
+        {&TriggerSettings::StopDigitalChannel2, L"TRG_CONTENT_109"},
+        {&TriggerSettings::StartDigitalChannel3, L"ALM_CONTENT_200"},
+        {&TriggerSettings::StopDigitalChannel3, L"ALM_CONTENT_200"},
+        {&TriggerSettings::StartDigitalChannel4, L"ALM_CONTENT_201"},
+        {&TriggerSettings::StopDigitalChannel4, L"ALM_CONTENT_201"},
+        {&TriggerSettings::RepeatTrigger, L"TRG_CONTENT_110"},
+    };
+    page_captions::Set_Captions(*this, Captions);
     Application* application = Application::Current();
     for (const auto& list : {StartTriggerType, StopTriggerType}) {
         if (!list || application == nullptr) continue;

@@ -6,6 +6,7 @@
 #include "platform/trace/Trace.h"
 #include "platform/xaml/Application.h"
 #include "ui/core/Message_Texts.h"
+#include "ui/core/Page_Captions.h"
 #include "ui/core/UserParamStore.h"
 #include "ui/core/Utility_Manager.h"
 #include "ui/setup/Setup_Home.h"
@@ -15,7 +16,6 @@ using platform::xaml::Element_Collection;
 using platform::xaml::Routed_Event_Args;
 using platform::xaml::Selection_Changed_Args;
 using platform::xaml::Text_Changed_Args;
-using platform::xaml::TextBlock;
 using platform::xaml::TextBox;
 using platform::xaml::Visibility;
 
@@ -23,19 +23,6 @@ namespace {
 
 constexpr float Editor_Item_Height = 40.0F;
 
-struct Editor_Caption {
-    std::wstring_view element;
-    std::wstring_view id;
-};
-constexpr Editor_Caption Editor_Captions[] = {
-    {L"textBlock", L"THR_TEXT_100"},
-    {L"textBlock1", L"THR_TEXT_101"},
-    {L"textBlock2", L"THR_TEXT_102"},
-    {L"Threshold_Low_Label", L"THR_TEXT_103"},
-    {L"Threshold_High_Label", L"THR_TEXT_104"},
-    {L"textBlock3", L"ALM_TEXT_204"},
-    {L"textBlock4", L"COMM_TEXT_110"},
-};
 // The threshold types of the caption step; the first channel selection replaces them.
 constexpr std::wstring_view Type_Messages[] = {L"2600", L"2601", L"2602", L"2603", L"2604"};
 
@@ -88,10 +75,16 @@ HRESULT TriggerSettings_AddThreshold::OnLoaded() {
 }
 
 void TriggerSettings_AddThreshold::Set_Captions() {
-    for (const Editor_Caption& row : Editor_Captions) {
-        if (const auto block = Find<TextBlock>(row.element))
-            block->Set_Text(Message_Text(std::wstring(row.id)));
-    }
+    static const page_captions::Caption_Row<TriggerSettings_AddThreshold> Captions[] = {
+        {&TriggerSettings_AddThreshold::textBlock, L"THR_TEXT_100"},
+        {&TriggerSettings_AddThreshold::textBlock1, L"THR_TEXT_101"},
+        {&TriggerSettings_AddThreshold::textBlock2, L"THR_TEXT_102"},
+        {&TriggerSettings_AddThreshold::Threshold_Low_Label, L"THR_TEXT_103"},
+        {&TriggerSettings_AddThreshold::Threshold_High_Label, L"THR_TEXT_104"},
+        {&TriggerSettings_AddThreshold::textBlock3, L"ALM_TEXT_204"},
+        {&TriggerSettings_AddThreshold::textBlock4, L"COMM_TEXT_110"},
+    };
+    page_captions::Set_Captions(*this, Captions);
     Application* application = Application::Current();
     if (!ThresholdType || application == nullptr) return;
     Element_Collection items = ThresholdType->Get_Items();

@@ -1,6 +1,7 @@
 #include "ui/setup/TriggerSettings_ThresholdList.h"
 
 #include <string_view>
+#include "ui/core/Page_Captions.h"
 
 #include "common/Named_Objects.h"
 #include "platform/kernel/Named_Event.h"
@@ -9,24 +10,9 @@
 #include "ui/core/Utility_Manager.h"
 #include "ui/setup/Setup_Home.h"
 
-using platform::xaml::Content_Control;
 using platform::xaml::Routed_Event_Args;
-using platform::xaml::TextBlock;
 
-namespace {
-
-struct List_Caption {
-    std::wstring_view element;
-    std::wstring_view id;
-};
-constexpr List_Caption List_Captions[] = {
-    {L"Logical_OR", L"THR_CONTENT_100"},       {L"Logical_AND", L"THR_CONTENT_101"},
-    {L"Edge_OR", L"THR_CONTENT_102"},          {L"Edge_AND", L"THR_CONTENT_103"},
-    {L"ChannelNumber_Label", L"CHN_TEXT_102"}, {L"ChannelName_Label", L"CHN_TEXT_104"},
-    {L"ThresholdType_Label", L"THR_TEXT_102"}, {L"Threshold_Label", L"2405"},
-};
-
-}  // namespace
+namespace {}  // namespace
 
 HRESULT TriggerSettings_ThresholdList::InitializeComponent() {
     return BIND_PAGE_ELEMENTS(THRESHOLDLIST_ELEMENTS).Result();
@@ -43,14 +29,17 @@ HRESULT TriggerSettings_ThresholdList::OnLoaded() {
 }
 
 void TriggerSettings_ThresholdList::Set_Captions() {
-    for (const List_Caption& row : List_Captions) {
-        const auto element = Find_Name(row.element);
-        const std::wstring text = Message_Text(std::wstring(row.id));
-        if (auto* block = dynamic_cast<TextBlock*>(element.get()))
-            block->Set_Text(text);
-        else if (auto* control = dynamic_cast<Content_Control*>(element.get()))
-            control->Set_Content(text);
-    }
+    static const page_captions::Caption_Row<TriggerSettings_ThresholdList> Captions[] = {
+        {&TriggerSettings_ThresholdList::Logical_OR, L"THR_CONTENT_100"},
+        {&TriggerSettings_ThresholdList::Logical_AND, L"THR_CONTENT_101"},
+        {&TriggerSettings_ThresholdList::Edge_OR, L"THR_CONTENT_102"},
+        {&TriggerSettings_ThresholdList::Edge_AND, L"THR_CONTENT_103"},
+        {&TriggerSettings_ThresholdList::ChannelNumber_Label, L"CHN_TEXT_102"},
+        {&TriggerSettings_ThresholdList::ChannelName_Label, L"CHN_TEXT_104"},
+        {&TriggerSettings_ThresholdList::ThresholdType_Label, L"THR_TEXT_102"},
+        {&TriggerSettings_ThresholdList::Threshold_Label, L"2405"},
+    };
+    page_captions::Set_Captions(*this, Captions);
 }
 
 void TriggerSettings_ThresholdList::multiThresholdSelect_Click() {
