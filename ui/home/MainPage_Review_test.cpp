@@ -24,6 +24,7 @@
 #include "ui/review/ReviewMode.h"
 #include "ui/review/ReviewMode_ReadFile.h"
 #include "ui/review/Review_Colours.h"
+#include "ui/review/Review_Page_Test_Support.h"
 
 namespace mainpage_review_test {
 
@@ -140,12 +141,7 @@ protected:
     }
 
     static std::shared_ptr<CheckBox> Box_Of(const std::shared_ptr<Element>& element) {
-        if (!element) return nullptr;
-        if (auto box = std::dynamic_pointer_cast<CheckBox>(element)) return box;
-        for (const auto& child : element->Visual_Children()) {
-            if (auto box = Box_Of(child)) return box;
-        }
-        return nullptr;
+        return review_test::Check_Box_In(element);
     }
 
     // A touch on the check box of the list's row.

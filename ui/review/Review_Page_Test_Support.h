@@ -15,6 +15,16 @@ namespace review_test {
 
 using namespace platform::xaml;
 
+// The first check box in the element or below it, as in a list row's template.
+inline std::shared_ptr<CheckBox> Check_Box_In(const std::shared_ptr<Element>& element) {
+    if (!element) return nullptr;
+    if (auto box = std::dynamic_pointer_cast<CheckBox>(element)) return box;
+    for (const auto& child : element->Visual_Children()) {
+        if (auto box = Check_Box_In(child)) return box;
+    }
+    return nullptr;
+}
+
 template <class Page>
 class Review_Page_Test : public home_test::Loaded_Home_Page {
 protected:
@@ -43,18 +53,9 @@ protected:
     void Touch_Row(std::wstring_view list_name, std::size_t row) {
         const auto list = List(list_name);
         ASSERT_TRUE(list);
-        const auto box = Box_In(list->Get_Item(row));
+        const auto box = Check_Box_In(list->Get_Item(row));
         ASSERT_TRUE(box) << row;
         ASSERT_TRUE(box->Input_Click()) << row;
-    }
-
-    static std::shared_ptr<CheckBox> Box_In(const std::shared_ptr<Element>& element) {
-        if (!element) return nullptr;
-        if (auto box = std::dynamic_pointer_cast<CheckBox>(element)) return box;
-        for (const auto& child : element->Visual_Children()) {
-            if (auto box = Box_In(child)) return box;
-        }
-        return nullptr;
     }
 };
 
