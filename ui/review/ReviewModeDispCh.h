@@ -45,9 +45,9 @@ public:
     // The help closed, scrolled back to its top for the next time.
     void Close_Help();
 
+private:
     REVIEWMODEDISPCH_ELEMENTS(PAGE_ELEMENT_MEMBER)
 
-private:
     // The rows the list shows at once.
     static constexpr int Rows_In_View = 5;
     List_Scroll scroll_;
