@@ -142,8 +142,8 @@ int MainPage::Initialize_Screen() {
     for (auto& output : alarmLatchedTable) output.fill(0);
     homeTileRow = 0;
     homeTileRow2 = 0;
-    for (Scroll_State* list : {&userListScroll, &channelListScroll, &alarmListScroll, &thresholdListScroll,
-                               &languageListScroll, &storedFilesScroll, &reviewTableScroll}) {
+    for (Scroll_State* list :
+         {&userListScroll, &channelListScroll, &alarmListScroll, &thresholdListScroll, &languageListScroll}) {
         *list = Scroll_State{};
     }
     m_pChannelCollection.reset();

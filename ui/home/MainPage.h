@@ -735,8 +735,7 @@ public:
 
     // ---- Scroll states ----
     std::int32_t homeTileRow = 0, homeTileRow2 = 0;
-    Scroll_State userListScroll, channelListScroll, alarmListScroll, thresholdListScroll, languageListScroll,
-        storedFilesScroll, reviewTableScroll;
+    Scroll_State userListScroll, channelListScroll, alarmListScroll, thresholdListScroll, languageListScroll;
 
 private:
     void Attach_Handlers();

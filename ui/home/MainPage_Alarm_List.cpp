@@ -252,8 +252,7 @@ HRESULT MainPage::CancelDelete_Click(Element* sender, Routed_Event_Args* args) {
     Show(DeleteCancelToolbar, false);
     Enable(Part_Of(pUserManagement, &::UserManagement::multiUserSelect), true);
     Enable(Part_Of(pUserManagement, &::UserManagement::UserList), true);
-    Enable(Part_Of(pStoredFiles, &::StoredFiles::StoredList), true);
-    Enable(Part_Of(pStoredFiles, &::StoredFiles::SelectAllStorageFiles), true);
+    if (pStoredFiles) pStoredFiles->Enable_Selection(true);
     return Handler_Result(sender, args);
 }
 

@@ -141,7 +141,7 @@ void MainPage::Close_Open_Sub_Pages() {
     // memory given back, the stored files shown again to be closed next.
     if (Visible(ReviewModeToolbar)) (void)ReviewBack_Click(nullptr, nullptr);
     if (Visible(StoredFilesToolbar)) {
-        if (pStoredFiles) Collapse(pStoredFiles->Rename_Grid);
+        if (pStoredFiles) pStoredFiles->Close_Rename();
         if (Review) Review->Set_Is_Enabled(false);
         if (pStoredFiles && homeContentChildren.Contains(*pStoredFiles)) {
             Remove(homeContentChildren, pStoredFiles);

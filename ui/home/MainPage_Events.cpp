@@ -246,16 +246,16 @@ void Threshold_Selection_Changed(MainPage& page) {
 
 void Stored_File_Selection_Changed(MainPage& page) {
     const int n = StoredFileModel::Get_Checked_Count();
-    const auto box = Part_Of(page.pStoredFiles, &::StoredFiles::SelectAllStorageFiles);
-    if (box && StoredFileModel::Get_Selection_Changed() && StoredFileModel::Get_Last_Check_State() == 0) {
-        box->Set_Is_Checked(false);
+    const auto& files = page.pStoredFiles;
+    if (files && StoredFileModel::Get_Selection_Changed() && StoredFileModel::Get_Last_Check_State() == 0) {
+        files->Set_All_Checked(false);
         StoredFileModel::Set_Selection_Changed(false);
     }
     const int type = page.i32_Stored_Files_Type.load();
     const int rows = type == 0   ? Row_Count(page.m_pLogFileCollection)
                      : type == 1 ? Row_Count(page.m_pScreenCaptureCollection)
                                  : Row_Count(page.m_pStoredFileCollection);
-    if (box) box->Set_Is_Checked(n != 0 && n == rows);
+    if (files) files->Set_All_Checked(n != 0 && n == rows);
     if (n == 0) {
         Enable_Buttons({}, {page.Review, page.Rename, page.DeleteFileFolder, page.CopyToInternal,
                             page.CopyToSD, page.CopyToUSB});

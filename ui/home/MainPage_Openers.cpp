@@ -427,7 +427,9 @@ HRESULT MainPage::Back_Click(Element* sender, Routed_Event_Args* args) {
             Collapse_Help(Home_HelpScreen, true);
             break;
         }
-        case 29: Collapse_Help(Part_Of(pReviewModeDispCh, &::ReviewModeDispCh::HelpScreen), true); break;
+        case 29:
+            if (pReviewModeDispCh) pReviewModeDispCh->Close_Help();
+            break;
         default: {
             closed = false;
             for (const Help_Row& row : Page_Helps) {

@@ -2,7 +2,6 @@
 // list (a folder, a screen capture, a log), the review toolbar (graph and channel list, paging,
 // zoom, cursors, help, leaving review), and the tick's loading of a log, 500 records a tick.
 
-#include <algorithm>
 #include <mutex>
 
 #include "platform/fs/Wide_Text.h"
@@ -21,7 +20,6 @@
 
 using home_steps::Content_Span;
 using home_steps::Enable;
-using home_steps::Part_Of;
 using home_steps::Rows_In_View;
 using home_steps::Show;
 using home_steps::Visible;
@@ -30,8 +28,6 @@ using platform::xaml::Class_Id;
 using platform::xaml::Color;
 using platform::xaml::Element_Kind;
 using platform::xaml::Image;
-using platform::xaml::ListBox;
-using platform::xaml::Observable_Collection_Base;
 using platform::xaml::Path;
 using platform::xaml::Property_Bag;
 using platform::xaml::Range_Base;
@@ -76,45 +72,6 @@ Review_Data_Store& Review_Store() {
 
 int Ceil_Div(int a, int b) { return (a + b - 1) / b; }
 
-std::shared_ptr<Observable_Collection_Base> List_Rows(const std::shared_ptr<ListBox>& list) {
-    return list ? list->Get_Items_Source() : nullptr;
-}
-
-// The list scroll of both list pages: a first step down after steps up jumps a page.
-void Step_Scroll(Scroll_State& state, int n, bool down) {
-    if (down) {
-        if (state.row >= n) return;
-        if (state.direction == -1) {
-            state.row = std::min(state.row + Rows_In_View, n - 1);
-            state.direction = 1;
-        } else {
-            ++state.row;
-        }
-        state.row = std::min(state.row, n - 1);
-    } else {
-        if (state.row < 1) {
-            state.row = 0;
-            return;
-        }
-        if (state.direction != -1) {
-            state.row = std::max(state.row - Rows_In_View, 0);
-            state.direction = -1;
-        } else {
-            --state.row;
-        }
-        if (state.row < 1) state.row = 0;
-    }
-}
-
-// A step of a list longer than the rows in view, brought into view; a shorter list stays.
-void Step_List(Scroll_State& state, const std::shared_ptr<ListBox>& list, bool down) {
-    const auto rows = List_Rows(list);
-    const int n = rows ? static_cast<int>(rows->Size()) : 0;
-    if (n <= Rows_In_View) return;
-    Step_Scroll(state, n, down);
-    (void)list->Scroll_Into_View(state.row);
-}
-
 }  // namespace
 
 namespace home_review {
@@ -142,8 +99,7 @@ std::shared_ptr<Property_Bag> First_Checked_File(const std::shared_ptr<Row_List<
 }
 
 void Uncheck_All_Stored_Files(MainPage& page) {
-    if (const auto all = Part_Of(page.pStoredFiles, &StoredFiles::SelectAllStorageFiles))
-        all->Set_Is_Checked(false);
+    if (page.pStoredFiles) page.pStoredFiles->Set_All_Checked(false);
 }
 
 // The log or screen-capture folder's files in the list.
@@ -157,7 +113,6 @@ void Open_Stored_Folder(MainPage& page, const Property_Bag& folder) {
     const bool scrolls = listed && (*listed)->Size() > static_cast<std::size_t>(Rows_In_View);
     Show(page.StoredFiles_ScrollUp, scrolls);
     Show(page.StoredFiles_ScrollDown, scrolls);
-    page.storedFilesScroll = Scroll_State{};
 }
 
 // The first checked capture, shown over the page area.
@@ -257,11 +212,11 @@ HRESULT MainPage::Review_Click(Element* sender, Routed_Event_Args* args) {
     storedFilesShowInternal = 0;
     const std::wstring folder = Check_Storage_Memory();
     if (folder.empty()) return result;
-    const auto rows = List_Rows(Part_Of(pStoredFiles, &StoredFiles::StoredList));
+    const auto rows = pStoredFiles ? pStoredFiles->Listed_Rows() : nullptr;
     if (m_pStoredFileContext) StoredFileModel::Set_Checked_Count(0);
     for (const auto& b : {StorageSelect, DeleteFileFolder, CopyToInternal, CopyToSD, CopyToUSB, Review})
         Enable(b, false);
-    Show(Part_Of(pStoredFiles, &StoredFiles::SelectAllStorageFiles), true);
+    if (pStoredFiles) pStoredFiles->Show_Select_All(true);
     Show(Rename, true);
     Show(DeleteFileFolder, true);
     // The first checked row is what opens; the folder's rows replace the list, so the walk ends
@@ -405,27 +360,17 @@ HRESULT MainPage::Review_DisplayChannel_Click(Element* sender, Routed_Event_Args
         if (review->Chart()) review->Chart()->Clear_Curves();
         Show(review, false);
     }
-    Review_Channel_List& list = ReviewMode_ReadFile::Channel_List();
-    if (list.m_pReviewListModel && pReviewModeDispCh) {
-        (void)list.m_pReviewListModel->SetCollection(list.m_pReviewChannelCollection);
-        if (const auto& rows = pReviewModeDispCh->ReviewMode_ChList)
-            rows->Set_Data_Context(list.m_pReviewListModel);
-    }
-    reviewTableScroll = Scroll_State{};
+    if (pReviewModeDispCh) pReviewModeDispCh->Fill(ReviewMode_ReadFile::Channel_List());
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::btnWaveform_Click(Element* sender, Routed_Event_Args* args) {
-    Review_Channel_List& list = ReviewMode_ReadFile::Channel_List();
-    list.m_SelectedReviewChannels.clear();
-    if (list.m_pReviewChannelCollection) {
-        for (std::size_t i = 0; i < list.m_pReviewChannelCollection->Size(); ++i) {
-            const auto row = list.m_pReviewChannelCollection->Get_Bag(i);
-            if (row && row->Get_Bool(L"logFileSelected"))
-                list.m_SelectedReviewChannels.push_back(static_cast<int>(i));
-        }
+    // Only the channel list changes the channels chosen: until it was opened, the reader's choice
+    // stands.
+    if (pReviewModeDispCh) {
+        ReviewMode_ReadFile::Channel_List().m_SelectedReviewChannels = pReviewModeDispCh->Chosen();
+        Show(pReviewModeDispCh, false);
     }
-    if (pReviewModeDispCh) Show(pReviewModeDispCh, false);
     if (const auto review = pReviewMode) {
         Show(review, true);
         review->Redraw();
@@ -438,7 +383,7 @@ HRESULT MainPage::btnWaveform_Click(Element* sender, Routed_Event_Args* args) {
 
 HRESULT MainPage::Review_Help_Click(Element* sender, Routed_Event_Args* args) {
     if (pReviewMode && !Visible(pReviewMode)) {
-        Show(Part_Of(pReviewModeDispCh, &ReviewModeDispCh::HelpScreen), true);
+        if (pReviewModeDispCh) pReviewModeDispCh->Show_Help();
         helpContext = Help_Review_Channels;
     } else if (pReviewMode) {
         Show(pReviewMode->HelpScreen, true);
@@ -542,12 +487,12 @@ HRESULT MainPage::btnScrollBarShow_Click(Element* sender, Routed_Event_Args* arg
 }
 
 HRESULT MainPage::reviewModeScrollUp_Click(Element* sender, Routed_Event_Args* args) {
-    Step_List(reviewTableScroll, Part_Of(pReviewModeDispCh, &ReviewModeDispCh::ReviewMode_ChList), false);
+    if (pReviewModeDispCh) pReviewModeDispCh->Step_List(false);
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::reviewModeScrollDown_Click(Element* sender, Routed_Event_Args* args) {
-    Step_List(reviewTableScroll, Part_Of(pReviewModeDispCh, &ReviewModeDispCh::ReviewMode_ChList), true);
+    if (pReviewModeDispCh) pReviewModeDispCh->Step_List(true);
     return Handler_Result(sender, args);
 }
 
@@ -556,11 +501,11 @@ HRESULT MainPage::Home_Info_MouseLeftButtonDown(Element* sender, Routed_Event_Ar
 }
 
 HRESULT MainPage::StoredFiles_ScrollUp_Click(Element* sender, Routed_Event_Args* args) {
-    Step_List(storedFilesScroll, Part_Of(pStoredFiles, &StoredFiles::StoredList), false);
+    if (pStoredFiles) pStoredFiles->Step_List(false);
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::StoredFiles_ScrollDown_Click(Element* sender, Routed_Event_Args* args) {
-    Step_List(storedFilesScroll, Part_Of(pStoredFiles, &StoredFiles::StoredList), true);
+    if (pStoredFiles) pStoredFiles->Step_List(true);
     return Handler_Result(sender, args);
 }

@@ -24,6 +24,7 @@
 #include "ui/review/ReviewMode.h"
 #include "ui/review/ReviewMode_ReadFile.h"
 #include "ui/review/Review_Colours.h"
+#include "ui/review/Review_Page_Test_Support.h"
 
 namespace mainpage_review_test {
 
@@ -127,7 +128,7 @@ protected:
             (void)row->Initialize(name, L"00/00/0000 00:00", L"Directory", L"0.000000 KB");
             (*page->m_pStoredFileCollection)->Append(row);
         }
-        page->pStoredFiles->StoredList->Set_Data_Context(context);
+        page->pStoredFiles->Fill(context);
         // The listing shows the internal memory (and names it on the page).
         page->storedFilesShowInternal = 1;
         ASSERT_FALSE(page->Check_Storage_Memory().empty());
@@ -140,12 +141,7 @@ protected:
     }
 
     static std::shared_ptr<CheckBox> Box_Of(const std::shared_ptr<Element>& element) {
-        if (!element) return nullptr;
-        if (auto box = std::dynamic_pointer_cast<CheckBox>(element)) return box;
-        for (const auto& child : element->Visual_Children()) {
-            if (auto box = Box_Of(child)) return box;
-        }
-        return nullptr;
+        return review_test::Check_Box_In(element);
     }
 
     // A touch on the check box of the list's row.
@@ -564,13 +560,14 @@ TEST_F(Home_Review, TheChannelListChoosesUpToFourChannelsInFileOrder) {
     }
     EXPECT_TRUE(review->Find<RadioButton>(L"Review_Ch1")->Get_Is_Checked());
 
-    // Six rows scroll; the first step down brings row 5 into view, as the screen draws it.
+    // Six rows scroll; the first step down brings row 5 into view, as the screen draws it (and
+    // no further: the first row is just out of the view).
     ASSERT_TRUE(driver.Click(L"Review_DisplayChannel"));
     platform::render::Renderer screen(800, 480, nullptr);
     screen.Render(*page);
     ASSERT_TRUE(driver.Click(L"reviewModeScrollDown"));
     screen.Render(*page);
-    EXPECT_EQ(page->reviewTableScroll.row, 5);
+    EXPECT_TRUE(Drawn_In_View(screen, *list, 1));
     const auto box = [&](const Element& e) { return screen.Get_Layout().Find(&e)->bounds; };
     const auto view = box(*list);
     const auto fifth = box(*list->Get_Item(5)), first = box(*list->Get_Item(0));
@@ -755,6 +752,27 @@ TEST_F(Home_Stored_Toolbar, HelpTellsOfTheFoldersAtTheTopLevelAndOfTheFilesInAFo
         ASSERT_TRUE(driver.Click(L"Back"));
         EXPECT_FALSE(shown(L"HelpScreen"));
     }
+}
+
+TEST_F(Home_Stored_Toolbar, AFolderOfMoreFilesThanTheViewStepsThroughThemAsTheScreenDrawsThem) {
+    for (int i = 0; i < 12; ++i) Write_File(Profile(2) + L"/Log/f" + std::to_wstring(10 + i) + L".csv", "x");
+    Test_Driver driver(page);
+    ASSERT_TRUE(driver.Click(L"Home_StoredFiles"));
+    Check_And_Press(L"Log", L"Review");
+    const auto files = List(page->pStoredFiles, L"StoredList");
+    ASSERT_EQ(files->Item_Count(), 12u);
+    platform::render::Renderer screen(800, 480, nullptr);
+    screen.Render(*page);
+    EXPECT_FALSE(Drawn_In_View(screen, *files, 5));
+    // The first step down jumps a view: the sixth row comes in, the first goes up out of the view.
+    ASSERT_TRUE(driver.Click(L"StoredFiles_ScrollDown"));
+    screen.Render(*page);
+    EXPECT_TRUE(Drawn_In_View(screen, *files, 5));
+    EXPECT_FALSE(Drawn_In_View(screen, *files, 0));
+    // The first step up jumps back to the top.
+    ASSERT_TRUE(driver.Click(L"StoredFiles_ScrollUp"));
+    screen.Render(*page);
+    EXPECT_TRUE(Drawn_In_View(screen, *files, 0));
 }
 
 TEST_F(Home_Stored_Toolbar, DeleteRemovesTheCheckedFilesOrEveryFileOfTheFolder) {

@@ -20,7 +20,6 @@
 
 using home_steps::Among;
 using home_steps::Collapse;
-using home_steps::Collapse_All;
 using home_steps::Context_Alarm;
 using home_steps::Context_Channel_Alarms;
 using home_steps::Context_Channel_Confirmed;
@@ -399,23 +398,19 @@ bool Save_Data_Session(MainPage& page) {
 }
 
 bool Save_Rename(MainPage& page) {
-    const std::wstring source = Text_Of(page.pStoredFiles, &::StoredFiles::Source_Name);
-    std::wstring target = Text_Of(page.pStoredFiles, &::StoredFiles::Target_Name);
+    const auto record = page.pStoredFiles ? page.pStoredFiles->Collect_Record() : Stored_File_Rename{};
+    std::wstring target = record.target;
     if (target.empty()) return Tell(page, L"15201"), false;
     if (!Param_Store::File_Name_Is_Valid(target, data_session::File_Name_Limit))
         return Tell(page, L"15203"), false;
-    page.Rename_Stored_File(source, target);
+    page.Rename_Stored_File(record.source, target);
     const int at = page.renameRowIndex.load();
     for (const auto* rows : {&page.m_pLogFileCollection, &page.m_pScreenCaptureCollection}) {
         if (!*rows || at < 0 || at >= static_cast<int>((**rows)->Size())) continue;
         if (const auto row = (**rows)->Get(static_cast<std::size_t>(at)))
             (void)row->Set_Value(L"FileName", target);
     }
-    if (page.pStoredFiles) {
-        Collapse(page.pStoredFiles->Rename_Grid);
-        Show(page.pStoredFiles->StoredList);
-        Show(page.pStoredFiles->SelectAllStorageFiles);
-    }
+    if (page.pStoredFiles) page.pStoredFiles->Close_Rename();
     Show(page.StoredFilesToolbar);
     return true;
 }
@@ -669,10 +664,8 @@ HRESULT MainPage::Cancel_Click(Element* sender, Routed_Event_Args* args) {
             break;
         default: break;
     }
-    if (pStoredFiles && Visible(pStoredFiles->Rename_Grid)) {
-        Collapse(pStoredFiles->Rename_Grid);
-        Show(pStoredFiles->StoredList);
-        Show(pStoredFiles->SelectAllStorageFiles);
+    if (pStoredFiles && pStoredFiles->Is_Renaming()) {
+        pStoredFiles->Close_Rename();
         Show(StoredFilesToolbar);
     }
     if (context == Context_Language) {
@@ -709,10 +702,9 @@ HRESULT MainPage::Help_Click(Element* sender, Routed_Event_Args* args) {
         case Context_New_User: open(pUserManagement, 25); break;
         case Context_Password: open(pUserManagement, 28); break;
         case Context_Rename:
-            Show(Part_Of(pStoredFiles, &::StoredFiles::HelpScreen_Rename));
-            Collapse_All({Part_Of(pStoredFiles, &::StoredFiles::HelpScreen_StoredFiles),
-                          Part_Of(pStoredFiles, &::StoredFiles::HelpScreen_StoredFilesList)});
-            open(pStoredFiles, 18);
+            if (pStoredFiles) pStoredFiles->Show_Rename_Help();
+            Show(BackToolbar);
+            helpContext = 18;
             break;
         default: break;
     }

@@ -10,7 +10,6 @@
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
 
-using home_steps::Part_Of;
 using platform::xaml::Button;
 using platform::xaml::Solid_Color_Brush;
 using platform::xaml::Visibility;
@@ -81,9 +80,8 @@ void MainPage::SetStorage_Memory(int medium) {
         button->Set_Visibility(m == medium ? Visibility::Collapsed : Visibility::Visible);
         if (m != medium) button->Set_Is_Enabled(false);
     }
-    if (const auto label = Part_Of(pStoredFiles, &StoredFiles::MemoryType)) {
-        label->Set_Text(Message_Text(Media[static_cast<std::size_t>(medium)].label));
-    }
+    if (pStoredFiles)
+        pStoredFiles->Show_Memory_Type(Message_Text(Media[static_cast<std::size_t>(medium)].label));
     const std::array<std::pair<std::shared_ptr<Button>, std::shared_ptr<Solid_Color_Brush>>, 3> resting = {
         {{USB_Memory, lightButtonBrush}, {SD_Memory, whiteButtonBrush}, {Internal_Memory, lightButtonBrush}}};
     for (int m = 0; m < 3; ++m) {
@@ -103,14 +101,11 @@ std::wstring MainPage::Check_Storage_Memory() {
             button->Set_Is_Enabled(false);
         }
         if (CopyToInternal) CopyToInternal->Set_Visibility(Visibility::Collapsed);
-        if (const auto label = Part_Of(pStoredFiles, &StoredFiles::MemoryType)) {
-            label->Set_Text(Message_Text(Media[Internal_Medium].label));
-        }
+        if (pStoredFiles) pStoredFiles->Show_Memory_Type(Message_Text(Media[Internal_Medium].label));
         return mapper->Get_Default_Profile_Path(Internal_Medium);
     }
     if (!pStoredFiles) return L"";
-    const auto& label = pStoredFiles->MemoryType;
-    const std::wstring shown = label ? label->Get_Text() : std::wstring();
+    const std::wstring shown = pStoredFiles->Memory_Type();
     if (Home_MemoryType) Home_MemoryType->Set_Visibility(Visibility::Collapsed);
     for (const int m : Label_Order) {
         const Medium& medium = Media[static_cast<std::size_t>(m)];
@@ -142,7 +137,7 @@ void MainPage::Fill_Stored_File_List(bool isLog) {
     auto& rows = isLog ? m_pLogFileCollection : m_pScreenCaptureCollection;
     rows = std::make_shared<Row_List<StoredFileModel>>();
     (void)context->SetCollection(rows->Get_Collection());
-    if (const auto list = Part_Of(pStoredFiles, &StoredFiles::StoredList)) list->Set_Data_Context(context);
+    if (pStoredFiles) pStoredFiles->Fill(context);
     storedFilesFolder = medium_folder + L"/" + (isLog ? L"Log" : L"Screen_Capture");
     for (const platform::fs::Find_Data& entry : platform::fs::Find_Files(storedFilesFolder + L"\\*.*")) {
         // The front end's firmware images are not the user's files.
@@ -191,14 +186,5 @@ void MainPage::Rename_Stored_File(const std::wstring& old_name, std::wstring& ne
 }
 
 std::vector<std::wstring> MainPage::Get_Selected_Stored_Files() {
-    std::vector<std::wstring> names;
-    if (!pStoredFiles) return names;
-    const auto& list = pStoredFiles->StoredList;
-    const auto source = list ? list->Get_Items_Source() : nullptr;
-    if (!source) return names;
-    for (std::size_t i = 0; i < source->Size(); ++i) {
-        const auto row = source->Get_Bag(i);
-        if (row && row->Get_Bool(L"FileSelected")) names.push_back(row->Get_Text(L"FileName"));
-    }
-    return names;
+    return pStoredFiles ? pStoredFiles->Chosen() : std::vector<std::wstring>();
 }

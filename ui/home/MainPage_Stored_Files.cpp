@@ -12,10 +12,8 @@
 #include "ui/home/MainPage_Review.h"
 
 using home_steps::Clear_Content_For_Page;
-using home_steps::Collapse;
 using home_steps::Collapse_All;
 using home_steps::Enable;
-using home_steps::Part_Of;
 using home_steps::Prepare_Page;
 using home_steps::Show;
 using platform::xaml::Routed_Event_Args;
@@ -70,11 +68,8 @@ HRESULT MainPage::Home_StoredFiles_Click(Element* sender, Routed_Event_Args* arg
     Enable(StorageSelect, true);
     Enable(Review, false);
     if (!Prepare_Page(*this, pStoredFiles)) return Handler_Result(sender, args);
-    Collapse(pStoredFiles->SelectAllStorageFiles);
+    pStoredFiles->Show_Top_Level();
     pStoredFiles->Set_Visibility(Visibility::Visible);
-    Collapse(pStoredFiles->Rename_Grid);
-    // A rename the home key left open hid the list.
-    Show(pStoredFiles->StoredList);
     if (!m_pStoredFileCollection) m_pStoredFileCollection = std::make_shared<Row_List<StoredFileModel>>();
     (*m_pStoredFileCollection)->Clear();
     // A context left from a folder's listing (the page was left from inside the folder) holds
@@ -84,7 +79,7 @@ HRESULT MainPage::Home_StoredFiles_Click(Element* sender, Routed_Event_Args* arg
     (void)context->SetCollection(m_pStoredFileCollection->Get_Collection());
     m_pStoredFileContext = std::move(context);
     StoredFileModel::Set_Checked_Count(0);
-    if (const auto& list = pStoredFiles->StoredList) list->Set_Data_Context(m_pStoredFileContext);
+    pStoredFiles->Fill(m_pStoredFileContext);
     // Opened from the toolbar, the top level lists the internal memory, whatever the page was left
     // showing; a memory button (no sender) has just chosen its medium and named it on the page,
     // and Back has set the flag itself.
@@ -102,23 +97,10 @@ HRESULT MainPage::Home_StoredFiles_Click(Element* sender, Routed_Event_Args* arg
 }
 
 HRESULT MainPage::Rename_Click(Element* sender, Routed_Event_Args* args) {
-    const auto list = Part_Of(pStoredFiles, &StoredFiles::StoredList);
-    const auto rows = list ? list->Get_Items_Source() : nullptr;
-    bool found = false;
-    for (std::size_t i = 0; rows && i < rows->Size(); ++i) {
-        const auto row = rows->Get_Bag(i);
-        if (!row || !row->Get_Bool(L"FileSelected")) continue;
-        renameRowIndex = static_cast<int>(i);
-        if (const auto& source = pStoredFiles->Source_Name) source->Set_Text(row->Get_Text(L"FileName"));
-        found = true;
-        break;
-    }
-    if (const auto target = Part_Of(pStoredFiles, &StoredFiles::Target_Name)) target->Set_Text(L"");
-    if (!found) return Handler_Result(sender, args);
-    Show(pStoredFiles->Rename_Grid, true);
-    Show(list, false);
-    // The form takes the list's place and its toolbar the page's: nothing beneath takes a touch.
-    Show(pStoredFiles->SelectAllStorageFiles, false);
+    const int at = pStoredFiles ? pStoredFiles->Open_Rename() : -1;
+    if (at < 0) return Handler_Result(sender, args);
+    renameRowIndex = at;
+    // The form's toolbar takes the page's: nothing beneath takes a touch.
     Show(StoredFilesToolbar, false);
     Show(SaveApplyCancelToolbar, true);
     Show(Apply, false);
@@ -131,7 +113,7 @@ HRESULT MainPage::Rename_Click(Element* sender, Routed_Event_Args* args) {
 HRESULT MainPage::DeleteFileFolder_Click(Element* sender, Routed_Event_Args* args) {
     Show(DeleteCancelToolbar, true);
     if (DeleteText) DeleteText->Set_Text(Message_Text(L"15211"));
-    Enable(Part_Of(pStoredFiles, &StoredFiles::SelectAllStorageFiles), false);
+    if (pStoredFiles) pStoredFiles->Enable_Select_All(false);
     deleteContext = Delete_Stored_Files_Context;
     return Handler_Result(sender, args);
 }
@@ -207,9 +189,7 @@ void MainPage::Delete_Checked_Stored_Files() {
     deleteContext = -1;
     Show(DeleteCancelToolbar, false);
     if (!m_pStoredFileContext || !pStoredFiles) return;
-    const auto& list = pStoredFiles->StoredList;
-    const auto& all_box = pStoredFiles->SelectAllStorageFiles;
-    const auto rows = list ? list->Get_Items_Source() : nullptr;
+    const auto rows = pStoredFiles->Listed_Rows();
     Utility_Manager& utility = *Utility_Manager::get_Instance();
     const auto listed = i32_Stored_Files_Type.load() == 1 ? m_pScreenCaptureCollection : m_pLogFileCollection;
     if (rows && static_cast<std::int32_t>(rows->Size()) == StoredFileModel::Get_Checked_Count()) {
@@ -217,7 +197,7 @@ void MainPage::Delete_Checked_Stored_Files() {
         if (listed) (*listed)->Clear();
         m_pLogFileCollection.reset();
         m_pScreenCaptureCollection.reset();
-        if (all_box) all_box->Set_Is_Checked(false);
+        pStoredFiles->Set_All_Checked(false);
         StoredFileModel::Set_Checked_Count(0);
     } else if (listed) {
         std::int32_t removed = 0;
@@ -237,8 +217,7 @@ void MainPage::Delete_Checked_Stored_Files() {
         }
         StoredFileModel::Set_Checked_Count(std::max(0, StoredFileModel::Get_Checked_Count() - removed));
     }
-    if (list) list->Set_Is_Enabled(true);
-    if (all_box) all_box->Set_Is_Enabled(true);
+    pStoredFiles->Enable_Selection(true);
     for (const auto& b : {Review, Rename, DeleteFileFolder, CopyToSD, CopyToInternal, CopyToUSB}) {
         if (b) b->Set_Is_Enabled(false);
     }
@@ -263,8 +242,7 @@ HRESULT MainPage::StoredFilesBack_Click(Element* sender, Routed_Event_Args* args
     Show(StoredFilesToolbar, false);
     if (pStoredFiles) {
         Show(pStoredFiles, false);
-        Show(pStoredFiles->Rename_Grid, false);
-        Show(pStoredFiles->SelectAllStorageFiles, true);
+        pStoredFiles->Close_Rename();
     }
     if (Review) Review->Set_Is_Enabled(false);
     Show(DeleteFileFolder, true);

@@ -1,6 +1,7 @@
 #include "ui/review/ReviewModeDispCh.h"
 
 #include "ui/core/Page_Captions.h"
+#include "ui/review/ReviewMode_ReadFile.h"
 
 using platform::xaml::HRESULT;
 
@@ -26,4 +27,36 @@ void ReviewModeDispCh::Set_Captions() {
         {&ReviewModeDispCh::ReviewMode_DispCh_MAF, Fixed_Text{L"MAF"}},
     };
     page_captions::Set_Captions(*this, Captions);
+}
+
+void ReviewModeDispCh::Fill(const Review_Channel_List& channels) {
+    if (channels.m_pReviewListModel) {
+        (void)channels.m_pReviewListModel->SetCollection(channels.m_pReviewChannelCollection);
+        if (ReviewMode_ChList) ReviewMode_ChList->Set_Data_Context(channels.m_pReviewListModel);
+    }
+    scroll_ = List_Scroll{};
+}
+
+std::vector<int> ReviewModeDispCh::Chosen() const {
+    std::vector<int> chosen;
+    const auto rows = ReviewMode_ChList ? ReviewMode_ChList->Get_Items_Source() : nullptr;
+    for (std::size_t i = 0; rows && i < rows->Size(); ++i) {
+        const auto row = rows->Get_Bag(i);
+        if (row && row->Get_Bool(L"logFileSelected")) chosen.push_back(static_cast<int>(i));
+    }
+    return chosen;
+}
+
+void ReviewModeDispCh::Step_List(bool down) {
+    if (ReviewMode_ChList) scroll_.Step(*ReviewMode_ChList, Rows_In_View, down);
+}
+
+void ReviewModeDispCh::Show_Help() {
+    if (HelpScreen) HelpScreen->Set_Visibility(platform::xaml::Visibility::Visible);
+}
+
+void ReviewModeDispCh::Close_Help() {
+    if (!HelpScreen) return;
+    HelpScreen->Set_Visibility(platform::xaml::Visibility::Collapsed);
+    (void)platform::xaml::Scroll_To_Vertical_Offset(*HelpScreen, 0);
 }

@@ -1,14 +1,18 @@
 #pragma once
 
 // The channel list of the log under review: one row per channel of the file, of which the
-// graph shows the checked ones (one to four). The rows are the reader's; the home screen makes
-// them the list's data context.
+// graph shows the checked ones (one to four). The rows are the reader's; the home screen hands
+// them to the page (Fill) and reads the channels chosen (Chosen) when the graph comes back.
 
 #include <memory>
+#include <vector>
 
 #include "platform/xaml/Items.h"
 #include "platform/xaml/UserControl.h"
 #include "ui/app/Kavri_Page.h"
+#include "ui/core/List_Scroll.h"
+
+struct Review_Channel_List;
 
 // clang-format off
 #define REVIEWMODEDISPCH_ELEMENTS(X) \
@@ -31,5 +35,20 @@ public:
     // The column headers: fixed English texts of the device, not from the message table.
     void Set_Captions();
 
+    // The list shows the reader's rows, from the top.
+    void Fill(const Review_Channel_List& channels);
+    // The indexes of the checked rows, in file order.
+    std::vector<int> Chosen() const;
+    // A step of the list's up or down button.
+    void Step_List(bool down);
+    void Show_Help();
+    // The help closed, scrolled back to its top for the next time.
+    void Close_Help();
+
+private:
     REVIEWMODEDISPCH_ELEMENTS(PAGE_ELEMENT_MEMBER)
+
+    // The rows the list shows at once.
+    static constexpr int Rows_In_View = 5;
+    List_Scroll scroll_;
 };

@@ -8,9 +8,19 @@
 #include "ui/core/Utility_Manager.h"
 
 using platform::xaml::Bag_Value;
+using platform::xaml::Element;
+using platform::xaml::Observable_Collection_Base;
 using platform::xaml::Routed_Event_Args;
 using platform::xaml::Text_Changed_Args;
 using platform::xaml::Visibility;
+
+namespace {
+
+void Set_Shown(const std::shared_ptr<Element>& element, bool shown) {
+    if (element) element->Set_Visibility(shown ? Visibility::Visible : Visibility::Collapsed);
+}
+
+}  // namespace
 
 HRESULT StoredFiles::OnLoaded() {
     const HRESULT hr = InitializeComponent();
@@ -65,13 +75,108 @@ void StoredFiles::Target_Name_TextChanged() {
 }
 
 void StoredFiles::Show_Help() {
-    const auto show = [](const std::shared_ptr<Element>& element, bool shown) {
-        if (element) element->Set_Visibility(shown ? Visibility::Visible : Visibility::Collapsed);
-    };
     const bool top_level =
         !SelectAllStorageFiles || SelectAllStorageFiles->Get_Visibility() == Visibility::Collapsed;
-    show(HelpScreen, true);
-    show(HelpScreen_Rename, false);
-    show(HelpScreen_StoredFiles, top_level);
-    show(HelpScreen_StoredFilesList, !top_level);
+    Set_Shown(HelpScreen, true);
+    Set_Shown(HelpScreen_Rename, false);
+    Set_Shown(HelpScreen_StoredFiles, top_level);
+    Set_Shown(HelpScreen_StoredFilesList, !top_level);
+}
+
+void StoredFiles::Show_Rename_Help() {
+    Set_Shown(HelpScreen, true);
+    Set_Shown(HelpScreen_Rename, true);
+    Set_Shown(HelpScreen_StoredFiles, false);
+    Set_Shown(HelpScreen_StoredFilesList, false);
+}
+
+void StoredFiles::Fill(const std::shared_ptr<platform::xaml::Property_Bag>& context) {
+    if (StoredList) StoredList->Set_Data_Context(context);
+    scroll_ = List_Scroll{};
+}
+
+std::shared_ptr<Observable_Collection_Base> StoredFiles::Listed_Rows() const {
+    return StoredList ? StoredList->Get_Items_Source() : nullptr;
+}
+
+std::vector<std::wstring> StoredFiles::Chosen() const {
+    std::vector<std::wstring> names;
+    const auto rows = Listed_Rows();
+    for (std::size_t i = 0; rows && i < rows->Size(); ++i) {
+        const auto row = rows->Get_Bag(i);
+        if (row && row->Get_Bool(L"FileSelected")) names.push_back(row->Get_Text(L"FileName"));
+    }
+    return names;
+}
+
+void StoredFiles::Step_List(bool down) {
+    if (StoredList) scroll_.Step(*StoredList, Rows_In_View, down);
+}
+
+void StoredFiles::Show_Top_Level() {
+    Set_Shown(SelectAllStorageFiles, false);
+    Set_Shown(Rename_Grid, false);
+    // A rename the home key left open hid the list.
+    Set_Shown(StoredList, true);
+}
+
+void StoredFiles::Show_Select_All(bool shown) { Set_Shown(SelectAllStorageFiles, shown); }
+
+void StoredFiles::Set_All_Checked(bool checked) {
+    if (SelectAllStorageFiles) SelectAllStorageFiles->Set_Is_Checked(checked);
+}
+
+void StoredFiles::Enable_Selection(bool enabled) {
+    if (StoredList) StoredList->Set_Is_Enabled(enabled);
+    Enable_Select_All(enabled);
+}
+
+void StoredFiles::Enable_Select_All(bool enabled) {
+    if (SelectAllStorageFiles) SelectAllStorageFiles->Set_Is_Enabled(enabled);
+}
+
+void StoredFiles::Show_Memory_Type(const std::wstring& name) {
+    if (MemoryType) MemoryType->Set_Text(name);
+}
+
+std::wstring StoredFiles::Memory_Type() const { return MemoryType ? MemoryType->Get_Text() : std::wstring(); }
+
+int StoredFiles::Open_Rename() {
+    const auto rows = Listed_Rows();
+    int at = -1;
+    for (std::size_t i = 0; rows && i < rows->Size(); ++i) {
+        const auto row = rows->Get_Bag(i);
+        if (!row || !row->Get_Bool(L"FileSelected")) continue;
+        at = static_cast<int>(i);
+        if (Source_Name) Source_Name->Set_Text(row->Get_Text(L"FileName"));
+        break;
+    }
+    if (Target_Name) Target_Name->Set_Text(L"");
+    if (at < 0) return at;
+    // The form takes the list's place: nothing beneath takes a touch.
+    Set_Shown(Rename_Grid, true);
+    Set_Shown(StoredList, false);
+    Set_Shown(SelectAllStorageFiles, false);
+    return at;
+}
+
+void StoredFiles::Close_Rename() {
+    Set_Shown(Rename_Grid, false);
+    Set_Shown(StoredList, true);
+    Set_Shown(SelectAllStorageFiles, true);
+}
+
+bool StoredFiles::Is_Renaming() const {
+    return Rename_Grid && Rename_Grid->Get_Visibility() == Visibility::Visible;
+}
+
+void StoredFiles::Load_Record(const Stored_File_Rename& record) {
+    if (Source_Name) Source_Name->Set_Text(record.source);
+    // Typed or loaded, the new name passes the same filter.
+    if (Target_Name) Target_Name->Set_Text(record.target);
+}
+
+Stored_File_Rename StoredFiles::Collect_Record() const {
+    return {Source_Name ? Source_Name->Get_Text() : std::wstring(),
+            Target_Name ? Target_Name->Get_Text() : std::wstring()};
 }

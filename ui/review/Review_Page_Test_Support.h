@@ -1,0 +1,62 @@
+#pragma once
+
+// For the review pages' own tests: the page made as the home page makes it, on a home page loaded
+// on a device root of its own, with a test driver on the page, and a touch on the check box of a
+// row of one of its lists.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string_view>
+
+#include "ui/home/MainPage_Page_Fixture.h"
+
+namespace review_test {
+
+using namespace platform::xaml;
+
+// The first check box in the element or below it, as in a list row's template.
+inline std::shared_ptr<CheckBox> Check_Box_In(const std::shared_ptr<Element>& element) {
+    if (!element) return nullptr;
+    if (auto box = std::dynamic_pointer_cast<CheckBox>(element)) return box;
+    for (const auto& child : element->Visual_Children()) {
+        if (auto box = Check_Box_In(child)) return box;
+    }
+    return nullptr;
+}
+
+template <class Page>
+class Review_Page_Test : public home_test::Loaded_Home_Page {
+protected:
+    std::shared_ptr<Page> sub;
+    std::unique_ptr<Test_Driver> driver;
+
+    void SetUp() override {
+        Loaded_Home_Page::SetUp();
+        if (HasFatalFailure()) return;
+        sub = page->Create_Sub_Page<Page>();
+        ASSERT_TRUE(sub);
+        driver = std::make_unique<Test_Driver>(sub);
+    }
+
+    void TearDown() override {
+        driver.reset();
+        sub.reset();
+        Loaded_Home_Page::TearDown();
+    }
+
+    std::shared_ptr<Items_Control> List(std::wstring_view name) const {
+        return driver->Find_As<Items_Control>(name);
+    }
+
+    // A touch on the check box of the list's row.
+    void Touch_Row(std::wstring_view list_name, std::size_t row) {
+        const auto list = List(list_name);
+        ASSERT_TRUE(list);
+        const auto box = Check_Box_In(list->Get_Item(row));
+        ASSERT_TRUE(box) << row;
+        ASSERT_TRUE(box->Input_Click()) << row;
+    }
+};
+
+}  // namespace review_test
