@@ -5,6 +5,7 @@
 #include "ui/core/Message_Texts.h"
 #include "ui/core/Utility_Manager.h"
 #include "ui/device/Device_Home.h"
+#include "ui/device/Device_Page_Support.h"
 
 using platform::xaml::Content_Control;
 using platform::xaml::HRESULT;
@@ -79,4 +80,26 @@ HRESULT DeviceSettings_About::Firmware_Upgrade_Click(Element* sender, Routed_Eve
     if (grid1) grid1->Set_Visibility(Visibility::Visible);
     if (grid) grid->Set_Visibility(Visibility::Collapsed);
     return Handler_Result(sender, args);
+}
+
+void DeviceSettings_About::Show_Information() {
+    device_page::Show(grid1.get(), false);
+    device_page::Show(grid.get(), true);
+}
+
+void DeviceSettings_About::Hide_Information() { device_page::Show(grid.get(), false); }
+
+void DeviceSettings_About::Show_Help(Help_Panel panel) {
+    device_page::Show(HelpScreen.get(), true);
+    device_page::Show(panel == Help_Panel::About ? HelpScreen_About.get() : HelpScreen_FirmwareUpgrade.get(),
+                      true);
+}
+
+void DeviceSettings_About::Close_Help() {
+    if (HelpScreen) {
+        HelpScreen->Set_Visibility(Visibility::Collapsed);
+        (void)platform::xaml::Scroll_To_Vertical_Offset(*HelpScreen, 0);
+    }
+    device_page::Show(HelpScreen_About.get(), false);
+    device_page::Show(HelpScreen_FirmwareUpgrade.get(), false);
 }

@@ -52,5 +52,14 @@ public:
     platform::xaml::HRESULT Firmware_Upgrade_Click(platform::xaml::Element* sender,
                                                    platform::xaml::Routed_Event_Args* args);
 
+    // The information in view in place of the upgrade panel, or the information collapsed.
+    void Show_Information();
+    void Hide_Information();
+    // The help screen with the panel of the information or of the firmware upgrade.
+    enum class Help_Panel { About, Firmware_Upgrade };
+    void Show_Help(Help_Panel panel);
+    // The help screen and both panels collapsed; the help starts at its top when shown again.
+    void Close_Help();
+
     DEVICESETTINGS_ABOUT_ELEMENTS(PAGE_ELEMENT_MEMBER)
 };

@@ -250,8 +250,7 @@ HRESULT MainPage::CancelDelete_Click(Element* sender, Routed_Event_Args* args) {
     Enable_Alarm_Lists(*this, true);
     deleteContext = -1;
     Show(DeleteCancelToolbar, false);
-    Enable(Part_Of(pUserManagement, &::UserManagement::multiUserSelect), true);
-    Enable(Part_Of(pUserManagement, &::UserManagement::UserList), true);
+    if (pUserManagement) pUserManagement->Enable_List(true);
     Enable(Part_Of(pStoredFiles, &::StoredFiles::StoredList), true);
     Enable(Part_Of(pStoredFiles, &::StoredFiles::SelectAllStorageFiles), true);
     return Handler_Result(sender, args);

@@ -160,14 +160,14 @@ void Channel_Selection_Changed(MainPage& page) {
 
 void User_Selection_Changed(MainPage& page) {
     const int n = UserData::Get_Checked_Count();
-    const auto box = Part_Of(page.pUserManagement, &::UserManagement::multiUserSelect);
-    if (box && UserData::Get_Selection_Changed() && UserData::Get_Selection_Flag() == 0) {
-        box->Set_Is_Checked(false);
+    ::UserManagement* users = page.pUserManagement.get();
+    if (users != nullptr && UserData::Get_Selection_Changed() && UserData::Get_Selection_Flag() == 0) {
+        users->Check_Select_All(false);
         UserData::Set_Selection_Changed(false);
     }
-    if (n != 0 && n == Row_Count(page.m_pUserCollection)) Set_Checked(box, true);
+    if (users != nullptr && n != 0 && n == Row_Count(page.m_pUserCollection)) users->Check_Select_All(true);
     if (n == 0) {
-        Set_Checked(box, false);
+        if (users != nullptr) users->Check_Select_All(false);
         Enable_Buttons({page.User_Add},
                        {page.User_DeleteUser, page.User_ChangePassword, page.User_DeleteFiles});
     } else if (n == 1) {
@@ -299,8 +299,7 @@ void Serve_Review_Channel_Refusal(MainPage& page) {
 }
 
 void Refresh_All_User_Buttons(MainPage& page) {
-    const auto box = Part_Of(page.pUserManagement, &::UserManagement::multiUserSelect);
-    if (box) page.Refresh_User_Buttons(box->Get_Is_Checked());
+    if (page.pUserManagement) page.Refresh_User_Buttons(page.pUserManagement->Select_All_Checked());
 }
 
 void Show_Loading(MainPage& page) {

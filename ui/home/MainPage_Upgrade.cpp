@@ -44,10 +44,7 @@ HRESULT MainPage::HelpScreen_Click(Element* sender, Routed_Event_Args* args) {
 HRESULT MainPage::About_Click(Element* sender, Routed_Event_Args* args) {
     // Opened as every page opens: the live view and the pop-ups give it the content area.
     if (!Prepare_Page(*this, pDS_About, L"DeviceSettings_Abt")) return Handler_Result(sender, args);
-    if (::DeviceSettings_About* about = pDS_About.get()) {
-        Collapse(about->grid1);
-        Show(about->grid);
-    }
+    if (pDS_About) pDS_About->Show_Information();
     Show(BackToolbar);
     helpContext = Help_Device_Information;
     return Handler_Result(sender, args);
@@ -91,10 +88,7 @@ HRESULT MainPage::CancelUpgrade_Click(Element* sender, Routed_Event_Args* args) 
     // The About page opened from the Help menu gets its Back bar again (the upgrade view hid it).
     if (helpContext.load() == Help_Device_Information) Show(BackToolbar);
     ::DeviceSettings_About* about = pDS_About.get();
-    if (about != nullptr) {
-        Collapse(about->grid1);
-        Show(about->grid);
-    }
+    if (about != nullptr) about->Show_Information();
     for (const auto& button : {Status_Login, Alarm1, Alarm2, Alarm3, Alarm4}) {
         if (button) button->Set_Is_Enabled(true);
     }
@@ -112,8 +106,7 @@ HRESULT MainPage::CancelUpgrade_Click(Element* sender, Routed_Event_Args* args) 
 
 HRESULT MainPage::Upgrade_Help_Click(Element* sender, Routed_Event_Args* args) {
     if (::DeviceSettings_About* about = pDS_About.get()) {
-        Show(about->HelpScreen);
-        Show(about->HelpScreen_FirmwareUpgrade);
+        about->Show_Help(::DeviceSettings_About::Help_Panel::Firmware_Upgrade);
         Show(BackToolbar);
         helpContext = Help_Upgrade;
     }
