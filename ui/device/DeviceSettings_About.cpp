@@ -103,3 +103,31 @@ void DeviceSettings_About::Close_Help() {
     device_page::Show(HelpScreen_About.get(), false);
     device_page::Show(HelpScreen_FirmwareUpgrade.get(), false);
 }
+
+bool DeviceSettings_About::Source_Is_Sd_Card() const { return SD_Memory && SD_Memory->Get_Is_Checked(); }
+
+void DeviceSettings_About::Reset_Upgrade_Panel() {
+    if (firmwareUpgradeStatus) firmwareUpgradeStatus->Set_Text(L"");
+    if (RestartFailure) RestartFailure->Set_Text(L"");
+    Show_Upgrade_Notice(L"");
+    Show_Upgrade_Progress(0, nullptr);
+}
+
+void DeviceSettings_About::Show_Upgrade_Notice(const std::wstring& notice) {
+    device_page::Show(RestartFailure.get(), false);
+    device_page::Show(RestartWarning.get(), true);
+    if (RestartWarning) RestartWarning->Set_Text(notice);
+}
+
+void DeviceSettings_About::Show_Upgrade_Failure(const std::wstring& failure) {
+    device_page::Show(RestartFailure.get(), true);
+    device_page::Show(RestartWarning.get(), false);
+    if (RestartFailure) RestartFailure->Set_Text(failure);
+    if (firmwareUpgradeStatus) firmwareUpgradeStatus->Set_Text(L"");
+}
+
+void DeviceSettings_About::Show_Upgrade_Progress(int percent, const wchar_t* stage) {
+    if (percentageLabel) percentageLabel->Set_Text(std::to_wstring(percent) + L"%");
+    if (firmwareUpgradeProgress) firmwareUpgradeProgress->Set_Value(percent);
+    if (firmwareUpgradeStatus && stage != nullptr) firmwareUpgradeStatus->Set_Text(stage);
+}

@@ -40,12 +40,13 @@ protected:
 };
 
 std::string Describe(const New_User_Record& record) {
-    return platform::To_Utf8(record.User_Name + L"/" + record.Password + L"/" + record.Confirm_Password) + "/" +
-           std::to_string(record.Role);
+    return platform::To_Utf8(record.User_Name + L"/" + record.Password + L"/" + record.Confirm_Password) +
+           "/" + std::to_string(record.Role);
 }
 
 std::string Describe(const Password_Change_Record& record) {
-    return platform::To_Utf8(record.Old_Password + L"/" + record.New_Password + L"/" + record.Confirm_Password);
+    return platform::To_Utf8(record.Old_Password + L"/" + record.New_Password + L"/" +
+                             record.Confirm_Password);
 }
 
 TEST_F(User_Page, TheNewUserFormShowsAndCollectsItsRecord) {

@@ -609,11 +609,6 @@ void MainPage::Firmware_Upgrade_Result(std::int32_t status) {
         return;
     }
     (void)Configuration_Setting_Mapper::get_Instance()->Set_Firmware_Upgrade_Status(0);
-    const auto failure = pDS_About->RestartFailure;
-    if (failure) failure->Set_Visibility(Visibility::Visible);
-    if (const auto warning = pDS_About->RestartWarning) {
-        warning->Set_Visibility(Visibility::Collapsed);
-    }
     // The pieces are joined as a person writes them: one mark after the heading, a space between
     // sentences.
     std::wstring text = L"Firmware update failure! ";
@@ -621,12 +616,11 @@ void MainPage::Firmware_Upgrade_Result(std::int32_t status) {
         if (row.status == status) text += std::wstring(row.text) + L" ";
     }
     text += L"Please review the error message and try again.";
-    if (failure) failure->Set_Text(std::move(text));
-    Set_Enabled(Upgrade, true);
-    if (CancelUpgrade) CancelUpgrade->Set_Visibility(Visibility::Visible);
     // Nothing runs any more: no stage claims to be under way, and the status bar, which the
     // upgrade view held still for the run, is the operator's again without leaving the page.
-    if (const auto stage = pDS_About->firmwareUpgradeStatus) stage->Set_Text(L"");
+    pDS_About->Show_Upgrade_Failure(text);
+    Set_Enabled(Upgrade, true);
+    if (CancelUpgrade) CancelUpgrade->Set_Visibility(Visibility::Visible);
     for (const std::shared_ptr<Element>& element :
          std::initializer_list<std::shared_ptr<Element>>{Status_Login, Alarm1, Alarm2, Alarm3, Alarm4}) {
         Set_Enabled(element, true);
@@ -639,18 +633,14 @@ void MainPage::Upgrade_Progress() {
     if (Upgrade && Upgrade->Get_Is_Enabled()) return;
     const int progress = upgradeProgress.load();
     if (pDS_About) {
-        if (const auto label = pDS_About->percentageLabel) {
-            label->Set_Text(std::to_wstring(progress) + L"%");
-        }
-        if (const auto bar = pDS_About->firmwareUpgradeProgress) bar->Set_Value(progress);
-        if (const auto stage = pDS_About->firmwareUpgradeStatus; stage && progress >= 0) {
-            for (const Upgrade_Stage& row : Upgrade_Stages) {
-                if (progress >= row.from) {
-                    stage->Set_Text(row.text);
-                    break;
-                }
+        const wchar_t* stage = nullptr;
+        for (const Upgrade_Stage& row : Upgrade_Stages) {
+            if (progress >= 0 && progress >= row.from) {
+                stage = row.text;
+                break;
             }
         }
+        pDS_About->Show_Upgrade_Progress(progress, stage);
     }
     // The boot launcher sends steps, not percentages: the page counts them.
     if (progress < 30) {
