@@ -198,10 +198,6 @@ void UserManagement::Check_Select_All(bool checked) {
     if (multiUserSelect) multiUserSelect->Set_Is_Checked(checked);
 }
 
-bool UserManagement::Select_All_Checked() const {
-    return multiUserSelect && multiUserSelect->Get_Is_Checked();
-}
-
 void UserManagement::Uncheck_All() {
     Check_Select_All(false);
     (void)multiUserSelect_Click(nullptr, nullptr);

@@ -103,7 +103,6 @@ public:
     void Enable_List(bool enabled);
     // The select-all box's check alone: the rows keep theirs.
     void Check_Select_All(bool checked);
-    bool Select_All_Checked() const;
     // Unchecks the select-all box and every row (multiUserSelect_Click without sender).
     void Uncheck_All();
     std::size_t Row_Count() const;

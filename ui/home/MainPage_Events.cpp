@@ -299,7 +299,7 @@ void Serve_Review_Channel_Refusal(MainPage& page) {
 }
 
 void Refresh_All_User_Buttons(MainPage& page) {
-    if (page.pUserManagement) page.Refresh_User_Buttons(page.pUserManagement->Select_All_Checked());
+    if (page.pUserManagement) page.Refresh_User_Buttons(page.pUserManagement->Get_Select_All_State() != 0);
 }
 
 void Show_Loading(MainPage& page) {
