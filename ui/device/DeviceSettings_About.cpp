@@ -6,6 +6,7 @@
 #include "ui/core/Page_Captions.h"
 #include "ui/core/Utility_Manager.h"
 #include "ui/device/Device_Home.h"
+#include "ui/device/Device_Page_Support.h"
 
 using platform::xaml::HRESULT;
 using platform::xaml::Routed_Event_Args;
@@ -75,4 +76,54 @@ HRESULT DeviceSettings_About::Firmware_Upgrade_Click(Element* sender, Routed_Eve
     if (grid1) grid1->Set_Visibility(Visibility::Visible);
     if (grid) grid->Set_Visibility(Visibility::Collapsed);
     return Handler_Result(sender, args);
+}
+
+void DeviceSettings_About::Show_Information() {
+    device_page::Show(grid1.get(), false);
+    device_page::Show(grid.get(), true);
+}
+
+void DeviceSettings_About::Hide_Information() { device_page::Show(grid.get(), false); }
+
+void DeviceSettings_About::Show_Help(Help_Panel panel) {
+    device_page::Show(HelpScreen.get(), true);
+    device_page::Show(panel == Help_Panel::About ? HelpScreen_About.get() : HelpScreen_FirmwareUpgrade.get(),
+                      true);
+}
+
+void DeviceSettings_About::Close_Help() {
+    if (HelpScreen) {
+        HelpScreen->Set_Visibility(Visibility::Collapsed);
+        (void)platform::xaml::Scroll_To_Vertical_Offset(*HelpScreen, 0);
+    }
+    device_page::Show(HelpScreen_About.get(), false);
+    device_page::Show(HelpScreen_FirmwareUpgrade.get(), false);
+}
+
+bool DeviceSettings_About::Source_Is_Sd_Card() const { return SD_Memory && SD_Memory->Get_Is_Checked(); }
+
+void DeviceSettings_About::Reset_Upgrade_Panel() {
+    if (firmwareUpgradeStatus) firmwareUpgradeStatus->Set_Text(L"");
+    if (RestartFailure) RestartFailure->Set_Text(L"");
+    Show_Upgrade_Notice(L"");
+    Show_Upgrade_Progress(0, nullptr);
+}
+
+void DeviceSettings_About::Show_Upgrade_Notice(const std::wstring& notice) {
+    device_page::Show(RestartFailure.get(), false);
+    device_page::Show(RestartWarning.get(), true);
+    if (RestartWarning) RestartWarning->Set_Text(notice);
+}
+
+void DeviceSettings_About::Show_Upgrade_Failure(const std::wstring& failure) {
+    device_page::Show(RestartFailure.get(), true);
+    device_page::Show(RestartWarning.get(), false);
+    if (RestartFailure) RestartFailure->Set_Text(failure);
+    if (firmwareUpgradeStatus) firmwareUpgradeStatus->Set_Text(L"");
+}
+
+void DeviceSettings_About::Show_Upgrade_Progress(int percent, const wchar_t* stage) {
+    if (percentageLabel) percentageLabel->Set_Text(std::to_wstring(percent) + L"%");
+    if (firmwareUpgradeProgress) firmwareUpgradeProgress->Set_Value(percent);
+    if (firmwareUpgradeStatus && stage != nullptr) firmwareUpgradeStatus->Set_Text(stage);
 }

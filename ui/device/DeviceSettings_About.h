@@ -52,5 +52,25 @@ public:
     platform::xaml::HRESULT Firmware_Upgrade_Click(platform::xaml::Element* sender,
                                                    platform::xaml::Routed_Event_Args* args);
 
+    // The information in view in place of the upgrade panel, or the information collapsed.
+    void Show_Information();
+    void Hide_Information();
+    // The help screen with the panel of the information or of the firmware upgrade.
+    enum class Help_Panel { About, Firmware_Upgrade };
+    void Show_Help(Help_Panel panel);
+    // The help screen and both panels collapsed; the help starts at its top when shown again.
+    void Close_Help();
+
+    // The medium chosen for the new firmware: true for the SD card, false for the USB stick.
+    bool Source_Is_Sd_Card() const;
+    // The upgrade panel as before a run: no stage, no notice, no failure, 0%.
+    void Reset_Upgrade_Panel();
+    // The run's notice in place of a failure.
+    void Show_Upgrade_Notice(const std::wstring& notice);
+    // The run failed: the failure in place of the notice, no stage under way.
+    void Show_Upgrade_Failure(const std::wstring& failure);
+    // The run's percentage on the label and the bar; the stage's text unless null.
+    void Show_Upgrade_Progress(int percent, const wchar_t* stage);
+
     DEVICESETTINGS_ABOUT_ELEMENTS(PAGE_ELEMENT_MEMBER)
 };

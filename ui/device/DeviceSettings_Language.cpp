@@ -1,6 +1,7 @@
 #include "ui/device/DeviceSettings_Language.h"
 
 #include <cwchar>
+#include <initializer_list>
 #include <string>
 #include <vector>
 #include "ui/core/Page_Captions.h"
@@ -308,3 +309,19 @@ Param_Store::Language_Parameters DeviceSettings_Language::Collect_Record(bool re
     record.AM_PM = device_page::Selected(AM_PM_Selector.get());
     return record;
 }
+
+void DeviceSettings_Language::Check_Time_Format(int format) {
+    const auto& button = format == 0 ? TimeFormat_12 : TimeFormat_24;
+    if (button) button->Set_Is_Checked(true);
+}
+
+void DeviceSettings_Language::Enable_Choices(bool enabled) {
+    for (Element* choice : std::initializer_list<Element*>{
+             Language.get(), Day.get(), Month.get(), Year.get(), TimeFormat_12.get(), TimeFormat_24.get(),
+             Time_Hour.get(), Time_Minute.get(), AM_PM_Selector.get()}) {
+        if (choice != nullptr) choice->Set_Is_Enabled(enabled);
+    }
+    device_page::Show(LoggingModeText.get(), !enabled);
+}
+
+void DeviceSettings_Language::Show_Restart_Warning() { device_page::Show(Restart_Warning.get(), true); }

@@ -55,6 +55,10 @@ public:
     // The record the page shows; the year is that of the selected entry (2016 with `reset_year`,
     // 0 when the entry has no text).
     Param_Store::Language_Parameters Collect_Record(bool reset_year = false) const override;
+    void Check_Time_Format(int format) override;
+    // Besides the choices, the logging notice shows while they are disabled.
+    void Enable_Choices(bool enabled) override;
+    void Show_Restart_Warning() override;
 
     HRESULT TimeFormat_12_Checked(Element* sender, Args* args);
     HRESULT TimeFormat_24_Checked(Element* sender, Args* args);

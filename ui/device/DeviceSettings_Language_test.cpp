@@ -336,5 +336,29 @@ TEST_F(Language_Page, TheStoredRecordLoadsWithTheCurrentDateAndComesBackAsShown)
     EXPECT_EQ(Index(*driver, L"Year"), 0);
 }
 
+TEST_F(Language_Page, TheChoicesFollowTheLogModeAndTheClockFormatItsButton) {
+    const wchar_t* choices[] = {L"Language",  L"Day",           L"Month",
+                                L"Year",      L"TimeFormat_12", L"TimeFormat_24",
+                                L"Time_Hour", L"Time_Minute",   L"AM_PM_Selector"};
+    // A running log takes the choices away and says why; free running gives them back.
+    for (const bool enabled : {false, true, false}) {
+        lang->Enable_Choices(enabled);
+        for (const wchar_t* choice : choices)
+            EXPECT_EQ(Text(*driver, choice, "IsEnabled"), enabled ? L"True" : L"False")
+                << platform::To_Utf8(choice);
+        EXPECT_EQ(Text(*driver, L"LoggingModeText", "Visibility"), enabled ? L"Collapsed" : L"Visible")
+            << enabled;
+    }
+    struct Case {
+        int format;
+        const wchar_t* checked;
+    };
+    for (const Case& c : {Case{0, L"TimeFormat_12"}, Case{1, L"TimeFormat_24"}, Case{0, L"TimeFormat_12"}}) {
+        lang->Check_Time_Format(c.format);
+        EXPECT_EQ(Text(*driver, c.checked, "IsChecked"), L"True") << c.format;
+        EXPECT_EQ(lang->Collect_Record().Clock_24_Hour, c.format == 1) << c.format;
+    }
+}
+
 }  // namespace
 }  // namespace device_test

@@ -23,4 +23,10 @@ public:
     virtual bool SetDeviceTime(std::uint8_t resetYear) = 0;
     virtual void Record_Loaded_Choices() = 0;
     virtual Param_Store::Language_Parameters Collect_Record(bool reset_year) const = 0;
+    // The clock format's button checked (`format` 0: 12 hours, else 24 hours).
+    virtual void Check_Time_Format(int format) = 0;
+    // The choices take touches (false while a log runs: the page then says why).
+    virtual void Enable_Choices(bool enabled) = 0;
+    // The notice that the chosen language takes over at the next start.
+    virtual void Show_Restart_Warning() = 0;
 };

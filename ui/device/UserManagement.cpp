@@ -9,6 +9,7 @@
 #include "ui/core/Page_Captions.h"
 #include "ui/core/Row_Models.h"
 #include "ui/core/Utility_Manager.h"
+#include "ui/device/Device_Page_Support.h"
 
 using platform::xaml::Application;
 using platform::xaml::Bag_Value;
@@ -24,6 +25,14 @@ namespace {
 // The roles in the order of their stored value (0 administrator).
 constexpr const wchar_t* Role_Text_Ids[] = {L"2000", L"2001"};
 constexpr float Role_Item_Height = 40.0F;
+
+std::wstring Password_Of(const std::shared_ptr<PasswordBox>& box) {
+    return box ? box->Get_Password() : std::wstring();
+}
+
+void Set_Password(const std::shared_ptr<PasswordBox>& box, const std::wstring& password) {
+    if (box) box->Set_Password(password);
+}
 
 }  // namespace
 
@@ -96,19 +105,37 @@ HRESULT UserManagement::multiUserSelect_Click(Element* sender, Routed_Event_Args
 }
 
 int UserManagement::Clear_New_User_Fields() {
-    if (UserName) UserName->Set_Text(L"");
-    if (Password) Password->Set_Password(L"");
-    if (ConfirmPassword) ConfirmPassword->Set_Password(L"");
-    if (RoleList) (void)RoleList->Set_Selected_Index(0);
+    Load_Record(New_User_Record{});
     return 0;
+}
+
+void UserManagement::Load_Record(const New_User_Record& record) {
+    if (UserName) UserName->Set_Text(record.User_Name);
+    Set_Password(Password, record.Password);
+    Set_Password(ConfirmPassword, record.Confirm_Password);
+    if (RoleList) (void)RoleList->Set_Selected_Index(record.Role);
+}
+
+New_User_Record UserManagement::Collect_Record() const {
+    return {UserName ? UserName->Get_Text() : std::wstring(), Password_Of(Password),
+            Password_Of(ConfirmPassword), RoleList ? RoleList->Get_Selected_Index() : -1};
+}
+
+void UserManagement::Load_Record(const Password_Change_Record& record) {
+    Set_Password(OldPassword, record.Old_Password);
+    Set_Password(NewChangePassword, record.New_Password);
+    Set_Password(ConfirmChangePassword, record.Confirm_Password);
+}
+
+Password_Change_Record UserManagement::Collect_Password_Record() const {
+    return {Password_Of(OldPassword), Password_Of(NewChangePassword), Password_Of(ConfirmChangePassword)};
 }
 
 int UserManagement::Save_Updated_Password(std::uint8_t admin) {
     const std::wstring user = admin == 1 ? selected_user_ : std::wstring();
-    const std::wstring old_password = OldPassword ? OldPassword->Get_Password() : std::wstring();
-    const std::wstring new_password = NewChangePassword ? NewChangePassword->Get_Password() : std::wstring();
-    return Configuration_Setting_Mapper::get_Instance()->User_Change_Password(user, old_password,
-                                                                              new_password);
+    const Password_Change_Record entry = Collect_Password_Record();
+    return Configuration_Setting_Mapper::get_Instance()->User_Change_Password(user, entry.Old_Password,
+                                                                              entry.New_Password);
 }
 
 void UserManagement::Get_Selected_User(std::wstring& name, int index) {
@@ -145,3 +172,68 @@ void UserManagement::Hide_Help_Screens() {
         if (panel) panel->Set_Visibility(Visibility::Collapsed);
     }
 }
+
+bool UserManagement::Checked_Users_Include(const std::wstring& name) {
+    const auto rows = UserList ? UserList->Get_Items_Source() : nullptr;
+    for (std::size_t i = 0; rows && i < rows->Size(); ++i) {
+        const auto row = rows->Get_Bag(i);
+        if (!row || !row->Get_Bool(L"UserSelected")) continue;
+        std::wstring selected;
+        Get_Selected_User(selected, static_cast<int>(i));
+        if (selected == name) return true;
+    }
+    return false;
+}
+
+void UserManagement::Bind_List(const std::shared_ptr<platform::xaml::Property_Bag>& context) {
+    if (UserList) UserList->Set_Data_Context(context);
+}
+
+void UserManagement::Enable_List(bool enabled) {
+    if (multiUserSelect) multiUserSelect->Set_Is_Enabled(enabled);
+    if (UserList) UserList->Set_Is_Enabled(enabled);
+}
+
+void UserManagement::Check_Select_All(bool checked) {
+    if (multiUserSelect) multiUserSelect->Set_Is_Checked(checked);
+}
+
+void UserManagement::Uncheck_All() {
+    Check_Select_All(false);
+    (void)multiUserSelect_Click(nullptr, nullptr);
+}
+
+std::size_t UserManagement::Row_Count() const { return UserList ? UserList->Item_Count() : 0; }
+
+void UserManagement::Scroll_Row_Into_View(int row) {
+    if (UserList) (void)UserList->Scroll_Into_View(row);
+}
+
+void UserManagement::Show_List() {
+    device_page::Show(ChangePasswordGrid.get(), false);
+    device_page::Show(UserListGrid.get(), true);
+}
+
+void UserManagement::Show_Password_Form() {
+    if (!UserList) return;
+    device_page::Show(UserListGrid.get(), false);
+    device_page::Show(ChangePasswordGrid.get(), true);
+}
+
+void UserManagement::Back_To_List() {
+    (void)Go_To_State(L"Users");
+    device_page::Show(HelpScreen.get(), false);
+    device_page::Show(HelpScreen_userList.get(), true);
+}
+
+void UserManagement::Choose_Help(Help_Panel panel) {
+    Hide_Help_Screens();
+    switch (panel) {
+        case Help_Panel::User_List: device_page::Show(HelpScreen_userList.get(), true); break;
+        case Help_Panel::Own_Password: device_page::Show(HelpScreen_changePassword.get(), true); break;
+        case Help_Panel::Add_User: device_page::Show(HelpScreen_AddUser.get(), true); break;
+        case Help_Panel::Admin_Password: device_page::Show(HelpScreen_ChanePassAdmin.get(), true); break;
+    }
+}
+
+void UserManagement::Show_Help(bool shown) { device_page::Show(HelpScreen.get(), shown); }

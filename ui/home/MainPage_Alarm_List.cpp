@@ -250,8 +250,7 @@ HRESULT MainPage::CancelDelete_Click(Element* sender, Routed_Event_Args* args) {
     Enable_Alarm_Lists(*this, true);
     deleteContext = -1;
     Show(DeleteCancelToolbar, false);
-    Enable(Part_Of(pUserManagement, &::UserManagement::multiUserSelect), true);
-    Enable(Part_Of(pUserManagement, &::UserManagement::UserList), true);
+    if (pUserManagement) pUserManagement->Enable_List(true);
     if (pStoredFiles) pStoredFiles->Enable_Selection(true);
     return Handler_Result(sender, args);
 }

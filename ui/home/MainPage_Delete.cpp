@@ -314,15 +314,13 @@ HRESULT MainPage::Delete_Click(Element* sender, Routed_Event_Args* args) {
         case Delete_Thresholds: Delete_Checked_Thresholds(); break;
         case Delete_Users:
             Delete_Checked_Users();
-            Enable(Part_Of(pUserManagement, &::UserManagement::multiUserSelect), true);
-            Enable(Part_Of(pUserManagement, &::UserManagement::UserList), true);
+            if (pUserManagement) pUserManagement->Enable_List(true);
             break;
         case Delete_Alarms: Delete_Checked_Alarm_Rows(); break;
         case Delete_User_Files:
             if (pUserManagement) {
                 Delete_Checked_User_Files();
-                Enable(Part_Of(pUserManagement, &::UserManagement::multiUserSelect), true);
-                Enable(Part_Of(pUserManagement, &::UserManagement::UserList), true);
+                pUserManagement->Enable_List(true);
             }
             break;
         case Delete_Stored_Files: Delete_Checked_Stored_Files(); break;

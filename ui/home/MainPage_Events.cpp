@@ -160,14 +160,14 @@ void Channel_Selection_Changed(MainPage& page) {
 
 void User_Selection_Changed(MainPage& page) {
     const int n = UserData::Get_Checked_Count();
-    const auto box = Part_Of(page.pUserManagement, &::UserManagement::multiUserSelect);
-    if (box && UserData::Get_Selection_Changed() && UserData::Get_Selection_Flag() == 0) {
-        box->Set_Is_Checked(false);
+    ::UserManagement* users = page.pUserManagement.get();
+    if (users != nullptr && UserData::Get_Selection_Changed() && UserData::Get_Selection_Flag() == 0) {
+        users->Check_Select_All(false);
         UserData::Set_Selection_Changed(false);
     }
-    if (n != 0 && n == Row_Count(page.m_pUserCollection)) Set_Checked(box, true);
+    if (users != nullptr && n != 0 && n == Row_Count(page.m_pUserCollection)) users->Check_Select_All(true);
     if (n == 0) {
-        Set_Checked(box, false);
+        if (users != nullptr) users->Check_Select_All(false);
         Enable_Buttons({page.User_Add},
                        {page.User_DeleteUser, page.User_ChangePassword, page.User_DeleteFiles});
     } else if (n == 1) {
@@ -299,8 +299,7 @@ void Serve_Review_Channel_Refusal(MainPage& page) {
 }
 
 void Refresh_All_User_Buttons(MainPage& page) {
-    const auto box = Part_Of(page.pUserManagement, &::UserManagement::multiUserSelect);
-    if (box) page.Refresh_User_Buttons(box->Get_Is_Checked());
+    if (page.pUserManagement) page.Refresh_User_Buttons(page.pUserManagement->Get_Select_All_State() != 0);
 }
 
 void Show_Loading(MainPage& page) {
@@ -610,11 +609,6 @@ void MainPage::Firmware_Upgrade_Result(std::int32_t status) {
         return;
     }
     (void)Configuration_Setting_Mapper::get_Instance()->Set_Firmware_Upgrade_Status(0);
-    const auto failure = pDS_About->RestartFailure;
-    if (failure) failure->Set_Visibility(Visibility::Visible);
-    if (const auto warning = pDS_About->RestartWarning) {
-        warning->Set_Visibility(Visibility::Collapsed);
-    }
     // The pieces are joined as a person writes them: one mark after the heading, a space between
     // sentences.
     std::wstring text = L"Firmware update failure! ";
@@ -622,12 +616,11 @@ void MainPage::Firmware_Upgrade_Result(std::int32_t status) {
         if (row.status == status) text += std::wstring(row.text) + L" ";
     }
     text += L"Please review the error message and try again.";
-    if (failure) failure->Set_Text(std::move(text));
-    Set_Enabled(Upgrade, true);
-    if (CancelUpgrade) CancelUpgrade->Set_Visibility(Visibility::Visible);
     // Nothing runs any more: no stage claims to be under way, and the status bar, which the
     // upgrade view held still for the run, is the operator's again without leaving the page.
-    if (const auto stage = pDS_About->firmwareUpgradeStatus) stage->Set_Text(L"");
+    pDS_About->Show_Upgrade_Failure(text);
+    Set_Enabled(Upgrade, true);
+    if (CancelUpgrade) CancelUpgrade->Set_Visibility(Visibility::Visible);
     for (const std::shared_ptr<Element>& element :
          std::initializer_list<std::shared_ptr<Element>>{Status_Login, Alarm1, Alarm2, Alarm3, Alarm4}) {
         Set_Enabled(element, true);
@@ -640,18 +633,14 @@ void MainPage::Upgrade_Progress() {
     if (Upgrade && Upgrade->Get_Is_Enabled()) return;
     const int progress = upgradeProgress.load();
     if (pDS_About) {
-        if (const auto label = pDS_About->percentageLabel) {
-            label->Set_Text(std::to_wstring(progress) + L"%");
-        }
-        if (const auto bar = pDS_About->firmwareUpgradeProgress) bar->Set_Value(progress);
-        if (const auto stage = pDS_About->firmwareUpgradeStatus; stage && progress >= 0) {
-            for (const Upgrade_Stage& row : Upgrade_Stages) {
-                if (progress >= row.from) {
-                    stage->Set_Text(row.text);
-                    break;
-                }
+        const wchar_t* stage = nullptr;
+        for (const Upgrade_Stage& row : Upgrade_Stages) {
+            if (progress >= 0 && progress >= row.from) {
+                stage = row.text;
+                break;
             }
         }
+        pDS_About->Show_Upgrade_Progress(progress, stage);
     }
     // The boot launcher sends steps, not percentages: the page counts them.
     if (progress < 30) {

@@ -28,13 +28,11 @@ using home_steps::Context_New_User;
 using home_steps::Delete_User_Files;
 using home_steps::Delete_Users;
 using home_steps::Enable;
-using home_steps::Part_Of;
 using home_steps::Prepare_Page;
 using home_steps::Show;
 using home_steps::Tell;
 using home_steps::Visible;
 using platform::xaml::Element;
-using platform::xaml::ListBox;
 using platform::xaml::PasswordBox;
 using platform::xaml::Path;
 using platform::xaml::Property;
@@ -113,11 +111,6 @@ void Send_Credential(const Queue_Handle& queue, const std::wstring& text) {
                                                              Credential_Write_Wait)) {
         platform::trace::Debug_Output("KAVRIui: the server was not told the user logged in");
     }
-}
-
-// A row past either end of the list brings nothing into view.
-void Scroll_Into_View(const std::shared_ptr<ListBox>& list, int row) {
-    if (list) (void)list->Scroll_Into_View(row);
 }
 
 }  // namespace
@@ -284,8 +277,7 @@ HRESULT MainPage::Logout_Click(Element* sender, Routed_Event_Args* args) {
     Clear(Login_Password);
     // The next user never finds the rows or the account an administrator chose.
     if (UserManagement* users = pUserManagement.get()) {
-        if (users->multiUserSelect) users->multiUserSelect->Set_Is_Checked(false);
-        (void)users->multiUserSelect_Click(nullptr, nullptr);
+        users->Uncheck_All();
         users->Clear_Selected_User();
     }
     platform::Sleep(Logout_Step_Pause_Ms);
@@ -375,14 +367,8 @@ HRESULT MainPage::ChangePassword_Click(Element* sender, Routed_Event_Args* args)
     Show(SubmitCancelToolbar);
     if (Open_Sub_Page(*this, pUserManagement, L"UserMgt")) {
         pUserManagement->Set_Name(L"UserMgt");
-        const ::UserManagement& users = *pUserManagement;
-        if (users.UserList) {
-            Collapse(users.UserListGrid);
-            Show(users.ChangePasswordGrid);
-        }
-        for (const auto& box : {users.OldPassword, users.NewChangePassword, users.ConfirmChangePassword}) {
-            Clear(box);
-        }
+        pUserManagement->Show_Password_Form();
+        pUserManagement->Load_Record(Password_Change_Record{});
     }
     Collapse(Home_LoginOptions);
     if (pUserManagement) (void)pUserManagement->Go_To_State(L"ChangePassword");
@@ -391,18 +377,17 @@ HRESULT MainPage::ChangePassword_Click(Element* sender, Routed_Event_Args* args)
 
 HRESULT MainPage::Submit_Click(Element* sender, Routed_Event_Args* args) {
     if (UserManagement* users = pUserManagement.get()) {
-        const std::wstring old_password = Password_Of(users->OldPassword);
-        const std::wstring password = Password_Of(users->NewChangePassword);
-        const std::wstring confirm = Password_Of(users->ConfirmChangePassword);
-        if (old_password.empty() || password.empty() || confirm.empty()) {
+        const Password_Change_Record entry = users->Collect_Password_Record();
+        const std::wstring& password = entry.New_Password;
+        if (entry.Old_Password.empty() || password.empty() || entry.Confirm_Password.empty()) {
             (void)Show_Info_Message(L"Please fill all the fields");
             return Handler_Result(sender, args);
         }
-        if (!Configuration_Setting_Mapper::get_Instance()->Is_Current_User_Password(old_password)) {
+        if (!Configuration_Setting_Mapper::get_Instance()->Is_Current_User_Password(entry.Old_Password)) {
             (void)Show_Info_Message(L"Old password is incorrect");
             return Handler_Result(sender, args);
         }
-        if (password != confirm) {
+        if (password != entry.Confirm_Password) {
             (void)Show_Info_Message(L"Mismatch in password and confirm password");
             return Handler_Result(sender, args);
         }
@@ -433,9 +418,8 @@ HRESULT MainPage::CancelChange_Click(Element* sender, Routed_Event_Args* args) {
 
 HRESULT MainPage::ChangePasswordHelp_Click(Element* sender, Routed_Event_Args* args) {
     if (UserManagement* users = pUserManagement.get()) {
-        users->Hide_Help_Screens();
-        Show(users->HelpScreen);
-        Show(users->HelpScreen_changePassword);
+        users->Choose_Help(::UserManagement::Help_Panel::Own_Password);
+        users->Show_Help(true);
         Collapse(SubmitCancelToolbar);
         Show(BackToolbar);
         helpContext = Help_Own_Password;
@@ -464,8 +448,7 @@ HRESULT MainPage::User_Add_Click(Element* sender, Routed_Event_Args* args) {
     if (SaveApplyText) SaveApplyText->Set_Text(L"");
     if (UserManagement* users = pUserManagement.get()) {
         (void)users->Clear_New_User_Fields();
-        users->Hide_Help_Screens();
-        Show(users->HelpScreen_AddUser);
+        users->Choose_Help(::UserManagement::Help_Panel::Add_User);
     }
     saveApplyContext = Context_New_User;
     return Handler_Result(sender, args);
@@ -481,10 +464,8 @@ HRESULT MainPage::User_ChangePassword_Click(Element* sender, Routed_Event_Args* 
     if (SaveApplyText) SaveApplyText->Set_Text(L"");
     saveApplyContext = Context_User_Password;
     if (UserManagement* users = pUserManagement.get()) {
-        users->Hide_Help_Screens();
-        Show(users->HelpScreen_ChanePassAdmin);
-        for (const auto& box : {users->OldPassword, users->NewChangePassword, users->ConfirmChangePassword})
-            Clear(box);
+        users->Choose_Help(::UserManagement::Help_Panel::Admin_Password);
+        users->Load_Record(Password_Change_Record{});
         std::wstring selected;
         users->Get_Selected_User(selected, -1);
     }
@@ -493,8 +474,7 @@ HRESULT MainPage::User_ChangePassword_Click(Element* sender, Routed_Event_Args* 
 
 HRESULT MainPage::User_DeleteFiles_Click(Element* sender, Routed_Event_Args* args) {
     Show(DeleteCancelToolbar);
-    Enable(Part_Of(pUserManagement, &::UserManagement::multiUserSelect), false);
-    Enable(Part_Of(pUserManagement, &::UserManagement::UserList), false);
+    if (pUserManagement) pUserManagement->Enable_List(false);
     if (DeleteText) DeleteText->Set_Text(Message_Text(L"15212"));
     deleteContext = Delete_User_Files;
     return Handler_Result(sender, args);
@@ -504,44 +484,36 @@ HRESULT MainPage::User_DeleteUser_Click(Element* sender, Routed_Event_Args* args
     UserManagement* users = pUserManagement.get();
     if (users != nullptr && UserData::Get_Checked_Count() == 1) {
         const std::wstring logged_in = Status_Login ? Status_Login->Get_Content() : std::wstring();
-        const auto rows = users->UserList ? users->UserList->Get_Items_Source() : nullptr;
-        for (std::size_t i = 0; rows && i < rows->Size(); ++i) {
-            const auto row = rows->Get_Bag(i);
-            if (!row || !row->Get_Bool(L"UserSelected")) continue;
-            std::wstring name;
-            users->Get_Selected_User(name, static_cast<int>(i));
-            if (name == logged_in) {
-                Tell(*this, L"15064");
-                return Handler_Result(sender, args);
-            }
+        if (users->Checked_Users_Include(logged_in)) {
+            Tell(*this, L"15064");
+            return Handler_Result(sender, args);
         }
     }
     Show(DeleteCancelToolbar);
-    Enable(Part_Of(pUserManagement, &::UserManagement::multiUserSelect), false);
-    Enable(Part_Of(pUserManagement, &::UserManagement::UserList), false);
+    if (pUserManagement) pUserManagement->Enable_List(false);
     if (DeleteText) DeleteText->Set_Text(Message_Text(L"15065"));
     deleteContext = Delete_Users;
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::User_Help_Click(Element* sender, Routed_Event_Args* args) {
-    Show(Part_Of(pUserManagement, &::UserManagement::HelpScreen));
+    if (pUserManagement) pUserManagement->Show_Help(true);
     Show(BackToolbar);
     helpContext = Help_User_List;
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::User_ScrollUp_Click(Element* sender, Routed_Event_Args* args) {
-    const auto list = Part_Of(pUserManagement, &::UserManagement::UserList);
-    const int n = list ? static_cast<int>(list->Item_Count()) : 0;
-    if (n > Users_In_View) Scroll_Into_View(list, Step_User_List_Scroll(userListScroll, n, false));
+    const int n = pUserManagement ? static_cast<int>(pUserManagement->Row_Count()) : 0;
+    if (n > Users_In_View)
+        pUserManagement->Scroll_Row_Into_View(Step_User_List_Scroll(userListScroll, n, false));
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::User_ScrollDown_Click(Element* sender, Routed_Event_Args* args) {
-    const auto list = Part_Of(pUserManagement, &::UserManagement::UserList);
-    const int n = list ? static_cast<int>(list->Item_Count()) : 0;
-    if (n > Users_In_View) Scroll_Into_View(list, Step_User_List_Scroll(userListScroll, n, true));
+    const int n = pUserManagement ? static_cast<int>(pUserManagement->Row_Count()) : 0;
+    if (n > Users_In_View)
+        pUserManagement->Scroll_Row_Into_View(Step_User_List_Scroll(userListScroll, n, true));
     return Handler_Result(sender, args);
 }
 
@@ -575,9 +547,7 @@ void MainPage::Delete_Checked_Users() {
     if (!positions.empty()) (void)Configuration_Setting_Mapper::get_Instance()->User_Delete(positions);
     for (auto at = rows.rbegin(); at != rows.rend(); ++at) (void)(*m_pUserCollection)->Remove_At(*at);
     UserData::Set_Checked_Count(0);
-    if (UserManagement* users = pUserManagement.get(); users != nullptr && users->multiUserSelect) {
-        users->multiUserSelect->Set_Is_Checked(false);
-    }
+    if (pUserManagement) pUserManagement->Check_Select_All(false);
     const bool scroll = (*m_pUserCollection)->Size() > static_cast<std::size_t>(Users_In_View);
     for (const auto& button : {User_ScrollUp, User_ScrollDown}) {
         if (button) button->Set_Visibility(scroll ? Visibility::Visible : Visibility::Collapsed);

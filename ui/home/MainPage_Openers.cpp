@@ -42,11 +42,6 @@ using platform::xaml::Visibility;
 
 namespace {
 
-// The language page's button of the clock's format (MainPage::timeFormat: 0 twelve hours).
-std::shared_ptr<platform::xaml::RadioButton> DeviceSettings_Language::*Time_Format_Button(int format) {
-    return format == 0 ? &DeviceSettings_Language::TimeFormat_12 : &DeviceSettings_Language::TimeFormat_24;
-}
-
 // A tab's page leaves: taken out of the content area and let go.
 template <class Sub_Page>
 void Close_Tab_Page(MainPage& page, std::shared_ptr<Sub_Page>& member) {
@@ -171,8 +166,7 @@ HRESULT MainPage::DeviceSetting_Click(Element* sender, Routed_Event_Args* args) 
         Collapse(DeviceSettings_UserManagement);
     }
     Language_Load_Parameters();
-    if (const auto twelve = Part_Of(pDS_Language, Time_Format_Button(timeFormat.load())))
-        twelve->Set_Is_Checked(true);
+    pDS_Language->Check_Time_Format(timeFormat.load());
     (void)DeviceSettings_Language_Checked(nullptr, nullptr);
     return Handler_Result(sender, args);
 }
@@ -186,22 +180,11 @@ HRESULT MainPage::DeviceSettings_Language_Checked(Element* sender, Routed_Event_
     const int mode = logMode.load();
     if (mode == Log_Logging || mode == Log_Free_Running) {
         const bool free = mode == Log_Free_Running;
-        const auto& language = *pDS_Language;
-        for (const std::shared_ptr<Element>& field : std::initializer_list<std::shared_ptr<Element>>{
-                 language.Language, language.Day, language.Month, language.Year, language.TimeFormat_12,
-                 language.TimeFormat_24, language.Time_Hour, language.Time_Minute, language.AM_PM_Selector}) {
-            Enable(field, free);
-        }
-        if (free) {
-            Collapse(language.LoggingModeText);
-            Show(DeviceSettings_Save);
-        } else {
-            Show(language.LoggingModeText);
-        }
+        pDS_Language->Enable_Choices(free);
+        if (free) Show(DeviceSettings_Save);
     }
     Language_Load_Parameters();
-    if (const auto format = Part_Of(pDS_Language, Time_Format_Button(timeFormat.load())))
-        format->Set_Is_Checked(true);
+    pDS_Language->Check_Time_Format(timeFormat.load());
     Enable(DeviceSettings_Save, false);
     deviceSettingsTab = Tab_Language;
     return Handler_Result(sender, args);
@@ -281,10 +264,7 @@ HRESULT MainPage::DeviceSettings_Diagnostics_Unchecked(Element* sender, Routed_E
 }
 
 HRESULT MainPage::DeviceSettings_About_Checked(Element* sender, Routed_Event_Args* args) {
-    if (Prepare_Page(*this, pDS_About, L"DeviceSettings_Abt")) {
-        Collapse(pDS_About->grid1);
-        Show(pDS_About->grid);
-    }
+    if (Prepare_Page(*this, pDS_About, L"DeviceSettings_Abt")) pDS_About->Show_Information();
     Show(DeviceSettings_Help);
     if (Visible(Home_HelpOptions)) Collapse(Home_HelpOptions);
     deviceSettingsTab = Tab_About;
@@ -293,7 +273,7 @@ HRESULT MainPage::DeviceSettings_About_Checked(Element* sender, Routed_Event_Arg
 
 HRESULT MainPage::DeviceSettings_About_Unchecked(Element* sender, Routed_Event_Args* args) {
     if (Among(homeContentChildren, pDS_About)) {
-        Collapse(pDS_About->grid);
+        pDS_About->Hide_Information();
         Show(DeviceSettings_Help);
         Close_Tab_Page(*this, pDS_About);
     }
@@ -311,8 +291,7 @@ HRESULT MainPage::DeviceSettings_UserManagement_Checked(Element* sender, Routed_
     // ones, none checked.
     (void)Load_User_List();
     UserData::Set_Checked_Count(0);
-    if (const auto all = Part_Of(pUserManagement, &::UserManagement::multiUserSelect))
-        all->Set_Is_Checked(false);
+    pUserManagement->Check_Select_All(false);
     (void)Signal_Home_Event(Slot_User_Select);
     if (!m_pUserContext) {
         auto context = std::make_shared<UserData>();
@@ -321,8 +300,7 @@ HRESULT MainPage::DeviceSettings_UserManagement_Checked(Element* sender, Routed_
     }
     if (auto* row = dynamic_cast<UserData*>(m_pUserContext.get()))
         (void)row->SetCollection(m_pUserCollection->Get_Collection());
-    if (const auto list = Part_Of(pUserManagement, &::UserManagement::UserList))
-        list->Set_Data_Context(m_pUserContext);
+    pUserManagement->Bind_List(m_pUserContext);
     const bool scroll = (*m_pUserCollection)->Size() > 5;
     for (const auto& button : {User_ScrollUp, User_ScrollDown}) {
         if (scroll) {
@@ -331,10 +309,8 @@ HRESULT MainPage::DeviceSettings_UserManagement_Checked(Element* sender, Routed_
             Collapse(button);
         }
     }
-    Collapse(Part_Of(pUserManagement, &::UserManagement::ChangePasswordGrid));
-    Show(Part_Of(pUserManagement, &::UserManagement::UserListGrid));
-    Enable(Part_Of(pUserManagement, &::UserManagement::multiUserSelect), true);
-    Enable(Part_Of(pUserManagement, &::UserManagement::UserList), true);
+    pUserManagement->Show_List();
+    pUserManagement->Enable_List(true);
     Enable(ChangePassword, false);
     return Handler_Result(sender, args);
 }
@@ -372,7 +348,7 @@ HRESULT MainPage::DeviceSettings_Help_Click(Element* sender, Routed_Event_Args* 
     }
     if (!help) return Handler_Result(sender, args);
     Show(help);
-    if (tab == Tab_About) Show(pDS_About->HelpScreen_About);
+    if (tab == Tab_About) pDS_About->Show_Help(::DeviceSettings_About::Help_Panel::About);
     Show(BackToolbar);
     helpContext = tab;
     return Handler_Result(sender, args);
@@ -396,9 +372,7 @@ HRESULT MainPage::Back_Click(Element* sender, Routed_Event_Args* args) {
             (void)Reset_Main_Page();
             break;
         case 10:
-            Collapse_Help(Part_Of(pDS_About, &::DeviceSettings_About::HelpScreen), true);
-            Collapse_All({Part_Of(pDS_About, &::DeviceSettings_About::HelpScreen_About),
-                          Part_Of(pDS_About, &::DeviceSettings_About::HelpScreen_FirmwareUpgrade)});
+            if (pDS_About) pDS_About->Close_Help();
             break;
         case 23:
             // The about page opened from the help options: Back leaves it altogether.

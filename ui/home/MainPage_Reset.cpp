@@ -168,12 +168,9 @@ void Close_Other_Pages(MainPage& page) {
     if (Visible(page.ReviewModeToolbar)) (void)page.StoredFilesBack_Click(nullptr, nullptr);
     if (page.pUserManagement) {
         page.pUserManagement->Set_Visibility(Visibility::Collapsed);
-        Collapse(page.pUserManagement->HelpScreen);
+        page.pUserManagement->Show_Help(false);
         Collapse(page.UserToolbar);
-        if (const auto all = page.pUserManagement->multiUserSelect) {
-            // Unchecking the box unchecks every user row through the page's own handler.
-            all->Set_Is_Checked(false);
-        }
+        page.pUserManagement->Check_Select_All(false);
         Collapse(page.SaveApplyCancelToolbar);
     }
     if (Visible(page.SaveApplyCancelToolbar)) Collapse(page.SaveApplyCancelToolbar);
@@ -239,7 +236,7 @@ int MainPage::Close_Device_Settings() {
     switch (deviceSettingsTab.load()) {
         case Tab_About:
             if (Among(homeContentChildren, pDS_About)) {
-                Collapse(pDS_About->grid);
+                pDS_About->Hide_Information();
                 Remove_And_Release(homeContentChildren, pDS_About);
             }
             break;

@@ -120,9 +120,7 @@ void Show_Or_Collapse(const std::shared_ptr<Element>& element, bool shown) {
 // The users page back at its list.
 void Users_Page_Back_To_List(MainPage& page) {
     if (!page.pUserManagement) return;
-    (void)page.pUserManagement->Go_To_State(L"Users");
-    Collapse(page.pUserManagement->HelpScreen);
-    Show(page.pUserManagement->HelpScreen_userList);
+    page.pUserManagement->Back_To_List();
 }
 
 // A message by ID in the information pop-up.
@@ -141,13 +139,14 @@ bool Save_New_User(MainPage& page) {
         (void)context->Initialize(L"", L"", L"");
         (void)context->SetCollection(page.m_pUserCollection->Get_Collection());
         page.m_pUserContext = context;
-        if (const auto list = Part_Of(page.pUserManagement, &::UserManagement::UserList))
-            list->Set_Data_Context(page.m_pUserContext);
+        if (page.pUserManagement) page.pUserManagement->Bind_List(page.m_pUserContext);
     }
-    const std::wstring user = Text_Of(page.pUserManagement, &::UserManagement::UserName);
-    const int role = Selected_Index(page.pUserManagement, &::UserManagement::RoleList);
-    const std::wstring password = Text_Of(page.pUserManagement, &::UserManagement::Password);
-    const std::wstring confirm = Text_Of(page.pUserManagement, &::UserManagement::ConfirmPassword);
+    const New_User_Record entry =
+        page.pUserManagement ? page.pUserManagement->Collect_Record() : New_User_Record{{}, {}, {}, -1};
+    const std::wstring& user = entry.User_Name;
+    const int role = entry.Role;
+    const std::wstring& password = entry.Password;
+    const std::wstring& confirm = entry.Confirm_Password;
     const bool user_fits = Length_In(user, 4, 10);
     const bool password_fits = Length_In(password, 4, 10);
     if (user.empty()) return Tell(page, L"15054"), false;
@@ -171,11 +170,7 @@ bool Save_New_User(MainPage& page) {
     const bool scroll = (*page.m_pUserCollection)->Size() > Users_Per_Screen;
     Show_Or_Collapse(page.User_ScrollUp, scroll);
     Show_Or_Collapse(page.User_ScrollDown, scroll);
-    if (page.pUserManagement) {
-        (void)page.pUserManagement->Go_To_State(L"Users");
-        Collapse(page.pUserManagement->HelpScreen);
-        Show(page.pUserManagement->HelpScreen_userList);
-    }
+    Users_Page_Back_To_List(page);
     return true;
 }
 
@@ -451,8 +446,10 @@ HRESULT MainPage::Save_Click(Element* sender, Routed_Event_Args* args) {
 namespace {
 
 bool Apply_Password(MainPage& page) {
-    const std::wstring password = Text_Of(page.pUserManagement, &::UserManagement::NewChangePassword);
-    const std::wstring confirm = Text_Of(page.pUserManagement, &::UserManagement::ConfirmChangePassword);
+    const Password_Change_Record entry =
+        page.pUserManagement ? page.pUserManagement->Collect_Password_Record() : Password_Change_Record{};
+    const std::wstring& password = entry.New_Password;
+    const std::wstring& confirm = entry.Confirm_Password;
     if (password.empty() || confirm.empty()) return Tell(page, L"15005"), false;
     if (!Length_In(password.substr(0, 20), 4, 10)) return Tell(page, L"15052"), false;
     if (password != confirm) return Tell(page, L"15058"), false;
@@ -576,7 +573,7 @@ bool Apply_Display_Groups(MainPage& page) {
 
 // False when refused (its message shown).
 bool Apply_Language(MainPage& page) {
-    const int index = Selected_Index(page.pDS_Language, &::DeviceSettings_Language::Language);
+    const int index = page.pDS_Language ? page.pDS_Language->Collect_Record().Language_Index : -1;
     // With nothing chosen there is no language to change to.
     if (index < 0) return true;
     // The restart would cut an armed or running log mid-file.
@@ -669,9 +666,9 @@ HRESULT MainPage::Cancel_Click(Element* sender, Routed_Event_Args* args) {
         Show(StoredFilesToolbar);
     }
     if (context == Context_Language) {
-        const int index = Selected_Index(pDS_Language, &::DeviceSettings_Language::Language);
-        if (Configuration_Setting_Mapper::get_Instance()->Is_Selected_Language(index) == 0)
-            Show(Part_Of(pDS_Language, &::DeviceSettings_Language::Restart_Warning));
+        const int index = pDS_Language ? pDS_Language->Collect_Record().Language_Index : -1;
+        if (pDS_Language && Configuration_Setting_Mapper::get_Instance()->Is_Selected_Language(index) == 0)
+            pDS_Language->Show_Restart_Warning();
     }
     if (context == Context_Year_Reset) Show(Help);
     saveApplyContext = Context_None;

@@ -200,15 +200,16 @@ void MainPage::Save_Trigger_Parameters() {
 }
 
 int MainPage::User_Save_Parameters() {
+    // The form reads its own entries, as it showed them.
+    const New_User_Record entry =
+        pUserManagement ? pUserManagement->Collect_Record() : New_User_Record{{}, {}, {}, -1};
     Param_Store::User_Parameters record;
     // A name or password cut to fit would be another name or password than the one typed.
-    if (!Param_Store::Set_Record_Text(record.User_Name,
-                                      Text(Part_Of(pUserManagement, &::UserManagement::UserName))) ||
-        !Param_Store::Set_Record_Text(record.Password,
-                                      Text(Part_Of(pUserManagement, &::UserManagement::Password)))) {
+    if (!Param_Store::Set_Record_Text(record.User_Name, entry.User_Name) ||
+        !Param_Store::Set_Record_Text(record.Password, entry.Password)) {
         return Param_Store::User_Invalid_Input;
     }
-    record.Role = Selected_Index(Part_Of(pUserManagement, &::UserManagement::RoleList));
+    record.Role = entry.Role;
     return Configuration_Setting_Mapper::get_Instance()->User_Param_Set(record);
 }
 

@@ -15,7 +15,6 @@ using home_steps::Help_Home;
 using home_steps::Prepare_Page;
 using home_steps::Show;
 using platform::xaml::Routed_Event_Args;
-using platform::xaml::TextBlock;
 
 namespace {
 
@@ -25,10 +24,6 @@ constexpr int Help_Device_Information = 23;
 
 constexpr const wchar_t* Sd_Card_Root = L"\\SDMemory\\";
 constexpr const wchar_t* Usb_Storage_Root = L"\\Hard Disk\\";
-
-void Set_Text(const std::shared_ptr<TextBlock>& block, std::wstring text) {
-    if (block) block->Set_Text(std::move(text));
-}
 
 }  // namespace
 
@@ -44,10 +39,7 @@ HRESULT MainPage::HelpScreen_Click(Element* sender, Routed_Event_Args* args) {
 HRESULT MainPage::About_Click(Element* sender, Routed_Event_Args* args) {
     // Opened as every page opens: the live view and the pop-ups give it the content area.
     if (!Prepare_Page(*this, pDS_About, L"DeviceSettings_Abt")) return Handler_Result(sender, args);
-    if (::DeviceSettings_About* about = pDS_About.get()) {
-        Collapse(about->grid1);
-        Show(about->grid);
-    }
+    if (pDS_About) pDS_About->Show_Information();
     Show(BackToolbar);
     helpContext = Help_Device_Information;
     return Handler_Result(sender, args);
@@ -55,16 +47,9 @@ HRESULT MainPage::About_Click(Element* sender, Routed_Event_Args* args) {
 
 HRESULT MainPage::Upgrade_Click(Element* sender, Routed_Event_Args* args) {
     ::DeviceSettings_About* about = pDS_About.get();
-    const bool sd_card = about != nullptr && about->SD_Memory && about->SD_Memory->Get_Is_Checked();
+    const bool sd_card = about != nullptr && about->Source_Is_Sd_Card();
     upgradeProgress = 0;
-    if (about != nullptr) {
-        Set_Text(about->firmwareUpgradeStatus, L"");
-        Set_Text(about->RestartWarning, L"");
-        Collapse(about->RestartFailure);
-        Show(about->RestartWarning);
-        Set_Text(about->percentageLabel, L"0%");
-        if (about->firmwareUpgradeProgress) about->firmwareUpgradeProgress->Set_Value(0.0);
-    }
+    if (about != nullptr) about->Reset_Upgrade_Panel();
     const std::wstring source = sd_card ? Sd_Card_Root : Usb_Storage_Root;
     Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
     (void)mapper->Set_Firmware_Source_Location(source);
@@ -74,10 +59,7 @@ HRESULT MainPage::Upgrade_Click(Element* sender, Routed_Event_Args* args) {
     }
     if (auto start = platform::Named_Event::Create_Or_Open(named_objects::Start_Upgrade)) (void)start.Set();
     if (about != nullptr) {
-        Collapse(about->RestartFailure);
-        Show(about->RestartWarning);
-        Set_Text(
-            about->RestartWarning,
+        about->Show_Upgrade_Notice(
             L"Upgrade in Progress,do not switch the power off. Unit will automatically restart after firmware "
             L"upgrade is done.");
     }
@@ -91,29 +73,17 @@ HRESULT MainPage::CancelUpgrade_Click(Element* sender, Routed_Event_Args* args) 
     // The About page opened from the Help menu gets its Back bar again (the upgrade view hid it).
     if (helpContext.load() == Help_Device_Information) Show(BackToolbar);
     ::DeviceSettings_About* about = pDS_About.get();
-    if (about != nullptr) {
-        Collapse(about->grid1);
-        Show(about->grid);
-    }
+    if (about != nullptr) about->Show_Information();
     for (const auto& button : {Status_Login, Alarm1, Alarm2, Alarm3, Alarm4}) {
         if (button) button->Set_Is_Enabled(true);
     }
-    if (about != nullptr) {
-        Set_Text(about->RestartWarning, L"");
-        Collapse(about->RestartFailure);
-        Show(about->RestartWarning);
-        Set_Text(about->RestartFailure, L"");
-        Set_Text(about->percentageLabel, L"0%");
-        if (about->firmwareUpgradeProgress) about->firmwareUpgradeProgress->Set_Value(0.0);
-        Set_Text(about->firmwareUpgradeStatus, L"");
-    }
+    if (about != nullptr) about->Reset_Upgrade_Panel();
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::Upgrade_Help_Click(Element* sender, Routed_Event_Args* args) {
     if (::DeviceSettings_About* about = pDS_About.get()) {
-        Show(about->HelpScreen);
-        Show(about->HelpScreen_FirmwareUpgrade);
+        about->Show_Help(::DeviceSettings_About::Help_Panel::Firmware_Upgrade);
         Show(BackToolbar);
         helpContext = Help_Upgrade;
     }
