@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/xaml/Application.h"
+#include "settings/Record_Text.h"
 #include "ui/core/Channel_Identity.h"
 #include "ui/setup/AddChannel_InputSetup.h"
 #include "ui/setup/AddChannel_InputSetup_Page_Support.h"
@@ -19,10 +20,12 @@ using xaml::Visibility;
 using input_setup_page::Collapse;
 using input_setup_page::Enable_Unit_List;
 using input_setup_page::Msg;
+using input_setup_page::Number_Of;
 using input_setup_page::Select;
 using input_setup_page::Selected;
 using input_setup_page::Set_Text;
 using input_setup_page::Show;
+using input_setup_page::Text_Of;
 namespace dr = data_range;
 
 namespace {
@@ -65,11 +68,12 @@ bool Shown(const std::shared_ptr<xaml::Element>& element, const xaml::Element* p
     return element != nullptr;
 }
 
-std::wstring Text_Of(const std::shared_ptr<xaml::TextBox>& box) {
-    return box ? box->Get_Text() : std::wstring();
+// A stored number as the channel list shows it.
+std::wstring Fixed(int places, float value) {
+    std::array<wchar_t, 128> text{};
+    (void)std::swprintf(text.data(), text.size(), L"%.*f", places, static_cast<double>(value));
+    return text.data();
 }
-
-float Number_Of(const std::wstring& text) { return static_cast<float>(std::wcstod(text.c_str(), nullptr)); }
 
 }  // namespace
 
@@ -550,4 +554,73 @@ int AddChannel_DataRange::Get_Range_Settings(int& input_range, std::wstring& inp
         unit = m_pszEnggUnit.value_or(L"");
     if (!checked(k_factor, K_FactorTextbox)) return 1;
     return 0;
+}
+
+// ---- The channel record ------------------------------------------------------------------------
+
+void AddChannel_DataRange::Load_Record(const Param_Store::Channel_Parameters& record) {
+    const bool physical = record.Channel_Type == 1;
+    m_i32currentSensorTypeIndex = physical ? record.Sensor_Type : -1;
+    m_i32currentSubTypeIndex = physical ? record.Sub_Type : -1;
+    const int places = record.Decimal_Places;
+    const std::pair<const std::shared_ptr<xaml::TextBox>&, std::wstring> boxes[] = {
+        {InputRangeLow, Fixed(places, record.Input_Range_Low)},
+        {InputRangeHigh, Fixed(places, record.Input_Range_High)},
+        {DisplayRangeLow, Fixed(places, record.Display_Range_Low)},
+        {DisplayRangeHigh, Fixed(places, record.Display_Range_High)},
+        {GraphRangeLow, Fixed(places, record.Graph_Range_Low)},
+        {GraphRangeHigh, Fixed(places, record.Graph_Range_High)},
+        {K_FactorTextbox, Fixed(2, record.Scale_Factor)},
+        {ZeroAdjust, Fixed(places, record.Zero_Adjust)},
+    };
+    for (const auto& [box, text] : boxes) Set_Text(box, text);
+    Select(InputRangeVoltage, record.Input_Range);
+    // A filter the list does not name leaves the list's choice.
+    const int filter = channel_identity::Filter_Index(channel_identity::Filter_Name(record.Filter));
+    if (filter >= 0) Select(AvgFilter, filter);
+}
+
+Param_Store::Channel_Parameters AddChannel_DataRange::Collect_Record(
+    Param_Store::Channel_Parameters record) const {
+    constexpr int Digital_Input = 4;
+    constexpr int Pulse_Counter = 2;
+    record.Input_Range = Selected(InputRangeVoltage);
+    record.Input_Range_Low = Number_Of(Text_Of(InputRangeLow));
+    record.Input_Range_High = Number_Of(Text_Of(InputRangeHigh));
+    record.Display_Range_Low = Number_Of(Text_Of(DisplayRangeLow));
+    record.Display_Range_High = Number_Of(Text_Of(DisplayRangeHigh));
+    record.Graph_Range_Low = Number_Of(Text_Of(GraphRangeLow));
+    record.Graph_Range_High = Number_Of(Text_Of(GraphRangeHigh));
+    record.Zero_Adjust = Number_Of(Text_Of(ZeroAdjust));
+    record.Scale_Factor = Number_Of(Text_Of(K_FactorTextbox));
+    record.Decimal_Places = Selected(DecimalPlaces);
+    record.Input_Unit_Type = Selected(InputUnitType);
+    record.Unit_Type = Selected(EnggUnitType);
+    record.Unit = Selected(EnggUnit);
+    record.Filter = Selected(AvgFilter);
+    std::wstring unit;
+    if (!(record.Input_Type == Digital_Input && record.Sensor_Type == Pulse_Counter)) {
+        unit = CustomEnggUnits && CustomEnggUnits->Get_Visibility() == Visibility::Visible
+                   ? Text_Of(CustomEnggUnits)
+                   : input_setup_page::Selected_Text(EnggUnit);
+    }
+    // The unit box is limited to the record's width; a longer text is cut, not refused.
+    Param_Store::Put_Record_Text_Cut(record.Custom_Unit, unit);
+    return record;
+}
+
+void AddChannel_DataRange::Select_Input_Range(int index) { Select(InputRangeVoltage, index); }
+
+void AddChannel_DataRange::Choose_Filter_When_None() {
+    const int chosen = Selected(AvgFilter);
+    if (chosen < 0 || chosen > 5) Select(AvgFilter, 0);
+}
+
+void AddChannel_DataRange::Show_Help() { Show(HelpScreen); }
+
+bool AddChannel_DataRange::Custom_Input_Range_Shown() const {
+    const auto visible = [](const std::shared_ptr<xaml::Element>& element) {
+        return element && element->Get_Visibility() == Visibility::Visible;
+    };
+    return visible(InputRangeSelector) && visible(InputRangeLow);
 }

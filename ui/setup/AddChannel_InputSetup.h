@@ -20,6 +20,7 @@
 
 #include "platform/xaml/Items.h"
 #include "platform/xaml/UserControl.h"
+#include "settings/channels/Channel_Parameters.h"
 #include "ui/app/Kavri_Page.h"
 
 class AddChannel_DataRange;
@@ -135,6 +136,32 @@ public:
                             int& operator_index, std::wstring& channel_b, std::wstring& cha_scale,
                             std::wstring& chb_scale, int& math_position, std::wstring& math_channel) const;
     void Hide_Help_Screens();
+
+    // ---- The channel record: the whole wizard, this page with its data-range page ----
+    // A stored channel on both pages for an edit or a copy (a copy's name ends in "_Copy"): the
+    // sources, the kind, the stored input range before the input type (whose cascade then keeps
+    // it), then the name, colour, reset time and the range page's part. Call it on a page opened
+    // by Enable_Input_Type_Selection and Reset_Input_Type, with the range page made.
+    void Load_Record(const Param_Store::Channel_Parameters& record, bool copy);
+    // The entries of both pages as the stored channel record, on top of `base` (the groups and
+    // thresholds the wizard does not show). Texts longer than the record holds are cut.
+    [[nodiscard]] Param_Store::Channel_Parameters Collect_Record(
+        Param_Store::Channel_Parameters base = {}) const;
+
+    // ---- Operations of the home page ----
+    // The physical/virtual choice fixed to a stored channel's kind: the other one cleared and off.
+    void Lock_Channel_Kind(bool is_virtual);
+    // The first entry of the channel numbers (math: of the virtual channel numbers) chosen.
+    void Select_First_Number(bool math);
+    // The chosen input number as the slot table needs it: the list's length and position, and
+    // the input type.
+    struct Number_Choice {
+        int list_length = 0;
+        int position = -1;
+        int input_type = -1;
+    };
+    [[nodiscard]] Number_Choice Chosen_Number() const;
+    void Show_Help();
     // Hands the choice over to the data-range page as its starting state: the page's
     // Start_From_Input, then the preset's texts, lists and state on its bound elements.
     void SetInputType();

@@ -3,8 +3,11 @@
 // What the input page's two source files share: element helpers and the wizard's state as the
 // rules take it from the home page. Inside the page's own files only.
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdint>
+#include <cwchar>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,6 +50,21 @@ inline void Set_Text(const std::shared_ptr<xaml::Element>& element, std::wstring
         box->Set_Text(std::move(text));
     else if (auto block = std::dynamic_pointer_cast<xaml::TextBlock>(element))
         block->Set_Text(std::move(text));
+}
+
+inline std::wstring Text_Of(const std::shared_ptr<xaml::TextBox>& box) {
+    return box ? box->Get_Text() : std::wstring();
+}
+
+// A number typed as text, as the C library reads it; no number at all is 0.
+inline float Number_Of(const std::wstring& text) {
+    return static_cast<float>(std::wcstod(text.c_str(), nullptr));
+}
+
+// An integer typed as text; one beyond an int is held at its limit rather than wrapped.
+inline int Integer_Of(const std::wstring& text) {
+    const long long value = std::wcstoll(text.c_str(), nullptr, 10);
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
 inline std::wstring Trimmed(std::wstring text) {
