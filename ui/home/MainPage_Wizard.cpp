@@ -353,10 +353,7 @@ void Wizard_Put_Edited_Row(MainPage& page, const std::shared_ptr<InputChannel>& 
     page.Save_Channel_Parameters(edited);
     InputChannel::Decrement_Checked_Count();
     Wizard_Set_Event(named_objects::Channel_Select_Event);
-    page.editMode = 0;
-    page.isEditing = 0;
-    page.isCopying = 0;
-    page.isEditChannel = 0;
+    page.End_Edit();
 }
 
 // The edited channel's alarms (`marked`) leave the enabled table, the alarm rows and the store.
@@ -616,14 +613,8 @@ HRESULT MainPage::AddChannel_Help_Click(Element* sender, Routed_Event_Args* args
 HRESULT MainPage::EditChannel_Click(Element* sender, Routed_Event_Args* args) {
     const HRESULT result = Handler_Result(sender, args);
     const bool copy = sender == nullptr || sender->Get_Name() != L"EditChannel";
-    editMode = copy ? 0 : 1;
-    copyMode = copy ? 1 : 0;
-    isEditing = copy ? 0 : 1;
-    isCopying = copy ? 1 : 0;
-    isEditChannel = copy ? 0 : 1;
     // The slots of an earlier edit are not this channel's: the page finds this one's own.
-    editChannelNumber1 = -1;
-    editChannelNumber2 = -1;
+    Begin_Edit(copy);
 
     if (!m_pChannelCollection) return result;
     auto& channels = **m_pChannelCollection;

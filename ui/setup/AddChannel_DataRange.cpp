@@ -185,7 +185,7 @@ void AddChannel_DataRange::Start_From_Input(int input_type, int sensor_type, int
 dr::Channel_Kind AddChannel_DataRange::Kind() const {
     const Setup_Home* main = Main();
     return {m_i32currentInputTypeIndex, m_i32currentSensorTypeIndex, m_i32currentSubTypeIndex,
-            main == nullptr || main->isPhysicalInput.load() != 0};
+            main == nullptr || main->Is_Physical_Input()};
 }
 
 // ---- The unit chain ----------------------------------------------------------------------------
@@ -200,13 +200,12 @@ HRESULT AddChannel_DataRange::InputUnitType_SelectionChanged(Element* sender, Ar
     }
     if (!EnggUnitType) return Handler_Result(sender, args);
     Setup_Home* main = Main();
-    const bool stored = main != nullptr && (main->isEditing.load() != 0 || main->isCopying.load() != 0) &&
-                        main->m_pEditChannelData != nullptr;
+    const bool stored = main != nullptr && main->Shows_Stored_Channel() && main->Edited_Channel() != nullptr;
     // Filled before one is selected: the selection below is what answers this run.
     std::vector<std::pair<std::wstring, double>> systems;
     for (std::wstring_view id : dr::Unit_System_Messages) systems.emplace_back(Msg(id), Range_Item_Height);
     Refill(EnggUnitType, systems);
-    const int family = stored ? main->m_pEditChannelData->Get_Int(L"InputUnitType") : Selected(InputUnitType);
+    const int family = stored ? main->Edited_Channel()->Get_Int(L"InputUnitType") : Selected(InputUnitType);
     if (stored && Selected(InputUnitType) != family) Enable_Unit_List(InputUnitType);
     // The lists shown before the system is chosen: choosing it runs the rest of the chain, which
     // hides the system again for the families that have one column only.
@@ -214,14 +213,15 @@ HRESULT AddChannel_DataRange::InputUnitType_SelectionChanged(Element* sender, Ar
         Collapse(EnggUnitTypeSelector);
         Collapse(EnggUnit);
         Show(CustomEnggUnits);
-        if (main != nullptr && main->isEditing.load() != 0 && main->m_pEditChannelData && CustomEnggUnits)
-            CustomEnggUnits->Set_Text(main->m_pEditChannelData->Get_Text(L"EngUnits"));
+        if (main != nullptr && main->Wizard_State().isEditing != 0 && main->Edited_Channel() &&
+            CustomEnggUnits)
+            CustomEnggUnits->Set_Text(main->Edited_Channel()->Get_Text(L"EngUnits"));
     } else {
         Show(EnggUnitTypeSelector);
         Show(EnggUnit);
         Collapse(CustomEnggUnits);
     }
-    Select(EnggUnitType, stored ? main->m_pEditChannelData->Get_Int(L"UnitType") : dr::Metric);
+    Select(EnggUnitType, stored ? main->Edited_Channel()->Get_Int(L"UnitType") : dr::Metric);
     return Handler_Result(sender, args);
 }
 
@@ -230,17 +230,16 @@ HRESULT AddChannel_DataRange::InputRangeVoltage_SelectionChanged(Element* sender
     if (!Shown(InputRangeVoltage, this)) return Handler_Result(sender, args);
     const int i = Selected(InputRangeVoltage);
     Setup_Home* main = Main();
-    if (main != nullptr && (main->isEditing.load() != 0 || main->isCopying.load() != 0)) {
-        const int stored = main->m_pEditChannelData ? main->m_pEditChannelData->Get_Int(L"InputVoltage") : -1;
+    if (main != nullptr && main->Shows_Stored_Channel()) {
+        const int stored = main->Edited_Channel() ? main->Edited_Channel()->Get_Int(L"InputVoltage") : -1;
         // Another range than the stored one: from here on the channel's ranges are new.
         if (i != stored) {
-            main->isEditing = 0;
-            main->isCopying = 0;
+            main->Leave_Stored_Channel();
         }
     }
     if (i >= 0 && i < static_cast<int>(dr::Voltage_Ranges.size())) {
         const auto& range = dr::Voltage_Ranges[static_cast<std::size_t>(i)];
-        const bool fresh = main == nullptr || (main->isEditing.load() == 0 && main->isCopying.load() == 0);
+        const bool fresh = main == nullptr || !main->Shows_Stored_Channel();
         if (fresh) {
             Set_Text(InputRangeLow, std::wstring(range.low_text));
             Set_Text(DisplayRangeLow, std::wstring(range.low_text));
@@ -295,9 +294,9 @@ HRESULT AddChannel_DataRange::EnggUnitType_SelectionChanged(Element* sender, Arg
     }
     if (EnggUnit->Item_Count() > 0) {
         const Setup_Home* main = Main();
-        const bool stored = main != nullptr && (main->isEditing.load() != 0 || main->isCopying.load() != 0) &&
-                            main->m_pEditChannelData != nullptr;
-        Select(EnggUnit, stored ? main->m_pEditChannelData->Get_Int(L"EnggUnit") : 0);
+        const bool stored =
+            main != nullptr && main->Shows_Stored_Channel() && main->Edited_Channel() != nullptr;
+        Select(EnggUnit, stored ? main->Edited_Channel()->Get_Int(L"EnggUnit") : 0);
     }
     return Handler_Result(sender, args);
 }
@@ -327,9 +326,9 @@ HRESULT AddChannel_DataRange::EnggUnit_SelectionChanged(Element* sender, Args* a
     choice.previous = previous;
     choice.count = count;
     if (main != nullptr) {
-        choice.isEditing = main->isEditing.load();
-        choice.isCopying = main->isCopying.load();
-        if (main->m_pEditChannelData) choice.stored = main->m_pEditChannelData->Get_Int(L"DecimalPlaces");
+        choice.isEditing = main->Wizard_State().isEditing;
+        choice.isCopying = main->Wizard_State().isCopying;
+        if (main->Edited_Channel()) choice.stored = main->Edited_Channel()->Get_Int(L"DecimalPlaces");
     }
     const int selected = dr::Decimal_Choice(choice);
     if (selected >= 0) Select(DecimalPlaces, selected);
@@ -371,8 +370,8 @@ int AddChannel_DataRange::Calculate_Ranges() {
         }
         ranges = dr::Fixed_Ranges(kind, code);
     }
-    if (!kind.physical && main != nullptr && main->pAddChannel_InputSetup && main->m_pChannelCollection) {
-        const auto& setup = *main->pAddChannel_InputSetup;
+    if (!kind.physical && main != nullptr && main->Input_Page() && main->m_pChannelCollection) {
+        const auto& setup = *main->Input_Page();
         const int op = Selected(setup.Operator);
         const int a = Selected(setup.Channel1);
         const int b = Selected(setup.Channel2);
@@ -422,7 +421,7 @@ void AddChannel_DataRange::Filter(const std::shared_ptr<xaml::TextBox>& box, boo
 HRESULT AddChannel_DataRange::InputRangeLow_TextChanged(Element* sender, Args* args) {
     Filter(InputRangeLow, false);
     const Setup_Home* main = Main();
-    if ((main == nullptr || main->isEditing.load() == 0) && DisplayRangeLow &&
+    if ((main == nullptr || main->Wizard_State().isEditing == 0) && DisplayRangeLow &&
         DisplayRangeLow->Get_Text().empty())
         DisplayRangeLow->Set_Text(Text_Of(InputRangeLow));
     return Handler_Result(sender, args);
@@ -431,7 +430,7 @@ HRESULT AddChannel_DataRange::InputRangeLow_TextChanged(Element* sender, Args* a
 HRESULT AddChannel_DataRange::InputRangeHigh_TextChanged(Element* sender, Args* args) {
     Filter(InputRangeHigh, false);
     const Setup_Home* main = Main();
-    if ((main == nullptr || main->isEditing.load() == 0) && DisplayRangeHigh &&
+    if ((main == nullptr || main->Wizard_State().isEditing == 0) && DisplayRangeHigh &&
         DisplayRangeHigh->Get_Text().empty())
         DisplayRangeHigh->Set_Text(Text_Of(InputRangeHigh));
     return Handler_Result(sender, args);
@@ -440,7 +439,7 @@ HRESULT AddChannel_DataRange::InputRangeHigh_TextChanged(Element* sender, Args* 
 HRESULT AddChannel_DataRange::DisplayRangeLow_TextChanged(Element* sender, Args* args) {
     Filter(DisplayRangeLow, false);
     const Setup_Home* main = Main();
-    const bool stored = main != nullptr && (main->isEditing.load() != 0 || main->isCopying.load() != 0);
+    const bool stored = main != nullptr && main->Shows_Stored_Channel();
     if (GraphRangeLow && (GraphRangeLow->Get_Text().empty() || !stored))
         GraphRangeLow->Set_Text(Text_Of(DisplayRangeLow));
     return Handler_Result(sender, args);
@@ -449,7 +448,7 @@ HRESULT AddChannel_DataRange::DisplayRangeLow_TextChanged(Element* sender, Args*
 HRESULT AddChannel_DataRange::DisplayRangeHigh_TextChanged(Element* sender, Args* args) {
     Filter(DisplayRangeHigh, false);
     const Setup_Home* main = Main();
-    const bool stored = main != nullptr && (main->isEditing.load() != 0 || main->isCopying.load() != 0);
+    const bool stored = main != nullptr && main->Shows_Stored_Channel();
     if (GraphRangeHigh && (GraphRangeHigh->Get_Text().empty() || !stored))
         GraphRangeHigh->Set_Text(Text_Of(DisplayRangeHigh));
     return Handler_Result(sender, args);
@@ -610,6 +609,12 @@ Param_Store::Channel_Parameters AddChannel_DataRange::Collect_Record(
 }
 
 void AddChannel_DataRange::Select_Input_Range(int index) { Select(InputRangeVoltage, index); }
+
+void AddChannel_DataRange::Start_New_Channel() {
+    Select(AvgFilter, 0);
+    Set_Text(K_FactorTextbox, L"1");
+    Set_Text(ZeroAdjust, L"0");
+}
 
 void AddChannel_DataRange::Choose_Filter_When_None() {
     const int chosen = Selected(AvgFilter);

@@ -3,9 +3,9 @@
 // The channel wizard's second page: the input, display and graph ranges, the zero adjustment,
 // the decimal places, the engineering unit (family, English or Metric, unit, or a custom text),
 // the K factor of pulse inputs and the moving average filter. The page stores nothing: the input
-// page hands it its starting state (Start_From_Input and the presets on its bound elements), the
-// home page fills it for an existing channel and reads it on save (Get_Range_Settings); both hold
-// it by its class.
+// page hands it its starting state (Start_From_Input and the presets on its bound elements) and
+// its part of a stored channel and of the record on save (Load_Record, Collect_Record); the home
+// page reads the row's texts on save (Get_Range_Settings). Both hold it by its class.
 //
 // The four unit lists fill one from the other: a family refills the systems, a system the units,
 // a unit the decimal places, and the decimal places recompute the ranges. Each refill selects an
@@ -114,6 +114,8 @@ public:
     // The stored input range chosen before the input type's cascade runs, so that the cascade
     // takes it for the channel's own range and not for the operator's new choice.
     void Select_Input_Range(int index);
+    // A new channel's filter, K factor and zero adjustment.
+    void Start_New_Channel();
     // A filter outside the list's choices becomes the first one.
     void Choose_Filter_When_None();
     void Show_Help();

@@ -375,7 +375,10 @@ protected:
     // opened for an edit or a copy as the list's button opens it.
     void Store_And_Open(const Param_Store::Channel_Parameters& record, bool copy, int& row) {
         ASSERT_EQ(mapper->Channel_Param_Set(record, -1), 0);
-        page->Init_Configuration_Setting();
+        // The channel list as the log-in loads it from the store.
+        const auto channels = mapper->Initialize_Channel();
+        ASSERT_TRUE(channels);
+        page->Getchannel_Parameter_List(*channels);
         row = page->Get_Channel_Count() - 1;
         for (int i = 0; i <= row; ++i)
             ASSERT_EQ(page->Get_Channel_Row(i)->Set_Value(L"Selected", i == row), S_OK);
@@ -442,6 +445,41 @@ TEST_F(Channel_Record_Round_Trip, AChannelOfEveryInputTypeIsCollectedAsItWasStor
             EXPECT_EQ(Shown_Fields(Stored(row)), Shown_Fields(entered))
                 << "the store keeps what was collected";
         }
+    }
+}
+
+// A stored value that none of the wizard's lists offers is refused on loading and not collected
+// back; a text longer than the record holds is cut on collecting.
+TEST_F(Channel_Record_Round_Trip, AStoredValueTheWizardDoesNotOfferIsNotCollectedBack) {
+    ASSERT_NO_FATAL_FAILURE(Choose(2, 0, 0));
+    const std::wstring long_name(40, L'n');
+    wizard->ChannelName->Set_Text(long_name);
+    const Param_Store::Channel_Parameters made = wizard->Collect_Record();
+    EXPECT_EQ(Param_Store::Record_Text(made.Channel_Name), long_name.substr(0, 34));
+
+    using Field = std::int32_t Param_Store::Channel_Parameters::*;
+    struct Case {
+        const char* what;
+        Field field;
+        int refused;
+        int entries;  // the list's length
+    };
+    const Case cases[] = {
+        {"a colour past the swatches", &Param_Store::Channel_Parameters::Color_Index, 16, 16},
+        {"a filter the list lacks", &Param_Store::Channel_Parameters::Filter, 6, 6},
+        {"an input range past the list", &Param_Store::Channel_Parameters::Input_Range, 7, 7},
+        {"no filter at all", &Param_Store::Channel_Parameters::Filter, -1, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Param_Store::Channel_Parameters stored = made;
+        stored.*c.field = c.refused;
+        int row = -1;
+        ASSERT_NO_FATAL_FAILURE(Store_And_Open(stored, false, row));
+        data->Choose_Filter_When_None();  // as the range tab does when it opens
+        const int collected = wizard->Collect_Record().*c.field;
+        EXPECT_GE(collected, 0);
+        EXPECT_LT(collected, c.entries);
     }
 }
 

@@ -3,13 +3,15 @@
 // The channel wizard's first page: physical input or virtual math channel, the input type,
 // sensor and sub-type cascade, the channel number with the back-panel channel map, the two
 // sources, operator and scale factors of a math channel, colour and name. The page stores
-// nothing: the home page opens it, fills it, and reads it back on save (Get_Input_Settings).
-// The home page and the data-range page hold it by its class and reach its bound elements and
-// operations typed; it writes its partner page's presets the same way (SetInputType).
+// nothing: the home page opens it and hands it a stored channel (Load_Record), and takes the
+// channel record (Collect_Record) and the list row's texts (Get_Input_Settings) on save, both
+// pages' together. The home page reaches it only through its operations; the data-range page
+// reads its bound elements, and it writes its partner page's presets the same way (SetInputType).
 //
-// Every operation and handler runs on the UI thread. The wizard's state lives in the home page (Setup_Home)
-// (isEditing, isCopying, isEditChannel, editMode, copyMode, the slot tables and the edit slots);
-// the decisions that need no element are the input_setup functions (Input_Setup_Rules.h).
+// Every operation and handler runs on the UI thread. The wizard's state lives in the home page
+// (Setup_Home's operations: how the wizard was opened, the edited channel, the slots in use and
+// the edit slots); the decisions that need no element are the input_setup functions
+// (Input_Setup_Rules.h).
 
 #include <array>
 #include <cstdint>
@@ -149,6 +151,11 @@ public:
         Param_Store::Channel_Parameters base = {}) const;
 
     // ---- Operations of the home page ----
+    // The page for a new channel: either kind offered, a physical input of the first type, its
+    // help; the math channel's sources from the first two channels when there are two.
+    void Start_New_Channel(bool with_sources);
+    // The physical input chosen (its kind's handlers run).
+    void Choose_Physical_Input();
     // The physical/virtual choice fixed to a stored channel's kind: the other one cleared and off.
     void Lock_Channel_Kind(bool is_virtual);
     // The first entry of the channel numbers (math: of the virtual channel numbers) chosen.

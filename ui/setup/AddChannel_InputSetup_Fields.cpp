@@ -31,8 +31,8 @@ HRESULT AddChannel_InputSetup::ResetTime_TextChanged(Element* sender, Args* args
     if (main == nullptr || !ResetTime) return Handler_Result(sender, args);
     (void)main->Filter_Numeric_Input(ResetTime.get(), 0, 1);
     // The totalizer's box holds the reset count, which is the top of its display range.
-    if (Selected(SensorType) == input_setup::Totalizer && main->pAddChannel_DataRange)
-        Set_Text(main->pAddChannel_DataRange->DisplayRangeHigh, ResetTime->Get_Text());
+    if (Selected(SensorType) == input_setup::Totalizer && main->Range_Page())
+        Set_Text(main->Range_Page()->DisplayRangeHigh, ResetTime->Get_Text());
     return Handler_Result(sender, args);
 }
 
@@ -55,8 +55,8 @@ namespace {
 constexpr int New_Channel_Scale_Decimals = 2;
 
 int Scale_Decimals(const Setup_Home& main) {
-    return main.m_pEditChannelData ? main.m_pEditChannelData->Get_Int(L"DecimalPlaces")
-                                   : New_Channel_Scale_Decimals;
+    return main.Edited_Channel() ? main.Edited_Channel()->Get_Int(L"DecimalPlaces")
+                                 : New_Channel_Scale_Decimals;
 }
 }  // namespace
 
@@ -117,7 +117,7 @@ void AddChannel_InputSetup::Get_Input_Settings(Input_Settings& out) const {
                                &out.cha_scale, &out.chb_scale, &out.math_channel})
         *text = L" ";
     const Setup_Home* main = Main();
-    const bool physical = main == nullptr || main->isPhysicalInput.load() != 0;
+    const bool physical = main == nullptr || main->Is_Physical_Input();
     // The row names its type by the list's position, never by the shown (translated) entry.
     out.input_type = physical ? channel_identity::Input_Type_Name(Selected(InputType)) : L"Virtual";
     if (out.input_type.empty()) out.input_type = L"-";
@@ -201,7 +201,7 @@ void AddChannel_InputSetup::Load_Record(const Param_Store::Channel_Parameters& r
     }
     const bool physical = record.Channel_Type == 1;
     if (const auto& choice = physical ? Physical_Input : Virtual_Math) choice->Set_Is_Checked(true);
-    AddChannel_DataRange* range = main ? main->pAddChannel_DataRange.get() : nullptr;
+    AddChannel_DataRange* range = main ? main->Range_Page() : nullptr;
     const int type = channel_identity::Input_Type_Index(channel_identity::Input_Type_Name(record.Input_Type));
     if (physical && type >= 0) {
         // Shown with the first type's range still chosen, the range page would take that as the
@@ -235,7 +235,7 @@ Param_Store::Channel_Parameters AddChannel_InputSetup::Collect_Record(
     Param_Store::Put_Record_Text_Cut(record.Channel_Name, Text_Of(ChannelName));
     record.Reset_Time = Integer_Of(Text_Of(ResetTime));
     const Setup_Home* main = Main();
-    if (main != nullptr && main->isPhysicalInput.load() == 0) {
+    if (main != nullptr && !main->Is_Physical_Input()) {
         Param_Store::Put_Record_Text_Cut(record.Source_Channel_A, Selected_Text(Channel1));
         Param_Store::Put_Record_Text_Cut(record.Source_Channel_B, Selected_Text(Channel2));
         record.Math_Operator = Selected(Operator);
@@ -250,8 +250,33 @@ Param_Store::Channel_Parameters AddChannel_InputSetup::Collect_Record(
         record.Scale_B = 1.0F;
         record.Virtual_Channel_Number = -1;
     }
-    const AddChannel_DataRange* range = main ? main->pAddChannel_DataRange.get() : nullptr;
+    const AddChannel_DataRange* range = main ? main->Range_Page() : nullptr;
     return range ? range->Collect_Record(record) : record;
+}
+
+void AddChannel_InputSetup::Start_New_Channel(bool with_sources) {
+    Enable_Input_Type_Selection();
+    if (Virtual_Math) {
+        Virtual_Math->Set_Is_Checked(false);
+        Virtual_Math->Set_Is_Enabled(true);
+    }
+    if (Physical_Input) {
+        Physical_Input->Set_Is_Checked(true);
+        Physical_Input->Set_Is_Enabled(true);
+    }
+    input_setup_page::Select(InputType, 0);
+    Hide_Help_Screens();
+    input_setup_page::Show(HelpScreen_Temperature);
+    InputType_Changed();
+    if (with_sources) {
+        BindData(Channel1.get(), 0, 0);
+        BindData(Channel2.get(), 1, 0);
+    }
+}
+
+void AddChannel_InputSetup::Choose_Physical_Input() {
+    if (Virtual_Math) Virtual_Math->Set_Is_Checked(false);
+    if (Physical_Input) Physical_Input->Set_Is_Checked(true);
 }
 
 void AddChannel_InputSetup::Lock_Channel_Kind(bool is_virtual) {

@@ -72,20 +72,12 @@ inline std::wstring Trimmed(std::wstring text) {
     return text;
 }
 
-inline is::Wizard_Flags Flags_Of(const Setup_Home& main) {
-    is::Wizard_Flags flags;
-    flags.isEditing = main.isEditing.load();
-    flags.isCopying = main.isCopying.load();
-    flags.isEditChannel = main.isEditChannel.load();
-    flags.editMode = main.editMode.load() != 0;
-    flags.copyMode = main.copyMode.load() != 0;
-    return flags;
-}
+inline is::Wizard_Flags Flags_Of(const Setup_Home& main) { return main.Wizard_State(); }
 
 // The stored settings of the edited or copied row; a new channel has none to read.
 inline is::Stored_Channel Stored_Of(const Setup_Home& main) {
     is::Stored_Channel stored;
-    const auto& row = main.m_pEditChannelData;
+    const auto& row = main.Edited_Channel();
     if (!row) return stored;
     stored.sensor_type = row->Get_Int(L"SensorType");
     stored.sub_type = row->Get_Int(L"Subtype");
@@ -103,16 +95,13 @@ inline is::Stored_Channel Stored_Of(const Setup_Home& main) {
 inline void Leave_Stored_On_Change(Setup_Home& main, int chosen, int stored) {
     is::Wizard_Flags flags = Flags_Of(main);
     is::Leave_Stored_On_Change(flags, chosen, stored);
-    main.isEditing = flags.isEditing;
-    main.isCopying = flags.isCopying;
+    main.Keep_Stored_Channel(flags.isEditing, flags.isCopying);
 }
 
 inline std::array<std::uint8_t, 20> Physical_Slots(const Setup_Home& main) {
-    return main.channelSlotUsed ? *main.channelSlotUsed : std::array<std::uint8_t, 20>{};
+    return main.Used_Channel_Slots();
 }
-inline std::array<std::uint8_t, 16> Math_Slots(const Setup_Home& main) {
-    return main.virtualSlotUsed ? *main.virtualSlotUsed : std::array<std::uint8_t, 16>{};
-}
+inline std::array<std::uint8_t, 16> Math_Slots(const Setup_Home& main) { return main.Used_Math_Slots(); }
 
 using xaml::Handler_Result;
 
