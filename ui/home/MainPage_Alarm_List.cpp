@@ -245,8 +245,7 @@ HRESULT MainPage::DeleteAlarm_Click(Element* sender, Routed_Event_Args* args) {
 HRESULT MainPage::CancelDelete_Click(Element* sender, Routed_Event_Args* args) {
     Enable(Part_Of(pTS_ThresholdList, &::TriggerSettings_ThresholdList::multiThresholdSelect), true);
     Enable(Part_Of(pTS_ThresholdList, &::TriggerSettings_ThresholdList::ThresholdList), true);
-    Enable(Part_Of(pChannelList, &::ChannelList::SelectAllChannels), true);
-    Enable(Part_Of(pChannelList, &::ChannelList::Channels), true);
+    if (pChannelList) pChannelList->Enable_List(true);
     Enable_Alarm_Lists(*this, true);
     deleteContext = -1;
     Show(DeleteCancelToolbar, false);

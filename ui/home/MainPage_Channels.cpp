@@ -206,7 +206,6 @@ int Index_By_Name(const std::vector<std::wstring>& row_names, const std::wstring
 namespace {
 
 namespace xaml = platform::xaml;
-using home_steps::Part_Of;
 
 int Selected_Of(const std::shared_ptr<xaml::Items_Control>& list) {
     return list ? list->Get_Selected_Index() : -1;
@@ -254,10 +253,8 @@ int MainPage::getNextChannelIndex(int input_type, bool pair) {
         channel_slots::Next_Channel_Index(*channelSlotUsed, modelNumber.load(), input_type, pair);
     if (found.message_id != 0 || !found.fixed_text.empty())
         (void)Show_Info_Message(Message_Of(found.message_id, found.fixed_text));
-    if (found.select_first_entry) {
-        if (const auto numbers = Part_Of(pAddChannel_InputSetup, &AddChannel_InputSetup::ChannelNumber))
-            (void)numbers->Set_Selected_Index(0);
-    }
+    if (found.select_first_entry && pAddChannel_InputSetup)
+        pAddChannel_InputSetup->Select_First_Number(false);
     return found.index;
 }
 
@@ -265,11 +262,7 @@ int MainPage::getNextVirtualChannelIndex() {
     if (!virtualSlotUsed) return -1;
     const auto found = channel_slots::Next_Virtual_Index(*virtualSlotUsed);
     if (found.message_id != 0) (void)Show_Info_Message(Message_Of(found.message_id, found.fixed_text));
-    if (found.select_first_entry) {
-        if (const auto numbers =
-                Part_Of(pAddChannel_InputSetup, &AddChannel_InputSetup::VirtualChannelNumberComboBox))
-            (void)numbers->Set_Selected_Index(0);
-    }
+    if (found.select_first_entry && pAddChannel_InputSetup) pAddChannel_InputSetup->Select_First_Number(true);
     return found.index;
 }
 

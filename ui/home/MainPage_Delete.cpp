@@ -296,8 +296,7 @@ void Show_Channels_Left(MainPage& page, std::size_t c, bool deleted) {
         platform::Sleep(Tiles_Settle_Ms);
         (void)page.Update_Channel_Tiles();
     }
-    Enable(Part_Of(page.pChannelList, &::ChannelList::SelectAllChannels), true);
-    Enable(Part_Of(page.pChannelList, &::ChannelList::Channels), true);
+    if (page.pChannelList) page.pChannelList->Enable_List(true);
     if (c < Home_Rows_Scrolled) {
         Show(page.Home_ScrollUp, false);
         Show(page.Home_ScrollDown, false);

@@ -147,13 +147,13 @@ void Enable_Buttons(std::initializer_list<std::shared_ptr<Element>> on,
 
 void Channel_Selection_Changed(MainPage& page) {
     const int n = InputChannel::Get_Checked_Count();
-    const auto box = Part_Of(page.pChannelList, &::ChannelList::SelectAllChannels);
-    if (box && InputChannel::Get_Selection_Changed() && InputChannel::Get_Last_Selected_Value() == 0) {
-        box->Set_Is_Checked(false);
+    const auto& list = page.pChannelList;
+    if (list && InputChannel::Get_Selection_Changed() && InputChannel::Get_Last_Selected_Value() == 0) {
+        list->Check_Select_All(false);
         InputChannel::Set_Selection_Changed(false);
     }
-    if (n != 0 && n == Row_Count(page.m_pChannelCollection)) Set_Checked(box, true);
-    if (n == 0) Set_Checked(box, false);
+    if (list && n != 0 && n == Row_Count(page.m_pChannelCollection)) list->Check_Select_All(true);
+    if (list && n == 0) list->Check_Select_All(false);
     page.Enable_Channel_Edit_Buttons(n == 1);
     page.Enable_Channel_Delete_Button(n >= 1);
 }

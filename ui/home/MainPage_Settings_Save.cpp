@@ -18,19 +18,15 @@
 #include "ui/home/MainPage_Page_Steps.h"
 #include "ui/home/Page_Controls.h"
 
-using home_steps::Digital_Input;
-using home_steps::First_Digital_Slot;
 using home_steps::Part_Of;
 using page_controls::Integer;
 using page_controls::Is_Checked;
 using page_controls::Number;
 using page_controls::Selected_Index;
-using page_controls::Selected_Text;
 using page_controls::Text;
 using page_controls::Value;
 using platform::xaml::Items_Control;
 using platform::xaml::ToggleButton;
-using platform::xaml::Visibility;
 
 namespace {
 
@@ -62,70 +58,14 @@ void Threshold_Levels(std::wstring text, int condition, Param_Store::Threshold_P
 }  // namespace
 
 void MainPage::Save_Channel_Parameters(int index) {
-    using home_steps::Part_Of;
-    using In = AddChannel_InputSetup;
-    using Dr = AddChannel_DataRange;
-    const auto& input = pAddChannel_InputSetup;
-    const auto& range = pAddChannel_DataRange;
     Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
-
+    // The wizard's two pages hand their entries over as one record, read once.
     Param_Store::Channel_Parameters record;
-    record.Channel_Type = Is_Checked(Part_Of(input, &In::Physical_Input)) ? 1 : 0;
-    record.Input_Type = Selected_Index(Part_Of(input, &In::InputType));
-    if (record.Channel_Type == 1) {
-        record.Channel_Number = Selected_Index(Part_Of(input, &In::ChannelNumber));
-        if (record.Input_Type == Digital_Input) record.Channel_Number += First_Digital_Slot;
-    } else {
-        record.Channel_Number = -1;
+    if (pAddChannel_InputSetup) {
+        record = pAddChannel_InputSetup->Collect_Record();
+    } else if (pAddChannel_DataRange) {
+        record = pAddChannel_DataRange->Collect_Record(record);
     }
-    record.Sensor_Type = Selected_Index(Part_Of(input, &In::SensorType));
-    record.Sub_Type = Selected_Index(Part_Of(input, &In::SensorRange));
-    record.Color_Index = Selected_Index(Part_Of(input, &In::ChannelColor));
-    // The wizard limits its boxes to the record's widths; a longer text is cut, not refused.
-    Param_Store::Put_Record_Text_Cut(record.Channel_Name, Text(Part_Of(input, &In::ChannelName)));
-    record.Reset_Time = Integer(Text(Part_Of(input, &In::ResetTime)));
-    if (isPhysicalInput.load() == 0) {
-        Param_Store::Put_Record_Text_Cut(record.Source_Channel_A,
-                                         Selected_Text(Part_Of(input, &In::Channel1)));
-        Param_Store::Put_Record_Text_Cut(record.Source_Channel_B,
-                                         Selected_Text(Part_Of(input, &In::Channel2)));
-        record.Math_Operator = Selected_Index(Part_Of(input, &In::Operator));
-        record.Scale_A = Number(Text(Part_Of(input, &In::CHALinearScaleConstTextbox)));
-        record.Scale_B = Number(Text(Part_Of(input, &In::CHBLinearScaleConstTextbox)));
-        record.Virtual_Channel_Number = Selected_Index(Part_Of(input, &In::VirtualChannelNumberComboBox));
-    } else {
-        Param_Store::Put_Record_Text_Cut(record.Source_Channel_A, L"");
-        Param_Store::Put_Record_Text_Cut(record.Source_Channel_B, L"");
-        record.Math_Operator = 0;
-        record.Scale_A = 1.0F;
-        record.Scale_B = 1.0F;
-        record.Virtual_Channel_Number = -1;
-    }
-    const auto number = [&range](std::shared_ptr<platform::xaml::TextBox> Dr::*box) {
-        return Number(Text(Part_Of(range, box)));
-    };
-    record.Input_Range = Selected_Index(Part_Of(range, &Dr::InputRangeVoltage));
-    record.Input_Range_Low = number(&Dr::InputRangeLow);
-    record.Input_Range_High = number(&Dr::InputRangeHigh);
-    record.Display_Range_Low = number(&Dr::DisplayRangeLow);
-    record.Display_Range_High = number(&Dr::DisplayRangeHigh);
-    record.Graph_Range_Low = number(&Dr::GraphRangeLow);
-    record.Graph_Range_High = number(&Dr::GraphRangeHigh);
-    record.Zero_Adjust = number(&Dr::ZeroAdjust);
-    record.Scale_Factor = number(&Dr::K_FactorTextbox);
-    record.Decimal_Places = Selected_Index(Part_Of(range, &Dr::DecimalPlaces));
-    record.Input_Unit_Type = Selected_Index(Part_Of(range, &Dr::InputUnitType));
-    record.Unit_Type = Selected_Index(Part_Of(range, &Dr::EnggUnitType));
-    record.Unit = Selected_Index(Part_Of(range, &Dr::EnggUnit));
-    record.Filter = Selected_Index(Part_Of(range, &Dr::AvgFilter));
-    std::wstring unit;
-    if (!(record.Input_Type == Digital_Input && record.Sensor_Type == 2)) {
-        const auto custom = Part_Of(range, &Dr::CustomEnggUnits);
-        unit = custom && custom->Get_Visibility() == Visibility::Visible
-                   ? Text(custom)
-                   : Selected_Text(Part_Of(range, &Dr::EnggUnit));
-    }
-    Param_Store::Put_Record_Text_Cut(record.Custom_Unit, unit);
     if (index >= 0 && index < 36) {
         for (std::size_t group = 0; group < 4; ++group) {
             if (groupChannelTable[group])

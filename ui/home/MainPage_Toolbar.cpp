@@ -45,7 +45,6 @@ using platform::xaml::Property;
 using platform::xaml::Routed_Event_Args;
 using platform::xaml::Solid_Color_Brush;
 using platform::xaml::TextBox;
-using platform::xaml::ToggleButton;
 using platform::xaml::UserControl;
 using platform::xaml::Visibility;
 
@@ -511,35 +510,13 @@ HRESULT MainPage::Home_AddChannel_Click(Element* sender, Routed_Event_Args* args
     if (!Prepare_Page(*this, pAddChannel_InputSetup)) return E_FAIL;
     if (InputSetup) InputSetup->Set_Is_Checked(true);
     if (!Prepare_Page(*this, pAddChannel_DataRange)) return E_FAIL;
-    if (const auto& filter = pAddChannel_DataRange->AvgFilter) (void)filter->Set_Selected_Index(0);
-    if (const auto& k = pAddChannel_DataRange->K_FactorTextbox) k->Set_Text(L"1");
-    if (const auto& zero = pAddChannel_DataRange->ZeroAdjust) zero->Set_Text(L"0");
+    pAddChannel_DataRange->Start_New_Channel();
     pAddChannel_DataRange->Set_Visibility(Visibility::Collapsed);
     isPhysicalInput = 1;
-    AddChannel_InputSetup& input_page = *pAddChannel_InputSetup;
-    input_page.Enable_Input_Type_Selection();
-    const std::shared_ptr<ToggleButton> virtual_math = input_page.Virtual_Math;
-    const std::shared_ptr<ToggleButton> physical = input_page.Physical_Input;
-    if (virtual_math) {
-        virtual_math->Set_Is_Checked(false);
-        virtual_math->Set_Is_Enabled(true);
-    }
-    if (physical) {
-        physical->Set_Is_Checked(true);
-        physical->Set_Is_Enabled(true);
-    }
-    if (const auto& type = input_page.InputType) (void)type->Set_Selected_Index(0);
-    input_page.Hide_Help_Screens();
-    Show(input_page.HelpScreen_Temperature);
-    input_page.InputType_Changed();
     // A math channel's two sources are offered from the first two channels on.
-    if (Get_Channel_Count() >= 2) {
-        input_page.BindData(input_page.Channel1.get(), 0, 0);
-        input_page.BindData(input_page.Channel2.get(), 1, 0);
-    }
+    pAddChannel_InputSetup->Start_New_Channel(Get_Channel_Count() >= 2);
     if (!all_inputs_used) {
-        if (virtual_math) virtual_math->Set_Is_Checked(false);
-        if (physical) physical->Set_Is_Checked(true);
+        pAddChannel_InputSetup->Choose_Physical_Input();
         isPhysicalInput = 1;
     }
     return Handler_Result(sender, args);

@@ -19,6 +19,7 @@
 #include "ui/core/Channel_Identity.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Message_Texts.h"
+#include "ui/home/Channel_Record_View.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
 #include "ui/setup/AddChannel_DataRange.h"
@@ -35,9 +36,7 @@ using home_steps::Visible;
 using platform::xaml::ComboBox;
 using platform::xaml::Failed;
 using platform::xaml::Observable_Collection;
-using platform::xaml::RadioButton;
 using platform::xaml::Routed_Event_Args;
-using platform::xaml::TextBox;
 
 // ---- Rules without elements ---------------------------------------------------------------------
 
@@ -271,8 +270,7 @@ void Wizard_Ensure_Channel_List(MainPage& page) {
     if (!page.m_pChannelCollection) page.m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
     if (const auto context = std::dynamic_pointer_cast<InputChannel>(page.m_pChannelListContext))
         (void)context->SetCollection(page.m_pChannelCollection->Get_Collection());
-    if (const auto list = Part_Of(page.pChannelList, &ChannelList::Channels))
-        list->Set_Data_Context(page.m_pChannelListContext);
+    if (page.pChannelList) page.pChannelList->Show_Rows(page.m_pChannelListContext);
 }
 
 // The two wizard pages' entries, checked as the save checks them; false (the operator told why,
@@ -292,8 +290,7 @@ bool Wizard_Read_Entries(MainPage& page, Input_Settings& in, Range_Settings& ran
     if (range_page->Get_Range_Settings(range) != 0) return Wizard_Tell(page, L"15005"), false;
     if (range.input_unit_type == 17 && range.unit.empty()) return Wizard_Tell(page, L"15097"), false;
     entries.input_type = page.isPhysicalInput.load() != 0 ? in.input_type : L"Virtual";
-    entries.custom_input_shown =
-        Visible(range_page->InputRangeSelector) && Visible(range_page->InputRangeLow);
+    entries.custom_input_shown = range_page->Custom_Input_Range_Shown();
     entries.input_low = cw::Number_Of(range.input_low);
     entries.input_high = cw::Number_Of(range.input_high);
     entries.selected_low = range_page->m_f32InputRangeLow;
@@ -356,10 +353,7 @@ void Wizard_Put_Edited_Row(MainPage& page, const std::shared_ptr<InputChannel>& 
     page.Save_Channel_Parameters(edited);
     InputChannel::Decrement_Checked_Count();
     Wizard_Set_Event(named_objects::Channel_Select_Event);
-    page.editMode = 0;
-    page.isEditing = 0;
-    page.isCopying = 0;
-    page.isEditChannel = 0;
+    page.End_Edit();
 }
 
 // The edited channel's alarms (`marked`) leave the enabled table, the alarm rows and the store.
@@ -439,12 +433,10 @@ void Wizard_Append_Channel(MainPage& page, const Input_Settings& in, const std::
 void Wizard_Complete_Save(MainPage& page, const Input_Settings& in, bool physical) {
     page.copyMode = 0;
     if (physical) {
-        const auto numbers = Part_Of(page.pAddChannel_InputSetup, &AddChannel_InputSetup::ChannelNumber);
-        const auto types = Part_Of(page.pAddChannel_InputSetup, &AddChannel_InputSetup::InputType);
-        const int length = numbers ? static_cast<int>(numbers->Item_Count()) : 0;
-        const int chosen = numbers ? numbers->Get_Selected_Index() : -1;
-        const int type = types ? types->Get_Selected_Index() : -1;
-        for (const int slot : cw::Slots_Marked(page.modelNumber.load(), length, type, chosen))
+        const auto number = page.pAddChannel_InputSetup ? page.pAddChannel_InputSetup->Chosen_Number()
+                                                        : AddChannel_InputSetup::Number_Choice{};
+        for (const int slot : cw::Slots_Marked(page.modelNumber.load(), number.list_length, number.input_type,
+                                               number.position))
             (void)page.Set_Channel_Slot_Used(slot);
     } else {
         (void)page.Set_Virtual_Slot_Used(in.math_position);
@@ -514,105 +506,32 @@ AddChannel_InputSetup* Wizard_Open_Input_Page(MainPage& page, bool is_virtual) {
     AddChannel_InputSetup* input_page = page.pAddChannel_InputSetup.get();
     input_page->Enable_Input_Type_Selection();
 
-    const auto physical_choice = input_page->Physical_Input;
-    const auto virtual_choice = input_page->Virtual_Math;
-    const auto lock = [](const std::shared_ptr<RadioButton>& off, const std::shared_ptr<RadioButton>& on) {
-        if (off) {
-            off->Set_Is_Checked(false);
-            off->Set_Is_Enabled(false);
-        }
-        if (on) {
-            on->Set_Is_Enabled(true);
-            on->Set_Is_Checked(true);
-        }
-    };
-    if (is_virtual) {
-        lock(physical_choice, virtual_choice);
-    } else {
-        lock(virtual_choice, physical_choice);
-    }
+    input_page->Lock_Channel_Kind(is_virtual);
     // The page's starting state; the stored type follows below, so this is no change of the
     // channel's input and must not end the edit or copy.
     input_page->Reset_Input_Type();
     return input_page;
 }
 
-// The row's sources, kind and input type chosen on the pages. False (the wizard closed) when a
-// copy finds no free input for the type.
-bool Wizard_Select_Stored_Input(MainPage& page, AddChannel_InputSetup& input_page, const InputChannel& row,
-                                std::size_t channel_count, bool copy) {
-    if (channel_count >= 2) {
-        const int op = row.Get_Int(L"Operator");
-        const std::pair<const std::shared_ptr<ComboBox>&, const wchar_t*> sources[] = {
-            {input_page.Channel1, L"Channel1"}, {input_page.Channel2, L"Channel2"}};
-        for (const auto& [list, source] : sources)
-            input_page.BindData(list.get(), page.Get_Channel_Index_By_Name(row.Get_Text(source)), op);
-    }
-    const bool physical = row.Get_Int(L"ChannelType") == 1;
-    if (const auto& choice = physical ? input_page.Physical_Input : input_page.Virtual_Math)
-        choice->Set_Is_Checked(true);
-    page.isPhysicalInput = physical ? 1 : 0;
-
-    const std::wstring type = row.Get_Text(L"InputType");
-    const int type_index = channel_identity::Input_Type_Index(type);
-    if (type_index < 0 || !physical) return true;
-    const int sensor = row.Get_Int(L"SensorType");
-    const int subtype = row.Get_Int(L"Subtype");
-    if (copy) {
-        const bool three_or_four_wire = (subtype >= 3 && subtype <= 8) || (subtype >= 12 && subtype <= 17);
-        const bool pair =
-            type == L"Strain Gauge" || (type == L"Temperature" && sensor == 2 && three_or_four_wire);
-        if (page.getNextChannelIndex(type_index, pair) == -1) {
-            Close_Wizard(page);
-            return false;
-        }
-    }
-    // The range page takes the stored input range before the type's cascade shows it: shown with
-    // the first type's range still chosen, it would take that as the operator's new range and end
-    // the edit or copy.
-    const auto& range_page = page.pAddChannel_DataRange;
-    if (const auto ranges = Part_Of(range_page, &AddChannel_DataRange::InputRangeVoltage))
-        (void)ranges->Set_Selected_Index(row.Get_Int(L"InputVoltage"));
-    if (const auto types = input_page.InputType) (void)types->Set_Selected_Index(type_index);
-    if (range_page) range_page->m_i32currentInputTypeIndex = type_index;
-    return true;
+// A copy takes a free input of the stored channel's type; false (the wizard closed) when there is
+// none.
+bool Wizard_Copy_Has_Input(MainPage& page, const Param_Store::Channel_Parameters& record) {
+    const int type_index =
+        channel_identity::Input_Type_Index(channel_identity::Input_Type_Name(record.Input_Type));
+    if (type_index < 0 || record.Channel_Type != 1) return true;
+    const int subtype = record.Sub_Type;
+    const bool three_or_four_wire = (subtype >= 3 && subtype <= 8) || (subtype >= 12 && subtype <= 17);
+    const bool pair = type_index == 1 || (type_index == 0 && record.Sensor_Type == 2 && three_or_four_wire);
+    if (page.getNextChannelIndex(type_index, pair) != -1) return true;
+    Close_Wizard(page);
+    return false;
 }
 
-// The row's name (a copy's with "_Copy"), colour, reset time, ranges and filter on the pages.
-void Wizard_Fill_Entries(MainPage& page, const InputChannel& row, bool copy) {
-    const auto& input = page.pAddChannel_InputSetup;
-    const auto& range = page.pAddChannel_DataRange;
-    if (range) {
-        range->m_i32currentSensorTypeIndex = row.Get_Int(L"SensorType");
-        range->m_i32currentSubTypeIndex = row.Get_Int(L"Subtype");
-    }
-    const std::wstring name = row.Get_Text(L"ChannelName") + (copy ? L"_Copy" : L"");
-    if (const auto reset = Part_Of(input, &AddChannel_InputSetup::ResetTime))
-        reset->Set_Text(row.Get_Text(L"ResetCount"));
-    if (const auto colours = Part_Of(input, &AddChannel_InputSetup::ChannelColor))
-        (void)colours->Set_Selected_Index(row.Get_Int(L"ChannelColorIndex"));
-    if (const auto name_box = Part_Of(input, &AddChannel_InputSetup::ChannelName)) name_box->Set_Text(name);
-    // Each box shows the row's value of the same name.
-    using Box = std::shared_ptr<TextBox> AddChannel_DataRange::*;
-    const std::pair<Box, const wchar_t*> boxes[] = {
-        {&AddChannel_DataRange::InputRangeLow, L"InputRangeLow"},
-        {&AddChannel_DataRange::InputRangeHigh, L"InputRangeHigh"},
-        {&AddChannel_DataRange::DisplayRangeLow, L"DisplayRangeLow"},
-        {&AddChannel_DataRange::DisplayRangeHigh, L"DisplayRangeHigh"},
-        {&AddChannel_DataRange::GraphRangeLow, L"GraphRangeLow"},
-        {&AddChannel_DataRange::GraphRangeHigh, L"GraphRangeHigh"},
-        {&AddChannel_DataRange::K_FactorTextbox, L"K_FactorTextbox"},
-        {&AddChannel_DataRange::ZeroAdjust, L"ZeroAdjust"},
-    };
-    for (const auto& [box, value] : boxes) {
-        if (const auto text = Part_Of(range, box)) text->Set_Text(row.Get_Text(value));
-    }
-    if (const auto ranges = Part_Of(range, &AddChannel_DataRange::InputRangeVoltage))
-        (void)ranges->Set_Selected_Index(row.Get_Int(L"InputVoltage"));
-    const int filter = channel_identity::Filter_Index(row.Get_Text(L"AvgFilter"));
-    if (filter < 0) return;
-    if (const auto filters = Part_Of(range, &AddChannel_DataRange::AvgFilter))
-        (void)filters->Set_Selected_Index(filter);
+// The stored channel of the list's row, as the list shows it.
+Param_Store::Channel_Parameters Wizard_Stored_Channel(int index) {
+    Param_Store::Channel_Parameters stored;
+    (void)Configuration_Setting_Mapper::get_Instance()->Get_Channel_Data(index, stored);
+    return channel_view::As_Shown(stored);
 }
 }  // namespace
 
@@ -637,10 +556,7 @@ HRESULT MainPage::DataRange_Checked(Element* sender, Routed_Event_Args* args) {
     }
     if (!Show_Wizard_Page(*this, pAddChannel_DataRange)) return Handler_Result(sender, args);
     Show(pAddChannel_DataRange);
-    if (const auto filter = Part_Of(pAddChannel_DataRange, &AddChannel_DataRange::AvgFilter)) {
-        const int chosen = filter->Get_Selected_Index();
-        if (chosen < 0 || chosen > 5) (void)filter->Set_Selected_Index(0);
-    }
+    pAddChannel_DataRange->Choose_Filter_When_None();
     return Handler_Result(sender, args);
 }
 
@@ -683,7 +599,7 @@ HRESULT MainPage::AddChannel_Cancel_Click(Element* sender, Routed_Event_Args* ar
 HRESULT MainPage::AddChannel_Help_Click(Element* sender, Routed_Event_Args* args) {
     const auto open = [this](const auto& page, int help_context) {
         if (!Visible(page)) return;
-        Show(page->HelpScreen);
+        page->Show_Help();
         Show(BackToolbar);
         helpContext = help_context;
     };
@@ -697,14 +613,8 @@ HRESULT MainPage::AddChannel_Help_Click(Element* sender, Routed_Event_Args* args
 HRESULT MainPage::EditChannel_Click(Element* sender, Routed_Event_Args* args) {
     const HRESULT result = Handler_Result(sender, args);
     const bool copy = sender == nullptr || sender->Get_Name() != L"EditChannel";
-    editMode = copy ? 0 : 1;
-    copyMode = copy ? 1 : 0;
-    isEditing = copy ? 0 : 1;
-    isCopying = copy ? 1 : 0;
-    isEditChannel = copy ? 0 : 1;
     // The slots of an earlier edit are not this channel's: the page finds this one's own.
-    editChannelNumber1 = -1;
-    editChannelNumber2 = -1;
+    Begin_Edit(copy);
 
     if (!m_pChannelCollection) return result;
     auto& channels = **m_pChannelCollection;
@@ -721,8 +631,10 @@ HRESULT MainPage::EditChannel_Click(Element* sender, Routed_Event_Args* args) {
     if (!Show_Wizard_Page(*this, pAddChannel_DataRange)) return result;
     Collapse(pAddChannel_DataRange);
     if (InputSetup) InputSetup->Set_Is_Checked(true);
-    if (!Wizard_Select_Stored_Input(*this, *input_page, *row, channels.Size(), copy)) return result;
-    Wizard_Fill_Entries(*this, *row, copy);
+    const Param_Store::Channel_Parameters record = Wizard_Stored_Channel(index);
+    isPhysicalInput = record.Channel_Type == 1 ? 1 : 0;
+    if (copy && !Wizard_Copy_Has_Input(*this, record)) return result;
+    input_page->Load_Record(record, copy);
     return result;
 }
 
@@ -730,7 +642,7 @@ HRESULT MainPage::EditChannel_Click(Element* sender, Routed_Event_Args* args) {
 
 HRESULT MainPage::DeleteChannel_Click(Element* sender, Routed_Event_Args* args) {
     Show(DeleteCancelToolbar);
-    Enable(Part_Of(pChannelList, &ChannelList::SelectAllChannels), false);
+    if (pChannelList) pChannelList->Enable_Select_All(false);
     if (DeleteText) DeleteText->Set_Text(Message_Text(L"15105"));
     deleteContext = Wizard_Delete_Channels;
     return Handler_Result(sender, args);
@@ -738,7 +650,7 @@ HRESULT MainPage::DeleteChannel_Click(Element* sender, Routed_Event_Args* args) 
 
 HRESULT MainPage::ChannelList_Help_Click(Element* sender, Routed_Event_Args* args) {
     if (Visible(pChannelList)) {
-        Show(pChannelList->HelpScreen);
+        pChannelList->Show_Help();
         Show(BackToolbar);
         helpContext = Wizard_Help_Channel_List;
     }
@@ -748,16 +660,16 @@ HRESULT MainPage::ChannelList_Help_Click(Element* sender, Routed_Event_Args* arg
 namespace {
 
 void Scroll_Channel_List(MainPage& page, bool down) {
-    const auto list = Part_Of(page.pChannelList, &ChannelList::Channels);
-    const int count = list ? static_cast<int>(list->Item_Count()) : 0;
+    const auto& list = page.pChannelList;
+    const int count = list ? list->Row_Count() : 0;
     if (count <= Channel_Rows_In_View) return;
     // Asked to scroll up with no row before the first, the list shows its top.
     const bool to_top = !down && page.channelListScroll.row < 1;
     const int row = Step_User_List_Scroll(page.channelListScroll, count, down);
     if (to_top) {
-        (void)list->Scroll_To_Vertical_Offset(0.0);
+        list->Scroll_To_Top();
     } else {
-        (void)list->Scroll_Into_View(row);
+        list->Scroll_To_Row(row);
     }
 }
 

@@ -4,9 +4,10 @@
 #include <cwchar>
 #include <utility>
 #include <vector>
-#include "ui/core/Page_Captions.h"
 
 #include "platform/xaml/Application.h"
+#include "settings/Record_Text.h"
+#include "ui/core/Page_Captions.h"
 #include "ui/core/Channel_Identity.h"
 #include "ui/setup/AddChannel_InputSetup.h"
 #include "ui/setup/AddChannel_InputSetup_Page_Support.h"
@@ -20,10 +21,12 @@ using xaml::Visibility;
 using input_setup_page::Collapse;
 using input_setup_page::Enable_Unit_List;
 using input_setup_page::Msg;
+using input_setup_page::Number_Of;
 using input_setup_page::Select;
 using input_setup_page::Selected;
 using input_setup_page::Set_Text;
 using input_setup_page::Show;
+using input_setup_page::Text_Of;
 namespace dr = data_range;
 
 namespace {
@@ -40,9 +43,12 @@ bool Shown(const std::shared_ptr<xaml::Element>& element, const xaml::Element* p
     return element != nullptr;
 }
 
-using page_elements::Text_Of;
-
-float Number_Of(const std::wstring& text) { return static_cast<float>(std::wcstod(text.c_str(), nullptr)); }
+// A stored number as the channel list shows it.
+std::wstring Fixed(int places, float value) {
+    std::array<wchar_t, 128> text{};
+    (void)std::swprintf(text.data(), text.size(), L"%.*f", places, static_cast<double>(value));
+    return text.data();
+}
 
 }  // namespace
 
@@ -170,7 +176,7 @@ void AddChannel_DataRange::Start_From_Input(int input_type, int sensor_type, int
 dr::Channel_Kind AddChannel_DataRange::Kind() const {
     const Setup_Home* main = Main();
     return {m_i32currentInputTypeIndex, m_i32currentSensorTypeIndex, m_i32currentSubTypeIndex,
-            main == nullptr || main->isPhysicalInput.load() != 0};
+            main == nullptr || main->Is_Physical_Input()};
 }
 
 // ---- The unit chain ----------------------------------------------------------------------------
@@ -185,13 +191,12 @@ HRESULT AddChannel_DataRange::InputUnitType_SelectionChanged(Element* sender, Ar
     }
     if (!EnggUnitType) return Handler_Result(sender, args);
     Setup_Home* main = Main();
-    const bool stored = main != nullptr && (main->isEditing.load() != 0 || main->isCopying.load() != 0) &&
-                        main->m_pEditChannelData != nullptr;
+    const bool stored = main != nullptr && main->Shows_Stored_Channel() && main->Edited_Channel() != nullptr;
     // Filled before one is selected: the selection below is what answers this run.
     std::vector<std::pair<std::wstring, double>> systems;
     for (std::wstring_view id : dr::Unit_System_Messages) systems.emplace_back(Msg(id), Range_Item_Height);
     Refill(EnggUnitType, systems);
-    const int family = stored ? main->m_pEditChannelData->Get_Int(L"InputUnitType") : Selected(InputUnitType);
+    const int family = stored ? main->Edited_Channel()->Get_Int(L"InputUnitType") : Selected(InputUnitType);
     if (stored && Selected(InputUnitType) != family) Enable_Unit_List(InputUnitType);
     // The lists shown before the system is chosen: choosing it runs the rest of the chain, which
     // hides the system again for the families that have one column only.
@@ -199,14 +204,15 @@ HRESULT AddChannel_DataRange::InputUnitType_SelectionChanged(Element* sender, Ar
         Collapse(EnggUnitTypeSelector);
         Collapse(EnggUnit);
         Show(CustomEnggUnits);
-        if (main != nullptr && main->isEditing.load() != 0 && main->m_pEditChannelData && CustomEnggUnits)
-            CustomEnggUnits->Set_Text(main->m_pEditChannelData->Get_Text(L"EngUnits"));
+        if (main != nullptr && main->Wizard_State().isEditing != 0 && main->Edited_Channel() &&
+            CustomEnggUnits)
+            CustomEnggUnits->Set_Text(main->Edited_Channel()->Get_Text(L"EngUnits"));
     } else {
         Show(EnggUnitTypeSelector);
         Show(EnggUnit);
         Collapse(CustomEnggUnits);
     }
-    Select(EnggUnitType, stored ? main->m_pEditChannelData->Get_Int(L"UnitType") : dr::Metric);
+    Select(EnggUnitType, stored ? main->Edited_Channel()->Get_Int(L"UnitType") : dr::Metric);
     return Handler_Result(sender, args);
 }
 
@@ -215,17 +221,16 @@ HRESULT AddChannel_DataRange::InputRangeVoltage_SelectionChanged(Element* sender
     if (!Shown(InputRangeVoltage, this)) return Handler_Result(sender, args);
     const int i = Selected(InputRangeVoltage);
     Setup_Home* main = Main();
-    if (main != nullptr && (main->isEditing.load() != 0 || main->isCopying.load() != 0)) {
-        const int stored = main->m_pEditChannelData ? main->m_pEditChannelData->Get_Int(L"InputVoltage") : -1;
+    if (main != nullptr && main->Shows_Stored_Channel()) {
+        const int stored = main->Edited_Channel() ? main->Edited_Channel()->Get_Int(L"InputVoltage") : -1;
         // Another range than the stored one: from here on the channel's ranges are new.
         if (i != stored) {
-            main->isEditing = 0;
-            main->isCopying = 0;
+            main->Leave_Stored_Channel();
         }
     }
     if (i >= 0 && i < static_cast<int>(dr::Voltage_Ranges.size())) {
         const auto& range = dr::Voltage_Ranges[static_cast<std::size_t>(i)];
-        const bool fresh = main == nullptr || (main->isEditing.load() == 0 && main->isCopying.load() == 0);
+        const bool fresh = main == nullptr || !main->Shows_Stored_Channel();
         if (fresh) {
             Set_Text(InputRangeLow, std::wstring(range.low_text));
             Set_Text(DisplayRangeLow, std::wstring(range.low_text));
@@ -280,9 +285,9 @@ HRESULT AddChannel_DataRange::EnggUnitType_SelectionChanged(Element* sender, Arg
     }
     if (EnggUnit->Item_Count() > 0) {
         const Setup_Home* main = Main();
-        const bool stored = main != nullptr && (main->isEditing.load() != 0 || main->isCopying.load() != 0) &&
-                            main->m_pEditChannelData != nullptr;
-        Select(EnggUnit, stored ? main->m_pEditChannelData->Get_Int(L"EnggUnit") : 0);
+        const bool stored =
+            main != nullptr && main->Shows_Stored_Channel() && main->Edited_Channel() != nullptr;
+        Select(EnggUnit, stored ? main->Edited_Channel()->Get_Int(L"EnggUnit") : 0);
     }
     return Handler_Result(sender, args);
 }
@@ -312,9 +317,9 @@ HRESULT AddChannel_DataRange::EnggUnit_SelectionChanged(Element* sender, Args* a
     choice.previous = previous;
     choice.count = count;
     if (main != nullptr) {
-        choice.isEditing = main->isEditing.load();
-        choice.isCopying = main->isCopying.load();
-        if (main->m_pEditChannelData) choice.stored = main->m_pEditChannelData->Get_Int(L"DecimalPlaces");
+        choice.isEditing = main->Wizard_State().isEditing;
+        choice.isCopying = main->Wizard_State().isCopying;
+        if (main->Edited_Channel()) choice.stored = main->Edited_Channel()->Get_Int(L"DecimalPlaces");
     }
     const int selected = dr::Decimal_Choice(choice);
     if (selected >= 0) Select(DecimalPlaces, selected);
@@ -356,8 +361,8 @@ int AddChannel_DataRange::Calculate_Ranges() {
         }
         ranges = dr::Fixed_Ranges(kind, code);
     }
-    if (!kind.physical && main != nullptr && main->pAddChannel_InputSetup && main->m_pChannelCollection) {
-        const auto& setup = *main->pAddChannel_InputSetup;
+    if (!kind.physical && main != nullptr && main->Input_Page() && main->m_pChannelCollection) {
+        const auto& setup = *main->Input_Page();
         const int op = Selected(setup.Operator);
         const int a = Selected(setup.Channel1);
         const int b = Selected(setup.Channel2);
@@ -407,7 +412,7 @@ void AddChannel_DataRange::Filter(const std::shared_ptr<xaml::TextBox>& box, boo
 HRESULT AddChannel_DataRange::InputRangeLow_TextChanged(Element* sender, Args* args) {
     Filter(InputRangeLow, false);
     const Setup_Home* main = Main();
-    if ((main == nullptr || main->isEditing.load() == 0) && DisplayRangeLow &&
+    if ((main == nullptr || main->Wizard_State().isEditing == 0) && DisplayRangeLow &&
         DisplayRangeLow->Get_Text().empty())
         DisplayRangeLow->Set_Text(Text_Of(InputRangeLow));
     return Handler_Result(sender, args);
@@ -416,7 +421,7 @@ HRESULT AddChannel_DataRange::InputRangeLow_TextChanged(Element* sender, Args* a
 HRESULT AddChannel_DataRange::InputRangeHigh_TextChanged(Element* sender, Args* args) {
     Filter(InputRangeHigh, false);
     const Setup_Home* main = Main();
-    if ((main == nullptr || main->isEditing.load() == 0) && DisplayRangeHigh &&
+    if ((main == nullptr || main->Wizard_State().isEditing == 0) && DisplayRangeHigh &&
         DisplayRangeHigh->Get_Text().empty())
         DisplayRangeHigh->Set_Text(Text_Of(InputRangeHigh));
     return Handler_Result(sender, args);
@@ -425,7 +430,7 @@ HRESULT AddChannel_DataRange::InputRangeHigh_TextChanged(Element* sender, Args* 
 HRESULT AddChannel_DataRange::DisplayRangeLow_TextChanged(Element* sender, Args* args) {
     Filter(DisplayRangeLow, false);
     const Setup_Home* main = Main();
-    const bool stored = main != nullptr && (main->isEditing.load() != 0 || main->isCopying.load() != 0);
+    const bool stored = main != nullptr && main->Shows_Stored_Channel();
     if (GraphRangeLow && (GraphRangeLow->Get_Text().empty() || !stored))
         GraphRangeLow->Set_Text(Text_Of(DisplayRangeLow));
     return Handler_Result(sender, args);
@@ -434,7 +439,7 @@ HRESULT AddChannel_DataRange::DisplayRangeLow_TextChanged(Element* sender, Args*
 HRESULT AddChannel_DataRange::DisplayRangeHigh_TextChanged(Element* sender, Args* args) {
     Filter(DisplayRangeHigh, false);
     const Setup_Home* main = Main();
-    const bool stored = main != nullptr && (main->isEditing.load() != 0 || main->isCopying.load() != 0);
+    const bool stored = main != nullptr && main->Shows_Stored_Channel();
     if (GraphRangeHigh && (GraphRangeHigh->Get_Text().empty() || !stored))
         GraphRangeHigh->Set_Text(Text_Of(DisplayRangeHigh));
     return Handler_Result(sender, args);
@@ -539,4 +544,79 @@ int AddChannel_DataRange::Get_Range_Settings(int& input_range, std::wstring& inp
         unit = m_pszEnggUnit.value_or(L"");
     if (!checked(k_factor, K_FactorTextbox)) return 1;
     return 0;
+}
+
+// ---- The channel record ------------------------------------------------------------------------
+
+void AddChannel_DataRange::Load_Record(const Param_Store::Channel_Parameters& record) {
+    const bool physical = record.Channel_Type == 1;
+    m_i32currentSensorTypeIndex = physical ? record.Sensor_Type : -1;
+    m_i32currentSubTypeIndex = physical ? record.Sub_Type : -1;
+    const int places = record.Decimal_Places;
+    const std::pair<const std::shared_ptr<xaml::TextBox>&, std::wstring> boxes[] = {
+        {InputRangeLow, Fixed(places, record.Input_Range_Low)},
+        {InputRangeHigh, Fixed(places, record.Input_Range_High)},
+        {DisplayRangeLow, Fixed(places, record.Display_Range_Low)},
+        {DisplayRangeHigh, Fixed(places, record.Display_Range_High)},
+        {GraphRangeLow, Fixed(places, record.Graph_Range_Low)},
+        {GraphRangeHigh, Fixed(places, record.Graph_Range_High)},
+        {K_FactorTextbox, Fixed(2, record.Scale_Factor)},
+        {ZeroAdjust, Fixed(places, record.Zero_Adjust)},
+    };
+    for (const auto& [box, text] : boxes) Set_Text(box, text);
+    Select(InputRangeVoltage, record.Input_Range);
+    // A filter the list does not name leaves the list's choice.
+    const int filter = channel_identity::Filter_Index(channel_identity::Filter_Name(record.Filter));
+    if (filter >= 0) Select(AvgFilter, filter);
+}
+
+Param_Store::Channel_Parameters AddChannel_DataRange::Collect_Record(
+    Param_Store::Channel_Parameters record) const {
+    constexpr int Digital_Input = 4;
+    constexpr int Pulse_Counter = 2;
+    record.Input_Range = Selected(InputRangeVoltage);
+    record.Input_Range_Low = Number_Of(Text_Of(InputRangeLow));
+    record.Input_Range_High = Number_Of(Text_Of(InputRangeHigh));
+    record.Display_Range_Low = Number_Of(Text_Of(DisplayRangeLow));
+    record.Display_Range_High = Number_Of(Text_Of(DisplayRangeHigh));
+    record.Graph_Range_Low = Number_Of(Text_Of(GraphRangeLow));
+    record.Graph_Range_High = Number_Of(Text_Of(GraphRangeHigh));
+    record.Zero_Adjust = Number_Of(Text_Of(ZeroAdjust));
+    record.Scale_Factor = Number_Of(Text_Of(K_FactorTextbox));
+    record.Decimal_Places = Selected(DecimalPlaces);
+    record.Input_Unit_Type = Selected(InputUnitType);
+    record.Unit_Type = Selected(EnggUnitType);
+    record.Unit = Selected(EnggUnit);
+    record.Filter = Selected(AvgFilter);
+    std::wstring unit;
+    if (!(record.Input_Type == Digital_Input && record.Sensor_Type == Pulse_Counter)) {
+        unit = CustomEnggUnits && CustomEnggUnits->Get_Visibility() == Visibility::Visible
+                   ? Text_Of(CustomEnggUnits)
+                   : input_setup_page::Selected_Text(EnggUnit);
+    }
+    // The unit box is limited to the record's width; a longer text is cut, not refused.
+    Param_Store::Put_Record_Text_Cut(record.Custom_Unit, unit);
+    return record;
+}
+
+void AddChannel_DataRange::Select_Input_Range(int index) { Select(InputRangeVoltage, index); }
+
+void AddChannel_DataRange::Start_New_Channel() {
+    Select(AvgFilter, 0);
+    Set_Text(K_FactorTextbox, L"1");
+    Set_Text(ZeroAdjust, L"0");
+}
+
+void AddChannel_DataRange::Choose_Filter_When_None() {
+    const int chosen = Selected(AvgFilter);
+    if (chosen < 0 || chosen > 5) Select(AvgFilter, 0);
+}
+
+void AddChannel_DataRange::Show_Help() { Show(HelpScreen); }
+
+bool AddChannel_DataRange::Custom_Input_Range_Shown() const {
+    const auto visible = [](const std::shared_ptr<xaml::Element>& element) {
+        return element && element->Get_Visibility() == Visibility::Visible;
+    };
+    return visible(InputRangeSelector) && visible(InputRangeLow);
 }

@@ -3,9 +3,9 @@
 // The channel wizard's second page: the input, display and graph ranges, the zero adjustment,
 // the decimal places, the engineering unit (family, English or Metric, unit, or a custom text),
 // the K factor of pulse inputs and the moving average filter. The page stores nothing: the input
-// page hands it its starting state (Start_From_Input and the presets on its bound elements), the
-// home page fills it for an existing channel and reads it on save (Get_Range_Settings); both hold
-// it by its class.
+// page hands it its starting state (Start_From_Input and the presets on its bound elements) and
+// its part of a stored channel and of the record on save (Load_Record, Collect_Record); the home
+// page reads the row's texts on save (Get_Range_Settings). Both hold it by its class.
 //
 // The four unit lists fill one from the other: a family refills the systems, a system the units,
 // a unit the decimal places, and the decimal places recompute the ranges. Each refill selects an
@@ -23,6 +23,7 @@
 
 #include "platform/xaml/Items.h"
 #include "platform/xaml/UserControl.h"
+#include "settings/channels/Channel_Parameters.h"
 #include "ui/app/Kavri_Page.h"
 #include "ui/setup/Data_Range_Rules.h"
 
@@ -101,6 +102,26 @@ public:
                                          int& decimal_places, int& input_unit_type, int& unit_type,
                                          std::wstring& unit, int& unit_index, std::wstring& filter,
                                          std::wstring& k_factor) const;
+
+    // ---- The channel record: the page's part of it ----
+    // A stored channel's ranges, unit, K factor and filter, shown as the channel list shows them
+    // (numbers with the channel's decimal places); the input page loads it after its own part.
+    void Load_Record(const Param_Store::Channel_Parameters& record);
+    // The page's part of the record on top of `record`, which already holds the input page's part
+    // (a pulse counter keeps no unit).
+    [[nodiscard]] Param_Store::Channel_Parameters Collect_Record(
+        Param_Store::Channel_Parameters record) const;
+    // The stored input range chosen before the input type's cascade runs, so that the cascade
+    // takes it for the channel's own range and not for the operator's new choice.
+    void Select_Input_Range(int index);
+    // A new channel's filter, K factor and zero adjustment.
+    void Start_New_Channel();
+    // A filter outside the list's choices becomes the first one.
+    void Choose_Filter_When_None();
+    void Show_Help();
+    // The input range boxes as the save checks them: shown (the operator's own range), and the
+    // limits of the chosen range.
+    [[nodiscard]] bool Custom_Input_Range_Shown() const;
 
     // Brings the input and display ranges in line with the unit and decimals; always 0.
     int Calculate_Ranges();

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "settings/Record_Text.h"
+#include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/setup/AddChannel_Test_Support.h"
 
 namespace addchannel_datarange_test {
@@ -306,6 +308,179 @@ TEST_F(Data_Range_Page, AfterTheFirstChainEveryTouchOnAUnitListStillRunsItsHandl
     ASSERT_TRUE(Range_Driver().Select(L"DecimalPlaces", 3));
     EXPECT_EQ(data->m_i32DecimalPlaces, 3);
     EXPECT_EQ(data->inputUnitTypePending, 0);
+}
+
+// ---- The channel record: what the wizard collects is stored, and an edit loads it back ----------
+
+namespace {
+
+// The fields the wizard shows, named, so that a difference says which one.
+std::vector<std::wstring> Shown_Fields(const Param_Store::Channel_Parameters& r) {
+    const auto field = [](const wchar_t* name, double value) {
+        return std::wstring(name) + L"=" + std::to_wstring(value);
+    };
+    // The store writes an empty text as its "none".
+    const auto text = [](const wchar_t* name, std::wstring value) {
+        return std::wstring(name) + L"=" + (value == L"X" ? std::wstring() : value);
+    };
+    return {field(L"Channel_Type", r.Channel_Type),
+            field(L"Input_Type", r.Input_Type),
+            field(L"Sensor_Type", r.Sensor_Type),
+            field(L"Sub_Type", r.Sub_Type),
+            field(L"Channel_Number", r.Channel_Number),
+            field(L"Color_Index", r.Color_Index),
+            text(L"Channel_Name", Param_Store::Record_Text(r.Channel_Name)),
+            field(L"Reset_Time", r.Reset_Time),
+            text(L"Source_Channel_A", Param_Store::Record_Text(r.Source_Channel_A)),
+            text(L"Source_Channel_B", Param_Store::Record_Text(r.Source_Channel_B)),
+            field(L"Math_Operator", r.Math_Operator),
+            field(L"Scale_A", r.Scale_A),
+            field(L"Scale_B", r.Scale_B),
+            field(L"Virtual_Channel_Number", r.Virtual_Channel_Number),
+            field(L"Input_Range", r.Input_Range),
+            field(L"Input_Range_Low", r.Input_Range_Low),
+            field(L"Input_Range_High", r.Input_Range_High),
+            field(L"Display_Range_Low", r.Display_Range_Low),
+            field(L"Display_Range_High", r.Display_Range_High),
+            field(L"Graph_Range_Low", r.Graph_Range_Low),
+            field(L"Graph_Range_High", r.Graph_Range_High),
+            field(L"Zero_Adjust", r.Zero_Adjust),
+            field(L"Scale_Factor", r.Scale_Factor),
+            field(L"Decimal_Places", r.Decimal_Places),
+            field(L"Input_Unit_Type", r.Input_Unit_Type),
+            field(L"Unit_Type", r.Unit_Type),
+            field(L"Unit", r.Unit),
+            field(L"Filter", r.Filter),
+            text(L"Custom_Unit", Param_Store::Record_Text(r.Custom_Unit))};
+}
+
+}  // namespace
+
+class Channel_Record_Round_Trip : public Data_Range_Page {
+protected:
+    Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
+
+    // A user logged in, whose channels the wizard stores.
+    void SetUp() override {
+        Data_Range_Page::SetUp();
+        if (HasFatalFailure()) return;
+        constexpr std::wstring_view config = L"/NANDFlash/0409/Profiles/kavri/Config";
+        ASSERT_EQ(mapper->User_Login(L"kavri", L"brisk"), 0);
+        Make_Folders(config);
+        Param_Store::Configuration_Manager::setCurrentPath(std::wstring(config));
+        (void)mapper->Initialize_Channel();
+    }
+
+    // The record stored as a new channel, the list loaded from the store, and the channel's row
+    // opened for an edit or a copy as the list's button opens it.
+    void Store_And_Open(const Param_Store::Channel_Parameters& record, bool copy, int& row) {
+        ASSERT_EQ(mapper->Channel_Param_Set(record, -1), 0);
+        // The channel list as the log-in loads it from the store.
+        const auto channels = mapper->Initialize_Channel();
+        ASSERT_TRUE(channels);
+        page->Getchannel_Parameter_List(*channels);
+        row = page->Get_Channel_Count() - 1;
+        for (int i = 0; i <= row; ++i)
+            ASSERT_EQ(page->Get_Channel_Row(i)->Set_Value(L"Selected", i == row), S_OK);
+        Routed_Event_Args args;
+        const auto& button = copy ? page->CopyChannel : page->EditChannel;
+        ASSERT_TRUE(button);
+        (void)page->EditChannel_Click(button.get(), &args);
+        ASSERT_EQ(page->pAddChannel_InputSetup, wizard);
+    }
+
+    Param_Store::Channel_Parameters Stored(int row) const {
+        Param_Store::Channel_Parameters stored;
+        (void)mapper->Get_Channel_Data(row, stored);
+        return stored;
+    }
+};
+
+TEST_F(Channel_Record_Round_Trip, AChannelOfEveryInputTypeIsCollectedAsItWasStored) {
+    struct Case {
+        const char* what;
+        int input_type, sensor_type, sub_type;
+        const wchar_t* name;
+        int colour, filter;
+        const wchar_t* display_low;
+        const wchar_t* display_high;
+    };
+    const Case cases[] = {
+        {"thermocouple K", 0, 0, 1, L"Oven", 2, 3, nullptr, nullptr},
+        {"strain gauge", 1, 0, 0, L"Beam", 3, 4, L"-50", L"50"},
+        {"voltage with its own display range", 2, 0, 0, L"Level", 4, 1, L"-5", L"7.5"},
+        {"current", 3, 0, 0, L"Loop", 5, 5, L"0", L"250"},
+        {"frequency (no filter to choose)", 4, 0, 0, L"Spin", 6, -1, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A new channel on both pages, which the edit before left hidden behind the input tab.
+        page->isCopying = 0;
+        data->Set_Visibility(Visibility::Visible);
+        ASSERT_NO_FATAL_FAILURE(Choose(c.input_type, c.sensor_type, c.sub_type));
+        ASSERT_TRUE(Driver().Type(L"ChannelName", c.name));
+        ASSERT_TRUE(Driver().Select(L"ChannelColor", c.colour));
+        if (c.filter >= 0) {
+            ASSERT_TRUE(Range_Driver().Select(L"AvgFilter", c.filter));
+        }
+        if (c.display_low) data->DisplayRangeLow->Set_Text(c.display_low);
+        if (c.display_high) data->DisplayRangeHigh->Set_Text(c.display_high);
+        const Param_Store::Channel_Parameters entered = wizard->Collect_Record();
+        EXPECT_EQ(Param_Store::Record_Text(entered.Channel_Name), c.name);
+
+        for (const bool copy : {false, true}) {
+            SCOPED_TRACE(copy ? "copy" : "edit");
+            int row = -1;
+            ASSERT_NO_FATAL_FAILURE(Store_And_Open(entered, copy, row));
+            const Param_Store::Channel_Parameters collected = wizard->Collect_Record();
+            Param_Store::Channel_Parameters expected = Stored(row);
+            if (copy) {
+                // A copy is named after its original and takes a free input of the same type.
+                ASSERT_TRUE(
+                    Param_Store::Set_Record_Text(expected.Channel_Name, std::wstring(c.name) + L"_Copy"));
+                EXPECT_NE(collected.Channel_Number, expected.Channel_Number);
+                expected.Channel_Number = collected.Channel_Number;
+            }
+            EXPECT_EQ(Shown_Fields(collected), Shown_Fields(expected));
+            EXPECT_EQ(Shown_Fields(Stored(row)), Shown_Fields(entered))
+                << "the store keeps what was collected";
+        }
+    }
+}
+
+// A stored value that none of the wizard's lists offers is refused on loading and not collected
+// back; a text longer than the record holds is cut on collecting.
+TEST_F(Channel_Record_Round_Trip, AStoredValueTheWizardDoesNotOfferIsNotCollectedBack) {
+    ASSERT_NO_FATAL_FAILURE(Choose(2, 0, 0));
+    const std::wstring long_name(40, L'n');
+    wizard->ChannelName->Set_Text(long_name);
+    const Param_Store::Channel_Parameters made = wizard->Collect_Record();
+    EXPECT_EQ(Param_Store::Record_Text(made.Channel_Name), long_name.substr(0, 34));
+
+    using Field = std::int32_t Param_Store::Channel_Parameters::*;
+    struct Case {
+        const char* what;
+        Field field;
+        int refused;
+        int entries;  // the list's length
+    };
+    const Case cases[] = {
+        {"a colour past the swatches", &Param_Store::Channel_Parameters::Color_Index, 16, 16},
+        {"a filter the list lacks", &Param_Store::Channel_Parameters::Filter, 6, 6},
+        {"an input range past the list", &Param_Store::Channel_Parameters::Input_Range, 7, 7},
+        {"no filter at all", &Param_Store::Channel_Parameters::Filter, -1, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Param_Store::Channel_Parameters stored = made;
+        stored.*c.field = c.refused;
+        int row = -1;
+        ASSERT_NO_FATAL_FAILURE(Store_And_Open(stored, false, row));
+        data->Choose_Filter_When_None();  // as the range tab does when it opens
+        const int collected = wizard->Collect_Record().*c.field;
+        EXPECT_GE(collected, 0);
+        EXPECT_LT(collected, c.entries);
+    }
 }
 
 }  // namespace addchannel_datarange_test

@@ -3,13 +3,15 @@
 // The channel wizard's first page: physical input or virtual math channel, the input type,
 // sensor and sub-type cascade, the channel number with the back-panel channel map, the two
 // sources, operator and scale factors of a math channel, colour and name. The page stores
-// nothing: the home page opens it, fills it, and reads it back on save (Get_Input_Settings).
-// The home page and the data-range page hold it by its class and reach its bound elements and
-// operations typed; it writes its partner page's presets the same way (SetInputType).
+// nothing: the home page opens it and hands it a stored channel (Load_Record), and takes the
+// channel record (Collect_Record) and the list row's texts (Get_Input_Settings) on save, both
+// pages' together. The home page reaches it only through its operations; the data-range page
+// reads its bound elements, and it writes its partner page's presets the same way (SetInputType).
 //
-// Every operation and handler runs on the UI thread. The wizard's state lives in the home page (Setup_Home)
-// (isEditing, isCopying, isEditChannel, editMode, copyMode, the slot tables and the edit slots);
-// the decisions that need no element are the input_setup functions (Input_Setup_Rules.h).
+// Every operation and handler runs on the UI thread. The wizard's state lives in the home page
+// (Setup_Home's operations: how the wizard was opened, the edited channel, the slots in use and
+// the edit slots); the decisions that need no element are the input_setup functions
+// (Input_Setup_Rules.h).
 
 #include <array>
 #include <cstdint>
@@ -20,6 +22,7 @@
 
 #include "platform/xaml/Items.h"
 #include "platform/xaml/UserControl.h"
+#include "settings/channels/Channel_Parameters.h"
 #include "ui/app/Kavri_Page.h"
 
 class AddChannel_DataRange;
@@ -135,6 +138,37 @@ public:
                             int& operator_index, std::wstring& channel_b, std::wstring& cha_scale,
                             std::wstring& chb_scale, int& math_position, std::wstring& math_channel) const;
     void Hide_Help_Screens();
+
+    // ---- The channel record: the whole wizard, this page with its data-range page ----
+    // A stored channel on both pages for an edit or a copy (a copy's name ends in "_Copy"): the
+    // sources, the kind, the stored input range before the input type (whose cascade then keeps
+    // it), then the name, colour, reset time and the range page's part. Call it on a page opened
+    // by Enable_Input_Type_Selection and Reset_Input_Type, with the range page made.
+    void Load_Record(const Param_Store::Channel_Parameters& record, bool copy);
+    // The entries of both pages as the stored channel record, on top of `base` (the groups and
+    // thresholds the wizard does not show). Texts longer than the record holds are cut.
+    [[nodiscard]] Param_Store::Channel_Parameters Collect_Record(
+        Param_Store::Channel_Parameters base = {}) const;
+
+    // ---- Operations of the home page ----
+    // The page for a new channel: either kind offered, a physical input of the first type, its
+    // help; the math channel's sources from the first two channels when there are two.
+    void Start_New_Channel(bool with_sources);
+    // The physical input chosen (its kind's handlers run).
+    void Choose_Physical_Input();
+    // The physical/virtual choice fixed to a stored channel's kind: the other one cleared and off.
+    void Lock_Channel_Kind(bool is_virtual);
+    // The first entry of the channel numbers (math: of the virtual channel numbers) chosen.
+    void Select_First_Number(bool math);
+    // The chosen input number as the slot table needs it: the list's length and position, and
+    // the input type.
+    struct Number_Choice {
+        int list_length = 0;
+        int position = -1;
+        int input_type = -1;
+    };
+    [[nodiscard]] Number_Choice Chosen_Number() const;
+    void Show_Help();
     // Hands the choice over to the data-range page as its starting state: the page's
     // Start_From_Input, then the preset's texts, lists and state on its bound elements.
     void SetInputType();

@@ -3,6 +3,9 @@
 
 #include "ui/setup/AddChannel_InputSetup.h"
 
+#include <utility>
+
+#include "settings/Record_Text.h"
 #include "ui/core/Channel_Identity.h"
 #include "ui/setup/AddChannel_DataRange.h"
 #include "ui/setup/AddChannel_InputSetup_Page_Support.h"
@@ -13,9 +16,12 @@ namespace xaml = platform::xaml;
 using xaml::HRESULT;
 
 using input_setup_page::Handler_Result;
+using input_setup_page::Integer_Of;
+using input_setup_page::Number_Of;
 using input_setup_page::Selected;
 using input_setup_page::Selected_Text;
 using input_setup_page::Set_Text;
+using input_setup_page::Text_Of;
 using input_setup_page::Trimmed;
 
 // ---- Field handlers --------------------------------------------------------------------------
@@ -25,8 +31,8 @@ HRESULT AddChannel_InputSetup::ResetTime_TextChanged(Element* sender, Args* args
     if (main == nullptr || !ResetTime) return Handler_Result(sender, args);
     (void)main->Filter_Numeric_Input(ResetTime.get(), 0, 1);
     // The totalizer's box holds the reset count, which is the top of its display range.
-    if (Selected(SensorType) == input_setup::Totalizer && main->pAddChannel_DataRange)
-        Set_Text(main->pAddChannel_DataRange->DisplayRangeHigh, ResetTime->Get_Text());
+    if (Selected(SensorType) == input_setup::Totalizer && main->Range_Page())
+        Set_Text(main->Range_Page()->DisplayRangeHigh, ResetTime->Get_Text());
     return Handler_Result(sender, args);
 }
 
@@ -49,8 +55,8 @@ namespace {
 constexpr int New_Channel_Scale_Decimals = 2;
 
 int Scale_Decimals(const Setup_Home& main) {
-    return main.m_pEditChannelData ? main.m_pEditChannelData->Get_Int(L"DecimalPlaces")
-                                   : New_Channel_Scale_Decimals;
+    return main.Edited_Channel() ? main.Edited_Channel()->Get_Int(L"DecimalPlaces")
+                                 : New_Channel_Scale_Decimals;
 }
 }  // namespace
 
@@ -111,7 +117,7 @@ void AddChannel_InputSetup::Get_Input_Settings(Input_Settings& out) const {
                                &out.cha_scale, &out.chb_scale, &out.math_channel})
         *text = L" ";
     const Setup_Home* main = Main();
-    const bool physical = main == nullptr || main->isPhysicalInput.load() != 0;
+    const bool physical = main == nullptr || main->Is_Physical_Input();
     // The row names its type by the list's position, never by the shown (translated) entry.
     out.input_type = physical ? channel_identity::Input_Type_Name(Selected(InputType)) : L"Virtual";
     if (out.input_type.empty()) out.input_type = L"-";
@@ -163,3 +169,139 @@ void AddChannel_InputSetup::Get_Input_Settings(std::wstring& input_type, int& se
     math_position = s.math_position;
     math_channel = s.math_channel;
 }
+
+// ---- The channel record ------------------------------------------------------------------------
+
+namespace {
+
+constexpr int Digital_Input = 4;
+constexpr int First_Digital_Slot = 16;
+
+// The channel list's row of that name; -1 for none.
+int Row_Of_Name(Row_List<InputChannel>* rows, const std::wstring& name) {
+    const std::size_t n = rows ? (*rows)->Size() : 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto row = (*rows)->Get(i);
+        if (row && row->Get_Text(L"ChannelName") == name) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+}  // namespace
+
+void AddChannel_InputSetup::Load_Record(const Param_Store::Channel_Parameters& record, bool copy) {
+    Setup_Home* main = Main();
+    Row_List<InputChannel>* rows = main ? main->m_pChannelCollection.get() : nullptr;
+    if (rows && (*rows)->Size() >= 2) {
+        const std::pair<xaml::ComboBox*, std::wstring> sources[] = {
+            {Channel1.get(), Param_Store::Record_Text(record.Source_Channel_A)},
+            {Channel2.get(), Param_Store::Record_Text(record.Source_Channel_B)}};
+        for (const auto& [list, name] : sources)
+            BindData(list, Row_Of_Name(rows, name), record.Math_Operator);
+    }
+    const bool physical = record.Channel_Type == 1;
+    if (const auto& choice = physical ? Physical_Input : Virtual_Math) choice->Set_Is_Checked(true);
+    AddChannel_DataRange* range = main ? main->Range_Page() : nullptr;
+    const int type = channel_identity::Input_Type_Index(channel_identity::Input_Type_Name(record.Input_Type));
+    if (physical && type >= 0) {
+        // Shown with the first type's range still chosen, the range page would take that as the
+        // operator's new range and end the edit or copy.
+        if (range) range->Select_Input_Range(record.Input_Range);
+        input_setup_page::Select(InputType, type);
+        if (range) range->m_i32currentInputTypeIndex = type;
+    }
+    const bool counts = physical && record.Reset_Time != 0;
+    Set_Text(ResetTime, counts ? std::to_wstring(record.Reset_Time) : std::wstring());
+    input_setup_page::Select(ChannelColor, record.Color_Index);
+    Set_Text(ChannelName, Param_Store::Record_Text(record.Channel_Name) + (copy ? L"_Copy" : L""));
+    if (range) range->Load_Record(record);
+}
+
+Param_Store::Channel_Parameters AddChannel_InputSetup::Collect_Record(
+    Param_Store::Channel_Parameters base) const {
+    Param_Store::Channel_Parameters& record = base;
+    record.Channel_Type = Physical_Input && Physical_Input->Get_Is_Checked() ? 1 : 0;
+    record.Input_Type = Selected(InputType);
+    if (record.Channel_Type == 1) {
+        record.Channel_Number = Selected(ChannelNumber);
+        if (record.Input_Type == Digital_Input) record.Channel_Number += First_Digital_Slot;
+    } else {
+        record.Channel_Number = -1;
+    }
+    record.Sensor_Type = Selected(SensorType);
+    record.Sub_Type = Selected(SensorRange);
+    record.Color_Index = Selected(ChannelColor);
+    // The boxes are limited to the record's widths; a longer text is cut, not refused.
+    Param_Store::Put_Record_Text_Cut(record.Channel_Name, Text_Of(ChannelName));
+    record.Reset_Time = Integer_Of(Text_Of(ResetTime));
+    const Setup_Home* main = Main();
+    if (main != nullptr && !main->Is_Physical_Input()) {
+        Param_Store::Put_Record_Text_Cut(record.Source_Channel_A, Selected_Text(Channel1));
+        Param_Store::Put_Record_Text_Cut(record.Source_Channel_B, Selected_Text(Channel2));
+        record.Math_Operator = Selected(Operator);
+        record.Scale_A = Number_Of(Text_Of(CHALinearScaleConstTextbox));
+        record.Scale_B = Number_Of(Text_Of(CHBLinearScaleConstTextbox));
+        record.Virtual_Channel_Number = Selected(VirtualChannelNumberComboBox);
+    } else {
+        Param_Store::Put_Record_Text_Cut(record.Source_Channel_A, L"");
+        Param_Store::Put_Record_Text_Cut(record.Source_Channel_B, L"");
+        record.Math_Operator = 0;
+        record.Scale_A = 1.0F;
+        record.Scale_B = 1.0F;
+        record.Virtual_Channel_Number = -1;
+    }
+    const AddChannel_DataRange* range = main ? main->Range_Page() : nullptr;
+    return range ? range->Collect_Record(record) : record;
+}
+
+void AddChannel_InputSetup::Start_New_Channel(bool with_sources) {
+    Enable_Input_Type_Selection();
+    if (Virtual_Math) {
+        Virtual_Math->Set_Is_Checked(false);
+        Virtual_Math->Set_Is_Enabled(true);
+    }
+    if (Physical_Input) {
+        Physical_Input->Set_Is_Checked(true);
+        Physical_Input->Set_Is_Enabled(true);
+    }
+    input_setup_page::Select(InputType, 0);
+    Hide_Help_Screens();
+    input_setup_page::Show(HelpScreen_Temperature);
+    InputType_Changed();
+    if (with_sources) {
+        BindData(Channel1.get(), 0, 0);
+        BindData(Channel2.get(), 1, 0);
+    }
+}
+
+void AddChannel_InputSetup::Choose_Physical_Input() {
+    if (Virtual_Math) Virtual_Math->Set_Is_Checked(false);
+    if (Physical_Input) Physical_Input->Set_Is_Checked(true);
+}
+
+void AddChannel_InputSetup::Lock_Channel_Kind(bool is_virtual) {
+    const auto& off = is_virtual ? Physical_Input : Virtual_Math;
+    const auto& on = is_virtual ? Virtual_Math : Physical_Input;
+    if (off) {
+        off->Set_Is_Checked(false);
+        off->Set_Is_Enabled(false);
+    }
+    if (on) {
+        on->Set_Is_Enabled(true);
+        on->Set_Is_Checked(true);
+    }
+}
+
+void AddChannel_InputSetup::Select_First_Number(bool math) {
+    input_setup_page::Select(math ? VirtualChannelNumberComboBox : ChannelNumber, 0);
+}
+
+AddChannel_InputSetup::Number_Choice AddChannel_InputSetup::Chosen_Number() const {
+    Number_Choice choice;
+    choice.list_length = ChannelNumber ? static_cast<int>(ChannelNumber->Item_Count()) : 0;
+    choice.position = Selected(ChannelNumber);
+    choice.input_type = Selected(InputType);
+    return choice;
+}
+
+void AddChannel_InputSetup::Show_Help() { input_setup_page::Show(HelpScreen); }

@@ -3,13 +3,17 @@
 // What the input page's two source files share: element helpers and the wizard's state as the
 // rules take it from the home page. Inside the page's own files only.
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdint>
+#include <cwchar>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/xaml/Items.h"
+#include "ui/app/Page_Elements.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/core/Utility_Manager.h"
 #include "ui/setup/Input_Setup_Rules.h"
@@ -49,25 +53,30 @@ inline void Set_Text(const std::shared_ptr<xaml::Element>& element, std::wstring
         block->Set_Text(std::move(text));
 }
 
+using page_elements::Text_Of;
+
+// A number typed as text, as the C library reads it; no number at all is 0.
+inline float Number_Of(const std::wstring& text) {
+    return static_cast<float>(std::wcstod(text.c_str(), nullptr));
+}
+
+// An integer typed as text; one beyond an int is held at its limit rather than wrapped.
+inline int Integer_Of(const std::wstring& text) {
+    const long long value = std::wcstoll(text.c_str(), nullptr, 10);
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
 inline std::wstring Trimmed(std::wstring text) {
     (void)Utility_Manager::get_Instance()->Trim(text);
     return text;
 }
 
-inline is::Wizard_Flags Flags_Of(const Setup_Home& main) {
-    is::Wizard_Flags flags;
-    flags.isEditing = main.isEditing.load();
-    flags.isCopying = main.isCopying.load();
-    flags.isEditChannel = main.isEditChannel.load();
-    flags.editMode = main.editMode.load() != 0;
-    flags.copyMode = main.copyMode.load() != 0;
-    return flags;
-}
+inline is::Wizard_Flags Flags_Of(const Setup_Home& main) { return main.Wizard_State(); }
 
 // The stored settings of the edited or copied row; a new channel has none to read.
 inline is::Stored_Channel Stored_Of(const Setup_Home& main) {
     is::Stored_Channel stored;
-    const auto& row = main.m_pEditChannelData;
+    const auto& row = main.Edited_Channel();
     if (!row) return stored;
     stored.sensor_type = row->Get_Int(L"SensorType");
     stored.sub_type = row->Get_Int(L"Subtype");
@@ -85,16 +94,13 @@ inline is::Stored_Channel Stored_Of(const Setup_Home& main) {
 inline void Leave_Stored_On_Change(Setup_Home& main, int chosen, int stored) {
     is::Wizard_Flags flags = Flags_Of(main);
     is::Leave_Stored_On_Change(flags, chosen, stored);
-    main.isEditing = flags.isEditing;
-    main.isCopying = flags.isCopying;
+    main.Keep_Stored_Channel(flags.isEditing, flags.isCopying);
 }
 
 inline std::array<std::uint8_t, 20> Physical_Slots(const Setup_Home& main) {
-    return main.channelSlotUsed ? *main.channelSlotUsed : std::array<std::uint8_t, 20>{};
+    return main.Used_Channel_Slots();
 }
-inline std::array<std::uint8_t, 16> Math_Slots(const Setup_Home& main) {
-    return main.virtualSlotUsed ? *main.virtualSlotUsed : std::array<std::uint8_t, 16>{};
-}
+inline std::array<std::uint8_t, 16> Math_Slots(const Setup_Home& main) { return main.Used_Math_Slots(); }
 
 using xaml::Handler_Result;
 

@@ -31,7 +31,7 @@ void AddChannel_InputSetup::SetInputType() {
     const int t = Selected(InputType);
     const int s = Selected(SensorType);
     const int sub = Selected(SensorRange);
-    const auto& range_page = main->pAddChannel_DataRange;
+    AddChannel_DataRange* const range_page = main->Range_Page();
     if (!range_page) {
         Show(SensorTypeSelector);
         Show(SubTypeSelector);
@@ -41,7 +41,7 @@ void AddChannel_InputSetup::SetInputType() {
     }
     range_page->Start_From_Input(t, s, sub);
     Select(range_page->DecimalPlaces, 0);
-    if (main->isPhysicalInput.load() == 0)
+    if (!main->Is_Physical_Input())
         Apply_Virtual_Preset(*range_page);
     else
         Apply_Physical_Preset(*range_page, t, s, sub);
@@ -116,9 +116,9 @@ void AddChannel_InputSetup::Apply_Physical_Preset(AddChannel_DataRange& range_pa
     if (plan.reselect_index) {
         // The terminal found again is the edited channel's own: it is no other channel's, so
         // it is free for this edit before it is selected.
-        if (main->editMode.load() == 1) {
-            main->editChannelNumber1 = *plan.reselect_index;
-            main->editChannelNumber2 = -1;
+        if (main->Wizard_State().editMode == 1) {
+            main->Set_Edited_Slot(0, *plan.reselect_index);
+            main->Set_Edited_Slot(1, -1);
         }
         Select(ChannelNumber, *plan.reselect_index);
     }
@@ -147,8 +147,7 @@ void AddChannel_InputSetup::Apply_Virtual_Preset(AddChannel_DataRange& range_pag
         if (CHBLinearScaleConstTextbox) CHBLinearScaleConstTextbox->Set_Text(plan.chb_scale);
         if (plan.math_index) {
             // Stored first: the list's own handler takes the edited channel's slot as its own.
-            main->currentVirtualChannelIndex = *plan.math_index;
-            main->newVirtualChannelIndex = *plan.math_index;
+            main->Set_Edited_Math_Slot(*plan.math_index);
             Select(VirtualChannelNumberComboBox, *plan.math_index);
         }
     }

@@ -42,3 +42,34 @@ void ChannelList::SelectAllChannels_Click() {
     auto event = platform::Named_Event::Create_Or_Open(named_objects::Channel_Select_Event);
     (void)event.Set();
 }
+
+void ChannelList::Show_Rows(std::shared_ptr<platform::xaml::Property_Bag> context) {
+    if (Channels) Channels->Set_Data_Context(std::move(context));
+}
+
+void ChannelList::Enable_List(bool enabled) {
+    Enable_Select_All(enabled);
+    if (Channels) Channels->Set_Is_Enabled(enabled);
+}
+
+void ChannelList::Enable_Select_All(bool enabled) {
+    if (SelectAllChannels) SelectAllChannels->Set_Is_Enabled(enabled);
+}
+
+void ChannelList::Check_Select_All(bool checked) {
+    if (SelectAllChannels) SelectAllChannels->Set_Is_Checked(checked);
+}
+
+void ChannelList::Show_Help() {
+    if (HelpScreen) HelpScreen->Set_Visibility(platform::xaml::Visibility::Visible);
+}
+
+int ChannelList::Row_Count() const { return Channels ? static_cast<int>(Channels->Item_Count()) : 0; }
+
+void ChannelList::Scroll_To_Top() {
+    if (Channels) (void)Channels->Scroll_To_Vertical_Offset(0.0);
+}
+
+void ChannelList::Scroll_To_Row(int row) {
+    if (Channels) (void)Channels->Scroll_Into_View(row);
+}

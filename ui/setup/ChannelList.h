@@ -31,5 +31,18 @@ public:
     // whole list and "ChannelSelectEvent" set once.
     void SelectAllChannels_Click();
 
+    // ---- Operations of the home page ----
+    // The rows shown: the home page's channel list context.
+    void Show_Rows(std::shared_ptr<platform::xaml::Property_Bag> context);
+    // The header box and the rows taking touches, or not (while a delete question is open).
+    void Enable_List(bool enabled);
+    void Enable_Select_All(bool enabled);
+    // The header box's mark set without its click: the rows stay as they are.
+    void Check_Select_All(bool checked);
+    void Show_Help();
+    [[nodiscard]] int Row_Count() const;
+    void Scroll_To_Top();
+    void Scroll_To_Row(int row);
+
     CHANNELLIST_ELEMENTS(PAGE_ELEMENT_MEMBER)
 };

@@ -15,6 +15,7 @@
 #include "ui/core/Row_List.h"
 #include "ui/core/Row_Models.h"
 #include "ui/core/Utility_Manager.h"
+#include "ui/setup/Input_Setup_Rules.h"
 
 namespace platform::xaml {
 class Property_Bag;
@@ -43,10 +44,6 @@ public:
     virtual int getNextVirtualChannelIndex() = 0;
     virtual bool Validate_Channel_Input() = 0;
 
-    // The channel wizard's two pages, as each reaches the other (empty while not open).
-    std::shared_ptr<AddChannel_InputSetup> pAddChannel_InputSetup;
-    std::shared_ptr<AddChannel_DataRange> pAddChannel_DataRange;
-
     // The lists the setup pages show and select in.
     std::shared_ptr<Row_List<InputChannel>> m_pChannelCollection;
     std::shared_ptr<Row_List<::AlarmSetting>> m_pAlarmCollection;
@@ -56,10 +53,83 @@ public:
     // 1: 24-hour clock, 0: 12-hour.
     std::atomic<int> timeFormat{1};
 
-    // The channel wizard's state (the wizard pages read and write these on the UI thread): the
-    // edited or copied channel's stored settings still shown, the slots in use, the model, the
-    // wizard opened to edit, the slot or two slots of the edited channel (-1 in the second for one
-    // slot), and the math slot of the edited math channel with the one it moves to on save.
+    // ---- The channel wizard (UI thread) ----
+    // Its two pages, as each reaches the other (nullptr while not made).
+    AddChannel_InputSetup* Input_Page() const { return pAddChannel_InputSetup.get(); }
+    AddChannel_DataRange* Range_Page() const { return pAddChannel_DataRange.get(); }
+    int Model() const { return modelNumber.load(); }
+    // A physical input (true) or a virtual math channel.
+    bool Is_Physical_Input() const { return isPhysicalInput.load() != 0; }
+    void Set_Physical_Input(bool physical) { isPhysicalInput = physical ? 1 : 0; }
+    // The wizard opened for an edit or a copy of a stored channel (whose row the home page then
+    // keeps as the edited channel): the slots of an earlier edit are not this channel's.
+    void Begin_Edit(bool copy) {
+        editMode = copy ? 0 : 1;
+        copyMode = copy ? 1 : 0;
+        isEditing = copy ? 0 : 1;
+        isCopying = copy ? 1 : 0;
+        isEditChannel = copy ? 0 : 1;
+        editChannelNumber1 = -1;
+        editChannelNumber2 = -1;
+    }
+    // The edited channel saved: what the wizard opens next is no edit.
+    void End_Edit() {
+        editMode = 0;
+        isEditing = 0;
+        isCopying = 0;
+        isEditChannel = 0;
+    }
+    // How the wizard was opened (Add, Edit, Copy) and whether the stored channel is still shown.
+    input_setup::Wizard_Flags Wizard_State() const {
+        input_setup::Wizard_Flags flags;
+        flags.isEditing = isEditing.load();
+        flags.isCopying = isCopying.load();
+        flags.isEditChannel = isEditChannel.load();
+        flags.editMode = editMode.load() != 0;
+        flags.copyMode = copyMode.load() != 0;
+        return flags;
+    }
+    // The edited or copied channel's stored settings are shown (until the operator changes them).
+    bool Shows_Stored_Channel() const { return isEditing.load() != 0 || isCopying.load() != 0; }
+    void Keep_Stored_Channel(int editing, int copying) {
+        isEditing = editing;
+        isCopying = copying;
+    }
+    // The first differing choice ends edit and copy for as long as the wizard stays open.
+    void Leave_Stored_Channel() { Keep_Stored_Channel(0, 0); }
+    // The row of the edited or copied channel; nullptr for a new one.
+    const platform::xaml::Property_Bag* Edited_Channel() const { return m_pEditChannelData.get(); }
+    // The slot or two slots of the edited channel (-1 in the second for one slot).
+    int Edited_Slot(int which) const {
+        return which == 0 ? editChannelNumber1.load() : editChannelNumber2.load();
+    }
+    void Set_Edited_Slot(int which, int slot) {
+        (which == 0 ? editChannelNumber1 : editChannelNumber2) = slot;
+    }
+    // The math slot of the edited math channel, and the one it moves to on save.
+    int Edited_Math_Slot() const { return currentVirtualChannelIndex.load(); }
+    void Set_Edited_Math_Slot(int slot) {
+        currentVirtualChannelIndex = slot;
+        newVirtualChannelIndex = slot;
+    }
+    void Move_Math_Slot_To(int slot) { newVirtualChannelIndex = slot; }
+    // The slots in use: inputs (analog 0-15, digital 16-19), and math channels.
+    std::array<std::uint8_t, 20> Used_Channel_Slots() const {
+        return channelSlotUsed ? *channelSlotUsed : std::array<std::uint8_t, 20>{};
+    }
+    std::array<std::uint8_t, 16> Used_Math_Slots() const {
+        return virtualSlotUsed ? *virtualSlotUsed : std::array<std::uint8_t, 16>{};
+    }
+
+protected:
+    Setup_Home() = default;
+
+    // The channel wizard's state, the home page's own: the wizard's pages, the edited or copied
+    // channel's stored settings still shown, the slots in use, the model, the wizard opened to
+    // edit, the slot or two slots of the edited channel (-1 in the second for one slot), and the
+    // math slot of the edited math channel with the one it moves to on save.
+    std::shared_ptr<AddChannel_InputSetup> pAddChannel_InputSetup;
+    std::shared_ptr<AddChannel_DataRange> pAddChannel_DataRange;
     std::shared_ptr<platform::xaml::Property_Bag> m_pEditChannelData;
     std::unique_ptr<std::array<std::uint8_t, 20>> channelSlotUsed;
     std::unique_ptr<std::array<std::uint8_t, 16>> virtualSlotUsed;
@@ -69,9 +139,6 @@ public:
     std::atomic<int> isEditing{0}, isCopying{0}, isEditChannel{0};
     std::atomic<int> editChannelNumber1{-1}, editChannelNumber2{-1};
     std::atomic<int> currentVirtualChannelIndex{-1}, newVirtualChannelIndex{-1};
-
-protected:
-    Setup_Home() = default;
 };
 
 // The home page the setup pages sit on, empty before there is one.
