@@ -175,7 +175,7 @@ struct Item_Binding {
     Rule Check = nullptr;
     Item_Form Form = Item_Form::As_Stored;
 
-    bool Is_Text() const { return std::holds_alternative<Text_Value Row::*>(Value); }
+    constexpr bool Is_Text() const { return std::holds_alternative<Text_Value Row::*>(Value); }
 };
 
 // The row of the key in a table (compared without regard to case), or null.
