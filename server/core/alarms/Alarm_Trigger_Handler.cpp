@@ -250,11 +250,12 @@ int Alarm_Trigger_Handler::Parse_Alarm_Trigger_Info(Reply_Text& reply, std::uint
     auto first = position.Next_Token();
     Reply_Text payload;
     bool listing = false;
+    bool listing_refused = false;
     switch (code) {
         case Alarm_Code: Process_Alarm(position, first); break;
         case Alarm_Listing_Code:
-            Process_Listing(position, first, "ACHL", table_->Alarms.IDs, table_->Alarms.Count,
-                            Alarm_Delete_Count, payload);
+            listing_refused = !Process_Listing(position, first, "ACHL", table_->Alarms.IDs,
+                                               table_->Alarms.Count, Alarm_Delete_Count, payload);
             listing = true;
             break;
         case Alarm_Delete_Code: Process_Alarm_Delete(first, position); break;
@@ -264,7 +265,7 @@ int Alarm_Trigger_Handler::Parse_Alarm_Trigger_Info(Reply_Text& reply, std::uint
         case Start_Listing_Code:
         case Stop_Listing_Code: {
             const std::size_t half = code == Start_Listing_Code ? Start_Half : Stop_Half;
-            Process_Listing(
+            listing_refused = !Process_Listing(
                 position, first, "TCHTL", table_->Thresholds[half].IDs, table_->Thresholds[half].Count,
                 half == Start_Half ? Start_Threshold_Delete_Count : Stop_Threshold_Delete_Count, payload);
             listing = true;
@@ -284,9 +285,10 @@ int Alarm_Trigger_Handler::Parse_Alarm_Trigger_Info(Reply_Text& reply, std::uint
     }
 
     const Payload_Outcome outcome = listing ? Payload_Outcome::Queries : Build_Payload(slots_, payload);
+    bool refused = listing_refused;
     if (value_refused_ || outcome == Payload_Outcome::Refused) {
         // A value outside what its item takes refuses the whole request: nothing of it is stored.
-        if (value_refused_) (void)Format_Result_Item(payload, ERRID_Refused);
+        refused = true;
         if (before) *table_ = std::move(*before);
     } else if (outcome == Payload_Outcome::Accepted) {
         bool written = true;
@@ -301,9 +303,12 @@ int Alarm_Trigger_Handler::Parse_Alarm_Trigger_Info(Reply_Text& reply, std::uint
             case Write::None: break;
         }
         // A write the settings library refused is reported, not answered as done.
-        if (!written) (void)Format_Result_Item(payload, ERRID_Refused);
+        refused = !written;
     }
-    if (!Format_Frame(reply, code, payload.View())) Format_Error_Frame(reply, code, ERRID_Refused);
+    if (refused)
+        Format_Result_Frame(reply, code, ERRID_Refused);
+    else
+        Format_Reply(reply, code, payload.View());
     return 0;
 }
 
@@ -428,17 +433,14 @@ void Alarm_Trigger_Handler::Process_Threshold(Request_Cursor position, std::opti
         value_refused_ = true;
 }
 
-void Alarm_Trigger_Handler::Process_Listing(Request_Cursor position, std::optional<std::string_view> first,
+bool Alarm_Trigger_Handler::Process_Listing(Request_Cursor position, std::optional<std::string_view> first,
                                             std::string_view key, std::span<std::int32_t> ids,
                                             std::size_t count, std::int32_t& delete_count,
                                             Reply_Text& payload) {
     payload.Clear();
     for (auto token = first; token; token = position.Next_Token()) {
         if (!Same_Key(*token, key)) continue;
-        if (position.Next_Token() != Status_Query) {
-            (void)Format_Result_Item(payload, ERRID_Refused);
-            return;
-        }
+        if (position.Next_Token() != Status_Query) return false;
         (void)payload.Append(key);
         (void)payload.Append(' ');
         if (channels_->Count > 0 && count > 0) {
@@ -454,9 +456,10 @@ void Alarm_Trigger_Handler::Process_Listing(Request_Cursor position, std::option
             delete_count = 0;
         }
         (void)payload.Append(';');
-        return;
+        return true;
     }
     // A request that never names the listing skips every token and answers an empty payload.
+    return true;
 }
 
 void Alarm_Trigger_Handler::Process_Alarm_Delete(std::optional<std::string_view> first,

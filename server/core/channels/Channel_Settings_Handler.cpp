@@ -501,8 +501,7 @@ Channel_Settings_Handler::Outcome Channel_Settings_Handler::Build_Channel_Payloa
         outcome = Outcome::Refused;
         errid = ERRID_Refused;
     }
-    if (outcome == Outcome::Accepted) (void)Format_Result_Item(payload_, ERRID_Accepted);
-    if (outcome == Outcome::Refused) (void)Format_Result_Item(payload_, errid);
+    if (outcome == Outcome::Refused) error_number_ = errid;
     return outcome;
 }
 
@@ -535,23 +534,30 @@ int Channel_Settings_Handler::Parse_Channel_Info(Reply_Text& reply, std::uint16_
     if (outcome == Outcome::Accepted && code == Select_Code && current_position_ < Channel_Positions &&
         !value_refused_ && !Channel_Is_One_The_Wizard_Could_Make())
         value_refused_ = true;
+    // The request's result, when it is answered by its result alone.
+    std::optional<int> result;
+    if (outcome == Outcome::Refused) result = error_number_;
+    if (outcome == Outcome::Accepted) result = ERRID_Accepted;
     // A value the channel record cannot hold refuses the whole request: nothing is stored, also
     // of the settings before it.
     if (value_refused_) {
-        (void)Format_Result_Item(payload_, ERRID_Refused);
+        result = ERRID_Refused;
     } else if (outcome == Outcome::Accepted && code != Channel_Delete_Code) {
         const bool add = static_cast<std::size_t>(current_position_) + 1 > table_.Count;
         m_Add_Channel_Flag = add ? 1 : 0;
         // A write the library refuses (36 channels stored, a text the record cannot hold) stored
         // nothing, and the PC is told so.
         if (Set_Channel_Settings(current_position_) != 0) {
-            (void)Format_Result_Item(payload_, ERRID_Refused);
+            result = ERRID_Refused;
         } else {
             if (add) State.Channel_Count = static_cast<std::uint8_t>(table_.Count + 1);
             Keep_Sampling_Within_Inputs();
         }
     }
-    if (!Format_Frame(reply, code, payload_.View())) Format_Error_Frame(reply, code, ERRID_Refused);
+    if (result)
+        Format_Result_Frame(reply, code, *result);
+    else
+        Format_Reply(reply, code, payload_.View());
 
     for (std::size_t p = 0; p < Channel_Positions; ++p) {
         State.Channel_ID_Table[p] = static_cast<std::uint16_t>(table_.IDs[p] & 0xFFFFu);

@@ -194,10 +194,11 @@ int Data_Session_Command::Process_Command(Reply_Text& reply, std::uint16_t code,
     Get_Data_Session_Settings();
     auto first = position.Next_Token();
     if (!first) {
-        Format_Error_Frame(reply, code, ERRID_Refused);
+        Format_Result_Frame(reply, code, ERRID_Refused);
         return 0;
     }
     Reply_Text payload;
+    bool refused = false;
     if (code == File_Code || code == Rate_Code) {
         const std::int32_t published = State.Sampling_Rate;
         const bool rates = code == Rate_Code;
@@ -216,15 +217,18 @@ int Data_Session_Command::Process_Command(Reply_Text& reply, std::uint16_t code,
         // A value outside its item's range refuses the whole request: nothing of it is stored.
         if (value_refused_) {
             State.Sampling_Rate = published;
-            (void)Format_Result_Item(payload, ERRID_Refused);
+            refused = true;
         } else if (outcome == Payload_Outcome::Accepted && Set_Data_Session_Settings() != 0) {
             // What the library refuses was not stored, and the PC must not believe it was.
-            (void)Format_Result_Item(payload, ERRID_Refused);
+            refused = true;
         }
-    } else if (!Answer_List_Queries(code, position, *first, payload)) {
-        (void)Format_Result_Item(payload, ERRID_Refused);
+    } else {
+        refused = !Answer_List_Queries(code, position, *first, payload);
     }
-    if (!Format_Frame(reply, code, payload.View())) Format_Error_Frame(reply, code, ERRID_Refused);
+    if (refused)
+        Format_Result_Frame(reply, code, ERRID_Refused);
+    else
+        Format_Reply(reply, code, payload.View());
     return 0;
 }
 

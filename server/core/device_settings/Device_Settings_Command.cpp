@@ -315,7 +315,7 @@ int Command::Parse_Device_Settings_Info(Reply_Text& reply, std::uint16_t code, R
 
     auto first = position.Next_Token();
     if (!first) {
-        Format_Error_Frame(reply, code, ERRID_Refused);
+        Format_Result_Frame(reply, code, ERRID_Refused);
         return 0;
     }
     if (code == Restore_Defaults_Code) {
@@ -337,8 +337,9 @@ int Command::Parse_Device_Settings_Info(Reply_Text& reply, std::uint16_t code, R
     Reply_Text payload;
     Payload_Outcome outcome = Build_Payload(slots_, payload);
     if (value_refused_ || clock_refused || (outcome == Payload_Outcome::Accepted && !Set_Device_Settings()))
-        (void)Format_Result_Item(payload, ERRID_Refused);
-    if (!Format_Frame(reply, code, payload.View())) Format_Error_Frame(reply, code, ERRID_Refused);
+        Format_Result_Frame(reply, code, ERRID_Refused);
+    else
+        Format_Reply(reply, code, payload.View());
     return 0;
 }
 
