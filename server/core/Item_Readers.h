@@ -210,7 +210,7 @@ struct Items_Read {
     // A value of a key of the table was refused (an unknown key is no value).
     bool Value_Refused = false;
 
-    bool Has(std::size_t row) const { return ((Given >> row) & 1u) != 0; }
+    bool Has(std::size_t row) const { return row < 64 && ((Given >> row) & 1u) != 0; }
 };
 
 // Steps of the handler frame after the first key token: every key found in the table is read
@@ -303,7 +303,9 @@ Items_Read Read_Items(Row& row, std::span<const Item_Binding<Row, std::type_iden
             slot->Refuse();
             return result;
         }
-        const auto bit = std::uint64_t{1} << static_cast<unsigned>(binding - table.data());
+        // Rows past the 64th are read as any other; only the report leaves them out.
+        const auto place = static_cast<std::size_t>(binding - table.data());
+        const std::uint64_t bit = place < 64 ? std::uint64_t{1} << place : 0;
         switch (Read_Item(row, *binding, *key, position, *slot)) {
             case Item_Read::Query: result.Answered |= bit; break;
             case Item_Read::Written:
