@@ -34,7 +34,7 @@ int Battery_Command::Process_Command(Reply_Text& reply, std::uint16_t code, Requ
 
     auto first = position.Next_Token();
     if (!first) {
-        Format_Error_Frame(reply, code, ERRID_Refused);
+        Format_Result_Frame(reply, code, ERRID_Refused);
         return 0;
     }
     if (code == Battery_Code) {
@@ -44,7 +44,7 @@ int Battery_Command::Process_Command(Reply_Text& reply, std::uint16_t code, Requ
     }
     Reply_Text payload;
     (void)Build_Payload(slots_, payload);
-    if (!Format_Frame(reply, code, payload.View())) Format_Error_Frame(reply, code, ERRID_Refused);
+    Format_Reply(reply, code, payload.View());
     return 0;
 }
 

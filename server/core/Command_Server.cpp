@@ -59,7 +59,7 @@ int Command_Server::Process_Request(Serial_Port* port, std::string_view text, st
     reply_text_.Clear();
 
     if (text.size() >= Request_Buffer_Size) {
-        Format_Error_Frame(reply_text_, Header_Code(text), ERRID_Refused);
+        Format_Result_Frame(reply_text_, Header_Code(text), ERRID_Refused);
         if (!internal) Send(port, reply_text_.View());
         if (internal) Copy_Reply(reply_text_.View(), reply);
         return -1;
@@ -113,7 +113,7 @@ int Command_Server::Process_Request(Serial_Port* port, std::string_view text, st
 
 void Command_Server::Refuse_Request(Serial_Port* port, std::string_view beginning) {
     std::lock_guard lock(request_lock_);
-    Format_Error_Frame(reply_text_, Header_Code(beginning), ERRID_Refused);
+    Format_Result_Frame(reply_text_, Header_Code(beginning), ERRID_Refused);
     Send(port, reply_text_.View());
 }
 

@@ -65,7 +65,7 @@ int Device_Command::Process_Command(Reply_Text& reply, std::uint16_t code, Reque
         return 0;
     }
     if (!first) {
-        Format_Error_Frame(reply, code, ERRID_Refused);
+        Format_Result_Frame(reply, code, ERRID_Refused);
         return 0;
     }
     switch (code) {
@@ -78,7 +78,7 @@ int Device_Command::Process_Command(Reply_Text& reply, std::uint16_t code, Reque
     }
     Reply_Text payload;
     (void)Build_Payload(slots_, payload);
-    if (!Format_Frame(reply, code, payload.View())) Format_Error_Frame(reply, code, ERRID_Refused);
+    Format_Reply(reply, code, payload.View());
     return 0;
 }
 

@@ -124,38 +124,101 @@ Payload_Outcome Build_Payload(const Item_Slots<Count>& slots, Reply_Text& payloa
 // a key or a password is only written.
 enum class Item_Access : std::uint8_t { Read_Write, Read_Only, Write_Only };
 
-// One key of a command code, the value it reads or writes in `Row` (the handler or its table)
-// and what the value may be: a number between its two ends (both taken), a text of at most its
-// longest length. A number binding cannot be written without its ends.
-template <class Row>
+// How a number is shown to the PC: as the row holds it, or one more (a count the PC starts at 1;
+// a value the PC writes is stored as it is given).
+enum class Item_Form : std::uint8_t { As_Stored, Plus_One };
+
+// What a group's rows carry besides the value: nothing for most.
+struct No_Use {};
+
+// One key of a command code, the value it reads or writes in `Row` (the handler or a row of its
+// table) and what the value may be: a number between its two ends (both taken), a text of at most
+// its longest length (in bytes), and what `Check` takes once the value is in the row (a rule that
+// reads the value with the rest of the row, such as a name's). A number binding cannot be written
+// without its ends. `Also` holds what the group itself does with the key (where a value goes when
+// it is saved, which checks it starts).
+template <class Row, class Use = No_Use>
 struct Item_Binding {
     using Value_Member =
         std::variant<Text_Value Row::*, std::int32_t Row::*, std::uint16_t Row::*, float Row::*>;
+    using Rule = bool (*)(const Row& row);
 
     constexpr Item_Binding(std::string_view key, Text_Value Row::*text,
                            std::size_t longest = Text_Value::Capacity,
-                           Item_Access access = Item_Access::Read_Write)
-        : Key(key), Value(text), High(static_cast<double>(longest)), Access(access) {}
+                           Item_Access access = Item_Access::Read_Write, Use also = {}, Rule check = nullptr)
+        : Key(key),
+          Value(text),
+          High(static_cast<double>(longest)),
+          Access(access),
+          Also(also),
+          Check(check) {}
     template <class Number>
         requires(!std::is_same_v<Number, Text_Value>)
     constexpr Item_Binding(std::string_view key, Number Row::*number, double low, double high,
-                           Item_Access access = Item_Access::Read_Write)
-        : Key(key), Value(number), Low(low), High(high), Access(access) {}
+                           Item_Access access = Item_Access::Read_Write, Use also = {}, Rule check = nullptr,
+                           Item_Form form = Item_Form::As_Stored)
+        : Key(key),
+          Value(number),
+          Low(low),
+          High(high),
+          Access(access),
+          Also(also),
+          Check(check),
+          Form(form) {}
 
     std::string_view Key;
     Value_Member Value;
     double Low = 0;   // numbers: the smallest value taken
     double High = 0;  // numbers: the largest value taken; texts: the longest length
     Item_Access Access = Item_Access::Read_Write;
+    Use Also{};
+    Rule Check = nullptr;
+    Item_Form Form = Item_Form::As_Stored;
+
+    constexpr bool Is_Text() const { return std::holds_alternative<Text_Value Row::*>(Value); }
+};
+
+// The row of the key in a table (compared without regard to case), or null.
+template <class Row, class Use>
+const Item_Binding<Row, Use>* Find_Binding(std::span<const Item_Binding<Row, Use>> table,
+                                           std::string_view key) {
+    for (const auto& binding : table) {
+        if (Same_Key(binding.Key, key)) return &binding;
+    }
+    return nullptr;
+}
+
+// What reading one item came to.
+enum class Item_Read : std::uint8_t {
+    Query,    // the slot holds the item text
+    Written,  // the value is in the row
+    Refused,  // no value, none the item's type holds, outside the ends, or one the check refuses:
+              // the row keeps what it held
+};
+
+// Reads the value token of one item after its key from `position` (moved past it) into `slot`:
+// a query gives the item text, a value is stored in the row only when it is within the binding's
+// ends and its check takes it.
+template <class Row, class Use>
+Item_Read Read_Item(Row& row, const Item_Binding<Row, Use>& binding, std::string_view key,
+                    Request_Cursor& position, Item_Slot& slot);
+
+// The rows of a table that a request reached, as bits by their place in the table.
+struct Items_Read {
+    std::uint64_t Given = 0;     // given a value that was stored
+    std::uint64_t Answered = 0;  // asked, or given a value that was stored
+    // A value of a key of the table was refused (an unknown key is no value).
+    bool Value_Refused = false;
+
+    bool Has(std::size_t row) const { return row < 64 && ((Given >> row) & 1u) != 0; }
 };
 
 // Steps of the handler frame after the first key token: every key found in the table is read
-// by the reader of its type into the next slot and kept only within the binding's ends; the first
-// key not in the table (or one more than the slots), and a value for a read-only item, end the
-// reading with a refused slot.
-template <class Handler, std::size_t Count>
-void Read_Items(Handler& handler, std::span<const Item_Binding<Handler>> table, Request_Cursor position,
-                std::string_view first_key, Item_Slots<Count>& slots);
+// by `Read_Item` into the next slot; the first key not in the table (or one more than the slots),
+// and a value for a read-only item, end the reading with a refused slot.
+template <class Row, class Use = No_Use, std::size_t Count>
+Items_Read Read_Items(Row& row, std::span<const Item_Binding<Row, std::type_identity_t<Use>>> table,
+                      Request_Cursor position, std::string_view first_key, Item_Slots<Count>& slots);
 
 // ---- templates
 
@@ -166,78 +229,93 @@ Payload_Outcome Build_Payload(const Item_Slots<Count>& slots, Reply_Text& payloa
     return Build_Payload_From(slots.Used(), slots.Overflow(), payload);
 }
 
-template <class Handler, std::size_t Count>
-void Read_Items(Handler& handler, std::span<const Item_Binding<Handler>> table, Request_Cursor position,
-                std::string_view first_key, Item_Slots<Count>& slots) {
-    const auto find = [&](std::string_view key) -> const Item_Binding<Handler>* {
-        for (const auto& row : table) {
-            if (Same_Key(row.Key, key)) return &row;
-        }
-        return nullptr;
-    };
+template <class Row, class Use>
+Item_Read Read_Item(Row& row, const Item_Binding<Row, Use>& binding, std::string_view key,
+                    Request_Cursor& position, Item_Slot& slot) {
+    // Read into a copy: a value outside what the item takes is refused and nothing is stored.
+    const Item_Read read = std::visit(
+        [&](auto member) {
+            auto& stored = row.*member;
+            using Value = std::remove_reference_t<decltype(stored)>;
+            Value value = stored;
+            if constexpr (std::is_same_v<Value, Text_Value>) {
+                position = Handle_String_Item(position, key, value, slot);
+            } else if constexpr (std::is_same_v<Value, std::int32_t>) {
+                if (binding.Form == Item_Form::Plus_One)
+                    value = static_cast<std::int32_t>(static_cast<std::uint32_t>(value) + 1u);
+                position = Handle_Int_Item(position, key, value, slot);
+            } else if constexpr (std::is_same_v<Value, std::uint16_t>) {
+                position = Handle_UShort_Item(position, key, value, slot);
+            } else {
+                position = Handle_Float_Item(position, key, value, slot);
+            }
+            const auto status = slot.Status.View();
+            if (status == Status_Query) return Item_Read::Query;
+            if (status == Status_Refused) return Item_Read::Refused;
+            bool taken = true;
+            if constexpr (std::is_same_v<Value, Text_Value>) {
+                taken = static_cast<double>(value.Length()) <= binding.High;
+            } else {
+                // Compared as the value is held: an end typed in full rounds as a value does.
+                taken = value >= static_cast<Value>(binding.Low) && value <= static_cast<Value>(binding.High);
+            }
+            if (taken && binding.Check != nullptr) {
+                const Value before = stored;
+                stored = value;
+                taken = binding.Check(row);
+                if (!taken) stored = before;
+            } else if (taken) {
+                stored = value;
+            }
+            if (!taken) slot.Refuse();
+            return taken ? Item_Read::Written : Item_Read::Refused;
+        },
+        binding.Value);
+    if (read == Item_Read::Query && binding.Access == Item_Access::Write_Only) {
+        // Asked for a key or a password: the item is there, its value never is.
+        slot.Item.Clear();
+        (void)slot.Item.Append(key);
+        (void)slot.Item.Append(' ');
+    }
+    return read;
+}
+
+template <class Row, class Use, std::size_t Count>
+Items_Read Read_Items(Row& row, std::span<const Item_Binding<Row, std::type_identity_t<Use>>> table,
+                      Request_Cursor position, std::string_view first_key, Item_Slots<Count>& slots) {
+    Items_Read result;
     // A value for a read-only item refuses the whole request before anything of it is stored.
     Request_Cursor look = position;
     for (std::optional<std::string_view> key = first_key; key; key = look.Next_Token()) {
-        const Item_Binding<Handler>* binding = find(*key);
+        const auto* binding = Find_Binding(table, *key);
         if (binding == nullptr) break;
-        const bool text = std::holds_alternative<Text_Value Handler::*>(binding->Value);
-        auto value = look.Next_Token(text ? Text_Value_Separators : Token_Separators);
+        auto value = look.Next_Token(binding->Is_Text() ? Text_Value_Separators : Token_Separators);
         if (binding->Access == Item_Access::Read_Only && value && *value != Status_Query) {
             if (Item_Slot* slot = slots.Take()) slot->Refuse();
-            return;
+            return result;
         }
     }
-    std::optional<std::string_view> key = first_key;
-    while (key) {
-        const Item_Binding<Handler>* binding = find(*key);
+    for (std::optional<std::string_view> key = first_key; key; key = position.Next_Token()) {
+        const auto* binding = Find_Binding(table, *key);
         Item_Slot* slot = slots.Take();
-        if (slot == nullptr) return;
+        if (slot == nullptr) return result;
         if (binding == nullptr) {
             slot->Refuse();
-            return;
+            return result;
         }
-        // Read into a copy: a value outside what the item takes is refused and nothing is stored.
-        position = std::visit(
-            [&](auto member) {
-                auto& stored = handler.*member;
-                using Value = std::remove_reference_t<decltype(stored)>;
-                Value value = stored;
-                Request_Cursor after = position;
-                if constexpr (std::is_same_v<Value, Text_Value>) {
-                    after = Handle_String_Item(position, *key, value, *slot);
-                } else if constexpr (std::is_same_v<Value, std::int32_t>) {
-                    after = Handle_Int_Item(position, *key, value, *slot);
-                } else if constexpr (std::is_same_v<Value, std::uint16_t>) {
-                    after = Handle_UShort_Item(position, *key, value, *slot);
-                } else {
-                    after = Handle_Float_Item(position, *key, value, *slot);
-                }
-                const auto status = slot->Status.View();
-                if (status == Status_Query || status == Status_Refused) return after;
-                bool taken = true;
-                if constexpr (std::is_same_v<Value, Text_Value>) {
-                    taken = static_cast<double>(value.Length()) <= binding->High;
-                } else {
-                    // Compared as the value is held: an end typed in full rounds as a value does.
-                    taken = value >= static_cast<Value>(binding->Low) &&
-                            value <= static_cast<Value>(binding->High);
-                }
-                if (taken) {
-                    stored = value;
-                } else {
-                    slot->Refuse();
-                }
-                return after;
-            },
-            binding->Value);
-        if (binding->Access == Item_Access::Write_Only && slot->Status.View() == Status_Query) {
-            // Asked for a key or a password: the item is there, its value never is.
-            slot->Item.Clear();
-            (void)slot->Item.Append(*key);
-            (void)slot->Item.Append(' ');
+        // Rows past the 64th are read as any other; only the report leaves them out.
+        const auto place = static_cast<std::size_t>(binding - table.data());
+        const std::uint64_t bit = place < 64 ? std::uint64_t{1} << place : 0;
+        switch (Read_Item(row, *binding, *key, position, *slot)) {
+            case Item_Read::Query: result.Answered |= bit; break;
+            case Item_Read::Written:
+                result.Answered |= bit;
+                result.Given |= bit;
+                break;
+            case Item_Read::Refused: result.Value_Refused = true; break;
         }
-        key = position.Next_Token();
     }
+    return result;
 }
 
 }  // namespace server

@@ -196,5 +196,71 @@ TEST(Read_Items, UnknownKeyStopsTheReadingAndMoreItemsThanSlotsAreRefused) {
     EXPECT_EQ(payload.View(), "ERRID 15234;");
 }
 
+// A row as a group's table holds it: a number with ends, one the PC counts from 1, a text with a
+// check that reads it in the row, and a key that is only written.
+struct Sample_Row {
+    std::int32_t Count = 4;
+    std::int32_t Number = 0;
+    Text_Value Name;
+    std::uint16_t Key = 7;
+};
+
+TEST(Read_Items, EachRowIsReadAsItsBindingSaysAndTheReadingReportsWhatItReached) {
+    using Binding = Item_Binding<Sample_Row>;
+    static constexpr Binding::Rule No_X = [](const Sample_Row& row) {
+        return row.Name.View().find('x') == std::string_view::npos;
+    };
+    static constexpr Binding Table[] = {
+        {"COUNT", &Sample_Row::Count, 0, 10},
+        {"NUMBER", &Sample_Row::Number, -5, 100, Item_Access::Read_Write, {}, nullptr, Item_Form::Plus_One},
+        {"NAME", &Sample_Row::Name, 8, Item_Access::Read_Write, {}, No_X},
+        {"KEY", &Sample_Row::Key, 0, 65535, Item_Access::Write_Only},
+    };
+    struct Case {
+        std::string_view request;
+        std::string_view payload;
+        std::uint64_t given;
+        bool value_refused;
+        std::int32_t count, number;
+        std::string_view name;
+        std::uint16_t key;
+    };
+    const Case cases[] = {
+        {"COUNT ? NUMBER ? NAME ?", "COUNT 4;NUMBER 1;NAME ab;", 0, false, 4, 0, "ab", 7},
+        // A number the PC counts from 1 is stored as it is given.
+        {"NUMBER 5", "ERRID 15001;", 0b0010, false, 4, 5, "ab", 7},
+        {"COUNT 10 NAME abc", "ERRID 15001;", 0b0101, false, 10, 0, "abc", 7},
+        // Outside the ends, over the longest length, refused by the check: nothing is stored.
+        {"COUNT 11", "ERRID 15234;", 0, true, 4, 0, "ab", 7},
+        {"NAME abcdefghi", "ERRID 15234;", 0, true, 4, 0, "ab", 7},
+        {"NAME box", "ERRID 15234;", 0, true, 4, 0, "ab", 7},
+        // A refused value is reported also behind a value that was taken.
+        {"COUNT 3 NUMBER 101", "ERRID 15001;", 0b0001, true, 3, 0, "ab", 7},
+        // The key is answered without its value, and written.
+        {"KEY ?", "KEY ;", 0, false, 4, 0, "ab", 7},
+        {"KEY 9", "ERRID 15001;", 0b1000, false, 4, 0, "ab", 9},
+        // An unknown key is no refused value: the reading ends there.
+        {"BOGUS 1 COUNT 2", "ERRID 15234;", 0, false, 4, 0, "ab", 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.request);
+        Sample_Row row;
+        (void)row.Name.Assign("ab");
+        Item_Slots<> slots;
+        Request_Cursor cursor(c.request);
+        const std::string_view first = *cursor.Next_Token();
+        const Items_Read read = Read_Items<Sample_Row>(row, Table, cursor, first, slots);
+        Reply_Text payload;
+        (void)Build_Payload(slots, payload);
+        EXPECT_EQ(payload.View(), c.payload);
+        EXPECT_EQ(read.Given, c.given);
+        EXPECT_EQ(read.Value_Refused, c.value_refused);
+        EXPECT_EQ(row.Count, c.count);
+        EXPECT_EQ(row.Number, c.number);
+        EXPECT_EQ(row.Name.View(), c.name);
+        EXPECT_EQ(row.Key, c.key);
+    }
+}
+
 }  // namespace
 }  // namespace server

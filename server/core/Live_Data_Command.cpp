@@ -16,25 +16,25 @@ Live_Data_Command::Live_Data_Command(Server_State& state)
 int Live_Data_Command::Process_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position) {
     reply.Clear();
     if (code > Last_Data_Code) {
-        Format_Error_Frame(reply, code, ERRID_Refused);
+        Format_Result_Frame(reply, code, ERRID_Refused);
         return -1;
     }
     auto key = position.Next_Token();
     if (!key) return -1;
     if (!Same_Key(*key, "DATA")) {
-        Format_Error_Frame(reply, code, ERRID_Refused);
+        Format_Result_Frame(reply, code, ERRID_Refused);
         return -1;
     }
     // Any other value leaves the reply empty: the PC gets only the checksum byte and CR.
     auto value = position.Next_Token();
     if (value == "1") {
         (void)data_acq_start_.Set();
-        Format_Error_Frame(reply, code, ERRID_Accepted);
+        Format_Result_Frame(reply, code, ERRID_Accepted);
         return 1;
     }
     if (value == "0") {
         (void)data_acq_stop_.Set();
-        Format_Error_Frame(reply, code, ERRID_Accepted);
+        Format_Result_Frame(reply, code, ERRID_Accepted);
         return 0;
     }
     return -1;

@@ -487,12 +487,12 @@ TEST_F(Number_Ranges, EveryKeyOfEveryWriteCommandIsRefusedOrStoredAsSent) {
     keys.push_back({"% 0 0 00526 ", "MWRAP", Shown::Flag});
     for (const char* key : {"SRATE", "LRATE", "LMODE", "E24VE", "IIR"}) keys.push_back({"% 0 0 00527 ", key});
     for (const auto& keyword : channels::Channel_Keywords) {
-        if (std::holds_alternative<Text_Value channels::Channel_Row::*>(keyword.Column)) continue;
-        const bool decimal = std::holds_alternative<float channels::Channel_Row::*>(keyword.Column);
+        if (keyword.Is_Text()) continue;
+        const bool decimal = std::holds_alternative<float channels::Channel_Row::*>(keyword.Value);
         keys.push_back({"% 0 0 00516 CHID 1; ", std::string(keyword.Key),
-                        decimal                                           ? Shown::Decimal
-                        : keyword.Form == channels::Column_Form::Plus_One ? Shown::Plus_One
-                                                                          : Shown::As_Sent});
+                        decimal                               ? Shown::Decimal
+                        : keyword.Form == Item_Form::Plus_One ? Shown::Plus_One
+                                                              : Shown::As_Sent});
     }
     const std::string alarm = "% 0 0 00531 ALMID 1 CHID 1;";
     for (const char* key : {"TFT", "AOUT"}) keys.push_back({alarm, key});

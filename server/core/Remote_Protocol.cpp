@@ -56,13 +56,15 @@ bool Format_Frame(Reply_Text& reply, std::uint16_t code, std::string_view payloa
     return false;
 }
 
-void Format_Error_Frame(Reply_Text& reply, std::uint16_t code, int errid) {
-    char text[64];
-    int n = std::snprintf(text, sizeof text, "%05u 12 ERRID %d; ", static_cast<unsigned>(code), errid);
-    reply.Clear();
-    // Always fits: the head and at most 40 characters.
-    (void)reply.Append(Frame_Head);
-    (void)reply.Append(std::string_view(text, static_cast<std::size_t>(n)));
+void Format_Result_Frame(Reply_Text& reply, std::uint16_t code, int errid) {
+    Fixed_Text<32> payload;
+    // Always fits: the head, the code and at most 17 characters of item.
+    (void)Format_Result_Item(payload, errid);
+    (void)Format_Frame(reply, code, payload.View());
+}
+
+void Format_Reply(Reply_Text& reply, std::uint16_t code, std::string_view payload) {
+    if (!Format_Frame(reply, code, payload)) Format_Result_Frame(reply, code, ERRID_Refused);
 }
 
 std::uint16_t Parse_Command_Code(std::string_view token) {

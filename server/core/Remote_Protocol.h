@@ -49,11 +49,15 @@ inline constexpr std::size_t Usage_Text_Limit = 6;
 // "0xA5 0x00 0x00 %05d %d %s ": code, payload length, payload. The frame replaces the reply's
 // content; false when it does not fit (the reply is then left empty).
 [[nodiscard]] bool Format_Frame(Reply_Text& reply, std::uint16_t code, std::string_view payload);
-// "0xA5 0x00 0x00 %05d 12 ERRID %d; " (the length is written as 12 whatever the number).
-void Format_Error_Frame(Reply_Text& reply, std::uint16_t code, int errid);
 // The result item "ERRID %d;" that stands alone as a payload.
 template <std::size_t Size>
 [[nodiscard]] bool Format_Result_Item(Fixed_Text<Size>& payload, int errid);
+// The one reply of a request that is refused, or answered by its result alone: the frame whose
+// payload is the result item ("0xA5 0x00 0x00 00557 12 ERRID 15234; "). Every group refuses
+// with it.
+void Format_Result_Frame(Reply_Text& reply, std::uint16_t code, int errid);
+// The frame of the payload; a payload the reply cannot hold refuses the request.
+void Format_Reply(Reply_Text& reply, std::uint16_t code, std::string_view payload);
 
 // The command code of a request header: a "%d" conversion of the leading digits (sign allowed,
 // 0 when there are none; values beyond 32 bits saturate), taken as unsigned 16-bit.

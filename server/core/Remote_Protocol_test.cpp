@@ -42,12 +42,33 @@ TEST(Frames, NormalFrameCountsThePayloadAndEndsWithABlank) {
     EXPECT_EQ(reply.View(), "0xA5 0x00 0x00 65535 4 X 1; ");
 }
 
-TEST(Frames, ErrorFrameAlwaysSaysTwelve) {
+TEST(Frames, AResultFrameIsTheResultItemAloneInAFrame) {
+    struct Case {
+        std::uint16_t code;
+        int errid;
+        std::string_view frame;
+    };
+    const Case cases[] = {
+        {557, ERRID_Accepted, "0xA5 0x00 0x00 00557 12 ERRID 15001; "},
+        {527, ERRID_Refused, "0xA5 0x00 0x00 00527 12 ERRID 15234; "},
+        {516, ERRID_No_Channel, "0xA5 0x00 0x00 00516 12 ERRID 15344; "},
+        // The channel group's item without its value: the length is the item's own.
+        {520, 0, "0xA5 0x00 0x00 00520 8 ERRID 0; "},
+    };
+    for (const auto& c : cases) {
+        Reply_Text reply;
+        (void)reply.Assign("old");
+        Format_Result_Frame(reply, c.code, c.errid);
+        EXPECT_EQ(reply.View(), c.frame);
+    }
+}
+
+TEST(Frames, AReplyThatCannotHoldItsPayloadRefusesTheRequest) {
     Reply_Text reply;
-    Format_Error_Frame(reply, 557, ERRID_Accepted);
-    EXPECT_EQ(reply.View(), "0xA5 0x00 0x00 00557 12 ERRID 15001; ");
-    Format_Error_Frame(reply, 520, 0);
-    EXPECT_EQ(reply.View(), "0xA5 0x00 0x00 00520 12 ERRID 0; ");
+    Format_Reply(reply, 100, "X 1;");
+    EXPECT_EQ(reply.View(), "0xA5 0x00 0x00 00100 4 X 1; ");
+    Format_Reply(reply, 100, std::string(Reply_Text_Size, 'x'));
+    EXPECT_EQ(reply.View(), "0xA5 0x00 0x00 00100 12 ERRID 15234; ");
 }
 
 TEST(Frames, APayloadTooLongForTheReplyLeavesItEmpty) {

@@ -30,20 +30,6 @@ constexpr std::uint16_t Alarm_Function_List_Code = 544;
 // Threshold conditions: 0 at or above, 1 at or below, 2 between, 3 outside.
 constexpr std::int32_t Last_Condition = 3;
 
-template <class Columns, std::size_t N>
-using Int_Column = std::array<std::int32_t, N> Columns::*;
-template <class Columns, std::size_t N>
-using Float_Column = std::array<float, N> Columns::*;
-
-// One keyword of a code: its column and the values it takes (both ends included).
-template <class Columns, std::size_t N>
-struct Column_Binding {
-    std::string_view Key;
-    std::variant<Int_Column<Columns, N>, Float_Column<Columns, N>> Value;
-    double Low;
-    double High;
-};
-
 // The limits a typed number can have: the alarm and threshold pages' boxes hold 10 characters.
 constexpr double Typed_Min = -999999999.0;
 constexpr double Typed_Max = 9999999999.0;
@@ -54,18 +40,18 @@ constexpr double Flag_Max = std::numeric_limits<std::int32_t>::max();
 // window out, open sensor: 0-4), its limits as typed, its hysteresis 0-20 % (message 15135), its
 // outputs "None", "1".."4" (0-4); a flag takes any value and stores 1 for one that is not 0.
 // clang-format off
-constexpr Column_Binding<Alarm_Columns, Alarm_Positions> Alarm_Items[] = {
-    {"TFT", &Alarm_Columns::Type, 0, 4},
-    {"TLOW", &Alarm_Columns::Lower_Limit, Typed_Min, Typed_Max},
-    {"TUPR", &Alarm_Columns::Upper_Limit, Typed_Min, Typed_Max},
-    {"HYSTE", &Alarm_Columns::Hysteresis, 0, 20},
-    {"AOUT", &Alarm_Columns::Output, 0, 4},
-    {"LATH", &Alarm_Columns::Latch, Flag_Min, Flag_Max},
-    {"SOC", &Alarm_Columns::Sensor_Check, Flag_Min, Flag_Max},
-    {"AMAIL", &Alarm_Columns::Send_Mail, Flag_Min, Flag_Max},
-    {"ASCRS", &Alarm_Columns::Screenshot, Flag_Min, Flag_Max},
-    {"ABUZR", &Alarm_Columns::Buzzer, Flag_Min, Flag_Max},
-    {"AENABLE", &Alarm_Columns::Enable, Flag_Min, Flag_Max},
+constexpr Item_Binding<Alarm_Row> Alarm_Items[] = {
+    {"TFT", &Alarm_Row::Type, 0, 4},
+    {"TLOW", &Alarm_Row::Lower_Limit, Typed_Min, Typed_Max},
+    {"TUPR", &Alarm_Row::Upper_Limit, Typed_Min, Typed_Max},
+    {"HYSTE", &Alarm_Row::Hysteresis, 0, 20},
+    {"AOUT", &Alarm_Row::Output, 0, 4},
+    {"LATH", &Alarm_Row::Latch, Flag_Min, Flag_Max},
+    {"SOC", &Alarm_Row::Sensor_Check, Flag_Min, Flag_Max},
+    {"AMAIL", &Alarm_Row::Send_Mail, Flag_Min, Flag_Max},
+    {"ASCRS", &Alarm_Row::Screenshot, Flag_Min, Flag_Max},
+    {"ABUZR", &Alarm_Row::Buzzer, Flag_Min, Flag_Max},
+    {"AENABLE", &Alarm_Row::Enable, Flag_Min, Flag_Max},
 };
 
 // The ends of the trigger items, from the trigger page and the trigger record: its seven events
@@ -74,94 +60,49 @@ constexpr Column_Binding<Alarm_Columns, Alarm_Positions> Alarm_Items[] = {
 // (days 0-30, months 0-11) and its year is a position in the page's list of ten years (0-9); a
 // weekday 0 (Sunday) to 6; the alarm output "None", "1".."4" (0-4); the external input's four
 // edges (1-4, 0 none) and the thresholds' four combinations (OR, AND, edge OR, edge AND: 0-3).
-constexpr Column_Binding<Trigger_Columns, 2> Trigger_Items[] = {
-    {"TEVNT", &Trigger_Columns::Event, 0, 6},
-    {"DAY", &Trigger_Columns::Day, 0, 30},
-    {"MONTH", &Trigger_Columns::Month, 0, 11},
-    {"YEAR", &Trigger_Columns::Year, 0, 9},
-    {"HOUR", &Trigger_Columns::Hour, 0, 23},
-    {"MINUT", &Trigger_Columns::Minute, 0, 59},
-    {"SEC", &Trigger_Columns::Second, 0, 59},
-    {"WDAYS", &Trigger_Columns::Weekday, 0, 6},
-    {"AOUT", &Trigger_Columns::Timer, 0, 4},
-    {"TIMER", &Trigger_Columns::Timer, 0, 4},
-    {"EXTT", &Trigger_Columns::External, 0, 4},
-    {"TTOPR", &Trigger_Columns::Logical_Operation, 0, 3},
+constexpr Item_Binding<Trigger_Half> Trigger_Items[] = {
+    {"TEVNT", &Trigger_Half::Event, 0, 6},
+    {"DAY", &Trigger_Half::Day, 0, 30},
+    {"MONTH", &Trigger_Half::Month, 0, 11},
+    {"YEAR", &Trigger_Half::Year, 0, 9},
+    {"HOUR", &Trigger_Half::Hour, 0, 23},
+    {"MINUT", &Trigger_Half::Minute, 0, 59},
+    {"SEC", &Trigger_Half::Second, 0, 59},
+    {"WDAYS", &Trigger_Half::Weekday, 0, 6},
+    {"AOUT", &Trigger_Half::Timer, 0, 4},
+    {"TIMER", &Trigger_Half::Timer, 0, 4},
+    {"EXTT", &Trigger_Half::External, 0, 4},
+    {"TTOPR", &Trigger_Half::Logical_Operation, 0, 3},
 };
 
 // The ends of the threshold items, from the threshold page: its four detections (the column is
 // the record's condition plus one: 1-4) and its levels as typed.
-constexpr Column_Binding<Threshold_Columns, Threshold_Positions> Threshold_Items[] = {
-    {"TFT", &Threshold_Columns::Condition, 1, Last_Condition + 1},
-    {"TLOW", &Threshold_Columns::Lower_Level, Typed_Min, Typed_Max},
-    {"TUPR", &Threshold_Columns::Upper_Level, Typed_Min, Typed_Max},
+constexpr Item_Binding<Threshold_Row> Threshold_Items[] = {
+    {"TFT", &Threshold_Row::Condition, 1, Last_Condition + 1},
+    {"TLOW", &Threshold_Row::Lower_Level, Typed_Min, Typed_Max},
+    {"TUPR", &Threshold_Row::Upper_Level, Typed_Min, Typed_Max},
 };
 // clang-format on
 
-// Bit i set: the request gave a value to row i of its code's keyword table.
-using Given_Items = std::uint32_t;
-
-// Reads keyword items into the columns at `index` until a token is no keyword of the rows (then
-// a refused slot ends the reading) or the request ends. A value outside its row's ends is refused
-// and ends the reading; `out_of_range` tells the caller. Returns the rows given a value.
-template <class Columns, std::size_t N, std::size_t Count>
-Given_Items Read_Column_Items(Columns& columns, std::size_t index,
-                              std::span<const Column_Binding<Columns, N>> rows, Request_Cursor position,
-                              Item_Slots<Count>& slots, bool& out_of_range) {
-    Given_Items given = 0;
-    for (auto key = position.Next_Token(); key; key = position.Next_Token()) {
-        const Column_Binding<Columns, N>* row = nullptr;
-        for (const auto& candidate : rows) {
-            if (Same_Key(candidate.Key, *key)) {
-                row = &candidate;
-                break;
-            }
-        }
-        Item_Slot* slot = slots.Take();
-        if (slot == nullptr) return given;
-        if (row == nullptr) {
-            slot->Refuse();
-            return given;
-        }
-        bool outside = false;
-        position = std::visit(
-            [&](auto member) {
-                auto& column = (columns.*member)[index];
-                auto value = column;
-                Request_Cursor next;
-                if constexpr (std::is_same_v<std::remove_reference_t<decltype(column)>, float>)
-                    next = Handle_Float_Item(position, *key, value, *slot);
-                else
-                    next = Handle_Int_Item(position, *key, value, *slot);
-                const bool written =
-                    slot->Status.View() != Status_Query && slot->Status.View() != Status_Refused;
-                // Compared as the column holds them: an end typed in full rounds as a value does.
-                using Value = decltype(value);
-                if (written &&
-                    (value < static_cast<Value>(row->Low) || value > static_cast<Value>(row->High)))
-                    outside = true;
-                else if (written)
-                    column = value;
-                return next;
-            },
-            row->Value);
-        // A value that is no number (or none at all) is no more one the page could set.
-        if (outside || slot->Status.View() == Status_Refused) {
-            slot->Refuse();
-            out_of_range = true;
-            return given;
-        }
-        if (slot->Status.View() != Status_Query && slot->Status.View() != Status_Refused)
-            given |= Given_Items{1} << static_cast<unsigned>(row - rows.data());
-    }
-    return given;
+// Reads keyword items into `row` from the token after `position`: the one reader over the table,
+// which ends the reading at a token that is no keyword of it (with a refused slot). A value
+// refused tells the caller so (`value_refused`). Returns the rows given a value.
+template <class Row, std::size_t Count>
+Items_Read Read_Row_Items(Row& row, std::span<const Item_Binding<Row>> table, Request_Cursor position,
+                          Item_Slots<Count>& slots, bool& value_refused) {
+    const auto first = position.Next_Token();
+    if (!first) return {};
+    const Items_Read read = Read_Items<Row>(row, table, position, *first, slots);
+    // A value that is no number (or none at all) is no more one the page could set.
+    if (read.Value_Refused) value_refused = true;
+    return read;
 }
 
-// The row of `key` in a keyword table, as a bit of Given_Items.
-template <class Columns, std::size_t N>
-constexpr Given_Items Item_Bit(std::span<const Column_Binding<Columns, N>> rows, std::string_view key) {
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i].Key == key) return Given_Items{1} << i;
+// The row of `key` in a keyword table, as a bit of Items_Read::Given.
+template <class Row>
+constexpr std::uint64_t Item_Bit(std::span<const Item_Binding<Row>> table, std::string_view key) {
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (table[i].Key == key) return std::uint64_t{1} << i;
     }
     return 0;
 }
@@ -187,11 +128,11 @@ void Query_Item(Item_Slot& slot, std::string_view key, std::int32_t value) {
 
 // A low limit above the high one, where the request gave both or one of a window's (detection 2
 // window in, 3 window out): no page takes it.
-template <class Columns, std::size_t N>
-bool Limits_Inverted(Given_Items given, std::span<const Column_Binding<Columns, N>> rows,
-                     std::int32_t detection, float low, float high) {
-    const Given_Items low_given = given & Item_Bit<Columns, N>(rows, "TLOW");
-    const Given_Items high_given = given & Item_Bit<Columns, N>(rows, "TUPR");
+template <class Row>
+bool Limits_Inverted(const Items_Read& read, std::span<const Item_Binding<Row>> table, std::int32_t detection,
+                     float low, float high) {
+    const std::uint64_t low_given = read.Given & Item_Bit(table, "TLOW");
+    const std::uint64_t high_given = read.Given & Item_Bit(table, "TUPR");
     const bool window = detection == 2 || detection == 3;
     const bool pair_given = (low_given != 0 && high_given != 0) || (window && (low_given | high_given) != 0);
     return pair_given && low > high;
@@ -210,16 +151,16 @@ int Alarm_Trigger_Handler::Process_Command(Reply_Text& reply, std::uint16_t code
 
 void Alarm_Trigger_Handler::Init_Alarm_Trigger_Table() {
     auto& alarms = table_->Alarms;
-    alarms.Type[0] = 2;
-    alarms.Type[1] = 2;
-    alarms.Lower_Limit[0] = 10;
-    alarms.Upper_Limit[0] = 100;
-    alarms.Hysteresis[0] = 0.5f;
-    alarms.Output[0] = 1;
+    alarms.Rows[0].Type = 2;
+    alarms.Rows[1].Type = 2;
+    alarms.Rows[0].Lower_Limit = 10;
+    alarms.Rows[0].Upper_Limit = 100;
+    alarms.Rows[0].Hysteresis = 0.5f;
+    alarms.Rows[0].Output = 1;
     for (auto& thresholds : table_->Thresholds) {
-        thresholds.Condition[0] = 0;
-        thresholds.Lower_Level[0] = 50;
-        thresholds.Upper_Level[0] = 150;
+        thresholds.Rows[0].Condition = 0;
+        thresholds.Rows[0].Lower_Level = 50;
+        thresholds.Rows[0].Upper_Level = 150;
     }
     constexpr std::string_view functions[] = {"Off", "High", "Low"};
     constexpr std::string_view events[] = {"None", "Timer", "", "", "", "Threshold", ""};
@@ -239,17 +180,17 @@ void Alarm_Trigger_Handler::Get_Alarm_Settings() {
     columns.Count = static_cast<std::uint8_t>(count);
     for (std::size_t p = 0; p < count; ++p) {
         const auto& alarm = alarms_.Records[p];
-        columns.Type[p] = alarm.Alarm_Type;
-        columns.Lower_Limit[p] = alarm.Lower_Limit;
-        columns.Upper_Limit[p] = alarm.Upper_Limit;
-        columns.Hysteresis[p] = alarm.Hysteresis;
-        columns.Output[p] = alarm.Alarm_Output;
-        columns.Latch[p] = alarm.Latch;
-        columns.Sensor_Check[p] = alarm.Sensor_Check;
-        columns.Send_Mail[p] = alarm.Send_Mail;
-        columns.Screenshot[p] = alarm.Screenshot;
-        columns.Buzzer[p] = alarm.Buzzer;
-        columns.Enable[p] = alarm.Enable;
+        columns.Rows[p].Type = alarm.Alarm_Type;
+        columns.Rows[p].Lower_Limit = alarm.Lower_Limit;
+        columns.Rows[p].Upper_Limit = alarm.Upper_Limit;
+        columns.Rows[p].Hysteresis = alarm.Hysteresis;
+        columns.Rows[p].Output = alarm.Alarm_Output;
+        columns.Rows[p].Latch = alarm.Latch;
+        columns.Rows[p].Sensor_Check = alarm.Sensor_Check;
+        columns.Rows[p].Send_Mail = alarm.Send_Mail;
+        columns.Rows[p].Screenshot = alarm.Screenshot;
+        columns.Rows[p].Buzzer = alarm.Buzzer;
+        columns.Rows[p].Enable = alarm.Enable;
     }
 }
 
@@ -264,28 +205,28 @@ void Alarm_Trigger_Handler::Get_Trigger_Settings() {
         columns.Count = static_cast<std::uint8_t>(count);
         for (std::size_t p = 0; p < count; ++p) {
             const auto& threshold = thresholds_[half].Records[p];
-            columns.Condition[p] = threshold.Condition + 1;
-            columns.Lower_Level[p] = threshold.Lower_Level;
-            columns.Upper_Level[p] = threshold.Upper_Level;
-            columns.Channel_Name[p] = Param_Store::Record_Text(threshold.Channel_Name);
+            columns.Rows[p].Condition = threshold.Condition + 1;
+            columns.Rows[p].Lower_Level = threshold.Lower_Level;
+            columns.Rows[p].Upper_Level = threshold.Upper_Level;
+            columns.Rows[p].Channel_Name = Param_Store::Record_Text(threshold.Channel_Name);
         }
     }
     if (trigger_.Count < 1) return;
     const auto& record = trigger_.Records[0];
     auto& columns = table_->Trigger;
     for (std::size_t half : {Start_Half, Stop_Half}) {
-        columns.Event[half] = record.Event_Type[half];
-        columns.Day[half] = record.Day[half];
-        columns.Month[half] = record.Month[half];
-        columns.Year[half] = record.Year[half];
-        columns.Hour[half] = record.Hour[half];
-        columns.Minute[half] = record.Minute[half];
-        columns.Second[half] = record.Second[half];
-        columns.Weekday[half] = record.Weekday[half];
-        columns.Timer[half] = record.Alarm_Output[half];
-        columns.AM_PM[half] = record.AM_PM[half];
+        columns.Halves[half].Event = record.Event_Type[half];
+        columns.Halves[half].Day = record.Day[half];
+        columns.Halves[half].Month = record.Month[half];
+        columns.Halves[half].Year = record.Year[half];
+        columns.Halves[half].Hour = record.Hour[half];
+        columns.Halves[half].Minute = record.Minute[half];
+        columns.Halves[half].Second = record.Second[half];
+        columns.Halves[half].Weekday = record.Weekday[half];
+        columns.Halves[half].Timer = record.Alarm_Output[half];
+        columns.Halves[half].AM_PM = record.AM_PM[half];
         // The thresholds' combination in force is the trigger record's.
-        columns.Logical_Operation[half] = record.Threshold_Logical_Operation[half];
+        columns.Halves[half].Logical_Operation = record.Threshold_Logical_Operation[half];
     }
     columns.Repeat = record.Repeat;
 }
@@ -309,11 +250,12 @@ int Alarm_Trigger_Handler::Parse_Alarm_Trigger_Info(Reply_Text& reply, std::uint
     auto first = position.Next_Token();
     Reply_Text payload;
     bool listing = false;
+    bool listing_refused = false;
     switch (code) {
         case Alarm_Code: Process_Alarm(position, first); break;
         case Alarm_Listing_Code:
-            Process_Listing(position, first, "ACHL", table_->Alarms.IDs, table_->Alarms.Count,
-                            Alarm_Delete_Count, payload);
+            listing_refused = !Process_Listing(position, first, "ACHL", table_->Alarms.IDs,
+                                               table_->Alarms.Count, Alarm_Delete_Count, payload);
             listing = true;
             break;
         case Alarm_Delete_Code: Process_Alarm_Delete(first, position); break;
@@ -323,7 +265,7 @@ int Alarm_Trigger_Handler::Parse_Alarm_Trigger_Info(Reply_Text& reply, std::uint
         case Start_Listing_Code:
         case Stop_Listing_Code: {
             const std::size_t half = code == Start_Listing_Code ? Start_Half : Stop_Half;
-            Process_Listing(
+            listing_refused = !Process_Listing(
                 position, first, "TCHTL", table_->Thresholds[half].IDs, table_->Thresholds[half].Count,
                 half == Start_Half ? Start_Threshold_Delete_Count : Stop_Threshold_Delete_Count, payload);
             listing = true;
@@ -343,9 +285,10 @@ int Alarm_Trigger_Handler::Parse_Alarm_Trigger_Info(Reply_Text& reply, std::uint
     }
 
     const Payload_Outcome outcome = listing ? Payload_Outcome::Queries : Build_Payload(slots_, payload);
+    bool refused = listing_refused;
     if (value_refused_ || outcome == Payload_Outcome::Refused) {
         // A value outside what its item takes refuses the whole request: nothing of it is stored.
-        if (value_refused_) (void)Format_Result_Item(payload, ERRID_Refused);
+        refused = true;
         if (before) *table_ = std::move(*before);
     } else if (outcome == Payload_Outcome::Accepted) {
         bool written = true;
@@ -360,9 +303,12 @@ int Alarm_Trigger_Handler::Parse_Alarm_Trigger_Info(Reply_Text& reply, std::uint
             case Write::None: break;
         }
         // A write the settings library refused is reported, not answered as done.
-        if (!written) (void)Format_Result_Item(payload, ERRID_Refused);
+        refused = !written;
     }
-    if (!Format_Frame(reply, code, payload.View())) Format_Error_Frame(reply, code, ERRID_Refused);
+    if (refused)
+        Format_Result_Frame(reply, code, ERRID_Refused);
+    else
+        Format_Reply(reply, code, payload.View());
     return 0;
 }
 
@@ -417,12 +363,9 @@ void Alarm_Trigger_Handler::Process_Alarm(Request_Cursor position, std::optional
         return;
     }
     write_ = Write::Alarm;
-    auto& columns = table_->Alarms;
-    const Given_Items given = Read_Column_Items<Alarm_Columns, Alarm_Positions>(
-        columns, *found, Alarm_Items, position, slots_, value_refused_);
-    if (Limits_Inverted<Alarm_Columns, Alarm_Positions>(given, Alarm_Items, columns.Type[*found],
-                                                        columns.Lower_Limit[*found],
-                                                        columns.Upper_Limit[*found]))
+    Alarm_Row& row = table_->Alarms.Rows[*found];
+    const Items_Read read = Read_Row_Items<Alarm_Row>(row, Alarm_Items, position, slots_, value_refused_);
+    if (Limits_Inverted<Alarm_Row>(read, Alarm_Items, row.Type, row.Lower_Limit, row.Upper_Limit))
         value_refused_ = true;
 }
 
@@ -435,8 +378,8 @@ void Alarm_Trigger_Handler::Process_Trigger(Request_Cursor position, std::option
     }
     trigger_half_ = static_cast<std::uint8_t>(*type - 1);
     write_ = Write::Trigger;
-    (void)Read_Column_Items<Trigger_Columns, 2>(table_->Trigger, trigger_half_, Trigger_Items, position,
-                                                slots_, value_refused_);
+    (void)Read_Row_Items<Trigger_Half>(table_->Trigger.Halves[trigger_half_], Trigger_Items, position, slots_,
+                                       value_refused_);
 }
 
 void Alarm_Trigger_Handler::Process_Threshold(Request_Cursor position, std::optional<std::string_view> first,
@@ -465,7 +408,7 @@ void Alarm_Trigger_Handler::Process_Threshold(Request_Cursor position, std::opti
         for (; p < channel_count; ++p) {
             const auto& channel = channels_->Records[p];
             if (exists ? channel.Channel_Number == thresholds_[half].Records[*found].Channel_Number
-                       : Param_Store::Record_Text(channel.Channel_Name) == columns.Channel_Name[*found])
+                       : Param_Store::Record_Text(channel.Channel_Name) == columns.Rows[*found].Channel_Name)
                 break;
         }
         Query_Item(*slot, "CHID", p < ids.size() ? ids[p] : 0);
@@ -473,7 +416,7 @@ void Alarm_Trigger_Handler::Process_Threshold(Request_Cursor position, std::opti
         selected_channel_ = Channel_Position(*channel_id);
         channel_position_ = static_cast<std::uint8_t>(*selected_channel_);
         if (*selected_channel_ < channel_count)
-            columns.Channel_Name[*found] =
+            columns.Rows[*found].Channel_Name =
                 Param_Store::Record_Text(channels_->Records[*selected_channel_].Channel_Name);
         (void)slot->Status.Assign(channel_value->substr(0, decltype(slot->Status)::Capacity));
     } else {
@@ -481,26 +424,23 @@ void Alarm_Trigger_Handler::Process_Threshold(Request_Cursor position, std::opti
         return;
     }
     write_ = Write::Threshold;
-    const Given_Items given = Read_Column_Items<Threshold_Columns, Threshold_Positions>(
-        columns, *found, Threshold_Items, position, slots_, value_refused_);
-    // The column is the condition plus one: a window is condition 2 or 3.
-    if (Limits_Inverted<Threshold_Columns, Threshold_Positions>(
-            given, Threshold_Items, columns.Condition[*found] - 1, columns.Lower_Level[*found],
-            columns.Upper_Level[*found]))
+    Threshold_Row& row = columns.Rows[*found];
+    const Items_Read read =
+        Read_Row_Items<Threshold_Row>(row, Threshold_Items, position, slots_, value_refused_);
+    // The row holds the condition plus one: a window is condition 2 or 3.
+    if (Limits_Inverted<Threshold_Row>(read, Threshold_Items, row.Condition - 1, row.Lower_Level,
+                                       row.Upper_Level))
         value_refused_ = true;
 }
 
-void Alarm_Trigger_Handler::Process_Listing(Request_Cursor position, std::optional<std::string_view> first,
+bool Alarm_Trigger_Handler::Process_Listing(Request_Cursor position, std::optional<std::string_view> first,
                                             std::string_view key, std::span<std::int32_t> ids,
                                             std::size_t count, std::int32_t& delete_count,
                                             Reply_Text& payload) {
     payload.Clear();
     for (auto token = first; token; token = position.Next_Token()) {
         if (!Same_Key(*token, key)) continue;
-        if (position.Next_Token() != Status_Query) {
-            (void)Format_Result_Item(payload, ERRID_Refused);
-            return;
-        }
+        if (position.Next_Token() != Status_Query) return false;
         (void)payload.Append(key);
         (void)payload.Append(' ');
         if (channels_->Count > 0 && count > 0) {
@@ -516,9 +456,10 @@ void Alarm_Trigger_Handler::Process_Listing(Request_Cursor position, std::option
             delete_count = 0;
         }
         (void)payload.Append(';');
-        return;
+        return true;
     }
     // A request that never names the listing skips every token and answers an empty payload.
+    return true;
 }
 
 void Alarm_Trigger_Handler::Process_Alarm_Delete(std::optional<std::string_view> first,
@@ -589,17 +530,17 @@ bool Alarm_Trigger_Handler::Set_Alarm_Settings(std::size_t alarm_position,
     if (p >= Alarm_Positions) return false;
     Param_Store::Alarm_Parameters alarm =
         edit_Alarm_Flag ? alarms_.Records[p] : Param_Store::Alarm_Parameters{};
-    alarm.Alarm_Type = columns.Type[p];
-    alarm.Lower_Limit = columns.Lower_Limit[p];
-    alarm.Upper_Limit = columns.Upper_Limit[p];
-    alarm.Hysteresis = columns.Hysteresis[p];
-    alarm.Alarm_Output = columns.Output[p];
-    alarm.Latch = columns.Latch[p] != 0;
-    alarm.Sensor_Check = columns.Sensor_Check[p] != 0;
-    alarm.Send_Mail = columns.Send_Mail[p] != 0;
-    alarm.Screenshot = columns.Screenshot[p] != 0;
-    alarm.Buzzer = columns.Buzzer[p] != 0;
-    alarm.Enable = columns.Enable[p] != 0;
+    alarm.Alarm_Type = columns.Rows[p].Type;
+    alarm.Lower_Limit = columns.Rows[p].Lower_Limit;
+    alarm.Upper_Limit = columns.Rows[p].Upper_Limit;
+    alarm.Hysteresis = columns.Rows[p].Hysteresis;
+    alarm.Alarm_Output = columns.Rows[p].Output;
+    alarm.Latch = columns.Rows[p].Latch != 0;
+    alarm.Sensor_Check = columns.Rows[p].Sensor_Check != 0;
+    alarm.Send_Mail = columns.Rows[p].Send_Mail != 0;
+    alarm.Screenshot = columns.Rows[p].Screenshot != 0;
+    alarm.Buzzer = columns.Rows[p].Buzzer != 0;
+    alarm.Enable = columns.Rows[p].Enable != 0;
     // An alarm belongs to an existing channel: a new one needs a channel the PC named, and a
     // channel identifier that no channel has is refused rather than matched to another channel.
     if (channel) {
@@ -624,12 +565,12 @@ bool Alarm_Trigger_Handler::Set_Trigger_Settings(std::size_t half, std::optional
         const auto& columns = table_->Thresholds[half];
         if (p >= Threshold_Positions) return false;
         if (edit_Threshold_Flag) threshold = thresholds_[half].Records[p];
-        const std::int32_t condition = columns.Condition[p] - 1;
+        const std::int32_t condition = columns.Rows[p].Condition - 1;
         if (condition < 0 || condition > Last_Condition) return false;
         threshold.Condition = condition;
-        threshold.Lower_Level = columns.Lower_Level[p];
-        threshold.Upper_Level = columns.Upper_Level[p];
-        threshold.Logical_Operation = table_->Trigger.Logical_Operation[half];
+        threshold.Lower_Level = columns.Rows[p].Lower_Level;
+        threshold.Upper_Level = columns.Rows[p].Upper_Level;
+        threshold.Logical_Operation = table_->Trigger.Halves[half].Logical_Operation;
         if (channel) {
             if (*channel >= static_cast<std::size_t>(std::max(channels_->Count, 0))) return false;
             const auto& record = channels_->Records[*channel];
@@ -646,16 +587,16 @@ bool Alarm_Trigger_Handler::Set_Trigger_Settings(std::size_t half, std::optional
     Param_Store::Trigger_Parameters record =
         trigger_.Count > 0 ? trigger_.Records[0] : Param_Store::Trigger_Parameters{};
     const auto& columns = table_->Trigger;
-    record.Event_Type[half] = columns.Event[half];
-    record.Day[half] = columns.Day[half];
-    record.Month[half] = columns.Month[half];
-    record.Year[half] = columns.Year[half];
-    record.Hour[half] = columns.Hour[half];
-    record.Minute[half] = columns.Minute[half];
-    record.Second[half] = columns.Second[half];
-    record.Weekday[half] = columns.Weekday[half];
-    record.Alarm_Output[half] = columns.Timer[half];
-    record.AM_PM[half] = columns.AM_PM[half];
+    record.Event_Type[half] = columns.Halves[half].Event;
+    record.Day[half] = columns.Halves[half].Day;
+    record.Month[half] = columns.Halves[half].Month;
+    record.Year[half] = columns.Halves[half].Year;
+    record.Hour[half] = columns.Halves[half].Hour;
+    record.Minute[half] = columns.Halves[half].Minute;
+    record.Second[half] = columns.Halves[half].Second;
+    record.Weekday[half] = columns.Halves[half].Weekday;
+    record.Alarm_Output[half] = columns.Halves[half].Timer;
+    record.AM_PM[half] = columns.Halves[half].AM_PM;
     record.Repeat = columns.Repeat;
     if (Trigger_Settings_Set(record) != 0) return false;
     if (!threshold_write) return true;

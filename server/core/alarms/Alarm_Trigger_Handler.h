@@ -60,9 +60,10 @@ private:
     void Process_Alarm(Request_Cursor position, std::optional<std::string_view> first);
     void Process_Trigger(Request_Cursor position, std::optional<std::string_view> first);
     void Process_Threshold(Request_Cursor position, std::optional<std::string_view> first, std::size_t half);
-    void Process_Listing(Request_Cursor position, std::optional<std::string_view> first, std::string_view key,
-                         std::span<std::int32_t> ids, std::size_t count, std::int32_t& delete_count,
-                         Reply_Text& payload);
+    // The identifier listing into the payload; false when the request is refused.
+    [[nodiscard]] bool Process_Listing(Request_Cursor position, std::optional<std::string_view> first,
+                                       std::string_view key, std::span<std::int32_t> ids, std::size_t count,
+                                       std::int32_t& delete_count, Reply_Text& payload);
     void Process_Alarm_Delete(std::optional<std::string_view> first, Request_Cursor position);
     void Process_Threshold_Delete(std::optional<std::string_view> first, Request_Cursor position,
                                   std::size_t half);

@@ -134,12 +134,12 @@ int Calibration_Command::Process_Calibration_Command(Reply_Text& reply, std::uin
     reply.Clear();
     const auto* request = calibration::Find_Calibration_Request(code);
     if (request == nullptr) {
-        Format_Error_Frame(reply, code, ERRID_Refused);
+        Format_Result_Frame(reply, code, ERRID_Refused);
         return 0;
     }
     auto values = Calibration_Values(*request, position);
     if (!values) {
-        Format_Error_Frame(reply, code, ERRID_Refused);
+        Format_Result_Frame(reply, code, ERRID_Refused);
         return 0;
     }
 
@@ -150,14 +150,14 @@ int Calibration_Command::Process_Calibration_Command(Reply_Text& reply, std::uin
         auto* queues = Message_Queue_Manager::get_Instance();
         for (std::int32_t value : *values) {
             if (!queues->Write_Int(values_, value, Value_Write_Wait_Ms)) {
-                Format_Error_Frame(reply, code, ERRID_Calibration_Failed);
+                Format_Result_Frame(reply, code, ERRID_Calibration_Failed);
                 return 0;
             }
         }
         auto& event =
             request_events_[static_cast<std::size_t>(request - calibration::Calibration_Event_Table)];
         if (!event.Set()) {
-            Format_Error_Frame(reply, code, ERRID_Calibration_Failed);
+            Format_Result_Frame(reply, code, ERRID_Calibration_Failed);
             return 0;
         }
     }
@@ -175,8 +175,8 @@ int Calibration_Command::Process_Calibration_Command(Reply_Text& reply, std::uin
 
     const Result_Reply& answer = Result_Replies[woken.index];
     switch (answer.Kind) {
-        case Reply_Kind::Success: Format_Error_Frame(reply, code, ERRID_Accepted); break;
-        case Reply_Kind::Failure: Format_Error_Frame(reply, code, ERRID_Calibration_Failed); break;
+        case Reply_Kind::Success: Format_Result_Frame(reply, code, ERRID_Accepted); break;
+        case Reply_Kind::Failure: Format_Result_Frame(reply, code, ERRID_Calibration_Failed); break;
         default: Build_Read_Back(reply, code, answer); break;
     }
     return 0;
@@ -210,7 +210,7 @@ void Calibration_Command::Build_Read_Back(Reply_Text& reply, std::uint16_t code,
     }
     if (kind.Drain) Drain_Read_Backs();
     // A missing read-back gives the frame with an empty payload.
-    if (!Format_Frame(reply, code, text.View())) Format_Error_Frame(reply, code, ERRID_Refused);
+    Format_Reply(reply, code, text.View());
 }
 
 void Calibration_Command::Drain_Read_Backs() {

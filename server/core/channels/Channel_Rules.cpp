@@ -7,6 +7,8 @@
 #include <iterator>
 
 #include "server/core/channels/Channel_Table.h"
+#include "server/core/channels/Narrow_Text.h"
+#include "settings/users/Credentials.h"
 
 namespace server::channels {
 
@@ -263,6 +265,18 @@ bool Math_Number(const Channel_Row& row, const Channel_Context&) {
     // channels stored before carry and which names no math channel of a physical one.
     if (Is_Physical(row)) return Within(row.Virtual_Channel_Number, -1, 0);
     return Within(row.Virtual_Channel_Number, 0, Math_Channels - 1);
+}
+
+// A channel's name is read on the screen and typed there, and the lists show it: nothing
+// invisible, no list separator, nothing the screen's name box removes.
+bool Name(const Channel_Row& row) {
+    if (Record_Units(row.Name.View()) > Name_Length_Max) return false;
+    const auto name = Widen_Text(row.Name.View());
+    return name && Param_Store::Screen_Name_Is_Valid(*name);
+}
+
+bool Custom_Unit(const Channel_Row& row) {
+    return Record_Units(row.Custom_Unit.View()) <= Custom_Unit_Length_Max;
 }
 
 }  // namespace rules

@@ -21,7 +21,6 @@ namespace {
 using channels::Channel_Keyword;
 using channels::Channel_Positions;
 using channels::Channel_Row;
-using channels::Column_Form;
 
 constexpr std::uint16_t Select_Code = 516;
 constexpr std::uint16_t Channel_List_Code = 517;
@@ -39,10 +38,6 @@ constexpr int ERRID_Missing_Value = 0;
 
 constexpr std::int64_t Identifier_Min = 1;
 constexpr std::int64_t Identifier_Max = 0xFFFF;  // the PC's identifiers are 16-bit
-
-bool Is_Value(const Item_Slot& slot) {
-    return slot.Status.View() != Status_Query && slot.Status.View() != Status_Refused;
-}
 
 bool Is_Refused(const Item_Slot& slot) { return slot.Status.View() == Status_Refused; }
 
@@ -152,51 +147,32 @@ bool Channel_Settings_Handler::Name_Taken(std::wstring_view name) const {
 
 void Channel_Settings_Handler::Read_Column(const Channel_Keyword& keyword, std::string_view key,
                                            Request_Cursor& position, Item_Slot& slot) {
-    using Text_Column = Text_Value Channel_Row::*;
-    const bool text = std::holds_alternative<Text_Column>(keyword.Column);
     Request_Cursor look = position;
-    if (!look.Next_Token(text ? Text_Value_Separators : Token_Separators)) {
+    if (!look.Next_Token(keyword.Is_Text() ? Text_Value_Separators : Token_Separators)) {
         slot.Refuse();
         error_number_ = ERRID_Missing_Value;
         position = look;
         return;
     }
     Channel_Row& row = table_.Rows[current_position_];
-    // The reader works on a copy: a value is stored only once every check has passed.
-    std::visit(
-        [&](auto member) {
-            auto& column = row.*member;
-            using Column = std::remove_reference_t<decltype(column)>;
-            Column value = column;
-            if constexpr (std::is_same_v<Column, Text_Value>) {
-                position = Handle_String_Item(position, key, value, slot);
-                // Counted as the record holds it; bytes that are no UTF-8 fit no record.
-                if (Is_Value(slot) && Record_Units(value.View()) > keyword.Text_Length_Max) slot.Refuse();
-                // A channel's name is read on the screen and typed there, and the lists show it:
-                // nothing invisible, no list separator, nothing the screen's name box removes.
-                if (Is_Value(slot) && member == &Channel_Row::Name) {
-                    const auto name = Widen_Text(value.View());
-                    if (!name || !Param_Store::Screen_Name_Is_Valid(*name) || Name_Taken(*name)) {
-                        slot.Refuse();
-                        value_refused_ = true;
-                    }
-                }
-            } else if constexpr (std::is_same_v<Column, std::int32_t>) {
-                if (keyword.Form == Column_Form::Plus_One)
-                    value = static_cast<std::int32_t>(static_cast<std::uint32_t>(value) + 1u);
-                position = Handle_Int_Item(position, key, value, slot);
-            } else {
-                position = Handle_Float_Item(position, key, value, slot);
-            }
-            if (Is_Value(slot)) column = value;
-        },
-        keyword.Column);
+    const Text_Value name_before = row.Name;
+    Item_Read read = Read_Item(row, keyword, key, position, slot);
+    // No two channels' names can be told apart only by letter case or a compatibility form.
+    const auto* text = std::get_if<Text_Value Channel_Row::*>(&keyword.Value);
+    if (read == Item_Read::Written && text != nullptr && *text == &Channel_Row::Name) {
+        const auto name = Widen_Text(row.Name.View());
+        if (!name || Name_Taken(*name)) {
+            row.Name = name_before;
+            slot.Refuse();
+            read = Item_Read::Refused;
+        }
+    }
     // Checked once the whole request is read: a value's rule reads the rest of the channel.
-    if (Is_Value(slot))
+    if (read == Item_Read::Written)
         written_[static_cast<std::size_t>(&keyword - std::begin(channels::Channel_Keywords))] = true;
     // A value that is no number, does not fit its field or is too long is refused as malformed,
     // and with it the whole request.
-    if (Is_Refused(slot)) {
+    if (read == Item_Read::Refused) {
         error_number_ = ERRID_Refused;
         value_refused_ = true;
     }
@@ -415,7 +391,7 @@ void Channel_Settings_Handler::List_Names(std::uint16_t code, Request_Cursor pos
 
 bool Channel_Settings_Handler::Written(float Channel_Row::*column) const {
     for (std::size_t k = 0; k < std::size(channels::Channel_Keywords); ++k) {
-        const auto* member = std::get_if<float Channel_Row::*>(&channels::Channel_Keywords[k].Column);
+        const auto* member = std::get_if<float Channel_Row::*>(&channels::Channel_Keywords[k].Value);
         if (written_[k] && member != nullptr && *member == column) return true;
     }
     return false;
@@ -442,7 +418,7 @@ bool Channel_Settings_Handler::Channel_Is_One_The_Wizard_Could_Make() {
     const bool added = current_position_ >= table_.Count;
     bool shaped = added;
     for (std::size_t k = 0; k < std::size(channels::Channel_Keywords); ++k)
-        shaped = shaped || (written_[k] && channels::Channel_Keywords[k].Shapes_Channel);
+        shaped = shaped || (written_[k] && channels::Channel_Keywords[k].Also.Shapes_Channel);
     if (added) {
         // The wizard's own starting values where the request gives none: a physical channel has no
         // math channel, a math channel no input, and neither has ranges of 0 to 0.
@@ -474,7 +450,8 @@ bool Channel_Settings_Handler::Channel_Is_One_The_Wizard_Could_Make() {
     if (model != 0) context.Analog_Inputs = model == 2 || model == 4 ? 16 : 8;
     for (std::size_t k = 0; k < std::size(channels::Channel_Keywords); ++k) {
         const auto& keyword = channels::Channel_Keywords[k];
-        if ((shaped || written_[k]) && keyword.Rule != nullptr && !keyword.Rule(row, context)) return false;
+        if ((shaped || written_[k]) && keyword.Also.Rule != nullptr && !keyword.Also.Rule(row, context))
+            return false;
     }
     if (!shaped) return true;
     // The channel map: no input and no math channel is taken twice.
@@ -524,8 +501,7 @@ Channel_Settings_Handler::Outcome Channel_Settings_Handler::Build_Channel_Payloa
         outcome = Outcome::Refused;
         errid = ERRID_Refused;
     }
-    if (outcome == Outcome::Accepted) (void)Format_Result_Item(payload_, ERRID_Accepted);
-    if (outcome == Outcome::Refused) (void)Format_Result_Item(payload_, errid);
+    if (outcome == Outcome::Refused) error_number_ = errid;
     return outcome;
 }
 
@@ -558,23 +534,30 @@ int Channel_Settings_Handler::Parse_Channel_Info(Reply_Text& reply, std::uint16_
     if (outcome == Outcome::Accepted && code == Select_Code && current_position_ < Channel_Positions &&
         !value_refused_ && !Channel_Is_One_The_Wizard_Could_Make())
         value_refused_ = true;
+    // The request's result, when it is answered by its result alone.
+    std::optional<int> result;
+    if (outcome == Outcome::Refused) result = error_number_;
+    if (outcome == Outcome::Accepted) result = ERRID_Accepted;
     // A value the channel record cannot hold refuses the whole request: nothing is stored, also
     // of the settings before it.
     if (value_refused_) {
-        (void)Format_Result_Item(payload_, ERRID_Refused);
+        result = ERRID_Refused;
     } else if (outcome == Outcome::Accepted && code != Channel_Delete_Code) {
         const bool add = static_cast<std::size_t>(current_position_) + 1 > table_.Count;
         m_Add_Channel_Flag = add ? 1 : 0;
         // A write the library refuses (36 channels stored, a text the record cannot hold) stored
         // nothing, and the PC is told so.
         if (Set_Channel_Settings(current_position_) != 0) {
-            (void)Format_Result_Item(payload_, ERRID_Refused);
+            result = ERRID_Refused;
         } else {
             if (add) State.Channel_Count = static_cast<std::uint8_t>(table_.Count + 1);
             Keep_Sampling_Within_Inputs();
         }
     }
-    if (!Format_Frame(reply, code, payload_.View())) Format_Error_Frame(reply, code, ERRID_Refused);
+    if (result)
+        Format_Result_Frame(reply, code, *result);
+    else
+        Format_Reply(reply, code, payload_.View());
 
     for (std::size_t p = 0; p < Channel_Positions; ++p) {
         State.Channel_ID_Table[p] = static_cast<std::uint16_t>(table_.IDs[p] & 0xFFFFu);

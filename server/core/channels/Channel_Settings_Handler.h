@@ -74,6 +74,8 @@ private:
     [[nodiscard]] bool Build_Channel_Listing();
     [[nodiscard]] bool Build_Group_Listing();
     void Renumber_After_Delete(std::size_t deleted, std::size_t count_before);
+    // The queried items into the payload; a refused request leaves its error number in
+    // error_number_.
     Outcome Build_Channel_Payload(std::uint16_t code);
     // The selected channel as the request leaves it: every value it wrote (every value, and the
     // channel map, when it wrote what shapes the channel or adds one) is one the wizard could

@@ -1,14 +1,13 @@
 #include "server/core/channels/Channel_Table.h"
 
+#include <span>
+
 #include "server/core/channels/Narrow_Text.h"
 
 namespace server::channels {
 
 const Channel_Keyword* Find_Channel_Keyword(std::string_view key) {
-    for (const auto& keyword : Channel_Keywords) {
-        if (Same_Key(keyword.Key, key)) return &keyword;
-    }
-    return nullptr;
+    return Find_Binding(std::span<const Channel_Keyword>(Channel_Keywords), key);
 }
 
 Channel_Row Row_From_Record(const Param_Store::Channel_Parameters& record) {

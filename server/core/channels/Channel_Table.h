@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <limits>
 #include <string_view>
-#include <variant>
+#include <type_traits>
 
 #include "server/core/Item_Readers.h"
 #include "server/core/Server_State.h"
@@ -71,12 +71,6 @@ struct Channel_Table {
     std::size_t Count = 0;
 };
 
-// How a column is shown to the PC.
-enum class Column_Form {
-    As_Stored,
-    Plus_One,  // the channel number: the PC counts from 1, a written value is stored unchanged
-};
-
 // What a channel's values are checked against besides the row itself.
 struct Channel_Context {
     // Analogue inputs of the model: 16 on models 2 and 4, 8 on the others, 16 while the engine
@@ -88,17 +82,16 @@ struct Channel_Context {
 // the rest of the row (the channel's kind, input type, sensor, input range and unit).
 using Channel_Rule = bool (*)(const Channel_Row& row, const Channel_Context& context);
 
-struct Channel_Keyword {
-    std::string_view Key;
-    std::variant<Text_Value Channel_Row::*, std::int32_t Channel_Row::*, float Channel_Row::*> Column;
-    Column_Form Form = Column_Form::As_Stored;
-    std::size_t Text_Length_Max = 0;  // texts only
-    // Numbers only: a written value the rule refuses is refused with the whole request.
+// What the channel group does with a keyword besides reading it.
+struct Channel_Use {
+    // Numbers only: a written value the rule refuses is refused with the whole request. Checked
+    // once the request is read, with the rest of the channel.
     Channel_Rule Rule = nullptr;
     // The column shapes the channel (its kind, input, sensor, input or unit list): a write of it
     // checks every column of the row and the channel map again.
     bool Shapes_Channel = false;
 };
+using Channel_Keyword = Item_Binding<Channel_Row, Channel_Use>;
 
 // The wizard's limits that the rules use.
 inline constexpr std::int32_t Decimal_Places_Max = 4;    // "None", "1" .. "4"
@@ -142,49 +135,80 @@ bool Operator(const Channel_Row&, const Channel_Context&);
 bool Math_Scale_A(const Channel_Row&, const Channel_Context&);
 bool Math_Scale_B(const Channel_Row&, const Channel_Context&);
 bool Math_Number(const Channel_Row&, const Channel_Context&);
+
+// The texts, checked as they are read: as the record holds them (UTF-16 units within its field),
+// and a name as the screen shows it.
+bool Name(const Channel_Row& row);
+bool Custom_Unit(const Channel_Row& row);
 }  // namespace rules
 
+// The rules bound a channel's numbers: their binding's ends are what the column's type holds.
+inline constexpr double Any_Integer_Low = std::numeric_limits<std::int32_t>::min();
+inline constexpr double Any_Integer_High = std::numeric_limits<std::int32_t>::max();
+inline constexpr double Any_Decimal_Low = -std::numeric_limits<float>::max();
+inline constexpr double Any_Decimal_High = std::numeric_limits<float>::max();
+
+namespace keyword_rows {
+inline constexpr auto Read_Write = Item_Access::Read_Write;
+
+// A number of the row, bound by its rule; `shapes` for a column that shapes the channel.
+template <class Value>
+constexpr Channel_Keyword Number(std::string_view key, Value Channel_Row::*column, Channel_Rule rule,
+                                 bool shapes = false, Item_Form form = Item_Form::As_Stored) {
+    constexpr bool decimal = std::is_same_v<Value, float>;
+    return Channel_Keyword(key, column, decimal ? Any_Decimal_Low : Any_Integer_Low,
+                           decimal ? Any_Decimal_High : Any_Integer_High, Read_Write,
+                           Channel_Use{rule, shapes}, nullptr, form);
+}
+// The channel's number as the PC counts it, from 1.
+constexpr Channel_Keyword Input(std::string_view key) {
+    return Number(key, &Channel_Row::Channel_Number, rules::Input_Number, true, Item_Form::Plus_One);
+}
+}  // namespace keyword_rows
+
+// clang-format off
 inline constexpr Channel_Keyword Channel_Keywords[] = {
-    {"CTYPE", &Channel_Row::Channel_Kind, Column_Form::As_Stored, 0, rules::Kind, true},
-    {"ITYPE", &Channel_Row::Input_Type, Column_Form::As_Stored, 0, rules::Input_Type, true},
-    {"STYPE", &Channel_Row::Sensor_Type, Column_Form::As_Stored, 0, rules::Sensor_Type, true},
-    {"SSTYP", &Channel_Row::Sub_Sensor_Type, Column_Form::As_Stored, 0, rules::Sub_Type, true},
-    {"MESTY", &Channel_Row::Sub_Sensor_Type, Column_Form::As_Stored, 0, rules::Sub_Type, true},
-    {"EXV", &Channel_Row::Sub_Sensor_Type, Column_Form::As_Stored, 0, rules::Sub_Type, true},
-    {"RCT", &Channel_Row::RCT, Column_Form::As_Stored, 0, rules::Reset_Time},
-    {"TRCT", &Channel_Row::RCT, Column_Form::As_Stored, 0, rules::Reset_Time},
-    {"RCTU", &Channel_Row::RCTU, Column_Form::As_Stored, 0, rules::Reset_Time_Unit},
-    {"NAME", &Channel_Row::Name, Column_Form::As_Stored, Name_Length_Max},
-    {"CPINO", &Channel_Row::Channel_Number, Column_Form::Plus_One, 0, rules::Input_Number, true},
-    {"CHIDA", &Channel_Row::Channel_Number, Column_Form::Plus_One, 0, rules::Input_Number, true},
-    {"CHIDB", &Channel_Row::Channel_Number, Column_Form::Plus_One, 0, rules::Input_Number, true},
-    {"IMIN", &Channel_Row::Input_Low, Column_Form::As_Stored, 0, rules::Input_Range},
-    {"IMAX", &Channel_Row::Input_High, Column_Form::As_Stored, 0, rules::Input_Range},
-    {"DMIN", &Channel_Row::Display_Low, Column_Form::As_Stored, 0, rules::Display_Range},
-    {"DMAX", &Channel_Row::Display_High, Column_Form::As_Stored, 0, rules::Display_Range},
-    {"GMIN", &Channel_Row::Graph_Low, Column_Form::As_Stored, 0, rules::Graph_Range},
-    {"GMAX", &Channel_Row::Graph_High, Column_Form::As_Stored, 0, rules::Graph_Range},
-    {"ZADJU", &Channel_Row::Zero_Adjust, Column_Form::As_Stored, 0, rules::Zero_Adjust},
-    {"DECP", &Channel_Row::Decimal_Places, Column_Form::As_Stored, 0, rules::Decimal_Places},
-    {"IUTYP", &Channel_Row::Input_Unit_Type, Column_Form::As_Stored, 0, rules::Input_Unit_Type, true},
-    {"UTYPE", &Channel_Row::Unit_Type, Column_Form::As_Stored, 0, rules::Unit_Type, true},
-    {"UNIT", &Channel_Row::Unit, Column_Form::As_Stored, 0, rules::Unit},
-    {"FILT", &Channel_Row::Filter, Column_Form::As_Stored, 0, rules::Filter},
-    {"LCLOR", &Channel_Row::Colour, Column_Form::As_Stored, 0, rules::Colour},
-    {"SCALE", &Channel_Row::Scale, Column_Form::As_Stored, 0, rules::K_Factor},
-    {"CUNIT", &Channel_Row::Custom_Unit, Column_Form::As_Stored, Custom_Unit_Length_Max},
-    {"IRANG", &Channel_Row::Input_Range, Column_Form::As_Stored, 0, rules::Voltage_Range, true},
-    {"AROPR", &Channel_Row::Operator, Column_Form::As_Stored, 0, rules::Operator},
-    {"CHALS", &Channel_Row::Scale_A, Column_Form::As_Stored, 0, rules::Math_Scale_A},
-    {"CHBLS", &Channel_Row::Scale_B, Column_Form::As_Stored, 0, rules::Math_Scale_B},
-    {"VCHNUM", &Channel_Row::Virtual_Channel_Number, Column_Form::As_Stored, 0, rules::Math_Number, true},
+    keyword_rows::Number("CTYPE", &Channel_Row::Channel_Kind, rules::Kind, true),
+    keyword_rows::Number("ITYPE", &Channel_Row::Input_Type, rules::Input_Type, true),
+    keyword_rows::Number("STYPE", &Channel_Row::Sensor_Type, rules::Sensor_Type, true),
+    keyword_rows::Number("SSTYP", &Channel_Row::Sub_Sensor_Type, rules::Sub_Type, true),
+    keyword_rows::Number("MESTY", &Channel_Row::Sub_Sensor_Type, rules::Sub_Type, true),
+    keyword_rows::Number("EXV", &Channel_Row::Sub_Sensor_Type, rules::Sub_Type, true),
+    keyword_rows::Number("RCT", &Channel_Row::RCT, rules::Reset_Time),
+    keyword_rows::Number("TRCT", &Channel_Row::RCT, rules::Reset_Time),
+    keyword_rows::Number("RCTU", &Channel_Row::RCTU, rules::Reset_Time_Unit),
+    {"NAME", &Channel_Row::Name, Text_Value::Capacity, Item_Access::Read_Write, {}, rules::Name},
+    keyword_rows::Input("CPINO"),
+    keyword_rows::Input("CHIDA"),
+    keyword_rows::Input("CHIDB"),
+    keyword_rows::Number("IMIN", &Channel_Row::Input_Low, rules::Input_Range),
+    keyword_rows::Number("IMAX", &Channel_Row::Input_High, rules::Input_Range),
+    keyword_rows::Number("DMIN", &Channel_Row::Display_Low, rules::Display_Range),
+    keyword_rows::Number("DMAX", &Channel_Row::Display_High, rules::Display_Range),
+    keyword_rows::Number("GMIN", &Channel_Row::Graph_Low, rules::Graph_Range),
+    keyword_rows::Number("GMAX", &Channel_Row::Graph_High, rules::Graph_Range),
+    keyword_rows::Number("ZADJU", &Channel_Row::Zero_Adjust, rules::Zero_Adjust),
+    keyword_rows::Number("DECP", &Channel_Row::Decimal_Places, rules::Decimal_Places),
+    keyword_rows::Number("IUTYP", &Channel_Row::Input_Unit_Type, rules::Input_Unit_Type, true),
+    keyword_rows::Number("UTYPE", &Channel_Row::Unit_Type, rules::Unit_Type, true),
+    keyword_rows::Number("UNIT", &Channel_Row::Unit, rules::Unit),
+    keyword_rows::Number("FILT", &Channel_Row::Filter, rules::Filter),
+    keyword_rows::Number("LCLOR", &Channel_Row::Colour, rules::Colour),
+    keyword_rows::Number("SCALE", &Channel_Row::Scale, rules::K_Factor),
+    {"CUNIT", &Channel_Row::Custom_Unit, Text_Value::Capacity, Item_Access::Read_Write, {}, rules::Custom_Unit},
+    keyword_rows::Number("IRANG", &Channel_Row::Input_Range, rules::Voltage_Range, true),
+    keyword_rows::Number("AROPR", &Channel_Row::Operator, rules::Operator),
+    keyword_rows::Number("CHALS", &Channel_Row::Scale_A, rules::Math_Scale_A),
+    keyword_rows::Number("CHBLS", &Channel_Row::Scale_B, rules::Math_Scale_B),
+    keyword_rows::Number("VCHNUM", &Channel_Row::Virtual_Channel_Number, rules::Math_Number, true),
 };
+// clang-format on
+static_assert(std::size(Channel_Keywords) <= 64, "the reader reports the rows a request reached in 64 bits");
 
 // A number keyword without its rule would store whatever the PC sends: the table does not build.
 consteval bool Every_Number_Keyword_Has_Its_Rule() {
     for (const auto& keyword : Channel_Keywords) {
-        if (!std::holds_alternative<Text_Value Channel_Row::*>(keyword.Column) && keyword.Rule == nullptr)
-            return false;
+        if (!keyword.Is_Text() && keyword.Also.Rule == nullptr) return false;
     }
     return true;
 }

@@ -23,10 +23,6 @@ constexpr std::uint16_t Mode_List_Code = 530;
 constexpr std::int32_t Logging_Rate_List[] = {500, 250, 125, 50, 5};
 constexpr std::string_view Logging_Mode_Names[] = {"Interval", "Average"};
 
-bool Is_Value_Slot(const Item_Slot& slot) {
-    return slot.Status.View() != Status_Query && slot.Status.View() != Status_Refused;
-}
-
 template <std::size_t N>
 void Set_Rate_Name(char16_t (&field)[N], std::int32_t code) {
     const Session_Rate* rate = Find_Session_Rate(code);
@@ -126,57 +122,6 @@ bool Data_Session_Command::Settle_Rates() {
     return true;
 }
 
-void Data_Session_Command::Read_Session_Items(std::span<const Session_Item> items, Request_Cursor position,
-                                              std::string_view first_key, bool sampling_rate_items) {
-    std::optional<std::string_view> key = first_key;
-    for (; key; key = position.Next_Token()) {
-        const Session_Item* item = nullptr;
-        for (const auto& row : items) {
-            if (Same_Key(row.Key, *key)) item = &row;
-        }
-        Item_Slot* slot = slots_.Take();
-        if (slot == nullptr) return;
-        if (item == nullptr) {
-            slot->Refuse();
-            return;
-        }
-        std::visit(
-            [&](auto member) {
-                auto& value = this->*member;
-                auto copy = value;
-                if constexpr (std::is_same_v<std::remove_reference_t<decltype(value)>, Text_Value>) {
-                    position = Handle_String_Item(position, *key, copy, *slot);
-                    if (Is_Value_Slot(*slot)) {
-                        // A log is named by it: it follows the rule of every file name, and a name the
-                        // rule refuses refuses the whole request (it is never cleaned into another).
-                        const auto name = Widen_Text(copy.View());
-                        if (!name || !Param_Store::File_Name_Is_Valid(
-                                         *name, Param_Store::Data_Session_Parameters::File_Name_Units - 1)) {
-                            slot->Refuse();
-                            value_refused_ = true;
-                        }
-                    }
-                } else {
-                    position = Handle_Int_Item(position, *key, copy, *slot);
-                    if (Is_Value_Slot(*slot) && (copy < item->Low || copy > item->High)) {
-                        slot->Refuse();
-                        value_refused_ = true;
-                    }
-                }
-                if (Is_Value_Slot(*slot)) value = copy;
-            },
-            item->Value);
-        // A value that is no number, or no name, is no value the page could set either.
-        if (slot->Status.View() == Status_Refused) value_refused_ = true;
-        if (Is_Value_Slot(*slot) && Same_Key(item->Key, "SRATE")) sampling_given_ = true;
-        if (Is_Value_Slot(*slot) && Same_Key(item->Key, "LRATE")) logging_given_ = true;
-        // The live-data pump sends samples only once the PC has dealt with the sampling rate.
-        if (sampling_rate_items && Same_Key(item->Key, "SRATE") && slot->Status.View() != Status_Refused) {
-            State.Sampling_Rate = Sampling_Rate;
-        }
-    }
-}
-
 bool Data_Session_Command::Answer_List_Queries(std::uint16_t code, Request_Cursor position,
                                                std::string_view first_key, Reply_Text& payload) {
     // A list is longer than an item slot holds: its items go straight into the payload.
@@ -215,8 +160,16 @@ int Data_Session_Command::Process_Command(Reply_Text& reply, std::uint16_t code,
     // memory wrap is the record's flag (0-1).
     constexpr std::int32_t First_Rate = Session_Rates[0].Code;
     constexpr std::int32_t Last_Rate = Session_Rates[std::size(Session_Rates) - 1].Code;
+    using Item = Item_Binding<Data_Session_Command>;
+    // A log is named by it: it follows the rule of every file name, and a name the rule refuses
+    // refuses the whole request (it is never cleaned into another).
+    constexpr Item::Rule Log_Name = [](const Data_Session_Command& session) {
+        const auto name = Widen_Text(session.File_Name.View());
+        return name && Param_Store::File_Name_Is_Valid(
+                           *name, Param_Store::Data_Session_Parameters::File_Name_Units - 1);
+    };
     // clang-format off
-    static constexpr Session_Item File_Items[] = {
+    static constexpr Item File_Items[] = {
         {"FTYPE", &Data_Session_Command::File_Type, 0, 1},
         {"FPATH", &Data_Session_Command::File_Path, 0, 2},
         // A flag: a value not 0 stores 1.
@@ -224,10 +177,10 @@ int Data_Session_Command::Process_Command(Reply_Text& reply, std::uint16_t code,
          std::numeric_limits<std::int32_t>::max()},
         {"FCREA", &Data_Session_Command::File_Creation, 0, 1},
         {"FNAMG", &Data_Session_Command::File_Naming, 0, 1},
-        {"FNAME", &Data_Session_Command::File_Name},
+        {"FNAME", &Data_Session_Command::File_Name, Text_Value::Capacity, Item_Access::Read_Write, {}, Log_Name},
     };
-    // SRATE first: the sampling-rate value follows its item.
-    static constexpr Session_Item Rate_Items[] = {
+    // SRATE first and LRATE second: the rows the rate rules look for.
+    static constexpr Item Rate_Items[] = {
         {"SRATE", &Data_Session_Command::Sampling_Rate, First_Rate, Last_Rate},
         {"LRATE", &Data_Session_Command::Logging_Rate, First_Rate, Last_Rate},
         {"LMODE", &Data_Session_Command::Logging_Mode, 0, 1},
@@ -241,17 +194,22 @@ int Data_Session_Command::Process_Command(Reply_Text& reply, std::uint16_t code,
     Get_Data_Session_Settings();
     auto first = position.Next_Token();
     if (!first) {
-        Format_Error_Frame(reply, code, ERRID_Refused);
+        Format_Result_Frame(reply, code, ERRID_Refused);
         return 0;
     }
     Reply_Text payload;
+    bool refused = false;
     if (code == File_Code || code == Rate_Code) {
-        value_refused_ = false;
-        sampling_given_ = false;
-        logging_given_ = false;
         const std::int32_t published = State.Sampling_Rate;
-        Read_Session_Items(code == File_Code ? std::span<const Session_Item>(File_Items) : Rate_Items,
-                           position, *first, code == Rate_Code);
+        const bool rates = code == Rate_Code;
+        // A value that is no number, or no name, is no value the page could set either.
+        const Items_Read read = Read_Items<Data_Session_Command>(
+            *this, rates ? std::span<const Item>(Rate_Items) : File_Items, position, *first, slots_);
+        value_refused_ = read.Value_Refused;
+        sampling_given_ = rates && read.Has(0);
+        logging_given_ = rates && read.Has(1);
+        // The live-data pump sends samples only once the PC has dealt with the sampling rate.
+        if (rates && (read.Answered & 1u) != 0) State.Sampling_Rate = Sampling_Rate;
         const Payload_Outcome outcome = Build_Payload(slots_, payload);
         if (outcome == Payload_Outcome::Accepted && !value_refused_ && (sampling_given_ || logging_given_) &&
             !Settle_Rates())
@@ -259,15 +217,18 @@ int Data_Session_Command::Process_Command(Reply_Text& reply, std::uint16_t code,
         // A value outside its item's range refuses the whole request: nothing of it is stored.
         if (value_refused_) {
             State.Sampling_Rate = published;
-            (void)Format_Result_Item(payload, ERRID_Refused);
+            refused = true;
         } else if (outcome == Payload_Outcome::Accepted && Set_Data_Session_Settings() != 0) {
             // What the library refuses was not stored, and the PC must not believe it was.
-            (void)Format_Result_Item(payload, ERRID_Refused);
+            refused = true;
         }
-    } else if (!Answer_List_Queries(code, position, *first, payload)) {
-        (void)Format_Result_Item(payload, ERRID_Refused);
+    } else {
+        refused = !Answer_List_Queries(code, position, *first, payload);
     }
-    if (!Format_Frame(reply, code, payload.View())) Format_Error_Frame(reply, code, ERRID_Refused);
+    if (refused)
+        Format_Result_Frame(reply, code, ERRID_Refused);
+    else
+        Format_Reply(reply, code, payload.View());
     return 0;
 }
 

@@ -6,7 +6,6 @@
 #include <optional>
 #include <span>
 #include <string_view>
-#include <variant>
 
 #include "server/core/Command_Group.h"
 #include "server/core/Item_Readers.h"
@@ -54,20 +53,9 @@ public:
     [[nodiscard]] int Set_Data_Session_Settings();
 
 private:
-    // One key of a code: the value it reads and writes and, for a number, the smallest and the
-    // largest value taken (both included).
-    struct Session_Item {
-        std::string_view Key;
-        std::variant<Text_Value Data_Session_Command::*, std::int32_t Data_Session_Command::*> Value;
-        std::int32_t Low = 0;
-        std::int32_t High = 0;
-    };
-
     // The sampling and logging rates the request leaves, by the screen's rules over what is
     // stored; false when they refuse it.
     [[nodiscard]] bool Settle_Rates();
-    void Read_Session_Items(std::span<const Session_Item> items, Request_Cursor position,
-                            std::string_view first_key, bool sampling_rate_items);
     // The payload of the list codes; false when the request is refused.
     [[nodiscard]] bool Answer_List_Queries(std::uint16_t code, Request_Cursor position,
                                            std::string_view first_key, Reply_Text& payload);

@@ -30,8 +30,9 @@ constexpr std::string_view Fixed_Serial_Number = "XXXX";
 // N - 1. A text longer than the smaller of the two is refused, never cut.
 constexpr std::size_t Network_Text = 24;
 
-constexpr auto Longest = Command::Longest;
-constexpr auto Between = Command::Between;
+constexpr auto Read_Write = Item_Access::Read_Write;
+constexpr auto Write_Only = Item_Access::Write_Only;
+constexpr Command::Setting_Use Clock_Field{nullptr, true};
 
 // The ends of the number items, each from where the value is set or kept:
 // - the clock page's lists: days 1-31 (the date as a whole is checked when the clock is set),
@@ -44,9 +45,7 @@ constexpr auto Between = Command::Between;
 //   as 1;
 // - the e-mail record's port: a TCP port, 1-65535;
 // - the language: a position in the installed-language list.
-constexpr Command::Item_Limit Flag = Between(0, std::numeric_limits<std::uint16_t>::max());
-constexpr Command::Item_Limit Installed_Languages{0, 0, Command::Item_Limit::Kind::Installed_Languages};
-constexpr Command::Item_Limit Clock_Year{0, 0, Command::Item_Limit::Kind::Clock_Year};
+constexpr double Any_Number = std::numeric_limits<std::uint16_t>::max();
 constexpr std::uint16_t Year_Reset = 2016;
 constexpr std::uint16_t Years_Offered = 10;
 
@@ -60,16 +59,12 @@ std::uint32_t Largest_Language_Index() {
     return static_cast<std::uint32_t>(installed > 0 ? installed - 1 : 2);
 }
 
-// The ends of a number item as this request sees them.
-std::pair<std::uint32_t, std::uint32_t> Ends_Of(const Command::Item_Limit& limit,
-                                                const platform::System_Time& now) {
-    switch (limit.Ends) {
-        case Command::Item_Limit::Kind::Installed_Languages: return {0, Largest_Language_Index()};
-        case Command::Item_Limit::Kind::Clock_Year:
-            return {Year_Reset, std::max<std::uint32_t>(Year_Reset, now.wYear + Years_Offered - 1u)};
-        case Command::Item_Limit::Kind::Fixed: break;
-    }
-    return {limit.Low, limit.High};
+// The language and the clock's year have ends that move: the installed languages, the year of
+// the clock when the request came.
+bool Installed_Language(const Table& table) { return table.Language <= Largest_Language_Index(); }
+bool Offered_Year(const Table& table) {
+    return table.Year >= Year_Reset &&
+           table.Year <= std::max<std::uint32_t>(Year_Reset, table.Current_Year + Years_Offered - 1u);
 }
 
 // The port of the record's decimal text; the mail client's own for a text that names none.
@@ -95,93 +90,111 @@ void Store_Text(Records& records, char16_t (&field)[N], const Text_Value& text) 
 std::span<const Command::Setting_Item> Command::Items_Of(std::uint16_t code) {
     // clang-format off
     static constexpr Setting_Item Clock_Items[] = {
-        {"LANG", &Table::Language, Installed_Languages,
-         [](const Table& c, Records& r) { r.Language.Language_Index = c.Language; }},
-        {"DAY", &Table::Day, Between(1, 31), nullptr, false, true},
-        {"MONTH", &Table::Month, Between(1, 12), nullptr, false, true},
-        {"YEAR", &Table::Year, Clock_Year, nullptr, false, true},
-        {"HOUR", &Table::Hour, Between(0, 23), nullptr, false, true},
-        {"MINUT", &Table::Minute, Between(0, 59), nullptr, false, true},
-        {"SEC", &Table::Second, Between(0, 59), nullptr, false, true},
-        {"CLK24", &Table::Clock_24, Flag,
-         [](const Table& c, Records& r) { r.Language.Clock_24_Hour = c.Clock_24 != 0; }},
+        {"LANG", &Table::Language, 0, Any_Number, Read_Write,
+         {[](const Table& c, Records& r) { r.Language.Language_Index = c.Language; }}, Installed_Language},
+        {"DAY", &Table::Day, 1, 31, Read_Write, Clock_Field},
+        {"MONTH", &Table::Month, 1, 12, Read_Write, Clock_Field},
+        {"YEAR", &Table::Year, 0, Any_Number, Read_Write, Clock_Field, Offered_Year},
+        {"HOUR", &Table::Hour, 0, 23, Read_Write, Clock_Field},
+        {"MINUT", &Table::Minute, 0, 59, Read_Write, Clock_Field},
+        {"SEC", &Table::Second, 0, 59, Read_Write, Clock_Field},
+        {"CLK24", &Table::Clock_24, 0, Any_Number, Read_Write,
+         {[](const Table& c, Records& r) { r.Language.Clock_24_Hour = c.Clock_24 != 0; }}},
         {"NAME", &Table::Device_Name},
     };
     static constexpr Setting_Item Screen_Items[] = {
-        {"GCLOR", &Table::Graph_Colour, Between(0, 4),
-         [](const Table& c, Records& r) { r.Screen.Grid_Colour = c.Graph_Colour; }},
-        {"BGC", &Table::Background_Colour, Between(0, 2),
-         [](const Table& c, Records& r) { r.Screen.Background_Colour = c.Background_Colour; }},
-        {"STIMO", &Table::Screen_Timeout, Between(0, 5),
-         [](const Table& c, Records& r) { r.Screen.Screen_Timeout = c.Screen_Timeout; }},
-        {"KEYSO", &Table::Key_Sound, Between(0, 4),
-         [](const Table& c, Records& r) { r.Screen.Key_Sound = c.Key_Sound; }},
-        {"SSDLY", &Table::Slide_Show_Delay, Between(0, 4),
-         [](const Table& c, Records& r) { r.Screen.Slide_Show_Time = c.Slide_Show_Delay; }},
-        {"SBRI", &Table::Brightness, Between(10, 100),
-         [](const Table& c, Records& r) { r.Screen.Brightness = c.Brightness; }},
-        {"SCON", &Table::Contrast, Between(0, 100),
-         [](const Table& c, Records& r) { r.Screen.Contrast = c.Contrast; }},
+        {"GCLOR", &Table::Graph_Colour, 0, 4, Read_Write,
+         {[](const Table& c, Records& r) { r.Screen.Grid_Colour = c.Graph_Colour; }}},
+        {"BGC", &Table::Background_Colour, 0, 2, Read_Write,
+         {[](const Table& c, Records& r) { r.Screen.Background_Colour = c.Background_Colour; }}},
+        {"STIMO", &Table::Screen_Timeout, 0, 5, Read_Write,
+         {[](const Table& c, Records& r) { r.Screen.Screen_Timeout = c.Screen_Timeout; }}},
+        {"KEYSO", &Table::Key_Sound, 0, 4, Read_Write,
+         {[](const Table& c, Records& r) { r.Screen.Key_Sound = c.Key_Sound; }}},
+        {"SSDLY", &Table::Slide_Show_Delay, 0, 4, Read_Write,
+         {[](const Table& c, Records& r) { r.Screen.Slide_Show_Time = c.Slide_Show_Delay; }}},
+        {"SBRI", &Table::Brightness, 10, 100, Read_Write,
+         {[](const Table& c, Records& r) { r.Screen.Brightness = c.Brightness; }}},
+        {"SCON", &Table::Contrast, 0, 100, Read_Write,
+         {[](const Table& c, Records& r) { r.Screen.Contrast = c.Contrast; }}},
     };
     // clang-format on
     static constexpr Setting_Item About_Items[] = {
         {"VENDR", &Table::Vendor},
         {"SNO", &Table::Serial_Number},
         {"NAME", &Table::Device_Name},
-        {"MODEL", &Table::Model, Longest(19),
-         [](const Table& c, Records& r) { Store_Text(r, r.About.Model, c.Model); }},
-        {"FWVER", &Table::Firmware_Version, Longest(19),
-         [](const Table& c, Records& r) { Store_Text(r, r.About.Firmware_Version, c.Firmware_Version); }},
-        {"CNTNO", &Table::Contact_Number, Longest(14),
-         [](const Table& c, Records& r) { Store_Text(r, r.About.Contact_Number, c.Contact_Number); }},
+        {"MODEL", &Table::Model, 19, Read_Write, {[](const Table& c, Records& r) {
+             Store_Text(r, r.About.Model, c.Model);
+         }}},
+        {"FWVER", &Table::Firmware_Version, 19, Read_Write, {[](const Table& c, Records& r) {
+             Store_Text(r, r.About.Firmware_Version, c.Firmware_Version);
+         }}},
+        {"CNTNO", &Table::Contact_Number, 14, Read_Write, {[](const Table& c, Records& r) {
+             Store_Text(r, r.About.Contact_Number, c.Contact_Number);
+         }}},
         {"EMAIL", &Table::Email_Address},
-        {"ADRES", &Table::Address, Longest(Text_Value::Capacity),
-         [](const Table& c, Records& r) { Store_Text(r, r.About.Address, c.Address); }},
+        {"ADRES", &Table::Address, Text_Value::Capacity, Read_Write, {[](const Table& c, Records& r) {
+             Store_Text(r, r.About.Address, c.Address);
+         }}},
     };
     static constexpr Setting_Item USB_Items[] = {
-        {"USBID", &Table::USB_ID, Longest(Network_Text)},
+        {"USBID", &Table::USB_ID, Network_Text},
     };
     static constexpr Setting_Item Ethernet_Items[] = {
-        {"IP", &Table::Ethernet_IP, Longest(Network_Text),
-         [](const Table& c, Records& r) { Store_Text(r, r.Communication.IP_Address[0], c.Ethernet_IP); }},
-        {"SMASK", &Table::Ethernet_Mask, Longest(Network_Text),
-         [](const Table& c, Records& r) { Store_Text(r, r.Communication.Subnet_Mask[0], c.Ethernet_Mask); }},
-        {"DHCP", &Table::Ethernet_DHCP, Flag,
-         [](const Table& c, Records& r) { r.Communication.DHCP[0] = c.Ethernet_DHCP != 0; }},
-        {"GWAY", &Table::Ethernet_Gateway, Longest(Network_Text),
-         [](const Table& c, Records& r) { Store_Text(r, r.Communication.Gateway[0], c.Ethernet_Gateway); }},
+        {"IP", &Table::Ethernet_IP, Network_Text, Read_Write, {[](const Table& c, Records& r) {
+             Store_Text(r, r.Communication.IP_Address[0], c.Ethernet_IP);
+         }}},
+        {"SMASK", &Table::Ethernet_Mask, Network_Text, Read_Write, {[](const Table& c, Records& r) {
+             Store_Text(r, r.Communication.Subnet_Mask[0], c.Ethernet_Mask);
+         }}},
+        {"DHCP", &Table::Ethernet_DHCP, 0, Any_Number, Read_Write, {[](const Table& c, Records& r) {
+             r.Communication.DHCP[0] = c.Ethernet_DHCP != 0;
+         }}},
+        {"GWAY", &Table::Ethernet_Gateway, Network_Text, Read_Write, {[](const Table& c, Records& r) {
+             Store_Text(r, r.Communication.Gateway[0], c.Ethernet_Gateway);
+         }}},
     };
     static constexpr Setting_Item WLAN_Items[] = {
-        {"IP", &Table::WLAN_IP, Longest(Network_Text),
-         [](const Table& c, Records& r) { Store_Text(r, r.Communication.IP_Address[1], c.WLAN_IP); }},
-        {"AWNW", &Table::Available_Networks, Longest(Network_Text)},
-        {"PSW", &Table::WLAN_Key, Longest(Network_Text),
-         [](const Table& c, Records& r) { Store_Text(r, r.Communication.WiFi_Key, c.WLAN_Key); }, true},
-        {"SMASK", &Table::WLAN_Mask, Longest(Network_Text),
-         [](const Table& c, Records& r) { Store_Text(r, r.Communication.Subnet_Mask[1], c.WLAN_Mask); }},
-        {"DHCP", &Table::WLAN_DHCP, Flag,
-         [](const Table& c, Records& r) { r.Communication.DHCP[1] = c.WLAN_DHCP != 0; }},
-        {"GWAY", &Table::WLAN_Gateway, Longest(Network_Text),
-         [](const Table& c, Records& r) { Store_Text(r, r.Communication.Gateway[1], c.WLAN_Gateway); }},
+        {"IP", &Table::WLAN_IP, Network_Text, Read_Write, {[](const Table& c, Records& r) {
+             Store_Text(r, r.Communication.IP_Address[1], c.WLAN_IP);
+         }}},
+        {"AWNW", &Table::Available_Networks, Network_Text},
+        {"PSW", &Table::WLAN_Key, Network_Text, Write_Only, {[](const Table& c, Records& r) {
+             Store_Text(r, r.Communication.WiFi_Key, c.WLAN_Key);
+         }}},
+        {"SMASK", &Table::WLAN_Mask, Network_Text, Read_Write, {[](const Table& c, Records& r) {
+             Store_Text(r, r.Communication.Subnet_Mask[1], c.WLAN_Mask);
+         }}},
+        {"DHCP", &Table::WLAN_DHCP, 0, Any_Number, Read_Write, {[](const Table& c, Records& r) {
+             r.Communication.DHCP[1] = c.WLAN_DHCP != 0;
+         }}},
+        {"GWAY", &Table::WLAN_Gateway, Network_Text, Read_Write, {[](const Table& c, Records& r) {
+             Store_Text(r, r.Communication.Gateway[1], c.WLAN_Gateway);
+         }}},
     };
     static constexpr Setting_Item Email_Items[] = {
-        {"SMTP", &Table::SMTP_Server, Longest(Network_Text),
-         [](const Table& c, Records& r) { Store_Text(r, r.Email.SMTP_Server, c.SMTP_Server); }},
-        {"USER", &Table::Mail_User, Longest(19),
-         [](const Table& c, Records& r) { Store_Text(r, r.Email.Login_User, c.Mail_User); }},
-        {"PSW", &Table::Mail_Password, Longest(19),
-         [](const Table& c, Records& r) { Store_Text(r, r.Email.Login_Password, c.Mail_Password); }, true},
-        {"FROM", &Table::Mail_From, Longest(19),
-         [](const Table& c, Records& r) { Store_Text(r, r.Email.Sender, c.Mail_From); }},
-        {"PORT", &Table::Port, Between(1, 65535),
-         [](const Table& c, Records& r) {
+        {"SMTP", &Table::SMTP_Server, Network_Text, Read_Write, {[](const Table& c, Records& r) {
+             Store_Text(r, r.Email.SMTP_Server, c.SMTP_Server);
+         }}},
+        {"USER", &Table::Mail_User, 19, Read_Write, {[](const Table& c, Records& r) {
+             Store_Text(r, r.Email.Login_User, c.Mail_User);
+         }}},
+        {"PSW", &Table::Mail_Password, 19, Write_Only, {[](const Table& c, Records& r) {
+             Store_Text(r, r.Email.Login_Password, c.Mail_Password);
+         }}},
+        {"FROM", &Table::Mail_From, 19, Read_Write, {[](const Table& c, Records& r) {
+             Store_Text(r, r.Email.Sender, c.Mail_From);
+         }}},
+        {"PORT", &Table::Port, 1, 65535, Read_Write, {[](const Table& c, Records& r) {
              if (!Param_Store::Set_Record_Text(r.Email.Port, std::to_wstring(c.Port))) r.Text_Refused = true;
-         }},
-        {"TO", &Table::Mail_To, Longest(Network_Text),
-         [](const Table& c, Records& r) { Store_Text(r, r.Email.Recipients, c.Mail_To); }},
+         }}},
+        {"TO", &Table::Mail_To, Network_Text, Read_Write, {[](const Table& c, Records& r) {
+             Store_Text(r, r.Email.Recipients, c.Mail_To);
+         }}},
         {"SUBJT", &Table::Mail_Subject},
-        {"BODY", &Table::Mail_Body, Longest(Text_Value::Capacity),
-         [](const Table& c, Records& r) { Store_Text(r, r.Email.Body, c.Mail_Body); }},
+        {"BODY", &Table::Mail_Body, Text_Value::Capacity, Read_Write, {[](const Table& c, Records& r) {
+             Store_Text(r, r.Email.Body, c.Mail_Body);
+         }}},
         {"SIGN", &Table::Mail_Signature},
     };
     switch (code) {
@@ -240,6 +253,7 @@ void Command::Get_Device_Settings() {
     table_.Hour = clock_.wHour;
     table_.Minute = clock_.wMinute;
     table_.Second = clock_.wSecond;
+    table_.Current_Year = clock_.wYear;
 
     // Re-read the current user's files, so that what the touch screen set is answered at once.
     (void)Initialize_ScreenOption(screen_list_);
@@ -301,7 +315,7 @@ int Command::Parse_Device_Settings_Info(Reply_Text& reply, std::uint16_t code, R
 
     auto first = position.Next_Token();
     if (!first) {
-        Format_Error_Frame(reply, code, ERRID_Refused);
+        Format_Result_Frame(reply, code, ERRID_Refused);
         return 0;
     }
     if (code == Restore_Defaults_Code) {
@@ -323,71 +337,38 @@ int Command::Parse_Device_Settings_Info(Reply_Text& reply, std::uint16_t code, R
     Reply_Text payload;
     Payload_Outcome outcome = Build_Payload(slots_, payload);
     if (value_refused_ || clock_refused || (outcome == Payload_Outcome::Accepted && !Set_Device_Settings()))
-        (void)Format_Result_Item(payload, ERRID_Refused);
-    if (!Format_Frame(reply, code, payload.View())) Format_Error_Frame(reply, code, ERRID_Refused);
+        Format_Result_Frame(reply, code, ERRID_Refused);
+    else
+        Format_Reply(reply, code, payload.View());
     return 0;
 }
 
 void Command::Read_Setting_Items(std::span<const Setting_Item> items, Request_Cursor position,
                                  std::string_view first_key) {
-    std::optional<std::string_view> key = first_key;
-    for (; key; key = position.Next_Token()) {
-        const Setting_Item* item = nullptr;
-        for (const auto& row : items) {
-            if (Same_Key(row.Key, *key)) {
-                item = &row;
-                break;
-            }
-        }
+    for (std::optional<std::string_view> key = first_key; key; key = position.Next_Token()) {
+        const Setting_Item* item = Find_Binding(items, *key);
         Item_Slot* slot = slots_.Take();
         if (slot == nullptr) return;
         if (item == nullptr) {
             slot->Refuse();
             return;
         }
-        if (auto text_slot = std::get_if<Text_Value Table::*>(&item->Value)) {
-            Text_Value value = table_.*(*text_slot);
-            position = Handle_String_Item(position, *key, value, *slot);
-            const bool query = slot->Status.View() == Status_Query;
-            const bool refused = slot->Status.View() == Status_Refused;
-            if (query && item->Write_Only) {
-                // Asked for a key or a password: the item is there, its value never is.
-                slot->Item.Clear();
-                (void)slot->Item.Append(*key);
-                (void)slot->Item.Append(' ');
-            } else if (query && std::find(unfit_.begin(), unfit_.end(), *text_slot) != unfit_.end()) {
-                slot->Refuse();
-            } else if (refused) {
-                value_refused_ = true;
-                return;
-            } else if (!query) {
-                if (value.Length() > item->Limit.High) {
-                    slot->Refuse();
-                    value_refused_ = true;
-                    return;
-                } else {
-                    table_.*(*text_slot) = value;
-                    given_.push_back(item);
-                }
-            }
-        } else {
-            auto number_slot = std::get<std::uint16_t Table::*>(item->Value);
-            const std::uint16_t before = table_.*number_slot;
-            position = Handle_UShort_Item(position, *key, table_.*number_slot, *slot);
-            const auto status = slot->Status.View();
-            const auto [low, high] = Ends_Of(item->Limit, clock_);
-            const std::uint32_t value = table_.*number_slot;
-            if (status == Status_Refused || (status != Status_Query && (value < low || value > high))) {
+        switch (Read_Item(table_, *item, *key, position, *slot)) {
+            case Item_Read::Refused:
                 // A value the setting cannot hold: refused, and nothing of the request is stored.
-                table_.*number_slot = before;
-                slot->Refuse();
                 value_refused_ = true;
                 return;
-            }
-            if (status != Status_Query && status != Status_Refused) {
+            case Item_Read::Written:
                 given_.push_back(item);
-                if (item->Clock) clock_given_ = true;
-            }
+                if (item->Also.Clock) clock_given_ = true;
+                break;
+            case Item_Read::Query:
+                // A stored text longer than the slot is not answered at all rather than answered cut.
+                if (const auto* text = std::get_if<Text_Value Table::*>(&item->Value);
+                    text != nullptr && item->Access != Item_Access::Write_Only &&
+                    std::find(unfit_.begin(), unfit_.end(), *text) != unfit_.end())
+                    slot->Refuse();
+                break;
         }
     }
 }
@@ -460,7 +441,7 @@ bool Command::Set_Device_Settings() {
     // Only what this request gave goes over the stored records: a field that the table could not
     // hold whole is never written back cut.
     for (const Setting_Item* item : given_)
-        if (item->Store != nullptr) item->Store(table_, records);
+        if (item->Also.Store != nullptr) item->Also.Store(table_, records);
     if (records.Text_Refused) return false;
 
     bool stored = Screen_Option_Set(records.Screen) == 0;

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "platform/clock/Clock.h"
@@ -58,6 +57,8 @@ struct Device_Settings_Table {
     Text_Value Mail_Body;
     Text_Value Mail_Signature;
     std::uint16_t Port = 0;  // the e-mail record's port (its decimal text)
+    // The year of the device clock when the request came: the clock page's year list starts from it.
+    std::uint16_t Current_Year = 0;
     // Kept in the table only, from request to request.
     std::uint8_t Restore_Factory_Defaults = 0;
     std::uint8_t Firmware_Upgrade = 0;
@@ -101,34 +102,13 @@ public:
         bool Text_Refused = false;  // a text did not fit its record field
     };
 
-    // What a keyword's value may be: for a text its longest length (Low unused); for a number the
-    // smallest and the largest value taken, both included. The language and the clock's year
-    // have ends that move (the installed languages, the current year), given by their kind.
-    struct Item_Limit {
-        enum class Kind : std::uint8_t { Fixed, Installed_Languages, Clock_Year };
-        std::uint32_t Low = 0;
-        std::uint32_t High = Text_Value::Capacity;
-        Kind Ends = Kind::Fixed;
-    };
-    // The longest text a field takes.
-    static constexpr Item_Limit Longest(std::size_t length) {
-        return {0, static_cast<std::uint32_t>(length)};
-    }
-    // The numbers from `low` to `high`.
-    static constexpr Item_Limit Between(std::uint16_t low, std::uint16_t high) { return {low, high}; }
-
-    // One keyword of a code: the table slot it reads and writes, what its value may be, and how a
-    // given value goes into the work records (none: the table only).
-    struct Setting_Item {
-        std::string_view Key;
-        std::variant<Text_Value Device_Settings_Table::*, std::uint16_t Device_Settings_Table::*> Value;
-        Item_Limit Limit{};
+    // What the group does with a key besides reading it: how a given value goes into the work
+    // records (none: the table only), and whether it is a field of the device clock.
+    struct Setting_Use {
         void (*Store)(const Device_Settings_Table&, Work_Records&) = nullptr;
-        // The value can be set but is never answered (a key or a password).
-        bool Write_Only = false;
-        // A field of the device clock.
         bool Clock = false;
     };
+    using Setting_Item = Item_Binding<Device_Settings_Table, Setting_Use>;
 
 private:
     void Get_Device_Settings();

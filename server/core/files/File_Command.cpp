@@ -262,7 +262,7 @@ std::optional<std::string> Format_Listing(std::span<const platform::fs::Find_Dat
 int File_Command::Process_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position) {
     reply.Clear();
     if (code < First_Code || code > Last_Code) {
-        Format_Error_Frame(reply, code, ERRID_Refused);
+        Format_Result_Frame(reply, code, ERRID_Refused);
         return 0;
     }
     const std::string_view key = Item_Keys[code - First_Code];
@@ -271,7 +271,7 @@ int File_Command::Process_Command(Reply_Text& reply, std::uint16_t code, Request
     // gets an empty reply.
     while (token) {
         if (!Same_Key(*token, key)) {
-            Format_Error_Frame(reply, code, ERRID_Refused);
+            Format_Result_Frame(reply, code, ERRID_Refused);
             return 0;
         }
         std::optional<std::string_view> pending;
@@ -293,14 +293,14 @@ File_Command::Item_End File_Command::Process_Path_Item(Reply_Text& reply, std::u
                                                        Request_Cursor& position) {
     auto value = position.Next_Token();
     if (!value) {
-        Format_Error_Frame(reply, code, ERRID_Refused);
+        Format_Result_Frame(reply, code, ERRID_Refused);
         return Item_End::Stop;
     }
     auto path = Usable_Path(*value);
     // Another user's folders are changed only with that user's or an administrator's log-in.
     if (path) {
         if (const int refusal = Change_Refusal(*path); refusal != ERRID_Accepted) {
-            Format_Error_Frame(reply, code, refusal);
+            Format_Result_Frame(reply, code, refusal);
             return Item_End::Next;
         }
     }
@@ -315,7 +315,7 @@ File_Command::Item_End File_Command::Process_Path_Item(Reply_Text& reply, std::u
             default: break;
         }
     }
-    Format_Error_Frame(reply, code, done ? ERRID_Accepted : ERRID_Refused);
+    Format_Result_Frame(reply, code, done ? ERRID_Accepted : ERRID_Refused);
     return Item_End::Next;
 }
 
@@ -328,7 +328,7 @@ File_Command::Item_End File_Command::Process_Move_Copy_Item(Reply_Text& reply, s
         destination_key && Same_Key(*destination_key, "DPATH") ? position.Next_Token() : std::nullopt;
     // Without both paths there is nothing to do; the PC is told rather than left guessing.
     if (!destination) {
-        Format_Error_Frame(reply, code, ERRID_Refused);
+        Format_Result_Frame(reply, code, ERRID_Refused);
         return Item_End::Stop;
     }
     // An existing destination is kept unless "OVRWR 0" says to replace it: nothing is lost by a
@@ -342,7 +342,7 @@ File_Command::Item_End File_Command::Process_Move_Copy_Item(Reply_Text& reply, s
                                                    std::numeric_limits<std::int32_t>::max())
                                    : std::nullopt;
             if (!flag) {
-                Format_Error_Frame(reply, code, ERRID_Refused);
+                Format_Result_Frame(reply, code, ERRID_Refused);
                 return Item_End::Stop;
             }
             fail_if_exists = *flag != 0;
@@ -359,7 +359,7 @@ File_Command::Item_End File_Command::Process_Move_Copy_Item(Reply_Text& reply, s
         int refusal = code == Copy_Code ? ERRID_Accepted : Change_Refusal(*from);
         if (refusal == ERRID_Accepted) refusal = Change_Refusal(*to);
         if (refusal != ERRID_Accepted) {
-            Format_Error_Frame(reply, code, refusal);
+            Format_Result_Frame(reply, code, refusal);
             return Item_End::Next;
         }
     }
@@ -370,7 +370,7 @@ File_Command::Item_End File_Command::Process_Move_Copy_Item(Reply_Text& reply, s
         done = code == Copy_Code ? platform::fs::Copy_File(*from, *to, fail_if_exists)
                                  : platform::fs::Move_File(*from, *to);
     }
-    Format_Error_Frame(reply, code, done ? ERRID_Accepted : ERRID_Refused);
+    Format_Result_Frame(reply, code, done ? ERRID_Accepted : ERRID_Refused);
     return Item_End::Next;
 }
 
@@ -381,7 +381,7 @@ File_Command::Item_End File_Command::Process_Listing_Item(Reply_Text& reply, Req
     while (at < text.size() && text[at] == '/') ++at;
     const std::size_t root_end = text.find('/', at);
     if (root_end == std::string_view::npos || root_end == at) {
-        Format_Error_Frame(reply, Listing_Code, ERRID_Refused);
+        Format_Result_Frame(reply, Listing_Code, ERRID_Refused);
         return Item_End::Stop;
     }
     std::size_t folder_end = text.find(';', root_end + 1);
@@ -390,7 +390,7 @@ File_Command::Item_End File_Command::Process_Listing_Item(Reply_Text& reply, Req
     const std::string_view folder = text.substr(root_end + 1, folder_end - root_end - 1);
     position = Request_Cursor(text, std::min(folder_end + 1, text.size()));
     if (folder.empty()) {
-        Format_Error_Frame(reply, Listing_Code, ERRID_Refused);
+        Format_Result_Frame(reply, Listing_Code, ERRID_Refused);
         return Item_End::Stop;
     }
 
@@ -401,23 +401,22 @@ File_Command::Item_End File_Command::Process_Listing_Item(Reply_Text& reply, Req
                            L"/" + wide_folder + L"/*.*";
     if (!Is_Storage_Root(wide_root) || !folder_names || folder_names->empty() ||
         folder.find('\0') != std::string_view::npos || pattern.size() > File_Path_Limit) {
-        Format_Error_Frame(reply, Listing_Code, ERRID_Refused);
+        Format_Result_Frame(reply, Listing_Code, ERRID_Refused);
         return Item_End::Next;
     }
     auto entries = platform::fs::Find_Files(pattern);
     auto listing = Format_Listing(entries);
     if (!listing) {
         // A missing or empty folder is an error, not an empty listing.
-        Format_Error_Frame(reply, Listing_Code, ERRID_Refused);
+        Format_Result_Frame(reply, Listing_Code, ERRID_Refused);
         return Item_End::Next;
     }
-    if (!Format_Frame(reply, Listing_Code, "DIR " + *listing))
-        Format_Error_Frame(reply, Listing_Code, ERRID_Refused);
+    Format_Reply(reply, Listing_Code, "DIR " + *listing);
     return Item_End::Next;
 }
 
 int Reserved_Command::Process_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor) {
-    Format_Error_Frame(reply, code, ERRID_Refused);
+    Format_Result_Frame(reply, code, ERRID_Refused);
     return 0;
 }
 

@@ -174,41 +174,41 @@ int User_Handler::Parse_User_Info(Reply_Text& reply, std::uint16_t code, Request
     Get_User_Settings();
     auto first = position.Next_Token();
     if (!first || code >= First_Reserved_Code) {
-        Format_Error_Frame(reply, code, ERRID_Refused);
+        Format_Result_Frame(reply, code, ERRID_Refused);
         return 0;
     }
     Reply_Text payload;
     switch (code) {
-        case Login_Code: Format_Error_Frame(reply, code, Log_In(position, first)); break;
-        case Logout_Code: Format_Error_Frame(reply, code, Log_Out(position, first)); break;
-        case Add_Code: Format_Error_Frame(reply, code, Add_Account(position, first)); break;
+        case Login_Code: Format_Result_Frame(reply, code, Log_In(position, first)); break;
+        case Logout_Code: Format_Result_Frame(reply, code, Log_Out(position, first)); break;
+        case Add_Code: Format_Result_Frame(reply, code, Add_Account(position, first)); break;
         case Ask_Code: {
             bool refused = false;
             Ask_Account(position, *first, payload, refused);
             if (refused || !Format_Frame(reply, code, payload.View()))
-                Format_Error_Frame(reply, code, ERRID_Refused);
+                Format_Result_Frame(reply, code, ERRID_Refused);
             break;
         }
         case User_List_Code:
             List_Accounts(position, *first, payload);
-            if (!Format_Frame(reply, code, payload.View())) Format_Error_Frame(reply, code, ERRID_Refused);
+            Format_Reply(reply, code, payload.View());
             break;
-        case Password_Code: Format_Error_Frame(reply, code, Change_Password(position, first)); break;
-        case User_Delete_Code: Format_Error_Frame(reply, code, Delete_Account(position, first)); break;
+        case Password_Code: Format_Result_Frame(reply, code, Change_Password(position, first)); break;
+        case User_Delete_Code: Format_Result_Frame(reply, code, Delete_Account(position, first)); break;
         case Role_List_Code:
             List_Roles(position, *first, payload);
-            if (!Format_Frame(reply, code, payload.View())) Format_Error_Frame(reply, code, ERRID_Refused);
+            Format_Reply(reply, code, payload.View());
             break;
         case Role_Add_Code:
         case Role_Remove_Code:
-            Format_Error_Frame(reply, code, Change_Roles(position, *first, code == Role_Add_Code));
+            Format_Result_Frame(reply, code, Change_Roles(position, *first, code == Role_Add_Code));
             break;
         case Privilege_Code: {
             auto value = Same_Key(*first, "PRIV") ? position.Next_Token() : std::nullopt;
             if (value && *value != Status_Query)
                 (void)reply.Assign(Privilege_Text);
             else
-                Format_Error_Frame(reply, code, ERRID_Refused);
+                Format_Result_Frame(reply, code, ERRID_Refused);
             break;
         }
         case Role_Privilege_Code: {
@@ -216,7 +216,7 @@ int User_Handler::Parse_User_Info(Reply_Text& reply, std::uint16_t code, Request
             for (auto token = first; token; token = position.Next_Token()) {
                 const bool is_role = Same_Key(*token, "ROLE");
                 if (!is_role && !Same_Key(*token, "PRIV")) {
-                    Format_Error_Frame(reply, code, ERRID_Refused);
+                    Format_Result_Frame(reply, code, ERRID_Refused);
                     break;
                 }
                 auto value = position.Next_Token();
@@ -230,7 +230,7 @@ int User_Handler::Parse_User_Info(Reply_Text& reply, std::uint16_t code, Request
             }
             break;
         }
-        default: Format_Error_Frame(reply, code, ERRID_Refused); break;
+        default: Format_Result_Frame(reply, code, ERRID_Refused); break;
     }
     return 0;
 }
