@@ -20,6 +20,9 @@ inline constexpr std::string_view Engine_Start_Up_Done = "AcqEngine start-up don
 // "SampleStore.exe": a log file has its final form (every row written, the file closed); the
 // file's device path follows.
 inline constexpr std::string_view Log_Closed = "SampleStore log closed: ";
+// "SampleStore.exe": rows of the log just closed could not be kept (before its closed line); the
+// number follows.
+inline constexpr std::string_view Log_Rows_Lost = "SampleStore rows lost: ";
 
 // One whole line at once, flushed: the standard output of a program started by a test is a pipe,
 // which the C library buffers whole.

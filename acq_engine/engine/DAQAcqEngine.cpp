@@ -228,6 +228,12 @@ void DAQAcqEngine::Publish_Coulomb_Count(std::int32_t i32_Count) {
 void DAQAcqEngine::Power_Off() {
     auto settings = Configuration_Setting_Mapper::get_Instance()->Get_Manager();
     if (settings->Get_Log_Mode() == Param_Store::LOGGING_MODE) {
+        // The storage program closes the log once the mode changes and the values stop. Our own
+        // mode-change event would let go of its queue only after the pause below (it is handled
+        // on the listener thread, which is the one pausing here): the values of the pause would
+        // reach the storage program after the close was asked, or find its queue gone. So the
+        // last values go out and the queue is let go before the mode changes.
+        Publisher.End_Logging();
         (void)settings->Set_Log_Mode(Param_Store::FREE_RUNNING, Param_Store::PROCESS_TYPE_ACQUISITION);
         platform::Sleep(k_Power_Off_Log_Close_Ms);
     }

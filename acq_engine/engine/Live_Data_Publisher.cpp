@@ -74,7 +74,19 @@ void Live_Data_Publisher::Set_Logging(bool b_Logging) {
     }
 }
 
+void Live_Data_Publisher::End_Logging() {
+    std::lock_guard tick(Tick_Lock);
+    Publish();
+    std::lock_guard guard(Store_Lock);
+    h_Real_Time_Data_Store.reset();
+}
+
 void Live_Data_Publisher::Tick() {
+    std::lock_guard tick(Tick_Lock);
+    Publish();
+}
+
+void Live_Data_Publisher::Publish() {
     {
         // An idle device ticks all the time: with nothing queued and the area holding the empty
         // image of an earlier tick (which the server only ever empties), the tick would copy the

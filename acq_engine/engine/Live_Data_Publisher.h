@@ -54,6 +54,10 @@ public:
     [[nodiscard]] bool Streaming() const { return b_Streaming.load(); }
     // Opens "RealTimeDataStore" while logging, closes it otherwise.
     void Set_Logging(bool b_Logging);
+    // The log ends by the engine's own hand: what is queued goes out with one more publication,
+    // then "RealTimeDataStore" is let go. Once this returns no value reaches the storage program,
+    // not even from a tick that was under way.
+    void End_Logging();
     // Records that the storage program did not take in time.
     [[nodiscard]] std::uint64_t Dropped_Store_Records() const { return u64_Dropped_Store.load(); }
     [[nodiscard]] std::uint64_t Dropped_Display_Records() const { return u64_Dropped_Display.load(); }
@@ -61,6 +65,9 @@ public:
     [[nodiscard]] std::uint64_t Unstreamed_Records() const { return u64_Unstreamed.load(); }
 
 private:
+    void Publish();
+
+    std::mutex Tick_Lock;  // one publication at a time: the timer's tick or the log's end
     std::mutex Sample_Queue_Lock;
     std::deque<live_data::Stored_Sample_Record> Sample_Queue;
     std::atomic<bool> b_Streaming{false};
@@ -74,6 +81,6 @@ private:
     platform::Named_Mutex h_Live_Data_Mutex;
     live_data::Live_Data_Area Image{};
     // The area holds an image of this publisher with no records. A copy that fails leaves the
-    // area, and this, as they were. Only the timer thread uses it.
+    // area, and this, as they were. Used under Tick_Lock only.
     bool b_Area_Empty = false;
 };

@@ -83,6 +83,10 @@ void End_Log(Queue_Handle& queue, std::unique_ptr<samplestore::Log_Session>& log
     }
     const bool had_file = log->Has_File();
     log->Finish();
+    if (log->Rows_Lost() > 0) {
+        program_reports::Report(std::string(program_reports::Log_Rows_Lost) +
+                                std::to_string(log->Rows_Lost()));
+    }
     if (had_file) {
         Trace(L"log closed: " + std::to_wstring(log->Rows_Written()) + L" rows in " + log->Path());
         program_reports::Report(std::string(program_reports::Log_Closed) + platform::To_Utf8(log->Path()));

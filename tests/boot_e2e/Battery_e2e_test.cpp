@@ -198,6 +198,7 @@ TEST_F(Battery_On_Device, TheGaugesChargeReachesTheStatusBarAndAnExhaustedBatter
         << "the log goes on";
     const std::string closed = std::string(program_reports::Log_Closed);
     EXPECT_TRUE(Eventually([&] { return output.Has(closed); })) << "the log was not closed";
+    EXPECT_FALSE(output.Has(program_reports::Log_Rows_Lost)) << "the storage program lost rows";
     const auto stored = Read_Log(log);
     EXPECT_EQ(stored.result, ReviewMode_ReadFile::Read_Ok);
     EXPECT_GE(stored.rows.size(), rows_before);

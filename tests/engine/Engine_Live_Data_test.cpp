@@ -146,6 +146,47 @@ TEST_F(Live_Data_Test, WhileLoggingEveryValueAlsoGoesToTheStorageProgram) {
     EXPECT_TRUE(Engine_Running());
 }
 
+// Switched off while logging: the storage program has every value the engine publishes up to
+// the moment the log's end is asked, and none after it, although the engine goes on publishing
+// to the screen for the half second before the power-off. This process plays both programs: the
+// values the screen gets after the mode changed show that the engine published in that window.
+TEST_F(Live_Data_Test, SwitchedOffWhileLoggingTheStorageProgramGetsNoValueAfterTheLogsEnd) {
+    auto* queues = Message_Queue_Manager::get_Instance();
+    auto store = queues->Create_Queue_4096(true, named_objects::Real_Time_Data_Store);
+    auto display = queues->Create_Queue_4096(true, named_objects::Display_Data_Processed);
+    ASSERT_TRUE(store && display);
+    Param_Store::Configuration_Manager settings;
+    ASSERT_NO_FATAL_FAILURE(Start_With_Channel(settings));
+    ASSERT_EQ(settings.Set_Log_Mode(Param_Store::LOGGING_MODE, Param_Store::PROCESS_TYPE_UI), 0);
+    const auto take = [](const Queue_Handle& queue) {
+        std::size_t taken = 0;
+        alignas(
+            live_data::Stored_Sample_Record) unsigned char record[sizeof(live_data::Stored_Sample_Record)];
+        while (queue->Read(record, sizeof record, 0) == platform::Msg_Queue_Result::Done) ++taken;
+        return taken;
+    };
+    std::size_t logged = 0;
+    ASSERT_TRUE(Eventually([&] {
+        logged += take(store);
+        return logged >= 5;
+    }));
+    Poll_Commands();
+    const std::uint32_t before = log_.empty() ? 0 : log_.rbegin()->first;
+
+    auto turn_off = platform::Named_Event::Create_Or_Open(named_objects::Turn_Off_Device);
+    ASSERT_TRUE(turn_off.Set());
+    ASSERT_TRUE(Eventually([&] { return settings.Get_Log_Mode() == Param_Store::FREE_RUNNING; },
+                           platform::testing::Fault_Limit, 1ms));
+    // What the queue holds now was sent before the log's end was asked: the storage program's drain.
+    (void)take(store);
+    (void)take(display);
+    ASSERT_TRUE(Eventually([&] { return take(display) > 0; })) << "the engine published nothing more";
+    const auto off = Wait_For("POWER_OFF_COMMAND", before, 30s);
+    ASSERT_TRUE(off);
+    EXPECT_EQ(take(store), 0u) << "values reached the storage program after the log's end was asked";
+    EXPECT_TRUE(Engine_Running());
+}
+
 // A reading of magnitude 0 carries no value: the engine drops it, and the reading after it is
 // the next value. Two frames of this process's making come between the board's, through the
 // front end's own queue: a reading of magnitude 0, then one far above the board's 2.5 V. Every

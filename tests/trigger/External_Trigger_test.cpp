@@ -15,18 +15,23 @@ namespace {
 
 class Engine_External_Trigger_Test : public Engine_Test {
 protected:
-    // Moves the input to `from` and then to `to` until the log mode becomes `mode`: the engine
-    // hears of its own log-mode change through its listener, and an edge before that is not
-    // acted on, so the edge is made again until it is.
-    bool Edge_Until(int from, int to, Param_Store::DEVICE_MODES mode) {
-        constexpr std::chrono::milliseconds Edge_Look = 2s;  // then the edge is made again
-        return Eventually([&] {
-            Devctl_Trigger(from);
-            Devctl_Trigger(to);
-            return Eventually([&] { return settings_.Get_Log_Mode() == mode; }, Edge_Look);
-        });
+    // The engine acts on an edge only once it has heard of the mode the edge belongs to (its own
+    // change too comes to it through its listener); it shows that it has by the mode's line, which
+    // it sets after taking the mode. The edge is made once, after that line is up.
+    bool Edge_When_Ready(std::uint32_t mode_line, int from, int to, Param_Store::DEVICE_MODES mode) {
+        if (!Eventually([&] { return GPIO_API::Read_Pin(gpio_, mode_line) == 1u; })) {
+            ADD_FAILURE() << "the engine never set its mode line " << mode_line;
+            return false;
+        }
+        Devctl_Trigger(from);
+        Devctl_Trigger(to);
+        return Eventually([&] { return settings_.Get_Log_Mode() == mode; });
     }
 
+    // The engine's mode lines.
+    static constexpr std::uint32_t Armed_Line = 22;
+    static constexpr std::uint32_t Logging_Line = 23;
+    platform::Device_Handle gpio_;
     Param_Store::Configuration_Manager settings_;
 };
 
@@ -43,18 +48,20 @@ TEST_F(Engine_External_Trigger_Test, ArmedDeviceLogsWhileTheInputIsHigh) {
     record.External_Edge[0] = 1;
     record.External_Edge[1] = 2;
     ASSERT_EQ(settings_.Trigger_Settings_Set(record), 0);
-    auto gpio = GPIO_API::Open();
-    ASSERT_TRUE(gpio);
-    ASSERT_TRUE(Eventually([&] { return GPIO_API::Read_Pin(gpio, 17) == 1u; }))
+    gpio_ = GPIO_API::Open();
+    ASSERT_TRUE(gpio_);
+    ASSERT_TRUE(Eventually([&] { return GPIO_API::Read_Pin(gpio_, 17) == 1u; }))
         << "the engine never selected the start edge's line";
 
     ASSERT_EQ(settings_.Set_Log_Mode(Param_Store::ARMED_MODE, Param_Store::PROCESS_TYPE_UI), 0);
-    ASSERT_TRUE(Edge_Until(0, 1, Param_Store::LOGGING_MODE)) << "mode " << settings_.Get_Log_Mode();
+    ASSERT_TRUE(Edge_When_Ready(Armed_Line, 0, 1, Param_Store::LOGGING_MODE))
+        << "mode " << settings_.Get_Log_Mode();
     // The engine selects it right after it changed the mode, which this process may see first.
-    EXPECT_TRUE(Eventually([&] { return GPIO_API::Read_Pin(gpio, 18) == 1u; }))
+    EXPECT_TRUE(Eventually([&] { return GPIO_API::Read_Pin(gpio_, 18) == 1u; }))
         << "the stop edge's line, selected when the log started";
 
-    ASSERT_TRUE(Edge_Until(1, 0, Param_Store::FREE_RUNNING)) << "mode " << settings_.Get_Log_Mode();
+    ASSERT_TRUE(Edge_When_Ready(Logging_Line, 1, 0, Param_Store::FREE_RUNNING))
+        << "mode " << settings_.Get_Log_Mode();
     EXPECT_TRUE(Engine_Running());
 }
 

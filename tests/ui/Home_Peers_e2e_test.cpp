@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "common/Named_Objects.h"
+#include "common/gpio/GPIO_API.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
 #include "platform/fs/Wide_Text.h"
 #include "platform/kernel/Named_Event.h"
@@ -40,10 +41,16 @@ using namespace platform::xaml;
 using namespace std::chrono_literals;
 using ui_test::Page_In_Process;
 
-// How long the page is watched for the log after an edge, or a ramp through the threshold, made
-// before the engine may have heard of the armed mode; then the edge or the ramp is made again.
-constexpr std::chrono::milliseconds Edge_Look = 3s;
-constexpr std::chrono::milliseconds Ramp_Look = 4s;
+// The engine's mode lines: it sets each after it has taken the mode (its own change of the mode
+// too comes to it through its listener), and acts on an edge or a threshold only from then on.
+constexpr std::uint32_t Armed_Line = 22;
+constexpr std::uint32_t Logging_Line = 23;
+
+// The engine has taken the mode whose line this is (the page's thread pumped meanwhile).
+bool Engine_In_Mode(Page_In_Process& screen, std::uint32_t mode_line) {
+    const auto gpio = GPIO_API::Open();
+    return screen.Eventually([&] { return GPIO_API::Read_Pin(gpio, mode_line) == 1u; });
+}
 
 bool Is_Shown(const std::shared_ptr<Element>& element) {
     return element && element->Get_Visibility() == Visibility::Visible;
@@ -85,25 +92,22 @@ TEST_F(Home_Log_Mode_E2E, TheEnginesTriggerStartsTheLogAndTheHomePageShowsIt) {
     ASSERT_EQ(page.Set_Log_Mode(1), 0);
     EXPECT_EQ(page.Home_Log->Get_Tag(), L"Armed");
 
-    // The engine hears of the armed mode through its own listener; an edge before that is not
-    // acted on, so the edge is made again until the page shows the log.
-    const bool logging = screen_.Eventually([&] {
-        Devctl_Trigger(0);
-        Devctl_Trigger(1);
-        return screen_.Eventually([&] { return page.logMode.load() == 2; }, Edge_Look);
-    });
-    ASSERT_TRUE(logging) << "mode " << settings.Get_Log_Mode();
+    // The edge once the engine has taken the armed mode.
+    ASSERT_TRUE(Engine_In_Mode(screen_, Armed_Line)) << "the engine never took the armed mode";
+    Devctl_Trigger(0);
+    Devctl_Trigger(1);
+    ASSERT_TRUE(screen_.Eventually([&] { return page.logMode.load() == 2; }))
+        << "mode " << settings.Get_Log_Mode();
     EXPECT_EQ(Test_Driver(screen_.page).State(L"Mode"), L"Logging");
     EXPECT_EQ(page.Home_Log->Get_Tag(), Message_Text(L"HOME_TBI_111"));
     EXPECT_EQ(page.Home_Log->Get_Foreground()->Get_Color().Argb(), 0xFFFF0000u);
 
-    // The stop edge: back to free running.
-    const bool stopped = screen_.Eventually([&] {
-        Devctl_Trigger(1);
-        Devctl_Trigger(0);
-        return screen_.Eventually([&] { return page.logMode.load() == 0; }, Edge_Look);
-    });
-    ASSERT_TRUE(stopped) << "mode " << settings.Get_Log_Mode();
+    // The stop edge, once the engine has taken the log it started: back to free running.
+    ASSERT_TRUE(Engine_In_Mode(screen_, Logging_Line)) << "the engine never took its own log";
+    Devctl_Trigger(1);
+    Devctl_Trigger(0);
+    ASSERT_TRUE(screen_.Eventually([&] { return page.logMode.load() == 0; }))
+        << "mode " << settings.Get_Log_Mode();
     EXPECT_EQ(Test_Driver(screen_.page).State(L"Mode"), L"FreeRunning");
     EXPECT_EQ(page.Home_Log->Get_Tag(), Message_Text(L"HOME_TBI_101"));
 }
@@ -258,15 +262,11 @@ TEST_F(Home_Log_Mode_E2E, AStartThresholdAddedInTheEditorStartsTheLogWhenTheLeve
     ASSERT_EQ(page.Set_Log_Mode(1), 0);
     EXPECT_TRUE(screen_.Nothing_Happens_Within(2s, [&] { return page.logMode.load() == 2; }))
         << "a log below the threshold";
-    // The engine hears of the armed mode through its own listener, so the level climbs through
-    // the threshold again, from below, until the page shows the log.
-    const bool logging = screen_.Eventually([&] {
-        Ask("scenario input 0 voltage ramp 1 9 2");
-        if (screen_.Eventually([&] { return page.logMode.load() == 2; }, Ramp_Look)) return true;
-        Ask("scenario input 0 voltage constant 1");
-        return false;
-    });
-    ASSERT_TRUE(logging) << "mode " << settings.Get_Log_Mode();
+    // The level climbs through the threshold once the engine has taken the armed mode.
+    ASSERT_TRUE(Engine_In_Mode(screen_, Armed_Line)) << "the engine never took the armed mode";
+    Ask("scenario input 0 voltage ramp 1 9 2");
+    ASSERT_TRUE(screen_.Eventually([&] { return page.logMode.load() == 2; }))
+        << "mode " << settings.Get_Log_Mode();
     EXPECT_EQ(Test_Driver(screen_.page).State(L"Mode"), L"Logging");
 }
 
@@ -387,12 +387,11 @@ TEST_F(Home_Log_Road_E2E, LogDataStartsTheLogTheQuestionStopsItAndAStartTriggerA
     ASSERT_TRUE(Touch(L"Home_Log"));
     EXPECT_EQ(settings_.Get_Log_Mode(), Param_Store::ARMED_MODE);
     EXPECT_EQ(page.Home_Log->Get_Tag(), L"Armed");
-    const bool logging = screen_.Eventually([&] {
-        Devctl_Trigger(0);
-        Devctl_Trigger(1);
-        return screen_.Eventually([&] { return page.logMode.load() == 2; }, Edge_Look);
-    });
-    ASSERT_TRUE(logging) << "mode " << settings_.Get_Log_Mode();
+    ASSERT_TRUE(Engine_In_Mode(screen_, Armed_Line)) << "the engine never took the armed mode";
+    Devctl_Trigger(0);
+    Devctl_Trigger(1);
+    ASSERT_TRUE(screen_.Eventually([&] { return page.logMode.load() == 2; }))
+        << "mode " << settings_.Get_Log_Mode();
     (void)Wait_For_Rows(Log_File("tank_1.csv"), 10);
     ASSERT_TRUE(Touch(L"Home_Log"));
     ASSERT_TRUE(Touch(L"Apply"));

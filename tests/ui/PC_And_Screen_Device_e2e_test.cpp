@@ -263,13 +263,26 @@ protected:
     void Tap(const Shown& e) {
         ASSERT_TRUE(display->Tap(window, e.x + e.width / 2, e.y + e.height / 2)) << e.name << " " << e.text;
     }
-    // Taps the element of that name once the window shows it (unlocking the screen first when
-    // it locked and the test knows the password).
+    // Whether the middle of `e`, where a tap goes, lies under what the home screen lays over its
+    // pages for a while: the information pop-up (a message shown for its seconds, at the top of
+    // the content area) and the loading screen. A touch there goes to them.
+    static bool Covered(const Frame& f, const Shown& e) {
+        const int x = e.x + e.width / 2;
+        const int y = e.y + e.height / 2;
+        for (const char* over : {"Home_Info", "LoadingScreen"}) {
+            const Shown* o = f.Named(over);
+            if (o != nullptr && x >= o->x && x < o->x + o->width && y >= o->y && y < o->y + o->height)
+                return true;
+        }
+        return false;
+    }
+    // Taps the element of that name once the window shows it free to be touched (unlocking the
+    // screen first when it locked and the test knows the password).
     void Tap(std::string_view name) {
         ASSERT_NO_FATAL_FAILURE(Unlock_If_Locked());
         const auto frame = Screen_When([&](const Frame& f) {
             const Shown* e = f.Named(name);
-            return e != nullptr && e->width > 0 && e->enabled;
+            return e != nullptr && e->width > 0 && e->enabled && !Covered(f, *e);
         });
         ASSERT_TRUE(frame) << name << " is not shown to be tapped:\n" << Last_Seen();
         ASSERT_NO_FATAL_FAILURE(Tap(*frame->Named(name)));
@@ -325,28 +338,22 @@ protected:
                               << Last_Seen();
     }
 
-    // Taps the element of that name until the window shows what the condition asks for. A tap
-    // while the program loads a user's or a page's settings is not taken (the home screen shows
-    // its loading screen only once the first frames after a log-in are drawn), and the finger
-    // tries again. A tap takes effect within a fraction of a second on an idle machine; each try
-    // waits longer than the last, so that on a loaded one a slow tap that the next undid (a list
-    // or menu opened and closed again) is made good by a later one.
+    // Taps the element of that name once and waits until the window shows what the condition
+    // asks for; the frame that shows it.
     template <typename Condition>
-    std::optional<Frame> Tap_Until(std::string_view name, Condition condition) {
-        for (const auto wait : {3s, 3s, 6s, 12s, 24s}) {
-            Tap(name);
-            if (::testing::Test::HasFatalFailure()) return std::nullopt;
-            if (auto frame = Screen_When(condition, wait)) return frame;
-        }
+    std::optional<Frame> Tap_Then(std::string_view name, Condition condition) {
+        Tap(name);
+        if (::testing::Test::HasFatalFailure()) return std::nullopt;
+        if (auto frame = Screen_When(condition)) return frame;
         ADD_FAILURE() << "a tap on " << name << " did not do what it should:\n" << Last_Seen();
         return std::nullopt;
     }
-    std::optional<Frame> Tap_Until_Shown(std::string_view name, std::string_view shown) {
-        return Tap_Until(name, [&](const Frame& f) { return f.Named(shown) != nullptr; });
+    std::optional<Frame> Tap_Then_Shown(std::string_view name, std::string_view shown) {
+        return Tap_Then(name, [&](const Frame& f) { return f.Named(shown) != nullptr; });
     }
     // Opens the list and taps its entry at `index` among the entries the drop-down shows.
     void Choose(std::string_view list, std::size_t index) {
-        const auto open = Tap_Until(list, [&](const Frame& f) { return f.Drop_Down().size() > index; });
+        const auto open = Tap_Then(list, [&](const Frame& f) { return f.Drop_Down().size() > index; });
         ASSERT_TRUE(open) << list << " did not open with an entry " << index;
         ASSERT_NO_FATAL_FAILURE(Tap(open->Drop_Down()[index]));
         ASSERT_TRUE(Screen_When([](const Frame& f) { return f.Drop_Down().empty(); })) << Last_Seen();
@@ -357,7 +364,7 @@ protected:
             return std::all_of(parts.begin(), parts.end(),
                                [&](const std::string& p) { return e.text.find(p) != std::string::npos; });
         };
-        const auto open = Tap_Until(list, [&](const Frame& f) {
+        const auto open = Tap_Then(list, [&](const Frame& f) {
             const auto rows = f.Drop_Down();
             return std::any_of(rows.begin(), rows.end(), holds);
         });
@@ -403,6 +410,12 @@ protected:
         ASSERT_TRUE(Screen_When([&](const Frame& f) { return f.Text_Of("Login_Password") == dots; }))
             << Last_Seen();
         ASSERT_NO_FATAL_FAILURE(Tap("Login"));
+        // A log-in that opens a session covers the home screen with the loading screen for its
+        // count, which takes every touch meanwhile; the screen shows it once the first frames
+        // after the log-in are drawn, so the home screen is ready once it has come and gone.
+        ASSERT_TRUE(Screen_When([](const Frame& f) { return f.Named("LoadingScreen") != nullptr; }))
+            << "no loading screen after the log-in:\n"
+            << Last_Seen();
         ASSERT_TRUE(Screen_When([&](const Frame& f) {
             return f.Text_Of("Status_Login") == name && f.Named("Home_Views") != nullptr &&
                    f.Named("LoginScreen") == nullptr && f.Named("LoadingScreen") == nullptr;
@@ -505,8 +518,8 @@ TEST_F(PC_And_Screen_Device, APcWithoutLogInWorksOnTheScreensUserAndTheScreenFol
     // She logs in on the screen by taps and the keyboard.
     ASSERT_NO_FATAL_FAILURE(Log_In_On_Screen("anna", "anna12"));
     // Her table view: a row for each of her channels with its value.
-    ASSERT_TRUE(Tap_Until_Shown("Home_Views", "Table"));
-    ASSERT_TRUE(Tap_Until("Table", [](const Frame& f) {
+    ASSERT_TRUE(Tap_Then_Shown("Home_Views", "Table"));
+    ASSERT_TRUE(Tap_Then("Table", [](const Frame& f) {
         return f.Named("Table") == nullptr && f.Named("StatisticsScreen") != nullptr;
     }));
 
@@ -533,35 +546,35 @@ TEST_F(PC_And_Screen_Device, APcWithoutLogInWorksOnTheScreensUserAndTheScreenFol
 
     // The PC's channel is in no display group: grouped by taps in her channel list, where it has
     // its row, it gets its tile on her Digital view, which reads the board's value.
-    const auto with_row = Tap_Until_Shown("Home_ChannelList", "ChannelGroups");
+    const auto with_row = Tap_Then_Shown("Home_ChannelList", "ChannelGroups");
     ASSERT_TRUE(with_row);
     EXPECT_EQ(with_row->Count("TextBlock", "Oven"), 1) << Last_Seen();
-    const auto groups = Tap_Until_Shown("ChannelGroups", "groupCheck1");
+    const auto groups = Tap_Then_Shown("ChannelGroups", "groupCheck1");
     ASSERT_TRUE(groups);
     ASSERT_EQ(groups->Text_Of("groupCheck1"), "Oven");
-    ASSERT_TRUE(Tap_Until("groupCheck1", [](const Frame& f) {
+    ASSERT_TRUE(Tap_Then("groupCheck1", [](const Frame& f) {
         const Shown* check = f.Named("groupCheck1");
         return check != nullptr && check->checked;
     }));
     ASSERT_TRUE(
-        Tap_Until("Apply", [](const Frame& f) { return f.Shows_Text("Display Group settings applied."); }));
+        Tap_Then("Apply", [](const Frame& f) { return f.Shows_Text("Display Group settings applied."); }));
     // The editor took the list's place: Apply leads to the live view, with nothing of the list.
     const auto live_view = Screen_When([](const Frame& f) { return f.Named("Home_Views") != nullptr; });
     ASSERT_TRUE(live_view) << Last_Seen();
     EXPECT_EQ(live_view->Named("ChannelListBack"), nullptr);
-    ASSERT_TRUE(Tap_Until_Shown("Home_Views", "Digital"));
-    const auto tile = Tap_Until("Digital", [](const Frame& f) {
+    ASSERT_TRUE(Tap_Then_Shown("Home_Views", "Digital"));
+    const auto tile = Tap_Then("Digital", [](const Frame& f) {
         return f.Text_Of("CH1Name") == "1 : Oven" && f.Text_Of("CH1Value").starts_with("100.0");
     });
     ASSERT_TRUE(tile);
 
     // The screen time-out chosen by taps on the Screen Options page, saved as the page is left
     // for the About page: the PC's next question answers it.
-    ASSERT_TRUE(Tap_Until_Shown("Home_Settings", "DeviceSetting"));
-    ASSERT_TRUE(Tap_Until_Shown("DeviceSetting", "DeviceSettings_ScreenOptions"));
-    ASSERT_TRUE(Tap_Until("DeviceSettings_ScreenOptions",
-                          [](const Frame& f) { return !f.Text_Of("ScreenTimeout").empty(); }));
-    const auto list = Tap_Until("ScreenTimeout", [](const Frame& f) { return f.Drop_Down().size() == 6; });
+    ASSERT_TRUE(Tap_Then_Shown("Home_Settings", "DeviceSetting"));
+    ASSERT_TRUE(Tap_Then_Shown("DeviceSetting", "DeviceSettings_ScreenOptions"));
+    ASSERT_TRUE(Tap_Then("DeviceSettings_ScreenOptions",
+                         [](const Frame& f) { return !f.Text_Of("ScreenTimeout").empty(); }));
+    const auto list = Tap_Then("ScreenTimeout", [](const Frame& f) { return f.Drop_Down().size() == 6; });
     ASSERT_TRUE(list) << "the time-outs' list did not open";
     const Shown never = list->Drop_Down()[5];
     ASSERT_EQ(never.text, "Never");
@@ -569,19 +582,19 @@ TEST_F(PC_And_Screen_Device, APcWithoutLogInWorksOnTheScreensUserAndTheScreenFol
     ASSERT_TRUE(Screen_When([](const Frame& f) {
         return f.Text_Of("ScreenTimeout") == "Never" && f.Drop_Down().empty();
     })) << Last_Seen();
-    ASSERT_TRUE(Tap_Until("DeviceSettings_About",
-                          [](const Frame& f) { return f.Named("ScreenTimeout") == nullptr; }));
+    ASSERT_TRUE(
+        Tap_Then("DeviceSettings_About", [](const Frame& f) { return f.Named("ScreenTimeout") == nullptr; }));
     EXPECT_EQ(PC("% 0 0 00592 STIMO ?;"), "0xA5 0x00 0x00 00592 8 STIMO 5; ");
 
     // Back on her Digital view, the PC deletes the channel: its tile goes, and so does its row.
     ASSERT_TRUE(
-        Tap_Until("DeviceSettingsBack", [](const Frame& f) { return f.Text_Of("CH1Name") == "1 : Oven"; }));
+        Tap_Then("DeviceSettingsBack", [](const Frame& f) { return f.Text_Of("CH1Name") == "1 : Oven"; }));
     ASSERT_EQ(PC("% 0 0 00518 CHID 1;"), Result("00518", 15001));
     EXPECT_TRUE(Screen_When([](const Frame& f) {
         return !f.Shows_Text("Oven") && f.Named("CH1Value") == nullptr;
     })) << "the deleted channel's tile stays:\n"
         << Last_Seen();
-    const auto rows = Tap_Until_Shown("Home_ChannelList", "ChannelListBack");
+    const auto rows = Tap_Then_Shown("Home_ChannelList", "ChannelListBack");
     ASSERT_TRUE(rows);
     EXPECT_FALSE(rows->Shows_Text("Oven")) << "the deleted channel's row stays";
     EXPECT_EQ(rows->Count("ListBoxItem", ""), 0);
@@ -600,14 +613,14 @@ TEST_F(PC_And_Screen_Device, APcWithoutLogInWorksOnTheScreensUserAndTheScreenFol
         PC("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 2; STYPE 0; SSTYP 0; CPINO 0; IRANG 4; IMIN 0; IMAX 10; DMIN 0; "
            "DMAX 10; NAME Supply; DECP 2;"),
         Result("00516", 15001));
-    ASSERT_TRUE(Tap_Until("ChannelListBack", [](const Frame& f) {
+    ASSERT_TRUE(Tap_Then("ChannelListBack", [](const Frame& f) {
         return f.Named("Home_Views") != nullptr && f.Named("ChannelListBack") == nullptr;
     }));
-    ASSERT_TRUE(Tap_Until("Home_Views", [](const Frame& f) {
+    ASSERT_TRUE(Tap_Then("Home_Views", [](const Frame& f) {
         const Shown* table = f.Named("Table");
         return table != nullptr && table->width > 0 && table->enabled;
     }));
-    const auto supply = Tap_Until("Table", [](const Frame& f) {
+    const auto supply = Tap_Then("Table", [](const Frame& f) {
         const auto numbers = Row_Numbers(f, "Supply", 2);
         return f.Named("StatisticsScreen") != nullptr && numbers.size() == 6 &&
                std::abs(numbers[0] - 2.5) < 0.05;
@@ -625,13 +638,13 @@ TEST_F(PC_And_Screen_Device, APcWithoutLogInWorksOnTheScreensUserAndTheScreenFol
     // and Save with nothing changed changes nothing the PC reads.
     const std::string rates = "0xA5 0x00 0x00 00527 17 SRATE 9;LRATE 12; ";
     ASSERT_EQ(PC("% 0 0 00527 SRATE 9; LRATE 12;"), Result("00527", 15001));
-    ASSERT_TRUE(Tap_Until_Shown("Home_Settings", "DataSessionSetting"));
-    ASSERT_TRUE(Tap_Until("DataSessionSetting", [](const Frame& f) {
+    ASSERT_TRUE(Tap_Then_Shown("Home_Settings", "DataSessionSetting"));
+    ASSERT_TRUE(Tap_Then("DataSessionSetting", [](const Frame& f) {
         return f.Text_Of("SamplingRate") == "6 Samples/min" && f.Text_Of("LoggingRate") == "12 Samples/hr";
     }));
     EXPECT_EQ(PC("% 0 0 00527 SRATE ?; LRATE ?;"), rates) << "opening the page wrote the rates";
     ASSERT_TRUE(
-        Tap_Until("Save", [](const Frame& f) { return f.Shows_Text("Settings saved successfully."); }));
+        Tap_Then("Save", [](const Frame& f) { return f.Shows_Text("Settings saved successfully."); }));
     EXPECT_EQ(PC("% 0 0 00527 SRATE ?; LRATE ?;"), rates) << "Save with nothing changed changed the rates";
 
     // CONN 1 from the administrator's log-in logs her out on the screen; nobody is there then, and
@@ -746,8 +759,8 @@ TEST_F(PC_And_Screen_Device, OneCurrentUserThePcsRightsAndItsUsersOnTheScreen) {
         ASSERT_EQ(bench.Wait(30s), 0);
     }
     auto table_view = [&] {
-        ASSERT_TRUE(Tap_Until_Shown("Home_Views", "Table"));
-        ASSERT_TRUE(Tap_Until("Table", [](const Frame& f) {
+        ASSERT_TRUE(Tap_Then_Shown("Home_Views", "Table"));
+        ASSERT_TRUE(Tap_Then("Table", [](const Frame& f) {
             return f.Named("Table") == nullptr && f.Named("StatisticsScreen") != nullptr;
         }));
     };
@@ -758,8 +771,8 @@ TEST_F(PC_And_Screen_Device, OneCurrentUserThePcsRightsAndItsUsersOnTheScreen) {
         });
     };
     auto log_out_on_screen = [&] {
-        ASSERT_TRUE(Tap_Until_Shown("Status_Login", "Logout"));
-        ASSERT_TRUE(Tap_Until("Logout", [](const Frame& f) {
+        ASSERT_TRUE(Tap_Then_Shown("Status_Login", "Logout"));
+        ASSERT_TRUE(Tap_Then("Logout", [](const Frame& f) {
             const Shown* name = f.Named("Login_Username");
             return f.Named("LoginScreen") != nullptr && name != nullptr && name->enabled;
         }));
@@ -767,7 +780,7 @@ TEST_F(PC_And_Screen_Device, OneCurrentUserThePcsRightsAndItsUsersOnTheScreen) {
     };
 
     // The guest on the screen; the administrator on the PC.
-    ASSERT_TRUE(Tap_Until("CancelLogin", [](const Frame& f) { return f.Named("LoginScreen") == nullptr; }));
+    ASSERT_TRUE(Tap_Then("CancelLogin", [](const Frame& f) { return f.Named("LoginScreen") == nullptr; }));
     ASSERT_TRUE(on_screen("Guest")) << Last_Seen();
     EXPECT_EQ(PC("% 0 0 00501 NAME kavri; PSW brisk;"), Result("00501", 15001));
     ASSERT_NO_FATAL_FAILURE(table_view());
@@ -837,9 +850,9 @@ TEST_F(PC_And_Screen_Device, OneCurrentUserThePcsRightsAndItsUsersOnTheScreen) {
     EXPECT_TRUE(platform::testing::Nothing_Happens_Within(2s, [&] {
         return !High_Lines().empty() || Indicator_Red("Alarm1");
     })) << "an output or its indicator is on for the next user";
-    ASSERT_TRUE(Tap_Until_Shown("Home_Settings", "DeviceSetting"));
-    ASSERT_TRUE(Tap_Until_Shown("DeviceSetting", "DeviceSettings_UserManagement"));
-    const auto users = Tap_Until("DeviceSettings_UserManagement", [](const Frame& f) {
+    ASSERT_TRUE(Tap_Then_Shown("Home_Settings", "DeviceSetting"));
+    ASSERT_TRUE(Tap_Then_Shown("DeviceSetting", "DeviceSettings_UserManagement"));
+    const auto users = Tap_Then("DeviceSettings_UserManagement", [](const Frame& f) {
         return Row_Check(f, "carla") != nullptr && Row_Check(f, "dora") != nullptr;
     });
     ASSERT_TRUE(users) << "the users page does not list the PC's users";
@@ -850,8 +863,8 @@ TEST_F(PC_And_Screen_Device, OneCurrentUserThePcsRightsAndItsUsersOnTheScreen) {
         const Shown* remove = f.Named("User_DeleteUser");
         return box != nullptr && box->checked && remove != nullptr && remove->enabled;
     })) << Last_Seen();
-    ASSERT_TRUE(Tap_Until_Shown("User_DeleteUser", "Delete"));
-    ASSERT_TRUE(Tap_Until("Delete", [](const Frame& f) { return Row_Check(f, "carla") == nullptr; }));
+    ASSERT_TRUE(Tap_Then_Shown("User_DeleteUser", "Delete"));
+    ASSERT_TRUE(Tap_Then("Delete", [](const Frame& f) { return Row_Check(f, "carla") == nullptr; }));
     EXPECT_TRUE(Row_Check(Screen(), "dora")) << Last_Seen();
     const std::string listed = PC("% 0 0 00505 USER ?;");
     EXPECT_EQ(listed.find("carla"), std::string::npos) << listed;
@@ -920,8 +933,8 @@ protected:
 
     // Stored Files -> Storage -> SD -> the log folder, listing the log; the frame that lists it.
     std::optional<Frame> Open_Log_Folder(const std::string& log_name) {
-        if (!Tap_Until("Home_StoredFiles", [](const Frame& f) { return Row_Check(f, "Log") != nullptr; }) ||
-            !Tap_Until_Shown("StorageSelect", "SD_Memory") || !Tap_Until("SD_Memory", [](const Frame& f) {
+        if (!Tap_Then("Home_StoredFiles", [](const Frame& f) { return Row_Check(f, "Log") != nullptr; }) ||
+            !Tap_Then_Shown("StorageSelect", "SD_Memory") || !Tap_Then("SD_Memory", [](const Frame& f) {
                 return f.Named("SD_Memory") == nullptr && Row_Check(f, "Log") != nullptr;
             })) {
             return std::nullopt;
@@ -939,7 +952,7 @@ protected:
             ADD_FAILURE() << Last_Seen();
             return std::nullopt;
         }
-        return Tap_Until("Review", [&](const Frame& f) { return Row_Check(f, log_name) != nullptr; });
+        return Tap_Then("Review", [&](const Frame& f) { return Row_Check(f, log_name) != nullptr; });
     }
 
     static bool Wizard_Gone(const Frame& f) {
@@ -948,25 +961,25 @@ protected:
 
     // The wizard's first page, opened for a new channel, an edit or a copy.
     void Open_Wizard(std::string_view opener) {
-        ASSERT_TRUE(Tap_Until(opener, [](const Frame& f) {
+        ASSERT_TRUE(Tap_Then(opener, [](const Frame& f) {
             return f.Named("InputType") != nullptr && f.Named("ChannelName") != nullptr;
         }));
     }
     // The range tab (with the decimal places, when given), then Save; an edit's question answered
     // Yes.
     void Save_Wizard(bool edit, int decimals = -1) {
-        ASSERT_TRUE(Tap_Until("DataRange", [](const Frame& f) { return f.Named("AvgFilter") != nullptr; }));
+        ASSERT_TRUE(Tap_Then("DataRange", [](const Frame& f) { return f.Named("AvgFilter") != nullptr; }));
         if (decimals >= 0) {
             ASSERT_NO_FATAL_FAILURE(Choose("DecimalPlaces", static_cast<std::size_t>(decimals)));
         }
         if (edit) {
-            ASSERT_TRUE(Tap_Until("AddChannel_Save", [](const Frame& f) {
+            ASSERT_TRUE(Tap_Then("AddChannel_Save", [](const Frame& f) {
                 const Shown* a = f.Named("Apply");
                 return a != nullptr && a->width > 0;
             }));
-            ASSERT_TRUE(Tap_Until("Apply", Wizard_Gone));
+            ASSERT_TRUE(Tap_Then("Apply", Wizard_Gone));
         } else {
-            ASSERT_TRUE(Tap_Until("AddChannel_Save", Wizard_Gone));
+            ASSERT_TRUE(Tap_Then("AddChannel_Save", Wizard_Gone));
         }
     }
     void Name_Channel(std::string_view name) {
@@ -978,7 +991,7 @@ protected:
     // The channel list, with the row of the channel checked.
     void Check_Row(std::string_view name) {
         if (!Screen().Named("EditChannel")) {
-            ASSERT_TRUE(Tap_Until_Shown("Home_ChannelList", "EditChannel"));
+            ASSERT_TRUE(Tap_Then_Shown("Home_ChannelList", "EditChannel"));
         }
         const auto listed = Screen_When([&](const Frame& f) { return Row_Check(f, name) != nullptr; });
         ASSERT_TRUE(listed) << "no row of " << name << ":\n" << Last_Seen();
@@ -992,11 +1005,11 @@ protected:
     // The live table: each channel's row reads its value within the tolerance.
     void Expect_Values(const std::vector<std::pair<std::string, double>>& values, double tolerance) {
         if (Screen().Named("ChannelListBack")) {
-            ASSERT_TRUE(Tap_Until("ChannelListBack",
-                                  [](const Frame& f) { return f.Named("ChannelListBack") == nullptr; }));
+            ASSERT_TRUE(Tap_Then("ChannelListBack",
+                                 [](const Frame& f) { return f.Named("ChannelListBack") == nullptr; }));
         }
-        ASSERT_TRUE(Tap_Until_Shown("Home_Views", "Table"));
-        ASSERT_TRUE(Tap_Until("Table", [](const Frame& f) {
+        ASSERT_TRUE(Tap_Then_Shown("Home_Views", "Table"));
+        ASSERT_TRUE(Tap_Then("Table", [](const Frame& f) {
             return f.Named("Table") == nullptr && f.Named("StatisticsScreen") != nullptr;
         }));
         EXPECT_TRUE(Screen_When([&](const Frame& f) {
@@ -1079,16 +1092,16 @@ TEST_P(Everyday_Chain, ChannelsEditsGroupsALogOnTheCardAndAnAlarmKeepWhatTheyAre
 
     // Grouped: two of the four in display group 1.
     if (!Screen().Named("ChannelGroups")) {
-        ASSERT_TRUE(Tap_Until_Shown("Home_ChannelList", "ChannelGroups"));
+        ASSERT_TRUE(Tap_Then_Shown("Home_ChannelList", "ChannelGroups"));
     }
-    ASSERT_TRUE(Tap_Until_Shown("ChannelGroups", "groupCheck4"));
+    ASSERT_TRUE(Tap_Then_Shown("ChannelGroups", "groupCheck4"));
     for (const char* check : {"groupCheck1", "groupCheck2"}) {
-        ASSERT_TRUE(Tap_Until(check, [&](const Frame& f) {
+        ASSERT_TRUE(Tap_Then(check, [&](const Frame& f) {
             const Shown* box = f.Named(check);
             return box != nullptr && box->checked;
         }));
     }
-    ASSERT_TRUE(Tap_Until("Apply", [](const Frame& f) {
+    ASSERT_TRUE(Tap_Then("Apply", [](const Frame& f) {
         const Shown* a = f.Named("Apply");
         return a == nullptr || a->width == 0;
     }));
@@ -1106,7 +1119,7 @@ TEST_P(Everyday_Chain, ChannelsEditsGroupsALogOnTheCardAndAnAlarmKeepWhatTheyAre
         const std::string clock = f.Text_Of("Status_LogTime");
         return !clock.empty() && clock != "00:00:00";
     };
-    ASSERT_TRUE(Tap_Until("Home_Log", log_clock)) << Last_Seen();
+    ASSERT_TRUE(Tap_Then("Home_Log", log_clock)) << Last_Seen();
     // The wizard during the log, cancelled and then saved: each time the home screen shows the
     // table it showed before, with its values, and the log clock runs on.
     const auto table_back = [&](const Frame& f) {
@@ -1114,11 +1127,11 @@ TEST_P(Everyday_Chain, ChannelsEditsGroupsALogOnTheCardAndAnAlarmKeepWhatTheyAre
                std::abs(Number_In(Row_Value(f, "Ofen")) - 100.0) <= 0.5 && log_clock(f);
     };
     ASSERT_NO_FATAL_FAILURE(Open_Wizard("Home_AddChannel"));
-    ASSERT_TRUE(Tap_Until("AddChannel_Cancel", [](const Frame& f) {
+    ASSERT_TRUE(Tap_Then("AddChannel_Cancel", [](const Frame& f) {
         const Shown* a = f.Named("Apply");
         return a != nullptr && a->width > 0;
     }));
-    EXPECT_TRUE(Tap_Until("Apply", table_back)) << "no table after the cancel";
+    EXPECT_TRUE(Tap_Then("Apply", table_back)) << "no table after the cancel";
     Picture("table_after_cancel");
     ASSERT_NO_FATAL_FAILURE(Open_Wizard("Home_AddChannel"));
     ASSERT_NO_FATAL_FAILURE(Choose("InputType", 2));
@@ -1127,12 +1140,12 @@ TEST_P(Everyday_Chain, ChannelsEditsGroupsALogOnTheCardAndAnAlarmKeepWhatTheyAre
     ASSERT_NO_FATAL_FAILURE(Save_Wizard(false));
     EXPECT_TRUE(Screen_When(table_back)) << "no table after the save:\n" << Last_Seen();
     Picture("table_after_save");
-    ASSERT_TRUE(Tap_Until("Home_Log", [](const Frame& f) {
+    ASSERT_TRUE(Tap_Then("Home_Log", [](const Frame& f) {
         const Shown* a = f.Named("Apply");
         return a != nullptr && a->width > 0;
     }));
     ASSERT_TRUE(
-        Tap_Until("Apply", [](const Frame& f) { return f.Shows_Text("Logged file saved at /SDMemory"); }));
+        Tap_Then("Apply", [](const Frame& f) { return f.Shows_Text("Logged file saved at /SDMemory"); }));
     std::vector<fs::path> logs;
     (void)Eventually([&] { return !(logs = Logs_On_Card()).empty(); }, Fault_Limit, 100ms);
     ASSERT_EQ(logs.size(), 1u) << "no log on the card";
@@ -1152,7 +1165,7 @@ TEST_P(Everyday_Chain, ChannelsEditsGroupsALogOnTheCardAndAnAlarmKeepWhatTheyAre
         const Shown* r = f.Named("Review");
         return r != nullptr && r->enabled;
     })) << Last_Seen();
-    ASSERT_TRUE(Tap_Until_Shown("Review", "ReviewBack")) << "the log did not open in review";
+    ASSERT_TRUE(Tap_Then_Shown("Review", "ReviewBack")) << "the log did not open in review";
     // The log's rows: the board's values of the three channels.
     EXPECT_TRUE(Screen_When([](const Frame& f) {
         return std::abs(Number_In(f.Text_Of("tableValueA1")) - 100.0) <= 0.5 &&
@@ -1162,25 +1175,24 @@ TEST_P(Everyday_Chain, ChannelsEditsGroupsALogOnTheCardAndAnAlarmKeepWhatTheyAre
         << Last_Seen();
     Picture("review");
     ASSERT_NO_FATAL_FAILURE(Hold_The_Cursor_Button());
-    ASSERT_TRUE(Tap_Until("ReviewBack", [](const Frame& f) { return f.Named("ReviewBack") == nullptr; }));
-    ASSERT_TRUE(Tap_Until("StoredFilesBack", [](const Frame& f) {
-        return f.Named("Review") == nullptr || f.Named("Home_Settings") != nullptr;
+    ASSERT_TRUE(Tap_Then("ReviewBack", [](const Frame& f) { return f.Named("ReviewBack") == nullptr; }));
+    // Back from the log's folder to the top of Stored Files, and from there home.
+    ASSERT_TRUE(Tap_Then("StoredFilesBack", [&](const Frame& f) {
+        return Row_Check(f, log_name) == nullptr && Row_Check(f, "Log") != nullptr;
     }));
-    if (Screen().Named("StoredFilesBack")) {
-        ASSERT_TRUE(Tap_Until("StoredFilesBack",
-                              [](const Frame& f) { return f.Named("StoredFilesBack") == nullptr; }));
-    }
+    ASSERT_TRUE(
+        Tap_Then("StoredFilesBack", [](const Frame& f) { return f.Named("StoredFilesBack") == nullptr; }));
 
     // An alarm with the editor's hysteresis, 0.5, saved unchanged: the list and the PC read 0.5.
-    ASSERT_TRUE(Tap_Until_Shown("Home_Settings", "AlarmSetting"));
-    ASSERT_TRUE(Tap_Until_Shown("AlarmSetting", "AddAlarm"));
-    ASSERT_TRUE(Tap_Until("AddAlarm", [](const Frame& f) { return f.Text_Of("AlarmHysteresis") == "0.5"; }))
+    ASSERT_TRUE(Tap_Then_Shown("Home_Settings", "AlarmSetting"));
+    ASSERT_TRUE(Tap_Then_Shown("AlarmSetting", "AddAlarm"));
+    ASSERT_TRUE(Tap_Then("AddAlarm", [](const Frame& f) { return f.Text_Of("AlarmHysteresis") == "0.5"; }))
         << Last_Seen();
     ASSERT_NO_FATAL_FAILURE(Tap("AlarmHighThreshold"));
     ASSERT_NO_FATAL_FAILURE(Type("500"));
     ASSERT_TRUE(Screen_When([](const Frame& f) { return f.Text_Of("AlarmHighThreshold") == "500"; }))
         << Last_Seen();
-    ASSERT_TRUE(Tap_Until("Save", [](const Frame& f) {
+    ASSERT_TRUE(Tap_Then("Save", [](const Frame& f) {
         return f.Named("AlarmHysteresis") == nullptr && f.Named("EditAlarm") != nullptr;
     }));
     Picture("alarm_list");
@@ -1191,7 +1203,7 @@ TEST_P(Everyday_Chain, ChannelsEditsGroupsALogOnTheCardAndAnAlarmKeepWhatTheyAre
     EXPECT_NE(PC("% 0 0 00532 ACHL ?;").find("ACHL 1;"), std::string::npos) << "one alarm, one row";
     const std::string alarm = PC("% 0 0 00531 ALMID 1 CHID ?;HYSTE ?;");
     EXPECT_NE(alarm.find("CHID 1;HYSTE 0.500000;"), std::string::npos) << alarm;
-    ASSERT_TRUE(Tap_Until("AlarmListBack", [](const Frame& f) { return f.Named("EditAlarm") == nullptr; }));
+    ASSERT_TRUE(Tap_Then("AlarmListBack", [](const Frame& f) { return f.Named("EditAlarm") == nullptr; }));
 
     // Six channels; after an edit's question answered Yes the list is the list: no tile lies over
     // its lower rows, and a finger on row 5's box checks it.
@@ -1204,7 +1216,7 @@ TEST_P(Everyday_Chain, ChannelsEditsGroupsALogOnTheCardAndAnAlarmKeepWhatTheyAre
     }
     // The saved copy left its original checked, as the operator checked it (only an edit ends
     // the check): it is unchecked by a tap before another row is chosen.
-    ASSERT_TRUE(Tap_Until_Shown("Home_ChannelList", "EditChannel"));
+    ASSERT_TRUE(Tap_Then_Shown("Home_ChannelList", "EditChannel"));
     const auto six = Screen_When([](const Frame& f) { return Row_Check(f, "Sechs") != nullptr; });
     ASSERT_TRUE(six) << Last_Seen();
     Picture("six_channels");
@@ -1242,20 +1254,20 @@ TEST_P(Everyday_Chain, ChannelsEditsGroupsALogOnTheCardAndAnAlarmKeepWhatTheyAre
         return colon == 0 || colon == std::string::npos ? -1 : std::atoi(label.substr(0, colon).c_str());
     };
     ASSERT_TRUE(
-        Tap_Until("ChannelListBack", [](const Frame& f) { return f.Named("ChannelListBack") == nullptr; }));
-    ASSERT_TRUE(Tap_Until_Shown("Home_Views", "Waveform"));
-    ASSERT_TRUE(Tap_Until("Waveform", [&](const Frame& f) { return label_hour(f) >= 0; })) << Last_Seen();
+        Tap_Then("ChannelListBack", [](const Frame& f) { return f.Named("ChannelListBack") == nullptr; }));
+    ASSERT_TRUE(Tap_Then_Shown("Home_Views", "Waveform"));
+    ASSERT_TRUE(Tap_Then("Waveform", [&](const Frame& f) { return label_hour(f) >= 0; })) << Last_Seen();
     // Ten minutes a division: the chart does not scroll within the test, so only the clock's
     // save can bring its labels to the other hour.
-    ASSERT_TRUE(Tap_Until_Shown("RescaleGraph", "_10min"));
-    ASSERT_TRUE(Tap_Until("_10min", [](const Frame& f) {
+    ASSERT_TRUE(Tap_Then_Shown("RescaleGraph", "_10min"));
+    ASSERT_TRUE(Tap_Then("_10min", [](const Frame& f) {
         return f.Text_Of("RescaleGraph").starts_with("10 min");
     })) << Last_Seen();
-    ASSERT_TRUE(Tap_Until("RescaleGraph", [](const Frame& f) { return f.Named("_10min") == nullptr; }))
+    ASSERT_TRUE(Tap_Then("RescaleGraph", [](const Frame& f) { return f.Named("_10min") == nullptr; }))
         << Last_Seen();
     for (const auto& [format, hour] : {std::pair{"TimeFormat_12", 3}, std::pair{"TimeFormat_24", 15}}) {
-        ASSERT_TRUE(Tap_Until_Shown("Home_Settings", "DeviceSetting"));
-        const auto tab = Tap_Until_Shown("DeviceSetting", format);
+        ASSERT_TRUE(Tap_Then_Shown("Home_Settings", "DeviceSetting"));
+        const auto tab = Tap_Then_Shown("DeviceSetting", format);
         ASSERT_TRUE(tab);
         // The language's own clock may be this one already: nothing to save then.
         if (!tab->Named(format)->checked) {
@@ -1268,12 +1280,12 @@ TEST_P(Everyday_Chain, ChannelsEditsGroupsALogOnTheCardAndAnAlarmKeepWhatTheyAre
                 platform::File_Time_To_System_Time(*opened + 60 * platform::File_Time_Per_Second, minute_on));
             ASSERT_TRUE(platform::Set_Local_Time(minute_on));
             const auto moved_at = std::chrono::steady_clock::now();
-            ASSERT_TRUE(Tap_Until(format, [format](const Frame& f) {
+            ASSERT_TRUE(Tap_Then(format, [format](const Frame& f) {
                 const Shown* button = f.Named(format);
                 const Shown* save = f.Named("DeviceSettings_Save");
                 return button != nullptr && button->checked && save != nullptr && save->enabled;
             })) << Last_Seen();
-            ASSERT_TRUE(Tap_Until("DeviceSettings_Save", [](const Frame& f) {
+            ASSERT_TRUE(Tap_Then("DeviceSettings_Save", [](const Frame& f) {
                 const Shown* save = f.Named("DeviceSettings_Save");
                 return save == nullptr || !save->enabled;
             })) << Last_Seen();
@@ -1295,8 +1307,8 @@ TEST_P(Everyday_Chain, ChannelsEditsGroupsALogOnTheCardAndAnAlarmKeepWhatTheyAre
                 << " s";
             EXPECT_LE(*read, since_moved(answered) + platform::File_Time_Per_Second) << format;
         }
-        ASSERT_TRUE(Tap_Until("DeviceSettingsBack",
-                              [](const Frame& f) { return f.Named("DeviceSettingsBack") == nullptr; }));
+        ASSERT_TRUE(Tap_Then("DeviceSettingsBack",
+                             [](const Frame& f) { return f.Named("DeviceSettingsBack") == nullptr; }));
         EXPECT_TRUE(Screen_When([&label_hour, hour](const Frame& f) { return label_hour(f) == hour; }))
             << format << ": the graph's labels keep the other clock's hour:\n"
             << Last_Seen();
