@@ -783,9 +783,6 @@ private:
 // Texts of the settings loads; a number outside its table gives an empty text.
 std::wstring Channel_Number_Text(const Param_Store::Channel_Parameters& channel);
 std::wstring Alarm_Threshold_Text(const Param_Store::Alarm_Parameters& alarm);
-// The threshold column of an alarm row for a window detection, low level first: the one form of
-// the loaded rows and of the rows the alarm editor adds or edits.
-std::wstring Alarm_Window_Text(std::wstring_view low, std::wstring_view high);
 std::wstring Threshold_Level_Text(const Param_Store::Threshold_Parameters& threshold);
 // The shortest sample interval (ms) the front end keeps up with for that many physical slots in
 // use; a reload raises a shorter interval to it.
