@@ -34,11 +34,10 @@ constexpr platform::Milliseconds Alarm_Switch_Write_Ms = 500;
 
 // The alarm lists that a pending delete keeps still, on whichever of the pages exist.
 void Enable_Alarm_Lists(MainPage& page, bool enabled) {
-    Enable(Part_Of(page.pAlarmSettings, &::AlarmSettings::SelectAllAlarm), enabled);
-    Enable(Part_Of(page.pAlarmSettings, &::AlarmSettings::Alarms), enabled);
-    Enable(Part_Of(page.pAlarmHistory, &::AlarmHistory::AlarmHistoryList), enabled);
-    Enable(Part_Of(page.pAddAlarm, &::AddAlarm::ChannelListAlarm), enabled);
-    Enable(Part_Of(page.pActiveAlarm, &::ActiveAlarm::Alarms), enabled);
+    if (page.pAlarmSettings) page.pAlarmSettings->Enable_List(enabled);
+    if (page.pAlarmHistory) page.pAlarmHistory->Enable_List(enabled);
+    if (page.pAddAlarm) page.pAddAlarm->Enable_Channel_List(enabled);
+    if (page.pActiveAlarm) page.pActiveAlarm->Enable_List(enabled);
 }
 
 // A sub-page made when missing, spanning the content area, in the theme's state; one made
@@ -72,7 +71,7 @@ void Show_Alarm_Editor_Toolbar(MainPage& page) {
 }
 
 void Set_Editor_Title(MainPage& page, const wchar_t* id) {
-    if (const auto title = Part_Of(page.pAddAlarm, &::AddAlarm::textBlock)) title->Set_Text(Message_Text(id));
+    if (page.pAddAlarm) page.pAddAlarm->Set_Title(Message_Text(id));
 }
 
 bool Is_Checked_Row(const std::shared_ptr<Property_Bag>& row) {
@@ -118,12 +117,11 @@ void Set_Named_Event(std::wstring_view name) {
 // The list scrolls so that `row` is in view; a row past either end of the list brings nothing
 // into view.
 void Scroll_To(const std::shared_ptr<::AlarmSettings>& page, int row) {
-    if (const auto list = Part_Of(page, &::AlarmSettings::Alarms)) (void)list->Scroll_Into_View(row);
+    if (page) page->Scroll_To(row);
 }
 
 int Alarm_Rows_Shown(const MainPage& page) {
-    const auto list = Part_Of(page.pAlarmSettings, &::AlarmSettings::Alarms);
-    return list ? static_cast<int>(list->Item_Count()) : 0;
+    return page.pAlarmSettings ? page.pAlarmSettings->Rows_Shown() : 0;
 }
 
 }  // namespace
@@ -176,7 +174,7 @@ HRESULT MainPage::Enable_Alarm_Click(Element* sender, Routed_Event_Args* args) {
 }
 
 HRESULT MainPage::AlarmListBack_Click(Element* sender, Routed_Event_Args* args) {
-    if (Part_Of(pAlarmSettings, &::AlarmSettings::Alarms) && m_pAlarmCollection) {
+    if (pAlarmSettings && m_pAlarmCollection) {
         for (std::size_t i = 0; i < (*m_pAlarmCollection)->Size(); ++i) {
             const auto row = (*m_pAlarmCollection)->Get(i);
             if (!Is_Checked_Row(row)) continue;
@@ -209,8 +207,7 @@ HRESULT MainPage::EditAlarm_Click(Element* sender, Routed_Event_Args* args) {
     if (pAddAlarm) (void)pAddAlarm->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
     Set_Editor_Title(*this, L"ALM_TBI_201");
     if (pAddAlarm) pAddAlarm->BindData();
-    const auto list = Part_Of(pAlarmSettings, &::AlarmSettings::Alarms);
-    const auto rows = list ? list->Get_Items_Source() : nullptr;
+    const auto rows = pAlarmSettings ? pAlarmSettings->Rows() : nullptr;
     for (std::size_t i = 0; rows && i < rows->Size(); ++i) {
         const auto row = rows->Get_Bag(i);
         if (!Is_Checked_Row(row)) {
@@ -243,8 +240,7 @@ HRESULT MainPage::DeleteAlarm_Click(Element* sender, Routed_Event_Args* args) {
 }
 
 HRESULT MainPage::CancelDelete_Click(Element* sender, Routed_Event_Args* args) {
-    Enable(Part_Of(pTS_ThresholdList, &::TriggerSettings_ThresholdList::multiThresholdSelect), true);
-    Enable(Part_Of(pTS_ThresholdList, &::TriggerSettings_ThresholdList::ThresholdList), true);
+    if (pTS_ThresholdList) pTS_ThresholdList->Enable_List(true);
     if (pChannelList) pChannelList->Enable_List(true);
     Enable_Alarm_Lists(*this, true);
     deleteContext = -1;
@@ -291,12 +287,12 @@ HRESULT MainPage::AlarmListScrollDown_Click(Element* sender, Routed_Event_Args* 
 
 HRESULT MainPage::AlarmListHelp_Click(Element* sender, Routed_Event_Args* args) {
     if (pActiveAlarm && Visible(pActiveAlarm)) {
-        Show(Part_Of(pActiveAlarm, &::ActiveAlarm::HelpScreen), true);
+        pActiveAlarm->Show_Help(true);
         Show(BackToolbar, true);
         helpContext = 2;
     }
     if (pAlarmSettings && Visible(pAlarmSettings)) {
-        Show(Part_Of(pAlarmSettings, &::AlarmSettings::HelpScreen), true);
+        pAlarmSettings->Show_Help(true);
         Show(BackToolbar, true);
         helpContext = 7;
     }
@@ -362,8 +358,7 @@ HRESULT MainPage::ShowAlarm_Click(Element* sender, Routed_Event_Args* args) {
         (void)context->Initialize(L"", L"", L"", L"", L"", false, false, false, false, L"", L"", L"", L"");
         (void)context->SetCollection(m_pAlarmCollection->Get_Collection());
         m_pAlarmData = std::move(context);
-        if (const auto list = Part_Of(pAlarmSettings, &::AlarmSettings::Alarms))
-            list->Set_Data_Context(m_pAlarmData);
+        if (pAlarmSettings) pAlarmSettings->Show_Rows(m_pAlarmData);
     }
     return Handler_Result(sender, args);
 }
@@ -379,8 +374,7 @@ HRESULT MainPage::AlarmHistory_Click(Element* sender, Routed_Event_Args* args) {
     // The history is read again from its file: the engine appends to it while the device runs,
     // and a list read at the log-in would miss every alarm since.
     Initialize_AlarmHistory();
-    if (const auto list = Part_Of(pAlarmHistory, &::AlarmHistory::AlarmHistoryList))
-        list->Set_Data_Context(m_pAlarmHistoryContext);
+    if (pAlarmHistory) pAlarmHistory->Show_Rows(m_pAlarmHistoryContext);
     if (pAlarmHistory && !homeContentChildren.Contains(*pAlarmHistory))
         (void)homeContentChildren.Add(pAlarmHistory);
     return Handler_Result(sender, args);
@@ -388,8 +382,8 @@ HRESULT MainPage::AlarmHistory_Click(Element* sender, Routed_Event_Args* args) {
 
 HRESULT MainPage::ActiveAlarmBack_Click(Element* sender, Routed_Event_Args* args) {
     if (isAlarmHistoryOpen.load() != 0 && pAlarmHistory) {
-        if (Visible(Part_Of(pAlarmHistory, &::AlarmHistory::HelpScreen))) {
-            Show(Part_Of(pAlarmHistory, &::AlarmHistory::HelpScreen), false);
+        if (pAlarmHistory->Help_Shown()) {
+            pAlarmHistory->Show_Help(false);
             for (const auto& button : {ActiveAlarmHelp, ActiveAlarmScrollDown, ActiveAlarmScrollUp})
                 Show(button, true);
         } else {
@@ -398,8 +392,8 @@ HRESULT MainPage::ActiveAlarmBack_Click(Element* sender, Routed_Event_Args* args
             if (homeContentChildren.Contains(*pAlarmHistory)) (void)homeContentChildren.Remove(pAlarmHistory);
             isAlarmHistoryOpen = 0;
         }
-    } else if (Visible(Part_Of(pActiveAlarm, &::ActiveAlarm::HelpScreen))) {
-        Show(Part_Of(pActiveAlarm, &::ActiveAlarm::HelpScreen), false);
+    } else if (pActiveAlarm && pActiveAlarm->Help_Shown()) {
+        pActiveAlarm->Show_Help(false);
         for (const auto& button : {AlarmHistory, ActiveAlarmHelp, ActiveAlarmScrollDown, ActiveAlarmScrollUp})
             Show(button, true);
     } else {
@@ -413,9 +407,9 @@ HRESULT MainPage::ActiveAlarmBack_Click(Element* sender, Routed_Event_Args* args
 
 HRESULT MainPage::ActiveAlarmHelp_Click(Element* sender, Routed_Event_Args* args) {
     if (isAlarmHistoryOpen.load() != 0 && pAlarmHistory) {
-        Show(Part_Of(pAlarmHistory, &::AlarmHistory::HelpScreen), true);
+        pAlarmHistory->Show_Help(true);
     } else if (pActiveAlarm) {
-        Show(Part_Of(pActiveAlarm, &::ActiveAlarm::HelpScreen), true);
+        pActiveAlarm->Show_Help(true);
     }
     for (const auto& button : {AlarmHistory, ActiveAlarmHelp, ActiveAlarmScrollDown, ActiveAlarmScrollUp})
         Show(button, false);
@@ -459,7 +453,7 @@ void MainPage::Open_Active_Alarm_Page() {
     (void)context->InitializeProperties();
     (void)context->Set_Value(L"AlarmShowList",
                              std::static_pointer_cast<Observable_Collection_Base>(shown->Get_Collection()));
-    if (const auto list = Part_Of(pActiveAlarm, &::ActiveAlarm::Alarms)) list->Set_Data_Context(context);
+    if (pActiveAlarm) pActiveAlarm->Show_Rows(context);
     Show(ActiveAlarmToolbar, true);
     for (const auto& button : {AlarmHistory, ActiveAlarmHelp}) Show(button, true);
 }

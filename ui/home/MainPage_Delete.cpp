@@ -71,10 +71,6 @@ int Position_Of(const std::array<std::wstring_view, N>& texts, const std::wstrin
     return at == texts.end() ? -1 : static_cast<int>(at - texts.begin());
 }
 
-void Uncheck(const std::shared_ptr<CheckBox>& box) {
-    if (box) box->Set_Is_Checked(false);
-}
-
 bool Is_Checked(const std::shared_ptr<Property_Bag>& row, std::wstring_view property) {
     return row && row->Get_Bool(property);
 }
@@ -368,11 +364,10 @@ void MainPage::Delete_Checked_Channels() {
 
 void MainPage::Delete_Checked_Alarm_Rows() {
     const auto enable_lists = [this] {
-        Enable(Part_Of(pAlarmSettings, &::AlarmSettings::SelectAllAlarm), true);
-        Enable(Part_Of(pAlarmSettings, &::AlarmSettings::Alarms), true);
-        Enable(Part_Of(pAlarmHistory, &::AlarmHistory::AlarmHistoryList), true);
-        Enable(Part_Of(pAddAlarm, &::AddAlarm::ChannelListAlarm), true);
-        Enable(Part_Of(pActiveAlarm, &::ActiveAlarm::Alarms), true);
+        if (pAlarmSettings) pAlarmSettings->Enable_List(true);
+        if (pAlarmHistory) pAlarmHistory->Enable_List(true);
+        if (pAddAlarm) pAddAlarm->Enable_Channel_List(true);
+        if (pActiveAlarm) pActiveAlarm->Enable_List(true);
     };
     if (!pAlarmSettings || !m_pAlarmCollection) {
         enable_lists();
@@ -418,7 +413,6 @@ void MainPage::Delete_Checked_Thresholds() {
     auto& collection = start ? m_pStartThresholdCollection : m_pStopThresholdCollection;
     auto& context = start ? m_pStartThresholdContext : m_pStopThresholdContext;
     const auto page = pTS_ThresholdList;
-    const auto select_all = Part_Of(page, &::TriggerSettings_ThresholdList::multiThresholdSelect);
     if (page && collection) {
         auto& rows = **collection;
         // Positions in the library's list as the rows show it, taken before any row goes.
@@ -432,7 +426,7 @@ void MainPage::Delete_Checked_Thresholds() {
             (void)Signal_Home_Event(Slot_Threshold_Select);
             collection.reset();
             context.reset();
-            Uncheck(select_all);
+            page->Check_Select_All(false);
             Enable(DeleteTrigger, false);
             Threshold::IsStartThreshold(start);
             Threshold::Set_Checked_Count(0);
@@ -450,9 +444,10 @@ void MainPage::Delete_Checked_Thresholds() {
         if (!positions.empty())
             (void)Configuration_Setting_Mapper::get_Instance()->Threshold_Delete_param(positions, start);
     }
-    Enable(select_all, true);
-    Enable(Part_Of(page, &::TriggerSettings_ThresholdList::ThresholdList), true);
-    Uncheck(select_all);
+    if (page) {
+        page->Enable_List(true);
+        page->Check_Select_All(false);
+    }
     const std::size_t left = collection ? (*collection)->Size() : 0;
     Show(ThresholdScrollUp, left >= Threshold_Rows_Scrolled);
     Show(ThresholdScrollDown, left >= Threshold_Rows_Scrolled);

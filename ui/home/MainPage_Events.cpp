@@ -191,12 +191,12 @@ void User_Selection_Changed(MainPage& page) {
 
 void Alarm_Selection_Changed(MainPage& page) {
     const int n = ::AlarmSetting::Get_Checked_Count();
-    const auto box = Part_Of(page.pAlarmSettings, &::AlarmSettings::SelectAllAlarm);
-    if (box && ::AlarmSetting::Get_Selection_Changed() && ::AlarmSetting::Get_Last_Selected_Value() == 0) {
-        box->Set_Is_Checked(false);
+    const auto& list = page.pAlarmSettings;
+    if (list && ::AlarmSetting::Get_Selection_Changed() && ::AlarmSetting::Get_Last_Selected_Value() == 0) {
+        list->Check_Select_All(false);
         ::AlarmSetting::Set_Selection_Changed(false);
     }
-    if (n != 0 && n == Row_Count(page.m_pAlarmCollection)) Set_Checked(box, true);
+    if (list && n != 0 && n == Row_Count(page.m_pAlarmCollection)) list->Check_Select_All(true);
     if (n == 0) {
         Enable_Buttons({page.AddAlarm},
                        {page.EditAlarm, page.DeleteAlarm, page.Disable_Alarm, page.Enable_Alarm});
@@ -228,11 +228,9 @@ void Threshold_Selection_Changed(MainPage& page) {
     const bool start = page.isStartThresholdList.load() == 1;
     const int n = Threshold::Get_Checked_Count(start);
     if (page.pTS_ThresholdList) {
-        const auto box =
-            Part_Of(page.pTS_ThresholdList, &::TriggerSettings_ThresholdList::multiThresholdSelect);
         const auto& rows = start ? page.m_pStartThresholdCollection : page.m_pStopThresholdCollection;
         // Checked exactly while every row of the list shown is.
-        if (box) box->Set_Is_Checked(n != 0 && n == Row_Count(rows));
+        page.pTS_ThresholdList->Check_Select_All(n != 0 && n == Row_Count(rows));
     }
     const int shown = page.pTS_ThresholdList ? n : 0;
     if (shown == 0) {

@@ -115,7 +115,7 @@ HRESULT MainPage::AlarmSetting_Click(Element* sender, Routed_Event_Args* args) {
     Show(AlarmSettingsToolbar);
     if (!Prepare_Page(*this, pAlarmSettings)) return Handler_Result(sender, args);
     if (!m_pAlarmCollection) m_pAlarmCollection = std::make_shared<Row_List<::AlarmSetting>>();
-    if (const auto all = pAlarmSettings->SelectAllAlarm) all->Set_Is_Checked(false);
+    pAlarmSettings->Check_Select_All(false);
     if (!m_pAlarmData) {
         auto context = std::make_shared<::AlarmSetting>();
         (void)context->Initialize(L"", L"", L"", L"", L"", true, true, true, false, L"", L"", L"", L"");
@@ -123,7 +123,7 @@ HRESULT MainPage::AlarmSetting_Click(Element* sender, Routed_Event_Args* args) {
     }
     if (auto* row = dynamic_cast<::AlarmSetting*>(m_pAlarmData.get()))
         (void)row->SetCollection(m_pAlarmCollection->Get_Collection());
-    if (const auto list = pAlarmSettings->Alarms) list->Set_Data_Context(m_pAlarmData);
+    pAlarmSettings->Show_Rows(m_pAlarmData);
     return Handler_Result(sender, args);
 }
 

@@ -128,7 +128,7 @@ void Close_Setup_Pages(MainPage& page) {
     if (Visible(page.ThresholdListToolbar)) {
         Collapse(page.ThresholdListToolbar);
         Remove(page.homeContentChildren, page.pTS_ThresholdList);
-        if (page.pTS_ThresholdList) Collapse(page.pTS_ThresholdList->HelpScreen);
+        if (page.pTS_ThresholdList) page.pTS_ThresholdList->Show_Help(false);
         Close_Trigger_Page(page);
     }
     if (page.pDisplayChannelSelect) {

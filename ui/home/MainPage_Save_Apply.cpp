@@ -100,11 +100,6 @@ int Selected_Index(const std::shared_ptr<Sub_Page>& page, std::shared_ptr<List> 
     return bound ? bound->Get_Selected_Index() : -1;
 }
 
-// The platform's text-to-number conversion: the text's leading number, 0 without one.
-double Number(const std::wstring& text) { return std::wcstod(text.c_str(), nullptr); }
-
-bool Is_Dash(const std::wstring& text) { return text == L"-"; }
-
 bool Length_In(const std::wstring& text, std::size_t low, std::size_t high) {
     return text.size() >= low && text.size() <= high;
 }
@@ -174,22 +169,11 @@ bool Save_New_User(MainPage& page) {
     return true;
 }
 
-// The value of a threshold or an alarm by its detection, with the checks against the channel's
-// display range; empty optional when refused (the message shown).
-struct Range_Check {
-    const std::shared_ptr<Property_Bag>& channel;
-    double low() const { return channel ? Number(channel->Get_Text(L"DisplayRangeLow")) : 0.0; }
-    double high() const { return channel ? Number(channel->Get_Text(L"DisplayRangeHigh")) : 0.0; }
-    bool outside(double value) const { return channel && (value < low() || value > high()); }
-};
-
 bool Save_Threshold(MainPage& page) {
     const auto& form = page.pTS_AddThreshold;
-    using Form = TriggerSettings_AddThreshold;
-    const auto channel_list = Part_Of(form, &Form::ThresholdChannelSelect);
-    if (!channel_list || channel_list->Item_Count() == 0) return Tell(page, L"15084"), false;
-    const int index = channel_list->Get_Selected_Index();
-    const std::wstring name = Text_Of(channel_list.get());
+    if (!form || !form->Has_Channels()) return Tell(page, L"15084"), false;
+    const Threshold_Entry entry = form->Collect_Record();
+    const std::wstring& name = entry.channel_name;
     const bool start = page.isStartThresholdList.load() == 1;
     auto& rows = start ? page.m_pStartThresholdCollection : page.m_pStopThresholdCollection;
     auto& context = start ? page.m_pStartThresholdContext : page.m_pStopThresholdContext;
@@ -199,40 +183,9 @@ bool Save_Threshold(MainPage& page) {
             if (row && row->Get_Text(L"ChannelName") == name) return Tell(page, L"15140"), false;
         }
     }
-    std::shared_ptr<Property_Bag> channel;
-    if (index >= 0 && page.m_pChannelCollection &&
-        index < static_cast<int>((*page.m_pChannelCollection)->Size()))
-        channel = (*page.m_pChannelCollection)->Get(static_cast<std::size_t>(index));
-    std::wstring number;
-    if (!name.empty() && index != page.Get_Channel_Count() && channel)
-        number = channel->Get_Text(L"ChannenlNum");
-    std::wstring detection = Text_Of(form, &Form::ThresholdType);
-    if (channel && channel->Get_Text(L"InputType") == L"Digital") detection = L"-----";
-    const bool lower_shown = Visible(Part_Of(form, &Form::LowerThreshold));
-    const bool upper_shown = Visible(Part_Of(form, &Form::UpperThreshold));
-    const Range_Check range{channel};
-    std::wstring value;
-    if (detection == L"Window In" || detection == L"Window Out") {
-        const std::wstring lower = Text_Of(form, &Form::txtLowerThreshold);
-        const std::wstring upper = Text_Of(form, &Form::txtUpperThreshold);
-        if (lower_shown && upper_shown) {
-            if (lower.empty() || upper.empty()) return Tell(page, L"15133"), false;
-            if (Is_Dash(lower) || Is_Dash(upper)) return Tell(page, L"15132"), false;
-            if (Number(lower) >= Number(upper)) return Tell(page, L"15136"), false;
-            if (channel && (Number(lower) < range.low() || Number(upper) > range.high()))
-                return Tell(page, L"15136"), false;
-        }
-        value = lower + L"-" + upper;
-    } else {
-        const bool high = detection == L"High";
-        value = Text_Of(form, high ? &Form::txtUpperThreshold : &Form::txtLowerThreshold);
-        if (high ? upper_shown : lower_shown) {
-            if (value.empty() || Is_Dash(value)) return Tell(page, L"15132"), false;
-            if (range.outside(Number(value))) return Tell(page, L"15136"), false;
-        }
-    }
+    if (entry.refusal != nullptr) return Tell(page, entry.refusal), false;
     auto row = std::make_shared<Threshold>();
-    (void)row->Initialize(number, name, detection, value);
+    (void)row->Initialize(entry.channel_number, name, entry.detection, entry.level);
     if (!rows) rows = std::make_shared<Row_List<Threshold>>();
     if (page.isThresholdEdit.load() != 0) {
         const int at = page.editThresholdIndex.load();
@@ -252,9 +205,7 @@ bool Save_Threshold(MainPage& page) {
             (void)made->Initialize(L"", L"", L"", L"");
             (void)made->SetCollection(rows->Get_Collection());
             context = made;
-            if (const auto list =
-                    Part_Of(page.pTS_ThresholdList, &::TriggerSettings_ThresholdList::ThresholdList))
-                list->Set_Data_Context(context);
+            if (page.pTS_ThresholdList) page.pTS_ThresholdList->Show_Rows(context);
             Threshold::IsStartThreshold(start);
         }
         platform::Sleep(start ? Row_Settle_Ms : Row_Settle_Short_Ms);
@@ -270,65 +221,21 @@ bool Save_Threshold(MainPage& page) {
     return true;
 }
 
-// The output the alarm editor's choice names ("None", "1" to "4"); the edit reads it back from the
-// list's row.
-std::wstring Alarm_Output_Of(const std::shared_ptr<AddAlarm>& form) {
-    return form ? form->Get_Alarm_Output() : std::wstring();
-}
-
 bool Save_Alarm(MainPage& page) {
-    const auto& form = page.pAddAlarm;
-    const auto channel_list = Part_Of(form, &::AddAlarm::ChannelListAlarm);
-    if (!channel_list || channel_list->Item_Count() < 1) return Tell(page, L"15084"), false;
-    const int index = channel_list->Get_Selected_Index();
-    const std::wstring name = Text_Of(channel_list.get());
-    std::shared_ptr<Property_Bag> channel;
-    if (index >= 0 && page.m_pChannelCollection &&
-        index < static_cast<int>((*page.m_pChannelCollection)->Size()))
-        channel = (*page.m_pChannelCollection)->Get(static_cast<std::size_t>(index));
-    const std::wstring number = channel ? channel->Get_Text(L"ChannenlNum") : std::wstring();
-    // The detection by the list's position: the list shows "Hoch" in German for the row's "High".
-    const int kind = Selected_Index(form, &::AddAlarm::AlarmType);
-    const std::wstring detection =
-        kind >= 0 && static_cast<std::size_t>(kind) < std::size(Alarm_Detection_Texts)
-            ? Alarm_Detection_Texts[static_cast<std::size_t>(kind)]
-            : L"";
-    const Range_Check range{channel};
-    std::wstring value;
-    if (detection == L"Window In" || detection == L"Window Out") {
-        const std::wstring low = Text_Of(form, &::AddAlarm::AlarmLowThreshold);
-        const std::wstring high = Text_Of(form, &::AddAlarm::AlarmHighThreshold);
-        if (Is_Dash(low) || Is_Dash(high)) return Tell(page, L"15132"), false;
-        if (low.empty() || high.empty()) return Tell(page, L"15133"), false;
-        if (Number(low) >= Number(high)) return Tell(page, L"15137"), false;
-        if (channel && (Number(low) < range.low() || Number(high) > range.high()))
-            return Tell(page, L"15136"), false;
-        value = Alarm_Window_Text(low, high);
-    } else if (detection == L"High" || detection == L"Low") {
-        value = Text_Of(
-            form, detection == L"High" ? &::AddAlarm::AlarmHighThreshold : &::AddAlarm::AlarmLowThreshold);
-        if (value.empty() || Is_Dash(value)) return Tell(page, L"15132"), false;
-        if (range.outside(Number(value))) return Tell(page, L"15136"), false;
-    } else {
-        if (const auto hysteresis = Part_Of(form, &::AddAlarm::AlarmHysteresis)) hysteresis->Set_Text(L"0");
-        value = L"N/A";
-    }
-    const std::wstring hysteresis = Text_Of(form, &::AddAlarm::AlarmHysteresis);
-    if (hysteresis.empty()) return Tell(page, L"15134"), false;
-    if (Number(hysteresis) < 0.0 || Number(hysteresis) > 20.0) return Tell(page, L"15135"), false;
-    const auto checked = [&](std::shared_ptr<CheckBox> AddAlarm::*box) {
-        const auto toggle = Part_Of(form, box);
-        return toggle && toggle->Get_Is_Checked();
-    };
-    const bool latched = checked(&::AddAlarm::AlarmLatching);
+    if (!page.pAddAlarm) return Tell(page, L"15084"), false;
+    const Alarm_Entry entry = page.pAddAlarm->Collect_Record();
+    if (entry.refusal != nullptr) return Tell(page, entry.refusal), false;
+    const std::wstring& name = entry.channel_name;
+    const Param_Store::Alarm_Parameters& form = entry.record;
+    const bool latched = form.Latch != 0;
     if (!page.m_pAlarmCollection) page.m_pAlarmCollection = std::make_shared<Row_List<::AlarmSetting>>();
     auto& rows = *page.m_pAlarmCollection;
     const bool editing = page.isAlarmEdit.load() != 0;
     auto row = std::make_shared<::AlarmSetting>();
-    (void)row->Initialize(name, number, detection, value, hysteresis, checked(&::AddAlarm::AlarmScreenshot),
-                          checked(&::AddAlarm::AlarmEmail), checked(&::AddAlarm::AlarmBuzzer), latched,
-                          latched ? L"Y" : L"N", checked(&::AddAlarm::AlarmSensorCheck) ? L"Y" : L"N",
-                          Alarm_Output_Of(form), editing ? L"" : L"Disabled");
+    (void)row->Initialize(name, entry.channel_number, entry.detection, entry.threshold, entry.hysteresis,
+                          form.Screenshot != 0, form.Send_Mail != 0, form.Buzzer != 0, latched,
+                          latched ? L"Y" : L"N", form.Sensor_Check != 0 ? L"Y" : L"N", entry.output,
+                          editing ? L"" : L"Disabled");
     if (!editing) {
         int same = 0;
         for (std::size_t i = 0; i < rows->Size(); ++i) {
@@ -644,8 +551,8 @@ HRESULT MainPage::Cancel_Click(Element* sender, Routed_Event_Args* args) {
             Show(pAlarmSettings);
             Show(AlarmSettingsToolbar);
             Remove_And_Release(homeContentChildren, pAddAlarm);
-            Enable(Part_Of(pAlarmSettings, &::AlarmSettings::SelectAllAlarm), true);
-            Enable(Part_Of(pAlarmHistory, &::AlarmHistory::AlarmHistoryList), true);
+            if (pAlarmSettings) pAlarmSettings->Enable_Select_All(true);
+            if (pAlarmHistory) pAlarmHistory->Enable_List(true);
             break;
         case Context_Threshold:
             Remove_And_Release(homeContentChildren, pTS_AddThreshold);

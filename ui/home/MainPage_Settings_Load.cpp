@@ -98,15 +98,6 @@ std::wstring Alarm_Threshold_Text(const Param_Store::Alarm_Parameters& alarm) {
     }
 }
 
-std::wstring Alarm_Window_Text(std::wstring_view low, std::wstring_view high) {
-    // Blanks around the dash keep a negative high level ("-10.00 - -2.00") from reading as one
-    // number; the editor's split and its boxes drop them again.
-    std::wstring text(low);
-    text += L" - ";
-    text += high;
-    return text;
-}
-
 std::wstring Threshold_Level_Text(const Param_Store::Threshold_Parameters& threshold) {
     switch (threshold.Condition) {
         case 0: return Format(L"%0.2f", static_cast<double>(threshold.Upper_Level));
@@ -270,8 +261,7 @@ void MainPage::Map_Alarm_Parameter_List(const Param_Store::Alarm_Parameter_List&
         pAlarmSettings = Make_Sub_Page<::AlarmSettings>();
         if (pAlarmSettings) (void)pAlarmSettings->InitializeComponent();
     }
-    if (const auto list = Part_Of(pAlarmSettings, &::AlarmSettings::Alarms))
-        list->Set_Data_Context(m_pAlarmData);
+    if (pAlarmSettings) pAlarmSettings->Show_Rows(m_pAlarmData);
     Message_Queue_Manager* queues = Message_Queue_Manager::get_Instance();
     auto enable = platform::Named_Event::Create_Or_Open(named_objects::Enable_Alarm);
     auto disable = platform::Named_Event::Create_Or_Open(named_objects::Disable_Alarm);
@@ -382,8 +372,7 @@ int MainPage::Show_Threshold_List(bool start) {
         (void)row_context->Initialize(L"", L"", L"", L"");
         (void)row_context->SetCollection(rows->Get_Collection());
     }
-    if (const auto list = Part_Of(pTS_ThresholdList, &::TriggerSettings_ThresholdList::ThresholdList))
-        list->Set_Data_Context(context);
+    if (pTS_ThresholdList) pTS_ThresholdList->Show_Rows(context);
     Threshold::IsStartThreshold(start);
     return 0;
 }

@@ -90,43 +90,28 @@ void MainPage::Save_Threshold_Parameters(int index, const Threshold* row, bool s
     Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
     Param_Store::Threshold_Parameters record;
     Param_Store::Put_Record_Text_Cut(record.Channel_Name, row->Get_Text(L"ChannelName"));
-    const int channel =
-        Selected_Index(Part_Of(pTS_AddThreshold, &::TriggerSettings_AddThreshold::ThresholdChannelSelect));
+    // The channel and the type as the editor has them chosen; none without the editor.
+    Threshold_Entry form;
+    form.record.Condition = -1;
+    if (pTS_AddThreshold) form = pTS_AddThreshold->Collect_Record();
     Param_Store::Channel_Parameters stored;
-    (void)mapper->Get_Channel_Data(channel, stored);
+    (void)mapper->Get_Channel_Data(form.channel_index, stored);
     record.Channel_Number = stored.Channel_Number;
-    record.Condition =
-        Selected_Index(Part_Of(pTS_AddThreshold, &::TriggerSettings_AddThreshold::ThresholdType));
+    record.Condition = form.record.Condition;
     Threshold_Levels(row->Get_Text(L"threshold"), record.Condition, record);
     (void)mapper->Threshold_Param_Set(record, index, start);
 }
 
 void MainPage::Save_Alarm_Parameters(int index) {
     Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
-    const auto part = [this](auto ::AddAlarm::*element) { return Part_Of(pAddAlarm, element); };
     Param_Store::Alarm_Parameters record;
-    // The output whose button is checked (1 to 4); 0 when none of them is.
-    const std::array outputs = {&::AddAlarm::AlarmOutput1, &::AddAlarm::AlarmOutput2,
-                                &::AddAlarm::AlarmOutput3, &::AddAlarm::AlarmOutput4};
-    record.Alarm_Output = 0;
-    for (std::size_t n = 0; n < outputs.size() && record.Alarm_Output == 0; ++n) {
-        if (Is_Checked(part(outputs[n]))) record.Alarm_Output = static_cast<std::int32_t>(n) + 1;
-    }
-    record.Screenshot = Is_Checked(part(&::AddAlarm::AlarmScreenshot)) ? 1 : 0;
-    record.Send_Mail = Is_Checked(part(&::AddAlarm::AlarmEmail)) ? 1 : 0;
-    record.Buzzer = Is_Checked(part(&::AddAlarm::AlarmBuzzer)) ? 1 : 0;
-    record.Latch = Is_Checked(part(&::AddAlarm::AlarmLatching)) ? 1 : 0;
-    record.Unused_Flag = record.Latch;
-    record.Enable = 0;
-    record.Sensor_Check = Is_Checked(part(&::AddAlarm::AlarmSensorCheck)) ? 1 : 0;
-    record.Hysteresis = Number(Text(part(&::AddAlarm::AlarmHysteresis)));
-    record.Channel_Index = Selected_Index(part(&::AddAlarm::ChannelListAlarm));
+    // Without the editor nothing is chosen.
+    record.Channel_Index = -1;
+    record.Alarm_Type = -1;
+    if (pAddAlarm) record = pAddAlarm->Collect_Record().record;
     Param_Store::Channel_Parameters channel;
     (void)mapper->Get_Channel_Data(record.Channel_Index, channel);
     record.Channel_Number = channel.Channel_Number;
-    record.Alarm_Type = Selected_Index(part(&::AddAlarm::AlarmType));
-    record.Upper_Limit = record.Alarm_Type == 1 ? 0.0F : Number(Text(part(&::AddAlarm::AlarmHighThreshold)));
-    record.Lower_Limit = record.Alarm_Type == 0 ? 0.0F : Number(Text(part(&::AddAlarm::AlarmLowThreshold)));
     (void)mapper->Alarm_Param_Set(record, index);
     Param_Store::Alarm_Parameter_List alarms;
     (void)mapper->Alarm_Parameter_List_Get(alarms);

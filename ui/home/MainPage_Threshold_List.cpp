@@ -6,12 +6,8 @@
 #include "ui/home/MainPage_Page_Steps.h"
 
 using home_steps::Enable;
-using home_steps::Part_Of;
 using home_steps::Show;
-using platform::xaml::Bag_Value;
 using platform::xaml::Element;
-using platform::xaml::Failed;
-using platform::xaml::ListBox;
 using platform::xaml::Routed_Event_Args;
 using platform::xaml::Visibility;
 
@@ -38,15 +34,14 @@ void Show_Editor_Toolbar(MainPage& page) {
     page.saveApplyContext = 3;
 }
 
-// The list of the shown threshold page when it holds enough rows for the scroll buttons to act.
-std::shared_ptr<ListBox> Scrolled_List(const MainPage& page) {
-    const auto list = Part_Of(page.pTS_ThresholdList, &::TriggerSettings_ThresholdList::ThresholdList);
-    return list && list->Item_Count() > Rows_Before_Scrolling ? list : nullptr;
+// The shown threshold page when its list holds enough rows for the scroll buttons to act.
+std::shared_ptr<::TriggerSettings_ThresholdList> Scrolled_List(const MainPage& page) {
+    const auto& list = page.pTS_ThresholdList;
+    return list && list->Rows_Shown() > static_cast<int>(Rows_Before_Scrolling) ? list : nullptr;
 }
 
 void Set_Heading(const std::shared_ptr<::TriggerSettings_AddThreshold>& editor, const wchar_t* id) {
-    if (const auto heading = Part_Of(editor, &::TriggerSettings_AddThreshold::textBlock))
-        heading->Set_Text(Message_Text(id));
+    if (editor) editor->Set_Title(Message_Text(id));
 }
 
 }  // namespace
@@ -76,17 +71,11 @@ HRESULT MainPage::EditTrigger_Click(Element* sender, Routed_Event_Args* args) {
     Set_Heading(pTS_AddThreshold, L"THR_TEXT_105");
     pTS_AddThreshold->BindData();
     // The first checked row of the list shown is the one edited.
-    const auto list = Part_Of(pTS_ThresholdList, &::TriggerSettings_ThresholdList::ThresholdList);
-    const auto rows = list ? list->Get_Items_Source() : nullptr;
-    for (std::size_t i = 0; rows && i < rows->Size(); ++i) {
-        const auto row = rows->Get_Bag(i);
-        Bag_Value checked;
-        if (!row || Failed(row->Get_Value(L"ThresholdSelected", checked))) continue;
-        if (const bool* set = std::get_if<bool>(&checked); set == nullptr || !*set) continue;
-        editThresholdIndex = static_cast<int>(i);
+    if (!pTS_ThresholdList) return Handler_Result(sender, args);
+    if (const auto [at, row] = pTS_ThresholdList->First_Checked_Row(); row) {
+        editThresholdIndex = at;
         const std::wstring detection = row->Get_Text(L"detection");
         pTS_AddThreshold->FillDetails(row->Get_Text(L"ChannelName"), &detection, row->Get_Text(L"threshold"));
-        break;
     }
     return Handler_Result(sender, args);
 }
@@ -94,8 +83,7 @@ HRESULT MainPage::EditTrigger_Click(Element* sender, Routed_Event_Args* args) {
 HRESULT MainPage::DeleteTrigger_Click(Element* sender, Routed_Event_Args* args) {
     Show(DeleteCancelToolbar, true);
     // The rows stay as they are checked while the question is open.
-    Enable(Part_Of(pTS_ThresholdList, &::TriggerSettings_ThresholdList::multiThresholdSelect), false);
-    Enable(Part_Of(pTS_ThresholdList, &::TriggerSettings_ThresholdList::ThresholdList), false);
+    if (pTS_ThresholdList) pTS_ThresholdList->Enable_List(false);
     if (DeleteText) DeleteText->Set_Text(Message_Text(L"15144"));
     deleteContext = 3;
     saveApplyContext = 7;
@@ -120,7 +108,7 @@ HRESULT MainPage::ThresholdListBack_Click(Element* sender, Routed_Event_Args* ar
 }
 
 HRESULT MainPage::ThresholdListHelp_Click(Element* sender, Routed_Event_Args* args) {
-    Show(Part_Of(pTS_ThresholdList, &::TriggerSettings_ThresholdList::HelpScreen), true);
+    if (pTS_ThresholdList) pTS_ThresholdList->Show_Help(true);
     Show(BackToolbar, true);
     helpContext = 21;
     return Handler_Result(sender, args);
@@ -137,7 +125,7 @@ HRESULT MainPage::ThresholdScrollUp_Click(Element* sender, Routed_Event_Args* ar
                 --s.row;
             }
             // Past the first row nothing is brought into view.
-            (void)list->Scroll_Into_View(s.row);
+            list->Scroll_To(s.row);
         } else {
             s.row = 0;
         }
@@ -148,7 +136,7 @@ HRESULT MainPage::ThresholdScrollUp_Click(Element* sender, Routed_Event_Args* ar
 HRESULT MainPage::ThresholdScrollDown_Click(Element* sender, Routed_Event_Args* args) {
     if (const auto list = Scrolled_List(*this)) {
         Scroll_State& s = thresholdListScroll;
-        if (s.row < static_cast<int>(list->Item_Count())) {
+        if (s.row < list->Rows_Shown()) {
             if (s.direction == -1) {
                 s.row += Rows_Jumped;
                 s.direction = 1;
@@ -156,7 +144,7 @@ HRESULT MainPage::ThresholdScrollDown_Click(Element* sender, Routed_Event_Args* 
                 ++s.row;
             }
             // Past the last row nothing is brought into view.
-            (void)list->Scroll_Into_View(s.row);
+            list->Scroll_To(s.row);
         }
     }
     return Handler_Result(sender, args);

@@ -1,18 +1,22 @@
 #include "ui/setup/AddAlarm.h"
 
 #include <array>
+#include <cwchar>
 #include <string_view>
+#include <utility>
 
 #include "platform/xaml/Application.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/core/Page_Captions.h"
 #include "ui/core/Utility_Manager.h"
+#include "ui/setup/Data_Range_Rules.h"
 #include "ui/setup/Setup_Home.h"
 
 namespace Key = platform::xaml::Key;
 using platform::xaml::Application;
 using platform::xaml::CheckBox;
 using platform::xaml::Key_Event_Args;
+using platform::xaml::Property_Bag;
 using platform::xaml::RadioButton;
 using platform::xaml::Routed_Event_Args;
 using platform::xaml::Selection_Changed_Args;
@@ -63,6 +67,15 @@ Threshold_Split Split_Alarm_Threshold(const std::wstring& detection, const std::
         split.low_set = true;
     }
     return split;
+}
+
+std::wstring Alarm_Window_Text(std::wstring_view low, std::wstring_view high) {
+    // Blanks around the dash keep a negative high level ("-10.00 - -2.00") from reading as one
+    // number; the editor's split and its boxes drop them again.
+    std::wstring text(low);
+    text += L" - ";
+    text += high;
+    return text;
 }
 
 HRESULT AddAlarm::InitializeComponent() { return BIND_PAGE_ELEMENTS(ADDALARM_ELEMENTS).Result(); }
@@ -259,4 +272,118 @@ std::wstring AddAlarm::Get_Channel_Number(const std::wstring& channel_name) cons
 
 void AddAlarm::Set_Check_Box(std::uint8_t flag, const std::shared_ptr<CheckBox>& box) {
     if (box) box->Set_Is_Checked(flag == 1);
+}
+
+void AddAlarm::Set_Title(const std::wstring& text) {
+    if (textBlock) textBlock->Set_Text(text);
+}
+
+void AddAlarm::Enable_Channel_List(bool enabled) {
+    if (ChannelListAlarm) ChannelListAlarm->Set_Is_Enabled(enabled);
+}
+
+void AddAlarm::Load_Record(const Param_Store::Alarm_Parameters& record) {
+    // The channel first: its decimal places are those the levels are shown in.
+    if (ChannelListAlarm) (void)ChannelListAlarm->Set_Selected_Index(record.Channel_Index);
+    if (AlarmType) (void)AlarmType->Set_Selected_Index(record.Alarm_Type);
+    const auto level = [this](const std::shared_ptr<TextBox>& box, float value) {
+        if (box) box->Set_Text(data_range::Range_Text(value, m_i32ChannelDecimalPlaces));
+    };
+    if (record.Alarm_Type == 0 || record.Alarm_Type == 2 || record.Alarm_Type == 3)
+        level(AlarmHighThreshold, record.Upper_Limit);
+    if (record.Alarm_Type >= 1 && record.Alarm_Type <= 3) level(AlarmLowThreshold, record.Lower_Limit);
+    level(AlarmHysteresis, record.Hysteresis);
+    const std::shared_ptr<RadioButton> outputs[] = {AlarmOutputNone, AlarmOutput1, AlarmOutput2, AlarmOutput3,
+                                                    AlarmOutput4};
+    if (record.Alarm_Output >= 0 && record.Alarm_Output < static_cast<std::int32_t>(std::size(outputs))) {
+        if (const auto& button = outputs[record.Alarm_Output]) button->Set_Is_Checked(true);
+    }
+    for (const auto& [box, flag] :
+         {std::pair{AlarmScreenshot, record.Screenshot}, std::pair{AlarmEmail, record.Send_Mail},
+          std::pair{AlarmBuzzer, record.Buzzer}, std::pair{AlarmLatching, record.Latch},
+          std::pair{AlarmSensorCheck, record.Sensor_Check}}) {
+        if (box) box->Set_Is_Checked(flag != 0);
+    }
+}
+
+namespace {
+
+std::wstring Box_Text(const std::shared_ptr<TextBox>& box) { return box ? box->Get_Text() : std::wstring(); }
+
+bool Box_Checked(const std::shared_ptr<CheckBox>& box) { return box && box->Get_Is_Checked(); }
+
+// The C library's reading of a typed number: its leading number, 0 without one.
+double Typed_Number(const std::wstring& text) { return std::wcstod(text.c_str(), nullptr); }
+
+}  // namespace
+
+Alarm_Entry AddAlarm::Collect_Record() {
+    Alarm_Entry entry;
+    entry.refusal = Check_Entries(entry);
+    Param_Store::Alarm_Parameters& record = entry.record;
+    // The output whose button is checked (1 to 4); 0 when none of them is.
+    const std::shared_ptr<RadioButton> outputs[] = {AlarmOutput1, AlarmOutput2, AlarmOutput3, AlarmOutput4};
+    record.Alarm_Output = 0;
+    for (std::size_t n = 0; n < std::size(outputs) && record.Alarm_Output == 0; ++n) {
+        if (outputs[n] && outputs[n]->Get_Is_Checked())
+            record.Alarm_Output = static_cast<std::int32_t>(n) + 1;
+    }
+    record.Screenshot = Box_Checked(AlarmScreenshot) ? 1 : 0;
+    record.Send_Mail = Box_Checked(AlarmEmail) ? 1 : 0;
+    record.Buzzer = Box_Checked(AlarmBuzzer) ? 1 : 0;
+    record.Latch = Box_Checked(AlarmLatching) ? 1 : 0;
+    record.Unused_Flag = record.Latch;
+    record.Enable = 0;
+    record.Sensor_Check = Box_Checked(AlarmSensorCheck) ? 1 : 0;
+    record.Hysteresis = static_cast<float>(Typed_Number(Box_Text(AlarmHysteresis)));
+    record.Channel_Index = ChannelListAlarm ? ChannelListAlarm->Get_Selected_Index() : -1;
+    record.Alarm_Type = AlarmType ? AlarmType->Get_Selected_Index() : -1;
+    record.Upper_Limit =
+        record.Alarm_Type == 1 ? 0.0F : static_cast<float>(Typed_Number(Box_Text(AlarmHighThreshold)));
+    record.Lower_Limit =
+        record.Alarm_Type == 0 ? 0.0F : static_cast<float>(Typed_Number(Box_Text(AlarmLowThreshold)));
+    entry.hysteresis = Box_Text(AlarmHysteresis);
+    entry.output = m_AlarmOutput;
+    return entry;
+}
+
+const wchar_t* AddAlarm::Check_Entries(Alarm_Entry& entry) {
+    if (Get_Channel_Count() < 1) return L"15084";
+    const int index = ChannelListAlarm->Get_Selected_Index();
+    if (index >= 0) entry.channel_name = ChannelListAlarm->Get_Item_Text(static_cast<std::size_t>(index));
+    std::shared_ptr<Property_Bag> channel;
+    const auto main = Main_Page();
+    if (index >= 0 && main && main->m_pChannelCollection &&
+        static_cast<std::size_t>(index) < (*main->m_pChannelCollection)->Size())
+        channel = (*main->m_pChannelCollection)->Get(static_cast<std::size_t>(index));
+    if (channel) entry.channel_number = channel->Get_Text(L"ChannenlNum");
+    // The detection by the list's position: the list shows "Hoch" in German for the row's "High".
+    const int kind = AlarmType ? AlarmType->Get_Selected_Index() : -1;
+    entry.detection = kind >= 0 && static_cast<std::size_t>(kind) < std::size(Alarm_Detection_Texts)
+                          ? Alarm_Detection_Texts[static_cast<std::size_t>(kind)]
+                          : L"";
+    const double range_low = channel ? Typed_Number(channel->Get_Text(L"DisplayRangeLow")) : 0.0;
+    const double range_high = channel ? Typed_Number(channel->Get_Text(L"DisplayRangeHigh")) : 0.0;
+    const auto outside = [&](double value) { return channel && (value < range_low || value > range_high); };
+    const auto is_dash = [](const std::wstring& text) { return text == L"-"; };
+    if (entry.detection == L"Window In" || entry.detection == L"Window Out") {
+        const std::wstring low = Box_Text(AlarmLowThreshold);
+        const std::wstring high = Box_Text(AlarmHighThreshold);
+        if (is_dash(low) || is_dash(high)) return L"15132";
+        if (low.empty() || high.empty()) return L"15133";
+        if (Typed_Number(low) >= Typed_Number(high)) return L"15137";
+        if (channel && (Typed_Number(low) < range_low || Typed_Number(high) > range_high)) return L"15136";
+        entry.threshold = Alarm_Window_Text(low, high);
+    } else if (entry.detection == L"High" || entry.detection == L"Low") {
+        entry.threshold = Box_Text(entry.detection == L"High" ? AlarmHighThreshold : AlarmLowThreshold);
+        if (entry.threshold.empty() || is_dash(entry.threshold)) return L"15132";
+        if (outside(Typed_Number(entry.threshold))) return L"15136";
+    } else {
+        if (AlarmHysteresis) AlarmHysteresis->Set_Text(L"0");
+        entry.threshold = L"N/A";
+    }
+    const std::wstring hysteresis = Box_Text(AlarmHysteresis);
+    if (hysteresis.empty()) return L"15134";
+    if (Typed_Number(hysteresis) < 0.0 || Typed_Number(hysteresis) > 20.0) return L"15135";
+    return nullptr;
 }

@@ -2,16 +2,19 @@
 
 // The alarm editor: one alarm of one channel (channel, detection type, thresholds, hysteresis,
 // output line and the actions on alarm). The same page adds and edits; it stores nothing
-// itself: the home page fills it (BindData, FillDetails) and reads it back on Save.
+// itself: the home page fills it (BindData, FillDetails) and on Save takes its record
+// (Collect_Record), checked by the page.
 //
 // UI thread only.
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/xaml/Items.h"
 #include "platform/xaml/UserControl.h"
+#include "settings/channels/Alarm_Parameters.h"
 #include "ui/app/Kavri_Page.h"
 #include "ui/setup/Alarm_Page_Interfaces.h"
 
@@ -30,6 +33,15 @@ class Setup_Home;
     X(CheckBox, AlarmEmail) X(CheckBox, AlarmScreenshot) X(CheckBox, AlarmBuzzer) X(ScrollViewer, HelpScreen) \
     X(TextBlock, AlarmList)
 // clang-format on
+
+// What Save takes from the alarm editor: the record as the settings keep it (its channel number,
+// enable flag and slot are the store's), the texts of the alarm list's row, and the message that
+// refuses the entries (nullptr when they may be stored).
+struct Alarm_Entry {
+    Param_Store::Alarm_Parameters record;
+    std::wstring channel_name, channel_number, detection, threshold, hysteresis, output;
+    const wchar_t* refusal = nullptr;
+};
 
 class AddAlarm : public Editor_Page<AddAlarm>, public Alarm_Editor_Page {
 public:
@@ -51,6 +63,16 @@ public:
     std::wstring Get_Alarm_Output() const override { return m_AlarmOutput; }
     void Set_Check_Box(std::uint8_t flag, const std::shared_ptr<platform::xaml::CheckBox>& box);
 
+    // ---- What the home page calls ----
+    void Set_Title(const std::wstring& text);
+    void Enable_Channel_List(bool enabled);
+    // A stored alarm on the page: its channel by position, its type, the levels that type uses and
+    // the hysteresis in the channel's decimal places, its output and its actions.
+    void Load_Record(const Param_Store::Alarm_Parameters& record);
+    // The entries checked against the channel's display range. An open-sensor alarm has no
+    // hysteresis: its box is set to "0" first.
+    Alarm_Entry Collect_Record();
+
     int Channel_Decimal_Places() const { return m_i32ChannelDecimalPlaces; }
 
     ADDALARM_ELEMENTS(PAGE_ELEMENT_MEMBER)
@@ -71,6 +93,8 @@ private:
     void AlarmLowThreshold_TextChanged() { Threshold_TextChanged(*AlarmLowThreshold); }
     void AlarmHighThreshold_TextChanged() { Threshold_TextChanged(*AlarmHighThreshold); }
     void Select_All(platform::xaml::TextBox* box);
+    // The message that refuses the entries, nullptr when none does; fills the row's texts.
+    const wchar_t* Check_Entries(Alarm_Entry& entry);
 
     std::wstring m_AlarmOutput = L"None";
     int m_i32ChannelDecimalPlaces = 0;
@@ -89,3 +113,7 @@ struct Threshold_Split {
     bool low_set = false, high_set = false;
 };
 Threshold_Split Split_Alarm_Threshold(const std::wstring& detection, const std::wstring& threshold);
+
+// The threshold column of an alarm row for a window detection, low level first: the one form of
+// the loaded rows and of the rows the alarm editor adds or edits.
+std::wstring Alarm_Window_Text(std::wstring_view low, std::wstring_view high);

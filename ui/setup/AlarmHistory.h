@@ -25,5 +25,12 @@ public:
     [[nodiscard]] platform::xaml::HRESULT OnLoaded() { return InitializeComponent(); }
     [[nodiscard]] platform::xaml::HRESULT InitializeComponent();
 
+    // ---- What the home page calls ----
+    void Enable_List(bool enabled);
+    void Show_Help(bool shown);
+    bool Help_Shown() const;
+    // The rows shown are the context's history collection.
+    void Show_Rows(std::shared_ptr<platform::xaml::Property_Bag> context);
+
     ALARMHISTORY_ELEMENTS(PAGE_ELEMENT_MEMBER)
 };

@@ -47,3 +47,35 @@ void AlarmSettings::SelectAllAlarm_Click() {
     auto event = platform::Named_Event::Create_Or_Open(named_objects::Alarm_Select_Event);
     (void)event.Set();
 }
+
+void AlarmSettings::Enable_List(bool enabled) {
+    Enable_Select_All(enabled);
+    if (Alarms) Alarms->Set_Is_Enabled(enabled);
+}
+
+void AlarmSettings::Enable_Select_All(bool enabled) {
+    if (SelectAllAlarm) SelectAllAlarm->Set_Is_Enabled(enabled);
+}
+
+void AlarmSettings::Check_Select_All(bool checked) {
+    if (SelectAllAlarm) SelectAllAlarm->Set_Is_Checked(checked);
+}
+
+void AlarmSettings::Show_Help(bool shown) {
+    using platform::xaml::Visibility;
+    if (HelpScreen) HelpScreen->Set_Visibility(shown ? Visibility::Visible : Visibility::Collapsed);
+}
+
+void AlarmSettings::Show_Rows(std::shared_ptr<platform::xaml::Property_Bag> context) {
+    if (Alarms) Alarms->Set_Data_Context(std::move(context));
+}
+
+int AlarmSettings::Rows_Shown() const { return Alarms ? static_cast<int>(Alarms->Item_Count()) : 0; }
+
+std::shared_ptr<platform::xaml::Observable_Collection_Base> AlarmSettings::Rows() const {
+    return Alarms ? Alarms->Get_Items_Source() : nullptr;
+}
+
+void AlarmSettings::Scroll_To(int row) {
+    if (Alarms) (void)Alarms->Scroll_Into_View(row);
+}

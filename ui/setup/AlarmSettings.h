@@ -35,5 +35,19 @@ public:
     // class-wide count set for the whole list and "AlarmSelectEvent" set once.
     void SelectAllAlarm_Click();
 
+    // ---- What the home page calls ----
+    // The header box and the rows take touches (false while a delete question is open).
+    void Enable_List(bool enabled);
+    void Enable_Select_All(bool enabled);
+    void Check_Select_All(bool checked);
+    void Show_Help(bool shown);
+    // The rows shown are the context's collection.
+    void Show_Rows(std::shared_ptr<platform::xaml::Property_Bag> context);
+    int Rows_Shown() const;
+    // The rows as the list shows them; empty before the list has any.
+    std::shared_ptr<platform::xaml::Observable_Collection_Base> Rows() const;
+    // The row at `row` scrolled into view; a row past either end brings nothing into view.
+    void Scroll_To(int row);
+
     ALARMSETTINGS_ELEMENTS(PAGE_ELEMENT_MEMBER)
 };

@@ -1,8 +1,8 @@
 #pragma once
 
 // What the home page calls on the alarm editor and on the display-group editor: each page's
-// narrow face, reached through the page the home page holds by its class. The editors' elements
-// the home page reads back on Save are the pages' bound members.
+// narrow face, reached through the page the home page holds by its class. On Save the home page
+// takes the alarm editor's record from the page (`AddAlarm::Collect_Record`).
 
 #include <array>
 #include <cstdint>

@@ -12,6 +12,7 @@
 #include "common/msgqueue/Message_Queue_Manager.h"
 #include "platform/render/Renderer.h"
 #include "platform/xaml/Test_Driver.h"
+#include "settings/channels/Channel_Text_Codec.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/home/MainPage_Page_Fixture.h"
 #include "ui/setup/AddAlarm.h"
@@ -199,6 +200,117 @@ TEST_F(Alarm_Pages, FillDetailsShowsAStoredWindowAlarmWithItsNegativeLowAndItsOu
     EXPECT_EQ(editor->Get_Alarm_Output(), L"3");
     EXPECT_FALSE(editor->AlarmScreenshot->Get_Is_Checked()) << "a flag shows only when it is 1";
     EXPECT_TRUE(editor->AlarmSensorCheck->Get_Is_Checked());
+}
+
+// The editor's own record: a stored alarm, as the settings keep its text, loaded is collected back
+// as it was, with the texts of the alarm list's row; levels and hysteresis show in the channel's
+// decimal places.
+TEST_F(Alarm_Pages, TheEditorCollectsTheRecordItLoaded) {
+    struct Case {
+        const char* what;
+        int channel;
+        // Flags buzzer, latch, screenshot, sensor check, mail, enable; output; type; hysteresis;
+        // low; high; slot.
+        const wchar_t* stored;
+        const wchar_t* threshold;
+        const wchar_t* low_box;
+        const wchar_t* high_box;
+        const wchar_t* output;
+    };
+    const Case cases[] = {
+        {"high on output 1", 0, L"001000,1,0,0.50,0.00,12.50,0", L"12.50", L"", L"12.50", L"1"},
+        {"low, negative, every action", 1, L"111110,0,1,2.00,-7.00,0.00,0", L"-7", L"-7", L"", L"None"},
+        {"window in on output 4", 0, L"100000,4,2,0.00,-10.50,20.25,0", L"-10.50 - 20.25", L"-10.50",
+         L"20.25", L"4"},
+        {"window out up to the range's ends, latched", 0, L"010010,2,3,20.00,-50.00,150.00,0",
+         L"-50.00 - 150.00", L"-50.00", L"150.00", L"2"},
+        {"open sensor has neither level nor hysteresis", 1, L"000100,3,4,0.00,0.00,0.00,0", L"N/A", L"", L"",
+         L"3"},
+    };
+    ASSERT_NO_FATAL_FAILURE(Add_Channels({2, 0}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Every record on a fresh editor, as Edit opens one.
+        const auto editor = Open_Editor();
+        ASSERT_TRUE(editor);
+        editor->BindData();
+        Param_Store::Alarm_Parameters record;
+        ASSERT_TRUE(Param_Store::Parse_Alarm_Text(c.stored, record));
+        record.Channel_Index = c.channel;
+        editor->Load_Record(record);
+        Test_Driver driver(editor);
+        EXPECT_EQ(driver.Read(L"AlarmLowThreshold", "Text"), c.low_box);
+        EXPECT_EQ(driver.Read(L"AlarmHighThreshold", "Text"), c.high_box);
+        const Alarm_Entry entry = editor->Collect_Record();
+        EXPECT_EQ(entry.refusal, nullptr);
+        EXPECT_EQ(Param_Store::Alarm_Text(entry.record), c.stored);
+        EXPECT_EQ(entry.record.Channel_Index, c.channel);
+        EXPECT_EQ(entry.record.Unused_Flag, entry.record.Latch);
+        EXPECT_EQ(entry.channel_name, L"Ch" + std::to_wstring(c.channel + 1));
+        EXPECT_EQ(entry.channel_number, L"CH" + std::to_wstring(c.channel + 1));
+        EXPECT_EQ(entry.detection, Alarm_Detection_Texts[entry.record.Alarm_Type]);
+        EXPECT_EQ(entry.threshold, c.threshold);
+        EXPECT_EQ(entry.output, c.output);
+    }
+}
+
+// What the editor refuses, entered as the operator enters it, with the message Save shows; the
+// display range is -50 to 150.
+TEST_F(Alarm_Pages, TheEditorRefusesEntriesOutsideTheRulesWithTheirMessage) {
+    struct Case {
+        const char* what;
+        int type;
+        const wchar_t* low;  // nullptr: left as the editor opens
+        const wchar_t* high;
+        const wchar_t* hysteresis;
+        const wchar_t* refusal;  // empty: taken
+    };
+    const Case cases[] = {
+        {"high without a level", 0, nullptr, nullptr, nullptr, L"15132"},
+        {"high with a bare minus", 0, nullptr, L"-", nullptr, L"15132"},
+        {"high above the range", 0, nullptr, L"150.01", nullptr, L"15136"},
+        {"low at the range's foot", 1, L"-50", nullptr, nullptr, L""},
+        {"a window with a bare minus", 2, L"-", L"5", nullptr, L"15132"},
+        {"a window without its high level", 3, L"1", nullptr, nullptr, L"15133"},
+        {"a window upside down", 2, L"5", L"5", nullptr, L"15137"},
+        {"a window past the range", 3, L"-60", L"5", nullptr, L"15136"},
+        {"a hysteresis above 20", 0, nullptr, L"10", L"20.1", L"15135"},
+        {"no hysteresis", 1, L"10", nullptr, L"", L"15134"},
+        {"open sensor whatever the hysteresis held", 4, nullptr, nullptr, L"25", L""},
+    };
+    ASSERT_NO_FATAL_FAILURE(Add_Channels({2}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto editor = Open_Editor();
+        ASSERT_TRUE(editor);
+        editor->BindData();
+        Test_Driver driver(editor);
+        if (c.hysteresis != nullptr) {
+            // The box selects its text when it takes the focus: the typing replaces it, and so
+            // does Back.
+            if (*c.hysteresis == L'\0') {
+                ASSERT_TRUE(driver.Press_Key(L"AlarmHysteresis", Key::Back));
+            } else {
+                ASSERT_TRUE(driver.Type(L"AlarmHysteresis", c.hysteresis));
+            }
+            ASSERT_EQ(driver.Read(L"AlarmHysteresis", "Text"), c.hysteresis);
+        }
+        ASSERT_TRUE(driver.Select(L"AlarmType", c.type));
+        for (const auto& [box, typed] :
+             {std::pair{L"AlarmLowThreshold", c.low}, std::pair{L"AlarmHighThreshold", c.high}}) {
+            ASSERT_TRUE(typed == nullptr || driver.Type(box, typed)) << platform::To_Utf8(box);
+        }
+        const Alarm_Entry entry = editor->Collect_Record();
+        EXPECT_EQ(std::wstring(entry.refusal != nullptr ? entry.refusal : L""), c.refusal);
+    }
+    // Without a channel nothing can be stored.
+    page->m_pChannelCollection.reset();
+    const auto editor = Open_Editor();
+    ASSERT_TRUE(editor);
+    editor->BindData();
+    const Alarm_Entry entry = editor->Collect_Record();
+    ASSERT_NE(entry.refusal, nullptr);
+    EXPECT_EQ(std::wstring(entry.refusal), L"15084");
 }
 
 TEST_F(Alarm_Pages, TypedThresholdsFollowTheChannelsDecimalsAndEnterMovesOn) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "settings/Record_Text.h"
+#include "settings/channels/Channel_Text_Codec.h"
 #include "ui/setup/Trigger_Pages_Test_Support.h"
 
 namespace threshold_pages_test {
@@ -35,6 +37,15 @@ protected:
     }
 
     std::shared_ptr<TriggerSettings_AddThreshold> Editor() const { return page->pTS_AddThreshold; }
+
+    // A new editor from the list's Add, the one open before dropped by Cancel.
+    std::shared_ptr<TriggerSettings_AddThreshold> Fresh_Editor() {
+        if (Editor()) {
+            EXPECT_TRUE(Test_Driver(page).Click(L"Cancel"));
+        }
+        EXPECT_TRUE(Test_Driver(page).Click(L"AddTrigger"));
+        return Editor();
+    }
 
     static bool Row_Checked(const Row_List<Threshold>& rows, std::size_t i) {
         Bag_Value value;
@@ -237,6 +248,94 @@ TEST_F(Threshold_Pages, EditWithNoRowCheckedOpensTheEditorAsBindDataLeftIt) {
     EXPECT_EQ(editor->textBlock->Get_Text(), L"Edit Channel Threshold");
     EXPECT_EQ(editor->ThresholdChannelSelect->Get_Selected_Index(), 0);
     EXPECT_EQ(page->editThresholdIndex.load(), 6);
+}
+
+// The editor's own record: a stored threshold, as the settings keep its text, loaded is collected
+// back as it was, with the texts of the list's row; the levels show in the channel's decimal
+// places.
+TEST_F(Threshold_Pages, TheEditorCollectsTheRecordItLoaded) {
+    struct Case {
+        const char* what;
+        const wchar_t* channel;
+        const wchar_t* stored;  // type, lower level, upper level
+        const wchar_t* detection;
+        const wchar_t* level;
+        const wchar_t* lower_box;
+        const wchar_t* upper_box;
+    };
+    const Case cases[] = {
+        {"high", L"Ch1", L"0,0.00,99.50", L"High", L"99.50", L"", L"99.50"},
+        {"low, negative", L"Ch3", L"1,-12.25,0.00", L"Low", L"-12.25", L"-12.25", L""},
+        {"window in below zero", L"Ch1", L"2,-20.00,-5.00", L"Window In", L"-20.00--5.00", L"-20.00",
+         L"-5.00"},
+        {"window out up to the range's top", L"Ch3", L"3,10.00,150.00", L"Window Out", L"10.00-150.00",
+         L"10.00", L"150.00"},
+        {"a digital count has no type", L"Ch2", L"-1,12.00,0.00", L"-----", L"12.00", L"12.00", L""},
+    };
+    ASSERT_TRUE(Open_List(true));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto editor = Fresh_Editor();
+        ASSERT_TRUE(editor);
+        Param_Store::Threshold_Parameters record;
+        ASSERT_TRUE(Param_Store::Parse_Threshold_Text(c.stored, record));
+        Param_Store::Put_Record_Text_Cut(record.Channel_Name, c.channel);
+        editor->Load_Record(record);
+        Test_Driver driver(editor);
+        EXPECT_EQ(driver.Read(L"txtLowerThreshold", "Text"), c.lower_box);
+        EXPECT_EQ(driver.Read(L"txtUpperThreshold", "Text"), c.upper_box);
+        const Threshold_Entry entry = editor->Collect_Record();
+        EXPECT_EQ(entry.refusal, nullptr);
+        EXPECT_EQ(Param_Store::Threshold_Text(entry.record), c.stored);
+        EXPECT_EQ(Param_Store::Record_Text(entry.record.Channel_Name), c.channel);
+        EXPECT_EQ(entry.detection, c.detection);
+        EXPECT_EQ(entry.level, c.level);
+        EXPECT_EQ(entry.channel_number, L"CH" + std::to_wstring(entry.channel_index + 1));
+    }
+}
+
+// What the editor refuses, entered as the operator enters it, with the message Save shows; a
+// level at the edge of the display range (-50 to 150) is taken.
+TEST_F(Threshold_Pages, TheEditorRefusesLevelsOutsideTheRulesWithTheirMessage) {
+    struct Case {
+        const char* what;
+        int channel, type;
+        const wchar_t* lower;  // nullptr: left empty
+        const wchar_t* upper;
+        const wchar_t* refusal;  // empty: taken
+    };
+    const Case cases[] = {
+        {"high without a level", 0, 0, nullptr, nullptr, L"15132"},
+        {"high with a bare minus", 0, 0, nullptr, L"-", L"15132"},
+        {"high above the range", 0, 0, nullptr, L"150.01", L"15136"},
+        {"low at the range's foot", 2, 1, L"-50", nullptr, L""},
+        {"low below the range", 2, 1, L"-50.01", nullptr, L"15136"},
+        {"a window without its upper level", 0, 2, L"1", nullptr, L"15133"},
+        {"a window with a bare minus", 0, 3, L"-", L"5", L"15132"},
+        {"a window upside down", 0, 2, L"10", L"5", L"15136"},
+        {"a window past the range", 0, 3, L"-60", L"5", L"15136"},
+        {"a digital channel without a count", 1, -1, nullptr, nullptr, L"15132"},
+        {"a digital count", 1, -1, L"12", nullptr, L""},
+    };
+    ASSERT_TRUE(Open_List(true));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto editor = Fresh_Editor();
+        ASSERT_TRUE(editor);
+        Test_Driver driver(editor);
+        if (c.channel != 0) {
+            ASSERT_TRUE(driver.Select(L"ThresholdChannelSelect", c.channel));
+        }
+        if (c.type >= 0) {
+            ASSERT_TRUE(driver.Select(L"ThresholdType", c.type));
+        }
+        for (const auto& [box, typed] :
+             {std::pair{L"txtLowerThreshold", c.lower}, std::pair{L"txtUpperThreshold", c.upper}}) {
+            ASSERT_TRUE(typed == nullptr || driver.Type(box, typed)) << platform::To_Utf8(box);
+        }
+        const Threshold_Entry entry = editor->Collect_Record();
+        EXPECT_EQ(std::wstring(entry.refusal != nullptr ? entry.refusal : L""), c.refusal);
+    }
 }
 
 TEST_F(Threshold_Pages, DeleteAsksFirstAndFreezesTheChecks) {

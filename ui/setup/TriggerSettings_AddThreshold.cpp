@@ -1,18 +1,22 @@
 #include "ui/setup/TriggerSettings_AddThreshold.h"
 
+#include <cwchar>
 #include <string_view>
 #include <vector>
 
 #include "platform/trace/Trace.h"
 #include "platform/xaml/Application.h"
+#include "settings/Record_Text.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/core/Page_Captions.h"
 #include "ui/core/UserParamStore.h"
 #include "ui/core/Utility_Manager.h"
+#include "ui/setup/Data_Range_Rules.h"
 #include "ui/setup/Setup_Home.h"
 
 using platform::xaml::Application;
 using platform::xaml::Element_Collection;
+using platform::xaml::Property_Bag;
 using platform::xaml::Routed_Event_Args;
 using platform::xaml::Selection_Changed_Args;
 using platform::xaml::Text_Changed_Args;
@@ -43,6 +47,20 @@ constexpr std::wstring_view Count_Label = L"Threshold Count";
 constexpr std::wstring_view Lower_Label = L"Lower";
 
 Visibility Shown(bool shown) { return shown ? Visibility::Visible : Visibility::Collapsed; }
+
+bool Box_Shown(const std::shared_ptr<platform::xaml::Element>& element) {
+    return element && element->Get_Visibility() == Visibility::Visible;
+}
+
+std::wstring Level_Text(const std::shared_ptr<TextBox>& box) {
+    return box ? box->Get_Text() : std::wstring();
+}
+
+// The C library's reading of a typed number: its leading number, 0 without one.
+double Level_Number(const std::wstring& text) { return std::wcstod(text.c_str(), nullptr); }
+
+// The detection a digital channel's threshold shows: it has no type.
+constexpr std::wstring_view Digital_Detection = L"-----";
 
 }  // namespace
 
@@ -236,4 +254,101 @@ std::wstring TriggerSettings_AddThreshold::Get_Channel_Number(const std::wstring
             return rows->Get(i)->Get_Text(L"ChannenlNum");
     }
     return {};
+}
+
+void TriggerSettings_AddThreshold::Set_Title(const std::wstring& text) {
+    if (textBlock) textBlock->Set_Text(text);
+}
+
+bool TriggerSettings_AddThreshold::Has_Channels() const {
+    return ThresholdChannelSelect && ThresholdChannelSelect->Item_Count() > 0;
+}
+
+void TriggerSettings_AddThreshold::Load_Record(const Param_Store::Threshold_Parameters& record) {
+    const std::wstring name = Param_Store::Record_Text(record.Channel_Name);
+    // The channel first: its kind and its decimal places decide how the levels show.
+    FillDetails(name, nullptr, L"");
+    const auto level = [this](float value) {
+        return data_range::Range_Text(value, m_i32ChannelDecimalPlaces);
+    };
+    const bool typed = m_i32ChannelKind == Analog && record.Condition >= 0 &&
+                       record.Condition < static_cast<int>(std::size(Detections));
+    const std::wstring detection = typed
+                                       ? std::wstring(Detections[static_cast<std::size_t>(record.Condition)])
+                                       : std::wstring(Digital_Detection);
+    std::wstring text;
+    switch (typed ? record.Condition : -1) {
+        case 0: text = level(record.Upper_Level); break;
+        case 2:
+        case 3: text = level(record.Lower_Level) + L"-" + level(record.Upper_Level); break;
+        default: text = level(record.Lower_Level); break;
+    }
+    FillDetails(name, &detection, text);
+}
+
+Threshold_Entry TriggerSettings_AddThreshold::Collect_Record() const {
+    Threshold_Entry entry;
+    entry.refusal = Check_Entries(entry);
+    Param_Store::Threshold_Parameters& record = entry.record;
+    Param_Store::Put_Record_Text_Cut(record.Channel_Name, entry.channel_name);
+    record.Condition = ThresholdType ? ThresholdType->Get_Selected_Index() : -1;
+    const auto level = [](const std::shared_ptr<TextBox>& box) {
+        return static_cast<float>(Level_Number(Level_Text(box)));
+    };
+    switch (record.Condition) {
+        case 0: record.Upper_Level = level(txtUpperThreshold); break;
+        case 2:
+        case 3:
+            record.Lower_Level = level(txtLowerThreshold);
+            record.Upper_Level = level(txtUpperThreshold);
+            break;
+        default: record.Lower_Level = level(txtLowerThreshold); break;
+    }
+    return entry;
+}
+
+const wchar_t* TriggerSettings_AddThreshold::Check_Entries(Threshold_Entry& entry) const {
+    if (!ThresholdChannelSelect) return L"15084";
+    const int index = ThresholdChannelSelect->Get_Selected_Index();
+    entry.channel_index = index;
+    if (index >= 0)
+        entry.channel_name = ThresholdChannelSelect->Get_Item_Text(static_cast<std::size_t>(index));
+    const auto main = Main_Page();
+    std::shared_ptr<Property_Bag> channel;
+    if (index >= 0 && main && main->m_pChannelCollection &&
+        static_cast<std::size_t>(index) < (*main->m_pChannelCollection)->Size())
+        channel = (*main->m_pChannelCollection)->Get(static_cast<std::size_t>(index));
+    if (!entry.channel_name.empty() && main && index != main->Get_Channel_Count() && channel)
+        entry.channel_number = channel->Get_Text(L"ChannenlNum");
+    if (ThresholdType && ThresholdType->Get_Selected_Index() >= 0) {
+        entry.detection =
+            ThresholdType->Get_Item_Text(static_cast<std::size_t>(ThresholdType->Get_Selected_Index()));
+    }
+    if (channel && channel->Get_Text(L"InputType") == Digital_Input_Type) entry.detection = Digital_Detection;
+    const bool lower_shown = Box_Shown(LowerThreshold);
+    const bool upper_shown = Box_Shown(UpperThreshold);
+    const double range_low = channel ? Level_Number(channel->Get_Text(L"DisplayRangeLow")) : 0.0;
+    const double range_high = channel ? Level_Number(channel->Get_Text(L"DisplayRangeHigh")) : 0.0;
+    const auto is_dash = [](const std::wstring& text) { return text == L"-"; };
+    if (entry.detection == L"Window In" || entry.detection == L"Window Out") {
+        const std::wstring lower = Level_Text(txtLowerThreshold);
+        const std::wstring upper = Level_Text(txtUpperThreshold);
+        entry.level = lower + L"-" + upper;
+        if (lower_shown && upper_shown) {
+            if (lower.empty() || upper.empty()) return L"15133";
+            if (is_dash(lower) || is_dash(upper)) return L"15132";
+            if (Level_Number(lower) >= Level_Number(upper)) return L"15136";
+            if (channel && (Level_Number(lower) < range_low || Level_Number(upper) > range_high))
+                return L"15136";
+        }
+    } else {
+        const bool high = entry.detection == L"High";
+        entry.level = Level_Text(high ? txtUpperThreshold : txtLowerThreshold);
+        if (high ? upper_shown : lower_shown) {
+            if (entry.level.empty() || is_dash(entry.level)) return L"15132";
+            const double value = Level_Number(entry.level);
+            if (channel && (value < range_low || value > range_high)) return L"15136";
+        }
+    }
+    return nullptr;
 }

@@ -3,7 +3,8 @@
 // The threshold editor: adds or edits one channel threshold of the start or the stop trigger.
 // The channel chosen decides what is asked: an analog channel offers the four threshold types
 // with their level boxes and shows its display range, a digital channel asks for one count. The
-// page checks and stores nothing; the home page's Save reads its elements.
+// page stores nothing: the home page's Save takes its record (Collect_Record), checked by the
+// page.
 //
 // UI thread only.
 
@@ -12,6 +13,7 @@
 
 #include "platform/xaml/Items.h"
 #include "platform/xaml/UserControl.h"
+#include "settings/channels/Threshold_Parameters.h"
 #include "ui/app/Kavri_Page.h"
 
 class Setup_Home;
@@ -26,6 +28,16 @@ class Setup_Home;
     X(StackPanel, UpperThreshold) X(StackPanel, DisplayRangeBox) \
     X(TextBox, txtLowerThreshold) X(TextBox, txtUpperThreshold) X(ScrollViewer, HelpScreen)
 // clang-format on
+
+// What Save takes from the threshold editor: the record as the settings keep it (its channel
+// number is the stored channel's at `channel_index`), the texts of the threshold list's row, and
+// the message that refuses the entries (nullptr when they may be stored).
+struct Threshold_Entry {
+    Param_Store::Threshold_Parameters record;
+    int channel_index = -1;
+    std::wstring channel_number, channel_name, detection, level;
+    const wchar_t* refusal = nullptr;
+};
 
 class TriggerSettings_AddThreshold : public Editor_Page<TriggerSettings_AddThreshold> {
 public:
@@ -50,6 +62,15 @@ public:
     // The channel-number text of the first channel row of that name; empty when none has it.
     std::wstring Get_Channel_Number(const std::wstring& channel_name);
 
+    void Set_Title(const std::wstring& text);
+    // Whether the channel list offers any channel.
+    bool Has_Channels() const;
+    // A stored threshold on the page: its channel by name, its type, and its levels in the
+    // channel's decimal places.
+    void Load_Record(const Param_Store::Threshold_Parameters& record);
+    // The entries checked against the channel's display range where their boxes show.
+    Threshold_Entry Collect_Record() const;
+
     // ---- Handlers ----
     void ThresholdChannelSelect_SelectionChanged();
     void ThresholdType_SelectionChanged();
@@ -65,4 +86,6 @@ public:
 private:
     std::shared_ptr<Setup_Home> Main_Page() const;
     void Fill_Type_List(std::initializer_list<const wchar_t*> texts);
+    // The message that refuses the entries, nullptr when none does; fills the row's texts.
+    const wchar_t* Check_Entries(Threshold_Entry& entry) const;
 };

@@ -7,6 +7,7 @@
 // UI thread only.
 
 #include <memory>
+#include <utility>
 
 #include "platform/xaml/Items.h"
 #include "platform/xaml/UserControl.h"
@@ -31,6 +32,20 @@ public:
 
     // The header box: checks or clears every row of the list shown.
     void multiThresholdSelect_Click();
+
+    // ---- What the home page calls ----
+    // The header box and the rows take touches (false while a delete question is open).
+    void Enable_List(bool enabled);
+    void Check_Select_All(bool checked);
+    void Show_Help(bool shown);
+    // The rows shown are the context's collection.
+    void Show_Rows(std::shared_ptr<platform::xaml::Property_Bag> context);
+    int Rows_Shown() const;
+    // The row at `row` scrolled into view; a row past either end brings nothing into view.
+    void Scroll_To(int row);
+    // The position of the first row shown whose "ThresholdSelected" is set, with the row; -1 and
+    // empty when none is.
+    std::pair<int, std::shared_ptr<platform::xaml::Property_Bag>> First_Checked_Row() const;
 
     THRESHOLDLIST_ELEMENTS(PAGE_ELEMENT_MEMBER)
 };
