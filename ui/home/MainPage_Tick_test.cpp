@@ -119,7 +119,7 @@ protected:
         page->Login_Password->Set_Password(L"secret");
     }
     void Guest_Session() { page->isGuestSession = 1; }
-    void Screen_Timeout_Ticks(int ticks) { page->autoLockTicks = static_cast<float>(ticks); }
+    void Screen_Timeout_Ticks(int ticks) { page->Set_Auto_Lock_Ticks(static_cast<float>(ticks)); }
     void Enable_Alarms(std::uint8_t enabled, int entry = -1) {
         std::lock_guard guard(MainPage::Alarm_Tables_Lock());
         if (entry < 0) {
@@ -131,7 +131,7 @@ protected:
     // Channels in groups and the slide show switched on, without the channels' set-up.
     void Put_In_Group(int group, int channel) { (*page->groupChannelTable[group])[channel] = 1; }
     void Start_Slide_Show(int period_ticks) {
-        page->slideShowTicks = period_ticks;
+        page->Set_Slide_Show_Ticks(period_ticks);
         page->slideShowCounter = 0;
         page->currentGroup = 0;
         page->graphViewActive = 1;
