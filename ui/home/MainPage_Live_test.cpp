@@ -375,7 +375,7 @@ protected:
 TEST_F(Live_View_At_Ten, TimeLabelsFollowTheScaleTheClockAndItsFormatAndTheGroup) {
     using Labels_Of = std::array<std::wstring, 6>;
     Group(0, {1});
-    Show_Group(0);
+    ASSERT_EQ(page->currentGroup.load(), 0);  // the group shown at the start
     page->Set_Time_Format(1);
     page->Status_Time->Set_Text(L"10:02");
     Show_Graph("5 min/div");
