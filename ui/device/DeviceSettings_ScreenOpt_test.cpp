@@ -36,6 +36,9 @@ protected:
         driver = std::make_unique<Test_Driver>(opt);
     }
 
+    // A graph of the test's own markup in the home page's place for it.
+    void Home_Graph(std::shared_ptr<Graph> graph) { page->pGraph = std::move(graph); }
+
     // A field of the board's state, as the backlight and the key click see it.
     static std::uint32_t Board(std::uint32_t platform::board_state::Board_State::*field) {
         std::uint32_t value = 0;
@@ -93,7 +96,7 @@ TEST_F(Screen_Options_Page, TheTimeoutAndSlideShowListsSetTheHomeScreensTicks) {
     };
     for (const Case c : {Case{500, 3}, Case{300, 0}}) {
         (void)page->homeContentChildren.Remove(opt);
-        page->slideShowTicks = c.period;
+        page->Set_Slide_Show_Ticks(c.period);
         Open();
         EXPECT_EQ(Index(*driver, L"SlideShowTime"), c.shown) << c.period;
     }
@@ -132,7 +135,7 @@ TEST_F(Screen_Options_Page, TheGridColourRecoloursTheGraphsGridLinesAtOnce) {
         line->Set_Stroke(std::make_shared<Solid_Color_Brush>(Color::From_Argb(0xFF015EABu)));
         ASSERT_TRUE(grid->Get_Children().Add(line));
     }
-    page->pGraph = graph;
+    Home_Graph(graph);
     const std::pair<int, std::uint32_t> cases[] = {
         {2, 0xFF01AB04u}, {1, 0xFFAB0701u}, {3, 0xFFF2FF00u}, {4, 0xFFFFFFFFu}, {0, 0xFF015EABu}};
     for (const auto& [index, argb] : cases) {
@@ -189,7 +192,7 @@ TEST_F(Screen_Options_Page, TheStoredRecordLoadsAndComesBack) {
     record.Spare_1 = 6;
     record.Brightness = 70;
     record.Contrast = 90;
-    page->autoLockTicks = 1.0F;
+    page->Set_Auto_Lock_Ticks(1.0F);
     opt->Load_Record(&record);
     EXPECT_EQ(page->autoLockTicks.load(), 0.0F);
     EXPECT_EQ(page->slideShowTicks.load(), 500);

@@ -9,6 +9,7 @@
 #include "common/Named_Objects.h"
 #include "platform/clock/Test_Clock.h"
 #include "platform/testing/Waiting.h"
+#include "platform/xaml/Test_Driver.h"
 #include "ui/app/Kavri_Resources.h"
 #include "ui/app/User_Controls.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
@@ -69,6 +70,16 @@ protected:
             (*page->groupChannelTable[static_cast<std::size_t>(group)])[static_cast<std::size_t>(c)] = 1;
     }
 
+    // The group's button touched, as the operator picks a group.
+    void Show_Group(int group) {
+        ASSERT_TRUE(platform::xaml::Test_Driver(page).Click(L"Group" + std::to_wstring(group + 1)));
+    }
+    // Set-up steps the device reaches through a panel's touch or a group's stored colours.
+    void Enlarged_Panel(int panel) { page->rangePanel = panel; }
+    void Group_Colours(int group, const std::array<int, 4>& colours) {
+        *page->groupColourTable[static_cast<std::size_t>(group)] = colours;
+    }
+
     std::wstring Data(int channel) const {
         return (*page->m_pChannelCollection)
             ->Get(static_cast<std::size_t>(channel))
@@ -81,7 +92,7 @@ Visibility Vis(const std::shared_ptr<Element>& e) { return e->Get_Visibility(); 
 TEST_F(Live_View, TheCurrentGroupFillsItsPanelsInChannelOrder) {
     Add_Channels(10);
     Group(1, {5, 2});
-    page->currentGroup = 1;
+    Show_Group(1);
     ASSERT_EQ(page->Update_Channel_Tiles(), 0);
 
     EXPECT_EQ(page->displayedChannelCount.load(), 2);
@@ -116,7 +127,7 @@ TEST_F(Live_View, TheCurrentGroupFillsItsPanelsInChannelOrder) {
     EXPECT_EQ(Vis(page->DisplayCH2_Collapsed), Visibility::Collapsed);
     EXPECT_EQ(Vis(page->DisplayCH1_Expanded), Visibility::Collapsed);
     // Tiles made anew keep the panel that is enlarged; the home page made anew shows all compact.
-    page->rangePanel = 2;
+    Enlarged_Panel(2);
     EXPECT_EQ(page->Update_Channel_Tiles(), 0);
     EXPECT_EQ(Vis(page->DisplayCH2_Expanded), Visibility::Visible);
     EXPECT_EQ(Vis(page->DisplayCH1_Expanded), Visibility::Collapsed);
@@ -134,10 +145,10 @@ TEST_F(Live_View, TheCurrentGroupFillsItsPanelsInChannelOrder) {
 TEST_F(Live_View, EachTileIsOneColourItsChannelsFromFrameToBody) {
     Add_Channels(6);
     Group(2, {0, 1, 3, 5});
-    page->currentGroup = 2;
+    Show_Group(2);
     // Colours other than the panels' places would give: the frame must not keep a colour of the
     // place while the body takes the channel's.
-    *page->groupColourTable[2] = {7, 14, 3, 25};
+    Group_Colours(2, {7, 14, 3, 25});
     ASSERT_EQ(page->Update_Channel_Tiles(), 0);
     const auto argb = [](const std::shared_ptr<Button>& tile, Property property) {
         const auto brush = std::get<std::shared_ptr<Solid_Color_Brush>>(tile->Get_Property(property));
@@ -202,7 +213,7 @@ TEST_F(Live_View, LiveValuesComeFromTheDisplayDataWithDecimalsAndStatistics) {
 
     Add_Channels(4, 2);
     Group(0, {1});
-    page->currentGroup = 0;
+    Show_Group(0);
     ASSERT_EQ(page->SetSamplingRate(8), 0);
     page->Reset_Statistics();
 
@@ -286,7 +297,7 @@ TEST_F(Live_View_Fed, AChannelMadeOrChangedOnAnInputStartsItsStatisticsAgain) {
         auto thermocouple = (*page->m_pChannelCollection)->Get(0);
         ASSERT_EQ(thermocouple->Set_Value(L"InputType", std::wstring(L"Temperature")), S_OK);
         Group(0, {0});
-        page->currentGroup = 0;
+        Show_Group(0);
         ASSERT_EQ(page->SetSamplingRate(100), 0);
         ASSERT_EQ(page->Update_Channel_Tiles(), 0);
         page->Reset_Statistics();
@@ -364,8 +375,8 @@ protected:
 TEST_F(Live_View_At_Ten, TimeLabelsFollowTheScaleTheClockAndItsFormatAndTheGroup) {
     using Labels_Of = std::array<std::wstring, 6>;
     Group(0, {1});
-    page->currentGroup = 0;
-    page->timeFormat = 1;
+    ASSERT_EQ(page->currentGroup.load(), 0);  // the group shown at the start
+    page->Set_Time_Format(1);
     page->Status_Time->Set_Text(L"10:02");
     Show_Graph("5 min/div");
     ASSERT_EQ(page->Update_Time_Axis_Labels(-1), 0);
@@ -374,11 +385,11 @@ TEST_F(Live_View_At_Ten, TimeLabelsFollowTheScaleTheClockAndItsFormatAndTheGroup
 
     // The hour is the clock's, whatever the status bar still shows: its text lags a format change.
     Show_Graph("1 hr/div");
-    page->timeFormat = 0;
+    page->Set_Time_Format(0);
     page->Status_Time->Set_Text(L"1:02 AM");
     ASSERT_EQ(page->Update_Time_Axis_Labels(1), 0);
     EXPECT_EQ(Labels(), (Labels_Of{L"10:02", L"11:02", L"12:02", L"01:02", L"02:02", L"03:02"}));
-    page->timeFormat = 1;
+    page->Set_Time_Format(1);
     ASSERT_EQ(page->Update_Time_Axis_Labels(1), 0);
     EXPECT_EQ(Labels(), (Labels_Of{L"10:02", L"11:02", L"12:02", L"13:02", L"14:02", L"15:02"}));
 
@@ -386,7 +397,7 @@ TEST_F(Live_View_At_Ten, TimeLabelsFollowTheScaleTheClockAndItsFormatAndTheGroup
     ASSERT_EQ(page->Update_Time_Axis_Labels(1), 0);
     EXPECT_EQ(Labels(), (Labels_Of{L"old", L"old", L"old", L"old", L"old", L"old"}));
 
-    page->currentGroup = 2;  // no channel
+    Show_Group(2);  // no channel
     ASSERT_EQ(page->Update_Time_Axis_Labels(1), 0);
     EXPECT_EQ(Labels(), Labels_Of{});
 }

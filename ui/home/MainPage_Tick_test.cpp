@@ -28,6 +28,7 @@
 #include "ui/core/Core_Test_Support.h"
 #include "ui/display_data/ChannelDataQueue.h"
 #include "ui/home/Diagnostic_Rows_Test_Support.h"
+#include "ui/home/Home_Events.h"
 #include "ui/home/MainPage_Tick.h"
 
 namespace mainpage_tick_test {
@@ -97,6 +98,52 @@ protected:
     bool Visible(const std::shared_ptr<Element>& element) const {
         return element->Get_Visibility() == Visibility::Visible;
     }
+
+    // A touch anywhere on the screen, as the operator's finger gives it.
+    void Touch() {
+        ASSERT_TRUE(driver->Pointer_Down(L"LayoutRoot", Point{10, 10}));
+        ASSERT_TRUE(driver->Pointer_Up(L"LayoutRoot", Point{10, 10}));
+    }
+
+    // Set-up steps for states the device reaches only through a long chain (a log running for
+    // hours, a stored screen-options record, the engine's alarm list): written here, in one place.
+    void Log_Running_For(int hours, int minutes, int seconds) {
+        page->logHours = hours;
+        page->logMinutes = minutes;
+        page->logSeconds = seconds;
+    }
+    void Put_Log_In_Screen_Away() { page->LoginScreen->Set_Visibility(Visibility::Collapsed); }
+    void Log_In_Screen_Away_With_Password_Typed() {
+        Put_Log_In_Screen_Away();
+        page->Home_LoginOptions->Set_Visibility(Visibility::Visible);
+        page->Login_Password->Set_Password(L"secret");
+    }
+    void Guest_Session() { page->isGuestSession = 1; }
+    void Screen_Timeout_Ticks(int ticks) { page->Set_Auto_Lock_Ticks(static_cast<float>(ticks)); }
+    void Enable_Alarms(std::uint8_t enabled, int entry = -1) {
+        std::lock_guard guard(MainPage::Alarm_Tables_Lock());
+        if (entry < 0) {
+            page->alarmEnabledTable.fill(enabled);
+        } else {
+            page->alarmEnabledTable[static_cast<std::size_t>(entry)] = enabled;
+        }
+    }
+    // Channels in groups and the slide show switched on, without the channels' set-up.
+    void Put_In_Group(int group, int channel) { (*page->groupChannelTable[group])[channel] = 1; }
+    void Start_Slide_Show(int period_ticks) {
+        page->Set_Slide_Show_Ticks(period_ticks);
+        page->slideShowCounter = 0;
+        page->currentGroup = 0;
+        page->graphViewActive = 1;
+        page->isSlideShowOn = 1;
+    }
+    void Graph_View_Active(bool active) { page->graphViewActive = active ? 1 : 0; }
+    void Review_Open() { page->pReviewMode = std::make_shared<ReviewMode>(); }
+    // Channel rows as the channel list holds them, and a stored-file list open over them.
+    void Channel_Rows(std::shared_ptr<Row_List<InputChannel>> rows) {
+        page->m_pChannelCollection = std::move(rows);
+    }
+    void Stored_File_List_Open() { page->m_pStoredFileContext = std::make_shared<Property_Bag>(); }
 };
 
 // ---- Battery --------------------------------------------------------------------------------------
@@ -213,7 +260,7 @@ TEST_F(Home_Tick, TheStatusClockShowsEitherFormatAcrossNoonAndMidnight) {
         platform::System_Time before{};
         ASSERT_TRUE(platform::File_Time_To_System_Time(at - 10'000'000, before));  // one second earlier
         ASSERT_TRUE(platform::Set_Local_Time(before));
-        page->timeFormat = c.format;
+        page->Set_Time_Format(c.format);
         page->Status_Time->Set_Text(L"");
         (void)am.Wait(0);
         (void)pm.Wait(0);
@@ -240,15 +287,13 @@ TEST_F(Home_Tick, TheLogClockCountsWhileLoggingAndHasNoHourLimit) {
         {2, 0, 59, 59, L"01:00:00"},
         {2, 99, 59, 59, L"100:00:00"},
         {2, 123, 4, 5, L"123:04:06"},
-        // Not logging: the log clock keeps its value and its text.
-        {1, 7, 7, 7, L"123:04:06"},
-        {0, 7, 7, 7, L"123:04:06"},
+        // Not logging: the log clock keeps its value and the empty text the mode change left.
+        {1, 7, 7, 7, L""},
+        {0, 7, 7, 7, L""},
     };
     for (const Case& c : cases) {
-        page->logMode = c.mode;
-        page->logHours = c.hours;
-        page->logMinutes = c.minutes;
-        page->logSeconds = c.seconds;
+        page->Update_Log_Status(c.mode);
+        Log_Running_For(c.hours, c.minutes, c.seconds);
         Run_Ticks(25);
         EXPECT_EQ(Text(L"Status_LogTime"), c.shown) << c.hours << ":" << c.minutes << ":" << c.seconds;
         if (c.mode != 2) {
@@ -260,15 +305,17 @@ TEST_F(Home_Tick, TheLogClockCountsWhileLoggingAndHasNoHourLimit) {
 // ---- Countdowns and the automatic lock -----------------------------------------------------------
 
 TEST_F(Home_Tick, TheLoadingScreenEndsWhenItsCountRunsOut) {
-    ASSERT_TRUE(page->Go_To_State(L"Loading"));
-    page->loadingTicks = 100;
+    page->Handle_Home_Event(Slot_Loading);
+    driver->Run_Pending();
     Run_Ticks(99);
     EXPECT_EQ(driver->State(L"LoadingScreenState"), L"Loading");
     Run_Ticks(1);
     EXPECT_EQ(driver->State(L"LoadingScreenState"), L"NotLoading");
     // While a review is loading or WiFi connects the countdowns wait.
-    ASSERT_TRUE(page->Go_To_State(L"Loading"));
-    page->loadingTicks = 2;
+    page->Handle_Home_Event(Slot_Loading);
+    driver->Run_Pending();
+    Run_Ticks(98);
+    ASSERT_EQ(page->loadingTicks.load(), 2);
     g_wifiConnectPending = 1;
     Run_Ticks(5);
     EXPECT_EQ(page->loadingTicks.load(), 2);
@@ -300,11 +347,9 @@ TEST_F(Home_Tick, TheLogInScreenReturnsAfterTheScreenTimeoutOnceAndNeverDuringTh
     // The screen-timeout choices in ticks: 30 s, 1, 2, 5 and 10 minutes.
     for (const int limit : {750, 1500, 3000, 7500, 15000}) {
         // Logged in and working: the log-in screen is away, a password was being typed.
-        page->LoginScreen->Set_Visibility(Visibility::Collapsed);
-        page->Home_LoginOptions->Set_Visibility(Visibility::Visible);
-        page->Login_Password->Set_Password(L"secret");
-        page->autoLockTicks = static_cast<float>(limit);
-        page->idleTicks = 0.0F;
+        Log_In_Screen_Away_With_Password_Typed();
+        Screen_Timeout_Ticks(limit);
+        Touch();
         Run_Ticks(limit);
         EXPECT_FALSE(Visible(page->LoginScreen)) << limit;
         Run_Ticks(1);
@@ -313,27 +358,27 @@ TEST_F(Home_Tick, TheLogInScreenReturnsAfterTheScreenTimeoutOnceAndNeverDuringTh
         EXPECT_FALSE(Visible(page->Home_LoginOptions)) << limit;
         EXPECT_EQ(Brightness_Control::get_Instance()->Get_State(), BRIGHTNESS_DIMMED) << limit;
         // Once per idle period: put away again, it stays away until a touch restarts the count.
-        page->LoginScreen->Set_Visibility(Visibility::Collapsed);
+        Put_Log_In_Screen_Away();
         Run_Ticks(limit / 10);
         EXPECT_FALSE(Visible(page->LoginScreen)) << limit;
     }
 
     // "Never" locks.
-    page->autoLockTicks = 0.0F;
-    page->idleTicks = 0.0F;
+    Screen_Timeout_Ticks(0);
+    Touch();
     Run_Ticks(3000);
     EXPECT_FALSE(Visible(page->LoginScreen));
 
     // The self-test holds the count; afterwards it goes on from where it stood.
-    page->autoLockTicks = 750.0F;
-    page->idleTicks = 0.0F;
-    page->diagnosticsRunning = 1;
+    Screen_Timeout_Ticks(750);
+    Touch();
+    page->Diagnostics_Started();
     Run_Ticks(1000);
     EXPECT_FALSE(Visible(page->LoginScreen));
     EXPECT_EQ(page->idleTicks.load(), 0.0F);
-    page->diagnosticsRunning = 0;
+    page->Diagnostics_Ended();
     // A guest session may leave the log-in screen again.
-    page->isGuestSession = 1;
+    Guest_Session();
     page->CancelLogin->Set_Is_Enabled(false);
     Run_Ticks(751);
     EXPECT_TRUE(Visible(page->LoginScreen));
@@ -344,15 +389,11 @@ TEST_F(Home_Tick, TheLogInScreenReturnsAfterTheScreenTimeoutOnceAndNeverDuringTh
 
 TEST_F(Home_Tick, TheSlideShowPassesEmptyGroupsInOneTickEach) {
     // Groups 1 and 3 have channels; 2 and 4 are empty.
-    (*page->groupChannelTable[0])[0] = 1;
-    (*page->groupChannelTable[2])[5] = 1;
-    (*page->groupChannelTable[2])[6] = 1;
+    Put_In_Group(0, 0);
+    Put_In_Group(2, 5);
+    Put_In_Group(2, 6);
     page->pGraph->Set_Visibility(Visibility::Visible);
-    page->slideShowTicks = 10;
-    page->slideShowCounter = 0;
-    page->currentGroup = 0;
-    page->graphViewActive = 1;
-    page->isSlideShowOn = 1;
+    Start_Slide_Show(10);
     struct Step {
         int ticks;
         int group;  // 0-3
@@ -378,11 +419,11 @@ TEST_F(Home_Tick, TheSlideShowPassesEmptyGroupsInOneTickEach) {
     Run_Ticks(25);
     EXPECT_EQ(page->currentGroup.load(), group);
     page->pGraph->Set_Visibility(Visibility::Visible);
-    page->graphViewActive = 0;
+    Graph_View_Active(false);
     Run_Ticks(25);
     EXPECT_EQ(page->currentGroup.load(), group);
-    page->graphViewActive = 1;
-    page->pReviewMode = std::make_shared<ReviewMode>();
+    Graph_View_Active(true);
+    Review_Open();
     Run_Ticks(25);
     EXPECT_EQ(page->currentGroup.load(), group);
 }
@@ -396,10 +437,7 @@ std::pair<std::wstring, std::wstring> Indicator(const Test_Driver& driver, int o
 }
 
 TEST_F(Home_Tick, TheIndicatorShowsTheGroupsOfItsActiveAlarmsAndKeepsLatchedOnes) {
-    {
-        std::lock_guard guard(MainPage::Alarm_Tables_Lock());
-        page->alarmEnabledTable.fill(1);
-    }
+    Enable_Alarms(1);
     struct Call {
         int output;  // 0-3
         std::uint8_t set;
@@ -449,10 +487,7 @@ TEST_F(Home_Tick, TheIndicatorShowsTheGroupsOfItsActiveAlarmsAndKeepsLatchedOnes
         }
     }
     // Disabling the latched alarm (enabled flag cleared, then an update without a type) ends it.
-    {
-        std::lock_guard guard(MainPage::Alarm_Tables_Lock());
-        page->alarmEnabledTable[71] = 0;
-    }
+    Enable_Alarms(0, 71);
     EXPECT_EQ(page->Update_Alarm_Indication(1, 0, -1, 0, 71), 0);
     driver->Run_Pending();
     EXPECT_EQ(Indicator(*driver, 2), std::make_pair(std::wstring(L"GreenA2"), std::wstring(L"DefaultA2")));
@@ -486,10 +521,7 @@ protected:
 
 TEST_F(Home_Tick_Alarm_Queue, OneEngineMessageATickTurnsItsIndicatorAndBrokenOnesChangeNothing) {
     ASSERT_TRUE(engine_side);
-    {
-        std::lock_guard guard(MainPage::Alarm_Tables_Lock());
-        page->alarmEnabledTable.fill(1);
-    }
+    Enable_Alarms(1);
     const auto dropped = home_tick::Alarm_Messages_Dropped();
 
     // A record and its position: one tick, one indicator.
@@ -555,7 +587,7 @@ protected:
         // The rows' markup holds part of the page: the elements it has are bound, as the home
         // page reaches them.
         (void)diagnostic->InitializeComponent();
-        page->pDS_Diagnostic = diagnostic;
+        Diagnostic_Page(diagnostic);
         platform::Msg_Queue_Options options;
         options.flags = platform::Msg_Queue_Allow_Broken;
         options.max_messages = named_objects::Diagnostics_Progress_Max_Messages;
@@ -567,13 +599,17 @@ protected:
         const named_objects::Diagnostics_Progress_Message message{test, status, percent, error};
         ASSERT_EQ(progress.Write(&message, sizeof message, 1000), platform::Msg_Queue_Result::Done);
     }
+    // The diagnostics tab's rows, made here rather than through the settings menus.
+    void Diagnostic_Page(std::shared_ptr<DeviceSettings_Diagnostic> diagnostic) {
+        page->pDS_Diagnostic = std::move(diagnostic);
+    }
     std::wstring Diag(std::wstring_view name, std::string_view property = "Text") const {
         return Test_Driver(page->pDS_Diagnostic).Read(name, property).value_or(L"<none>");
     }
 };
 
 TEST_F(Home_Tick_Self_Test, EachMessageFillsItsTestsRowAndTheLastOneEndsTheSelfTest) {
-    page->diagnosticsRunning = 1;
+    page->Diagnostics_Started();
     struct Step {
         int test, status, percent;
         const wchar_t* current;
@@ -630,7 +666,7 @@ TEST_F(Home_Tick_Self_Test, EachMessageFillsItsTestsRowAndTheLastOneEndsTheSelfT
 
 TEST_F(Home_Tick_Self_Test, AFinishedRunFreesTheNavigationTheRunLocked) {
     // The page as the operator reaches it: Settings, Device Settings, the Diagnostics tab.
-    page->pDS_Diagnostic.reset();
+    Diagnostic_Page(nullptr);
     page->LoginScreen->Set_Visibility(Visibility::Collapsed);
     page->Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
     ASSERT_TRUE(driver->Click(L"Home_Settings"));
@@ -674,7 +710,7 @@ TEST_F(Home_Tick_Self_Test, AFinishedRunFreesTheNavigationTheRunLocked) {
 }
 
 TEST_F(Home_Tick_Self_Test, AFailedBuzzerShowsItsErrorCodeOnce) {
-    page->diagnosticsRunning = 1;
+    page->Diagnostics_Started();
     Post(1, 0, 100, 42);
     Run_Ticks(1);
     EXPECT_TRUE(Visible(page->Home_Info));
@@ -755,15 +791,14 @@ TEST_F(Home_Tick, AgreeingWithDoNotShowAgainStoresOnlyTheFlagOfTheLoggedInUser) 
 // ---- Live values ---------------------------------------------------------------------------------
 
 TEST_F(Home_Tick, TheChannelRowsTakeTheEnginesValuesOnceASampleInterval) {
-    page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
+    Channel_Rows(std::make_shared<Row_List<InputChannel>>());
     for (int i = 0; i < 2; ++i) {
         auto row = std::make_shared<InputChannel>();
         ASSERT_EQ(row->InitializeProperties(), S_OK);
         ASSERT_EQ(row->Set_Value(L"DecimalPlaces", 1), S_OK);
         (*page->m_pChannelCollection)->Append(row);
     }
-    page->sampleIntervalMs = 200;  // every fifth tick
-    page->liveElapsedMs = 0;
+    ASSERT_EQ(page->SetSamplingRate(200, false), 0);  // every fifth tick
 
     ASSERT_EQ(ChannelDataQueue::get_Instance()->StartThread(), 1);
     auto writer = Message_Queue_Manager::get_Instance()->Create_Queue_4096(
@@ -789,7 +824,7 @@ TEST_F(Home_Tick, TheChannelRowsTakeTheEnginesValuesOnceASampleInterval) {
     EXPECT_EQ(data(), L"21.5");
 
     // A stored-file list open keeps the live values as they are.
-    page->m_pStoredFileContext = std::make_shared<Property_Bag>();
+    Stored_File_List_Open();
     ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Record16(writer, live_data::Live_Sample_Record{},
                                                                       10000));
     Run_Ticks(10);

@@ -45,6 +45,20 @@ protected:
             (*page->groupChannelTable[static_cast<std::size_t>(group)])[static_cast<std::size_t>(c)] = 1;
     }
 
+    void Ungroup(int group) { (*page->groupChannelTable[static_cast<std::size_t>(group)]).fill(0); }
+
+    // Set-up steps for states the device reaches only through a long chain: a start trigger
+    // stored, the slide show's period half run, the model's inputs, a screen left untouched, a PC
+    // application linked.
+    void Start_Trigger_Set() { page->startTriggerSet = 1; }
+    void Slide_Show_Counted_To(int ticks) { page->slideShowCounter = ticks; }
+    void Model_Inputs(int analog_slots, int digital_channels) {
+        page->analogSlotCount = analog_slots;
+        page->digitalChannelCount = digital_channels;
+    }
+    void Idle_For_Ticks(float ticks) { page->idleTicks = ticks; }
+    void PC_Link(bool connected) { page->isRemoteConnected = connected ? 1 : 0; }
+
     bool Click(std::wstring_view name) { return Test_Driver(page).Click(name); }
 
     // A button of a pop-up, pressed with its pop-up open.
@@ -108,7 +122,7 @@ TEST_F(Home_Toolbar, LogDataStartsAsksBeforeStoppingAndStopsOnlyOnYes) {
 TEST_F(Home_Toolbar, WithAStartTriggerLogDataArmsAndItsOptionsOverrideOrDisarm) {
     Log_In();
     Add_Channels(1);
-    page->startTriggerSet = 1;
+    Start_Trigger_Set();
     ASSERT_TRUE(Click(L"Home_Log"));
     EXPECT_EQ(page->Home_Log->Get_Tag(), L"Armed");
     EXPECT_EQ(Stored_Log_Mode(), 1);
@@ -242,13 +256,13 @@ TEST_F(Home_Toolbar, EachViewShowsItsControlHelpAndScrollButtonsFromItsRowCount)
     };
     for (const Reset_Case& c :
          {Reset_Case{2, 0, false}, Reset_Case{2, 1, false}, Reset_Case{0, 1, true}, Reset_Case{0, 0, true}}) {
-        page->logMode = c.log_mode;
-        page->isRemoteConnected = c.remote;
+        page->Update_Log_Status(c.log_mode);
+        PC_Link(c.remote != 0);
         page->ResetStat->Set_Visibility(Visibility::Collapsed);
         ASSERT_TRUE(Click_In(page->Home_ViewChanger, L"Table"));
         EXPECT_EQ(Shown(page->ResetStat), c.offered) << c.log_mode << " " << c.remote;
     }
-    page->isRemoteConnected = 0;
+    PC_Link(false);
 }
 
 TEST_F(Home_Toolbar, TheSlideShowRunsOnlyOverGroupedChannelsAndGroupButtonsChooseTheGroup) {
@@ -274,8 +288,8 @@ TEST_F(Home_Toolbar, TheSlideShowRunsOnlyOverGroupedChannelsAndGroupButtonsChoos
 
     // Running while the last grouped channel leaves its group: switched off with the message.
     ASSERT_TRUE(Click_In(page->Home_ViewChanger, L"SlideShow"));
-    page->slideShowCounter = 40;
-    (*page->groupChannelTable[1]).fill(0);
+    Slide_Show_Counted_To(40);
+    Ungroup(1);
     ASSERT_TRUE(Click_In(page->Home_ViewChanger, L"SlideShow"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15083"));
     EXPECT_EQ(page->isSlideShowOn.load(), 0);
@@ -285,7 +299,8 @@ TEST_F(Home_Toolbar, TheSlideShowRunsOnlyOverGroupedChannelsAndGroupButtonsChoos
 
     // A group button shows its group; a running slide show goes on.
     Group(2, {1});
-    page->isSlideShowOn = 1;
+    ASSERT_TRUE(Click_In(page->Home_ViewChanger, L"SlideShow"));
+    ASSERT_EQ(page->isSlideShowOn.load(), 1);
     page->Home_ChannelGroups->Set_Visibility(Visibility::Visible);
     ASSERT_TRUE(Click(L"Group3"));
     EXPECT_EQ(page->currentGroup.load(), 2);
@@ -323,7 +338,7 @@ TEST_F(Home_Toolbar, ScrollingMovesTheRowsOutsideTheGroupThroughTheOtherChannels
     EXPECT_EQ(page->rowChannels, (std::array<int, 8>{0, 3, 6, 9, 1, 2, 4, 5}));
 
     // The waveform view has no rows to scroll.
-    page->homeView = 0;
+    ASSERT_TRUE(Click_In(page->Home_ViewChanger, L"Waveform"));
     page->Scroll_Home_Rows(1);
     EXPECT_EQ(page->legendScrollOffset.load(), 0);
     EXPECT_EQ(page->statisticsScrollOffset.load(), 0);
@@ -401,8 +416,7 @@ TEST_F(Home_Toolbar, TheOpenersPutTheirPageOverTheContentWithItsToolbar) {
     EXPECT_FALSE(Shown(page->pGraph) || Shown(page->Home_Tool_Expanded));
 
     // The wizard: both pages made, the data-range page behind the input page.
-    page->analogSlotCount = 8;
-    page->digitalChannelCount = 4;
+    Model_Inputs(8, 4);
     Routed_Event_Args args;
     EXPECT_EQ(page->Home_AddChannel_Click(page->Home_AddChannel.get(), &args), platform::xaml::E_NOTIMPL);
     EXPECT_EQ(Info_Text(), Message_Text(L"15086"))
@@ -497,7 +511,7 @@ TEST_F(Home_Toolbar, TheGroupEditorShowsTheHomeGroupsAndApplyTakesTheOperatorsCh
     Add_Channels(6);
     Group(0, {0, 1});
     Group(1, {2});
-    page->currentGroup = 0;
+    ASSERT_EQ(page->currentGroup.load(), 0);
     const auto checked = [this] {
         std::vector<int> found;
         for (int i = 0; i < 36; ++i) {
@@ -708,7 +722,7 @@ TEST_F(Home_Toolbar, APanelButtonEnlargesItsPanelAndAnyExpandButtonReturns) {
     ASSERT_TRUE(Click(L"DisplayCH3_Expanded"));
     EXPECT_EQ(page->rangePanel.load(), 0);
 
-    page->idleTicks = 500.0F;
+    Idle_For_Ticks(500.0F);
     Test_Driver(page).Pointer_Move(L"LayoutRoot", {10, 10});
     EXPECT_EQ(page->idleTicks.load(), 0.0F);
 }

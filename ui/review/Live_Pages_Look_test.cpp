@@ -130,9 +130,8 @@ TEST_F(Live_Pages_Look, TheGraphOverTheTilesInOtherLanguagesAndThemesMatchesItsR
     for (const page_look::Picture_Variant& variant : page_look::Picture_Variants) {
         page_look::Switch_Language(variant.language);
         Load();
-        page->themeColour = std::wstring_view(variant.theme) == L"White" ? 1 : 0;
+        page->Apply_Theme(std::wstring_view(variant.theme) == L"White" ? 1 : 0);
         page_look::Set_Theme(*page, variant.theme);
-        page->Update_Live_View_Tiles();
         renderer.Render(*page);
         page_look::Expect_Reference_Picture(renderer, "Graph_GraphView_" + std::string(variant.suffix));
     }
@@ -182,9 +181,8 @@ TEST_F(Live_Pages_Look, TheBoxesOverTheTilesInOtherLanguagesAndThemesMatchTheirR
     for (const page_look::Picture_Variant& variant : page_look::Picture_Variants) {
         page_look::Switch_Language(variant.language);
         Load();
-        page->themeColour = std::wstring_view(variant.theme) == L"White" ? 1 : 0;
+        page->Apply_Theme(std::wstring_view(variant.theme) == L"White" ? 1 : 0);
         page_look::Set_Theme(*page, variant.theme);
-        page->Update_Live_View_Tiles();
         Show_Statistics(L"Data");
         renderer.Render(*page);
         page_look::Expect_Reference_Picture(renderer, "Statistics_Data_" + std::string(variant.suffix));
@@ -234,9 +232,8 @@ TEST_P(Live_Pages_Look_Language, NoCaptionOfEitherPageIsCut) {
     // As the display options set it: the pages' states, and the rows of the legend and the
     // table coloured by the home page's next refresh.
     const page_look::Theme_Setter theme = [this](std::wstring_view state) {
-        page->themeColour = state == L"White" ? 1 : 0;
+        page->Apply_Theme(state == L"White" ? 1 : 0);
         page_look::Set_Theme(*page, state);
-        page->Update_Live_View_Tiles();
     };
     page_look::Expect_Look(renderer, *page, "Graph Curves", language, nullptr, theme);
     Open_Graph_Panels();

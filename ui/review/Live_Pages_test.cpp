@@ -97,6 +97,11 @@ protected:
         ASSERT_EQ(page->Update_Channel_Tiles(), 0);
     }
 
+    // A channel put in a group without the group editor's touches.
+    void Put_In_Group(int group, int channel) {
+        (*page->groupChannelTable[static_cast<std::size_t>(group)])[static_cast<std::size_t>(channel)] = 1;
+    }
+
     Param_Store::Channel_Parameters Stored(int index) const {
         Param_Store::Channel_Parameters record;
         (void)Configuration_Setting_Mapper::get_Instance()->Get_Channel_Data(index, record);
@@ -303,7 +308,7 @@ TEST_F(Live_Pages, TheGroupFillsCurvesLegendAndTableRowsWithTheirColours) {
 
     // Rows: the group's channels first, then the others; units as degrees; rows beyond the
     // channels collapsed.
-    page->themeColour = 1;
+    page->Apply_Theme(1);
     ASSERT_EQ(page->Update_Channel_Tiles(), 0);
     EXPECT_EQ(Row_Text(graph->m_pLegendRows[0], 0, 2), L"Oven");
     EXPECT_EQ(Row_Text(graph->m_pLegendRows[0], 1, 1), L"\u00B0C");
@@ -324,7 +329,7 @@ TEST_F(Live_Pages, TheGroupFillsCurvesLegendAndTableRowsWithTheirColours) {
     EXPECT_EQ(unit->Get_Text(), L"");
     EXPECT_EQ(statistics->addRowDetails(L"9", L"Spare", L"1", nullptr, 7), -1);
     EXPECT_EQ(unit->Get_Foreground()->Get_Color().Argb(), 0xFF000000U);
-    page->themeColour = 0;
+    page->Apply_Theme(0);
     ASSERT_EQ(page->Update_Channel_Tiles(), 0);
     EXPECT_EQ(unit->Get_Foreground()->Get_Color().Argb(), 0xFFFFFFFFU);
 }
@@ -413,8 +418,8 @@ TEST_F(Live_Pages, TheTableFollowsTheGroupChosenWhileItShows) {
                     {"Room", "C", 1, 0, 100, 0, 100, 1, 1},
                     {"Tank", "V", 2, 0, 10, 0, 10, 1, 2},
                     {"Line", "V", 2, 0, 10, 0, 10, 1, 3}});
-    (*page->groupChannelTable[1])[2] = 1;
-    (*page->groupChannelTable[1])[3] = 1;
+    Put_In_Group(1, 2);
+    Put_In_Group(1, 3);
     Test_Driver home(page);
     ASSERT_TRUE(home.Click(L"Table"));
     ASSERT_TRUE(Shown(page->pStatistics));
@@ -524,7 +529,8 @@ TEST_F(Live_Pages, TheTimeLabelsMoveOnRequestWhileFillingAndEveryTenthTickWhileS
     EXPECT_EQ(page->liveGraphScrolling.load(), 0);
     EXPECT_EQ(page->Update_Time_Axis(true), 1);
     // A paused live display (the operator annotates) leaves them.
-    page->graphViewActive = 0;
+    ASSERT_TRUE(Test_Driver(page).Click(L"Home_Annotate"));
+    ASSERT_EQ(page->graphViewActive.load(), 0);
     for (int tick = 0; tick < 30; ++tick) EXPECT_EQ(page->Update_Time_Axis(true), 0);
 }
 
