@@ -128,10 +128,6 @@ void Set_Enabled(const std::shared_ptr<Element>& element, bool enabled) {
     if (element) element->Set_Is_Enabled(enabled);
 }
 
-void Set_Checked(const std::shared_ptr<CheckBox>& box, bool checked) {
-    if (box) box->Set_Is_Checked(checked);
-}
-
 template <class Row>
 int Row_Count(const std::shared_ptr<Row_List<Row>>& list) {
     return list ? static_cast<int>((*list)->Size()) : 0;
