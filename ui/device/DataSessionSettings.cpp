@@ -271,6 +271,10 @@ bool DataSessionSettings::Validate() {
     return false;
 }
 
+std::wstring DataSessionSettings::Typed_File_Name() const {
+    return FileNameValue ? FileNameValue->Get_Text() : std::wstring{};
+}
+
 Param_Store::Data_Session_Parameters DataSessionSettings::Collect_Record(
     const Param_Store::Data_Session_Parameters& base) const {
     Param_Store::Data_Session_Parameters r = base;

@@ -57,6 +57,9 @@ public:
     // logging rate is taken only while its list has entries; `Memory_Wrap` comes from `base`.
     Param_Store::Data_Session_Parameters Collect_Record(
         const Param_Store::Data_Session_Parameters& base = {}) const override;
+    // The custom file name as typed, before the record bounds it: Save refuses a name too long
+    // rather than store it cut.
+    std::wstring Typed_File_Name() const;
 
     HRESULT SamplingRate_SelectionChanged(Element* sender, Args* args);
     HRESULT LoggingRate_SelectionChanged(Element* sender, Args* args);

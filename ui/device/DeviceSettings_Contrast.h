@@ -23,6 +23,14 @@ public:
     [[nodiscard]] HRESULT OnLoaded();
     [[nodiscard]] HRESULT InitializeComponent();
 
+    // The two levels the sliders show (the screen options' record holds them), put and read back.
+    void Show_Levels(double brightness, double contrast) {
+        if (BrightnessSlide) BrightnessSlide->Set_Value(brightness);
+        if (ContrastSlide) ContrastSlide->Set_Value(contrast);
+    }
+    double Brightness() const { return BrightnessSlide ? BrightnessSlide->Get_Value() : 0.0; }
+    double Contrast() const { return ContrastSlide ? ContrastSlide->Get_Value() : 0.0; }
+
     DEVICESETTINGS_CONTRAST_ELEMENTS(PAGE_ELEMENT_MEMBER)
     float m_fBrightness = 0.0F;
     float m_fContrast = 0.0F;

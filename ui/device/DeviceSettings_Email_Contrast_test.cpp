@@ -63,6 +63,27 @@ TEST_F(Email_Page, TheContrastPagesSlidersChangeNothing) {
     EXPECT_EQ(contrast->m_fContrast, 0.0F);
 }
 
+// The two levels the page is given are the ones its sliders show and give back, and a drag is
+// read back as the slider now stands.
+TEST_F(Email_Page, TheContrastPageGivesBackTheLevelsItShows) {
+    const auto contrast = Open_Page<DeviceSettings_Contrast>(L"DeviceSettings_Contrast");
+    ASSERT_TRUE(contrast);
+    Test_Driver driver{contrast};
+    const auto brightness = driver.Find_As<Slider>(L"BrightnessSlide");
+    const auto level = driver.Find_As<Slider>(L"ContrastSlide");
+    ASSERT_TRUE(brightness && level);
+    for (const auto& [b, c] : {std::pair{1.0, 10.0}, std::pair{5.0, 3.0}, std::pair{10.0, 1.0}}) {
+        contrast->Show_Levels(b, c);
+        EXPECT_EQ(brightness->Get_Value(), b);
+        EXPECT_EQ(level->Get_Value(), c);
+        EXPECT_EQ(contrast->Brightness(), b);
+        EXPECT_EQ(contrast->Contrast(), c);
+    }
+    ASSERT_TRUE(driver.Drag_To(L"ContrastSlide", 7));
+    EXPECT_EQ(contrast->Contrast(), level->Get_Value());
+    EXPECT_EQ(contrast->Brightness(), 10.0);
+}
+
 // A page whose markup lacks a named element fails its load with the general failure status.
 TEST_F(Email_Page, APageWithoutOneOfItsElementsFailsItsLoad) {
     auto email = std::make_shared<DeviceSettings_Email>();

@@ -18,7 +18,6 @@
 
 using home_steps::Enable;
 using home_steps::Give_Content_To_Page;
-using home_steps::Part_Of;
 using home_steps::Rows_In_View;
 using home_steps::Show;
 using home_steps::Visible;

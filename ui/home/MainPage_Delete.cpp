@@ -33,7 +33,6 @@ using home_steps::Delete_Thresholds;
 using home_steps::Delete_User_Files;
 using home_steps::Delete_Users;
 using home_steps::Enable;
-using home_steps::Part_Of;
 using home_steps::Show;
 using platform::xaml::Bag_Value;
 using platform::xaml::CheckBox;

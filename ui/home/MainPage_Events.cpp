@@ -19,7 +19,6 @@
 #include "ui/home/Remote_Wifi_Target.h"
 #include "ui/review/ReviewMode_ReadFile.h"
 
-using home_steps::Part_Of;
 using platform::xaml::Bag_Value;
 using platform::xaml::CheckBox;
 using platform::xaml::Dispatcher;

@@ -21,7 +21,6 @@ using home_steps::Context_Pages;
 using home_steps::Enable;
 using home_steps::Log_Free_Running;
 using home_steps::Log_Logging;
-using home_steps::Part_Of;
 using home_steps::Prepare_Page;
 using home_steps::Remove_And_Release;
 using home_steps::Show;

@@ -52,12 +52,6 @@ inline std::shared_ptr<platform::xaml::Solid_Color_Brush> Brush(std::uint32_t ar
     return std::make_shared<platform::xaml::Solid_Color_Brush>(platform::xaml::Color::From_Argb(argb));
 }
 
-// A sub-page's bound element; empty while the page is not made.
-template <class Sub_Page, class Part>
-std::shared_ptr<Part> Part_Of(const std::shared_ptr<Sub_Page>& page, std::shared_ptr<Part> Sub_Page::*part) {
-    return page ? (*page).*part : nullptr;
-}
-
 // The help screen of the sub-page a member of the home page holds; empty while it is not made.
 template <auto Member>
 std::shared_ptr<Element> Help_Screen_Of(const MainPage& page) {

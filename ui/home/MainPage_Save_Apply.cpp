@@ -36,14 +36,12 @@ using home_steps::Context_Threshold;
 using home_steps::Context_Year_Reset;
 using home_steps::Enable;
 using home_steps::Log_Free_Running;
-using home_steps::Part_Of;
 using home_steps::Remove_And_Release;
 using home_steps::Show;
 using home_steps::Tell;
 using home_steps::Users_Per_Screen;
 using home_steps::Visible;
 using platform::xaml::CheckBox;
-using platform::xaml::ComboBox;
 using platform::xaml::Element;
 using platform::xaml::Items_Control;
 using platform::xaml::PasswordBox;
@@ -84,20 +82,6 @@ std::wstring Users_Full_Text() {
         if (entry.language == language) return std::wstring(entry.text);
     }
     return std::wstring(Users_Full_Texts[0].text);
-}
-
-using page_elements::Text_Of;
-
-// The text an element of a page holds; empty also when the page is missing.
-template <class Sub_Page, class Part>
-std::wstring Text_Of(const std::shared_ptr<Sub_Page>& page, std::shared_ptr<Part> Sub_Page::*part) {
-    return Text_Of(Part_Of(page, part).get());
-}
-
-template <class Sub_Page, class List>
-int Selected_Index(const std::shared_ptr<Sub_Page>& page, std::shared_ptr<List> Sub_Page::*list) {
-    const auto bound = Part_Of(page, list);
-    return bound ? bound->Get_Selected_Index() : -1;
 }
 
 bool Length_In(const std::wstring& text, std::size_t low, std::size_t high) {
@@ -272,24 +256,25 @@ bool Save_Alarm(MainPage& page) {
 }
 
 bool Save_Data_Session(MainPage& page) {
-    const auto& form = page.pDataSessionSettings;
-    if (Selected_Index(form, &::DataSessionSettings::FileNaming) == 1) {
-        const std::wstring name = Text_Of(form, &::DataSessionSettings::FileNameValue);
+    // What the page shows; a list with nothing chosen keeps -1, and changes no rate.
+    Param_Store::Data_Session_Parameters chosen{};
+    chosen.Sampling_Rate_Index = chosen.Logging_Rate_Index = -1;
+    if (page.pDataSessionSettings) chosen = page.pDataSessionSettings->Collect_Record(chosen);
+    if (page.pDataSessionSettings && chosen.File_Naming == 1) {
+        const std::wstring name = page.pDataSessionSettings->Typed_File_Name();
         if (name.empty()) return Tell(page, L"15201"), false;
         // The log is named by it: the rule of every file name, as a PC's name is held to it.
         if (!Param_Store::File_Name_Is_Valid(name, data_session::File_Name_Limit))
             return Tell(page, L"15203"), false;
     }
-    const auto interval = [&](std::shared_ptr<ComboBox> DataSessionSettings::*list) {
-        const int at = Selected_Index(form, list);
+    const auto interval = [&](int at) {
         return at >= 0 && at < static_cast<int>(page.sampleIntervalTable.size())
                    ? static_cast<int>(page.sampleIntervalTable[static_cast<std::size_t>(at)])
                    : -1;
     };
-    // A list with nothing chosen changes no rate.
-    if (const int logging = interval(&::DataSessionSettings::LoggingRate); logging >= 0)
+    if (const int logging = interval(chosen.Logging_Rate_Index); logging >= 0)
         (void)page.SetLoggingRate(logging);
-    if (const int sampling = interval(&::DataSessionSettings::SamplingRate); sampling >= 0)
+    if (const int sampling = interval(chosen.Sampling_Rate_Index); sampling >= 0)
         (void)page.SetSamplingRate(sampling);
     page.Data_Session_Save_Parameters();
     Collapse(page.pDataSessionSettings);
@@ -323,8 +308,7 @@ void Toolbar_Tail(MainPage& page, const std::shared_ptr<Element>& restored) {
     Collapse(page.SaveApplyCancelToolbar);
     Show(restored);
     Show(page.Help);
-    Collapse(Part_Of(page.pGraph, &::Graph::RescaleValues));
-    Collapse(Part_Of(page.pGraph, &::Graph::GraphRangeSelector));
+    if (page.pGraph) page.pGraph->Close_Range_Tools();
 }
 
 }  // namespace

@@ -27,7 +27,6 @@
 
 using home_steps::Digital_Input;
 using home_steps::First_Digital_Slot;
-using home_steps::Part_Of;
 using platform::xaml::Class_Id;
 using platform::xaml::Failed;
 using platform::xaml::Visibility;
@@ -480,10 +479,7 @@ void MainPage::Screen_Option_Load_Parameters() {
     // The display-options page shows the record itself, as it reads it back on Save; the
     // display tab's contrast page has no record of its own and shows the two levels.
     if (pDS_ScreenOpt) pDS_ScreenOpt->Load_Record(&record);
-    page_controls::Set_Value(Part_Of(pDS_Contrast, &::DeviceSettings_Contrast::BrightnessSlide),
-                             record.Brightness);
-    page_controls::Set_Value(Part_Of(pDS_Contrast, &::DeviceSettings_Contrast::ContrastSlide),
-                             record.Contrast);
+    if (pDS_Contrast) pDS_Contrast->Show_Levels(record.Brightness, record.Contrast);
     autoLockTicks = static_cast<float>(screen_options::Timeout_Ticks_Of(record.Screen_Timeout));
     themeColour = screen_options::Theme_Colour_Of(record.Background_Colour);
     const std::wstring_view theme = themeColour.load() == 1 ? L"White" : L"Black";

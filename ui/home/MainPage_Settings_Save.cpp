@@ -18,7 +18,6 @@
 #include "ui/home/MainPage_Page_Steps.h"
 #include "ui/home/Page_Controls.h"
 
-using home_steps::Part_Of;
 using page_controls::Integer;
 using page_controls::Is_Checked;
 using page_controls::Number;
@@ -186,8 +185,8 @@ void MainPage::Screen_Option_Save_Parameters() {
         record = pDS_ScreenOpt->Collect_Record();
         autoLockTicks = static_cast<float>(screen_options::Timeout_Ticks_Of(record.Screen_Timeout));
     } else if (pDS_Contrast) {
-        record.Brightness = screen_options::Level_Of(Value(pDS_Contrast->BrightnessSlide));
-        record.Contrast = screen_options::Level_Of(Value(pDS_Contrast->ContrastSlide));
+        record.Brightness = screen_options::Level_Of(pDS_Contrast->Brightness());
+        record.Contrast = screen_options::Level_Of(pDS_Contrast->Contrast());
     }
     (void)Configuration_Setting_Mapper::get_Instance()->Screen_Option_Configuration_Set(record);
     std::wstring saved;

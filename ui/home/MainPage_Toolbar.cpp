@@ -30,7 +30,6 @@ using home_steps::Help_Home;
 using home_steps::Log_Armed;
 using home_steps::Log_Free_Running;
 using home_steps::Log_Logging;
-using home_steps::Part_Of;
 using home_steps::Prepare_Page;
 using home_steps::Show;
 using home_steps::Visible;

@@ -29,7 +29,6 @@ using home_steps::Among;
 using home_steps::Collapse;
 using home_steps::Collapse_All;
 using home_steps::Enable;
-using home_steps::Part_Of;
 using home_steps::Prepare_Page;
 using home_steps::Show;
 using home_steps::Visible;
@@ -167,8 +166,7 @@ bool Show_Wizard_Page(MainPage& page, std::shared_ptr<Sub_Page>& member) {
 // opened over the live view, to the live view.
 void home_steps::Close_Channel_Wizard(MainPage& page) {
     Collapse(page.AddChannelToolBar);
-    Collapse_All(
-        {Part_Of(page.pGraph, &Graph::RescaleValues), Part_Of(page.pGraph, &Graph::GraphRangeSelector)});
+    if (page.pGraph) page.pGraph->Close_Range_Tools();
     for (const auto& wizard : Pages_Of(page.pAddChannel_InputSetup, page.pAddChannel_DataRange)) {
         if (Among(page.homeContentChildren, wizard)) (void)page.homeContentChildren.Remove(wizard);
     }

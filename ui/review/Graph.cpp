@@ -275,6 +275,13 @@ void Graph::Select_Channel_Button(int slot) {
     if (AllChannels) AllChannels->Set_Is_Enabled(false);
 }
 
+void Graph::Close_Range_Tools() {
+    for (const auto& tool : {std::static_pointer_cast<platform::xaml::Element>(RescaleValues),
+                             std::static_pointer_cast<platform::xaml::Element>(GraphRangeSelector)}) {
+        if (tool) tool->Set_Visibility(platform::xaml::Visibility::Collapsed);
+    }
+}
+
 void Graph::Select_Range_Channel(int slot) {
     if (SelectorLocation) SelectorLocation->Set_Grid_Row(slot);
     m_RangeChannelIndex = Get_Channel_Index(slot);

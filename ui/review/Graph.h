@@ -128,6 +128,8 @@ public:
     void Set_Time_Scale(float seconds_per_division);
     void Set_Chart_Area(int left, int top, int right, int bottom);
     void Select_Range_Channel(int slot);
+    // Closes the rescale box and the range selector, as a page that takes the content area does.
+    void Close_Range_Tools();
     void Select_Channel_Button(int slot);
     void Reset_Channel_Buttons();
     void Enable_Channel_Buttons(int count);

@@ -7,8 +7,8 @@
 
 #include "platform/xaml/Application.h"
 #include "settings/Record_Text.h"
-#include "ui/core/Page_Captions.h"
 #include "ui/core/Channel_Identity.h"
+#include "ui/core/Page_Captions.h"
 #include "ui/setup/AddChannel_InputSetup.h"
 #include "ui/setup/AddChannel_InputSetup_Page_Support.h"
 
