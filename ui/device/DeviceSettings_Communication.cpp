@@ -149,6 +149,15 @@ void DeviceSettings_Communication::Find_Adapters() {
     device_page::Show(Communication_Wifi.get(), wifiAdapter.has_value());
 }
 
+void DeviceSettings_Communication::Show_Interface(int kind) {
+    if (kind == 0) {
+        if (Communication_Ethernet) Communication_Ethernet->Set_Is_Checked(true);
+        if (Ethernet) Ethernet->Set_Visibility(platform::xaml::Visibility::Visible);
+    } else if (kind == 1) {
+        if (Communication_Wifi) Communication_Wifi->Set_Is_Checked(true);
+    }
+}
+
 void DeviceSettings_Communication::Select_Interface(bool wifi) {
     Find_Adapters();
     (void)Go_To_State(wifi ? L"_Wifi" : L"_Ethernet", true);

@@ -64,6 +64,8 @@ public:
     [[nodiscard]] HRESULT InitializeComponent();
     void Find_Adapters();
     void Select_Interface(bool wifi);
+    // The stored interface (0 Ethernet, 1 WiFi) checked on the tab; another value checks neither.
+    void Show_Interface(int kind);
     void Show_Adapter_Addresses(const Adapter_Info* adapter);
     void Refresh_Network_List();
     bool Start_Wlan_Support();

@@ -48,6 +48,13 @@ public:
     static constexpr std::wstring_view Markup = L"DeviceSettings_Diagnostic.xaml";
     // The settings library object of every instance of the page, made on first use.
     static Param_Store::Configuration_Manager& Get_Configuration_Manager();
+    // The Diagnostic (run) and report buttons, which a running log or a PC's link hold back.
+    void Enable_Run(bool enabled) {
+        if (Diagnostic) Diagnostic->Set_Is_Enabled(enabled);
+    }
+    void Enable_Report(bool enabled) {
+        if (DiagnosticReport) DiagnosticReport->Set_Is_Enabled(enabled);
+    }
 
     [[nodiscard]] HRESULT OnLoaded();
     // S_OK when every named element is bound, else E_FAIL.

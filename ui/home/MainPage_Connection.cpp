@@ -204,9 +204,8 @@ int MainPage::Set_Log_Mode(int mode) {
 
 void MainPage::Enable_Settings_Controls(bool enable) {
     if (pDS_Diagnostic) {
-        for (const auto& button : {pDS_Diagnostic->Diagnostic, pDS_Diagnostic->DiagnosticReport}) {
-            if (button) button->Set_Is_Enabled(enable);
-        }
+        pDS_Diagnostic->Enable_Run(enable);
+        pDS_Diagnostic->Enable_Report(enable);
     }
     for (const auto& element : std::initializer_list<std::shared_ptr<Element>>{
              DeviceSettings_Help, DeviceSettings_UserManagement, DeviceSettings_Communication,

@@ -251,7 +251,7 @@ HRESULT MainPage::DeviceSettings_Diagnostics_Checked(Element* sender, Routed_Eve
         Reset_Popups();
         const int mode = logMode.load();
         if (mode == Log_Logging || mode == Log_Free_Running)
-            Enable(pDS_Diagnostic->Diagnostic, mode == Log_Free_Running);
+            pDS_Diagnostic->Enable_Run(mode == Log_Free_Running);
     }
     deviceSettingsTab = Tab_Diagnostics;
     return Handler_Result(sender, args);

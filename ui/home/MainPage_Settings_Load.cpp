@@ -521,11 +521,5 @@ void MainPage::Communication_Load_Parameters() {
     }
     (void)pDS_Communication->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
     if (communication.Count <= 0) return;
-    const std::int32_t interface_kind = communication.Records[0].Interface;
-    if (interface_kind == 0) {
-        Check(pDS_Communication->Communication_Ethernet, true);
-        if (pDS_Communication->Ethernet) pDS_Communication->Ethernet->Set_Visibility(Visibility::Visible);
-    } else if (interface_kind == 1) {
-        Check(pDS_Communication->Communication_Wifi, true);
-    }
+    pDS_Communication->Show_Interface(communication.Records[0].Interface);
 }

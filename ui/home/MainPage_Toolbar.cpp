@@ -526,9 +526,7 @@ HRESULT MainPage::Home_ChannelList_Click(Element* sender, Routed_Event_Args* arg
     Show(ChannelListToolbar);
     if (!Prepare_Page(*this, pChannelList)) return Handler_Result(sender, args);
     pChannelList->Set_Visibility(Visibility::Visible);
-    if (m_pChannelListContext) {
-        if (const auto list = pChannelList->Channels) list->Set_Data_Context(m_pChannelListContext);
-    }
+    if (m_pChannelListContext) pChannelList->Show_Rows(m_pChannelListContext);
     const bool scroll = Get_Channel_Count() >= 6;
     for (const auto& button : {ChannelList_ScrollUp, ChannelList_ScrollDown}) {
         if (scroll) {
