@@ -572,8 +572,6 @@ void AddChannel_DataRange::Load_Record(const Param_Store::Channel_Parameters& re
 
 Param_Store::Channel_Parameters AddChannel_DataRange::Collect_Record(
     Param_Store::Channel_Parameters record) const {
-    constexpr int Digital_Input = 4;
-    constexpr int Pulse_Counter = 2;
     record.Input_Range = Selected(InputRangeVoltage);
     record.Input_Range_Low = Number_Of(Text_Of(InputRangeLow));
     record.Input_Range_High = Number_Of(Text_Of(InputRangeHigh));
@@ -589,7 +587,8 @@ Param_Store::Channel_Parameters AddChannel_DataRange::Collect_Record(
     record.Unit = Selected(EnggUnit);
     record.Filter = Selected(AvgFilter);
     std::wstring unit;
-    if (!(record.Input_Type == Digital_Input && record.Sensor_Type == Pulse_Counter)) {
+    if (!(record.Input_Type == input_setup::Digital &&
+          record.Sensor_Type == input_setup::Resettable_Counter)) {
         unit = CustomEnggUnits && CustomEnggUnits->Get_Visibility() == Visibility::Visible
                    ? Text_Of(CustomEnggUnits)
                    : input_setup_page::Selected_Text(EnggUnit);

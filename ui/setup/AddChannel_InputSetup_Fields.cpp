@@ -174,7 +174,6 @@ void AddChannel_InputSetup::Get_Input_Settings(std::wstring& input_type, int& se
 
 namespace {
 
-constexpr int Digital_Input = 4;
 constexpr int First_Digital_Slot = 16;
 
 // The channel list's row of that name; -1 for none.
@@ -224,7 +223,7 @@ Param_Store::Channel_Parameters AddChannel_InputSetup::Collect_Record(
     record.Input_Type = Selected(InputType);
     if (record.Channel_Type == 1) {
         record.Channel_Number = Selected(ChannelNumber);
-        if (record.Input_Type == Digital_Input) record.Channel_Number += First_Digital_Slot;
+        if (record.Input_Type == input_setup::Digital) record.Channel_Number += First_Digital_Slot;
     } else {
         record.Channel_Number = -1;
     }
