@@ -2,14 +2,14 @@
 
 #include <algorithm>
 #include <span>
-#include "ui/core/Message_Texts.h"
-#include "ui/core/Page_Captions.h"
 
 #include "common/gpio/GPIO_API.h"
 #include "platform/fs/Wide_Text.h"
 #include "platform/trace/Trace.h"
 #include "settings/users/Names.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
+#include "ui/core/Message_Texts.h"
+#include "ui/core/Page_Captions.h"
 #include "ui/core/Program_Tables.h"
 #include "ui/device/Data_Session_Rules.h"
 #include "ui/device/Device_Home.h"

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include "common/gpio/GPIO_API.h"
 
+#include "common/gpio/GPIO_API.h"
 #include "ui/device/Device_Page_Test_Support.h"
 
 namespace device_test {

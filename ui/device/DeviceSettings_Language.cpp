@@ -4,10 +4,10 @@
 #include <initializer_list>
 #include <string>
 #include <vector>
-#include "ui/core/Page_Captions.h"
 
 #include "platform/trace/Trace.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
+#include "ui/core/Page_Captions.h"
 #include "ui/core/Program_Tables.h"
 #include "ui/device/Date_Time_Rules.h"
 #include "ui/device/Device_Home.h"

@@ -2,11 +2,11 @@
 
 #include <cmath>
 #include <string>
-#include "ui/core/Page_Captions.h"
 
 #include "platform/input/Touch_Panel.h"
 #include "platform/trace/Trace.h"
 #include "ui/core/Brightness_Control.h"
+#include "ui/core/Page_Captions.h"
 #include "ui/core/Program_Tables.h"
 #include "ui/device/Device_Home.h"
 #include "ui/device/Device_Page_Support.h"

@@ -1,11 +1,11 @@
 #include "ui/setup/TriggerSettings_ThresholdList.h"
 
 #include <string_view>
-#include "ui/core/Page_Captions.h"
 
 #include "common/Named_Objects.h"
 #include "platform/kernel/Named_Event.h"
 #include "ui/core/Message_Texts.h"
+#include "ui/core/Page_Captions.h"
 #include "ui/core/Row_Models.h"
 #include "ui/core/Utility_Manager.h"
 #include "ui/setup/Setup_Home.h"
