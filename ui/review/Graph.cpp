@@ -276,10 +276,8 @@ void Graph::Select_Channel_Button(int slot) {
 }
 
 void Graph::Close_Range_Tools() {
-    for (const auto& tool : {std::static_pointer_cast<platform::xaml::Element>(RescaleValues),
-                             std::static_pointer_cast<platform::xaml::Element>(GraphRangeSelector)}) {
-        if (tool) tool->Set_Visibility(platform::xaml::Visibility::Collapsed);
-    }
+    if (RescaleValues) RescaleValues->Set_Visibility(platform::xaml::Visibility::Collapsed);
+    if (GraphRangeSelector) GraphRangeSelector->Set_Visibility(platform::xaml::Visibility::Collapsed);
 }
 
 void Graph::Select_Range_Channel(int slot) {
