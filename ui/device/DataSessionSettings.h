@@ -13,6 +13,7 @@
 #include "platform/xaml/UserControl.h"
 #include "settings/data_session/Data_Session_Parameters.h"
 #include "ui/app/Kavri_Page.h"
+#include "ui/core/Page_Help.h"
 #include "ui/device/Data_Session_Page_Interface.h"
 
 // clang-format off
@@ -26,7 +27,9 @@
     X(TextBlock, textBlock8) X(TextBox, FileNameValue) X(ScrollViewer, HelpScreen)
 // clang-format on
 
-class DataSessionSettings : public Editor_Page<DataSessionSettings>, public Data_Session_Page {
+class DataSessionSettings : public Editor_Page<DataSessionSettings>,
+                            public Page_Help<DataSessionSettings>,
+                            public Data_Session_Page {
 public:
     using HRESULT = platform::xaml::HRESULT;
     using Element = platform::xaml::Element;

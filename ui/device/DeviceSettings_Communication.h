@@ -33,6 +33,7 @@
 #include "platform/xaml/Items.h"
 #include "platform/xaml/UserControl.h"
 #include "ui/app/Kavri_Page.h"
+#include "ui/core/Page_Help.h"
 #include "ui/device/Wlan_Network_Config.h"
 #include "ui/device/Wlan_Support.h"
 #include "ui/home/Remote_Wifi_Target.h"
@@ -49,6 +50,7 @@
 // clang-format on
 
 class DeviceSettings_Communication : public Editor_Page<DeviceSettings_Communication>,
+                                     public Page_Help<DeviceSettings_Communication>,
                                      public Remote_Wifi_Target {
 public:
     using HRESULT = platform::xaml::HRESULT;

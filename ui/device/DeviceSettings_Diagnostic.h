@@ -13,6 +13,7 @@
 #include "platform/xaml/UserControl.h"
 #include "settings/Configuration_Manager.h"
 #include "ui/app/Kavri_Page.h"
+#include "ui/core/Page_Help.h"
 
 // clang-format off
 #define DEVICESETTINGS_DIAGNOSTIC_ELEMENTS(X) \
@@ -35,7 +36,8 @@
     X(TextBlock, Shutdown_Result) X(TextBlock, Shutdown_Status) X(ProgressBar, Shutdown_ProgressBar) X(TextBlock, Shutdown_Time)
 // clang-format on
 
-class DeviceSettings_Diagnostic : public Editor_Page<DeviceSettings_Diagnostic> {
+class DeviceSettings_Diagnostic : public Editor_Page<DeviceSettings_Diagnostic>,
+                                  public Page_Help<DeviceSettings_Diagnostic> {
 public:
     using HRESULT = platform::xaml::HRESULT;
     using Element = platform::xaml::Element;

@@ -15,6 +15,7 @@
 #include "platform/xaml/UserControl.h"
 #include "settings/language_settings/Language_Parameters.h"
 #include "ui/app/Kavri_Page.h"
+#include "ui/core/Page_Help.h"
 #include "ui/device/Date_Time_Rules.h"
 #include "ui/device/Language_Page_Interface.h"
 
@@ -28,7 +29,9 @@
     X(Button, ResetYearButton) X(TextBlock, textBlock5) X(ScrollViewer, HelpScreen)
 // clang-format on
 
-class DeviceSettings_Language : public Editor_Page<DeviceSettings_Language>, public Language_Page {
+class DeviceSettings_Language : public Editor_Page<DeviceSettings_Language>,
+                                public Page_Help<DeviceSettings_Language>,
+                                public Language_Page {
 public:
     using HRESULT = platform::xaml::HRESULT;
     using Element = platform::xaml::Element;

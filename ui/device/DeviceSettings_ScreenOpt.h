@@ -11,6 +11,7 @@
 #include "platform/xaml/UserControl.h"
 #include "settings/screen_options/Screen_Option_Parameters.h"
 #include "ui/app/Kavri_Page.h"
+#include "ui/core/Page_Help.h"
 #include "ui/device/Screen_Option_Page_Interface.h"
 
 // clang-format off
@@ -22,7 +23,9 @@
     X(Button, CalibrateScreen_Button) X(ScrollViewer, HelpScreen)
 // clang-format on
 
-class DeviceSettings_ScreenOpt : public Editor_Page<DeviceSettings_ScreenOpt>, public Screen_Option_Page {
+class DeviceSettings_ScreenOpt : public Editor_Page<DeviceSettings_ScreenOpt>,
+                                 public Page_Help<DeviceSettings_ScreenOpt>,
+                                 public Screen_Option_Page {
 public:
     using HRESULT = platform::xaml::HRESULT;
     using Element = platform::xaml::Element;

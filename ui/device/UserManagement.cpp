@@ -235,5 +235,3 @@ void UserManagement::Choose_Help(Help_Panel panel) {
         case Help_Panel::Admin_Password: device_page::Show(HelpScreen_ChanePassAdmin.get(), true); break;
     }
 }
-
-void UserManagement::Show_Help(bool shown) { device_page::Show(HelpScreen.get(), shown); }

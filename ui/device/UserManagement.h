@@ -17,6 +17,7 @@
 #include "platform/xaml/Items.h"
 #include "platform/xaml/UserControl.h"
 #include "ui/app/Kavri_Page.h"
+#include "ui/core/Page_Help.h"
 
 // clang-format off
 #define USERMANAGEMENT_ELEMENTS(X) \
@@ -51,7 +52,8 @@ struct Password_Change_Record {
 };
 
 // Made bound, captioned and wired: the home screen fills its list as soon as it made it.
-class UserManagement : public Editor_Page<UserManagement, Load_Step::Creation> {
+class UserManagement : public Editor_Page<UserManagement, Load_Step::Creation>,
+                       public Page_Help<UserManagement> {
 public:
     static constexpr std::wstring_view Markup = L"UserManagement.xaml";
 
@@ -120,7 +122,6 @@ public:
     enum class Help_Panel { User_List, Own_Password, Add_User, Admin_Password };
     // The panel alone among the six (the help screen itself keeps its visibility).
     void Choose_Help(Help_Panel panel);
-    void Show_Help(bool shown);
 
     USERMANAGEMENT_ELEMENTS(PAGE_ELEMENT_MEMBER)
 

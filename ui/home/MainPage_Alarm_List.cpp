@@ -286,12 +286,12 @@ HRESULT MainPage::AlarmListScrollDown_Click(Element* sender, Routed_Event_Args* 
 
 HRESULT MainPage::AlarmListHelp_Click(Element* sender, Routed_Event_Args* args) {
     if (pActiveAlarm && Visible(pActiveAlarm)) {
-        pActiveAlarm->Show_Help(true);
+        pActiveAlarm->Show_Help();
         Show(BackToolbar, true);
         helpContext = 2;
     }
     if (pAlarmSettings && Visible(pAlarmSettings)) {
-        pAlarmSettings->Show_Help(true);
+        pAlarmSettings->Show_Help();
         Show(BackToolbar, true);
         helpContext = 7;
     }
@@ -381,8 +381,8 @@ HRESULT MainPage::AlarmHistory_Click(Element* sender, Routed_Event_Args* args) {
 
 HRESULT MainPage::ActiveAlarmBack_Click(Element* sender, Routed_Event_Args* args) {
     if (isAlarmHistoryOpen.load() != 0 && pAlarmHistory) {
-        if (pAlarmHistory->Help_Shown()) {
-            pAlarmHistory->Show_Help(false);
+        if (pAlarmHistory->Is_Help_Shown()) {
+            pAlarmHistory->Close_Help(false);
             for (const auto& button : {ActiveAlarmHelp, ActiveAlarmScrollDown, ActiveAlarmScrollUp})
                 Show(button, true);
         } else {
@@ -391,8 +391,8 @@ HRESULT MainPage::ActiveAlarmBack_Click(Element* sender, Routed_Event_Args* args
             if (homeContentChildren.Contains(*pAlarmHistory)) (void)homeContentChildren.Remove(pAlarmHistory);
             isAlarmHistoryOpen = 0;
         }
-    } else if (pActiveAlarm && pActiveAlarm->Help_Shown()) {
-        pActiveAlarm->Show_Help(false);
+    } else if (pActiveAlarm && pActiveAlarm->Is_Help_Shown()) {
+        pActiveAlarm->Close_Help(false);
         for (const auto& button : {AlarmHistory, ActiveAlarmHelp, ActiveAlarmScrollDown, ActiveAlarmScrollUp})
             Show(button, true);
     } else {
@@ -406,9 +406,9 @@ HRESULT MainPage::ActiveAlarmBack_Click(Element* sender, Routed_Event_Args* args
 
 HRESULT MainPage::ActiveAlarmHelp_Click(Element* sender, Routed_Event_Args* args) {
     if (isAlarmHistoryOpen.load() != 0 && pAlarmHistory) {
-        pAlarmHistory->Show_Help(true);
+        pAlarmHistory->Show_Help();
     } else if (pActiveAlarm) {
-        pActiveAlarm->Show_Help(true);
+        pActiveAlarm->Show_Help();
     }
     for (const auto& button : {AlarmHistory, ActiveAlarmHelp, ActiveAlarmScrollDown, ActiveAlarmScrollUp})
         Show(button, false);

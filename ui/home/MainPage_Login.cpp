@@ -419,7 +419,7 @@ HRESULT MainPage::CancelChange_Click(Element* sender, Routed_Event_Args* args) {
 HRESULT MainPage::ChangePasswordHelp_Click(Element* sender, Routed_Event_Args* args) {
     if (UserManagement* users = pUserManagement.get()) {
         users->Choose_Help(::UserManagement::Help_Panel::Own_Password);
-        users->Show_Help(true);
+        users->Show_Help();
         Collapse(SubmitCancelToolbar);
         Show(BackToolbar);
         helpContext = Help_Own_Password;
@@ -497,7 +497,7 @@ HRESULT MainPage::User_DeleteUser_Click(Element* sender, Routed_Event_Args* args
 }
 
 HRESULT MainPage::User_Help_Click(Element* sender, Routed_Event_Args* args) {
-    if (pUserManagement) pUserManagement->Show_Help(true);
+    if (pUserManagement) pUserManagement->Show_Help();
     Show(BackToolbar);
     helpContext = Help_User_List;
     return Handler_Result(sender, args);

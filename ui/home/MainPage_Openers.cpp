@@ -47,43 +47,48 @@ void Close_Tab_Page(MainPage& page, std::shared_ptr<Sub_Page>& member) {
     if (Among(page.homeContentChildren, member)) Remove_And_Release(page.homeContentChildren, member);
 }
 
-// The help screens that Back closes, by MainPage::helpContext: the page's help screen, whether it
-// goes back to its top.
+// Closes the help of the sub-page a member of the home page holds; nothing while it is not made.
+template <auto Member>
+void Close_Help_Of(MainPage& page, bool to_top) {
+    if (const auto& sub = page.*Member) sub->Close_Help(to_top);
+}
+
+// The help screens that Back closes, by MainPage::helpContext: the page whose help it is, and
+// whether its help goes back to its top (the others open again where the operator left them).
 struct Help_Row {
     int context;
-    std::shared_ptr<Element> (*help)(const MainPage&);
+    void (*close)(MainPage&, bool to_top);
     bool to_top;
 };
 const std::array<Help_Row, 21> Page_Helps = {{
-    {2, &home_steps::Help_Screen_Of<&MainPage::pActiveAlarm>, false},
-    {3, &home_steps::Help_Screen_Of<&MainPage::pAddAlarm>, true},
-    {4, &home_steps::Help_Screen_Of<&MainPage::pAddChannel_DataRange>, true},
-    {5, &home_steps::Help_Screen_Of<&MainPage::pAddChannel_InputSetup>, true},
-    {7, &home_steps::Help_Screen_Of<&MainPage::pAlarmSettings>, true},
-    {8, &home_steps::Help_Screen_Of<&MainPage::pChannelList>, true},
-    {9, &home_steps::Help_Screen_Of<&MainPage::pDataSessionSettings>, true},
-    {11, &home_steps::Help_Screen_Of<&MainPage::pDS_Communication>, false},
-    {13, &home_steps::Help_Screen_Of<&MainPage::pDS_Diagnostic>, true},
-    {14, &home_steps::Help_Screen_Of<&MainPage::pDS_Language>, true},
-    {15, &home_steps::Help_Screen_Of<&MainPage::pDS_ScreenOpt>, true},
-    {16, &home_steps::Help_Screen_Of<&MainPage::pDisplayChannelSelect>, true},
-    {17, &home_steps::Help_Screen_Of<&MainPage::pReviewMode>, true},
-    {18, &home_steps::Help_Screen_Of<&MainPage::pStoredFiles>, true},
-    {19, &home_steps::Help_Screen_Of<&MainPage::pTriggerSettings>, true},
-    {20, &home_steps::Help_Screen_Of<&MainPage::pTS_AddThreshold>, false},
-    {21, &home_steps::Help_Screen_Of<&MainPage::pTS_ThresholdList>, false},
-    {22, &home_steps::Help_Screen_Of<&MainPage::pUserManagement>, true},
-    {25, &home_steps::Help_Screen_Of<&MainPage::pUserManagement>, true},
-    {27, &home_steps::Help_Screen_Of<&MainPage::pUserManagement>, true},
-    {28, &home_steps::Help_Screen_Of<&MainPage::pUserManagement>, true},
+    {2, &Close_Help_Of<&MainPage::pActiveAlarm>, false},
+    {3, &Close_Help_Of<&MainPage::pAddAlarm>, true},
+    {4, &Close_Help_Of<&MainPage::pAddChannel_DataRange>, true},
+    {5, &Close_Help_Of<&MainPage::pAddChannel_InputSetup>, true},
+    {7, &Close_Help_Of<&MainPage::pAlarmSettings>, true},
+    {8, &Close_Help_Of<&MainPage::pChannelList>, true},
+    {9, &Close_Help_Of<&MainPage::pDataSessionSettings>, true},
+    {11, &Close_Help_Of<&MainPage::pDS_Communication>, false},
+    {13, &Close_Help_Of<&MainPage::pDS_Diagnostic>, true},
+    {14, &Close_Help_Of<&MainPage::pDS_Language>, true},
+    {15, &Close_Help_Of<&MainPage::pDS_ScreenOpt>, true},
+    {16, &Close_Help_Of<&MainPage::pDisplayChannelSelect>, true},
+    {17, &Close_Help_Of<&MainPage::pReviewMode>, true},
+    {18, &Close_Help_Of<&MainPage::pStoredFiles>, true},
+    {19, &Close_Help_Of<&MainPage::pTriggerSettings>, true},
+    {20, &Close_Help_Of<&MainPage::pTS_AddThreshold>, false},
+    {21, &Close_Help_Of<&MainPage::pTS_ThresholdList>, false},
+    {22, &Close_Help_Of<&MainPage::pUserManagement>, true},
+    {25, &Close_Help_Of<&MainPage::pUserManagement>, true},
+    {27, &Close_Help_Of<&MainPage::pUserManagement>, true},
+    {28, &Close_Help_Of<&MainPage::pUserManagement>, true},
 }};
 
-// A help text closed. Those marked "to top" start at their top when shown again; the others
-// open where the operator left them.
-void Collapse_Help(const std::shared_ptr<Element>& help, bool to_top) {
+// The home page's own help closed; it starts at its top when shown again.
+void Close_Home_Help(const std::shared_ptr<Element>& help) {
     if (!help) return;
     help->Set_Visibility(Visibility::Collapsed);
-    if (to_top) (void)Scroll_To_Vertical_Offset(*help, 0);
+    (void)Scroll_To_Vertical_Offset(*help, 0);
 }
 
 }  // namespace
@@ -333,21 +338,25 @@ HRESULT MainPage::DeviceSettings_Save_Click(Element* sender, Routed_Event_Args* 
 
 HRESULT MainPage::DeviceSettings_Help_Click(Element* sender, Routed_Event_Args* args) {
     const int tab = deviceSettingsTab.load();
-    const auto shown_help = [](const auto& page) -> std::shared_ptr<Element> {
-        return page && page->Get_Visibility() == Visibility::Visible ? page->HelpScreen : nullptr;
+    // The help of the tab's page, while the page is shown.
+    const auto show_help = [](const auto& page) {
+        if (!Visible(page)) return false;
+        page->Show_Help();
+        return true;
     };
-    std::shared_ptr<Element> help;
+    bool shown = false;
     switch (tab) {
-        case Tab_Language: help = shown_help(pDS_Language); break;
-        case Tab_About: help = shown_help(pDS_About); break;
-        case Tab_Communication: help = shown_help(pDS_Communication); break;
-        case Tab_Diagnostics: help = shown_help(pDS_Diagnostic); break;
-        case Tab_Screen_Options: help = shown_help(pDS_ScreenOpt); break;
+        case Tab_Language: shown = show_help(pDS_Language); break;
+        case Tab_About:
+            shown = Visible(pDS_About);
+            if (shown) pDS_About->Show_Help(::DeviceSettings_About::Help_Panel::About);
+            break;
+        case Tab_Communication: shown = show_help(pDS_Communication); break;
+        case Tab_Diagnostics: shown = show_help(pDS_Diagnostic); break;
+        case Tab_Screen_Options: shown = show_help(pDS_ScreenOpt); break;
         default: break;
     }
-    if (!help) return Handler_Result(sender, args);
-    Show(help);
-    if (tab == Tab_About) pDS_About->Show_Help(::DeviceSettings_About::Help_Panel::About);
+    if (!shown) return Handler_Result(sender, args);
     Show(BackToolbar);
     helpContext = tab;
     return Handler_Result(sender, args);
@@ -365,7 +374,7 @@ HRESULT MainPage::Back_Click(Element* sender, Routed_Event_Args* args) {
     bool closed = true;
     switch (context) {
         case 0:
-            Collapse_Help(Home_HelpScreen, true);
+            Close_Home_Help(Home_HelpScreen);
             Collapse_All({Back_ScrollUp, Back_ScrollDown, Home_HelpOptions});
             // Back to the live view the help covered, with the home toolbar.
             (void)Reset_Main_Page();
@@ -397,17 +406,17 @@ HRESULT MainPage::Back_Click(Element* sender, Routed_Event_Args* args) {
             if (view >= 0 && view < 4) Show(view_help[static_cast<std::size_t>(view)]);
             Show(Home_Ink);
             Collapse(HelpScreen_Annotate);
-            Collapse_Help(Home_HelpScreen, true);
+            Close_Home_Help(Home_HelpScreen);
             break;
         }
         case 29:
-            if (pReviewModeDispCh) pReviewModeDispCh->Close_Help();
+            if (pReviewModeDispCh) pReviewModeDispCh->Close_Help(true);
             break;
         default: {
             closed = false;
             for (const Help_Row& row : Page_Helps) {
                 if (row.context != context) continue;
-                Collapse_Help(row.help(*this), row.to_top);
+                row.close(*this, row.to_top);
                 if (context == 18) storedFilesShowInternal = 1;
                 if (context == 27) Show(SubmitCancelToolbar);
                 closed = true;

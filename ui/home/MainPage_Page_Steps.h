@@ -52,13 +52,6 @@ inline std::shared_ptr<platform::xaml::Solid_Color_Brush> Brush(std::uint32_t ar
     return std::make_shared<platform::xaml::Solid_Color_Brush>(platform::xaml::Color::From_Argb(argb));
 }
 
-// The help screen of the sub-page a member of the home page holds; empty while it is not made.
-template <auto Member>
-std::shared_ptr<Element> Help_Screen_Of(const MainPage& page) {
-    const auto& sub = page.*Member;
-    return sub ? std::shared_ptr<Element>(sub->HelpScreen) : nullptr;
-}
-
 inline bool Among(const platform::xaml::Element_Collection& children,
                   const std::shared_ptr<UserControl>& page) {
     return page && children.Contains(*page);

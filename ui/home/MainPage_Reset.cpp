@@ -105,10 +105,8 @@ void Close_Input_Pages(MainPage& page) {
 
 void Close_Display_Select(MainPage& page) {
     if (!page.pDisplayChannelSelect) return;
-    if (const auto help = page.pDisplayChannelSelect->HelpScreen) {
-        Collapse(help);
-        Collapse(page.ChannelListToolbar);
-    }
+    page.pDisplayChannelSelect->Close_Help(false);
+    Collapse(page.ChannelListToolbar);
     if (Among(page.homeContentChildren, page.pDisplayChannelSelect)) {
         Remove_And_Release(page.homeContentChildren, page.pDisplayChannelSelect);
         Collapse(page.ChannelListToolbar);
@@ -128,7 +126,7 @@ void Close_Setup_Pages(MainPage& page) {
     if (Visible(page.ThresholdListToolbar)) {
         Collapse(page.ThresholdListToolbar);
         Remove(page.homeContentChildren, page.pTS_ThresholdList);
-        if (page.pTS_ThresholdList) page.pTS_ThresholdList->Show_Help(false);
+        if (page.pTS_ThresholdList) page.pTS_ThresholdList->Close_Help(false);
         Close_Trigger_Page(page);
     }
     if (page.pDisplayChannelSelect) {
@@ -168,7 +166,7 @@ void Close_Other_Pages(MainPage& page) {
     if (Visible(page.ReviewModeToolbar)) (void)page.StoredFilesBack_Click(nullptr, nullptr);
     if (page.pUserManagement) {
         page.pUserManagement->Set_Visibility(Visibility::Collapsed);
-        page.pUserManagement->Show_Help(false);
+        page.pUserManagement->Close_Help(false);
         Collapse(page.UserToolbar);
         page.pUserManagement->Check_Select_All(false);
         Collapse(page.SaveApplyCancelToolbar);

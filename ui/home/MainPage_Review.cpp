@@ -386,7 +386,7 @@ HRESULT MainPage::Review_Help_Click(Element* sender, Routed_Event_Args* args) {
         if (pReviewModeDispCh) pReviewModeDispCh->Show_Help();
         helpContext = Help_Review_Channels;
     } else if (pReviewMode) {
-        Show(pReviewMode->HelpScreen, true);
+        pReviewMode->Show_Help();
         helpContext = Help_Review_Graph;
     }
     Show(BackToolbar, true);

@@ -572,7 +572,7 @@ HRESULT MainPage::Cancel_Click(Element* sender, Routed_Event_Args* args) {
 
 HRESULT MainPage::Help_Click(Element* sender, Routed_Event_Args* args) {
     const auto open = [this](const auto& page, int help_context) {
-        if (page) Show(page->HelpScreen);
+        if (page) page->Show_Help();
         Show(BackToolbar);
         helpContext = help_context;
     };

@@ -108,7 +108,7 @@ HRESULT MainPage::ThresholdListBack_Click(Element* sender, Routed_Event_Args* ar
 }
 
 HRESULT MainPage::ThresholdListHelp_Click(Element* sender, Routed_Event_Args* args) {
-    if (pTS_ThresholdList) pTS_ThresholdList->Show_Help(true);
+    if (pTS_ThresholdList) pTS_ThresholdList->Show_Help();
     Show(BackToolbar, true);
     helpContext = 21;
     return Handler_Result(sender, args);

@@ -12,6 +12,7 @@
 
 #include "platform/xaml/UserControl.h"
 #include "ui/app/Kavri_Page.h"
+#include "ui/core/Page_Help.h"
 #include "ui/review/Review_Windows.h"
 #include "ui/review/TrendChart.h"
 
@@ -31,7 +32,7 @@ extern int g_CursorAX, g_CursorBX, g_CursorAIndex, g_CursorBIndex;
 
 // Made bound and wired with its chart: the home screen hands it the review data as soon as it
 // made it.
-class ReviewMode : public Editor_Page<ReviewMode, Load_Step::Creation> {
+class ReviewMode : public Editor_Page<ReviewMode, Load_Step::Creation>, public Page_Help<ReviewMode> {
 public:
     static constexpr std::wstring_view Markup = L"ReviewMode.xaml";
 

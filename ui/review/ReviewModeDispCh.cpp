@@ -50,13 +50,3 @@ std::vector<int> ReviewModeDispCh::Chosen() const {
 void ReviewModeDispCh::Step_List(bool down) {
     if (ReviewMode_ChList) scroll_.Step(*ReviewMode_ChList, Rows_In_View, down);
 }
-
-void ReviewModeDispCh::Show_Help() {
-    if (HelpScreen) HelpScreen->Set_Visibility(platform::xaml::Visibility::Visible);
-}
-
-void ReviewModeDispCh::Close_Help() {
-    if (!HelpScreen) return;
-    HelpScreen->Set_Visibility(platform::xaml::Visibility::Collapsed);
-    (void)platform::xaml::Scroll_To_Vertical_Offset(*HelpScreen, 0);
-}

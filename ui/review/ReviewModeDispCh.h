@@ -11,6 +11,7 @@
 #include "platform/xaml/UserControl.h"
 #include "ui/app/Kavri_Page.h"
 #include "ui/core/List_Scroll.h"
+#include "ui/core/Page_Help.h"
 
 struct Review_Channel_List;
 
@@ -24,7 +25,8 @@ struct Review_Channel_List;
 // clang-format on
 
 // Made bound and captioned: the home screen hands it the rows as soon as it made it.
-class ReviewModeDispCh : public Editor_Page<ReviewModeDispCh, Load_Step::Creation> {
+class ReviewModeDispCh : public Editor_Page<ReviewModeDispCh, Load_Step::Creation>,
+                         public Page_Help<ReviewModeDispCh> {
 public:
     static constexpr std::wstring_view Markup = L"ReviewModeDispCh.xaml";
 
@@ -41,12 +43,10 @@ public:
     std::vector<int> Chosen() const;
     // A step of the list's up or down button.
     void Step_List(bool down);
-    void Show_Help();
-    // The help closed, scrolled back to its top for the next time.
-    void Close_Help();
 
 private:
     REVIEWMODEDISPCH_ELEMENTS(PAGE_ELEMENT_MEMBER)
+    friend class Page_Help<ReviewModeDispCh>;
 
     // The rows the list shows at once.
     static constexpr int Rows_In_View = 5;

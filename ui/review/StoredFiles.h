@@ -15,6 +15,7 @@
 #include "platform/xaml/UserControl.h"
 #include "ui/app/Kavri_Page.h"
 #include "ui/core/List_Scroll.h"
+#include "ui/core/Page_Help.h"
 
 // What the rename form shows: the checked file's name and the new name typed for it.
 struct Stored_File_Rename {
@@ -34,7 +35,7 @@ struct Stored_File_Rename {
 // clang-format on
 
 // Made bound, captioned and wired: the home screen fills its list as soon as it made it.
-class StoredFiles : public Editor_Page<StoredFiles, Load_Step::Creation> {
+class StoredFiles : public Editor_Page<StoredFiles, Load_Step::Creation>, public Page_Help<StoredFiles> {
 public:
     static constexpr std::wstring_view Markup = L"StoredFiles.xaml";
 

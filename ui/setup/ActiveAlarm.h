@@ -10,6 +10,7 @@
 #include "platform/xaml/Items.h"
 #include "platform/xaml/UserControl.h"
 #include "ui/app/Kavri_Page.h"
+#include "ui/core/Page_Help.h"
 
 // clang-format off
 #define ACTIVEALARM_ELEMENTS(X) \
@@ -18,7 +19,7 @@
     X(TextBlock, Action_Label) X(ListBox, Alarms) X(ScrollViewer, HelpScreen)
 // clang-format on
 
-class ActiveAlarm : public Editor_Page<ActiveAlarm> {
+class ActiveAlarm : public Editor_Page<ActiveAlarm>, public Page_Help<ActiveAlarm> {
 public:
     static constexpr std::wstring_view Markup = L"ActiveAlarm.xaml";
 
@@ -27,8 +28,6 @@ public:
 
     // ---- What the home page calls ----
     void Enable_List(bool enabled);
-    void Show_Help(bool shown);
-    bool Help_Shown() const;
     // The rows shown are the context's collection.
     void Show_Rows(std::shared_ptr<platform::xaml::Property_Bag> context);
 

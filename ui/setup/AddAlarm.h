@@ -16,6 +16,7 @@
 #include "platform/xaml/UserControl.h"
 #include "settings/channels/Alarm_Parameters.h"
 #include "ui/app/Kavri_Page.h"
+#include "ui/core/Page_Help.h"
 #include "ui/setup/Alarm_Page_Interfaces.h"
 
 class Setup_Home;
@@ -43,7 +44,7 @@ struct Alarm_Entry {
     const wchar_t* refusal = nullptr;
 };
 
-class AddAlarm : public Editor_Page<AddAlarm>, public Alarm_Editor_Page {
+class AddAlarm : public Editor_Page<AddAlarm>, public Page_Help<AddAlarm>, public Alarm_Editor_Page {
 public:
     static constexpr std::wstring_view Markup = L"AddAlarm.xaml";
 

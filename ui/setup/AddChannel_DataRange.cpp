@@ -611,8 +611,6 @@ void AddChannel_DataRange::Choose_Filter_When_None() {
     if (chosen < 0 || chosen > 5) Select(AvgFilter, 0);
 }
 
-void AddChannel_DataRange::Show_Help() { Show(HelpScreen); }
-
 bool AddChannel_DataRange::Custom_Input_Range_Shown() const {
     const auto visible = [](const std::shared_ptr<xaml::Element>& element) {
         return element && element->Get_Visibility() == Visibility::Visible;

@@ -25,6 +25,7 @@
 #include "platform/xaml/UserControl.h"
 #include "settings/channels/Channel_Parameters.h"
 #include "ui/app/Kavri_Page.h"
+#include "ui/core/Page_Help.h"
 #include "ui/setup/Data_Range_Rules.h"
 
 class Setup_Home;
@@ -77,7 +78,8 @@ struct Range_Settings {
 
 // Unlike the other pages, the load step runs on every load: the wizard's pages are loaded again
 // for each wizard opened after a save.
-class AddChannel_DataRange : public Editor_Page<AddChannel_DataRange, Load_Step::Every_Show> {
+class AddChannel_DataRange : public Editor_Page<AddChannel_DataRange, Load_Step::Every_Show>,
+                             public Page_Help<AddChannel_DataRange> {
 public:
     using HRESULT = platform::xaml::HRESULT;
     using Element = platform::xaml::Element;
@@ -118,7 +120,6 @@ public:
     void Start_New_Channel();
     // A filter outside the list's choices becomes the first one.
     void Choose_Filter_When_None();
-    void Show_Help();
     // The input range boxes as the save checks them: shown (the operator's own range), and the
     // limits of the chosen range.
     [[nodiscard]] bool Custom_Input_Range_Shown() const;

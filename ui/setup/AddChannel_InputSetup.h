@@ -24,6 +24,7 @@
 #include "platform/xaml/UserControl.h"
 #include "settings/channels/Channel_Parameters.h"
 #include "ui/app/Kavri_Page.h"
+#include "ui/core/Page_Help.h"
 
 class AddChannel_DataRange;
 class Setup_Home;
@@ -106,7 +107,8 @@ inline constexpr std::array<Colour_Swatch, 16> Channel_Colour_Swatches = {{
     {L"Medium_Orchid", 0xFFBA55D3u},
 }};
 
-class AddChannel_InputSetup : public Editor_Page<AddChannel_InputSetup> {
+class AddChannel_InputSetup : public Editor_Page<AddChannel_InputSetup>,
+                              public Page_Help<AddChannel_InputSetup> {
 public:
     using HRESULT = platform::xaml::HRESULT;
     using Element = platform::xaml::Element;
@@ -168,7 +170,6 @@ public:
         int input_type = -1;
     };
     [[nodiscard]] Number_Choice Chosen_Number() const;
-    void Show_Help();
     // Hands the choice over to the data-range page as its starting state: the page's
     // Start_From_Input, then the preset's texts, lists and state on its bound elements.
     void SetInputType();

@@ -302,5 +302,3 @@ AddChannel_InputSetup::Number_Choice AddChannel_InputSetup::Chosen_Number() cons
     choice.input_type = Selected(InputType);
     return choice;
 }
-
-void AddChannel_InputSetup::Show_Help() { input_setup_page::Show(HelpScreen); }

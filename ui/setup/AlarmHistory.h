@@ -11,6 +11,7 @@
 #include "platform/xaml/Items.h"
 #include "platform/xaml/UserControl.h"
 #include "ui/app/Kavri_Page.h"
+#include "ui/core/Page_Help.h"
 
 // clang-format off
 #define ALARMHISTORY_ELEMENTS(X) \
@@ -18,7 +19,7 @@
     X(ListBox, AlarmHistoryList) X(ScrollViewer, HelpScreen)
 // clang-format on
 
-class AlarmHistory : public Editor_Page<AlarmHistory> {
+class AlarmHistory : public Editor_Page<AlarmHistory>, public Page_Help<AlarmHistory> {
 public:
     static constexpr std::wstring_view Markup = L"AlarmHistory.xaml";
 
@@ -27,8 +28,6 @@ public:
 
     // ---- What the home page calls ----
     void Enable_List(bool enabled);
-    void Show_Help(bool shown);
-    bool Help_Shown() const;
     // The rows shown are the context's history collection.
     void Show_Rows(std::shared_ptr<platform::xaml::Property_Bag> context);
 

@@ -61,11 +61,6 @@ void AlarmSettings::Check_Select_All(bool checked) {
     if (SelectAllAlarm) SelectAllAlarm->Set_Is_Checked(checked);
 }
 
-void AlarmSettings::Show_Help(bool shown) {
-    using platform::xaml::Visibility;
-    if (HelpScreen) HelpScreen->Set_Visibility(shown ? Visibility::Visible : Visibility::Collapsed);
-}
-
 void AlarmSettings::Show_Rows(std::shared_ptr<platform::xaml::Property_Bag> context) {
     if (Alarms) Alarms->Set_Data_Context(std::move(context));
 }

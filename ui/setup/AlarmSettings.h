@@ -12,6 +12,7 @@
 #include "platform/xaml/Items.h"
 #include "platform/xaml/UserControl.h"
 #include "ui/app/Kavri_Page.h"
+#include "ui/core/Page_Help.h"
 
 // clang-format off
 #define ALARMSETTINGS_ELEMENTS(X) \
@@ -22,7 +23,7 @@
     X(TextBlock, AlarmStatus) X(TextBlock, AlarmTable) X(TextBlock, AlarmToolbar) X(TextBlock, ToolbarList)
 // clang-format on
 
-class AlarmSettings : public Editor_Page<AlarmSettings> {
+class AlarmSettings : public Editor_Page<AlarmSettings>, public Page_Help<AlarmSettings> {
 public:
     static constexpr std::wstring_view Markup = L"AlarmSettings.xaml";
 
@@ -40,7 +41,6 @@ public:
     void Enable_List(bool enabled);
     void Enable_Select_All(bool enabled);
     void Check_Select_All(bool checked);
-    void Show_Help(bool shown);
     // The rows shown are the context's collection.
     void Show_Rows(std::shared_ptr<platform::xaml::Property_Bag> context);
     int Rows_Shown() const;

@@ -60,10 +60,6 @@ void ChannelList::Check_Select_All(bool checked) {
     if (SelectAllChannels) SelectAllChannels->Set_Is_Checked(checked);
 }
 
-void ChannelList::Show_Help() {
-    if (HelpScreen) HelpScreen->Set_Visibility(platform::xaml::Visibility::Visible);
-}
-
 int ChannelList::Row_Count() const { return Channels ? static_cast<int>(Channels->Item_Count()) : 0; }
 
 void ChannelList::Scroll_To_Top() {

@@ -11,6 +11,7 @@
 #include "platform/xaml/Items.h"
 #include "platform/xaml/UserControl.h"
 #include "ui/app/Kavri_Page.h"
+#include "ui/core/Page_Help.h"
 
 // clang-format off
 #define CHANNELLIST_ELEMENTS(X) \
@@ -19,7 +20,7 @@
     X(TextBlock, DisplayRange_Label) X(TextBlock, Average_Label) X(ListBox, Channels) X(ScrollViewer, HelpScreen)
 // clang-format on
 
-class ChannelList : public Editor_Page<ChannelList> {
+class ChannelList : public Editor_Page<ChannelList>, public Page_Help<ChannelList> {
 public:
     static constexpr std::wstring_view Markup = L"ChannelList.xaml";
 
@@ -39,7 +40,6 @@ public:
     void Enable_Select_All(bool enabled);
     // The header box's mark set without its click: the rows stay as they are.
     void Check_Select_All(bool checked);
-    void Show_Help();
     [[nodiscard]] int Row_Count() const;
     void Scroll_To_Top();
     void Scroll_To_Row(int row);

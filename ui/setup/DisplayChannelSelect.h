@@ -14,6 +14,7 @@
 #include "platform/xaml/Items.h"
 #include "platform/xaml/UserControl.h"
 #include "ui/app/Kavri_Page.h"
+#include "ui/core/Page_Help.h"
 #include "ui/setup/Alarm_Page_Interfaces.h"
 
 // clang-format off
@@ -30,7 +31,9 @@
     X(ScrollViewer, HelpScreen)
 // clang-format on
 
-class DisplayChannelSelect : public Editor_Page<DisplayChannelSelect>, public Display_Group_Page {
+class DisplayChannelSelect : public Editor_Page<DisplayChannelSelect>,
+                             public Page_Help<DisplayChannelSelect>,
+                             public Display_Group_Page {
 public:
     static constexpr int Groups = 4;
     static constexpr int Slots = 36;

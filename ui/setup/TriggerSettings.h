@@ -17,6 +17,7 @@
 #include "platform/xaml/Items.h"
 #include "platform/xaml/UserControl.h"
 #include "ui/app/Kavri_Page.h"
+#include "ui/core/Page_Help.h"
 #include "ui/setup/Trigger_Page_Interfaces.h"
 #include "ui/setup/Trigger_Page_Rules.h"
 
@@ -62,7 +63,9 @@ class Setup_Home;
     X(Grid, HelpScreen_Threshold)
 // clang-format on
 
-class TriggerSettings : public Editor_Page<TriggerSettings>, public Trigger_Settings_Page {
+class TriggerSettings : public Editor_Page<TriggerSettings>,
+                        public Page_Help<TriggerSettings>,
+                        public Trigger_Settings_Page {
 public:
     static constexpr std::wstring_view Markup = L"TriggerSettings.xaml";
 

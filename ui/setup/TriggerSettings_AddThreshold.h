@@ -15,6 +15,7 @@
 #include "platform/xaml/UserControl.h"
 #include "settings/channels/Threshold_Parameters.h"
 #include "ui/app/Kavri_Page.h"
+#include "ui/core/Page_Help.h"
 
 class Setup_Home;
 
@@ -39,7 +40,8 @@ struct Threshold_Entry {
     const wchar_t* refusal = nullptr;
 };
 
-class TriggerSettings_AddThreshold : public Editor_Page<TriggerSettings_AddThreshold> {
+class TriggerSettings_AddThreshold : public Editor_Page<TriggerSettings_AddThreshold>,
+                                     public Page_Help<TriggerSettings_AddThreshold> {
 public:
     // Kind of the chosen channel.
     static constexpr int Analog = 0;

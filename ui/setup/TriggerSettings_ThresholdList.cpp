@@ -72,11 +72,6 @@ void TriggerSettings_ThresholdList::Check_Select_All(bool checked) {
     if (multiThresholdSelect) multiThresholdSelect->Set_Is_Checked(checked);
 }
 
-void TriggerSettings_ThresholdList::Show_Help(bool shown) {
-    using platform::xaml::Visibility;
-    if (HelpScreen) HelpScreen->Set_Visibility(shown ? Visibility::Visible : Visibility::Collapsed);
-}
-
 void TriggerSettings_ThresholdList::Show_Rows(std::shared_ptr<Property_Bag> context) {
     if (ThresholdList) ThresholdList->Set_Data_Context(std::move(context));
 }

@@ -12,6 +12,7 @@
 #include "platform/xaml/Items.h"
 #include "platform/xaml/UserControl.h"
 #include "ui/app/Kavri_Page.h"
+#include "ui/core/Page_Help.h"
 
 // clang-format off
 #define THRESHOLDLIST_ELEMENTS(X) \
@@ -22,7 +23,8 @@
     X(TextBlock, Threshold_Label) X(ListBox, ThresholdList) X(ScrollViewer, HelpScreen)
 // clang-format on
 
-class TriggerSettings_ThresholdList : public Editor_Page<TriggerSettings_ThresholdList> {
+class TriggerSettings_ThresholdList : public Editor_Page<TriggerSettings_ThresholdList>,
+                                      public Page_Help<TriggerSettings_ThresholdList> {
 public:
     static constexpr std::wstring_view Markup = L"TriggerSettings_ThresholdList.xaml";
 
@@ -37,7 +39,6 @@ public:
     // The header box and the rows take touches (false while a delete question is open).
     void Enable_List(bool enabled);
     void Check_Select_All(bool checked);
-    void Show_Help(bool shown);
     // The rows shown are the context's collection.
     void Show_Rows(std::shared_ptr<platform::xaml::Property_Bag> context);
     int Rows_Shown() const;
