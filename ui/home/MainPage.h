@@ -736,8 +736,6 @@ public:
     platform::xaml::Point inkPoint{};
     std::array<platform::render::Mouse_Point, 64> mouseMovePoints{};
     std::atomic<int> homeHelpPage{0};
-    // The display-group editor's 36 channel check boxes, taken when its page is made.
-    std::array<std::shared_ptr<platform::xaml::CheckBox>, 36> groupChannelChecks{};
 
     // ---- Scroll states ----
     std::int32_t homeTileRow = 0, homeTileRow2 = 0;

@@ -356,8 +356,7 @@ int MainPage::Format_Time_Label(int hour, int minute, int second, int millisecon
 
 int MainPage::Update_Time_Axis_Labels(int direction) {
     if (!pGraph) return 0;
-    std::wstring scale_text;
-    if (const auto& rescale = pGraph->RescaleGraph) scale_text = rescale->Get_Content();
+    const std::wstring scale_text = pGraph->Get_Time_Scale_Text();
     const auto& group = groupChannelTable[static_cast<std::size_t>(std::clamp(currentGroup.load(), 0, 3))];
     const bool has_channels =
         group && std::any_of(group->begin(), group->end(), [](std::uint8_t f) { return f != 0; });

@@ -284,10 +284,10 @@ void Step_Self_Test(MainPage& page) {
 // On the UI thread: the next slide while the slide show runs over a visible graph or statistics.
 void Advance_Visible_Slide_Show(MainPage& page) {
     const auto graph_grid = page.pGraph ? page.pGraph->grid : nullptr;
-    const auto statistics_panel = page.pStatistics ? page.pStatistics->Statistics_Statistic : nullptr;
+    const bool statistics_table_shown = page.pStatistics && page.pStatistics->Is_Table_Shown();
     const bool graph_shown = Visible(graph_grid) || Visible(page.pGraph);
     if (page.isSlideShowOn.load() == 1 && page.graphViewActive.load() == 1 &&
-        (graph_shown || Visible(statistics_panel) || Visible(page.pStatistics))) {
+        (graph_shown || statistics_table_shown || Visible(page.pStatistics))) {
         (void)page.Advance_Slide_Show();
     }
 }

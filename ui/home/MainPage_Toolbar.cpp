@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "platform/clock/Clock.h"
 #include "ui/core/Brightness_Control.h"
@@ -33,16 +34,12 @@ using home_steps::Log_Logging;
 using home_steps::Prepare_Page;
 using home_steps::Show;
 using home_steps::Visible;
-using platform::xaml::CheckBox;
-using platform::xaml::Color;
 using platform::xaml::E_FAIL;
 using platform::xaml::Element;
 using platform::xaml::Point;
 using platform::xaml::Point_Collection;
 using platform::xaml::Polyline;
-using platform::xaml::Property;
 using platform::xaml::Routed_Event_Args;
-using platform::xaml::Solid_Color_Brush;
 using platform::xaml::TextBox;
 using platform::xaml::UserControl;
 using platform::xaml::Visibility;
@@ -444,35 +441,21 @@ HRESULT MainPage::CustomGroup_Click(Element* sender, Routed_Event_Args* args) {
     // The check boxes are filled only when the page is made: a second opening keeps the
     // operator's unfinished choice.
     if (!pDisplayChannelSelect && Prepare_Page(*this, pDisplayChannelSelect)) {
-        const auto checks = pDisplayChannelSelect->grid;
-        const auto rectangles = pDisplayChannelSelect->CHRectangleGrid;
-        const auto child = [](const std::shared_ptr<Element>& parent, int i) -> std::shared_ptr<Element> {
-            if (!parent || i >= static_cast<int>(parent->Visual_Children().size())) return nullptr;
-            return parent->Visual_Children()[static_cast<std::size_t>(i)];
-        };
-        const int channels = Get_Channel_Count();
-        for (int i = 0; i < Group_Channels; ++i) {
-            groupChannelChecks[static_cast<std::size_t>(i)] =
-                std::dynamic_pointer_cast<CheckBox>(child(checks, i));
-            const auto& check = groupChannelChecks[static_cast<std::size_t>(i)];
-            const auto rectangle = child(rectangles, i);
-            if (i < channels) {
-                const auto row = (*m_pChannelCollection)->Get(static_cast<std::size_t>(i));
-                std::shared_ptr<Solid_Color_Brush> brush;
-                std::uint8_t dark = 0;
-                Get_Colour_Brush(brush, row ? row->Get_Int(L"ChannelColorIndex") : 0, dark);
-                if (check) {
-                    check->Set_Content(row ? row->Get_Text(L"ChannelName") : L"");
-                    check->Set_Foreground(std::make_shared<Solid_Color_Brush>(
-                        dark != 0 ? Color{255, 255, 255, 255} : Color{255, 0, 0, 0}));
-                }
-                if (rectangle) (void)rectangle->Set_Property(Property::Fill, brush);
-            } else {
-                Collapse(check);
-                Collapse(rectangle);
-                for (auto& group : groupChannelTable) {
-                    if (group) (*group)[static_cast<std::size_t>(i)] = 0;
-                }
+        const int channels = std::clamp(Get_Channel_Count(), 0, Group_Channels);
+        std::vector<::DisplayChannelSelect::Channel_Slot> slots(static_cast<std::size_t>(channels));
+        for (int i = 0; i < channels; ++i) {
+            auto& slot = slots[static_cast<std::size_t>(i)];
+            const auto row = (*m_pChannelCollection)->Get(static_cast<std::size_t>(i));
+            std::uint8_t dark = 0;
+            Get_Colour_Brush(slot.colour, row ? row->Get_Int(L"ChannelColorIndex") : 0, dark);
+            slot.name = row ? row->Get_Text(L"ChannelName") : L"";
+            slot.dark = dark != 0;
+        }
+        pDisplayChannelSelect->Show_Channels(slots);
+        // A slot without a channel is in no group.
+        for (int i = channels; i < Group_Channels; ++i) {
+            for (auto& group : groupChannelTable) {
+                if (group) (*group)[static_cast<std::size_t>(i)] = 0;
             }
         }
         if (Display_Group_Page* editor = pDisplayChannelSelect.get()) {

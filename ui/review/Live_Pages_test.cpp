@@ -374,6 +374,7 @@ TEST_F(Live_Pages, ALiveUpdateFeedsTheCurvesTheLegendTheTableAndTheBoxes) {
 
     // The digital view, while shown, lays its boxes out on each update.
     (void)statistics->Go_To_State(L"Data");
+    EXPECT_FALSE(statistics->Is_Table_Shown());
     ASSERT_EQ(page->Refresh_Graph_And_Statistics(), 0);
     EXPECT_TRUE(Shown(statistics->CH1Box));
     EXPECT_FALSE(Shown(statistics->CH2Box));
@@ -424,6 +425,7 @@ TEST_F(Live_Pages, TheTableFollowsTheGroupChosenWhileItShows) {
     ASSERT_TRUE(home.Click(L"Table"));
     ASSERT_TRUE(Shown(page->pStatistics));
     ASSERT_TRUE(Shown(statistics->Statistics_Statistic));
+    EXPECT_TRUE(statistics->Is_Table_Shown());
     page->Reset_Statistics();
     const auto feed = [&](int channel, double v) {
         page->Add_Statistics_Sample(channel, v);

@@ -143,6 +143,10 @@ void Statistics::Show_Row(int row, bool shown) {
         Show_Box(pChannelRows[static_cast<std::size_t>(row)], shown);
 }
 
+bool Statistics::Is_Table_Shown() const {
+    return Statistics_Statistic && Statistics_Statistic->Get_Visibility() == Visibility::Visible;
+}
+
 // ---- Digital view ----
 
 void Statistics::Fit_Value_Font_Size(TextBlock* text_block, int text_length, int zoomed) {

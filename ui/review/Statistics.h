@@ -74,6 +74,8 @@ public:
     void Fit_Value_Font_Size(platform::xaml::TextBlock* text_block, int text_length, int zoomed);
     // Table row 0-6 shown or collapsed.
     void Show_Row(int row, bool shown);
+    // The table of the channels' statistics is on the page, not the four boxes of the digital view.
+    [[nodiscard]] bool Is_Table_Shown() const;
 
     // ---- Element handlers: a tap on a box enlarges it; any tap then returns to four boxes ----
     platform::xaml::HRESULT CH1Box_MouseLeftButtonDown(platform::xaml::Element* sender,

@@ -611,8 +611,8 @@ protected:
         ASSERT_TRUE(groups);
         ASSERT_EQ(groups->Load_Result(), S_OK);
         // As the home page opens it: the slots without a channel collapsed.
-        for (std::size_t i = 8; i < 36; ++i)
-            groups->Channel_Boxes()[i]->Set_Visibility(Visibility::Collapsed);
+        const std::vector<DisplayChannelSelect::Channel_Slot> channels(8);
+        groups->Show_Channels(channels);
     }
 
     void TearDown() override {
@@ -644,6 +644,29 @@ protected:
         return n;
     }
 };
+
+TEST_F(Display_Groups, EachChannelsSlotShowsItsNameAndColourAndTheSlotsBeyondTheChannelsGo) {
+    const auto red = std::make_shared<Solid_Color_Brush>(Color{255, 200, 0, 0});
+    const auto yellow = std::make_shared<Solid_Color_Brush>(Color{255, 250, 240, 0});
+    // A dark colour takes white text, a light one black.
+    const std::vector<DisplayChannelSelect::Channel_Slot> channels = {
+        {L"Oven", red, true}, {L"Tank level", yellow, false}, {L"", red, true}};
+    groups->Show_Channels(channels);
+    const std::shared_ptr<Rectangle> marks[] = {groups->CH1Rectangle, groups->CH2Rectangle,
+                                                groups->CH3Rectangle};
+    for (std::size_t i = 0; i < channels.size(); ++i) {
+        const auto& box = groups->Channel_Boxes()[i];
+        EXPECT_TRUE(Shown(box)) << i;
+        EXPECT_EQ(box->Get_Content(), channels[i].name) << i;
+        EXPECT_EQ(box->Get_Foreground()->Get_Color().Argb(), channels[i].dark ? 0xFFFFFFFFU : 0xFF000000U)
+            << i;
+        EXPECT_TRUE(Shown(marks[i])) << i;
+        EXPECT_EQ(marks[i]->Get_Fill(), channels[i].colour) << i;
+    }
+    for (std::size_t i = channels.size(); i < 36; ++i) EXPECT_FALSE(Shown(groups->Channel_Boxes()[i])) << i;
+    EXPECT_FALSE(Shown(groups->CH4Rectangle));
+    EXPECT_FALSE(Shown(groups->CH36Rectangle));
+}
 
 TEST_F(Display_Groups, TheTablesStartZeroedAndComeBackAsTheyWereHandedIn) {
     Group_Flags flags{};

@@ -6,8 +6,11 @@
 #include "ui/setup/Setup_Home.h"
 
 using platform::xaml::CheckBox;
+using platform::xaml::Color;
+using platform::xaml::Property;
 using platform::xaml::RadioButton;
 using platform::xaml::Routed_Event_Args;
+using platform::xaml::Solid_Color_Brush;
 using platform::xaml::Visibility;
 
 HRESULT DisplayChannelSelect::InitializeComponent() {
@@ -70,6 +73,30 @@ void DisplayChannelSelect::Get_Group_Selection(Group_Flags& flags, Group_Colours
     if (!m_pGroupFlags || !m_pGroupColourIndexes) return;
     flags = *m_pGroupFlags;
     colours = *m_pGroupColourIndexes;
+}
+
+void DisplayChannelSelect::Show_Channels(std::span<const Channel_Slot> channels) {
+    // Slot i is the i-th child of the box grid and of the colour marks' grid.
+    const auto child = [](const std::shared_ptr<platform::xaml::Grid>& parent,
+                          std::size_t i) -> std::shared_ptr<Element> {
+        return parent && i < parent->Visual_Children().size() ? parent->Visual_Children()[i] : nullptr;
+    };
+    for (std::size_t i = 0; i < static_cast<std::size_t>(Slots); ++i) {
+        const auto box = std::dynamic_pointer_cast<CheckBox>(child(grid, i));
+        const auto mark = child(CHRectangleGrid, i);
+        if (i < channels.size()) {
+            const Channel_Slot& channel = channels[i];
+            if (box) {
+                box->Set_Content(channel.name);
+                box->Set_Foreground(std::make_shared<Solid_Color_Brush>(
+                    channel.dark ? Color{255, 255, 255, 255} : Color{255, 0, 0, 0}));
+            }
+            if (mark) (void)mark->Set_Property(Property::Fill, channel.colour);
+        } else {
+            if (box) box->Set_Visibility(Visibility::Collapsed);
+            if (mark) mark->Set_Visibility(Visibility::Collapsed);
+        }
+    }
 }
 
 void DisplayChannelSelect::Store_Boxes(int group) {

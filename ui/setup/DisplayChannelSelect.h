@@ -9,6 +9,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <string>
 
 #include "platform/xaml/Controls.h"
 #include "platform/xaml/Items.h"
@@ -56,6 +58,17 @@ public:
         return group >= 0 && group < Groups ? m_i32SelectedCount[group] : 0;
     }
     const std::array<std::shared_ptr<platform::xaml::CheckBox>, 36>& Channel_Boxes() const { return boxes_; }
+
+    // A configured channel as its slot shows it: the box captioned with its name, in white over a
+    // dark colour and black over a light one, and its colour mark filled with its colour.
+    struct Channel_Slot {
+        std::wstring name;
+        std::shared_ptr<platform::xaml::Solid_Color_Brush> colour;
+        bool dark = false;
+    };
+    // The first slots show the configured channels, in order; the slots beyond them (at most
+    // Slots in all) are collapsed, box and colour mark.
+    void Show_Channels(std::span<const Channel_Slot> channels);
 
     DISPLAYCHANNELSELECT_ELEMENTS(PAGE_ELEMENT_MEMBER)
 
