@@ -219,29 +219,20 @@ protected:
         const wchar_t* names[] = {L"Boiler",   L"Return",      L"Flow", L"Outside",
                                   L"Tank top", L"Tank bottom", L"Pump", L"Door"};
         const int count = long_names ? 36 : 8;
-        for (int i = 0; i < 36; ++i) {
-            const auto box = page->Find<CheckBox>(L"groupCheck" + std::to_wstring(i + 1));
-            const auto swatch = page->Find<Rectangle>(L"CH" + std::to_wstring(i + 1) + L"Rectangle");
-            if (i < count) {
-                // The channel colours of the wizard's indexes, and their text as the home page
-                // sets it: white on a dark colour, black otherwise. Olive (11) and Medium Orchid
-                // (15) are left out: the table's dark flag puts white on them, 4.2:1 and 3.9:1,
-                // whatever the name's length.
-                constexpr std::size_t wizard[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14};
-                const tiles::Channel_Colour& colour =
-                    tiles::Colour_Table[long_names ? wizard[static_cast<std::size_t>(i) % std::size(wizard)]
-                                                   : static_cast<std::size_t>(i)];
-                box->Set_Content(long_names ? Long_Names[static_cast<std::size_t>(i) % std::size(Long_Names)]
-                                            : names[i]);
-                box->Set_Foreground(std::make_shared<Solid_Color_Brush>(
-                    colour.dark == 1 ? Color{255, 255, 255, 255} : Color{255, 0, 0, 0}));
-                (void)swatch->Set_Property(
-                    Property::Fill, std::make_shared<Solid_Color_Brush>(Color::From_Argb(colour.argb)));
-            } else {
-                box->Set_Visibility(Visibility::Collapsed);
-                swatch->Set_Visibility(Visibility::Collapsed);
-            }
+        std::vector<DisplayChannelSelect::Channel_Slot> slots;
+        for (int i = 0; i < count; ++i) {
+            // The channel colours of the wizard's indexes. Olive (11) and Medium Orchid (15) are
+            // left out: the table's dark flag puts white on them, 4.2:1 and 3.9:1, whatever the
+            // name's length.
+            constexpr std::size_t wizard[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14};
+            const tiles::Channel_Colour& colour =
+                tiles::Colour_Table[long_names ? wizard[static_cast<std::size_t>(i) % std::size(wizard)]
+                                               : static_cast<std::size_t>(i)];
+            slots.push_back(
+                {long_names ? Long_Names[static_cast<std::size_t>(i) % std::size(Long_Names)] : names[i],
+                 std::make_shared<Solid_Color_Brush>(Color::From_Argb(colour.argb)), colour.dark == 1});
         }
+        groups->Show_Channels(slots);
         Group_Flags flags{};
         for (int i : {0, 1, 4}) flags[0][static_cast<std::size_t>(i)] = 1;
         groups->Set_Group_Selection(flags, {});
