@@ -1,9 +1,10 @@
 #pragma once
 
-// What the list pages share (the alarm table, the channel list, the threshold list): a list box
-// showing the rows of one of the home page's collections, a header box that checks or clears
-// every row, and a help screen. A page names its three elements once (`List_Parts`) and takes
-// these operations under the names the home page calls.
+// What the list pages share (the alarm table, the channel list, the threshold list, the active
+// alarms and the alarm history): a list box showing the rows of one of the home page's
+// collections, a header box that checks or clears every row (where the page has one), and a help
+// screen. A page names these elements once (`List_Parts`) and takes these operations under the
+// names the home page calls.
 //
 // UI thread only.
 
@@ -19,7 +20,8 @@
 #include "platform/xaml/Property_Bag.h"
 #include "ui/core/Row_List.h"
 
-// The elements of a list page that the shared operations act on.
+// The elements of a list page that the shared operations act on; `select_all` is nullptr on a
+// page without a header box.
 template <class Page>
 struct List_Elements {
     std::shared_ptr<platform::xaml::CheckBox> Page::*select_all;
@@ -47,6 +49,10 @@ public:
         using platform::xaml::Visibility;
         if (const auto& help = Help())
             help->Set_Visibility(shown ? Visibility::Visible : Visibility::Collapsed);
+    }
+    [[nodiscard]] bool Help_Shown() const {
+        const auto& help = Help();
+        return help && help->Get_Visibility() == platform::xaml::Visibility::Visible;
     }
     // The rows shown are the context's collection.
     void Show_Rows(std::shared_ptr<platform::xaml::Property_Bag> context) {
@@ -83,12 +89,14 @@ public:
 protected:
     // The header box's click: `flag` of every row set to the box's mark past the rows' own check
     // rule (which counts one row at a time and signals each), then the rows' class-wide count set
-    // for the whole list, `before_event` run, and `event` set once. The rows checked.
+    // for the whole list, `before_event` run, and `event` set once. The rows checked; nothing is
+    // done without the box.
     template <class Row, class Before_Event>
     std::size_t Check_Every_Row(const std::shared_ptr<Row_List<Row>>& rows, std::wstring_view flag,
                                 std::wstring_view event, Before_Event before_event) {
         const auto& box = Select_All();
-        const bool checked = box && box->Get_Is_Checked();
+        if (!box) return 0;
+        const bool checked = box->Get_Is_Checked();
         const std::size_t count = rows ? (*rows)->Size() : 0;
         for (std::size_t i = 0; i < count; ++i) (void)(*rows)->Get(i)->Set_Property(flag, checked);
         Row::Set_Checked_Count(checked ? static_cast<std::int32_t>(count) : 0);
@@ -106,7 +114,9 @@ protected:
 private:
     const Page& Self() const { return static_cast<const Page&>(*this); }
     const std::shared_ptr<platform::xaml::CheckBox>& Select_All() const {
-        return Self().*(Page::List_Parts().select_all);
+        static const std::shared_ptr<platform::xaml::CheckBox> none;
+        const auto member = Page::List_Parts().select_all;
+        return member != nullptr ? Self().*member : none;
     }
     const std::shared_ptr<platform::xaml::ListBox>& List() const { return Self().*(Page::List_Parts().list); }
     const std::shared_ptr<platform::xaml::ScrollViewer>& Help() const {

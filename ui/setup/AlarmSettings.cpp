@@ -34,7 +34,6 @@ void AlarmSettings::Set_Captions() {
 }
 
 void AlarmSettings::SelectAllAlarm_Click() {
-    if (!SelectAllAlarm) return;
     const auto main = Setup_Home_Of();
     (void)Check_Every_Row(main ? main->m_pAlarmCollection : nullptr, L"AlarmSelected",
                           named_objects::Alarm_Select_Event);

@@ -390,15 +390,7 @@ TEST_F(Alarm_Pages, SelectAllChecksEveryRowAndSetsTheCountForTheWholeList) {
 TEST_F(Alarm_Pages, DisableTellsTheEngineTheCheckedAlarmsInOrderAndClearsTheirIndication) {
     ASSERT_NO_FATAL_FAILURE(Add_Channels({2}));
     Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
-    Param_Store::Channel_Parameters channel;
-    channel.Channel_Type = 1;
-    channel.Input_Type = 2;
-    channel.Decimal_Places = 2;
-    channel.Input_Range_Low = -10;
-    channel.Input_Range_High = 10;
-    ASSERT_EQ(mapper->Channel_Param_Set(channel, -1), 0);
-    channel.Channel_Number = 1;
-    ASSERT_EQ(mapper->Channel_Param_Set(channel, -1), 0);
+    ASSERT_NO_FATAL_FAILURE(Store_Alarms(2, {}));
     // Two alarms a channel.
     for (int i = 0; i < 4; ++i) {
         Param_Store::Alarm_Parameters stored;

@@ -31,7 +31,6 @@ void ChannelList::Set_Captions() {
 }
 
 void ChannelList::SelectAllChannels_Click() {
-    if (!SelectAllChannels) return;
     const auto main = Setup_Home_Of();
     (void)Check_Every_Row(main ? main->m_pChannelCollection : nullptr, L"Selected",
                           named_objects::Channel_Select_Event);

@@ -40,7 +40,6 @@ void TriggerSettings_ThresholdList::Set_Captions() {
 }
 
 void TriggerSettings_ThresholdList::multiThresholdSelect_Click() {
-    if (!multiThresholdSelect) return;
     const auto main = Setup_Home_Of();
     std::shared_ptr<Row_List<Threshold>> rows;
     if (main)
