@@ -52,7 +52,7 @@ Visibility Shown(bool shown) { return shown ? Visibility::Visible : Visibility::
 
 std::wstring Alarm_Window_Text(std::wstring_view low, std::wstring_view high) {
     // Blanks around the dash keep a negative high level ("-10.00 - -2.00") from reading as one
-    // number; the editor's split and its boxes drop them again.
+    // number.
     std::wstring text(low);
     text += L" - ";
     text += high;
