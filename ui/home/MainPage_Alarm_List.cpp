@@ -3,6 +3,7 @@
 // four alarm buttons with their pop-up, and the delete bar's Cancel. Enable and Disable tell the
 // acquisition engine through "AlarmDisable_Info" which alarms to switch.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -83,21 +84,26 @@ int Output_Of(const std::wstring& text) {
     return text[0] - L'1';
 }
 
-// Stores alarm `index` of the library's list again with its enable flag changed.
-void Store_Enable_Flag(int index, std::uint8_t enable) {
-    Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
+// Alarm `index` of the library's list; none when the list has no such alarm.
+std::optional<Param_Store::Alarm_Parameters> Stored_Alarm(int index) {
     Param_Store::Alarm_Parameter_List alarms;
-    (void)mapper->Alarm_Parameter_List_Get(alarms);
+    (void)Configuration_Setting_Mapper::get_Instance()->Alarm_Parameter_List_Get(alarms);
     const int count = Param_Store::Records_In_Use<Param_Store::Alarm_Parameter_List::Capacity>(alarms.Count);
     if (index < 0 || index >= count) {
         platform::trace::Debug_Output("KAVRIui: alarm " + std::to_string(index) +
                                       " is not in the stored list");
-        return;
+        return std::nullopt;
     }
-    Param_Store::Alarm_Parameters record = alarms.Records[index];
-    record.Enable = enable;
-    record.Alarm_Slot = 0;
-    (void)mapper->Alarm_Param_Set(record, index);
+    return alarms.Records[index];
+}
+
+// Stores alarm `index` of the library's list again with its enable flag changed.
+void Store_Enable_Flag(int index, std::uint8_t enable) {
+    std::optional<Param_Store::Alarm_Parameters> record = Stored_Alarm(index);
+    if (!record) return;
+    record->Enable = enable;
+    record->Alarm_Slot = 0;
+    (void)Configuration_Setting_Mapper::get_Instance()->Alarm_Param_Set(*record, index);
 }
 
 void Tell_Engine(MainPage& page, int index) {
@@ -206,26 +212,12 @@ HRESULT MainPage::EditAlarm_Click(Element* sender, Routed_Event_Args* args) {
     if (pAddAlarm) (void)pAddAlarm->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
     Set_Editor_Title(*this, L"ALM_TBI_201");
     if (pAddAlarm) pAddAlarm->BindData();
-    const auto rows = pAlarmSettings ? pAlarmSettings->Rows() : nullptr;
-    for (std::size_t i = 0; rows && i < rows->Size(); ++i) {
-        const auto row = rows->Get_Bag(i);
-        if (!Is_Checked_Row(row)) {
-            editAlarmIndex = -1;
-            continue;
-        }
-        editAlarmIndex = static_cast<int>(i);
-        const auto flag = [&row](std::wstring_view name) -> std::uint8_t {
-            return row->Get_Bool(name) ? 1 : 0;
-        };
-        if (pAddAlarm) {
-            pAddAlarm->FillDetails(row->Get_Text(L"ChannelName"), row->Get_Text(L"Detection"),
-                                   row->Get_Text(L"Threshold"), row->Get_Text(L"Hysteresis"),
-                                   flag(L"ScreenShot"), flag(L"SendEmail"), flag(L"Buzzer"),
-                                   flag(L"AlarmIndicator"), row->Get_Text(L"LatchedAlarm"),
-                                   row->Get_Text(L"SensorCheck"), row->Get_Text(L"AlarmOutput"));
-        }
-        break;
-    }
+    // The first checked row's alarm, whole as the settings hold it and Save writes it back: the
+    // row shows only its texts.
+    const int at = pAlarmSettings ? pAlarmSettings->First_Checked_Row(L"AlarmSelected").first : -1;
+    editAlarmIndex = at;
+    if (at < 0) return Handler_Result(sender, args);
+    if (const auto stored = Stored_Alarm(at); stored && pAddAlarm) pAddAlarm->Load_Record(*stored);
     return Handler_Result(sender, args);
 }
 

@@ -321,18 +321,11 @@ protected:
                   row.Get_Text(L"EngUnits"));
     }
 
-    // The alarm entry page filled from an alarm row, as its edit does.
-    void Enter_Alarm(const ::AlarmSetting& row) {
+    // The alarm entry page given a stored alarm, as its edit gives it.
+    void Enter_Alarm(const Param_Store::Alarm_Parameters& record) {
         auto* editor = dynamic_cast<Alarm_Editor_Page*>(page->pAddAlarm.get());
         ASSERT_NE(editor, nullptr);
-        const auto flag = [&row](std::wstring_view name) -> std::uint8_t {
-            return row.Get_Bool(name) ? 1 : 0;
-        };
-        editor->FillDetails(row.Get_Text(L"ChannelName"), row.Get_Text(L"Detection"),
-                            row.Get_Text(L"Threshold"), row.Get_Text(L"Hysteresis"), flag(L"ScreenShot"),
-                            flag(L"SendEmail"), flag(L"Buzzer"), flag(L"AlarmIndicator"),
-                            row.Get_Text(L"LatchedAlarm"), row.Get_Text(L"SensorCheck"),
-                            row.Get_Text(L"AlarmOutput"));
+        editor->Load_Record(record);
     }
 
     // The threshold entry page set to a threshold row's channel and detection, as its edit does.
@@ -397,7 +390,10 @@ TEST_F(Home_Settings_Round_Trip, EveryKindOfSettingComesBackByteForByte) {
     // The language page shows the format the load set (the page's own step).
     ASSERT_TRUE(Test_Driver(page->pDS_Language).Set_Checked(L"TimeFormat_24", page->timeFormat.load() == 1));
 
-    // Pages -> records -> files, with nothing left of the stored settings.
+    // Pages -> records -> files, with nothing left of the stored settings. Edit hands the alarm
+    // editor the stored alarm: the alarms are read before they go.
+    Param_Store::Alarm_Parameter_List stored_alarms;
+    (void)Configuration_Setting_Mapper::get_Instance()->Alarm_Parameter_List_Get(stored_alarms);
     Clear_Stored();
     ASSERT_NE(Config_File(L"/ChannelConf.txt"), written[0]);
     const std::size_t channel_count = (*page->m_pChannelCollection)->Size();
@@ -407,13 +403,10 @@ TEST_F(Home_Settings_Round_Trip, EveryKindOfSettingComesBackByteForByte) {
         Enter_Channel(*(*page->m_pChannelCollection)->Get(i));
         page->Save_Channel_Parameters(-1);
     }
-    // The alarm save rebuilds the alarm rows from what is stored: save from a copy.
-    std::vector<std::shared_ptr<::AlarmSetting>> alarm_rows;
-    for (std::size_t k = 0; k < (*page->m_pAlarmCollection)->Size(); ++k)
-        alarm_rows.push_back((*page->m_pAlarmCollection)->Get(k));
-    ASSERT_EQ(alarm_rows.size(), 3u);
-    for (const auto& row : alarm_rows) {
-        Enter_Alarm(*row);
+    ASSERT_EQ((*page->m_pAlarmCollection)->Size(), 3u);
+    ASSERT_EQ(stored_alarms.Count, 3);
+    for (int k = 0; k < stored_alarms.Count; ++k) {
+        Enter_Alarm(stored_alarms.Records[k]);
         page->Save_Alarm_Parameters(-1);
     }
     for (const bool start : {true, false}) {

@@ -10,6 +10,7 @@
 #include "platform/xaml/Items.h"
 #include "platform/xaml/UserControl.h"
 #include "ui/app/Kavri_Page.h"
+#include "ui/core/List_Page.h"
 #include "ui/core/Page_Help.h"
 
 // clang-format off
@@ -19,17 +20,17 @@
     X(TextBlock, Action_Label) X(ListBox, Alarms) X(ScrollViewer, HelpScreen)
 // clang-format on
 
-class ActiveAlarm : public Editor_Page<ActiveAlarm>, public Page_Help<ActiveAlarm> {
+class ActiveAlarm : public Editor_Page<ActiveAlarm>,
+                    public List_Page<ActiveAlarm>,
+                    public Page_Help<ActiveAlarm> {
 public:
     static constexpr std::wstring_view Markup = L"ActiveAlarm.xaml";
 
     [[nodiscard]] platform::xaml::HRESULT OnLoaded() { return InitializeComponent(); }
     [[nodiscard]] platform::xaml::HRESULT InitializeComponent();
 
-    // ---- What the home page calls ----
-    void Enable_List(bool enabled);
-    // The rows shown are the context's collection.
-    void Show_Rows(std::shared_ptr<platform::xaml::Property_Bag> context);
-
     ACTIVEALARM_ELEMENTS(PAGE_ELEMENT_MEMBER)
+
+    // No header box: the home page reaches the list and the help through `List_Page`.
+    static constexpr List_Elements<ActiveAlarm> List_Parts() { return {nullptr, &ActiveAlarm::Alarms}; }
 };

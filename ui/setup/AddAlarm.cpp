@@ -15,6 +15,7 @@
 namespace Key = platform::xaml::Key;
 using platform::xaml::Application;
 using platform::xaml::CheckBox;
+using platform::xaml::ComboBox;
 using platform::xaml::Key_Event_Args;
 using platform::xaml::Property_Bag;
 using platform::xaml::RadioButton;
@@ -28,6 +29,8 @@ namespace {
 
 constexpr float Item_Height = 40.0F;
 constexpr std::wstring_view Default_Hysteresis = L"0.5";
+// The decimal places of an alarm's levels and hysteresis as the settings store them.
+constexpr int Stored_Places = 2;
 
 constexpr std::wstring_view Type_Messages[] = {L"2600", L"2601", L"2602", L"2603", L"2604"};
 
@@ -47,31 +50,9 @@ Visibility Shown(bool shown) { return shown ? Visibility::Visible : Visibility::
 
 }  // namespace
 
-Threshold_Split Split_Alarm_Threshold(const std::wstring& detection, const std::wstring& threshold) {
-    Threshold_Split split;
-    if (detection == L"Window In" || detection == L"Window Out") {
-        const std::size_t separator = threshold.size() > 1 ? threshold.find(L'-', 1) : std::wstring::npos;
-        split.low_set = true;
-        if (separator == std::wstring::npos) {
-            split.low = threshold;
-        } else {
-            split.low = threshold.substr(0, separator);
-            split.high = threshold.substr(separator + 1);
-            split.high_set = true;
-        }
-    } else if (detection == L"High") {
-        split.high = threshold;
-        split.high_set = true;
-    } else {
-        split.low = threshold;
-        split.low_set = true;
-    }
-    return split;
-}
-
 std::wstring Alarm_Window_Text(std::wstring_view low, std::wstring_view high) {
     // Blanks around the dash keep a negative high level ("-10.00 - -2.00") from reading as one
-    // number; the editor's split and its boxes drop them again.
+    // number.
     std::wstring text(low);
     text += L" - ";
     text += high;
@@ -221,40 +202,6 @@ void AddAlarm::BindData() {
     if (ChannelListAlarm->Item_Count() > 0) (void)ChannelListAlarm->Set_Selected_Index(0);
 }
 
-void AddAlarm::FillDetails(const std::wstring& channel_name, const std::wstring& detection,
-                           const std::wstring& threshold, const std::wstring& hysteresis,
-                           std::uint8_t screenshot, std::uint8_t email, std::uint8_t buzzer,
-                           std::uint8_t /*indicator: no control shows it*/, const std::wstring& latched,
-                           const std::wstring& sensor_check, const std::wstring& output) {
-    const auto main = Main_Page();
-    if (ChannelListAlarm && main && main->m_pChannelCollection) {
-        const auto& rows = *main->m_pChannelCollection;
-        for (std::size_t i = 0; i < rows->Size(); ++i) {
-            if (rows->Get(i)->Get_Text(L"ChannelName") == channel_name) {
-                (void)ChannelListAlarm->Set_Selected_Index(static_cast<int>(i));
-                break;
-            }
-        }
-    }
-    for (std::size_t i = 0; i < std::size(Alarm_Detection_Texts); ++i) {
-        if (detection == Alarm_Detection_Texts[i] && AlarmType) {
-            (void)AlarmType->Set_Selected_Index(static_cast<int>(i));
-            break;
-        }
-    }
-    const Threshold_Split split = Split_Alarm_Threshold(detection, threshold);
-    if (split.low_set && AlarmLowThreshold) AlarmLowThreshold->Set_Text(split.low);
-    if (split.high_set && AlarmHighThreshold) AlarmHighThreshold->Set_Text(split.high);
-    if (AlarmHysteresis) AlarmHysteresis->Set_Text(hysteresis);
-    Set_Check_Box(screenshot, AlarmScreenshot);
-    Set_Check_Box(email, AlarmEmail);
-    Set_Check_Box(buzzer, AlarmBuzzer);
-    if (const auto button = Find<RadioButton>(std::wstring(Output_Prefix) + output))
-        button->Set_Is_Checked(true);
-    if (AlarmLatching) AlarmLatching->Set_Is_Checked(latched == L"Y");
-    if (AlarmSensorCheck) AlarmSensorCheck->Set_Is_Checked(sensor_check == L"Y");
-}
-
 int AddAlarm::Get_Channel_Count() const {
     return ChannelListAlarm ? static_cast<int>(ChannelListAlarm->Item_Count()) : 0;
 }
@@ -270,10 +217,6 @@ std::wstring AddAlarm::Get_Channel_Number(const std::wstring& channel_name) cons
     return {};
 }
 
-void AddAlarm::Set_Check_Box(std::uint8_t flag, const std::shared_ptr<CheckBox>& box) {
-    if (box) box->Set_Is_Checked(flag == 1);
-}
-
 void AddAlarm::Set_Title(const std::wstring& text) {
     if (textBlock) textBlock->Set_Text(text);
 }
@@ -283,11 +226,17 @@ void AddAlarm::Enable_Channel_List(bool enabled) {
 }
 
 void AddAlarm::Load_Record(const Param_Store::Alarm_Parameters& record) {
+    const auto select = [](const std::shared_ptr<ComboBox>& list, std::int32_t index) {
+        if (list && index >= 0 && static_cast<std::size_t>(index) < list->Item_Count())
+            (void)list->Set_Selected_Index(index);
+    };
     // The channel first: its decimal places are those the levels are shown in.
-    if (ChannelListAlarm) (void)ChannelListAlarm->Set_Selected_Index(record.Channel_Index);
-    if (AlarmType) (void)AlarmType->Set_Selected_Index(record.Alarm_Type);
-    const auto level = [this](const std::shared_ptr<TextBox>& box, float value) {
-        if (box) box->Set_Text(data_range::Range_Text(value, m_i32ChannelDecimalPlaces));
+    select(ChannelListAlarm, record.Channel_Index);
+    select(AlarmType, record.Alarm_Type);
+    // In the two places the settings keep and the alarm list shows; the box's filter then cuts
+    // them to the channel's places, as it cuts what the operator types.
+    const auto level = [](const std::shared_ptr<TextBox>& box, float value) {
+        if (box) box->Set_Text(data_range::Range_Text(value, Stored_Places));
     };
     if (record.Alarm_Type == 0 || record.Alarm_Type == 2 || record.Alarm_Type == 3)
         level(AlarmHighThreshold, record.Upper_Limit);

@@ -2,8 +2,8 @@
 
 // The alarm editor: one alarm of one channel (channel, detection type, thresholds, hysteresis,
 // output line and the actions on alarm). The same page adds and edits; it stores nothing
-// itself: the home page fills it (BindData, FillDetails) and on Save takes its record
-// (Collect_Record), checked by the page.
+// itself: the home page offers it the channels (BindData), on Edit hands it the stored alarm
+// (Load_Record) and on Save takes its record (Collect_Record), checked by the page.
 //
 // UI thread only.
 
@@ -53,23 +53,18 @@ public:
     void Set_Captions();
 
     void BindData() override;
-    void FillDetails(const std::wstring& channel_name, const std::wstring& detection,
-                     const std::wstring& threshold, const std::wstring& hysteresis, std::uint8_t screenshot,
-                     std::uint8_t email, std::uint8_t buzzer, std::uint8_t indicator,
-                     const std::wstring& latched, const std::wstring& sensor_check,
-                     const std::wstring& output) override;
     int Get_Channel_Count() const override;
     // The ChannenlNum of the first channel row of that exact name; empty when none has it.
     std::wstring Get_Channel_Number(const std::wstring& channel_name) const;
     std::wstring Get_Alarm_Output() const override { return m_AlarmOutput; }
-    void Set_Check_Box(std::uint8_t flag, const std::shared_ptr<platform::xaml::CheckBox>& box);
 
     // ---- What the home page calls ----
     void Set_Title(const std::wstring& text);
     void Enable_Channel_List(bool enabled);
     // A stored alarm on the page: its channel by position, its type, the levels that type uses and
-    // the hysteresis in the channel's decimal places, its output and its actions.
-    void Load_Record(const Param_Store::Alarm_Parameters& record);
+    // the hysteresis in the channel's decimal places, its output and its actions. A channel, type
+    // or output that the lists do not offer leaves its list as it is.
+    void Load_Record(const Param_Store::Alarm_Parameters& record) override;
     // The entries checked against the channel's display range. An open-sensor alarm has no
     // hysteresis: its box is set to "0" first.
     Alarm_Entry Collect_Record();
@@ -104,16 +99,6 @@ private:
 // The stored detection texts by their index in AlarmType.
 inline constexpr const wchar_t* Alarm_Detection_Texts[] = {L"High", L"Low", L"Window In", L"Window Out",
                                                            L"Open Sensor"};
-
-// A threshold text of the alarm list split into the two boxes by its detection: a window's
-// "low - high" at the first '-' after the first character (a sign in front of either value
-// stays with it); "High" all into the high box; anything else all into the low box. A window
-// without a separator keeps the whole text low.
-struct Threshold_Split {
-    std::wstring low, high;
-    bool low_set = false, high_set = false;
-};
-Threshold_Split Split_Alarm_Threshold(const std::wstring& detection, const std::wstring& threshold);
 
 // The threshold column of an alarm row for a window detection, low level first: the one form of
 // the loaded rows and of the rows the alarm editor adds or edits.

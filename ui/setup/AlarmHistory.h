@@ -11,6 +11,7 @@
 #include "platform/xaml/Items.h"
 #include "platform/xaml/UserControl.h"
 #include "ui/app/Kavri_Page.h"
+#include "ui/core/List_Page.h"
 #include "ui/core/Page_Help.h"
 
 // clang-format off
@@ -19,17 +20,19 @@
     X(ListBox, AlarmHistoryList) X(ScrollViewer, HelpScreen)
 // clang-format on
 
-class AlarmHistory : public Editor_Page<AlarmHistory>, public Page_Help<AlarmHistory> {
+class AlarmHistory : public Editor_Page<AlarmHistory>,
+                     public List_Page<AlarmHistory>,
+                     public Page_Help<AlarmHistory> {
 public:
     static constexpr std::wstring_view Markup = L"AlarmHistory.xaml";
 
     [[nodiscard]] platform::xaml::HRESULT OnLoaded() { return InitializeComponent(); }
     [[nodiscard]] platform::xaml::HRESULT InitializeComponent();
 
-    // ---- What the home page calls ----
-    void Enable_List(bool enabled);
-    // The rows shown are the context's history collection.
-    void Show_Rows(std::shared_ptr<platform::xaml::Property_Bag> context);
-
     ALARMHISTORY_ELEMENTS(PAGE_ELEMENT_MEMBER)
+
+    // No header box: the home page reaches the list and the help through `List_Page`.
+    static constexpr List_Elements<AlarmHistory> List_Parts() {
+        return {nullptr, &AlarmHistory::AlarmHistoryList};
+    }
 };

@@ -1,7 +1,6 @@
 #include "ui/setup/AlarmSettings.h"
 
 #include "common/Named_Objects.h"
-#include "platform/kernel/Named_Event.h"
 #include "ui/core/Page_Captions.h"
 #include "ui/core/Row_Models.h"
 #include "ui/core/Utility_Manager.h"
@@ -35,42 +34,7 @@ void AlarmSettings::Set_Captions() {
 }
 
 void AlarmSettings::SelectAllAlarm_Click() {
-    if (!SelectAllAlarm) return;
-    const bool state = SelectAllAlarm->Get_Is_Checked();
     const auto main = Setup_Home_Of();
-    const auto& rows = main ? main->m_pAlarmCollection : nullptr;
-    const std::size_t n = rows ? (*rows)->Size() : 0;
-    // Past the row's own check rule (which counts one row at a time and signals per row): the
-    // count is set for the whole list afterwards and the event once.
-    for (std::size_t i = 0; i < n; ++i) (void)(*rows)->Get(i)->Set_Property(L"AlarmSelected", state);
-    ::AlarmSetting::Set_Checked_Count(state ? static_cast<std::int32_t>(n) : 0);
-    auto event = platform::Named_Event::Create_Or_Open(named_objects::Alarm_Select_Event);
-    (void)event.Set();
-}
-
-void AlarmSettings::Enable_List(bool enabled) {
-    Enable_Select_All(enabled);
-    if (Alarms) Alarms->Set_Is_Enabled(enabled);
-}
-
-void AlarmSettings::Enable_Select_All(bool enabled) {
-    if (SelectAllAlarm) SelectAllAlarm->Set_Is_Enabled(enabled);
-}
-
-void AlarmSettings::Check_Select_All(bool checked) {
-    if (SelectAllAlarm) SelectAllAlarm->Set_Is_Checked(checked);
-}
-
-void AlarmSettings::Show_Rows(std::shared_ptr<platform::xaml::Property_Bag> context) {
-    if (Alarms) Alarms->Set_Data_Context(std::move(context));
-}
-
-int AlarmSettings::Rows_Shown() const { return Alarms ? static_cast<int>(Alarms->Item_Count()) : 0; }
-
-std::shared_ptr<platform::xaml::Observable_Collection_Base> AlarmSettings::Rows() const {
-    return Alarms ? Alarms->Get_Items_Source() : nullptr;
-}
-
-void AlarmSettings::Scroll_To(int row) {
-    if (Alarms) (void)Alarms->Scroll_Into_View(row);
+    (void)Check_Every_Row(main ? main->m_pAlarmCollection : nullptr, L"AlarmSelected",
+                          named_objects::Alarm_Select_Event);
 }

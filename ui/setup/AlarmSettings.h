@@ -2,7 +2,8 @@
 
 // The alarm table: every configured alarm with its check box, status and settings, and a
 // header box that checks or clears every row. The rows live in the home page's alarm
-// collection; the home page's alarm toolbar adds, edits, enables, disables and deletes them.
+// collection; the home page's alarm toolbar adds, edits, enables, disables and deletes them, and
+// reaches the list through its operations (`List_Page`).
 //
 // UI thread only.
 
@@ -12,6 +13,7 @@
 #include "platform/xaml/Items.h"
 #include "platform/xaml/UserControl.h"
 #include "ui/app/Kavri_Page.h"
+#include "ui/core/List_Page.h"
 #include "ui/core/Page_Help.h"
 
 // clang-format off
@@ -23,7 +25,9 @@
     X(TextBlock, AlarmStatus) X(TextBlock, AlarmTable) X(TextBlock, AlarmToolbar) X(TextBlock, ToolbarList)
 // clang-format on
 
-class AlarmSettings : public Editor_Page<AlarmSettings>, public Page_Help<AlarmSettings> {
+class AlarmSettings : public Editor_Page<AlarmSettings>,
+                      public List_Page<AlarmSettings>,
+                      public Page_Help<AlarmSettings> {
 public:
     static constexpr std::wstring_view Markup = L"AlarmSettings.xaml";
 
@@ -36,18 +40,9 @@ public:
     // class-wide count set for the whole list and "AlarmSelectEvent" set once.
     void SelectAllAlarm_Click();
 
-    // ---- What the home page calls ----
-    // The header box and the rows take touches (false while a delete question is open).
-    void Enable_List(bool enabled);
-    void Enable_Select_All(bool enabled);
-    void Check_Select_All(bool checked);
-    // The rows shown are the context's collection.
-    void Show_Rows(std::shared_ptr<platform::xaml::Property_Bag> context);
-    int Rows_Shown() const;
-    // The rows as the list shows them; empty before the list has any.
-    std::shared_ptr<platform::xaml::Observable_Collection_Base> Rows() const;
-    // The row at `row` scrolled into view; a row past either end brings nothing into view.
-    void Scroll_To(int row);
-
     ALARMSETTINGS_ELEMENTS(PAGE_ELEMENT_MEMBER)
+
+    static constexpr List_Elements<AlarmSettings> List_Parts() {
+        return {&AlarmSettings::SelectAllAlarm, &AlarmSettings::Alarms};
+    }
 };

@@ -1,12 +1,15 @@
 #pragma once
 
 // What the home page calls on the alarm editor and on the display-group editor: each page's
-// narrow face, reached through the page the home page holds by its class. On Save the home page
-// takes the alarm editor's record from the page (`AddAlarm::Collect_Record`).
+// narrow face, reached through the page the home page holds by its class. Edit hands the alarm
+// editor the stored record; on Save the home page takes the editor's record from the page
+// (`AddAlarm::Collect_Record`).
 
 #include <array>
 #include <cstdint>
 #include <string>
+
+#include "settings/channels/Alarm_Parameters.h"
 
 // `AddAlarm`: the alarm editor.
 class Alarm_Editor_Page {
@@ -14,12 +17,8 @@ public:
     virtual ~Alarm_Editor_Page() = default;
     // Offers the home page's channels and selects the first.
     virtual void BindData() = 0;
-    // Shows a stored alarm as the alarm list's row holds it; flags show as checked only when 1.
-    virtual void FillDetails(const std::wstring& channel_name, const std::wstring& detection,
-                             const std::wstring& threshold, const std::wstring& hysteresis,
-                             std::uint8_t screenshot, std::uint8_t email, std::uint8_t buzzer,
-                             std::uint8_t indicator, const std::wstring& latched,
-                             const std::wstring& sensor_check, const std::wstring& output) = 0;
+    // Shows a stored alarm, as Edit opens it.
+    virtual void Load_Record(const Param_Store::Alarm_Parameters& record) = 0;
     virtual int Get_Channel_Count() const = 0;
     // "None" or "1" to "4".
     virtual std::wstring Get_Alarm_Output() const = 0;

@@ -77,8 +77,63 @@ protected:
         }
     }
 
+    // Channels 0 to `channels` - 1 stored, and then the alarms as the settings keep their texts,
+    // each on the channel paired with it.
+    static void Store_Alarms(int channels, const std::vector<std::pair<int, const wchar_t*>>& alarms) {
+        Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
+        Param_Store::Channel_Parameters channel;
+        channel.Channel_Type = 1;
+        channel.Input_Type = 2;
+        channel.Decimal_Places = 2;
+        channel.Input_Range_Low = -10;
+        channel.Input_Range_High = 10;
+        for (int i = 0; i < channels; ++i) {
+            channel.Channel_Number = i;
+            ASSERT_EQ(mapper->Channel_Param_Set(channel, -1), 0);
+        }
+        for (const auto& [on, text] : alarms) {
+            Param_Store::Alarm_Parameters stored;
+            ASSERT_TRUE(Param_Store::Parse_Alarm_Text(text, stored)) << platform::To_Utf8(text);
+            stored.Channel_Index = on;
+            stored.Channel_Number = on;
+            ASSERT_EQ(mapper->Alarm_Param_Set(stored, -1), 0);
+        }
+    }
+
     std::shared_ptr<Property_Bag> Alarm_Row(std::size_t i) const {
         return (*page->m_pAlarmCollection)->Get(i);
+    }
+
+    // A stored alarm as the editor shows it and gives it back.
+    struct Stored_Alarm {
+        const char* what;
+        int channel;
+        // Flags buzzer, latch, screenshot, sensor check, mail, enable; output; type; hysteresis;
+        // low; high; slot.
+        const wchar_t* stored;
+        const wchar_t* threshold;  // the alarm list's column
+        const wchar_t* low_box;
+        const wchar_t* high_box;
+        const wchar_t* hysteresis_box;
+        const wchar_t* output;
+    };
+
+    // The editor's boxes show the alarm, and its record is the stored one (channel "Ch<n>").
+    static void Expect_Shown_And_Collected(const std::shared_ptr<AddAlarm>& editor, const Stored_Alarm& c) {
+        Test_Driver driver(editor);
+        EXPECT_EQ(driver.Read(L"AlarmLowThreshold", "Text"), c.low_box);
+        EXPECT_EQ(driver.Read(L"AlarmHighThreshold", "Text"), c.high_box);
+        EXPECT_EQ(driver.Read(L"AlarmHysteresis", "Text"), c.hysteresis_box);
+        const Alarm_Entry entry = editor->Collect_Record();
+        EXPECT_EQ(entry.refusal, nullptr);
+        EXPECT_EQ(Param_Store::Alarm_Text(entry.record), c.stored);
+        EXPECT_EQ(entry.record.Channel_Index, c.channel);
+        EXPECT_EQ(entry.record.Unused_Flag, entry.record.Latch);
+        EXPECT_EQ(entry.channel_name, L"Ch" + std::to_wstring(c.channel + 1));
+        EXPECT_EQ(entry.channel_number, L"CH" + std::to_wstring(c.channel + 1));
+        EXPECT_EQ(entry.detection, Alarm_Detection_Texts[entry.record.Alarm_Type]);
+        EXPECT_EQ(entry.threshold, c.threshold);
+        EXPECT_EQ(entry.output, c.output);
     }
 
     static bool Seen(const std::shared_ptr<Element>& element) {
@@ -147,45 +202,22 @@ TEST_F(Alarm_Pages, EachDetectionTypeShowsTheFieldsItUses) {
     }
 }
 
-TEST_F(Alarm_Pages, ThresholdTextsGoToTheBoxesOfTheirDetection) {
-    struct Case {
-        const wchar_t* detection;
-        const wchar_t* threshold;
-        const wchar_t* low;  // nullptr: the box is not written
-        const wchar_t* high;
-    };
-    const Case cases[] = {
-        {L"High", L"12.50", nullptr, L"12.50"},
-        {L"High", L"-3.00 - 5.00", nullptr, L"-3.00 - 5.00"},
-        {L"Low", L"-7.25", L"-7.25", nullptr},
-        {L"Window In", L"1.00 - 2.00", L"1.00 ", L" 2.00"},
-        {L"Window Out", L"-10.50 - -2.00", L"-10.50 ", L" -2.00"},
-        {L"Window In", L"-4.00-6.00", L"-4.00", L"6.00"},
-        {L"Window Out", L"5.00", L"5.00", nullptr},
-        {L"Open Sensor", L"N/A", L"N/A", nullptr},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(platform::To_Utf8(std::wstring(c.detection) + L" " + c.threshold));
-        const Threshold_Split split = Split_Alarm_Threshold(c.detection, c.threshold);
-        EXPECT_EQ(split.low_set, c.low != nullptr);
-        EXPECT_EQ(split.high_set, c.high != nullptr);
-        EXPECT_EQ(split.low, c.low ? c.low : L"");
-        EXPECT_EQ(split.high, c.high ? c.high : L"");
-    }
-}
-
-TEST_F(Alarm_Pages, FillDetailsShowsAStoredWindowAlarmWithItsNegativeLowAndItsOutput) {
+TEST_F(Alarm_Pages, AStoredWindowAlarmShowsWithItsNegativeLowAndItsOutput) {
     ASSERT_NO_FATAL_FAILURE(Add_Channels({0, 2}));
     const auto editor = Open_Editor();
     ASSERT_TRUE(editor);
     editor->BindData();
-    editor->FillDetails(L"Ch2", L"Window Out", L"-10.50 - 20.25", L"1.50", 1, 1, 0, 1, L"Y", L"N", L"3");
+    // Screenshot and mail, latched, on output 3; a window out from -10.5 to 20.25, hysteresis 1.5.
+    Param_Store::Alarm_Parameters record;
+    ASSERT_TRUE(Param_Store::Parse_Alarm_Text(L"011010,3,3,1.50,-10.50,20.25,0", record));
+    record.Channel_Index = 1;
+    editor->Load_Record(record);
+    Test_Driver driver(editor);
     EXPECT_EQ(editor->ChannelListAlarm->Get_Selected_Index(), 1);
     EXPECT_EQ(editor->AlarmType->Get_Selected_Index(), 3);
-    // The boxes' filters drop the blanks around the separator.
-    EXPECT_EQ(editor->AlarmLowThreshold->Get_Text(), L"-10.50");
-    EXPECT_EQ(editor->AlarmHighThreshold->Get_Text(), L"20.25");
-    EXPECT_EQ(editor->AlarmHysteresis->Get_Text(), L"1.50");
+    EXPECT_EQ(driver.Read(L"AlarmLowThreshold", "Text"), L"-10.50");
+    EXPECT_EQ(driver.Read(L"AlarmHighThreshold", "Text"), L"20.25");
+    EXPECT_EQ(driver.Read(L"AlarmHysteresis", "Text"), L"1.50");
     EXPECT_TRUE(editor->AlarmScreenshot->Get_Is_Checked());
     EXPECT_TRUE(editor->AlarmEmail->Get_Is_Checked());
     EXPECT_FALSE(editor->AlarmBuzzer->Get_Is_Checked());
@@ -193,12 +225,16 @@ TEST_F(Alarm_Pages, FillDetailsShowsAStoredWindowAlarmWithItsNegativeLowAndItsOu
     EXPECT_FALSE(editor->AlarmSensorCheck->Get_Is_Checked());
     EXPECT_TRUE(editor->AlarmOutput3->Get_Is_Checked());
     EXPECT_EQ(editor->Get_Alarm_Output(), L"3");
-    // Texts that match nothing leave their controls as they are.
-    editor->FillDetails(L"Nobody", L"Sideways", L"", L"1.50", 2, 0, 1, 0, L"N", L"Y", L"7");
+    // A channel, type or output the lists do not offer leaves them as they are; the flags follow
+    // the record.
+    ASSERT_TRUE(Param_Store::Parse_Alarm_Text(L"100100,7,9,1.50,0.00,0.00,0", record));
+    record.Channel_Index = 5;
+    editor->Load_Record(record);
     EXPECT_EQ(editor->ChannelListAlarm->Get_Selected_Index(), 1);
     EXPECT_EQ(editor->AlarmType->Get_Selected_Index(), 3);
     EXPECT_EQ(editor->Get_Alarm_Output(), L"3");
-    EXPECT_FALSE(editor->AlarmScreenshot->Get_Is_Checked()) << "a flag shows only when it is 1";
+    EXPECT_FALSE(editor->AlarmScreenshot->Get_Is_Checked());
+    EXPECT_TRUE(editor->AlarmBuzzer->Get_Is_Checked());
     EXPECT_TRUE(editor->AlarmSensorCheck->Get_Is_Checked());
 }
 
@@ -206,29 +242,18 @@ TEST_F(Alarm_Pages, FillDetailsShowsAStoredWindowAlarmWithItsNegativeLowAndItsOu
 // as it was, with the texts of the alarm list's row; levels and hysteresis show in the channel's
 // decimal places.
 TEST_F(Alarm_Pages, TheEditorCollectsTheRecordItLoaded) {
-    struct Case {
-        const char* what;
-        int channel;
-        // Flags buzzer, latch, screenshot, sensor check, mail, enable; output; type; hysteresis;
-        // low; high; slot.
-        const wchar_t* stored;
-        const wchar_t* threshold;
-        const wchar_t* low_box;
-        const wchar_t* high_box;
-        const wchar_t* output;
-    };
-    const Case cases[] = {
-        {"high on output 1", 0, L"001000,1,0,0.50,0.00,12.50,0", L"12.50", L"", L"12.50", L"1"},
-        {"low, negative, every action", 1, L"111110,0,1,2.00,-7.00,0.00,0", L"-7", L"-7", L"", L"None"},
+    const Stored_Alarm cases[] = {
+        {"high on output 1", 0, L"001000,1,0,0.50,0.00,12.50,0", L"12.50", L"", L"12.50", L"0.50", L"1"},
+        {"low, negative, every action", 1, L"111110,0,1,2.00,-7.00,0.00,0", L"-7", L"-7", L"", L"2", L"None"},
         {"window in on output 4", 0, L"100000,4,2,0.00,-10.50,20.25,0", L"-10.50 - 20.25", L"-10.50",
-         L"20.25", L"4"},
+         L"20.25", L"0.00", L"4"},
         {"window out up to the range's ends, latched", 0, L"010010,2,3,20.00,-50.00,150.00,0",
-         L"-50.00 - 150.00", L"-50.00", L"150.00", L"2"},
+         L"-50.00 - 150.00", L"-50.00", L"150.00", L"20.00", L"2"},
         {"open sensor has neither level nor hysteresis", 1, L"000100,3,4,0.00,0.00,0.00,0", L"N/A", L"", L"",
-         L"3"},
+         L"0", L"3"},
     };
     ASSERT_NO_FATAL_FAILURE(Add_Channels({2, 0}));
-    for (const Case& c : cases) {
+    for (const Stored_Alarm& c : cases) {
         SCOPED_TRACE(c.what);
         // Every record on a fresh editor, as Edit opens one.
         const auto editor = Open_Editor();
@@ -238,19 +263,7 @@ TEST_F(Alarm_Pages, TheEditorCollectsTheRecordItLoaded) {
         ASSERT_TRUE(Param_Store::Parse_Alarm_Text(c.stored, record));
         record.Channel_Index = c.channel;
         editor->Load_Record(record);
-        Test_Driver driver(editor);
-        EXPECT_EQ(driver.Read(L"AlarmLowThreshold", "Text"), c.low_box);
-        EXPECT_EQ(driver.Read(L"AlarmHighThreshold", "Text"), c.high_box);
-        const Alarm_Entry entry = editor->Collect_Record();
-        EXPECT_EQ(entry.refusal, nullptr);
-        EXPECT_EQ(Param_Store::Alarm_Text(entry.record), c.stored);
-        EXPECT_EQ(entry.record.Channel_Index, c.channel);
-        EXPECT_EQ(entry.record.Unused_Flag, entry.record.Latch);
-        EXPECT_EQ(entry.channel_name, L"Ch" + std::to_wstring(c.channel + 1));
-        EXPECT_EQ(entry.channel_number, L"CH" + std::to_wstring(c.channel + 1));
-        EXPECT_EQ(entry.detection, Alarm_Detection_Texts[entry.record.Alarm_Type]);
-        EXPECT_EQ(entry.threshold, c.threshold);
-        EXPECT_EQ(entry.output, c.output);
+        Expect_Shown_And_Collected(editor, c);
     }
 }
 
@@ -377,15 +390,7 @@ TEST_F(Alarm_Pages, SelectAllChecksEveryRowAndSetsTheCountForTheWholeList) {
 TEST_F(Alarm_Pages, DisableTellsTheEngineTheCheckedAlarmsInOrderAndClearsTheirIndication) {
     ASSERT_NO_FATAL_FAILURE(Add_Channels({2}));
     Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
-    Param_Store::Channel_Parameters channel;
-    channel.Channel_Type = 1;
-    channel.Input_Type = 2;
-    channel.Decimal_Places = 2;
-    channel.Input_Range_Low = -10;
-    channel.Input_Range_High = 10;
-    ASSERT_EQ(mapper->Channel_Param_Set(channel, -1), 0);
-    channel.Channel_Number = 1;
-    ASSERT_EQ(mapper->Channel_Param_Set(channel, -1), 0);
+    ASSERT_NO_FATAL_FAILURE(Store_Alarms(2, {}));
     // Two alarms a channel.
     for (int i = 0; i < 4; ++i) {
         Param_Store::Alarm_Parameters stored;
@@ -452,6 +457,8 @@ TEST_F(Alarm_Pages, DisableTellsTheEngineTheCheckedAlarmsInOrderAndClearsTheirIn
 
 TEST_F(Alarm_Pages, EditFillsTheEditorFromTheFirstCheckedRowOrFromNone) {
     ASSERT_NO_FATAL_FAILURE(Add_Channels({2, 2}));
+    ASSERT_NO_FATAL_FAILURE(
+        Store_Alarms(1, {{0, L"100000,0,0,0.50,0.00,10.00,0"}, {0, L"100000,4,0,0.50,0.00,10.00,0"}}));
     ASSERT_NO_FATAL_FAILURE(Add_Alarm_Rows({{L"None", false}, {L"4", false}}));
     (void)page->ShowAlarm_Click(page->ShowAlarm.get(), &args);
     ASSERT_TRUE(page->pAlarmSettings);
@@ -476,6 +483,56 @@ TEST_F(Alarm_Pages, EditFillsTheEditorFromTheFirstCheckedRowOrFromNone) {
     (void)page->AddAlarm_Click(page->AddAlarm.get(), &args);
     EXPECT_EQ(page->isAlarmEdit.load(), 0);
     EXPECT_EQ(page->pAddAlarm->Find<TextBlock>(L"textBlock")->Get_Text(), L"Add Alarm");
+}
+
+// Edit shows the stored alarm of the checked row, whatever the row's texts say, and Save would
+// write it back as it was: an alarm of each kind the editor shows differently, on channels of
+// 0 to 3 decimal places (the settings keep two; a box shows at most its channel's).
+TEST_F(Alarm_Pages, EditShowsTheStoredAlarmOfEachKindAndCollectsItBackUnchanged) {
+    // In the settings' order: by channel, two alarms at most on each.
+    const Stored_Alarm cases[] = {
+        {"high with mail on output 1", 0, L"000010,1,0,0.50,0.00,12.50,0", L"12.50", L"", L"12.50", L"0.50",
+         L"1"},
+        {"window out up to the range's ends, sensor check, output 2", 0, L"000100,2,3,0.25,-50.00,150.00,0",
+         L"-50.00 - 150.00", L"-50.00", L"150.00", L"0.25", L"2"},
+        {"low, negative, latched with the buzzer, no output", 1, L"110000,0,1,2.00,-7.00,0.00,0", L"-7",
+         L"-7", L"", L"2", L"None"},
+        {"window in with a screenshot on output 4", 2, L"001000,4,2,1.50,-10.50,20.20,0", L"-10.5 - 20.2",
+         L"-10.5", L"20.2", L"1.5", L"4"},
+        {"open sensor with every action on output 3", 3, L"111110,3,4,0.00,0.00,0.00,0", L"N/A", L"", L"",
+         L"0.00", L"3"},
+        {"high on a channel of three places, without mail", 3, L"010000,0,0,0.75,0.00,1.23,0", L"1.23", L"",
+         L"1.23", L"0.75", L"None"},
+    };
+    ASSERT_NO_FATAL_FAILURE(Add_Channels({2, 0, 1, 3}));
+    std::vector<std::pair<int, const wchar_t*>> stored;
+    for (const Stored_Alarm& c : cases) stored.emplace_back(c.channel, c.stored);
+    ASSERT_NO_FATAL_FAILURE(Store_Alarms(4, stored));
+    Param_Store::Alarm_Parameter_List list;
+    (void)Configuration_Setting_Mapper::get_Instance()->Alarm_Parameter_List_Get(list);
+    ASSERT_EQ(list.Count, static_cast<std::int32_t>(std::size(cases)));
+    // The rows' texts are all another alarm's: the editor must not take them.
+    ASSERT_NO_FATAL_FAILURE(
+        Add_Alarm_Rows(std::vector<std::pair<std::wstring, bool>>(std::size(cases), {L"2", false})));
+    (void)page->ShowAlarm_Click(page->ShowAlarm.get(), &args);
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const Stored_Alarm& c = cases[k];
+        SCOPED_TRACE(c.what);
+        // The settings hold the alarm as the table has it, in its slot on the channel.
+        Param_Store::Alarm_Parameters held = list.Records[k];
+        held.Alarm_Slot = 0;
+        ASSERT_EQ(Param_Store::Alarm_Text(held), c.stored);
+        ASSERT_EQ(held.Channel_Index, c.channel);
+        ASSERT_EQ(Alarm_Row(k)->Set_Value(L"AlarmSelected", true), S_OK);
+        (void)page->EditAlarm_Click(page->EditAlarm.get(), &args);
+        EXPECT_EQ(page->editAlarmIndex.load(), static_cast<int>(k));
+        const auto editor = page->pAddAlarm;
+        ASSERT_TRUE(editor);
+        Expect_Shown_And_Collected(editor, c);
+        (void)page->Cancel_Click(page->Cancel.get(), &args);
+        EXPECT_FALSE(page->pAddAlarm);
+        ASSERT_EQ(Alarm_Row(k)->Set_Value(L"AlarmSelected", false), S_OK);
+    }
 }
 
 TEST_F(Alarm_Pages, DeleteHoldsTheListsUntilCancelAndBackUnchecksEveryRow) {

@@ -1,7 +1,6 @@
 #include "ui/setup/ChannelList.h"
 
 #include "common/Named_Objects.h"
-#include "platform/kernel/Named_Event.h"
 #include "ui/core/Page_Captions.h"
 #include "ui/core/Row_Models.h"
 #include "ui/core/Utility_Manager.h"
@@ -32,40 +31,7 @@ void ChannelList::Set_Captions() {
 }
 
 void ChannelList::SelectAllChannels_Click() {
-    if (!SelectAllChannels) return;
-    const bool state = SelectAllChannels->Get_Is_Checked();
     const auto main = Setup_Home_Of();
-    const auto& rows = main ? main->m_pChannelCollection : nullptr;
-    const std::size_t n = rows ? (*rows)->Size() : 0;
-    for (std::size_t i = 0; i < n; ++i) (void)(*rows)->Get(i)->Set_Property(L"Selected", state);
-    InputChannel::Set_Checked_Count(state ? static_cast<std::int32_t>(n) : 0);
-    auto event = platform::Named_Event::Create_Or_Open(named_objects::Channel_Select_Event);
-    (void)event.Set();
-}
-
-void ChannelList::Show_Rows(std::shared_ptr<platform::xaml::Property_Bag> context) {
-    if (Channels) Channels->Set_Data_Context(std::move(context));
-}
-
-void ChannelList::Enable_List(bool enabled) {
-    Enable_Select_All(enabled);
-    if (Channels) Channels->Set_Is_Enabled(enabled);
-}
-
-void ChannelList::Enable_Select_All(bool enabled) {
-    if (SelectAllChannels) SelectAllChannels->Set_Is_Enabled(enabled);
-}
-
-void ChannelList::Check_Select_All(bool checked) {
-    if (SelectAllChannels) SelectAllChannels->Set_Is_Checked(checked);
-}
-
-int ChannelList::Row_Count() const { return Channels ? static_cast<int>(Channels->Item_Count()) : 0; }
-
-void ChannelList::Scroll_To_Top() {
-    if (Channels) (void)Channels->Scroll_To_Vertical_Offset(0.0);
-}
-
-void ChannelList::Scroll_To_Row(int row) {
-    if (Channels) (void)Channels->Scroll_Into_View(row);
+    (void)Check_Every_Row(main ? main->m_pChannelCollection : nullptr, L"Selected",
+                          named_objects::Channel_Select_Event);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // Every configured channel, one row each with its check box, and a header box that checks or
-// clears every row. The rows are the home page's channel collection.
+// clears every row. The rows are the home page's channel collection; the home page reaches the
+// list through its operations (`List_Page`).
 //
 // UI thread only.
 
@@ -11,6 +12,7 @@
 #include "platform/xaml/Items.h"
 #include "platform/xaml/UserControl.h"
 #include "ui/app/Kavri_Page.h"
+#include "ui/core/List_Page.h"
 #include "ui/core/Page_Help.h"
 
 // clang-format off
@@ -20,7 +22,9 @@
     X(TextBlock, DisplayRange_Label) X(TextBlock, Average_Label) X(ListBox, Channels) X(ScrollViewer, HelpScreen)
 // clang-format on
 
-class ChannelList : public Editor_Page<ChannelList>, public Page_Help<ChannelList> {
+class ChannelList : public Editor_Page<ChannelList>,
+                    public List_Page<ChannelList>,
+                    public Page_Help<ChannelList> {
 public:
     static constexpr std::wstring_view Markup = L"ChannelList.xaml";
 
@@ -32,17 +36,13 @@ public:
     // whole list and "ChannelSelectEvent" set once.
     void SelectAllChannels_Click();
 
-    // ---- Operations of the home page ----
-    // The rows shown: the home page's channel list context.
-    void Show_Rows(std::shared_ptr<platform::xaml::Property_Bag> context);
-    // The header box and the rows taking touches, or not (while a delete question is open).
-    void Enable_List(bool enabled);
-    void Enable_Select_All(bool enabled);
-    // The header box's mark set without its click: the rows stay as they are.
-    void Check_Select_All(bool checked);
-    [[nodiscard]] int Row_Count() const;
-    void Scroll_To_Top();
-    void Scroll_To_Row(int row);
+    // ---- The names the channel list's buttons call ----
+    [[nodiscard]] int Row_Count() const { return Rows_Shown(); }
+    void Scroll_To_Row(int row) { Scroll_To(row); }
 
     CHANNELLIST_ELEMENTS(PAGE_ELEMENT_MEMBER)
+
+    static constexpr List_Elements<ChannelList> List_Parts() {
+        return {&ChannelList::SelectAllChannels, &ChannelList::Channels};
+    }
 };

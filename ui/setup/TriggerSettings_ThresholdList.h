@@ -2,7 +2,8 @@
 
 // The list of the channel thresholds of the start or of the stop trigger: one row per threshold
 // with its check box, and a header box that checks or clears every row. The rows live in the
-// home page's collections; the home page's threshold toolbar adds, edits and deletes them.
+// home page's collections; the home page's threshold toolbar adds, edits and deletes them, and
+// reaches the list through its operations (`List_Page`).
 //
 // UI thread only.
 
@@ -12,6 +13,7 @@
 #include "platform/xaml/Items.h"
 #include "platform/xaml/UserControl.h"
 #include "ui/app/Kavri_Page.h"
+#include "ui/core/List_Page.h"
 #include "ui/core/Page_Help.h"
 
 // clang-format off
@@ -24,6 +26,7 @@
 // clang-format on
 
 class TriggerSettings_ThresholdList : public Editor_Page<TriggerSettings_ThresholdList>,
+                                      public List_Page<TriggerSettings_ThresholdList>,
                                       public Page_Help<TriggerSettings_ThresholdList> {
 public:
     static constexpr std::wstring_view Markup = L"TriggerSettings_ThresholdList.xaml";
@@ -35,18 +38,16 @@ public:
     // The header box: checks or clears every row of the list shown.
     void multiThresholdSelect_Click();
 
-    // ---- What the home page calls ----
-    // The header box and the rows take touches (false while a delete question is open).
-    void Enable_List(bool enabled);
-    void Check_Select_All(bool checked);
-    // The rows shown are the context's collection.
-    void Show_Rows(std::shared_ptr<platform::xaml::Property_Bag> context);
-    int Rows_Shown() const;
-    // The row at `row` scrolled into view; a row past either end brings nothing into view.
-    void Scroll_To(int row);
     // The position of the first row shown whose "ThresholdSelected" is set, with the row; -1 and
     // empty when none is.
-    std::pair<int, std::shared_ptr<platform::xaml::Property_Bag>> First_Checked_Row() const;
+    std::pair<int, std::shared_ptr<platform::xaml::Property_Bag>> First_Checked_Row() const {
+        return List_Page::First_Checked_Row(L"ThresholdSelected");
+    }
 
     THRESHOLDLIST_ELEMENTS(PAGE_ELEMENT_MEMBER)
+
+    static constexpr List_Elements<TriggerSettings_ThresholdList> List_Parts() {
+        return {&TriggerSettings_ThresholdList::multiThresholdSelect,
+                &TriggerSettings_ThresholdList::ThresholdList};
+    }
 };
