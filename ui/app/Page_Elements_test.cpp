@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "platform/xaml/Application.h"
 #include "platform/xaml/Controls.h"
 #include "ui/app/Kavri_Page.h"
@@ -160,6 +164,103 @@ TEST(Page_Frame, APageMadeBoundKeepsAFailedBindingAsItsResultAndAMarkupTextThatC
     EXPECT_FALSE(page->Go);
 
     EXPECT_FALSE(Framed_Page<Load_Step::Creation>::Create_From_Markup("<UserControl"));
+}
+
+// ---- What an element shows or holds ----
+
+// clang-format off
+#define HELD_PAGE_ELEMENTS(X) \
+    X(Grid, Shown) X(Grid, Hidden) X(TextBox, Entry) X(PasswordBox, Secret) X(ComboBox, Units) \
+    X(ComboBox, Unchosen) X(CheckBox, Keep) X(Slider, Level)
+// clang-format on
+
+class Held_Page : public UserControl {
+public:
+    HELD_PAGE_ELEMENTS(PAGE_ELEMENT_MEMBER)
+    void Bind() { (void)BIND_PAGE_ELEMENTS(HELD_PAGE_ELEMENTS); }
+};
+
+// The page with every element, or (empty markup) with none bound, as a page not made yet.
+std::shared_ptr<Held_Page> Held(bool with_elements) {
+    auto page = std::make_shared<Held_Page>();
+    const std::string content = with_elements ? R"(<Grid x:Name="Shown">
+        <Grid x:Name="Hidden" Visibility="Collapsed"/><TextBox x:Name="Entry" Text="12.5 V"/>
+        <PasswordBox x:Name="Secret" Password="pa55"/>
+        <ComboBox x:Name="Units"><ComboBoxItem Content="mV"/><ComboBoxItem Content="V"/>
+          <ComboBoxItem Content="kV"/></ComboBox>
+        <ComboBox x:Name="Unchosen"><ComboBoxItem Content="mV"/></ComboBox>
+        <CheckBox x:Name="Keep" IsChecked="True"/><Slider x:Name="Level" Maximum="100" Value="40"/></Grid>)"
+                                              : "";
+    EXPECT_EQ(page->Load_Markup_Text(std::string(Markup_Head) + content + "</UserControl>"), S_OK)
+        << page->Load_Error();
+    page->Bind();
+    if (page->Units) {
+        EXPECT_TRUE(page->Units->Set_Selected_Index(1));
+    }
+    return page;
+}
+
+std::wstring Number(double value) { return std::to_wstring(static_cast<int>(value)); }
+
+struct Reading {
+    const char* what;
+    std::function<std::wstring(const Held_Page&)> read;
+    std::wstring with_element;  // what the element shows or holds
+    std::wstring missing;       // what a missing element reads as
+};
+
+TEST(Page_Elements, EachReaderGivesWhatTheElementHoldsAndAMissingElementReadsAsNothing) {
+    using namespace page_elements;
+    const std::vector<Reading> readings = {
+        {"shown", [](const Held_Page& p) { return Number(Visible(p.Shown)); }, L"1", L"0"},
+        {"collapsed", [](const Held_Page& p) { return Number(Visible(p.Hidden)); }, L"0", L"0"},
+        {"text box", [](const Held_Page& p) { return Text_Of(p.Entry); }, L"12.5 V", L""},
+        {"password box", [](const Held_Page& p) { return Text_Of(p.Secret); }, L"pa55", L""},
+        {"list's chosen entry", [](const Held_Page& p) { return Text_Of(p.Units); }, L"V", L""},
+        {"list, nothing chosen", [](const Held_Page& p) { return Text_Of(p.Unchosen); }, L"", L""},
+        {"list's chosen position", [](const Held_Page& p) { return Number(Selected_Index(p.Units)); }, L"1",
+         L"-1"},
+        {"position, nothing chosen", [](const Held_Page& p) { return Number(Selected_Index(p.Unchosen)); },
+         L"-1", L"-1"},
+        {"check box", [](const Held_Page& p) { return Number(Is_Checked(p.Keep)); }, L"1", L"0"},
+        {"slider", [](const Held_Page& p) { return Number(Value_Of(p.Level)); }, L"40", L"0"},
+    };
+    const auto page = Held(true);
+    const auto none = Held(false);
+    ASSERT_FALSE(none->Shown);
+    for (const Reading& reading : readings) {
+        EXPECT_EQ(reading.read(*page), reading.with_element) << reading.what;
+        EXPECT_EQ(reading.read(*none), reading.missing) << reading.what;
+    }
+}
+
+struct Writing {
+    const char* what;
+    std::function<void(Held_Page&)> write;
+    std::function<std::wstring(const Held_Page&)> read;
+    std::wstring after;
+};
+
+TEST(Page_Elements,
+     EachWriterSetsTheElementAPositionTheListDoesNotHoldChangesNothingAndAMissingElementIsLeftAlone) {
+    using namespace page_elements;
+    const auto chosen = [](const Held_Page& p) { return Number(Selected_Index(p.Units)); };
+    const std::vector<Writing> writings = {
+        {"choose an entry", [](Held_Page& p) { Select(p.Units, 2); }, chosen, L"2"},
+        {"choose a position not held", [](Held_Page& p) { Select(p.Units, 7); }, chosen, L"1"},
+        {"uncheck", [](Held_Page& p) { Check(p.Keep, false); },
+         [](const Held_Page& p) { return Number(Is_Checked(p.Keep)); }, L"0"},
+        {"move the slider", [](Held_Page& p) { Set_Value(p.Level, 70.0); },
+         [](const Held_Page& p) { return Number(Value_Of(p.Level)); }, L"70"},
+    };
+    for (const Writing& writing : writings) {
+        const auto page = Held(true);
+        writing.write(*page);
+        EXPECT_EQ(writing.read(*page), writing.after) << writing.what;
+        // On a page whose elements are missing the writer has nothing to set, and must not fail.
+        const auto none = Held(false);
+        writing.write(*none);
+    }
 }
 
 }  // namespace

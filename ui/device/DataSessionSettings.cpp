@@ -16,7 +16,10 @@
 #include "ui/device/Device_Page_Support.h"
 
 using device_page::Copy_Units;
-using device_page::Select;
+using page_elements::Check;
+using page_elements::Is_Checked;
+using page_elements::Select;
+using page_elements::Text_Of;
 using platform::xaml::Handler_Result;
 using platform::xaml::HRESULT;
 using platform::xaml::Routed_Event_Args;
@@ -31,10 +34,6 @@ constexpr std::uint32_t Excitation_Pin = 24;
 
 const std::span<const std::wstring_view> Offered_Rates{
     program_tables::Sampling_Rates.data() + data_session::First_Offered_Rate, data_session::Rate_Count};
-
-void Check(ToggleButton* button, bool checked) {
-    if (button) button->Set_Is_Checked(checked);
-}
 
 std::wstring Wide(const char16_t* units, std::size_t capacity) {
     std::wstring text;
@@ -160,12 +159,12 @@ HRESULT DataSessionSettings::LoggingRate_SelectionChanged(Element* sender, Args*
 }
 
 HRESULT DataSessionSettings::FileNaming_SelectionChanged(Element* sender, Args* args) {
-    device_page::Show(FileName.get(), device_page::Selected(FileNaming.get()) == 1);
+    device_page::Show(FileName.get(), page_elements::Selected_Index(FileNaming.get()) == 1);
     return Handler_Result(sender, args);
 }
 
 HRESULT DataSessionSettings::FileLocation_SelectionChanged(Element* sender, Args* args) {
-    const int index = device_page::Selected(FileLocation.get());
+    const int index = page_elements::Selected_Index(FileLocation.get());
     const std::wstring_view folder = data_session::Medium_Folder(index);
     const bool present = folder.empty() || Configuration_Setting_Mapper::get_Instance()->ValidatePath(
                                                std::wstring(folder)) == 1;
@@ -258,8 +257,8 @@ void DataSessionSettings::Load_Record(const Param_Store::Data_Session_Parameters
 }
 
 bool DataSessionSettings::Validate() {
-    if (device_page::Selected(FileNaming.get()) != 1) return true;
-    const std::wstring name = FileNameValue ? FileNameValue->Get_Text() : std::wstring();
+    if (page_elements::Selected_Index(FileNaming.get()) != 1) return true;
+    const std::wstring name = Text_Of(FileNameValue);
     // The log is named by it: the rule of every file name, as a PC's name is held to it.
     const wchar_t* refusal = name.empty() ? L"15201"
                              : !Param_Store::File_Name_Is_Valid(name, data_session::File_Name_Limit)
@@ -271,31 +270,29 @@ bool DataSessionSettings::Validate() {
     return false;
 }
 
-std::wstring DataSessionSettings::Typed_File_Name() const {
-    return FileNameValue ? FileNameValue->Get_Text() : std::wstring{};
-}
+std::wstring DataSessionSettings::Typed_File_Name() const { return Text_Of(FileNameValue); }
 
 Param_Store::Data_Session_Parameters DataSessionSettings::Collect_Record(
     const Param_Store::Data_Session_Parameters& base) const {
     Param_Store::Data_Session_Parameters r = base;
-    r.Sampling_Rate_Index = device_page::Selected(SamplingRate.get());
-    Copy_Units(r.Sampling_Rate_Name, device_page::Selected_Text(SamplingRate.get()));
+    r.Sampling_Rate_Index = page_elements::Selected_Index(SamplingRate.get());
+    Copy_Units(r.Sampling_Rate_Name, page_elements::Text_Of(SamplingRate.get()));
     if (LoggingRate && LoggingRate->Item_Count() > 0) {
-        r.Logging_Rate_Index = device_page::Selected(LoggingRate.get());
-        Copy_Units(r.Logging_Rate_Name, device_page::Selected_Text(LoggingRate.get()));
+        r.Logging_Rate_Index = page_elements::Selected_Index(LoggingRate.get());
+        Copy_Units(r.Logging_Rate_Name, page_elements::Text_Of(LoggingRate.get()));
     }
-    r.Logging_Mode = device_page::Selected(LoggingMode.get());
-    r.File_Type = device_page::Selected(FileType.get());
-    r.Storage_Field = device_page::Selected(FileLocation.get());
-    r.File_Naming = device_page::Selected(FileNaming.get());
+    r.Logging_Mode = page_elements::Selected_Index(LoggingMode.get());
+    r.File_Type = page_elements::Selected_Index(FileType.get());
+    r.Storage_Field = page_elements::Selected_Index(FileLocation.get());
+    r.File_Naming = page_elements::Selected_Index(FileNaming.get());
     Copy_Units(r.File_Name,
                FileNameValue ? data_session::Bounded_File_Name(FileNameValue->Get_Text()) : std::wstring{});
-    r.File_Creation = device_page::Selected(FileCreation.get());
-    r.Selected_File = device_page::Selected(SelectFile.get());
-    r.External_Excitation = External_Excitation && External_Excitation->Get_Is_Checked() ? 1 : 0;
-    if (_50V && _50V->Get_Is_Checked()) {
+    r.File_Creation = page_elements::Selected_Index(FileCreation.get());
+    r.Selected_File = page_elements::Selected_Index(SelectFile.get());
+    r.External_Excitation = Is_Checked(External_Excitation) ? 1 : 0;
+    if (Is_Checked(_50V)) {
         r.Input_Filter = static_cast<int>(data_session::Filter::Hz_50);
-    } else if (_60V && _60V->Get_Is_Checked()) {
+    } else if (Is_Checked(_60V)) {
         r.Input_Filter = static_cast<int>(data_session::Filter::Hz_60);
     } else {
         r.Input_Filter = static_cast<int>(data_session::Filter::None);

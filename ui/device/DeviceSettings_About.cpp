@@ -100,7 +100,7 @@ void DeviceSettings_About::Close_Help() {
     device_page::Show(HelpScreen_FirmwareUpgrade.get(), false);
 }
 
-bool DeviceSettings_About::Source_Is_Sd_Card() const { return SD_Memory && SD_Memory->Get_Is_Checked(); }
+bool DeviceSettings_About::Source_Is_Sd_Card() const { return page_elements::Is_Checked(SD_Memory); }
 
 void DeviceSettings_About::Reset_Upgrade_Panel() {
     if (firmwareUpgradeStatus) firmwareUpgradeStatus->Set_Text(L"");

@@ -16,6 +16,8 @@
 #include "ui/device/Device_Home.h"
 #include "ui/device/Device_Page_Support.h"
 
+using page_elements::Is_Checked;
+using page_elements::Text_Of;
 using platform::wlan::Auth_Wpa2_Psk;
 using platform::wlan::Auth_Wpa_None;
 using platform::wlan::Auth_Wpa_Psk;
@@ -204,7 +206,7 @@ HRESULT DeviceSettings_Communication::Communication_Wifi_Checked(Element* sender
 }
 
 HRESULT DeviceSettings_Communication::Ethernet_DHCP_Click(Element* sender, Args* args) {
-    const bool dhcp = Ethernet_DHCP && Ethernet_DHCP->Get_Is_Checked();
+    const bool dhcp = Is_Checked(Ethernet_DHCP);
     for (const auto& box : {ipAddress, subnet, gateway}) {
         if (box) box->Set_Is_Enabled(!dhcp);
     }
@@ -217,15 +219,12 @@ HRESULT DeviceSettings_Communication::UpdateIP_Click(Element* sender, Args* args
     const std::wstring wide_name = platform::From_Utf8(adapter_name);
     const std::wstring path = (L"Comm\\" + wide_name + L"\\Parms\\TcpIp").substr(0, 256);
     if (auto key = platform::registry::Key::Open(platform::registry::Root::Local_Machine, path)) {
-        const bool dhcp = Ethernet_DHCP && Ethernet_DHCP->Get_Is_Checked();
+        const bool dhcp = Is_Checked(Ethernet_DHCP);
         (void)key->Set_Dword(L"EnableDHCP", dhcp ? 1 : 0);
         if (!dhcp) {
-            const auto text = [](const std::shared_ptr<TextBox>& box) {
-                return box ? box->Get_Text() : std::wstring{};
-            };
-            (void)key->Set_Multi_Text(L"IpAddress", {text(ipAddress)});
-            (void)key->Set_Multi_Text(L"Subnetmask", {text(subnet)});
-            (void)key->Set_Multi_Text(L"DefaultGateway", {text(gateway)});
+            (void)key->Set_Multi_Text(L"IpAddress", {Text_Of(ipAddress)});
+            (void)key->Set_Multi_Text(L"Subnetmask", {Text_Of(subnet)});
+            (void)key->Set_Multi_Text(L"DefaultGateway", {Text_Of(gateway)});
         }
     }
     if (auto ndis = platform::Open_Device(L"NDS0:")) {
@@ -253,7 +252,7 @@ HRESULT DeviceSettings_Communication::UpdateIP_Click(Element* sender, Args* args
 
 void DeviceSettings_Communication::Ip_Update_Timer_Proc() {
     Find_Adapters();
-    Select_Interface(!(Communication_Ethernet && Communication_Ethernet->Get_Is_Checked()));
+    Select_Interface(!Is_Checked(Communication_Ethernet));
     if (UpdateIP) UpdateIP->Set_Is_Enabled(true);
     device_page::Show(UpdateIPStat.get(), false);
 }
@@ -316,8 +315,8 @@ void DeviceSettings_Communication::Refresh_Network_List() {
 
 HRESULT DeviceSettings_Communication::wifi_Connect_Click(Element* sender, Args* args) {
     std::lock_guard lists(Wlan_Network_List_Lock());
-    const int index = device_page::Selected(availableNetworks.get()) - 1;
-    const std::wstring key = securityKey ? securityKey->Get_Password() : std::wstring{};
+    const int index = page_elements::Selected_Index(availableNetworks) - 1;
+    const std::wstring key = Text_Of(securityKey);
     if (connectedNetworkIndex != -1 && index >= 0 &&
         static_cast<std::size_t>(index) < context.Available.size() &&
         static_cast<std::size_t>(connectedNetworkIndex) < context.Available.size() &&

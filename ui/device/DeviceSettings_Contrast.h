@@ -25,11 +25,11 @@ public:
 
     // The two levels the sliders show (the screen options' record holds them), put and read back.
     void Show_Levels(double brightness, double contrast) {
-        if (BrightnessSlide) BrightnessSlide->Set_Value(brightness);
-        if (ContrastSlide) ContrastSlide->Set_Value(contrast);
+        page_elements::Set_Value(BrightnessSlide, brightness);
+        page_elements::Set_Value(ContrastSlide, contrast);
     }
-    double Brightness() const { return BrightnessSlide ? BrightnessSlide->Get_Value() : 0.0; }
-    double Contrast() const { return ContrastSlide ? ContrastSlide->Get_Value() : 0.0; }
+    double Brightness() const { return page_elements::Value_Of(BrightnessSlide); }
+    double Contrast() const { return page_elements::Value_Of(ContrastSlide); }
 
     DEVICESETTINGS_CONTRAST_ELEMENTS(PAGE_ELEMENT_MEMBER)
     float m_fBrightness = 0.0F;

@@ -13,7 +13,7 @@
 #include "ui/device/Device_Home.h"
 #include "ui/device/Device_Page_Support.h"
 
-using device_page::Select;
+using page_elements::Select;
 using platform::xaml::ComboBox;
 using platform::xaml::Handler_Result;
 using platform::xaml::HRESULT;
@@ -94,7 +94,7 @@ void DeviceSettings_Language::Fill_Years(int current_year) {
 }
 
 int DeviceSettings_Language::Selected_Year() const {
-    const std::wstring text = device_page::Selected_Text(Year.get());
+    const std::wstring text = page_elements::Text_Of(Year.get());
     return text.empty() ? 0 : static_cast<int>(std::wcstol(text.c_str(), nullptr, 10));
 }
 
@@ -108,7 +108,7 @@ void DeviceSettings_Language::Change_Test(int index, int loaded) {
 
 HRESULT DeviceSettings_Language::TimeFormat_12_Checked(Element* sender, Args* args) {
     device_page::Show(AM_PM_Selector.get(), true);
-    const int hour_24 = device_page::Selected(Time_Hour.get());
+    const int hour_24 = page_elements::Selected_Index(Time_Hour.get());
     device_page::Fill_List_Texts(Time_Hour.get(), date_time::Hour_List(false));
     const date_time::Hour_12 hour = date_time::To_12_Hour(hour_24);
     Select(Time_Hour.get(), hour.index);
@@ -121,8 +121,8 @@ HRESULT DeviceSettings_Language::TimeFormat_12_Checked(Element* sender, Args* ar
 
 HRESULT DeviceSettings_Language::TimeFormat_24_Checked(Element* sender, Args* args) {
     device_page::Show(AM_PM_Selector.get(), false);
-    const int index_12 = device_page::Selected(Time_Hour.get());
-    const int am_pm = device_page::Selected(AM_PM_Selector.get());
+    const int index_12 = page_elements::Selected_Index(Time_Hour.get());
+    const int am_pm = page_elements::Selected_Index(AM_PM_Selector.get());
     device_page::Fill_List_Texts(Time_Hour.get(), date_time::Hour_List(true));
     if (const auto hour = date_time::To_24_Hour(index_12, am_pm)) {
         Select(Time_Hour.get(), *hour);
@@ -134,16 +134,16 @@ HRESULT DeviceSettings_Language::TimeFormat_24_Checked(Element* sender, Args* ar
 }
 
 HRESULT DeviceSettings_Language::Day_SelectionChanged(Element* sender, Args* args) {
-    Change_Test(device_page::Selected(Day.get()), selectedDay);
+    Change_Test(page_elements::Selected_Index(Day.get()), selectedDay);
     return Handler_Result(sender, args);
 }
 
 HRESULT DeviceSettings_Language::Month_SelectionChanged(Element* sender, Args* args) {
-    const int month = device_page::Selected(Month.get());
+    const int month = page_elements::Selected_Index(Month.get());
     Change_Test(month, selectedMonth);
     // A month list emptied (its entries refilled) keeps the days and the day chosen.
     if (month < 0) return Handler_Result(sender, args);
-    const int day = device_page::Selected(Day.get());
+    const int day = page_elements::Selected_Index(Day.get());
     const int year = Selected_Year();
     device_page::Fill_List_Texts(Day.get(), date_time::Day_List(month, year));
     Select(Day.get(), date_time::Day_Index_For_Month(month, year, day));
@@ -152,35 +152,35 @@ HRESULT DeviceSettings_Language::Month_SelectionChanged(Element* sender, Args* a
 
 HRESULT DeviceSettings_Language::Year_SelectionChanged(Element* sender, Args* args) {
     constexpr int February = 1;
-    if (device_page::Selected(Month.get()) == February) {
-        const int day = device_page::Selected(Day.get());
+    if (page_elements::Selected_Index(Month.get()) == February) {
+        const int day = page_elements::Selected_Index(Day.get());
         const int year = Selected_Year();
         device_page::Fill_List_Texts(Day.get(), date_time::Day_List(February, year));
         Select(Day.get(), date_time::Day_Index_For_Month(February, year, day));
     }
-    Change_Test(device_page::Selected(Year.get()), selectedYear);
+    Change_Test(page_elements::Selected_Index(Year.get()), selectedYear);
     return Handler_Result(sender, args);
 }
 
 HRESULT DeviceSettings_Language::Time_Hour_SelectionChanged(Element* sender, Args* args) {
-    Change_Test(device_page::Selected(Time_Hour.get()), selectedHour);
+    Change_Test(page_elements::Selected_Index(Time_Hour.get()), selectedHour);
     return Handler_Result(sender, args);
 }
 
 HRESULT DeviceSettings_Language::Time_Minute_SelectionChanged(Element* sender, Args* args) {
-    Change_Test(device_page::Selected(Time_Minute.get()), selectedMinute);
+    Change_Test(page_elements::Selected_Index(Time_Minute.get()), selectedMinute);
     return Handler_Result(sender, args);
 }
 
 HRESULT DeviceSettings_Language::AM_PM_Selector_SelectionChanged(Element* sender, Args* args) {
-    Change_Test(device_page::Selected(AM_PM_Selector.get()), selectedAmPm);
+    Change_Test(page_elements::Selected_Index(AM_PM_Selector.get()), selectedAmPm);
     return Handler_Result(sender, args);
 }
 
 HRESULT DeviceSettings_Language::Language_SelectionChanged(Element* sender, Args* args) {
     const auto home = device_page::Home();
     if (!home) return Handler_Result(sender, args);
-    const int index = device_page::Selected(Language.get());
+    const int index = page_elements::Selected_Index(Language.get());
     const bool changed = Configuration_Setting_Mapper::get_Instance()->Is_Selected_Language(index) != 1;
     home->Offer_Language_Change(changed);
     if (!changed) device_page::Show(Restart_Warning.get(), false);
@@ -194,12 +194,12 @@ HRESULT DeviceSettings_Language::ResetYearButton_Click(Element* sender, Args* ar
 
 date_time::Clock_Choices DeviceSettings_Language::Shown_Clock() const {
     date_time::Clock_Choices choices;
-    choices.day_index = device_page::Selected(Day.get());
-    choices.month_index = device_page::Selected(Month.get());
+    choices.day_index = page_elements::Selected_Index(Day.get());
+    choices.month_index = page_elements::Selected_Index(Month.get());
     choices.year = Selected_Year();
-    choices.hour_index = device_page::Selected(Time_Hour.get());
-    choices.minute_index = device_page::Selected(Time_Minute.get());
-    choices.am_pm = device_page::Selected(AM_PM_Selector.get());
+    choices.hour_index = page_elements::Selected_Index(Time_Hour.get());
+    choices.minute_index = page_elements::Selected_Index(Time_Minute.get());
+    choices.am_pm = page_elements::Selected_Index(AM_PM_Selector.get());
     choices.hour_list_24 = hourList24.load() == 1;
     return choices;
 }
@@ -287,26 +287,26 @@ void DeviceSettings_Language::Load_Record(const Param_Store::Language_Parameters
 }
 
 void DeviceSettings_Language::Record_Loaded_Choices() {
-    selectedDay = device_page::Selected(Day.get());
-    selectedMonth = device_page::Selected(Month.get());
-    selectedYear = device_page::Selected(Year.get());
-    selectedHour = device_page::Selected(Time_Hour.get());
-    selectedMinute = device_page::Selected(Time_Minute.get());
-    selectedAmPm = device_page::Selected(AM_PM_Selector.get());
+    selectedDay = page_elements::Selected_Index(Day.get());
+    selectedMonth = page_elements::Selected_Index(Month.get());
+    selectedYear = page_elements::Selected_Index(Year.get());
+    selectedHour = page_elements::Selected_Index(Time_Hour.get());
+    selectedMinute = page_elements::Selected_Index(Time_Minute.get());
+    selectedAmPm = page_elements::Selected_Index(AM_PM_Selector.get());
     is24Hour = TimeFormat_24 && TimeFormat_24->Get_Is_Checked() ? 1 : 0;
     loadedClock = Shown_Clock();
 }
 
 Param_Store::Language_Parameters DeviceSettings_Language::Collect_Record(bool reset_year) const {
     Param_Store::Language_Parameters record;
-    record.Language_Index = device_page::Selected(Language.get());
-    record.Day = device_page::Selected(Day.get());
-    record.Month = device_page::Selected(Month.get());
+    record.Language_Index = page_elements::Selected_Index(Language.get());
+    record.Day = page_elements::Selected_Index(Day.get());
+    record.Month = page_elements::Selected_Index(Month.get());
     record.Year = reset_year ? date_time::Reset_Year : Selected_Year();
     record.Clock_24_Hour = TimeFormat_24 && TimeFormat_24->Get_Is_Checked();
-    record.Hour = device_page::Selected(Time_Hour.get());
-    record.Minute = device_page::Selected(Time_Minute.get());
-    record.AM_PM = device_page::Selected(AM_PM_Selector.get());
+    record.Hour = page_elements::Selected_Index(Time_Hour.get());
+    record.Minute = page_elements::Selected_Index(Time_Minute.get());
+    record.AM_PM = page_elements::Selected_Index(AM_PM_Selector.get());
     return record;
 }
 

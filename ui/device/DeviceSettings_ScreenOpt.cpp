@@ -12,7 +12,7 @@
 #include "ui/device/Device_Page_Support.h"
 #include "ui/device/Screen_Option_Rules.h"
 
-using device_page::Select;
+using page_elements::Select;
 using platform::xaml::Application;
 using platform::xaml::Color;
 using platform::xaml::ComboBox;
@@ -127,30 +127,31 @@ void DeviceSettings_ScreenOpt::SetGridColour(int index) {
 
 HRESULT DeviceSettings_ScreenOpt::ScreenTimeout_SelectionChanged(Element* sender, Args* args) {
     if (const auto home = device_page::Home()) {
-        home->Set_Auto_Lock_Ticks(
-            static_cast<float>(screen_options::Timeout_Ticks_Of(device_page::Selected(ScreenTimeout.get()))));
+        home->Set_Auto_Lock_Ticks(static_cast<float>(
+            screen_options::Timeout_Ticks_Of(page_elements::Selected_Index(ScreenTimeout.get()))));
     }
     return Handler_Result(sender, args);
 }
 
 HRESULT DeviceSettings_ScreenOpt::SlideShowTime_SelectionChanged(Element* sender, Args* args) {
-    const auto ticks = screen_options::Slide_Show_Ticks_Of(device_page::Selected(SlideShowTime.get()));
+    const auto ticks =
+        screen_options::Slide_Show_Ticks_Of(page_elements::Selected_Index(SlideShowTime.get()));
     if (const auto home = device_page::Home(); home && ticks) home->Set_Slide_Show_Ticks(*ticks);
     return Handler_Result(sender, args);
 }
 
 HRESULT DeviceSettings_ScreenOpt::BackgroundColor_SelectionChanged(Element* sender, Args* args) {
-    Set_Background_Colour(device_page::Selected(BackgroundColor.get()));
+    Set_Background_Colour(page_elements::Selected_Index(BackgroundColor.get()));
     return Handler_Result(sender, args);
 }
 
 HRESULT DeviceSettings_ScreenOpt::GridColor_SelectionChanged(Element* sender, Args* args) {
-    SetGridColour(device_page::Selected(GridColor.get()));
+    SetGridColour(page_elements::Selected_Index(GridColor.get()));
     return Handler_Result(sender, args);
 }
 
 HRESULT DeviceSettings_ScreenOpt::KeySound_SelectionChanged(Element* sender, Args* args) {
-    (void)Brightness_Control::get_Instance()->Set_Key_Sound(device_page::Selected(KeySound.get()));
+    (void)Brightness_Control::get_Instance()->Set_Key_Sound(page_elements::Selected_Index(KeySound.get()));
     return Handler_Result(sender, args);
 }
 
@@ -201,11 +202,11 @@ void DeviceSettings_ScreenOpt::Load_Record(const Param_Store::Screen_Option_Para
 
 Param_Store::Screen_Option_Parameters DeviceSettings_ScreenOpt::Collect_Record() const {
     Param_Store::Screen_Option_Parameters record;
-    record.Screen_Timeout = device_page::Selected(ScreenTimeout.get());
-    record.Background_Colour = device_page::Selected(BackgroundColor.get());
-    record.Grid_Colour = device_page::Selected(GridColor.get());
-    record.Slide_Show_Time = device_page::Selected(SlideShowTime.get());
-    record.Key_Sound = device_page::Selected(KeySound.get());
+    record.Screen_Timeout = page_elements::Selected_Index(ScreenTimeout.get());
+    record.Background_Colour = page_elements::Selected_Index(BackgroundColor.get());
+    record.Grid_Colour = page_elements::Selected_Index(GridColor.get());
+    record.Slide_Show_Time = page_elements::Selected_Index(SlideShowTime.get());
+    record.Key_Sound = page_elements::Selected_Index(KeySound.get());
     record.Spare_1 = 0;
     record.Spare_2 = 0;
     record.Brightness = BrightnessSlide ? screen_options::Level_Of(BrightnessSlide->Get_Value()) : 100;

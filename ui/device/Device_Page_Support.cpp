@@ -33,9 +33,4 @@ void Fill_List(platform::xaml::ComboBox* list, std::span<const std::wstring_view
     Fill_List_Texts(list, texts);
 }
 
-std::wstring Selected_Text(const platform::xaml::Items_Control* list) {
-    const int index = Selected(list);
-    return index < 0 ? std::wstring{} : list->Get_Item_Text(static_cast<std::size_t>(index));
-}
-
 }  // namespace device_page

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the device-settings pages share: filling a list from message ids, reading a list's
-// selection, and the page pattern's default handler result.
+// What the device-settings pages share: filling a list from message ids and the page pattern's
+// default handler result. (A list's selection is read and set through ui/app/Page_Elements.h.)
 
 #include <algorithm>
 #include <cstddef>
@@ -28,22 +28,11 @@ void Fill_List(platform::xaml::ComboBox* list, std::span<const std::wstring_view
 // The same with texts as they are.
 void Fill_List_Texts(platform::xaml::ComboBox* list, std::span<const std::wstring> texts);
 
-// The list's selected index; -1 for a missing list or no selection.
-inline int Selected(const platform::xaml::Items_Control* list) {
-    return list ? list->Get_Selected_Index() : -1;
-}
-// The text of the selected entry, empty for none.
-std::wstring Selected_Text(const platform::xaml::Items_Control* list);
-
 inline void Show(platform::xaml::Element* element, bool shown) {
     if (element) {
         element->Set_Visibility(shown ? platform::xaml::Visibility::Visible
                                       : platform::xaml::Visibility::Collapsed);
     }
-}
-
-inline void Select(platform::xaml::ComboBox* list, int index) {
-    if (list) (void)list->Set_Selected_Index(index);
 }
 
 // The text into a record's fixed UTF-16 field, cut to fit and zero-filled.

@@ -26,9 +26,9 @@ namespace {
 constexpr const wchar_t* Role_Text_Ids[] = {L"2000", L"2001"};
 constexpr float Role_Item_Height = 40.0F;
 
-std::wstring Password_Of(const std::shared_ptr<PasswordBox>& box) {
-    return box ? box->Get_Password() : std::wstring();
-}
+using page_elements::Is_Checked;
+using page_elements::Selected_Index;
+using page_elements::Text_Of;
 
 void Set_Password(const std::shared_ptr<PasswordBox>& box, const std::wstring& password) {
     if (box) box->Set_Password(password);
@@ -93,7 +93,7 @@ void UserManagement::Attach_Handlers() {
 }
 
 HRESULT UserManagement::multiUserSelect_Click(Element* sender, Routed_Event_Args* args) {
-    const bool checked = multiUserSelect && multiUserSelect->Get_Is_Checked();
+    const bool checked = Is_Checked(multiUserSelect);
     const auto rows = UserList ? UserList->Get_Items_Source() : nullptr;
     const std::size_t count = rows ? rows->Size() : 0;
     for (std::size_t i = 0; i < count; ++i) {
@@ -117,8 +117,7 @@ void UserManagement::Load_Record(const New_User_Record& record) {
 }
 
 New_User_Record UserManagement::Collect_Record() const {
-    return {UserName ? UserName->Get_Text() : std::wstring(), Password_Of(Password),
-            Password_Of(ConfirmPassword), RoleList ? RoleList->Get_Selected_Index() : -1};
+    return {Text_Of(UserName), Text_Of(Password), Text_Of(ConfirmPassword), Selected_Index(RoleList)};
 }
 
 void UserManagement::Load_Record(const Password_Change_Record& record) {
@@ -128,7 +127,7 @@ void UserManagement::Load_Record(const Password_Change_Record& record) {
 }
 
 Password_Change_Record UserManagement::Collect_Password_Record() const {
-    return {Password_Of(OldPassword), Password_Of(NewChangePassword), Password_Of(ConfirmChangePassword)};
+    return {Text_Of(OldPassword), Text_Of(NewChangePassword), Text_Of(ConfirmChangePassword)};
 }
 
 int UserManagement::Save_Updated_Password(std::uint8_t admin) {

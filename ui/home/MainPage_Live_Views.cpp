@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cwchar>
 
+#include "ui/core/Typed_Numbers.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
 #include "ui/home/MainPage_Tiles.h"
@@ -28,8 +28,6 @@ constexpr int Scrolling_Label_Ticks = 9;
 
 Graph* Graph_Of(const MainPage& page) { return page.pGraph.get(); }
 Statistics* Statistics_Of(const MainPage& page) { return page.pStatistics.get(); }
-
-float Float_Of(const std::wstring& text) { return static_cast<float>(std::wcstod(text.c_str(), nullptr)); }
 
 }  // namespace
 
@@ -159,8 +157,8 @@ void MainPage::Update_Live_View_Tiles() {
             const auto row = n > 0 ? Get_Channel_Row(tileChannels[i]) : nullptr;
             if (row && graph->Chart() != nullptr) {
                 if (TrendCurve* curve = graph->Chart()->Get_Curve(k + 1))
-                    curve->setGraphRange(Float_Of(row->Get_Text(L"GraphRangeHigh")),
-                                         Float_Of(row->Get_Text(L"GraphRangeLow")));
+                    curve->setGraphRange(Typed_Number<float>(row->Get_Text(L"GraphRangeHigh")),
+                                         Typed_Number<float>(row->Get_Text(L"GraphRangeLow")));
             }
             // A colour index outside the table leaves the curve's stroke as it was.
             if (const auto argb = tiles::Curve_Colour(colours ? (*colours)[i] : 0); argb && curves[i])

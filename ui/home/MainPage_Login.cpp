@@ -60,9 +60,6 @@ constexpr std::uint32_t Logout_Step_Pause_Ms = 100;
 // The server may not run yet: a credential message that finds no room is given up.
 constexpr platform::Milliseconds Credential_Write_Wait = 1000;
 
-std::wstring Password_Of(const std::shared_ptr<PasswordBox>& box) {
-    return box ? box->Get_Password() : std::wstring();
-}
 using page_elements::Text_Of;
 void Clear(const std::shared_ptr<PasswordBox>& box) {
     if (box) box->Set_Password(L"");
@@ -188,7 +185,7 @@ HRESULT MainPage::Status_Login_Click(Element* sender, Routed_Event_Args* args) {
 HRESULT MainPage::Login_Click(Element* sender, Routed_Event_Args* args) {
     (void)Apply_Graph_Styles();
     const std::wstring name = Text_Of(Login_Username);
-    const std::wstring password = Password_Of(Login_Password);
+    const std::wstring password = Text_Of(Login_Password);
     if (name.empty() || password.empty()) {
         Tell(*this, L"15051");
         return Handler_Result(sender, args);
@@ -326,9 +323,9 @@ HRESULT MainPage::ForgotPassword_Click(Element* sender, Routed_Event_Args* args)
 
 HRESULT MainPage::AcceptChangePass_Click(Element* sender, Routed_Event_Args* args) {
     const std::wstring admin = Text_Of(AdminUserName);
-    const std::wstring admin_password = Password_Of(AdminPassword);
-    const std::wstring password = Password_Of(NewUserPassword);
-    const std::wstring confirm = Password_Of(NewConfirmUserPassword);
+    const std::wstring admin_password = Text_Of(AdminPassword);
+    const std::wstring password = Text_Of(NewUserPassword);
+    const std::wstring confirm = Text_Of(NewConfirmUserPassword);
     if (admin.empty() || admin_password.empty()) {
         Tell(*this, L"15062");
     } else if (password.empty() || confirm.empty()) {

@@ -473,7 +473,7 @@ HRESULT MainPage::Language_ScrollDown_Click(Element* sender, Routed_Event_Args* 
 }
 
 HRESULT MainPage::Restart_Language_Change_Click(Element* sender, Routed_Event_Args* args) {
-    const int index = LanguageList ? LanguageList->Get_Selected_Index() : -1;
+    const int index = page_elements::Selected_Index(LanguageList);
     // With no entry chosen the library would store an empty record as the language and clock
     // settings: nothing is changed.
     if (index < 0) return Handler_Result(sender, args);

@@ -36,7 +36,7 @@ HRESULT MainPage::autoShutdownNo_Click(Element* sender, Routed_Event_Args* args)
 }
 
 HRESULT MainPage::btnEulaAgree_Click(Element* sender, Routed_Event_Args* args) {
-    if (DoNotShowEula && DoNotShowEula->Get_Is_Checked()) {
+    if (page_elements::Is_Checked(DoNotShowEula)) {
         Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
         const std::int32_t role = mapper->Get_Current_User_Role();
         // Nobody logged in (the guest profile included) has no record of its own to change.

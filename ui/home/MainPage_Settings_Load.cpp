@@ -23,7 +23,6 @@
 #include "ui/home/Channel_Record_View.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
-#include "ui/home/Page_Controls.h"
 
 using home_steps::Digital_Input;
 using home_steps::First_Digital_Slot;
@@ -414,7 +413,6 @@ void MainPage::Map_Trigger_Parameter_List(const Param_Store::Trigger_Parameter_L
 }
 
 void MainPage::Data_Session_Load_Parameters(bool reload) {
-    using namespace page_controls;
     const Param_Store::Data_Session_Parameter_List sessions =
         Configuration_Setting_Mapper::get_Instance()->Initialize_DataSession(reload ? 1 : 0);
     if (!pDataSessionSettings) {
@@ -446,11 +444,11 @@ void MainPage::Data_Session_Load_Parameters(bool reload) {
     if (const int sampling = interval(record != nullptr ? record->Sampling_Rate_Index : 0, "sampling");
         sampling >= 0)
         (void)SetSamplingRate(sampling, false);
-    home_steps::Show_Storage_Medium(*this, Selected_Index(page.FileLocation));
+    // The status bar shows the medium the page chose (a missing one falls back as it loads).
+    home_steps::Show_Storage_Medium(*this, page.Collect_Record().Storage_Field);
 }
 
 void MainPage::Screen_Option_Load_Parameters() {
-    using namespace page_controls;
     const Param_Store::Screen_Option_Parameter_List options =
         Configuration_Setting_Mapper::get_Instance()->Initialize_Screen_Option();
     if (!pDS_ScreenOpt) {
@@ -501,7 +499,6 @@ void MainPage::Language_Load_Parameters() {
 }
 
 void MainPage::Communication_Load_Parameters() {
-    using namespace page_controls;
     Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
     const Param_Store::Communication_Parameter_List communication = mapper->Initialize_Communication();
     (void)mapper->Email_Settings();

@@ -12,9 +12,9 @@
 #include "platform/clock/Test_Clock.h"
 #include "settings/Record_Text.h"
 #include "ui/app/Kavri_Resources.h"
+#include "ui/app/Page_Elements.h"
 #include "ui/app/User_Controls.h"
 #include "ui/home/MainPage_Page_Fixture.h"
-#include "ui/home/Page_Controls.h"
 #include "ui/home/Settings_Page_Test_Support.h"
 #include "ui/setup/Alarm_Page_Interfaces.h"
 
@@ -317,7 +317,7 @@ protected:
         // The unit list's entry is the unit the row shows.
         const auto custom = page->pAddChannel_DataRange->Find<TextBox>(L"CustomEnggUnits");
         custom->Set_Visibility(Visibility::Collapsed);
-        ASSERT_EQ(page_controls::Selected_Text(page->pAddChannel_DataRange->Find<Items_Control>(L"EnggUnit")),
+        ASSERT_EQ(page_elements::Text_Of(page->pAddChannel_DataRange->Find<Items_Control>(L"EnggUnit")),
                   row.Get_Text(L"EngUnits"));
     }
 

@@ -16,16 +16,6 @@
 #include "ui/device/Screen_Option_Rules.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
-#include "ui/home/Page_Controls.h"
-
-using page_controls::Integer;
-using page_controls::Is_Checked;
-using page_controls::Number;
-using page_controls::Selected_Index;
-using page_controls::Text;
-using page_controls::Value;
-using platform::xaml::Items_Control;
-using platform::xaml::ToggleButton;
 
 namespace {
 

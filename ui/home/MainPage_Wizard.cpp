@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cwchar>
@@ -19,6 +17,7 @@
 #include "ui/core/Channel_Identity.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Message_Texts.h"
+#include "ui/core/Typed_Numbers.h"
 #include "ui/home/Channel_Record_View.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
@@ -41,29 +40,13 @@ using platform::xaml::Routed_Event_Args;
 
 namespace channel_wizard {
 
-int Whole_Part(std::wstring_view text) {
-    const std::wstring s(text);
-    errno = 0;
-    wchar_t* end = nullptr;
-    const long long value = std::wcstoll(s.c_str(), &end, 10);
-    if (end == s.c_str()) return 0;
-    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
-}
-
-float Number_Of(std::wstring_view text) {
-    const std::wstring s(text);
-    wchar_t* end = nullptr;
-    const double value = std::wcstod(s.c_str(), &end);
-    return end == s.c_str() ? 0.0F : static_cast<float>(value);
-}
-
 namespace {
 constexpr int Wizard_Scale_Bound = 1000;
 }
 
 std::optional<std::wstring> Scale_Refusal(const Range_Entries& e) {
     const auto outside = [](std::wstring_view text) {
-        const int whole = Whole_Part(text);
+        const int whole = Typed_Integer(text);
         return whole > Wizard_Scale_Bound || whole < -Wizard_Scale_Bound;
     };
     if (outside(e.cha_scale)) return L"15338";
@@ -289,14 +272,14 @@ bool Wizard_Read_Entries(MainPage& page, Input_Settings& in, Range_Settings& ran
     if (range.input_unit_type == 17 && range.unit.empty()) return Wizard_Tell(page, L"15097"), false;
     entries.input_type = page.isPhysicalInput.load() != 0 ? in.input_type : L"Virtual";
     entries.custom_input_shown = range_page->Custom_Input_Range_Shown();
-    entries.input_low = cw::Number_Of(range.input_low);
-    entries.input_high = cw::Number_Of(range.input_high);
+    entries.input_low = Typed_Number<float>(range.input_low);
+    entries.input_high = Typed_Number<float>(range.input_high);
     entries.selected_low = range_page->m_f32InputRangeLow;
     entries.selected_high = range_page->m_f32InputRangeHigh;
-    entries.display_low = cw::Number_Of(range.display_low);
-    entries.display_high = cw::Number_Of(range.display_high);
-    entries.graph_low = cw::Number_Of(range.graph_low);
-    entries.graph_high = cw::Number_Of(range.graph_high);
+    entries.display_low = Typed_Number<float>(range.display_low);
+    entries.display_high = Typed_Number<float>(range.display_high);
+    entries.graph_low = Typed_Number<float>(range.graph_low);
+    entries.graph_high = Typed_Number<float>(range.graph_high);
     if (const auto refusal = cw::Range_Refusal(entries)) return Wizard_Tell(page, refusal->c_str()), false;
     return true;
 }

@@ -12,13 +12,6 @@
 
 namespace channel_wizard {
 
-// The leading whole number of a scale-factor text ("12.9" is 12, "-1000.5" is -1000, "" and
-// "abc" are 0); a number too large for an int is kept at the int's bound.
-int Whole_Part(std::wstring_view text);
-
-// The decimal text as the record stores it (single precision); 0 for a text that is no number.
-float Number_Of(std::wstring_view text);
-
 // The save's checks of the two pages' numbers, in the order the save makes them; the message ID
 // of the first refusal, none when the entries may be saved.
 struct Range_Entries {

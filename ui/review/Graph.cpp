@@ -11,6 +11,7 @@
 #include "ui/core/Message_Texts.h"
 #include "ui/core/Page_Captions.h"
 #include "ui/core/Row_Models.h"
+#include "ui/core/Typed_Numbers.h"
 #include "ui/core/Utility_Manager.h"
 
 namespace Key = platform::xaml::Key;
@@ -59,23 +60,16 @@ std::optional<std::array<std::wstring, 6>> Y_Axis_Labels(float low, float high, 
     return labels;
 }
 
-namespace {
-double Number(std::wstring_view text) {
-    const std::wstring s(text);
-    return std::wcstod(s.c_str(), nullptr);
-}
-}  // namespace
-
 std::optional<Range> Entered_Range(std::wstring_view low_text, std::wstring_view high_text) {
     if (low_text.empty() || high_text.empty()) return std::nullopt;
-    Range range{static_cast<float>(Number(low_text)), static_cast<float>(Number(high_text))};
+    Range range{Typed_Number<float>(low_text), Typed_Number<float>(high_text)};
     if (!(range.low < range.high)) return std::nullopt;
     return range;
 }
 
 bool Fits_Display_Range(const Range& range, std::wstring_view display_low, std::wstring_view display_high) {
-    return !(static_cast<double>(range.low) < Number(display_low) ||
-             static_cast<double>(range.high) > Number(display_high));
+    return !(static_cast<double>(range.low) < Typed_Number(display_low) ||
+             static_cast<double>(range.high) > Typed_Number(display_high));
 }
 
 }  // namespace graph_page
@@ -315,8 +309,8 @@ void Graph::RescaleYAxis(int slot) {
     if (index != -1) {
         auto home = Home();
         if (const auto row = home ? home->Get_Channel_Row(index) : nullptr) {
-            low = static_cast<float>(std::wcstod(row->Get_Text(L"GraphRangeLow").c_str(), nullptr));
-            high = static_cast<float>(std::wcstod(row->Get_Text(L"GraphRangeHigh").c_str(), nullptr));
+            low = Typed_Number<float>(row->Get_Text(L"GraphRangeLow"));
+            high = Typed_Number<float>(row->Get_Text(L"GraphRangeHigh"));
             unit = graph_page::Shown_Unit(row->Get_Text(L"EngUnits"));
             decimals = row->Get_Int(L"DecimalPlaces");
         }
@@ -438,8 +432,8 @@ HRESULT Graph::AllChannels_Checked(Element*, Routed_Event_Args*) {
 }
 
 bool Graph::Store_Range(Main_Page_Services& home, const graph_page::Range& range) {
-    const std::wstring low_text = GraphRangeLow ? GraphRangeLow->Get_Text() : std::wstring{};
-    const std::wstring high_text = GraphRangeHigh ? GraphRangeHigh->Get_Text() : std::wstring{};
+    const std::wstring low_text = page_elements::Text_Of(GraphRangeLow);
+    const std::wstring high_text = page_elements::Text_Of(GraphRangeHigh);
     if (const auto row = home.Get_Channel_Row(m_RangeChannelIndex)) {
         if (!graph_page::Fits_Display_Range(range, row->Get_Text(L"DisplayRangeLow"),
                                             row->Get_Text(L"DisplayRangeHigh"))) {
@@ -463,8 +457,8 @@ bool Graph::Store_Range(Main_Page_Services& home, const graph_page::Range& range
 
 HRESULT Graph::Apply_Click(Element*, Routed_Event_Args*) {
     auto home = Home();
-    const std::wstring low_text = GraphRangeLow ? GraphRangeLow->Get_Text() : std::wstring{};
-    const std::wstring high_text = GraphRangeHigh ? GraphRangeHigh->Get_Text() : std::wstring{};
+    const std::wstring low_text = page_elements::Text_Of(GraphRangeLow);
+    const std::wstring high_text = page_elements::Text_Of(GraphRangeHigh);
     const auto range = graph_page::Entered_Range(low_text, high_text);
     if (!range) {
         if (home) (void)home->Show_Info_Message(Message_Text(Range_Refused));

@@ -432,9 +432,7 @@ void ReviewMode::Show_Table(bool shown) {
     Draw_Top();
 }
 
-void ReviewMode::showTable_Click() {
-    Show_Table(!(valueTable && valueTable->Get_Visibility() == Visibility::Visible));
-}
+void ReviewMode::showTable_Click() { Show_Table(!page_elements::Visible(valueTable)); }
 
 void ReviewMode::CursorA_DragDelta(int horizontal_change) {
     if (horizontal_change == 0) return;
@@ -451,8 +449,8 @@ void ReviewMode::CursorB_DragDelta(int horizontal_change) {
 void ReviewMode::GraphCanvas_MouseLeftButtonDown(Pointer_Event_Args& args) {
     args.handled = true;
     const int x = static_cast<int>(args.position.x - Plot_Left_In_Window);
-    const bool a_on = m_pCursorAToggle && m_pCursorAToggle->Get_Is_Checked();
-    const bool b_on = m_pCursorBToggle && m_pCursorBToggle->Get_Is_Checked();
+    const bool a_on = page_elements::Is_Checked(m_pCursorAToggle);
+    const bool b_on = page_elements::Is_Checked(m_pCursorBToggle);
     if (a_on == b_on) return;
     if (windows_.Pixels_Per_Record() > 1.0F) {
         const auto nearest = Snap_Cursor(static_cast<float>(x), review_cursor::Snap_Plain);

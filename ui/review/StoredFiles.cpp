@@ -51,7 +51,7 @@ void StoredFiles::Set_Captions() {
 }
 
 void StoredFiles::SelectAllStorageFiles_Click() {
-    const bool checked = SelectAllStorageFiles && SelectAllStorageFiles->Get_Is_Checked();
+    const bool checked = page_elements::Is_Checked(SelectAllStorageFiles);
     const auto rows = StoredList ? StoredList->Get_Items_Source() : nullptr;
     std::int32_t count = 0;
     // The list shows the rows of the folder listed; the top level's rows are its folders, which
@@ -166,9 +166,7 @@ void StoredFiles::Close_Rename() {
     Set_Shown(SelectAllStorageFiles, true);
 }
 
-bool StoredFiles::Is_Renaming() const {
-    return Rename_Grid && Rename_Grid->Get_Visibility() == Visibility::Visible;
-}
+bool StoredFiles::Is_Renaming() const { return page_elements::Visible(Rename_Grid); }
 
 void StoredFiles::Load_Record(const Stored_File_Rename& record) {
     if (Source_Name) Source_Name->Set_Text(record.source);
@@ -177,6 +175,5 @@ void StoredFiles::Load_Record(const Stored_File_Rename& record) {
 }
 
 Stored_File_Rename StoredFiles::Collect_Record() const {
-    return {Source_Name ? Source_Name->Get_Text() : std::wstring(),
-            Target_Name ? Target_Name->Get_Text() : std::wstring()};
+    return {page_elements::Text_Of(Source_Name), page_elements::Text_Of(Target_Name)};
 }

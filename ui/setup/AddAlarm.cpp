@@ -1,13 +1,13 @@
 #include "ui/setup/AddAlarm.h"
 
 #include <array>
-#include <cwchar>
 #include <string_view>
 #include <utility>
 
 #include "platform/xaml/Application.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/core/Page_Captions.h"
+#include "ui/core/Typed_Numbers.h"
 #include "ui/core/Utility_Manager.h"
 #include "ui/setup/Data_Range_Rules.h"
 #include "ui/setup/Setup_Home.h"
@@ -257,12 +257,9 @@ void AddAlarm::Load_Record(const Param_Store::Alarm_Parameters& record) {
 
 namespace {
 
-std::wstring Box_Text(const std::shared_ptr<TextBox>& box) { return box ? box->Get_Text() : std::wstring(); }
-
-bool Box_Checked(const std::shared_ptr<CheckBox>& box) { return box && box->Get_Is_Checked(); }
-
-// The C library's reading of a typed number: its leading number, 0 without one.
-double Typed_Number(const std::wstring& text) { return std::wcstod(text.c_str(), nullptr); }
+using page_elements::Is_Checked;
+using page_elements::Selected_Index;
+using page_elements::Text_Of;
 
 }  // namespace
 
@@ -277,21 +274,21 @@ Alarm_Entry AddAlarm::Collect_Record() {
         if (outputs[n] && outputs[n]->Get_Is_Checked())
             record.Alarm_Output = static_cast<std::int32_t>(n) + 1;
     }
-    record.Screenshot = Box_Checked(AlarmScreenshot) ? 1 : 0;
-    record.Send_Mail = Box_Checked(AlarmEmail) ? 1 : 0;
-    record.Buzzer = Box_Checked(AlarmBuzzer) ? 1 : 0;
-    record.Latch = Box_Checked(AlarmLatching) ? 1 : 0;
+    record.Screenshot = Is_Checked(AlarmScreenshot) ? 1 : 0;
+    record.Send_Mail = Is_Checked(AlarmEmail) ? 1 : 0;
+    record.Buzzer = Is_Checked(AlarmBuzzer) ? 1 : 0;
+    record.Latch = Is_Checked(AlarmLatching) ? 1 : 0;
     record.Unused_Flag = record.Latch;
     record.Enable = 0;
-    record.Sensor_Check = Box_Checked(AlarmSensorCheck) ? 1 : 0;
-    record.Hysteresis = static_cast<float>(Typed_Number(Box_Text(AlarmHysteresis)));
-    record.Channel_Index = ChannelListAlarm ? ChannelListAlarm->Get_Selected_Index() : -1;
-    record.Alarm_Type = AlarmType ? AlarmType->Get_Selected_Index() : -1;
+    record.Sensor_Check = Is_Checked(AlarmSensorCheck) ? 1 : 0;
+    record.Hysteresis = static_cast<float>(Typed_Number(Text_Of(AlarmHysteresis)));
+    record.Channel_Index = Selected_Index(ChannelListAlarm);
+    record.Alarm_Type = Selected_Index(AlarmType);
     record.Upper_Limit =
-        record.Alarm_Type == 1 ? 0.0F : static_cast<float>(Typed_Number(Box_Text(AlarmHighThreshold)));
+        record.Alarm_Type == 1 ? 0.0F : static_cast<float>(Typed_Number(Text_Of(AlarmHighThreshold)));
     record.Lower_Limit =
-        record.Alarm_Type == 0 ? 0.0F : static_cast<float>(Typed_Number(Box_Text(AlarmLowThreshold)));
-    entry.hysteresis = Box_Text(AlarmHysteresis);
+        record.Alarm_Type == 0 ? 0.0F : static_cast<float>(Typed_Number(Text_Of(AlarmLowThreshold)));
+    entry.hysteresis = Text_Of(AlarmHysteresis);
     entry.output = m_AlarmOutput;
     return entry;
 }
@@ -307,7 +304,7 @@ const wchar_t* AddAlarm::Check_Entries(Alarm_Entry& entry) {
         channel = (*main->m_pChannelCollection)->Get(static_cast<std::size_t>(index));
     if (channel) entry.channel_number = channel->Get_Text(L"ChannenlNum");
     // The detection by the list's position: the list shows "Hoch" in German for the row's "High".
-    const int kind = AlarmType ? AlarmType->Get_Selected_Index() : -1;
+    const int kind = Selected_Index(AlarmType);
     entry.detection = kind >= 0 && static_cast<std::size_t>(kind) < std::size(Alarm_Detection_Texts)
                           ? Alarm_Detection_Texts[static_cast<std::size_t>(kind)]
                           : L"";
@@ -316,22 +313,22 @@ const wchar_t* AddAlarm::Check_Entries(Alarm_Entry& entry) {
     const auto outside = [&](double value) { return channel && (value < range_low || value > range_high); };
     const auto is_dash = [](const std::wstring& text) { return text == L"-"; };
     if (entry.detection == L"Window In" || entry.detection == L"Window Out") {
-        const std::wstring low = Box_Text(AlarmLowThreshold);
-        const std::wstring high = Box_Text(AlarmHighThreshold);
+        const std::wstring low = Text_Of(AlarmLowThreshold);
+        const std::wstring high = Text_Of(AlarmHighThreshold);
         if (is_dash(low) || is_dash(high)) return L"15132";
         if (low.empty() || high.empty()) return L"15133";
         if (Typed_Number(low) >= Typed_Number(high)) return L"15137";
         if (channel && (Typed_Number(low) < range_low || Typed_Number(high) > range_high)) return L"15136";
         entry.threshold = Alarm_Window_Text(low, high);
     } else if (entry.detection == L"High" || entry.detection == L"Low") {
-        entry.threshold = Box_Text(entry.detection == L"High" ? AlarmHighThreshold : AlarmLowThreshold);
+        entry.threshold = Text_Of(entry.detection == L"High" ? AlarmHighThreshold : AlarmLowThreshold);
         if (entry.threshold.empty() || is_dash(entry.threshold)) return L"15132";
         if (outside(Typed_Number(entry.threshold))) return L"15136";
     } else {
         if (AlarmHysteresis) AlarmHysteresis->Set_Text(L"0");
         entry.threshold = L"N/A";
     }
-    const std::wstring hysteresis = Box_Text(AlarmHysteresis);
+    const std::wstring hysteresis = Text_Of(AlarmHysteresis);
     if (hysteresis.empty()) return L"15134";
     if (Typed_Number(hysteresis) < 0.0 || Typed_Number(hysteresis) > 20.0) return L"15135";
     return nullptr;

@@ -9,6 +9,7 @@
 #include "settings/Record_Text.h"
 #include "ui/core/Channel_Identity.h"
 #include "ui/core/Page_Captions.h"
+#include "ui/core/Typed_Numbers.h"
 #include "ui/setup/AddChannel_InputSetup.h"
 #include "ui/setup/AddChannel_InputSetup_Page_Support.h"
 
@@ -21,9 +22,8 @@ using xaml::Visibility;
 using input_setup_page::Collapse;
 using input_setup_page::Enable_Unit_List;
 using input_setup_page::Msg;
-using input_setup_page::Number_Of;
 using input_setup_page::Select;
-using input_setup_page::Selected;
+using input_setup_page::Selected_Index;
 using input_setup_page::Set_Text;
 using input_setup_page::Show;
 using input_setup_page::Text_Of;
@@ -183,7 +183,7 @@ dr::Channel_Kind AddChannel_DataRange::Kind() const {
 
 HRESULT AddChannel_DataRange::InputUnitType_SelectionChanged(Element* sender, Args* args) {
     // The input page empties the family list before it fills it anew: no family, no chain.
-    if (sender != nullptr && Selected(InputUnitType) < 0) return Handler_Result(sender, args);
+    if (sender != nullptr && Selected_Index(InputUnitType) < 0) return Handler_Result(sender, args);
     // A run that starts before EnggUnitType answered the last one does nothing.
     if (++inputUnitTypePending != 1) {
         --inputUnitTypePending;
@@ -196,8 +196,9 @@ HRESULT AddChannel_DataRange::InputUnitType_SelectionChanged(Element* sender, Ar
     std::vector<std::pair<std::wstring, double>> systems;
     for (std::wstring_view id : dr::Unit_System_Messages) systems.emplace_back(Msg(id), Range_Item_Height);
     Refill(EnggUnitType, systems);
-    const int family = stored ? main->Edited_Channel()->Get_Int(L"InputUnitType") : Selected(InputUnitType);
-    if (stored && Selected(InputUnitType) != family) Enable_Unit_List(InputUnitType);
+    const int family =
+        stored ? main->Edited_Channel()->Get_Int(L"InputUnitType") : Selected_Index(InputUnitType);
+    if (stored && Selected_Index(InputUnitType) != family) Enable_Unit_List(InputUnitType);
     // The lists shown before the system is chosen: choosing it runs the rest of the chain, which
     // hides the system again for the families that have one column only.
     if (family == dr::Custom_Unit_Family) {
@@ -219,7 +220,7 @@ HRESULT AddChannel_DataRange::InputUnitType_SelectionChanged(Element* sender, Ar
 HRESULT AddChannel_DataRange::InputRangeVoltage_SelectionChanged(Element* sender, Args* args) {
     if (Refilling(InputRangeVoltage.get())) return Handler_Result(sender, args);
     if (!Shown(InputRangeVoltage, this)) return Handler_Result(sender, args);
-    const int i = Selected(InputRangeVoltage);
+    const int i = Selected_Index(InputRangeVoltage);
     Setup_Home* main = Main();
     if (main != nullptr && main->Shows_Stored_Channel()) {
         const int stored = main->Edited_Channel() ? main->Edited_Channel()->Get_Int(L"InputVoltage") : -1;
@@ -251,8 +252,8 @@ HRESULT AddChannel_DataRange::EnggUnitType_SelectionChanged(Element* sender, Arg
     if (inputUnitTypePending == 1) inputUnitTypePending = 0;
     if (!EnggUnit) return Handler_Result(sender, args);
     Refill(EnggUnit, {});
-    const int system = Selected(EnggUnitType);
-    const int family = Selected(InputUnitType);
+    const int system = Selected_Index(EnggUnitType);
+    const int family = Selected_Index(InputUnitType);
     const dr::Channel_Kind kind = Kind();
     std::vector<std::pair<std::wstring, double>> units;
     if (dr::Is_Frequency_Measurement(kind)) {
@@ -297,10 +298,10 @@ HRESULT AddChannel_DataRange::EnggUnit_SelectionChanged(Element* sender, Args* a
     enggUnitPending = true;
     enggUnitTypePending = false;
     if (!DecimalPlaces) return Handler_Result(sender, args);
-    const int previous = Selected(DecimalPlaces);
+    const int previous = Selected_Index(DecimalPlaces);
     Refill(DecimalPlaces, {});
-    const int unit = Selected(EnggUnit);
-    const int system = Selected(EnggUnitType);
+    const int unit = Selected_Index(EnggUnit);
+    const int system = Selected_Index(EnggUnitType);
     if (unit >= 0) m_pszEnggUnit = EnggUnit->Get_Item_Text(static_cast<std::size_t>(unit));
     const dr::Channel_Kind kind = Kind();
     if (kind.physical) {
@@ -332,14 +333,14 @@ HRESULT AddChannel_DataRange::DecimalPlaces_SelectionChanged(Element* sender, Ar
         enggUnitPending = false;
         m_bInitialPassDone = 1;
     }
-    m_i32DecimalPlaces = Selected(DecimalPlaces);
+    m_i32DecimalPlaces = Selected_Index(DecimalPlaces);
     (void)Calculate_Ranges();
     return Handler_Result(sender, args);
 }
 
 HRESULT AddChannel_DataRange::AvgFilter_SelectionChanged(Element* sender, Args* args) {
     if (Refilling(AvgFilter.get())) return Handler_Result(sender, args);
-    const int index = Selected(AvgFilter);
+    const int index = Selected_Index(AvgFilter);
     // The row keeps the filter's fixed name: "Keiner" shown in German is the row's "None".
     if (index >= 0) m_pszAvgFilter = channel_identity::Filter_Name(index);
     return Handler_Result(sender, args);
@@ -363,16 +364,16 @@ int AddChannel_DataRange::Calculate_Ranges() {
     }
     if (!kind.physical && main != nullptr && main->Input_Page() && main->m_pChannelCollection) {
         const auto& setup = *main->Input_Page();
-        const int op = Selected(setup.Operator);
-        const int a = Selected(setup.Channel1);
-        const int b = Selected(setup.Channel2);
+        const int op = Selected_Index(setup.Operator);
+        const int a = Selected_Index(setup.Channel1);
+        const int b = Selected_Index(setup.Channel2);
         const auto& rows = **main->m_pChannelCollection;
         const auto pair_of = [&rows](int index) -> std::optional<dr::Range_Pair> {
             if (index < 0 || static_cast<std::size_t>(index) >= rows.Size()) return std::nullopt;
             const auto row = rows.Get(static_cast<std::size_t>(index));
             if (!row) return std::nullopt;
-            return dr::Range_Pair{Number_Of(row->Get_Text(L"DisplayRangeHigh")),
-                                  Number_Of(row->Get_Text(L"DisplayRangeLow"))};
+            return dr::Range_Pair{Typed_Number<float>(row->Get_Text(L"DisplayRangeHigh")),
+                                  Typed_Number<float>(row->Get_Text(L"DisplayRangeLow"))};
         };
         const auto first = pair_of(a), second = pair_of(b);
         // A sum or difference needs both sources; without them the fields keep what they hold.
@@ -498,7 +499,7 @@ int AddChannel_DataRange::Get_Range_Settings(int& input_range, std::wstring& inp
                                              int& decimal_places, int& input_unit_type, int& unit_type,
                                              std::wstring& unit, int& unit_index, std::wstring& filter,
                                              std::wstring& k_factor) const {
-    input_range = Selected(InputRangeVoltage);
+    input_range = Selected_Index(InputRangeVoltage);
     if (!Shown(InputRangeLow, this)) {
         input_range_text.clear();
         input_low.clear();
@@ -530,12 +531,12 @@ int AddChannel_DataRange::Get_Range_Settings(int& input_range, std::wstring& inp
                              std::pair{&graph_high, GraphRangeHigh}, std::pair{&zero_adjust, ZeroAdjust}}) {
         if (!checked(*text, box)) return 1;
     }
-    decimal_places = Selected(DecimalPlaces);
-    input_unit_type = Selected(InputUnitType);
-    unit_type = Selected(EnggUnitType);
-    filter = channel_identity::Filter_Name(Selected(AvgFilter));
+    decimal_places = Selected_Index(DecimalPlaces);
+    input_unit_type = Selected_Index(InputUnitType);
+    unit_type = Selected_Index(EnggUnitType);
+    filter = channel_identity::Filter_Name(Selected_Index(AvgFilter));
     if (filter.empty()) filter = m_pszAvgFilter;
-    unit_index = Selected(EnggUnit);
+    unit_index = Selected_Index(EnggUnit);
     if (Shown(CustomEnggUnits, this))
         unit = Text_Of(CustomEnggUnits);
     else if (m_i32currentInputTypeIndex == 4 && m_i32currentSensorTypeIndex == 2)
@@ -572,26 +573,25 @@ void AddChannel_DataRange::Load_Record(const Param_Store::Channel_Parameters& re
 
 Param_Store::Channel_Parameters AddChannel_DataRange::Collect_Record(
     Param_Store::Channel_Parameters record) const {
-    record.Input_Range = Selected(InputRangeVoltage);
-    record.Input_Range_Low = Number_Of(Text_Of(InputRangeLow));
-    record.Input_Range_High = Number_Of(Text_Of(InputRangeHigh));
-    record.Display_Range_Low = Number_Of(Text_Of(DisplayRangeLow));
-    record.Display_Range_High = Number_Of(Text_Of(DisplayRangeHigh));
-    record.Graph_Range_Low = Number_Of(Text_Of(GraphRangeLow));
-    record.Graph_Range_High = Number_Of(Text_Of(GraphRangeHigh));
-    record.Zero_Adjust = Number_Of(Text_Of(ZeroAdjust));
-    record.Scale_Factor = Number_Of(Text_Of(K_FactorTextbox));
-    record.Decimal_Places = Selected(DecimalPlaces);
-    record.Input_Unit_Type = Selected(InputUnitType);
-    record.Unit_Type = Selected(EnggUnitType);
-    record.Unit = Selected(EnggUnit);
-    record.Filter = Selected(AvgFilter);
+    record.Input_Range = Selected_Index(InputRangeVoltage);
+    record.Input_Range_Low = Typed_Number<float>(Text_Of(InputRangeLow));
+    record.Input_Range_High = Typed_Number<float>(Text_Of(InputRangeHigh));
+    record.Display_Range_Low = Typed_Number<float>(Text_Of(DisplayRangeLow));
+    record.Display_Range_High = Typed_Number<float>(Text_Of(DisplayRangeHigh));
+    record.Graph_Range_Low = Typed_Number<float>(Text_Of(GraphRangeLow));
+    record.Graph_Range_High = Typed_Number<float>(Text_Of(GraphRangeHigh));
+    record.Zero_Adjust = Typed_Number<float>(Text_Of(ZeroAdjust));
+    record.Scale_Factor = Typed_Number<float>(Text_Of(K_FactorTextbox));
+    record.Decimal_Places = Selected_Index(DecimalPlaces);
+    record.Input_Unit_Type = Selected_Index(InputUnitType);
+    record.Unit_Type = Selected_Index(EnggUnitType);
+    record.Unit = Selected_Index(EnggUnit);
+    record.Filter = Selected_Index(AvgFilter);
     std::wstring unit;
     if (!(record.Input_Type == input_setup::Digital &&
           record.Sensor_Type == input_setup::Resettable_Counter)) {
-        unit = CustomEnggUnits && CustomEnggUnits->Get_Visibility() == Visibility::Visible
-                   ? Text_Of(CustomEnggUnits)
-                   : input_setup_page::Selected_Text(EnggUnit);
+        unit = page_elements::Visible(CustomEnggUnits) ? Text_Of(CustomEnggUnits)
+                                                       : input_setup_page::Text_Of(EnggUnit);
     }
     // The unit box is limited to the record's width; a longer text is cut, not refused.
     Param_Store::Put_Record_Text_Cut(record.Custom_Unit, unit);
@@ -607,13 +607,10 @@ void AddChannel_DataRange::Start_New_Channel() {
 }
 
 void AddChannel_DataRange::Choose_Filter_When_None() {
-    const int chosen = Selected(AvgFilter);
+    const int chosen = Selected_Index(AvgFilter);
     if (chosen < 0 || chosen > 5) Select(AvgFilter, 0);
 }
 
 bool AddChannel_DataRange::Custom_Input_Range_Shown() const {
-    const auto visible = [](const std::shared_ptr<xaml::Element>& element) {
-        return element && element->Get_Visibility() == Visibility::Visible;
-    };
-    return visible(InputRangeSelector) && visible(InputRangeLow);
+    return page_elements::Visible(InputRangeSelector) && page_elements::Visible(InputRangeLow);
 }

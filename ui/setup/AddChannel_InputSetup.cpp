@@ -25,7 +25,7 @@ using input_setup_page::Math_Slots;
 using input_setup_page::Msg;
 using input_setup_page::Physical_Slots;
 using input_setup_page::Select;
-using input_setup_page::Selected;
+using input_setup_page::Selected_Index;
 using input_setup_page::Set_Text;
 using input_setup_page::Show;
 using input_setup_page::Stored_Of;
@@ -275,7 +275,7 @@ HRESULT AddChannel_InputSetup::Physical_Input_Checked(Element* sender, Args* arg
 }
 
 HRESULT AddChannel_InputSetup::Physical_Input_Unchecked(Element* sender, Args* args) {
-    const bool virtual_checked = Virtual_Math && Virtual_Math->Get_Is_Checked();
+    const bool virtual_checked = page_elements::Is_Checked(Virtual_Math);
     Setup_Home* main = Main();
     if (main) main->Set_Physical_Input(false);
     // Leaving the physical section by code, not for the virtual one: its entries must hold.
@@ -330,7 +330,7 @@ HRESULT AddChannel_InputSetup::InputType_SelectionChanged(Element* sender, Args*
     // on one resets the list too) its changes are no change of the stored channel's input.
     const bool physical = main && main->Is_Physical_Input();
     if (physical && main->Shows_Stored_Channel()) {
-        const int t = Selected(InputType);
+        const int t = Selected_Index(InputType);
         // Nothing selected is no type of the stored row either.
         const std::wstring chosen = channel_identity::Input_Type_Name(t);
         const std::wstring stored =
@@ -361,7 +361,7 @@ void AddChannel_InputSetup::InputType_Changed() {
         SetInputType();
         return;
     }
-    const int t = Selected(InputType);
+    const int t = Selected_Index(InputType);
     const int model = main->Model();
     if (main->Wizard_State().editMode == 0 && Redirect_Used_Up_Type(*main, t, model)) return;
     inputTypePending = true;
@@ -474,8 +474,8 @@ HRESULT AddChannel_InputSetup::SensorType_SelectionChanged(Element* sender, Args
     inputTypePending = false;
     Setup_Home* main = Main();
     if (main == nullptr) return Handler_Result(sender, args);
-    const int s = Selected(SensorType);
-    const int t = Selected(InputType);
+    const int s = Selected_Index(SensorType);
+    const int t = Selected_Index(InputType);
     if (main->Shows_Stored_Channel()) Leave_Stored_On_Change(*main, s, Stored_Of(*main).sensor_type);
     const auto proposal = is::Propose_Sub_Type(t, s, Flags_Of(*main), Stored_Of(*main));
     const auto sub_types = [&](const is::Sub_Type_List& row) {
@@ -545,9 +545,9 @@ HRESULT AddChannel_InputSetup::SensorRange_SelectionChanged(Element* sender, Arg
     }
     Setup_Home* main = Main();
     if (main == nullptr) return Handler_Result(sender, args);
-    const int t = Selected(InputType);
-    const int sub = Selected(SensorRange);
-    const int s = Selected(SensorType);
+    const int t = Selected_Index(InputType);
+    const int sub = Selected_Index(SensorRange);
+    const int s = Selected_Index(SensorType);
     if (main->Shows_Stored_Channel()) Leave_Stored_On_Change(*main, sub, Stored_Of(*main).sub_type);
     const int model = main->Model();
     Fill_Channel_Numbers(static_cast<int>(is::Sensor_Channel_List(t, s, sub)), model);
@@ -579,7 +579,7 @@ void AddChannel_InputSetup::Show_Configured_Channels() {
 
 void AddChannel_InputSetup::Show_Virtual_Channel_Map() {
     Setup_Home* main = Main();
-    const int i = Selected(VirtualChannelNumberComboBox);
+    const int i = Selected_Index(VirtualChannelNumberComboBox);
     const auto slots = main ? Math_Slots(*main) : std::array<std::uint8_t, 16>{};
     for (int m = 0; m < 16; ++m) {
         const auto state =
@@ -592,9 +592,9 @@ void AddChannel_InputSetup::Show_Virtual_Channel_Map() {
 HRESULT AddChannel_InputSetup::ChannelNumber_SelectionChanged(Element* sender, Args* args) {
     Setup_Home* main = Main();
     if (main == nullptr) return Handler_Result(sender, args);
-    const int t = Selected(InputType);
+    const int t = Selected_Index(InputType);
     const int length = ChannelNumber ? static_cast<int>(ChannelNumber->Item_Count()) : 0;
-    const int i = Selected(ChannelNumber);
+    const int i = Selected_Index(ChannelNumber);
     const int model = main->Model();
     const auto slots = Physical_Slots(*main);
     if (is::Is_Choice_Taken(t, model, length, i, slots, main->Wizard_State().editMode != 0,
@@ -617,7 +617,7 @@ HRESULT AddChannel_InputSetup::ChannelNumber_SelectionChanged(Element* sender, A
 }
 
 HRESULT AddChannel_InputSetup::VirtualChannelNumber_SelectionChanged(Element* sender, Args* args) {
-    const int i = Selected(VirtualChannelNumberComboBox);
+    const int i = Selected_Index(VirtualChannelNumberComboBox);
     Show_Virtual_Channel_Map();
     Setup_Home* main = Main();
     if (main == nullptr) return Handler_Result(sender, args);

@@ -7,6 +7,7 @@
 
 #include "settings/Record_Text.h"
 #include "ui/core/Channel_Identity.h"
+#include "ui/core/Typed_Numbers.h"
 #include "ui/setup/AddChannel_DataRange.h"
 #include "ui/setup/AddChannel_InputSetup_Page_Support.h"
 #include "ui/setup/Input_Setup_Rules.h"
@@ -16,10 +17,7 @@ namespace xaml = platform::xaml;
 using xaml::HRESULT;
 
 using input_setup_page::Handler_Result;
-using input_setup_page::Integer_Of;
-using input_setup_page::Number_Of;
-using input_setup_page::Selected;
-using input_setup_page::Selected_Text;
+using input_setup_page::Selected_Index;
 using input_setup_page::Set_Text;
 using input_setup_page::Text_Of;
 using input_setup_page::Trimmed;
@@ -31,7 +29,7 @@ HRESULT AddChannel_InputSetup::ResetTime_TextChanged(Element* sender, Args* args
     if (main == nullptr || !ResetTime) return Handler_Result(sender, args);
     (void)main->Filter_Numeric_Input(ResetTime.get(), 0, 1);
     // The totalizer's box holds the reset count, which is the top of its display range.
-    if (Selected(SensorType) == input_setup::Totalizer && main->Range_Page())
+    if (Selected_Index(SensorType) == input_setup::Totalizer && main->Range_Page())
         Set_Text(main->Range_Page()->DisplayRangeHigh, ResetTime->Get_Text());
     return Handler_Result(sender, args);
 }
@@ -103,7 +101,7 @@ HRESULT AddChannel_InputSetup::Operator_SelectionChanged(Element* sender, Args* 
 }
 HRESULT AddChannel_InputSetup::ChannelColor_SelectionChanged(Element* sender, Args* args) {
     // The closed list shows no picture of its entry: it takes the chosen colour itself.
-    const int index = Selected(ChannelColor);
+    const int index = Selected_Index(ChannelColor);
     if (ChannelColor && index >= 0 && static_cast<std::size_t>(index) < Channel_Colour_Swatches.size())
         ChannelColor->Set_Background(std::make_shared<xaml::Solid_Color_Brush>(
             xaml::Color::From_Argb(Channel_Colour_Swatches[static_cast<std::size_t>(index)].fill)));
@@ -119,26 +117,26 @@ void AddChannel_InputSetup::Get_Input_Settings(Input_Settings& out) const {
     const Setup_Home* main = Main();
     const bool physical = main == nullptr || main->Is_Physical_Input();
     // The row names its type by the list's position, never by the shown (translated) entry.
-    out.input_type = physical ? channel_identity::Input_Type_Name(Selected(InputType)) : L"Virtual";
+    out.input_type = physical ? channel_identity::Input_Type_Name(Selected_Index(InputType)) : L"Virtual";
     if (out.input_type.empty()) out.input_type = L"-";
-    out.sensor_type = Selected(SensorType);
-    out.sub_type = Selected(SensorRange);
-    out.channel_position = Selected(ChannelNumber);
-    out.channel_number = Selected_Text(ChannelNumber);
+    out.sensor_type = Selected_Index(SensorType);
+    out.sub_type = Selected_Index(SensorRange);
+    out.channel_position = Selected_Index(ChannelNumber);
+    out.channel_number = Text_Of(ChannelNumber);
     if (!physical) {
-        out.channel_a = Selected_Text(Channel1);
-        out.channel_b = Selected_Text(Channel2);
-        out.operator_index = Selected(Operator);
-        out.channel_number = Selected_Text(VirtualChannelNumberComboBox);
+        out.channel_a = Text_Of(Channel1);
+        out.channel_b = Text_Of(Channel2);
+        out.operator_index = Selected_Index(Operator);
+        out.channel_number = Text_Of(VirtualChannelNumberComboBox);
     }
-    out.colour_index = Selected(ChannelColor);
+    out.colour_index = Selected_Index(ChannelColor);
     out.channel_name = Trimmed(ChannelName ? ChannelName->Get_Text() : L"");
     out.reset_time = ResetTime ? ResetTime->Get_Text() : L"";
     if (out.reset_time.empty()) out.reset_time = L"0";
     out.cha_scale = Trimmed(CHALinearScaleConstTextbox ? CHALinearScaleConstTextbox->Get_Text() : L"");
     out.chb_scale = Trimmed(CHBLinearScaleConstTextbox ? CHBLinearScaleConstTextbox->Get_Text() : L"");
-    out.math_position = Selected(VirtualChannelNumberComboBox);
-    out.math_channel = Selected_Text(VirtualChannelNumberComboBox);
+    out.math_position = Selected_Index(VirtualChannelNumberComboBox);
+    out.math_channel = Text_Of(VirtualChannelNumberComboBox);
 }
 
 void AddChannel_InputSetup::Get_Input_Settings(std::wstring& input_type, int& sensor_type,
@@ -219,28 +217,28 @@ void AddChannel_InputSetup::Load_Record(const Param_Store::Channel_Parameters& r
 Param_Store::Channel_Parameters AddChannel_InputSetup::Collect_Record(
     Param_Store::Channel_Parameters base) const {
     Param_Store::Channel_Parameters& record = base;
-    record.Channel_Type = Physical_Input && Physical_Input->Get_Is_Checked() ? 1 : 0;
-    record.Input_Type = Selected(InputType);
+    record.Channel_Type = page_elements::Is_Checked(Physical_Input) ? 1 : 0;
+    record.Input_Type = Selected_Index(InputType);
     if (record.Channel_Type == 1) {
-        record.Channel_Number = Selected(ChannelNumber);
+        record.Channel_Number = Selected_Index(ChannelNumber);
         if (record.Input_Type == input_setup::Digital) record.Channel_Number += First_Digital_Slot;
     } else {
         record.Channel_Number = -1;
     }
-    record.Sensor_Type = Selected(SensorType);
-    record.Sub_Type = Selected(SensorRange);
-    record.Color_Index = Selected(ChannelColor);
+    record.Sensor_Type = Selected_Index(SensorType);
+    record.Sub_Type = Selected_Index(SensorRange);
+    record.Color_Index = Selected_Index(ChannelColor);
     // The boxes are limited to the record's widths; a longer text is cut, not refused.
     Param_Store::Put_Record_Text_Cut(record.Channel_Name, Text_Of(ChannelName));
-    record.Reset_Time = Integer_Of(Text_Of(ResetTime));
+    record.Reset_Time = Typed_Integer(Text_Of(ResetTime));
     const Setup_Home* main = Main();
     if (main != nullptr && !main->Is_Physical_Input()) {
-        Param_Store::Put_Record_Text_Cut(record.Source_Channel_A, Selected_Text(Channel1));
-        Param_Store::Put_Record_Text_Cut(record.Source_Channel_B, Selected_Text(Channel2));
-        record.Math_Operator = Selected(Operator);
-        record.Scale_A = Number_Of(Text_Of(CHALinearScaleConstTextbox));
-        record.Scale_B = Number_Of(Text_Of(CHBLinearScaleConstTextbox));
-        record.Virtual_Channel_Number = Selected(VirtualChannelNumberComboBox);
+        Param_Store::Put_Record_Text_Cut(record.Source_Channel_A, Text_Of(Channel1));
+        Param_Store::Put_Record_Text_Cut(record.Source_Channel_B, Text_Of(Channel2));
+        record.Math_Operator = Selected_Index(Operator);
+        record.Scale_A = Typed_Number<float>(Text_Of(CHALinearScaleConstTextbox));
+        record.Scale_B = Typed_Number<float>(Text_Of(CHBLinearScaleConstTextbox));
+        record.Virtual_Channel_Number = Selected_Index(VirtualChannelNumberComboBox);
     } else {
         Param_Store::Put_Record_Text_Cut(record.Source_Channel_A, L"");
         Param_Store::Put_Record_Text_Cut(record.Source_Channel_B, L"");
@@ -298,7 +296,7 @@ void AddChannel_InputSetup::Select_First_Number(bool math) {
 AddChannel_InputSetup::Number_Choice AddChannel_InputSetup::Chosen_Number() const {
     Number_Choice choice;
     choice.list_length = ChannelNumber ? static_cast<int>(ChannelNumber->Item_Count()) : 0;
-    choice.position = Selected(ChannelNumber);
-    choice.input_type = Selected(InputType);
+    choice.position = Selected_Index(ChannelNumber);
+    choice.input_type = Selected_Index(InputType);
     return choice;
 }

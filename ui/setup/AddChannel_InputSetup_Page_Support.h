@@ -3,11 +3,8 @@
 // What the input page's two source files share: element helpers and the wizard's state as the
 // rules take it from the home page. Inside the page's own files only.
 
-#include <algorithm>
 #include <array>
-#include <climits>
 #include <cstdint>
-#include <cwchar>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,19 +30,6 @@ inline void Show(const std::shared_ptr<xaml::Element>& element, bool shown = tru
 }
 inline void Collapse(const std::shared_ptr<xaml::Element>& element) { Show(element, false); }
 
-inline int Selected(const std::shared_ptr<xaml::Items_Control>& list) {
-    return list ? list->Get_Selected_Index() : -1;
-}
-
-inline void Select(const std::shared_ptr<xaml::Items_Control>& list, int index) {
-    if (list) (void)list->Set_Selected_Index(index);
-}
-
-inline std::wstring Selected_Text(const std::shared_ptr<xaml::Items_Control>& list) {
-    const int index = Selected(list);
-    return index < 0 ? std::wstring() : list->Get_Item_Text(static_cast<std::size_t>(index));
-}
-
 inline void Set_Text(const std::shared_ptr<xaml::Element>& element, std::wstring text) {
     if (auto box = std::dynamic_pointer_cast<xaml::TextBox>(element))
         box->Set_Text(std::move(text));
@@ -53,18 +37,9 @@ inline void Set_Text(const std::shared_ptr<xaml::Element>& element, std::wstring
         block->Set_Text(std::move(text));
 }
 
+using page_elements::Select;
+using page_elements::Selected_Index;
 using page_elements::Text_Of;
-
-// A number typed as text, as the C library reads it; no number at all is 0.
-inline float Number_Of(const std::wstring& text) {
-    return static_cast<float>(std::wcstod(text.c_str(), nullptr));
-}
-
-// An integer typed as text; one beyond an int is held at its limit rather than wrapped.
-inline int Integer_Of(const std::wstring& text) {
-    const long long value = std::wcstoll(text.c_str(), nullptr, 10);
-    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
-}
 
 inline std::wstring Trimmed(std::wstring text) {
     (void)Utility_Manager::get_Instance()->Trim(text);

@@ -18,7 +18,7 @@ using input_setup_page::Flags_Of;
 using input_setup_page::Grey_Unit_List;
 using input_setup_page::Msg;
 using input_setup_page::Select;
-using input_setup_page::Selected;
+using input_setup_page::Selected_Index;
 using input_setup_page::Set_Text;
 using input_setup_page::Show;
 using input_setup_page::Stored_Of;
@@ -28,9 +28,9 @@ using input_setup_page::Stored_Of;
 void AddChannel_InputSetup::SetInputType() {
     Setup_Home* main = Main();
     if (main == nullptr) return;
-    const int t = Selected(InputType);
-    const int s = Selected(SensorType);
-    const int sub = Selected(SensorRange);
+    const int t = Selected_Index(InputType);
+    const int s = Selected_Index(SensorType);
+    const int sub = Selected_Index(SensorRange);
     AddChannel_DataRange* const range_page = main->Range_Page();
     if (!range_page) {
         Show(SensorTypeSelector);

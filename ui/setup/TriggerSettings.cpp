@@ -1,8 +1,6 @@
 #include "ui/setup/TriggerSettings.h"
 
 #include <algorithm>
-#include <climits>
-#include <cwchar>
 #include <string_view>
 #include <utility>
 
@@ -10,6 +8,7 @@
 #include "platform/xaml/Application.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/core/Page_Captions.h"
+#include "ui/core/Typed_Numbers.h"
 #include "ui/core/Utility_Manager.h"
 #include "ui/setup/Setup_Home.h"
 
@@ -84,18 +83,15 @@ void Rebuild_List(const std::shared_ptr<ComboBox>& list, const std::vector<std::
     }
 }
 
-int Selected(const std::shared_ptr<ComboBox>& list) {
-    return list ? list->Get_Selected_Index() : No_Selection;
-}
-
+using page_elements::Is_Checked;
+using page_elements::Select;
+using page_elements::Selected_Index;
 using page_elements::Text_Of;
-
-bool Checked(const std::shared_ptr<ToggleButton>& button) { return button && button->Get_Is_Checked(); }
 
 template <std::size_t N>
 std::array<bool, N> Checks(const std::array<std::shared_ptr<RadioButton>, N>& buttons) {
     std::array<bool, N> checks{};
-    for (std::size_t i = 0; i < N; ++i) checks[i] = Checked(buttons[i]);
+    for (std::size_t i = 0; i < N; ++i) checks[i] = Is_Checked(buttons[i]);
     return checks;
 }
 
@@ -105,11 +101,6 @@ void Store_Week(std::array<wchar_t, 6>& week, std::wstring_view value) {
 }
 
 std::wstring Decimal(long long value) { return std::to_wstring(value); }
-
-// Selecting an entry the list does not hold is refused by the list and changes nothing.
-void Select(const std::shared_ptr<ComboBox>& list, int index) {
-    if (list) (void)list->Set_Selected_Index(index);
-}
 
 // Checks the button of a numbered choice (1 to N); a number outside the set checks nothing.
 template <std::size_t N>
@@ -122,16 +113,9 @@ void Check_Choice(const std::array<std::shared_ptr<RadioButton>, N>& buttons, in
 template <std::size_t N>
 int Checked_Choice(const std::array<std::shared_ptr<RadioButton>, N>& buttons) {
     for (std::size_t i = 0; i < N; ++i) {
-        if (Checked(buttons[i])) return static_cast<int>(i) + 1;
+        if (Is_Checked(buttons[i])) return static_cast<int>(i) + 1;
     }
     return 0;
-}
-
-// A time box's number as the C library reads it in decimal (no number at all is 0); a value
-// beyond an int is held at its limit rather than wrapped into another number.
-int Integer(const std::wstring& text) {
-    const long long value = std::wcstoll(text.c_str(), nullptr, 10);
-    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
 // The AM/PM codes a trigger stores on the 24-hour clock: the hour is kept as it is, the code
@@ -325,7 +309,7 @@ void TriggerSettings::StartTriggerType_SelectionChanged() { Type_Changed(Start_H
 void TriggerSettings::StopTriggerType_SelectionChanged() { Type_Changed(Stop_Half(), false); }
 
 void TriggerSettings::Type_Changed(const Half& half, bool start) {
-    m_SelectedTriggerIndex = Selected(half.type);
+    m_SelectedTriggerIndex = Selected_Index(half.type);
     const auto main = Main_Page();
     const int time_format = main ? main->timeFormat.load() : Time_Format_24H;
     const Type_Choice choice = Choose_Type(m_SelectedTriggerIndex, time_format, start);
@@ -362,7 +346,7 @@ void TriggerSettings::Propose(const Half& half, Proposal_Kind kind) {
 
 void TriggerSettings::Rebuild_Days(const Half& half, int shown_year) {
     if (!half.day) return;
-    const Day_List days = Rebuild_Day_List(Selected(half.month), shown_year, Selected(half.day));
+    const Day_List days = Rebuild_Day_List(Selected_Index(half.month), shown_year, Selected_Index(half.day));
     std::vector<std::wstring> texts;
     for (int d = 1; d <= days.count; ++d) texts.push_back(Decimal(d));
     Rebuild_List(half.day, texts);
@@ -382,13 +366,14 @@ void TriggerSettings::month_SelectionChanged() { Rebuild_Days(Start_Half(), Show
 void TriggerSettings::StopMonth_SelectionChanged() { Rebuild_Days(Stop_Half(), Shown_Year(StopYear)); }
 
 void TriggerSettings::year_SelectionChanged() {
-    if (!Year_Change_Rebuilds_Days(Selected(month))) return;
-    Rebuild_Days(Start_Half(), Year_Of_Year_Index(platform::Get_System_Time().wYear, Selected(year)));
+    if (!Year_Change_Rebuilds_Days(Selected_Index(month))) return;
+    Rebuild_Days(Start_Half(), Year_Of_Year_Index(platform::Get_System_Time().wYear, Selected_Index(year)));
 }
 
 void TriggerSettings::StopYear_SelectionChanged() {
-    if (!Year_Change_Rebuilds_Days(Selected(StopMonth))) return;
-    Rebuild_Days(Stop_Half(), Year_Of_Year_Index(platform::Get_System_Time().wYear, Selected(StopYear)));
+    if (!Year_Change_Rebuilds_Days(Selected_Index(StopMonth))) return;
+    Rebuild_Days(Stop_Half(),
+                 Year_Of_Year_Index(platform::Get_System_Time().wYear, Selected_Index(StopYear)));
 }
 
 void TriggerSettings::Time_TextChanged(TextBox& box) {
@@ -493,7 +478,7 @@ Param_Store::Trigger_Parameters TriggerSettings::Collect_Record() const {
     const int time_format = main ? main->timeFormat.load() : Time_Format_24H;
     const int local_hour = platform::Get_Local_Time().wHour;
     Param_Store::Trigger_Parameters record;
-    record.Repeat = Checked(RepeatTrigger);
+    record.Repeat = Is_Checked(RepeatTrigger);
     Collect_Side(Start_Half(), 0, time_format, local_hour, record);
     Collect_Side(Stop_Half(), 1, time_format, local_hour, record);
     return record;
@@ -501,7 +486,7 @@ Param_Store::Trigger_Parameters TriggerSettings::Collect_Record() const {
 
 void TriggerSettings::Collect_Side(const Half& half, std::size_t side, int time_format, int local_hour,
                                    Param_Store::Trigger_Parameters& record) const {
-    const int event = Selected(half.type);
+    const int event = Selected_Index(half.type);
     record.Event_Type[side] = event;
     if (event == Trigger_Weekday_Time) {
         if (const int chosen = Checked_Choice(half.week); chosen > 0) record.Weekday[side] = chosen - 1;
@@ -510,18 +495,18 @@ void TriggerSettings::Collect_Side(const Half& half, std::size_t side, int time_
         case Trigger_Timer:
         case Trigger_Date_Time:
         case Trigger_Weekday_Time:
-            record.Hour[side] = Integer(Text_Of(half.hour));
-            record.Minute[side] = Integer(Text_Of(half.minute));
-            record.Second[side] = Integer(Text_Of(half.second));
+            record.Hour[side] = Typed_Integer(Text_Of(half.hour));
+            record.Minute[side] = Typed_Integer(Text_Of(half.minute));
+            record.Second[side] = Typed_Integer(Text_Of(half.second));
             if (time_format == Time_Format_24H) {
                 record.AM_PM[side] = local_hour >= 12 ? Clock_24_After_Noon : Clock_24_Before_Noon;
             } else {
-                record.AM_PM[side] = Selected(half.am_pm);
+                record.AM_PM[side] = Selected_Index(half.am_pm);
             }
             if (event == Trigger_Date_Time) {
-                record.Day[side] = Selected(half.day);
-                record.Month[side] = Selected(half.month);
-                record.Year[side] = Selected(half.year);
+                record.Day[side] = Selected_Index(half.day);
+                record.Month[side] = Selected_Index(half.month);
+                record.Year[side] = Selected_Index(half.year);
             }
             break;
         case Trigger_Alarm_Output: record.Alarm_Output[side] = Checked_Choice(half.outputs); break;
@@ -588,14 +573,14 @@ void TriggerSettings::StopThreshold_Click() {
 
 Trigger_Side TriggerSettings::Read_Side(const Half& half, int threshold_rows) const {
     Trigger_Side side;
-    side.type = Selected(half.type);
+    side.type = Selected_Index(half.type);
     side.hour = Text_Of(half.hour);
     side.minute = Text_Of(half.minute);
     side.second = Text_Of(half.second);
-    side.am_pm = Selected(half.am_pm);
-    side.day = Selected(half.day);
-    side.month = Selected(half.month);
-    side.year = Selected(half.year);
+    side.am_pm = Selected_Index(half.am_pm);
+    side.day = Selected_Index(half.day);
+    side.month = Selected_Index(half.month);
+    side.year = Selected_Index(half.year);
     side.week_days = Checks(half.week);
     side.alarm_outputs = Checks(half.outputs);
     side.external = Checks(half.external);

@@ -1,6 +1,5 @@
 #include "ui/setup/TriggerSettings_AddThreshold.h"
 
-#include <cwchar>
 #include <string_view>
 #include <vector>
 
@@ -9,6 +8,7 @@
 #include "settings/Record_Text.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/core/Page_Captions.h"
+#include "ui/core/Typed_Numbers.h"
 #include "ui/core/UserParamStore.h"
 #include "ui/core/Utility_Manager.h"
 #include "ui/setup/Data_Range_Rules.h"
@@ -48,16 +48,9 @@ constexpr std::wstring_view Lower_Label = L"Lower";
 
 Visibility Shown(bool shown) { return shown ? Visibility::Visible : Visibility::Collapsed; }
 
-bool Box_Shown(const std::shared_ptr<platform::xaml::Element>& element) {
-    return element && element->Get_Visibility() == Visibility::Visible;
-}
-
-std::wstring Level_Text(const std::shared_ptr<TextBox>& box) {
-    return box ? box->Get_Text() : std::wstring();
-}
-
-// The C library's reading of a typed number: its leading number, 0 without one.
-double Level_Number(const std::wstring& text) { return std::wcstod(text.c_str(), nullptr); }
+using page_elements::Selected_Index;
+using page_elements::Text_Of;
+using page_elements::Visible;
 
 // The detection a digital channel's threshold shows: it has no type.
 constexpr std::wstring_view Digital_Detection = L"-----";
@@ -291,9 +284,9 @@ Threshold_Entry TriggerSettings_AddThreshold::Collect_Record() const {
     entry.refusal = Check_Entries(entry);
     Param_Store::Threshold_Parameters& record = entry.record;
     Param_Store::Put_Record_Text_Cut(record.Channel_Name, entry.channel_name);
-    record.Condition = ThresholdType ? ThresholdType->Get_Selected_Index() : -1;
+    record.Condition = Selected_Index(ThresholdType);
     const auto level = [](const std::shared_ptr<TextBox>& box) {
-        return static_cast<float>(Level_Number(Level_Text(box)));
+        return static_cast<float>(Typed_Number(Text_Of(box)));
     };
     switch (record.Condition) {
         case 0: record.Upper_Level = level(txtUpperThreshold); break;
@@ -325,28 +318,28 @@ const wchar_t* TriggerSettings_AddThreshold::Check_Entries(Threshold_Entry& entr
             ThresholdType->Get_Item_Text(static_cast<std::size_t>(ThresholdType->Get_Selected_Index()));
     }
     if (channel && channel->Get_Text(L"InputType") == Digital_Input_Type) entry.detection = Digital_Detection;
-    const bool lower_shown = Box_Shown(LowerThreshold);
-    const bool upper_shown = Box_Shown(UpperThreshold);
-    const double range_low = channel ? Level_Number(channel->Get_Text(L"DisplayRangeLow")) : 0.0;
-    const double range_high = channel ? Level_Number(channel->Get_Text(L"DisplayRangeHigh")) : 0.0;
+    const bool lower_shown = Visible(LowerThreshold);
+    const bool upper_shown = Visible(UpperThreshold);
+    const double range_low = channel ? Typed_Number(channel->Get_Text(L"DisplayRangeLow")) : 0.0;
+    const double range_high = channel ? Typed_Number(channel->Get_Text(L"DisplayRangeHigh")) : 0.0;
     const auto is_dash = [](const std::wstring& text) { return text == L"-"; };
     if (entry.detection == L"Window In" || entry.detection == L"Window Out") {
-        const std::wstring lower = Level_Text(txtLowerThreshold);
-        const std::wstring upper = Level_Text(txtUpperThreshold);
+        const std::wstring lower = Text_Of(txtLowerThreshold);
+        const std::wstring upper = Text_Of(txtUpperThreshold);
         entry.level = lower + L"-" + upper;
         if (lower_shown && upper_shown) {
             if (lower.empty() || upper.empty()) return L"15133";
             if (is_dash(lower) || is_dash(upper)) return L"15132";
-            if (Level_Number(lower) >= Level_Number(upper)) return L"15136";
-            if (channel && (Level_Number(lower) < range_low || Level_Number(upper) > range_high))
+            if (Typed_Number(lower) >= Typed_Number(upper)) return L"15136";
+            if (channel && (Typed_Number(lower) < range_low || Typed_Number(upper) > range_high))
                 return L"15136";
         }
     } else {
         const bool high = entry.detection == L"High";
-        entry.level = Level_Text(high ? txtUpperThreshold : txtLowerThreshold);
+        entry.level = Text_Of(high ? txtUpperThreshold : txtLowerThreshold);
         if (high ? upper_shown : lower_shown) {
             if (entry.level.empty() || is_dash(entry.level)) return L"15132";
-            const double value = Level_Number(entry.level);
+            const double value = Typed_Number(entry.level);
             if (channel && (value < range_low || value > range_high)) return L"15136";
         }
     }
