@@ -11,6 +11,7 @@
 #include "settings/Record_Text.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/device/Date_Time_Rules.h"
+#include "ui/home/Home_Events.h"
 #include "ui/home/MainPage_Page_Fixture.h"
 #include "ui/home/Settings_Page_Test_Support.h"
 #include "ui/review/Graph.h"
@@ -19,7 +20,12 @@ namespace mainpage_settings_save_test {
 
 using namespace platform::xaml;
 
-using Home_Settings_Save = home_test::Settings_Pages;
+class Home_Settings_Save : public home_test::Settings_Pages {
+protected:
+    // Set-up step for the tab a device-settings page was opened under (its button's handler
+    // notes it): written here, in one place.
+    void Opened_Under_Tab(int tab) { page->deviceSettingsTab = tab; }
+};
 using home_test::Fill_List;
 
 TEST_F(Home_Settings_Save, ChannelFieldsFromTheWizardPages) {
@@ -47,7 +53,8 @@ TEST_F(Home_Settings_Save, ChannelFieldsFromTheWizardPages) {
         {"digital of sensor type 2 keeps no unit", true, 4, 2, 1, L"", L"psi", 1, 17, -1, 1.0F, 0.0F, L"X"},
     };
     // A 16-input device; the wizard offers the virtual section with two channels listed.
-    page->modelNumber = 2;
+    page->Handle_Home_Event(Slot_Model_2);
+    ASSERT_EQ(page->Get_Model_Number(), 2);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         mapper->Channel_Param_Delete({});
@@ -290,7 +297,7 @@ TEST_F(Home_Settings_Save, TriggerTimesWeekDaysAndTheHalfOfTheDay) {
         local.wHour = static_cast<std::uint16_t>(c.local_hour);
         local.wMinute = 5;
         ASSERT_TRUE(platform::Set_Local_Time(local));
-        page->timeFormat = c.time_format;
+        page->Set_Time_Format(c.time_format);
         // Chosen afresh, so that the type shows its AM/PM list for the clock format.
         ASSERT_TRUE(driver.Select(L"StartTriggerType", 0));
         ASSERT_TRUE(driver.Select(L"StartTriggerType", c.start_event));
@@ -494,7 +501,7 @@ TEST_F(Home_Settings_Save, LeavingTheScreenOptionsOrDisplayTabStoresWhatItShows)
         }
         ASSERT_TRUE(driver.Select(L"ScreenTimeout", timeout));
         page->Home_InfoMessage->Set_Text(L"");
-        page->deviceSettingsTab = tab;
+        Opened_Under_Tab(tab);
         EXPECT_EQ(page->Close_Device_Settings(), 0);
         Param_Store::Screen_Option_Parameter_List options;
         EXPECT_TRUE(reader.Initialize_ScreenOption(options));
