@@ -22,9 +22,25 @@ using namespace platform::xaml;
 
 class Home_Settings_Save : public home_test::Settings_Pages {
 protected:
-    // Set-up step for the tab a device-settings page was opened under (its button's handler
-    // notes it): written here, in one place.
+    // Set-up steps for states only a long chain reaches (the tab a device-settings page was opened
+    // under, the channel slots and rows and the group memberships a user's settings read in
+    // give): written here, in one place.
     void Opened_Under_Tab(int tab) { page->deviceSettingsTab = tab; }
+    void No_Slot_Used() {
+        page->channelSlotUsed->fill(0);
+        page->virtualSlotUsed->fill(0);
+    }
+    void Channel_Rows_Added(std::initializer_list<const wchar_t*> names) {
+        if (!page->m_pChannelCollection)
+            page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
+        for (const wchar_t* name : names) {
+            auto row = std::make_shared<InputChannel>();
+            ASSERT_EQ(row->InitializeProperties(), S_OK);
+            ASSERT_EQ(row->Set_Value(L"ChannelName", std::wstring(name)), S_OK);
+            (*page->m_pChannelCollection)->Append(row);
+        }
+    }
+    void In_Group(int group, int channel) { (*page->groupChannelTable[group])[channel] = 1; }
 };
 using home_test::Fill_List;
 
@@ -58,16 +74,8 @@ TEST_F(Home_Settings_Save, ChannelFieldsFromTheWizardPages) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         mapper->Channel_Param_Delete({});
-        page->channelSlotUsed->fill(0);
-        page->virtualSlotUsed->fill(0);
-        if (!page->m_pChannelCollection)
-            page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
-        for (const wchar_t* name : {L"Volts", L"Door"}) {
-            auto row = std::make_shared<InputChannel>();
-            ASSERT_EQ(row->InitializeProperties(), S_OK);
-            ASSERT_EQ(row->Set_Value(L"ChannelName", std::wstring(name)), S_OK);
-            (*page->m_pChannelCollection)->Append(row);
-        }
+        No_Slot_Used();
+        ASSERT_NO_FATAL_FAILURE(Channel_Rows_Added({L"Volts", L"Door"}));
         // The virtual section filled first, then (for a physical channel) left for the physical one.
         ASSERT_TRUE(input.Set_Checked(L"Virtual_Math", true));
         ASSERT_TRUE(input.Select(L"VirtualChannelNumberComboBox", 3));
@@ -125,8 +133,8 @@ TEST_F(Home_Settings_Save, AnEditedChannelKeepsItsThresholdsAndTakesItsDisplayGr
     ASSERT_EQ(mapper->Threshold_Param_Set(threshold, -1, false), 0);
     const Param_Store::Channel_Parameters before = Stored_Channel(1);
     ASSERT_NE(Param_Store::Record_Text(before.Start_Threshold_Text), L"X");
-    (*page->groupChannelTable[1])[1] = 1;
-    (*page->groupChannelTable[3])[1] = 1;
+    In_Group(1, 1);
+    In_Group(3, 1);
 
     auto setup = Open_Page(page->pAddChannel_InputSetup);
     ASSERT_TRUE(Open_Page(page->pAddChannel_DataRange) && setup);
