@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/drivers/Board_Link.h"
+
 namespace server::testing {
 
 std::uint8_t Checksum(std::string_view text) {
@@ -41,6 +43,20 @@ std::vector<std::string> Frames(std::string_view wire) {
     return texts;
 }
 
+namespace {
+
+// What the board's state line that starts with `key` says after it; nothing when the board does
+// not answer or has no such line.
+std::optional<std::string> Board_Says(std::string_view key) {
+    const auto reply = platform::board_link::Request("state");
+    if (!reply || !reply->ok) return std::nullopt;
+    for (const auto& line : reply->lines)
+        if (line.starts_with(key)) return line.substr(key.size());
+    return std::nullopt;
+}
+
+}  // namespace
+
 PC_Serial_Client::~PC_Serial_Client() { Close(); }
 
 bool PC_Serial_Client::Open(const std::filesystem::path& port, Modes modes) {
@@ -67,12 +83,24 @@ void PC_Serial_Client::Close() {
     pending_.clear();
 }
 
-void PC_Serial_Client::Plug(const std::filesystem::path& port, std::chrono::milliseconds limit) {
-    ASSERT_TRUE(Open(port)) << port;
-    ASSERT_TRUE(Ask_Until(
-        "% 0 0 00561 BAVAL ?;",
-        [](const std::string& reply) { return reply.find("BAVAL") != std::string::npos; }, limit))
-        << "the server does not answer";
+void PC_Serial_Client::Plug(const std::filesystem::path& port, std::chrono::milliseconds limit, Modes modes) {
+    using platform::testing::Eventually;
+    ASSERT_TRUE(Eventually([] { return Board_Says("usb ") == "disconnected"; }, limit))
+        << "the board did not see the last cable go";
+    const auto opened = Board_Says("usb-port opened ");
+    ASSERT_TRUE(opened) << "the board does not answer";
+    ASSERT_TRUE(Open(port, modes)) << port;
+    ASSERT_TRUE(Eventually(
+        [&] {
+            const auto now = Board_Says("usb-port opened ");
+            return now && now != opened;
+        },
+        limit))
+        << "the server did not open its end of the line";
+    ASSERT_TRUE(Send_Request("% 0 0 00561 BAVAL ?;"));
+    const auto reply = Next_Frame(limit);
+    ASSERT_TRUE(reply && reply->find("BAVAL") != std::string::npos)
+        << "the server does not answer: " << reply.value_or("<no reply>");
 }
 
 bool PC_Serial_Client::Send(std::string_view bytes) {
@@ -121,10 +149,6 @@ bool PC_Serial_Client::No_Frame_Within(std::chrono::milliseconds window) {
         (void)Read_Arrived(std::chrono::milliseconds(0));
         return pending_.find('\r') != std::string::npos;
     });
-}
-
-void PC_Serial_Client::Drain(std::chrono::milliseconds quiet) {
-    while (!No_Frame_Within(quiet)) (void)Next_Wire_Frame(std::chrono::milliseconds(0));
 }
 
 bool PC_Serial_Client::Read_Arrived(std::chrono::milliseconds wait) {

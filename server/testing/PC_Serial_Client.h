@@ -49,10 +49,14 @@ public:
     void Close();
     bool Is_Open() const { return fd_ >= 0; }
 
-    // Opens the port and returns once the server answers a request, with nothing left to read;
-    // a fatal failure when it does not within `limit`.
+    // Plugs the cable (opens the port as `modes` says) and returns once the server answers a
+    // request, with nothing left to read; a fatal failure when it does not within `limit`. The
+    // cable goes in once the board has seen the last one go (a cable plugged again before that is
+    // no new cable), and the request goes once, when the server has opened its end of the line
+    // for this cable: the board of the test's device root counts those openings. A server that
+    // is still starting answers it when it has started.
     void Plug(const std::filesystem::path& port,
-              std::chrono::milliseconds limit = platform::testing::Fault_Limit);
+              std::chrono::milliseconds limit = platform::testing::Fault_Limit, Modes modes = Modes::Raw);
 
     // The bytes as given.
     [[nodiscard]] bool Send(std::string_view bytes);
@@ -86,31 +90,8 @@ public:
 
     // True when no whole frame comes within the window (a frame already received counts).
     bool No_Frame_Within(std::chrono::milliseconds window);
-    // Passes over the frames that come until none comes for `quiet`: answers to requests made
-    // before the server was there, a stream winding down.
-    void Drain(std::chrono::milliseconds quiet = std::chrono::milliseconds(500));
-
-    // Makes the request again, once a reply time apart, until a reply's text satisfies `accept`
-    // (a server that starts later answers the first request it reads), then drains what else
-    // comes. False when no accepted reply came within `limit`.
-    template <class Accept>
-    bool Ask_Until(std::string_view request, Accept accept,
-                   std::chrono::milliseconds limit = platform::testing::Fault_Limit) {
-        const bool answered = platform::testing::Eventually(
-            [&] {
-                if (!Send_Request(request)) return false;
-                const auto reply = Next_Frame(Reply_Time);
-                return reply && accept(*reply);
-            },
-            limit);
-        if (answered) Drain();
-        return answered;
-    }
 
 private:
-    // How long a request waits for its reply before it is made again.
-    static constexpr std::chrono::milliseconds Reply_Time{1000};
-
     // Reads what the port has within `wait` into the pending text; false when the link ended.
     bool Read_Arrived(std::chrono::milliseconds wait);
 

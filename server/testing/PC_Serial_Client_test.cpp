@@ -73,12 +73,4 @@ TEST_F(PC_Serial_Client_Reading, AnEndedLinkEndsTheWaitAtOnce) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, platform::testing::Fault_Limit / 2);
 }
 
-TEST_F(PC_Serial_Client_Reading, AskingAgainWaitsForTheAcceptedReplyAndDrainsTheRest) {
-    Device_Writes(On_Wire("0xA5 0x00 0x00 00100 8 MODEL 0; ") + On_Wire("0xA5 0x00 0x00 00100 8 MODEL 3; ") +
-                  On_Wire("0xA5 0x00 0x00 00100 8 MODEL 3; "));
-    EXPECT_TRUE(pc_.Ask_Until(
-        "% 0 0 00100 MODEL ?;", [](const std::string& reply) { return !reply.ends_with("MODEL 0; "); }, 10s));
-    EXPECT_TRUE(pc_.No_Frame_Within(100ms));
-}
-
 }  // namespace

@@ -449,6 +449,7 @@ Board_Reply Board::Open_Port(std::string_view arguments) {
     if (line == nullptr) return Error("no port " + std::string(words[1]));
     int fd = line->Duplicate_Device_Side();
     if (fd < 0) return Error("port not available");
+    if (line == &usb_port_) ++usb_port_openings_;
     Board_Reply reply = Ok();
     reply.fd = fd;
     return reply;
@@ -467,7 +468,8 @@ Board_Reply Board::Report() {
     out << "\nbuzzer " << (s.buzzer_on ? "on" : "off") << " tone " << s.buzzer_tone << " requests "
         << s.buzzer_requests << "\nbacklight " << s.backlight_level << "\nkey-click " << s.key_click
         << "\nusb " << (s.usb_connected ? "connected" : "disconnected") << "\nusb-terminal "
-        << usb_port_.Terminal_Name() << "\nloader-terminal " << loader_port_.Terminal_Name();
+        << usb_port_.Terminal_Name() << "\nusb-port opened " << usb_port_openings_.load()
+        << "\nloader-terminal " << loader_port_.Terminal_Name();
     for (int bus = 0; bus < 2; ++bus) {
         out << "\ni2c" << bus + 1 << " master " << s.i2c_master_mode[bus] << " frequency "
             << s.i2c_frequency_hz[bus];

@@ -148,6 +148,9 @@ private:
     Serial_Line usb_port_;
     Serial_Line loader_port_;
     std::atomic<bool> far_end_open_{false};  // written by the line watcher, read by a reset
+    // The times a program opened the device side of the USB line: the server does on each cable it
+    // sees, so a PC knows when the server has its end of the line.
+    std::atomic<std::uint32_t> usb_port_openings_{0};
 
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     // The board's clock: every Tick_Ms while the front end samples, every Idle_Tick_Ms otherwise;

@@ -332,8 +332,18 @@ TEST_F(Usb_Test, OpeningThePcSidePlugsTheCableAndCarriesBytes) {
     ASSERT_TRUE(pc);
     EXPECT_EQ(connected.Wait(20000), platform::Wait_Result::Signalled);
 
+    // The board counts the openings of the line's device side, which the server makes for each
+    // cable: the PC's sign that the server has its end.
+    const auto openings = [&] {
+        constexpr std::string_view key = "usb-port opened ";
+        for (const auto& line : Ask("state").lines)
+            if (line.starts_with(key)) return line.substr(key.size());
+        return std::string("<no line>");
+    };
+    EXPECT_EQ(openings(), "0");
     Device_Handle port = platform::Open_Device(L"COM8:");
     ASSERT_TRUE(port);
+    EXPECT_EQ(openings(), "1");
     std::uint32_t count = 0;
     ASSERT_TRUE(platform::Write_Port(port, "% 0 0 00100 MODEL ?;", 20, &count));
     char buffer[64] = {};
@@ -361,6 +371,7 @@ TEST_F(Usb_Test, OpeningThePcSidePlugsTheCableAndCarriesBytes) {
     ASSERT_TRUE(platform::Set_Port_Timeouts(loader, {50, 0, 200, 0, 200}));
     ASSERT_TRUE(platform::Read_Port(loader, answer, sizeof answer, &count));
     EXPECT_EQ(count, 0u);
+    EXPECT_EQ(openings(), "1") << "only the USB line's openings count";
 }
 
 }  // namespace

@@ -31,6 +31,8 @@
 #include "platform/testing/Temp_Device_Root.h"
 #include "platform/testing/Waiting.h"
 #include "server/testing/PC_Serial_Client.h"
+#include "settings/Configuration_Manager.h"
+#include "settings/Record_Text.h"
 
 namespace {
 
@@ -117,19 +119,20 @@ std::vector<std::string> Shell_Words(std::string_view line) {
 // The PC's end of the USB serial port, opened raw as a terminal program opens it and kept open.
 class Serial_Terminal {
 public:
-    // Opens the port and returns once the server answers with the model, nothing left to read;
-    // the guide's reader asks again while the model reads 0 (the front end not started yet).
+    // Opens the port and returns once the server answers and the measurement front end has
+    // reported the model, nothing left to read: the engine stores the board's identity with the
+    // model after it has handed the model to the server, so the guide's first request is answered
+    // with it (a reader who asks before that gets 0 and asks again, as the guide says).
     void Open(const fs::path& port) {
-        ASSERT_TRUE(pc_.Open(port)) << port;
-        std::string model;
-        ASSERT_TRUE(pc_.Ask_Until(
-            "% 0 0 00100 MODEL ?;",
-            [&](const std::string& reply) {
-                model = reply;
-                return !Without_Blank(reply).ends_with(" MODEL 0;");
+        ASSERT_TRUE(platform::testing::Eventually(
+            [] {
+                Param_Store::About_Parameter_List about;
+                (void)Param_Store::Configuration_Manager().Device_About_Get(about);
+                return about.Count > 0 && !Param_Store::Record_Text(about.Records[0].Model).empty();
             },
             platform::testing::Booted_Device_Limit))
-            << "the server did not report the model; last reply: " << model;
+            << "the front end did not report the model";
+        ASSERT_NO_FATAL_FAILURE(pc_.Plug(port, platform::testing::Booted_Device_Limit));
     }
 
     void Send(std::string_view request) { ASSERT_TRUE(pc_.Send_Request(request)); }

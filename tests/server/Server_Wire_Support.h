@@ -51,13 +51,10 @@ protected:
             }
         }
         ASSERT_TRUE(running) << "the device did not come up";
-        Plug();
-        // The touch-screen program starts the server a little later; until then nobody reads.
-        ASSERT_TRUE(pc_.Ask_Until(
-            "% 0 0 00561 BLOWL ?;",
-            [](const std::string& reply) { return reply.find("BLOWL") != std::string::npos; },
-            platform::testing::Booted_Device_Limit))
-            << "the server does not answer";
+        // The touch-screen program starts the server a little later.
+        ASSERT_NO_FATAL_FAILURE(pc_.Plug(root_.Path() / "run" / "COM8",
+                                         platform::testing::Booted_Device_Limit,
+                                         server::testing::PC_Serial_Client::Modes::As_Found));
     }
 
     void TearDown() override {

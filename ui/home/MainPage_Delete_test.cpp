@@ -134,19 +134,21 @@ protected:
             ASSERT_EQ((*page->m_pChannelCollection)->Get(row)->Set_Value(L"Selected", true), S_OK);
         }
         if (checked.empty()) {
-            page->DeleteCancelToolbar->Set_Visibility(Visibility::Visible);
-            page->deleteContext = 1;
+            // The button is offered only for checked rows; its handler asks all the same.
+            ASSERT_EQ(page->DeleteChannel_Click(page->DeleteChannel.get(), &args), platform::xaml::E_NOTIMPL);
         } else {
             ASSERT_NO_FATAL_FAILURE(Press(L"DeleteChannel", Slot_Channel_Select));
         }
-        if (page->deleteContext.load() != 1) {
-            // The question as the channel list's Delete puts it, until that button has its handler.
-            page->DeleteCancelToolbar->Set_Visibility(Visibility::Visible);
-            page->pChannelList->Find_Name(L"Channels")->Set_Is_Enabled(false);
-            page->pChannelList->Find_Name(L"SelectAllChannels")->Set_Is_Enabled(false);
-            page->deleteContext = 1;
-        }
+        ASSERT_TRUE(Shown(page->DeleteCancelToolbar));
         ASSERT_TRUE(Driver().Click(L"Delete"));
+    }
+
+    // Set-up steps for states no touch reaches (a question with a context no list gives it) or only
+    // the clock's ticks do: written here, in one place.
+    void Slide_Show_Counted_To(int ticks) { page->slideShowCounter = ticks; }
+    void Question_With_Unknown_Context(int context) {
+        page->DeleteCancelToolbar->Set_Visibility(Visibility::Visible);
+        page->deleteContext = context;
     }
 };
 
@@ -225,7 +227,7 @@ TEST_F(Delete_Question, ADeletedGroupMemberLeavesTheOthersTheirColoursAndMembers
     ASSERT_EQ((*page->groupColourTable[0])[0], 5);
     ASSERT_EQ((*page->groupColourTable[0])[1], 6);
     ASSERT_EQ((*page->groupColourTable[0])[2], 8);
-    page->digitalChannelCount = 1;
+    ASSERT_EQ(page->digitalChannelCount.load(), 1) << "Door";
     ASSERT_NO_FATAL_FAILURE(Delete_Checked_Channels({1, 2}));
     const auto& members = *page->groupChannelTable[0];
     EXPECT_EQ(members[0], 1);  // Tank
@@ -239,8 +241,11 @@ TEST_F(Delete_Question, ADeletedGroupMemberLeavesTheOthersTheirColoursAndMembers
 
 TEST_F(Delete_Question, EveryChannelGoneStopsTheSlideShowAndClearsTheCounters) {
     ASSERT_NO_FATAL_FAILURE(Store_Channels_And_Alarms());
-    page->isSlideShowOn = 1;
-    page->slideShowCounter = 40;
+    Log_In();
+    page->Home_ViewChanger->Set_Visibility(Visibility::Visible);
+    ASSERT_TRUE(Driver().Click(L"SlideShow"));
+    ASSERT_EQ(page->isSlideShowOn.load(), 1);
+    Slide_Show_Counted_To(40);
     ASSERT_NO_FATAL_FAILURE(Delete_Checked_Channels({0, 1, 2, 3, 4}));
     EXPECT_EQ(page->isSlideShowOn.load(), 0);
     EXPECT_EQ(page->slideShowCounter.load(), 0);
@@ -257,9 +262,9 @@ TEST_F(Delete_Question, AlarmsCheckedInTheAlarmListGoAndNothingCheckedKeepsThemA
     ASSERT_EQ(page->ShowAlarm_Click(page->ShowAlarm.get(), &args), platform::xaml::E_NOTIMPL);
     ASSERT_TRUE(page->pAlarmSettings);
 
-    // The question answered with no row checked: an empty list would have meant every alarm.
-    page->DeleteCancelToolbar->Set_Visibility(Visibility::Visible);
-    page->deleteContext = 9;
+    // The question answered with no row checked: an empty list would have meant every alarm. The
+    // button is offered only for checked rows; its handler asks all the same.
+    ASSERT_EQ(page->DeleteAlarm_Click(page->DeleteAlarm.get(), &args), platform::xaml::E_NOTIMPL);
     ASSERT_TRUE(Driver().Click(L"Delete"));
     EXPECT_EQ(Alarm_Channels(), (std::vector<int>{0, 1, 16, 2, -1}));
 
@@ -365,9 +370,9 @@ TEST_F(Delete_Question, CheckedUsersAndThenTheFilesOfACheckedUserGo) {
     EXPECT_TRUE(list->Get_Is_Enabled());
     EXPECT_FALSE(Shown(page->DeleteCancelToolbar));
 
-    // The question answered with nothing checked: an empty list would have meant every user.
-    page->DeleteCancelToolbar->Set_Visibility(Visibility::Visible);
-    page->deleteContext = 7;
+    // The question answered with nothing checked: an empty list would have meant every user. The
+    // button is offered only for checked rows; its handler asks all the same.
+    ASSERT_EQ(page->User_DeleteUser_Click(page->User_DeleteUser.get(), &args), platform::xaml::E_NOTIMPL);
     ASSERT_TRUE(Driver().Click(L"Delete"));
     EXPECT_EQ(names(), (std::vector<std::wstring>{L"kavri", L"bob"}));
 
@@ -390,8 +395,7 @@ TEST_F(Delete_Question, CheckedUsersAndThenTheFilesOfACheckedUserGo) {
 TEST_F(Delete_Question, AnUnknownContextDeletesNothingAndClosesTheQuestion) {
     ASSERT_NO_FATAL_FAILURE(Store_Channels_And_Alarms());
     for (int context : {-1, 0, 2, 42}) {
-        page->DeleteCancelToolbar->Set_Visibility(Visibility::Visible);
-        page->deleteContext = context;
+        Question_With_Unknown_Context(context);
         ASSERT_TRUE(Driver().Click(L"Delete")) << context;
         EXPECT_FALSE(Shown(page->DeleteCancelToolbar)) << context;
         EXPECT_EQ(page->deleteContext.load(), -1) << context;
@@ -399,7 +403,7 @@ TEST_F(Delete_Question, AnUnknownContextDeletesNothingAndClosesTheQuestion) {
     EXPECT_EQ(Stored_Names().size(), 5u);
     EXPECT_EQ(Alarm_Channels().size(), 5u);
     // Without sender or arguments the handler still works and says so.
-    page->deleteContext = 42;
+    Question_With_Unknown_Context(42);
     EXPECT_EQ(page->Delete_Click(nullptr, nullptr), platform::xaml::E_INVALIDARG);
     EXPECT_EQ(page->Delete_Click(page->Delete.get(), &args), platform::xaml::E_NOTIMPL);
 }

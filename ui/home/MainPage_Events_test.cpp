@@ -30,7 +30,60 @@ using namespace std::chrono_literals;
 // Longer than the page's event thread waits at a time.
 constexpr std::chrono::milliseconds Thread_Wait_Window = 300ms;
 
-using Home_Events = home_test::Loaded_Home_Page;
+class Home_Events : public home_test::Loaded_Home_Page {
+protected:
+    // The PC's link as the server announces it.
+    void PC_Link(bool connected) {
+        page->Handle_Home_Event(connected ? Slot_Remote_Connect : Slot_Remote_Disconnect);
+    }
+
+    // Set-up steps for states the device reaches only through a long chain (a log read for the
+    // review, an upgrade under way, a log running for a while, channels shown in groups, the
+    // screen idle for a while, a log folder opened from the stored files' rows, a user's settings
+    // read in, an enlarged panel, a settings tab opened), or never (a log mode outside the
+    // three): written here, in one place.
+    void Log_File_Read_Gave(int result) { page->logFileReadResult = result; }
+    void Upgrade_Counted_To(int progress) { page->upgradeProgress = progress; }
+    void Log_Running_For(int hours, int seconds) {
+        page->logHours = hours;
+        page->logSeconds = seconds;
+    }
+    void Channels_Displayed(int count) { page->displayedChannelCount = count; }
+    void Idle_Ticks(float ticks) { page->idleTicks = ticks; }
+    void Log_Mode_Outside_The_Three() { page->logMode = 5; }
+    void Log_Rows_Listed(int rows) {
+        page->m_pLogFileCollection = std::make_shared<Row_List<StoredFileModel>>();
+        for (int i = 0; i < rows; ++i)
+            (*page->m_pLogFileCollection)->Append(std::make_shared<StoredFileModel>());
+        page->i32_Stored_Files_Type = 0;
+    }
+    void Stored_Folder_Open() {
+        page->m_pStoredFileCollection = std::make_shared<Row_List<StoredFileModel>>();
+        page->m_pScreenCaptureCollection = std::make_shared<Row_List<StoredFileModel>>();
+        page->m_pStoredFileContext = std::make_shared<StoredFileModel>();
+        page->storedFolderOpen = 1;
+        page->Review->Set_Content(L"Close");
+        page->Review->Set_Is_Enabled(true);
+    }
+    void User_Settings_Read_In() {
+        page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
+        page->m_pAlarmCollection = std::make_shared<Row_List<::AlarmSetting>>();
+        page->m_pAlarmData = std::make_shared<::AlarmSetting>();
+        page->m_pStartThresholdCollection = std::make_shared<Row_List<Threshold>>();
+        page->m_pStartThresholdContext = std::make_shared<Threshold>();
+        page->extraAlarmCollections[2] = std::make_shared<Row_List<::AlarmSetting>>();
+        (*page->channelSlotUsed)[3] = 1;
+        (*page->virtualSlotUsed)[15] = 1;
+    }
+    // Empty row lists, as a user's settings read in leave them before their rows.
+    void Channel_Rows_Read_In() { page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>(); }
+    void Alarm_Rows_Read_In() { page->m_pAlarmCollection = std::make_shared<Row_List<::AlarmSetting>>(); }
+    void Panel_Enlarged(int panel) { page->rangePanel = panel; }
+    void Device_Settings_Tab_Open(int tab) {
+        page->DeviceSettingsToolbar->Set_Visibility(Visibility::Visible);
+        page->deviceSettingsTab = tab;
+    }
+};
 
 // ---- The thread ----------------------------------------------------------------------------------
 
@@ -109,7 +162,7 @@ TEST_F(Home_Events, NoticesOfOverTemperatureAndOfUnreadableLogs) {
     for (const Case& c : cases) {
         page->Home_Info->Set_Visibility(Visibility::Collapsed);
         page->Home_InfoMessage->Set_Text(L"");
-        page->logFileReadResult = c.read_result;
+        Log_File_Read_Gave(c.read_result);
         page->Handle_Home_Event(c.slot);
         EXPECT_EQ(Info_Text(), c.text) << c.slot << " " << c.read_result;
         EXPECT_EQ(Shown(page->Home_Info), !c.text.empty()) << c.slot << " " << c.read_result;
@@ -130,7 +183,7 @@ TEST_F(Home_Events, RemoteConnectionSwitchesBetweenTheLocalAndTheRemoteLookOfEac
     };
     for (const Case& c : {Case{0, L"Remote_NotLogging", L"FreeRunning"}, Case{1, L"Remote_Armed", L"Armed"},
                           Case{2, L"Remote_Logging", L"Logging"}}) {
-        page->logMode = c.mode;
+        page->Update_Log_Status(c.mode);
         page->Handle_Home_Event(Slot_Remote_Connect);
         EXPECT_EQ(Mode_State(), c.remote);
         EXPECT_EQ(page->isRemoteConnected.load(), 1);
@@ -139,7 +192,7 @@ TEST_F(Home_Events, RemoteConnectionSwitchesBetweenTheLocalAndTheRemoteLookOfEac
         EXPECT_EQ(page->isRemoteConnected.load(), 0);
     }
     // A mode outside the three changes only the flag.
-    page->logMode = 5;
+    Log_Mode_Outside_The_Three();
     page->Handle_Home_Event(Slot_Remote_Connect);
     EXPECT_EQ(Mode_State(), L"Logging");
     EXPECT_EQ(page->isRemoteConnected.load(), 1);
@@ -147,18 +200,18 @@ TEST_F(Home_Events, RemoteConnectionSwitchesBetweenTheLocalAndTheRemoteLookOfEac
 
 TEST_F(Home_Events, TheHomeKeyClosesWhatIsOpenUnlessTheSelfTestRuns) {
     Log_In();
-    page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
+    Channel_Rows_Read_In();
     (*page->m_pChannelCollection)->Append(std::make_shared<InputChannel>());
     page->pChannelList = Open<::ChannelList>(page->ChannelListToolbar);
 
-    page->diagnosticsRunning = 1;
-    page->idleTicks = 500.0F;
+    page->Diagnostics_Started();
+    Idle_Ticks(500.0F);
     page->Handle_Home_Event(Slot_Home_Button);
     EXPECT_TRUE(page->pChannelList);
     EXPECT_TRUE(Shown(page->ChannelListToolbar));
     EXPECT_EQ(page->idleTicks.load(), 500.0F);
 
-    page->diagnosticsRunning = 0;
+    page->Diagnostics_Ended();
     page->Handle_Home_Event(Slot_Home_Button);
     EXPECT_FALSE(page->pChannelList);
     EXPECT_FALSE(Shown(page->ChannelListToolbar));
@@ -239,7 +292,7 @@ TEST_F(Home_Events, AFailedUpgradeFromTheAboutPageNamesItsCauseAndOffersTheUpgra
         // As the run left the page: its first step shown, the status bar held still.
         page->Upgrade->Set_Is_Enabled(false);
         for (const auto& button : status_bar) button->Set_Is_Enabled(false);
-        page->upgradeProgress = 0;
+        Upgrade_Counted_To(0);
         page->Handle_Home_Event(Slot_Upgrade_Progress);
         ASSERT_EQ(stage->Get_Text(), L"Copying files from selected storage");
         page->CancelUpgrade->Set_Visibility(Visibility::Collapsed);
@@ -293,7 +346,7 @@ TEST_F(Home_Events, UpgradeProgressCountsTheBootLaunchersSteps) {
         {L"48%", 48, L"Updating firmware"},
         {L"51%", 51, L"Updating firmware"},
     };
-    page->upgradeProgress = 0;
+    ASSERT_EQ(page->upgradeProgress.load(), 0) << "as the page starts";
     page->Upgrade->Set_Is_Enabled(false);  // as the Upgrade button leaves it while the run goes on
     for (const Step& s : steps) {
         page->Handle_Home_Event(Slot_Upgrade_Progress);
@@ -302,7 +355,7 @@ TEST_F(Home_Events, UpgradeProgressCountsTheBootLaunchersSteps) {
         EXPECT_EQ(stage->Get_Text(), s.stage) << platform::To_Utf8(s.percent);
     }
     // It stops short of 100: the restart ends the count.
-    page->upgradeProgress = 96;
+    Upgrade_Counted_To(96);
     for (int i = 0; i < 5; ++i) page->Handle_Home_Event(Slot_Upgrade_Progress);
     EXPECT_EQ(page->upgradeProgress.load(), 99);
     EXPECT_EQ(label->Get_Text(), L"99%");
@@ -324,8 +377,8 @@ TEST_F(Home_Events, ChannelButtonsFollowTheCheckedRowsTheLogModeAndThePC) {
     };
     for (const Case& c : cases) {
         InputChannel::Set_Checked_Count(c.checked);
-        page->logMode = c.mode;
-        page->isRemoteConnected = c.remote;
+        page->Update_Log_Status(c.mode);
+        PC_Link(c.remote != 0);
         page->Handle_Home_Event(Slot_Channel_Select);
         const std::string what = std::to_string(c.checked) + " checked, mode " + std::to_string(c.mode) +
                                  ", remote " + std::to_string(c.remote);
@@ -336,7 +389,7 @@ TEST_F(Home_Events, ChannelButtonsFollowTheCheckedRowsTheLogModeAndThePC) {
 }
 
 TEST_F(Home_Events, CheckingEveryChannelChecksTheSelectAllBoxAndUncheckingOneClearsIt) {
-    page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
+    Channel_Rows_Read_In();
     std::vector<std::shared_ptr<InputChannel>> rows;
     for (int i = 0; i < 3; ++i) {
         auto row = std::make_shared<InputChannel>();
@@ -418,7 +471,7 @@ TEST_F(Home_Events, SelectAllUsersChecksEveryRowAndRefreshesTheButtons) {
 }
 
 TEST_F(Home_Events, AlarmButtonsDependOnTheStateOfTheCheckedAlarms) {
-    page->m_pAlarmCollection = std::make_shared<Row_List<::AlarmSetting>>();
+    Alarm_Rows_Read_In();
     std::vector<std::shared_ptr<::AlarmSetting>> rows;
     for (const wchar_t* state : {L"Enabled", L"Disabled", L"Enabled"}) {
         auto row = std::make_shared<::AlarmSetting>();
@@ -475,11 +528,11 @@ TEST_F(Home_Events, ThresholdButtonsCountTheListShownAndNeedItsPage) {
         {true, 1, false, true, true},
         {true, 2, false, true, false},
     };
+    ASSERT_EQ(page->isStartThresholdList.load(), 1) << "the start list, as the page starts";
     for (const Case& c : cases) {
         if (c.page_open && !page->pTS_ThresholdList) {
             page->pTS_ThresholdList = Open<::TriggerSettings_ThresholdList>(page->ThresholdListToolbar);
         }
-        page->isStartThresholdList = 1;
         Threshold::IsStartThreshold(true);
         Threshold::Set_Checked_Count(c.checked);
         page->Handle_Home_Event(Slot_Threshold_Select);
@@ -495,9 +548,7 @@ TEST_F(Home_Events, StoredFileButtonsAndTheSelectAllBoxOfTheListShown) {
     page->pStoredFiles = Open<::StoredFiles>(page->StoredFilesToolbar);
     const auto all = page->pStoredFiles->Find<CheckBox>(L"SelectAllStorageFiles");
     ASSERT_TRUE(all);
-    page->m_pLogFileCollection = std::make_shared<Row_List<StoredFileModel>>();
-    for (int i = 0; i < 2; ++i) (*page->m_pLogFileCollection)->Append(std::make_shared<StoredFileModel>());
-    page->i32_Stored_Files_Type = 0;
+    Log_Rows_Listed(2);
     struct Case {
         int checked;
         bool review_rename, others, all_checked;
@@ -560,12 +611,7 @@ TEST_F(Home_Events, TwoConnectionBytesBehindOneEventAreBothShown) {
 TEST_F(Home_Events, APCConnectingClosesTheStoredFilesPageAndReturnsToTheLogIn) {
     Log_In();
     page->pStoredFiles = Open<::StoredFiles>(page->StoredFilesToolbar);
-    page->m_pStoredFileCollection = std::make_shared<Row_List<StoredFileModel>>();
-    page->m_pScreenCaptureCollection = std::make_shared<Row_List<StoredFileModel>>();
-    page->m_pStoredFileContext = std::make_shared<StoredFileModel>();
-    page->storedFolderOpen = 1;
-    page->Review->Set_Content(L"Close");
-    page->Review->Set_Is_Enabled(true);
+    Stored_Folder_Open();
     page->ChangePassword->Set_Is_Enabled(false);
     const auto held = page->pStoredFiles;
 
@@ -622,13 +668,12 @@ TEST_F(Home_Events, TheLogButtonAndStateShowEachMode) {
         {2, 1, Message_Text(L"HOME_TBI_111"), 0xFFFF0000, L"Remote_Logging", false},
     };
     const auto marker = std::make_shared<Solid_Color_Brush>(Color{255, 1, 2, 3});
-    page->displayedChannelCount = 2;
+    Channels_Displayed(2);
     for (const Case& c : cases) {
         page->Home_Log->Set_Foreground(marker);
         page->Status_LogTime->Set_Text(L"00:01:02");
-        page->logHours = 1;
-        page->logSeconds = 2;
-        page->isRemoteConnected = c.remote;
+        Log_Running_For(1, 2);
+        PC_Link(c.remote != 0);
         page->Update_Log_Status(c.mode);
         const std::string what = "mode " + std::to_string(c.mode) + " remote " + std::to_string(c.remote);
         EXPECT_EQ(page->logMode.load(), c.mode) << what;
@@ -649,7 +694,7 @@ TEST_F(Home_Events, TheLogButtonAndStateShowEachMode) {
 }
 
 TEST_F(Home_Events, LoggingWithoutAGroupedChannelSaysSo) {
-    page->displayedChannelCount = 0;
+    ASSERT_EQ(page->displayedChannelCount.load(), 0) << "no channel, as the page starts";
     page->Update_Log_Status(2);
     EXPECT_EQ(Info_Text(), Message_Text(L"15083"));
     EXPECT_TRUE(Shown(page->Home_Info));
@@ -726,14 +771,7 @@ TEST_F(Home_Events, LogOutDropsThePreviousUsersRowsAndClosesTheUserList) {
     ASSERT_TRUE(all);
     all->Set_Is_Checked(true);
     page->Refresh_User_Buttons(true);
-    page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
-    page->m_pAlarmCollection = std::make_shared<Row_List<::AlarmSetting>>();
-    page->m_pAlarmData = std::make_shared<::AlarmSetting>();
-    page->m_pStartThresholdCollection = std::make_shared<Row_List<Threshold>>();
-    page->m_pStartThresholdContext = std::make_shared<Threshold>();
-    page->extraAlarmCollections[2] = std::make_shared<Row_List<::AlarmSetting>>();
-    (*page->channelSlotUsed)[3] = 1;
-    (*page->virtualSlotUsed)[15] = 1;
+    User_Settings_Read_In();
     InputChannel::Set_Checked_Count(2);
     ::AlarmSetting::Set_Checked_Count(1);
     page->ChangePassword->Set_Is_Enabled(false);
@@ -776,10 +814,13 @@ TEST_F(Home_Events, ResetMainPageClosesThePopUpsAndShowsTheViewChosen) {
         int view;
         bool graph;
     };
+    const wchar_t* const view_buttons[] = {L"Waveform", L"WaveformTable", L"Table", L"Digital"};
     for (const Case& c : {Case{0, true}, Case{1, true}, Case{2, false}, Case{3, false}}) {
+        page->Home_ViewChanger->Set_Visibility(Visibility::Visible);
+        ASSERT_TRUE(Test_Driver(page).Click(view_buttons[c.view])) << c.view;
+        ASSERT_EQ(page->homeView.load(), c.view);
         for (const auto& popup : popups) popup->Set_Visibility(Visibility::Visible);
-        page->rangePanel = 3;
-        page->homeView = c.view;
+        Panel_Enlarged(3);
         EXPECT_EQ(page->Reset_Main_Page(), 0);
         for (const auto& popup : popups) EXPECT_FALSE(Shown(popup)) << platform::To_Utf8(popup->Get_Name());
         EXPECT_EQ(Shown(page->pGraph), c.graph) << c.view;
@@ -807,8 +848,7 @@ TEST_F(Home_Events, LeavingTheDeviceSettingsReleasesTheTabsPageButKeepsTheScreen
     for (const Case& c : cases) {
         const auto held = c.slot.made(*page);
         ASSERT_TRUE(held) << c.tab;
-        page->DeviceSettingsToolbar->Set_Visibility(Visibility::Visible);
-        page->deviceSettingsTab = c.tab;
+        Device_Settings_Tab_Open(c.tab);
         EXPECT_EQ(page->Close_Device_Settings(), 0);
         EXPECT_FALSE(page->homeContentChildren.Contains(*held)) << c.tab;
         EXPECT_EQ(static_cast<bool>(c.slot.held(*page)), c.kept) << c.tab;

@@ -32,6 +32,13 @@ protected:
         }
         return found;
     }
+
+    // Set-up step for the state each page's help button leaves (or a context none leaves): its
+    // help context and the Back toolbar, written here, in one place.
+    void Help_Open_With_Context(int context) {
+        page->BackToolbar->Set_Visibility(Visibility::Visible);
+        page->helpContext = context;
+    }
 };
 
 TEST_F(Home_Openers, TheSettingsButtonsOpenTheirPagesWithTheSharedToolbarAndCancelClosesThem) {
@@ -222,8 +229,7 @@ TEST_F(Home_Openers, BackClosesTheHelpScreenOfEveryContextAndNothingWithoutOne) 
         if (viewer) {
             ASSERT_TRUE(viewer->Scroll_To_Vertical_Offset(120)) << c.context;
         }
-        page->BackToolbar->Set_Visibility(Visibility::Visible);
-        page->helpContext = c.context;
+        Help_Open_With_Context(c.context);
         ASSERT_TRUE(Test_Driver(page).Click(L"Back")) << c.context;
         EXPECT_FALSE(Shown(help)) << c.context;
         EXPECT_FALSE(Shown(page->BackToolbar)) << c.context;
@@ -241,8 +247,7 @@ TEST_F(Home_Openers, BackClosesTheHelpScreenOfEveryContextAndNothingWithoutOne) 
         ASSERT_TRUE(home_help);
         home_help->Set_Visibility(Visibility::Visible);
         ASSERT_TRUE(home_help->Scroll_To_Vertical_Offset(80));
-        page->BackToolbar->Set_Visibility(Visibility::Visible);
-        page->helpContext = context;
+        Help_Open_With_Context(context);
         ASSERT_TRUE(Test_Driver(page).Click(L"Back")) << context;
         EXPECT_FALSE(Shown(home_help)) << context;
         EXPECT_EQ(home_help->Get_Vertical_Offset(), 0) << context;
@@ -256,16 +261,14 @@ TEST_F(Home_Openers, BackClosesTheHelpScreenOfEveryContextAndNothingWithoutOne) 
     page->pDS_About = page->Create_Sub_Page<::DeviceSettings_About>();
     const auto about = page->pDS_About;
     page->Home_HelpOptions->Set_Visibility(Visibility::Visible);
-    page->BackToolbar->Set_Visibility(Visibility::Visible);
-    page->helpContext = 23;
+    Help_Open_With_Context(23);
     ASSERT_TRUE(Test_Driver(page).Click(L"Back"));
     EXPECT_FALSE(page->pDS_About || page->homeContentChildren.Contains(*about));
     EXPECT_FALSE(Shown(page->BackToolbar) || Shown(page->Home_HelpOptions));
 
     // Without a help screen open, Back does nothing.
     for (const int context : {-1, 1, 6, 12, 30}) {
-        page->BackToolbar->Set_Visibility(Visibility::Visible);
-        page->helpContext = context;
+        Help_Open_With_Context(context);
         ASSERT_TRUE(Test_Driver(page).Click(L"Back"));
         EXPECT_TRUE(Shown(page->BackToolbar)) << context;
         EXPECT_EQ(page->helpContext.load(), context);
@@ -312,13 +315,13 @@ TEST_F(Home_Language_Screen, RestartTakesTheChosenLanguageUnlessALogRuns) {
     ASSERT_TRUE(Test_Driver(page).Select(L"LanguageList", 1));
     EXPECT_TRUE(Shown(page->Restart_Language_Change));
     // A running log would be cut mid-file by the restart.
-    page->logMode = 2;
+    page->Update_Log_Status(2);
     ASSERT_TRUE(Click(L"Restart_Language_Change"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15142"));
     EXPECT_EQ(Resets(), resets);
     EXPECT_EQ(Language_After_Restart(), L"0409");
 
-    page->logMode = 0;
+    page->Update_Log_Status(0);
     ASSERT_TRUE(Click(L"Restart_Language_Change"));
     EXPECT_EQ(Resets(), resets + 1);
     EXPECT_EQ(Language_After_Restart(), L"040C");

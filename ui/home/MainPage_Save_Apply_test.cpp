@@ -611,16 +611,19 @@ TEST_F(Home_Save_Apply, DiscardingTheWizardKeepsItsPagesAndNoStaysInIt) {
     page->pAddChannel_InputSetup = page->Create_Sub_Page<::AddChannel_InputSetup>();
     page->pAddChannel_DataRange = page->Create_Sub_Page<::AddChannel_DataRange>();
     page->AddChannelToolBar->Set_Visibility(Visibility::Visible);
-    page->editMode = 1;
-    page->copyMode = 1;
-    Ask(5, false);
-    ASSERT_TRUE(Click(L"Cancel"));
-    EXPECT_EQ(page->editMode.load(), 0);
-    EXPECT_EQ(page->copyMode.load(), 0);
-    EXPECT_TRUE(page->homeContentChildren.Contains(*page->pAddChannel_InputSetup)) << "No: the wizard stays";
+    for (const bool copy : {false, true}) {
+        page->Begin_Edit(copy);
+        ASSERT_EQ(page->editMode.load() + page->copyMode.load(), 1) << copy;
+        Ask(5, false);
+        ASSERT_TRUE(Click(L"Cancel"));
+        EXPECT_EQ(page->editMode.load(), 0) << copy;
+        EXPECT_EQ(page->copyMode.load(), 0) << copy;
+        EXPECT_TRUE(page->homeContentChildren.Contains(*page->pAddChannel_InputSetup))
+            << "No: the wizard stays";
+    }
 
-    page->isEditing = 1;
-    page->isPhysicalInput = 0;
+    page->Begin_Edit(false);
+    page->Set_Physical_Input(false);
     Ask(5, false);
     ASSERT_TRUE(Click(L"Apply"));
     EXPECT_TRUE(page->pAddChannel_InputSetup && page->pAddChannel_DataRange) << "both pages are kept";
@@ -679,7 +682,7 @@ TEST_F(Home_Save_Apply_Language, ApplyStoresTheLanguageAndRestartsUnlessALogRuns
     EXPECT_EQ(Language_After_Restart(), L"0409") << "nothing stored";
 
     // An armed logger keeps the question up, with the reason.
-    page->logMode = 1;
+    page->Update_Log_Status(1);
     Ask(17, false);
     ASSERT_TRUE(Click(L"Apply"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15142"));
@@ -687,7 +690,7 @@ TEST_F(Home_Save_Apply_Language, ApplyStoresTheLanguageAndRestartsUnlessALogRuns
     EXPECT_EQ(Resets(), resets);
     EXPECT_EQ(Language_After_Restart(), L"0409");
 
-    page->logMode = 0;
+    page->Update_Log_Status(0);
     ASSERT_TRUE(Click(L"Apply"));
     EXPECT_EQ(Resets(), resets + 1);
     EXPECT_EQ(Language_After_Restart(), L"0410");
@@ -696,7 +699,8 @@ TEST_F(Home_Save_Apply_Language, ApplyStoresTheLanguageAndRestartsUnlessALogRuns
 TEST_F(Home_Save_Apply_Language, TheYearResetLeavesTheDeviceSettingsAndCancelGivesHelpBack) {
     Log_In();
     page->DeviceSettingsToolbar->Set_Visibility(Visibility::Visible);
-    page->deviceSettingsTab = 14;
+    ASSERT_TRUE(Click(L"DeviceSettings_Language"));
+    ASSERT_EQ(page->deviceSettingsTab.load(), 14);
     Ask(20, false);
     page->Help->Set_Visibility(Visibility::Collapsed);
     ASSERT_TRUE(Click(L"Cancel"));

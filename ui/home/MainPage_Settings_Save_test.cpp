@@ -11,6 +11,7 @@
 #include "settings/Record_Text.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/device/Date_Time_Rules.h"
+#include "ui/home/Home_Events.h"
 #include "ui/home/MainPage_Page_Fixture.h"
 #include "ui/home/Settings_Page_Test_Support.h"
 #include "ui/review/Graph.h"
@@ -19,7 +20,28 @@ namespace mainpage_settings_save_test {
 
 using namespace platform::xaml;
 
-using Home_Settings_Save = home_test::Settings_Pages;
+class Home_Settings_Save : public home_test::Settings_Pages {
+protected:
+    // Set-up steps for states only a long chain reaches (the tab a device-settings page was opened
+    // under, the channel slots and rows and the group memberships a user's settings read in
+    // give): written here, in one place.
+    void Opened_Under_Tab(int tab) { page->deviceSettingsTab = tab; }
+    void No_Slot_Used() {
+        page->channelSlotUsed->fill(0);
+        page->virtualSlotUsed->fill(0);
+    }
+    void Channel_Rows_Added(std::initializer_list<const wchar_t*> names) {
+        if (!page->m_pChannelCollection)
+            page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
+        for (const wchar_t* name : names) {
+            auto row = std::make_shared<InputChannel>();
+            ASSERT_EQ(row->InitializeProperties(), S_OK);
+            ASSERT_EQ(row->Set_Value(L"ChannelName", std::wstring(name)), S_OK);
+            (*page->m_pChannelCollection)->Append(row);
+        }
+    }
+    void In_Group(int group, int channel) { (*page->groupChannelTable[group])[channel] = 1; }
+};
 using home_test::Fill_List;
 
 TEST_F(Home_Settings_Save, ChannelFieldsFromTheWizardPages) {
@@ -47,20 +69,13 @@ TEST_F(Home_Settings_Save, ChannelFieldsFromTheWizardPages) {
         {"digital of sensor type 2 keeps no unit", true, 4, 2, 1, L"", L"psi", 1, 17, -1, 1.0F, 0.0F, L"X"},
     };
     // A 16-input device; the wizard offers the virtual section with two channels listed.
-    page->modelNumber = 2;
+    page->Handle_Home_Event(Slot_Model_2);
+    ASSERT_EQ(page->Get_Model_Number(), 2);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         mapper->Channel_Param_Delete({});
-        page->channelSlotUsed->fill(0);
-        page->virtualSlotUsed->fill(0);
-        if (!page->m_pChannelCollection)
-            page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
-        for (const wchar_t* name : {L"Volts", L"Door"}) {
-            auto row = std::make_shared<InputChannel>();
-            ASSERT_EQ(row->InitializeProperties(), S_OK);
-            ASSERT_EQ(row->Set_Value(L"ChannelName", std::wstring(name)), S_OK);
-            (*page->m_pChannelCollection)->Append(row);
-        }
+        No_Slot_Used();
+        ASSERT_NO_FATAL_FAILURE(Channel_Rows_Added({L"Volts", L"Door"}));
         // The virtual section filled first, then (for a physical channel) left for the physical one.
         ASSERT_TRUE(input.Set_Checked(L"Virtual_Math", true));
         ASSERT_TRUE(input.Select(L"VirtualChannelNumberComboBox", 3));
@@ -118,8 +133,8 @@ TEST_F(Home_Settings_Save, AnEditedChannelKeepsItsThresholdsAndTakesItsDisplayGr
     ASSERT_EQ(mapper->Threshold_Param_Set(threshold, -1, false), 0);
     const Param_Store::Channel_Parameters before = Stored_Channel(1);
     ASSERT_NE(Param_Store::Record_Text(before.Start_Threshold_Text), L"X");
-    (*page->groupChannelTable[1])[1] = 1;
-    (*page->groupChannelTable[3])[1] = 1;
+    In_Group(1, 1);
+    In_Group(3, 1);
 
     auto setup = Open_Page(page->pAddChannel_InputSetup);
     ASSERT_TRUE(Open_Page(page->pAddChannel_DataRange) && setup);
@@ -290,7 +305,7 @@ TEST_F(Home_Settings_Save, TriggerTimesWeekDaysAndTheHalfOfTheDay) {
         local.wHour = static_cast<std::uint16_t>(c.local_hour);
         local.wMinute = 5;
         ASSERT_TRUE(platform::Set_Local_Time(local));
-        page->timeFormat = c.time_format;
+        page->Set_Time_Format(c.time_format);
         // Chosen afresh, so that the type shows its AM/PM list for the clock format.
         ASSERT_TRUE(driver.Select(L"StartTriggerType", 0));
         ASSERT_TRUE(driver.Select(L"StartTriggerType", c.start_event));
@@ -494,7 +509,7 @@ TEST_F(Home_Settings_Save, LeavingTheScreenOptionsOrDisplayTabStoresWhatItShows)
         }
         ASSERT_TRUE(driver.Select(L"ScreenTimeout", timeout));
         page->Home_InfoMessage->Set_Text(L"");
-        page->deviceSettingsTab = tab;
+        Opened_Under_Tab(tab);
         EXPECT_EQ(page->Close_Device_Settings(), 0);
         Param_Store::Screen_Option_Parameter_List options;
         EXPECT_TRUE(reader.Initialize_ScreenOption(options));

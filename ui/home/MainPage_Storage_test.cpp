@@ -91,6 +91,17 @@ protected:
         return rows;
     }
 
+    // Stored Files opened from the toolbar: its top level, the internal memory shown.
+    void Open_From_Toolbar() {
+        Routed_Event_Args args;
+        (void)page->Home_StoredFiles_Click(page->Home_StoredFiles.get(), &args);
+        ASSERT_EQ(page->storedFilesShowInternal.load(), 1);
+    }
+
+    // Set-up step for a state only a long chain reaches (a log or capture folder opened from the
+    // list's rows): written here, in one place.
+    void Listing(int type) { page->i32_Stored_Files_Type = type; }
+
     std::shared_ptr<TextBlock> label;
 };
 
@@ -101,8 +112,8 @@ TEST_F(Home_Stored_Files, TheLogListingSkipsFirmwareImagesAndShowsWholeKilobytes
     File(log + L"/run1.bin", 10);
     File(log + L"/a.bin.csv", 10);
     File(log + L"/small.txt", 100);
-    page->storedFilesShowInternal = 1;
-    page->timeFormat = 0;
+    ASSERT_NO_FATAL_FAILURE(Open_From_Toolbar());
+    page->Set_Time_Format(0);
     page->Fill_Stored_File_List(true);
 
     const auto rows = Rows(page->m_pLogFileCollection);
@@ -138,7 +149,7 @@ TEST_F(Home_Stored_Files, AFolderSumsItsEntriesAndTakesTheDateOfTheLastFound) {
     File(folder + L"/b.csv", 512, Local(2020, 1, 1, 8, 30));
     std::wstring size = L"0.000000 KB";
     std::wstring date = L"00/00/0000 00:00";
-    page->timeFormat = 1;
+    page->Set_Time_Format(1);
     page->GetDirectorySize(folder, size, date);
     EXPECT_EQ(size, L"1.500000 KB");
     EXPECT_EQ(date, L"01/01/2020  08:30") << "the last found, not the newest";
@@ -169,8 +180,9 @@ TEST_F(Home_Stored_Files, AMemoryButtonShowsItsMediumAndACheckFindsItOrSaysItIsM
     const std::array<std::shared_ptr<Solid_Color_Brush>, 3> resting = {
         page->lightButtonBrush, page->whiteButtonBrush, page->lightButtonBrush};
     for (const Case& c : cases) {
-        page->Home_MemoryType->Set_Visibility(Visibility::Visible);
-        page->storedFilesShowInternal = 1;
+        ASSERT_NO_FATAL_FAILURE(Open_From_Toolbar());
+        ASSERT_TRUE(Test_Driver(page).Click(L"StorageSelect"));
+        ASSERT_TRUE(Shown(page->Home_MemoryType));
         page->SetStorage_Memory(c.medium);
         EXPECT_EQ(page->Storage_Memory.load(), c.medium);
         EXPECT_EQ(page->storedFilesShowInternal.load(), 0);
@@ -229,18 +241,19 @@ TEST_F(Home_Stored_Files, AMemoryButtonListsThatMediumsTopLevelUntilTheToolbarLi
 }
 
 TEST_F(Home_Stored_Files, TheInternalMemoryIsShownWithoutLookingAndAForeignLabelFindsNothing) {
-    page->Storage_Memory = 0;
+    // The USB stick chosen and pulled out, then Stored Files opened again from the toolbar.
+    page->SetStorage_Memory(0);
     const auto usb = platform::fs::Host_Path(L"/Hard Disk");
     ASSERT_TRUE(usb);
     std::filesystem::remove_all(*usb);
-    page->storedFilesShowInternal = 1;
+    ASSERT_NO_FATAL_FAILURE(Open_From_Toolbar());
     EXPECT_EQ(page->Check_Storage_Memory(), Profile(2));
     EXPECT_EQ(label->Get_Text(), Message_Text(L"1022"));
     EXPECT_FALSE(Shown(page->Home_Info));
     EXPECT_FALSE(Shown(page->CopyToInternal));
     EXPECT_TRUE(Shown(page->CopyToUSB) && Shown(page->CopyToSD));
 
-    page->storedFilesShowInternal = 0;
+    page->SetStorage_Memory(2);
     label->Set_Text(L"Internal");
     EXPECT_EQ(page->Check_Storage_Memory(), L"");
     EXPECT_FALSE(Shown(page->Home_Info));
@@ -269,7 +282,7 @@ TEST_F(Home_Stored_Files, RenamingKeepsTheExtensionAndRefusesAnExistingOrForeign
     };
     for (const Case& c : cases) {
         page->SetStorage_Memory(1);
-        page->i32_Stored_Files_Type = c.type;
+        Listing(c.type);
         page->Home_InfoMessage->Set_Text(L"");
         std::wstring name = c.typed;
         page->Rename_Stored_File(c.old_name, name);
@@ -291,7 +304,7 @@ TEST_F(Home_Stored_Files, TheCheckedRowsAreNamedInListOrder) {
     const std::wstring log = Profile(2) + L"/Log";
     Make_Folders(log);
     for (const wchar_t* name : {L"a.csv", L"b.csv", L"c.csv"}) File(log + L"/" + name, 1);
-    page->storedFilesShowInternal = 1;
+    ASSERT_NO_FATAL_FAILURE(Open_From_Toolbar());
     page->Fill_Stored_File_List(true);
     ASSERT_EQ((*page->m_pLogFileCollection)->Size(), 3u);
     EXPECT_TRUE(page->Get_Selected_Stored_Files().empty());
