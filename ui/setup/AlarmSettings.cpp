@@ -38,7 +38,7 @@ void AlarmSettings::SelectAllAlarm_Click() {
     if (!SelectAllAlarm) return;
     const bool state = SelectAllAlarm->Get_Is_Checked();
     const auto main = Setup_Home_Of();
-    const auto& rows = main ? main->m_pAlarmCollection : nullptr;
+    const auto& rows = main ? main->Alarm_Rows() : nullptr;
     const std::size_t n = rows ? (*rows)->Size() : 0;
     // Past the row's own check rule (which counts one row at a time and signals per row): the
     // count is set for the whole list afterwards and the event once.

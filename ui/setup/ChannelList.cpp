@@ -35,7 +35,7 @@ void ChannelList::SelectAllChannels_Click() {
     if (!SelectAllChannels) return;
     const bool state = SelectAllChannels->Get_Is_Checked();
     const auto main = Setup_Home_Of();
-    const auto& rows = main ? main->m_pChannelCollection : nullptr;
+    const auto& rows = main ? main->Channel_Rows() : nullptr;
     const std::size_t n = rows ? (*rows)->Size() : 0;
     for (std::size_t i = 0; i < n; ++i) (void)(*rows)->Get(i)->Set_Property(L"Selected", state);
     InputChannel::Set_Checked_Count(state ? static_cast<std::int32_t>(n) : 0);

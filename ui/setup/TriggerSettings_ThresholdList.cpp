@@ -49,9 +49,7 @@ void TriggerSettings_ThresholdList::multiThresholdSelect_Click() {
     const bool value = multiThresholdSelect->Get_Is_Checked();
     const auto main = Setup_Home_Of();
     std::shared_ptr<Row_List<Threshold>> rows;
-    if (main)
-        rows = main->isStartThresholdList.load() == 1 ? main->m_pStartThresholdCollection
-                                                      : main->m_pStopThresholdCollection;
+    if (main) rows = main->Threshold_Rows(main->Shows_Start_Thresholds());
     const std::size_t count = rows ? (*rows)->Size() : 0;
     if (count == 0) multiThresholdSelect->Set_Is_Checked(false);
     // Written past the rows' own check rule (which counts one row at a time), so the class-wide
