@@ -65,7 +65,7 @@ void BM_Tick_Ui_Thread_Time(benchmark::State& state) {
     page->slideShowTicks = 2;
     page->isSlideShowOn = 1;
     page->logMode = 2;
-    page->timeFormat = 0;
+    page->Set_Time_Format(0);
     {
         std::lock_guard guard(MainPage::Alarm_Tables_Lock());
         page->alarmEnabledTable.fill(1);

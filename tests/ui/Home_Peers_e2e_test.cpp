@@ -383,7 +383,12 @@ TEST_F(Home_Log_Road_E2E, LogDataStartsTheLogTheQuestionStopsItAndAStartTriggerA
     record.Event_Type[0] = 6;
     record.External_Edge[0] = 1;
     ASSERT_EQ(settings_.Trigger_Settings_Set(record), 0);
-    page.startTriggerSet = 1;  // as the trigger page sets it from the stored start type
+    // The stored trigger as the log-in hands it to the trigger page, which shows its start type.
+    Param_Store::Trigger_Parameter_List stored{};
+    stored.Count = 1;
+    stored.Records[0] = record;
+    page.Map_Trigger_Parameter_List(stored);
+    ASSERT_EQ(page.startTriggerSet.load(), 1);
     ASSERT_TRUE(Touch(L"Home_Log"));
     EXPECT_EQ(settings_.Get_Log_Mode(), Param_Store::ARMED_MODE);
     EXPECT_EQ(page.Home_Log->Get_Tag(), L"Armed");

@@ -564,7 +564,12 @@ TEST_P(Home_Look_Toolbar, MatchesItsReferencePicture) {
     (*page->groupChannelTable[0])[0] = 1;
     ASSERT_EQ(page->Update_Channel_Tiles(), 0);
     ASSERT_EQ(page->Set_Display_Channel_View(0), 0);  // every panel compact
-    page->startTriggerSet = c.start_trigger ? 1 : 0;
+    // The stored trigger as the log-in loads it: a start trigger makes Log Data arm the log.
+    Param_Store::Trigger_Parameter_List triggers{};
+    triggers.Count = 1;
+    triggers.Records[0].Event_Type[0] = c.start_trigger ? 6 : 0;
+    page->Map_Trigger_Parameter_List(triggers);
+    ASSERT_EQ(page->startTriggerSet.load(), c.start_trigger ? 1 : 0);
     Test_Driver driver(page);
     for (std::wstring_view touch : c.touches) ASSERT_TRUE(driver.Click(touch)) << Narrow(touch);
     renderer.Render(*page);

@@ -157,8 +157,8 @@ void AddAlarm::ChannelListAlarm_SelectionChanged() {
     if (!ChannelListAlarm) return;
     const int selected = ChannelListAlarm->Get_Selected_Index();
     const auto main = Main_Page();
-    if (selected < 0 || !main || !main->m_pChannelCollection) return;
-    const auto& rows = *main->m_pChannelCollection;
+    if (selected < 0 || !main || !main->Channel_Rows()) return;
+    const auto& rows = *main->Channel_Rows();
     if (static_cast<std::size_t>(selected) >= rows->Size()) return;
     const auto row = rows->Get(static_cast<std::size_t>(selected));
     if (DisplayRangeHigh) DisplayRangeHigh->Set_Text(row->Get_Text(L"DisplayRangeHigh"));
@@ -191,8 +191,8 @@ void AddAlarm::BindData() {
     ChannelListAlarm->Get_Items().Clear();
     Application* application = Application::Current();
     const auto main = Main_Page();
-    if (main && main->m_pChannelCollection && application != nullptr) {
-        const auto& rows = *main->m_pChannelCollection;
+    if (main && main->Channel_Rows() && application != nullptr) {
+        const auto& rows = *main->Channel_Rows();
         for (std::size_t i = 0; i < rows->Size(); ++i) {
             Utility_Manager::get_Instance()->Add_ComboBox_Item(
                 ChannelListAlarm->Get_Items(), rows->Get(i)->Get_Text(L"ChannelName"), static_cast<int>(i),
@@ -208,8 +208,8 @@ int AddAlarm::Get_Channel_Count() const {
 
 std::wstring AddAlarm::Get_Channel_Number(const std::wstring& channel_name) const {
     const auto main = Main_Page();
-    if (!main || !main->m_pChannelCollection) return {};
-    const auto& rows = *main->m_pChannelCollection;
+    if (!main || !main->Channel_Rows()) return {};
+    const auto& rows = *main->Channel_Rows();
     for (std::size_t i = 0; i < rows->Size(); ++i) {
         if (rows->Get(i)->Get_Text(L"ChannelName") == channel_name)
             return rows->Get(i)->Get_Text(L"ChannenlNum");
@@ -299,9 +299,9 @@ const wchar_t* AddAlarm::Check_Entries(Alarm_Entry& entry) {
     if (index >= 0) entry.channel_name = ChannelListAlarm->Get_Item_Text(static_cast<std::size_t>(index));
     std::shared_ptr<Property_Bag> channel;
     const auto main = Main_Page();
-    if (index >= 0 && main && main->m_pChannelCollection &&
-        static_cast<std::size_t>(index) < (*main->m_pChannelCollection)->Size())
-        channel = (*main->m_pChannelCollection)->Get(static_cast<std::size_t>(index));
+    if (index >= 0 && main && main->Channel_Rows() &&
+        static_cast<std::size_t>(index) < (*main->Channel_Rows())->Size())
+        channel = (*main->Channel_Rows())->Get(static_cast<std::size_t>(index));
     if (channel) entry.channel_number = channel->Get_Text(L"ChannenlNum");
     // The detection by the list's position: the list shows "Hoch" in German for the row's "High".
     const int kind = Selected_Index(AlarmType);

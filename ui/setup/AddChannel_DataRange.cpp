@@ -362,12 +362,12 @@ int AddChannel_DataRange::Calculate_Ranges() {
         }
         ranges = dr::Fixed_Ranges(kind, code);
     }
-    if (!kind.physical && main != nullptr && main->Input_Page() && main->m_pChannelCollection) {
+    if (!kind.physical && main != nullptr && main->Input_Page() && main->Channel_Rows()) {
         const auto& setup = *main->Input_Page();
         const int op = Selected_Index(setup.Operator);
         const int a = Selected_Index(setup.Channel1);
         const int b = Selected_Index(setup.Channel2);
-        const auto& rows = **main->m_pChannelCollection;
+        const auto& rows = **main->Channel_Rows();
         const auto pair_of = [&rows](int index) -> std::optional<dr::Range_Pair> {
             if (index < 0 || static_cast<std::size_t>(index) >= rows.Size()) return std::nullopt;
             const auto row = rows.Get(static_cast<std::size_t>(index));

@@ -30,7 +30,9 @@
 
 class Setup_Home;
 
-// What the page hands to saving, in the order of Get_Range_Settings' parameters.
+// What the page hands to saving, in the order of Get_Range_Settings' parameters. These are the
+// list row's texts, read beside the record: the range levels stay as typed ("5", "5.0"), and the
+// graph's range tool shows them so, which the record's numbers cannot give back.
 struct Range_Settings {
     int input_range = -1;
     std::wstring input_range_text, input_low, input_high;

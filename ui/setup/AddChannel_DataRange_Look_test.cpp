@@ -27,8 +27,8 @@ protected:
 
     // The wizard as the home page shows it on its second tab, with the wizard's toolbar below.
     void Open_Wizard_Screen() {
-        if (!page->m_pChannelCollection)
-            page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
+        // A home page loaded anew (another language) has no channel list yet.
+        if (!page->Channel_Rows()) No_Stored_Channels();
         page->modelNumber = 2;
         data = page->Create_Sub_Page<::AddChannel_DataRange>();
         ASSERT_TRUE(data);

@@ -246,8 +246,8 @@ void AddChannel_InputSetup::BindData(xaml::ComboBox* combo, int index, int opera
     combo->Get_Items().Clear();
     refilling_ = outer;
     Setup_Home* main = Main();
-    if (main && main->m_pChannelCollection) {
-        auto& rows = **main->m_pChannelCollection;
+    if (main && main->Channel_Rows()) {
+        auto& rows = **main->Channel_Rows();
         auto* application = xaml::Application::Current();
         for (std::size_t i = 0; i < rows.Size() && application != nullptr; ++i) {
             const auto row = rows.Get(i);

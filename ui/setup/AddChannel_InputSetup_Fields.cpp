@@ -188,7 +188,7 @@ int Row_Of_Name(Row_List<InputChannel>* rows, const std::wstring& name) {
 
 void AddChannel_InputSetup::Load_Record(const Param_Store::Channel_Parameters& record, bool copy) {
     Setup_Home* main = Main();
-    Row_List<InputChannel>* rows = main ? main->m_pChannelCollection.get() : nullptr;
+    Row_List<InputChannel>* rows = main ? main->Channel_Rows().get() : nullptr;
     if (rows && (*rows)->Size() >= 2) {
         const std::pair<xaml::ComboBox*, std::wstring> sources[] = {
             {Channel1.get(), Param_Store::Record_Text(record.Source_Channel_A)},

@@ -23,8 +23,8 @@ protected:
 
     // The wizard as the home page shows it: the content area with the wizard's toolbar below.
     void Open_Wizard_Screen(int model = 2) {
-        if (!page->m_pChannelCollection)
-            page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
+        // A home page loaded anew (another language) has no channel list yet.
+        if (!page->Channel_Rows()) No_Stored_Channels();
         Create_Wizard(model);
         page->LoginScreen->Set_Visibility(Visibility::Collapsed);
         page->Home_Tool_Expanded->Set_Visibility(Visibility::Collapsed);

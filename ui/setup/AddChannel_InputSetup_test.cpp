@@ -405,7 +405,7 @@ TEST_F(Wizard_Page, AllDigitalInputsUsedMovesToTemperatureOrToTheVirtualSection)
     for (const Case c : {Case{3, 6, false}, Case{1, 8, true}}) {
         SCOPED_TRACE(c.model);
         if (wizard) page->homeContentChildren.Remove(wizard);
-        page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
+        No_Stored_Channels();
         page->channelSlotUsed->fill(0);
         Create_Wizard(c.model);
         Add_Analog_Rows(c.analog);
@@ -504,7 +504,7 @@ TEST_F(Wizard_Page, EditedChannelNumbersAreFoundInTheListsOfTheirModel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(platform::To_Utf8(c.row.number));
         if (wizard) page->homeContentChildren.Remove(wizard);
-        page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
+        No_Stored_Channels();
         page->channelSlotUsed->fill(0);
         page->editChannelNumber1 = -1;
         page->editChannelNumber2 = -1;

@@ -107,8 +107,11 @@ protected:
         // The settings library's first start on this device root: the message files.
         (void)Param_Store::Configuration_Manager{}.Initialize_Language_List();
         Loaded_Home_Page::SetUp();
-        page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
+        No_Stored_Channels();
     }
+
+    // The channel list empty, as on a device without a stored channel.
+    void No_Stored_Channels() { page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>(); }
 
     void TearDown() override {
         wizard.reset();

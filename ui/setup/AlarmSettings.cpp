@@ -35,6 +35,6 @@ void AlarmSettings::Set_Captions() {
 
 void AlarmSettings::SelectAllAlarm_Click() {
     const auto main = Setup_Home_Of();
-    (void)Check_Every_Row(main ? main->m_pAlarmCollection : nullptr, L"AlarmSelected",
+    (void)Check_Every_Row(main ? main->Alarm_Rows() : nullptr, L"AlarmSelected",
                           named_objects::Alarm_Select_Event);
 }

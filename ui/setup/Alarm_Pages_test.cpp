@@ -317,7 +317,7 @@ TEST_F(Alarm_Pages, TheEditorRefusesEntriesOutsideTheRulesWithTheirMessage) {
         EXPECT_EQ(std::wstring(entry.refusal != nullptr ? entry.refusal : L""), c.refusal);
     }
     // Without a channel nothing can be stored.
-    page->m_pChannelCollection.reset();
+    ASSERT_NO_FATAL_FAILURE(Add_Channels({}));
     const auto editor = Open_Editor();
     ASSERT_TRUE(editor);
     editor->BindData();

@@ -32,6 +32,6 @@ void ChannelList::Set_Captions() {
 
 void ChannelList::SelectAllChannels_Click() {
     const auto main = Setup_Home_Of();
-    (void)Check_Every_Row(main ? main->m_pChannelCollection : nullptr, L"Selected",
+    (void)Check_Every_Row(main ? main->Channel_Rows() : nullptr, L"Selected",
                           named_objects::Channel_Select_Event);
 }

@@ -141,7 +141,7 @@ int DisplayChannelSelect::calculateSelected() {
     int& count = m_i32SelectedCount[static_cast<std::size_t>(group)];
     count = 0;
     const auto main = Setup_Home_Of();
-    const auto& channels = main ? main->m_pChannelCollection : nullptr;
+    const auto& channels = main ? main->Channel_Rows() : nullptr;
     for (std::size_t i = 0; i < boxes_.size() && count < Most_Per_Group; ++i) {
         const auto& box = boxes_[i];
         if (!box || !box->Get_Is_Checked() || box->Get_Visibility() != Visibility::Visible) continue;

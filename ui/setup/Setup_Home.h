@@ -44,14 +44,20 @@ public:
     virtual int getNextVirtualChannelIndex() = 0;
     virtual bool Validate_Channel_Input() = 0;
 
-    // The lists the setup pages show and select in.
-    std::shared_ptr<Row_List<InputChannel>> m_pChannelCollection;
-    std::shared_ptr<Row_List<::AlarmSetting>> m_pAlarmCollection;
-    std::shared_ptr<Row_List<Threshold>> m_pStartThresholdCollection, m_pStopThresholdCollection;
-    std::atomic<std::uint8_t> isStartThresholdList{1};
-    std::atomic<int> startTriggerSet{0};
-    // 1: 24-hour clock, 0: 12-hour.
-    std::atomic<int> timeFormat{1};
+    // The lists the setup pages show and select in (empty before the home page has made them). A
+    // page reads and checks their rows; the home page alone makes, fills and releases the lists.
+    const std::shared_ptr<Row_List<InputChannel>>& Channel_Rows() const { return m_pChannelCollection; }
+    const std::shared_ptr<Row_List<::AlarmSetting>>& Alarm_Rows() const { return m_pAlarmCollection; }
+    const std::shared_ptr<Row_List<Threshold>>& Threshold_Rows(bool start) const {
+        return start ? m_pStartThresholdCollection : m_pStopThresholdCollection;
+    }
+    // The threshold list open is the start trigger's (true) or the stop trigger's.
+    bool Shows_Start_Thresholds() const { return isStartThresholdList.load() == 1; }
+    // The start trigger's type chosen: 1 when Start is to arm the log and wait for the trigger, 0
+    // when it logs at once.
+    void Set_Start_Trigger(int set) { startTriggerSet = set; }
+    // The device's clock: 1 for the 24-hour clock, 0 for the 12-hour one.
+    virtual int Time_Format() const = 0;
 
     // ---- The channel wizard (UI thread) ----
     // Its two pages, as each reaches the other (nullptr while not made).
@@ -123,6 +129,15 @@ public:
 
 protected:
     Setup_Home() = default;
+
+    // The lists above, the threshold list open (1: the start trigger's), the start trigger chosen
+    // and the clock format, the home page's own.
+    std::shared_ptr<Row_List<InputChannel>> m_pChannelCollection;
+    std::shared_ptr<Row_List<::AlarmSetting>> m_pAlarmCollection;
+    std::shared_ptr<Row_List<Threshold>> m_pStartThresholdCollection, m_pStopThresholdCollection;
+    std::atomic<std::uint8_t> isStartThresholdList{1};
+    std::atomic<int> startTriggerSet{0};
+    std::atomic<int> timeFormat{1};
 
     // The channel wizard's state, the home page's own: the wizard's pages, the edited or copied
     // channel's stored settings still shown, the slots in use, the model, the wizard opened to

@@ -204,7 +204,7 @@ TEST_F(Threshold_Pages, EditShowsTheFirstCheckedRowInTheEditor) {
         {"a digital count", L"Ch2", L"-----", L"12", -1, L"12", L"", L"Digital"},
     };
     for (const Case& c : cases) {
-        page->m_pStartThresholdCollection.reset();
+        page->Map_Threshold_Parameter_List(Param_Store::Threshold_Parameter_List{}, true);
         page->pTS_AddThreshold.reset();
         Add_Threshold_Row(true, L"", L"Ch9", L"High", L"1.00");
         Add_Threshold_Row(true, L"", c.channel, c.detection, c.level);

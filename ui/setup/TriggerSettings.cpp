@@ -311,9 +311,9 @@ void TriggerSettings::StopTriggerType_SelectionChanged() { Type_Changed(Stop_Hal
 void TriggerSettings::Type_Changed(const Half& half, bool start) {
     m_SelectedTriggerIndex = Selected_Index(half.type);
     const auto main = Main_Page();
-    const int time_format = main ? main->timeFormat.load() : Time_Format_24H;
+    const int time_format = main ? main->Time_Format() : Time_Format_24H;
     const Type_Choice choice = Choose_Type(m_SelectedTriggerIndex, time_format, start);
-    if (choice.start_trigger_set && main) main->startTriggerSet = *choice.start_trigger_set;
+    if (choice.start_trigger_set && main) main->Set_Start_Trigger(*choice.start_trigger_set);
     if (half.am_pm) {
         if (choice.am_pm == Am_Pm_Change::Show) half.am_pm->Set_Visibility(Visibility::Visible);
         if (choice.am_pm == Am_Pm_Change::Collapse) half.am_pm->Set_Visibility(Visibility::Collapsed);
@@ -402,7 +402,7 @@ void TriggerSettings::Show_Time(const Half& half, const Shown_Time& shown) {
 void TriggerSettings::Set_Start_Time(const std::wstring& hour_text, const std::wstring& minute,
                                      const std::wstring& second, int code) {
     const auto main = Main_Page();
-    const int time_format = main ? main->timeFormat.load() : Time_Format_24H;
+    const int time_format = main ? main->Time_Format() : Time_Format_24H;
     Show_Time(Start_Half(), Show_Stored_Time(hour_text, minute, second, code, time_format));
     if (!Start_AM_PM_Selector) return;
     if (time_format == Time_Format_12H) Start_AM_PM_Selector->Set_Visibility(Visibility::Visible);
@@ -412,7 +412,7 @@ void TriggerSettings::Set_Start_Time(const std::wstring& hour_text, const std::w
 void TriggerSettings::Set_Stop_Time(const std::wstring& hour_text, const std::wstring& minute,
                                     const std::wstring& second, int code) {
     const auto main = Main_Page();
-    const int time_format = main ? main->timeFormat.load() : Time_Format_24H;
+    const int time_format = main ? main->Time_Format() : Time_Format_24H;
     // The stop time comes back as the same time of day as the start time does; where the stored
     // code says nothing for the clock shown, the list keeps the code's AM/PM (AM for the codes of
     // the 24-hour clock). The stop list's visibility is its type handler's.
@@ -475,7 +475,7 @@ void TriggerSettings::Load_Side(const Half& half, bool start, const Param_Store:
 
 Param_Store::Trigger_Parameters TriggerSettings::Collect_Record() const {
     const auto main = Main_Page();
-    const int time_format = main ? main->timeFormat.load() : Time_Format_24H;
+    const int time_format = main ? main->Time_Format() : Time_Format_24H;
     const int local_hour = platform::Get_Local_Time().wHour;
     Param_Store::Trigger_Parameters record;
     record.Repeat = Is_Checked(RepeatTrigger);
@@ -592,9 +592,9 @@ Trigger_Entries TriggerSettings::Read_Entries() const {
     const auto main = Main_Page();
     const auto rows = [](const auto& list) { return list ? static_cast<int>((*list)->Size()) : 0; };
     Trigger_Entries entries;
-    entries.time_format = main ? main->timeFormat.load() : Time_Format_24H;
-    entries.start = Read_Side(Start_Half(), main ? rows(main->m_pStartThresholdCollection) : 0);
-    entries.stop = Read_Side(Stop_Half(), main ? rows(main->m_pStopThresholdCollection) : 0);
+    entries.time_format = main ? main->Time_Format() : Time_Format_24H;
+    entries.start = Read_Side(Start_Half(), main ? rows(main->Threshold_Rows(true)) : 0);
+    entries.stop = Read_Side(Stop_Half(), main ? rows(main->Threshold_Rows(false)) : 0);
     return entries;
 }
 

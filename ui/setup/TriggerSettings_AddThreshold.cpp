@@ -123,8 +123,8 @@ void TriggerSettings_AddThreshold::BindData() {
     const auto main = Main_Page();
     Application* application = Application::Current();
     if (!ThresholdChannelSelect || application == nullptr) return;
-    if (main && main->m_pChannelCollection) {
-        const auto& rows = *main->m_pChannelCollection;
+    if (main && main->Channel_Rows()) {
+        const auto& rows = *main->Channel_Rows();
         for (std::size_t i = 0; i < rows->Size(); ++i) {
             Utility_Manager::get_Instance()->Add_ComboBox_Item(
                 ThresholdChannelSelect->Get_Items(), rows->Get(i)->Get_Text(L"ChannelName"),
@@ -138,7 +138,7 @@ void TriggerSettings_AddThreshold::ThresholdChannelSelect_SelectionChanged() {
     if (!ThresholdType || !ThresholdChannelSelect) return;
     ThresholdType->Get_Items().Clear();
     const auto main = Main_Page();
-    const std::size_t rows = main && main->m_pChannelCollection ? (*main->m_pChannelCollection)->Size() : 0;
+    const std::size_t rows = main && main->Channel_Rows() ? (*main->Channel_Rows())->Size() : 0;
     const int selected = ThresholdChannelSelect->Get_Selected_Index();
     if (selected >= 0 && static_cast<std::size_t>(selected) >= rows) {
         // An entry without a channel row: the external input.
@@ -146,7 +146,7 @@ void TriggerSettings_AddThreshold::ThresholdChannelSelect_SelectionChanged() {
         m_i32ChannelKind = External;
         Fill_Type_List({L"Rising Edge", L"Falling Edge", L"Level High", L"Level Low"});
     } else if (selected >= 0) {
-        const auto row = (*main->m_pChannelCollection)->Get(static_cast<std::size_t>(selected));
+        const auto row = (*main->Channel_Rows())->Get(static_cast<std::size_t>(selected));
         const std::wstring input_type = row->Get_Text(L"InputType");
         for (std::wstring_view analog : Analog_Input_Types) {
             if (input_type == analog) m_i32ChannelKind = Analog;
@@ -240,8 +240,8 @@ void TriggerSettings_AddThreshold::FillDetails(const std::wstring& channel_name,
 
 std::wstring TriggerSettings_AddThreshold::Get_Channel_Number(const std::wstring& channel_name) {
     const auto main = Main_Page();
-    if (!main || !main->m_pChannelCollection) return {};
-    const auto& rows = *main->m_pChannelCollection;
+    if (!main || !main->Channel_Rows()) return {};
+    const auto& rows = *main->Channel_Rows();
     for (std::size_t i = 0; i < rows->Size(); ++i) {
         if (rows->Get(i)->Get_Text(L"ChannelName") == channel_name)
             return rows->Get(i)->Get_Text(L"ChannenlNum");
@@ -308,9 +308,9 @@ const wchar_t* TriggerSettings_AddThreshold::Check_Entries(Threshold_Entry& entr
         entry.channel_name = ThresholdChannelSelect->Get_Item_Text(static_cast<std::size_t>(index));
     const auto main = Main_Page();
     std::shared_ptr<Property_Bag> channel;
-    if (index >= 0 && main && main->m_pChannelCollection &&
-        static_cast<std::size_t>(index) < (*main->m_pChannelCollection)->Size())
-        channel = (*main->m_pChannelCollection)->Get(static_cast<std::size_t>(index));
+    if (index >= 0 && main && main->Channel_Rows() &&
+        static_cast<std::size_t>(index) < (*main->Channel_Rows())->Size())
+        channel = (*main->Channel_Rows())->Get(static_cast<std::size_t>(index));
     if (!entry.channel_name.empty() && main && index != main->Get_Channel_Count() && channel)
         entry.channel_number = channel->Get_Text(L"ChannenlNum");
     if (ThresholdType && ThresholdType->Get_Selected_Index() >= 0) {

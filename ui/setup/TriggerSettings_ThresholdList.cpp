@@ -42,9 +42,7 @@ void TriggerSettings_ThresholdList::Set_Captions() {
 void TriggerSettings_ThresholdList::multiThresholdSelect_Click() {
     const auto main = Setup_Home_Of();
     std::shared_ptr<Row_List<Threshold>> rows;
-    if (main)
-        rows = main->isStartThresholdList.load() == 1 ? main->m_pStartThresholdCollection
-                                                      : main->m_pStopThresholdCollection;
+    if (main) rows = main->Threshold_Rows(main->Shows_Start_Thresholds());
     (void)Check_Every_Row(rows, L"ThresholdSelected", named_objects::Threshold_Select_Event,
                           [&](bool checked) {
                               Threshold::Set_Last_Selected_Value(checked ? 1 : 0);

@@ -130,9 +130,6 @@ TEST_F(Trigger_Settings_Page, EachTypeShowsItsSelectorsOnItsOwnHalf) {
 }
 
 TEST_F(Trigger_Settings_Page, OnlyTheStartListSetsWhetherAStartTriggerIsSet) {
-    page->startTriggerSet = 7;
-    ASSERT_TRUE(Driver().Select(L"StopTriggerType", 1));
-    EXPECT_EQ(page->startTriggerSet.load(), 7);
     ASSERT_TRUE(Driver().Select(L"StartTriggerType", 4));
     EXPECT_EQ(page->startTriggerSet.load(), 1);
     EXPECT_EQ(trigger->m_SelectedTriggerIndex, 4);
@@ -140,6 +137,8 @@ TEST_F(Trigger_Settings_Page, OnlyTheStartListSetsWhetherAStartTriggerIsSet) {
     EXPECT_EQ(page->startTriggerSet.load(), 1);
     EXPECT_EQ(trigger->m_SelectedTriggerIndex, 3) << "both lists write the index of the last choice";
     ASSERT_TRUE(Driver().Select(L"StartTriggerType", 0));
+    EXPECT_EQ(page->startTriggerSet.load(), 0);
+    ASSERT_TRUE(Driver().Select(L"StopTriggerType", 1));
     EXPECT_EQ(page->startTriggerSet.load(), 0);
 }
 
@@ -162,7 +161,7 @@ TEST_F(Trigger_Settings_Page, TheAmPmListFollowsTheClockFormatForClockTimesOnly)
     for (const Case c :
          {Case{Time_Format_12H, 2, true}, Case{Time_Format_12H, 3, true}, Case{Time_Format_12H, 1, false},
           Case{Time_Format_24H, 2, false}, Case{Time_Format_24H, 3, false}}) {
-        page->timeFormat = c.format;
+        page->Set_Time_Format(c.format);
         for (const std::wstring half : {L"Start", L"Stop"}) {
             ASSERT_TRUE(Driver().Select(half + L"TriggerType", 0));
             ASSERT_TRUE(Driver().Select(half + L"TriggerType", c.type));
@@ -174,7 +173,7 @@ TEST_F(Trigger_Settings_Page, TheAmPmListFollowsTheClockFormatForClockTimesOnly)
 // ---- Time and date entry ---------------------------------------------------------------------
 
 TEST_F(Trigger_Settings_Page, DateAndTimeProposesTheDeviceClockOnceAndResetsTheYearEveryTime) {
-    page->timeFormat = Time_Format_12H;  // the proposal is a 24-hour time under either clock
+    page->Set_Time_Format(Time_Format_12H);  // the proposal is a 24-hour time under either clock
     ASSERT_TRUE(Driver().Select(L"StartTriggerType", 2));
     EXPECT_EQ(Text(L"hour"), L"14");
     EXPECT_EQ(Text(L"min"), L"7");
@@ -283,7 +282,7 @@ TEST_F(Trigger_Settings_Page, AStoredTimeComesBackAsTheSameTimeOfDay) {
         {"stop: no AM/PM", false, Time_Format_12H, L"7", 2, L"7", -1},
     };
     for (const Case& c : cases) {
-        page->timeFormat = c.format;
+        page->Set_Time_Format(c.format);
         const auto list = c.start ? trigger->Start_AM_PM_Selector : trigger->Stop_AM_PM_Selector;
         (void)list->Set_Selected_Index(-1);
         if (c.start)
@@ -399,7 +398,7 @@ TEST_F(Trigger_Settings_Page, TheStoredRecordComesBackAsItWasLoaded) {
     Add_Threshold_Row(true, L"CH1", L"Ch1", L"High", L"5.00");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        page->timeFormat = c.time_format;
+        page->Set_Time_Format(c.time_format);
         (void)page->homeContentChildren.Remove(trigger);
         trigger = Open_Trigger_Settings();
         ASSERT_TRUE(trigger);
@@ -415,7 +414,7 @@ TEST_F(Trigger_Settings_Page, TheStoredRecordComesBackAsItWasLoaded) {
 // What the page shows of a loaded record is what a person reads and touches: the time in the
 // boxes, the chosen buttons and the date lists; a touch changes what it collects.
 TEST_F(Trigger_Settings_Page, ALoadedRecordIsShownOnTheElementsAndTouchesChangeIt) {
-    page->timeFormat = Time_Format_12H;
+    page->Set_Time_Format(Time_Format_12H);
     const auto loaded =
         Record({.type = 2, .hour = 8, .minute = 5, .am_pm = 1, .day = 11, .month = 5, .year = 1},
                {.type = 3, .hour = 9, .minute = 0, .second = 30, .am_pm = 1, .weekday = 5}, true);
@@ -530,7 +529,7 @@ TEST_F(Trigger_Settings_Page, TheCheckReadsWhatThePageHolds) {
     EXPECT_EQ(trigger->Validation_Message(), L"Stop Trigger time must be greater than Start Trigger time.");
 
     // Under the 12-hour clock 11 AM to 1 PM is a forward span.
-    page->timeFormat = Time_Format_12H;
+    page->Set_Time_Format(Time_Format_12H);
     trigger->hour->Set_Text(L"11");
     trigger->min->Set_Text(L"0");
     trigger->sec->Set_Text(L"0");

@@ -46,7 +46,7 @@ inline constexpr std::array<Trigger_Type_Row, 7> Trigger_Types = {{
     {L"2406", L"Start_External", L"Stop_External"},
 }};
 
-// `Setup_Home::timeFormat`.
+// `Setup_Home::Time_Format`.
 inline constexpr int Time_Format_12H = 0;
 inline constexpr int Time_Format_24H = 1;
 
@@ -83,7 +83,7 @@ struct Type_Choice {
     Am_Pm_Change am_pm = Am_Pm_Change::Leave;
     Proposal_Kind proposal = Proposal_Kind::None;
     bool collapse_week_days = false;       // the start half hides its week-day buttons
-    std::optional<int> start_trigger_set;  // `Setup_Home::startTriggerSet`; the stop half leaves it
+    std::optional<int> start_trigger_set;  // `Setup_Home::Set_Start_Trigger`; the stop half leaves it
 };
 // index: the list's selected index (any index outside 1..5 besides 0 goes to External, as the
 // device does); start: the start half's list.

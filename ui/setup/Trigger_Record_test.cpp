@@ -136,7 +136,7 @@ TEST_F(Trigger_Record, WhatThePageHoldsIsStoredReadBackAndShownAgain) {
     };
     for (const Record_Case& c : cases) {
         SCOPED_TRACE(c.what);
-        page->timeFormat = c.time_format;
+        page->Set_Time_Format(c.time_format);
         auto trigger = Fresh_Page();
         ASSERT_TRUE(trigger);
         Test_Driver driver(trigger);
@@ -168,10 +168,10 @@ TEST_F(Trigger_Record, WhatThePageHoldsIsStoredReadBackAndShownAgain) {
 }
 
 TEST_F(Trigger_Record, AnEmptyStoreShowsNoneOnBothHalves) {
-    page->startTriggerSet = 1;
     auto trigger = Open_Trigger_Settings();
     ASSERT_TRUE(trigger);
     ASSERT_TRUE(trigger->StartTriggerType->Set_Selected_Index(2));
+    ASSERT_EQ(page->startTriggerSet.load(), 1);
     page->Map_Trigger_Parameter_List(Param_Store::Trigger_Parameter_List{});
     EXPECT_EQ(trigger->StartTriggerType->Get_Selected_Index(), 0);
     EXPECT_EQ(trigger->StopTriggerType->Get_Selected_Index(), 0);
@@ -193,7 +193,7 @@ TEST_F(Trigger_Record, AStoredTimeKeepsItsTimeOfDayAcrossTheClockFormats) {
     record.Weekday[0] = 4;
     record.Weekday[1] = 5;
 
-    page->timeFormat = Time_Format_12H;
+    page->Set_Time_Format(Time_Format_12H);
     page->Map_Trigger_Parameter_List(list);
     const auto trigger = Shown_Page();
     ASSERT_TRUE(trigger);
