@@ -42,6 +42,7 @@
 #include "ui/home/MainPage_Live_Values.h"
 #include "ui/home/MainPage_Settings_Load.h"
 #include "ui/home/MainPage_Sub_Pages.h"
+#include "ui/home/Sub_Pages.h"
 #include "ui/setup/Setup_Home.h"
 
 class MainPage;
@@ -72,7 +73,7 @@ public:
         Setup_Home::copyMode, Setup_Home::editMode, Setup_Home::isCopying, Setup_Home::isEditChannel,
         Setup_Home::currentVirtualChannelIndex, Setup_Home::newVirtualChannelIndex, Setup_Home::isEditing,
         Setup_Home::editChannelNumber1, Setup_Home::editChannelNumber2, Setup_Home::isPhysicalInput,
-        Setup_Home::modelNumber, Setup_Home::pAddChannel_DataRange, Setup_Home::pAddChannel_InputSetup;
+        Setup_Home::modelNumber;
     // ---- What the device-settings pages do on the home page (MainPage_Device_Home.cpp) ----
     bool Is_Data_Session_Shown() const override;
     Param_Store::Configuration_Manager& Configuration() override { return m_ConfigurationManager; }
@@ -133,21 +134,44 @@ public:
     int Disable_Selection_Buttons();
     int Initialize_Input_Channel();
     int Add_User_Rows(const Param_Store::User_Parameter_List& users);
-    // A sub-page of a registered class, created through the application object, spanning the
-    // content area and in the theme's visual state; empty when it cannot be created.
-    std::shared_ptr<platform::xaml::UserControl> Create_Sub_Page(std::wstring_view class_name);
-    // The same, held by its class (the page's header included where it is made).
+
+    // ---- The sub-pages (Sub_Pages.h), one of each class ----
+    // The page, or empty while it is not made.
     template <class Page>
-    std::shared_ptr<Page> Create_Sub_Page() {
-        return std::dynamic_pointer_cast<Page>(Create_Sub_Page(Sub_Page_Class<Page>));
+    const std::shared_ptr<Page>& Sub() const {
+        return sub_pages_.Find<Page>();
     }
-    // A sub-page made through the application object and nothing more: no place in the content
-    // area yet, no state. Empty when it cannot be made.
-    std::shared_ptr<platform::xaml::UserControl> Make_Sub_Page(std::wstring_view class_name) const;
+    // The page, made on first use, with no place in the content area yet.
     template <class Page>
-    std::shared_ptr<Page> Make_Sub_Page() const {
-        return std::dynamic_pointer_cast<Page>(Make_Sub_Page(Sub_Page_Class<Page>));
+    const std::shared_ptr<Page>& Make_Sub() {
+        return sub_pages_.Make<Page>();
     }
+    // The page, made on first use, over the whole content area, shown, in the theme's state.
+    template <class Page>
+    const std::shared_ptr<Page>& Open_Sub(std::wstring_view element_name = {}) {
+        return sub_pages_.Open<Page>(element_name);
+    }
+    // The same for a page named by its class; empty for a class the page does not hold.
+    std::shared_ptr<platform::xaml::UserControl> Open_Sub_Named(std::wstring_view class_name) {
+        return sub_pages_.Open(class_name);
+    }
+    // Out of the content area, kept.
+    template <class Page>
+    void Close_Sub() {
+        sub_pages_.Close<Page>();
+    }
+    // Out of the content area and let go.
+    template <class Page>
+    void Release_Sub() {
+        sub_pages_.Release<Page>();
+    }
+    // A page made elsewhere held in place of the page's own (tests give their own).
+    template <class Page>
+    void Hold_Sub(std::shared_ptr<Page> page) {
+        sub_pages_.Hold<Page>(std::move(page));
+    }
+    AddChannel_InputSetup* Input_Page() const override { return Sub<::AddChannel_InputSetup>().get(); }
+    AddChannel_DataRange* Range_Page() const override { return Sub<::AddChannel_DataRange>().get(); }
 
     // ---- Input filters and the information pop-up (MainPage_Filters.cpp; the battery pop-up in
     // MainPage_Battery_Icon.cpp) ----
@@ -595,30 +619,11 @@ public:
     // ---- Named elements, bound by InitializeComponent ----
     MAINPAGE_ELEMENTS(PAGE_ELEMENT_MEMBER)
 
-    // ---- Sub-pages, created on first use (the first two at start) ----
-    std::shared_ptr<::Graph> pGraph;
-    std::shared_ptr<::Statistics> pStatistics;
-    std::shared_ptr<::DeviceSettings_Language> pDS_Language;
-    std::shared_ptr<::DeviceSettings_ScreenOpt> pDS_ScreenOpt;
-    std::shared_ptr<::DeviceSettings_Contrast> pDS_Contrast;
-    std::shared_ptr<::DeviceSettings_Communication> pDS_Communication;
-    std::shared_ptr<::DeviceSettings_Diagnostic> pDS_Diagnostic;
-    std::shared_ptr<::DeviceSettings_About> pDS_About;
-    std::shared_ptr<::UserManagement> pUserManagement;
-    std::shared_ptr<::DisplayChannelSelect> pDisplayChannelSelect;
-    std::shared_ptr<::ActiveAlarm> pActiveAlarm;
-    std::shared_ptr<::AddAlarm> pAddAlarm;
-    std::shared_ptr<::AlarmHistory> pAlarmHistory;
-    std::shared_ptr<::AlarmSettings> pAlarmSettings;
-    std::shared_ptr<::TriggerSettings> pTriggerSettings;
-    std::shared_ptr<::TriggerSettings_AddThreshold> pTS_AddThreshold;
-    std::shared_ptr<::TriggerSettings_ThresholdList> pTS_ThresholdList;
-    std::shared_ptr<::DataSessionSettings> pDataSessionSettings;
-    std::shared_ptr<::ChannelList> pChannelList;
-    std::shared_ptr<::ReviewMode> pReviewMode;
-    std::shared_ptr<::StoredFiles> pStoredFiles;
-    std::shared_ptr<::ReviewModeDispCh> pReviewModeDispCh;
+private:
+    // Created on first use (the graph and the statistics at start).
+    Sub_Pages sub_pages_{pApplication, homeContentChildren, themeColour};
 
+public:
     // ---- Platform objects ----
     platform::xaml::Application* pApplication = nullptr;
     std::shared_ptr<platform::xaml::Visual_Host> visualHost;
