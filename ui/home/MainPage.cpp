@@ -245,29 +245,29 @@ std::shared_ptr<UserControl> MainPage::Create_Sub_Page(std::wstring_view class_n
 }
 
 int MainPage::Initialize_Statistics_Screen() {
-    pStatistics = Make_Sub_Page<::Statistics>();
-    if (!pStatistics) return 0;
-    pStatistics->Set_Name(L"StatisticsScreen");
-    pStatistics->Set_Grid_Column_Span(Content_Span);
-    pStatistics->Set_Grid_Row_Span(Content_Span);
-    pStatistics->Set_Property(Property::CanvasZIndex, Live_View_Z_Index);
-    (void)homeContentChildren.Add(pStatistics);
-    pStatistics->Set_Visibility(Visibility::Collapsed);
+    (void)Make_Sub<::Statistics>();
+    if (!Sub<::Statistics>()) return 0;
+    Sub<::Statistics>()->Set_Name(L"StatisticsScreen");
+    Sub<::Statistics>()->Set_Grid_Column_Span(Content_Span);
+    Sub<::Statistics>()->Set_Grid_Row_Span(Content_Span);
+    Sub<::Statistics>()->Set_Property(Property::CanvasZIndex, Live_View_Z_Index);
+    (void)homeContentChildren.Add(Sub<::Statistics>());
+    Sub<::Statistics>()->Set_Visibility(Visibility::Collapsed);
     // Every channel's statistics start at its first value, not at zero.
     statisticsRestart.fill(1);
     return 0;
 }
 
 int MainPage::Initialize_Graph_Screen() {
-    pGraph = Make_Sub_Page<::Graph>();
-    if (!pGraph) return 0;
-    pGraph->Set_Name(L"GraphScreen");
-    pGraph->Set_Grid_Column_Span(Content_Span);
-    pGraph->Set_Grid_Row_Span(Content_Span);
-    pGraph->Set_Property(Property::CanvasZIndex, Live_View_Z_Index);
-    (void)homeContentChildren.Add(pGraph);
-    (void)pGraph->Go_To_State(L"GraphView");
-    (void)pGraph->Go_To_State(L"Normal");
+    (void)Make_Sub<::Graph>();
+    if (!Sub<::Graph>()) return 0;
+    Sub<::Graph>()->Set_Name(L"GraphScreen");
+    Sub<::Graph>()->Set_Grid_Column_Span(Content_Span);
+    Sub<::Graph>()->Set_Grid_Row_Span(Content_Span);
+    Sub<::Graph>()->Set_Property(Property::CanvasZIndex, Live_View_Z_Index);
+    (void)homeContentChildren.Add(Sub<::Graph>());
+    (void)Sub<::Graph>()->Go_To_State(L"GraphView");
+    (void)Sub<::Graph>()->Go_To_State(L"Normal");
     return 0;
 }
 

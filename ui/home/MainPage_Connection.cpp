@@ -88,22 +88,22 @@ void MainPage::Show_Connection_State(std::uint8_t connection) {
 }
 
 void MainPage::Close_Open_Sub_Pages() {
-    if (pTriggerSettings && homeContentChildren.Contains(*pTriggerSettings)) {
-        Remove(homeContentChildren, pTriggerSettings);
+    if (Sub<::TriggerSettings>() && homeContentChildren.Contains(*Sub<::TriggerSettings>())) {
+        Remove(homeContentChildren, Sub<::TriggerSettings>());
         Collapse(SaveApplyCancelToolbar);
         Collapse(Apply);
-        pTriggerSettings.reset();
+        Sub<::TriggerSettings>().reset();
     }
     if (Visible(UserToolbar)) {
         Collapse(UserToolbar);
-        Remove(homeContentChildren, pUserManagement);
-        pUserManagement.reset();
+        Remove(homeContentChildren, Sub<::UserManagement>());
+        Sub<::UserManagement>().reset();
         Collapse(DeviceSettingsToolbar);
     }
     if (Visible(ThresholdListToolbar)) {
         Collapse(ThresholdListToolbar);
-        Remove(homeContentChildren, pTS_ThresholdList);
-        Collapse(pTriggerSettings);
+        Remove(homeContentChildren, Sub<::TriggerSettings_ThresholdList>());
+        Collapse(Sub<::TriggerSettings>());
         Collapse(SaveApplyCancelToolbar);
         Collapse(Apply);
         Collapse(Save);
@@ -116,21 +116,22 @@ void MainPage::Close_Open_Sub_Pages() {
                 page.reset();
             }
         };
-        close(pAddChannel_InputSetup);
-        close(pAddChannel_DataRange);
+        close(Sub<::AddChannel_InputSetup>());
+        close(Sub<::AddChannel_DataRange>());
     }
     if (Visible(ChannelListToolbar)) (void)ChannelListBack_Click(nullptr, nullptr);
     if (Visible(DeviceSettingsToolbar)) {
-        if (pDS_Language && homeContentChildren.Contains(*pDS_Language)) {
-            Remove(homeContentChildren, pDS_Language);
-            pDS_Language.reset();
+        if (Sub<::DeviceSettings_Language>() &&
+            homeContentChildren.Contains(*Sub<::DeviceSettings_Language>())) {
+            Remove(homeContentChildren, Sub<::DeviceSettings_Language>());
+            Sub<::DeviceSettings_Language>().reset();
         }
         Collapse(DeviceSettingsToolbar);
     }
     if (Visible(AlarmSettingsToolbar)) {
-        Remove(homeContentChildren, pAlarmSettings);
+        Remove(homeContentChildren, Sub<::AlarmSettings>());
         Collapse(AlarmSettingsToolbar);
-        pAlarmSettings.reset();
+        Sub<::AlarmSettings>().reset();
     }
     if (Visible(AnnotateToolbar)) (void)CancelAnnotate_Click(nullptr, nullptr);
     if (Visible(SaveApplyCancelToolbar)) {
@@ -141,17 +142,17 @@ void MainPage::Close_Open_Sub_Pages() {
     // memory given back, the stored files shown again to be closed next.
     if (Visible(ReviewModeToolbar)) (void)ReviewBack_Click(nullptr, nullptr);
     if (Visible(StoredFilesToolbar)) {
-        if (pStoredFiles) pStoredFiles->Close_Rename();
+        if (Sub<::StoredFiles>()) Sub<::StoredFiles>()->Close_Rename();
         if (Review) Review->Set_Is_Enabled(false);
-        if (pStoredFiles && homeContentChildren.Contains(*pStoredFiles)) {
-            Remove(homeContentChildren, pStoredFiles);
+        if (Sub<::StoredFiles>() && homeContentChildren.Contains(*Sub<::StoredFiles>())) {
+            Remove(homeContentChildren, Sub<::StoredFiles>());
             m_pStoredFileCollection.reset();
             m_pScreenCaptureCollection.reset();
             m_pStoredFileContext.reset();
             storedFolderOpen = 0;
             if (Review) Review->Set_Content(L"Open");
             Collapse(StoredFilesToolbar);
-            pStoredFiles.reset();
+            Sub<::StoredFiles>().reset();
         }
     }
     if (ChangePassword) ChangePassword->Set_Is_Enabled(true);
@@ -203,9 +204,9 @@ int MainPage::Set_Log_Mode(int mode) {
 }
 
 void MainPage::Enable_Settings_Controls(bool enable) {
-    if (pDS_Diagnostic) {
-        pDS_Diagnostic->Enable_Run(enable);
-        pDS_Diagnostic->Enable_Report(enable);
+    if (Sub<::DeviceSettings_Diagnostic>()) {
+        Sub<::DeviceSettings_Diagnostic>()->Enable_Run(enable);
+        Sub<::DeviceSettings_Diagnostic>()->Enable_Report(enable);
     }
     for (const auto& element : std::initializer_list<std::shared_ptr<Element>>{
              DeviceSettings_Help, DeviceSettings_UserManagement, DeviceSettings_Communication,

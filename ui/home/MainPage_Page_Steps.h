@@ -2,7 +2,8 @@
 
 // Small steps that the home page's handlers share: showing and hiding elements that may be
 // missing from the markup, the handlers' result convention, the page's state codes, and giving the
-// content area to a sub-page that opens. The page's parts compile in batches (a unity build): a helper that two parts need lives here, once, rather than in each part.
+// content area to a sub-page that opens. The page's parts compile in batches (a unity build): a helper that
+// two parts need lives here, once, rather than in each part.
 
 #include <array>
 #include <initializer_list>
@@ -126,7 +127,7 @@ inline std::shared_ptr<Element> Channel_Tiles(const MainPage& page) { return pag
 // nothing of it shows through or over the page. Reset_Main_Page brings the live view back.
 inline void Give_Content_To_Page(MainPage& page) {
     page.Reset_Popups();
-    Collapse_All({page.pGraph, page.pStatistics, Channel_Tiles(page)});
+    Collapse_All({page.Sub<::Graph>(), page.Sub<::Statistics>(), Channel_Tiles(page)});
     // The page's own toolbar takes the home toolbar's place.
     Collapse_All({page.Home_Tool_Collapsed, page.Home_Tool_Expanded});
 }

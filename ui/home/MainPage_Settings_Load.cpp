@@ -253,14 +253,14 @@ void MainPage::Map_Alarm_Parameter_List(const Param_Store::Alarm_Parameter_List&
         (void)context->SetCollection(m_pAlarmCollection->Get_Collection());
         m_pAlarmData = std::move(context);
     }
-    if (!pAlarmSettings) {
+    if (!Sub<::AlarmSettings>()) {
         // The list page is made here, without a place in the content area yet: its elements are
         // bound now, so that the rows are attached before it is first shown (its load step binds
         // the same ones again).
-        pAlarmSettings = Make_Sub_Page<::AlarmSettings>();
-        if (pAlarmSettings) (void)pAlarmSettings->InitializeComponent();
+        (void)Make_Sub<::AlarmSettings>();
+        if (Sub<::AlarmSettings>()) (void)Sub<::AlarmSettings>()->InitializeComponent();
     }
-    if (pAlarmSettings) pAlarmSettings->Show_Rows(m_pAlarmData);
+    if (Sub<::AlarmSettings>()) Sub<::AlarmSettings>()->Show_Rows(m_pAlarmData);
     Message_Queue_Manager* queues = Message_Queue_Manager::get_Instance();
     auto enable = platform::Named_Event::Create_Or_Open(named_objects::Enable_Alarm);
     auto disable = platform::Named_Event::Create_Or_Open(named_objects::Disable_Alarm);
@@ -355,13 +355,14 @@ int MainPage::Show_Threshold_List(bool start) {
     isStartThresholdList = start ? 1 : 0;
     if (ThresholdListToolbar) ThresholdListToolbar->Set_Visibility(Visibility::Visible);
     if (SaveApplyCancelToolbar) SaveApplyCancelToolbar->Set_Visibility(Visibility::Collapsed);
-    if (pTriggerSettings) pTriggerSettings->Set_Visibility(Visibility::Collapsed);
-    if (!pTS_ThresholdList) {
-        pTS_ThresholdList = Create_Sub_Page<::TriggerSettings_ThresholdList>();
+    if (Sub<::TriggerSettings>()) Sub<::TriggerSettings>()->Set_Visibility(Visibility::Collapsed);
+    if (!Sub<::TriggerSettings_ThresholdList>()) {
+        (void)Open_Sub<::TriggerSettings_ThresholdList>();
     } else {
-        if (!homeContentChildren.Contains(*pTS_ThresholdList))
-            (void)homeContentChildren.Add(pTS_ThresholdList);
-        (void)pTS_ThresholdList->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
+        if (!homeContentChildren.Contains(*Sub<::TriggerSettings_ThresholdList>()))
+            (void)homeContentChildren.Add(Sub<::TriggerSettings_ThresholdList>());
+        (void)Sub<::TriggerSettings_ThresholdList>()->Go_To_State(themeColour.load() == 1 ? L"White"
+                                                                                          : L"Black");
     }
     auto& rows = start ? m_pStartThresholdCollection : m_pStopThresholdCollection;
     auto& context = start ? m_pStartThresholdContext : m_pStopThresholdContext;
@@ -371,7 +372,7 @@ int MainPage::Show_Threshold_List(bool start) {
         (void)row_context->Initialize(L"", L"", L"", L"");
         (void)row_context->SetCollection(rows->Get_Collection());
     }
-    if (pTS_ThresholdList) pTS_ThresholdList->Show_Rows(context);
+    if (Sub<::TriggerSettings_ThresholdList>()) Sub<::TriggerSettings_ThresholdList>()->Show_Rows(context);
     Threshold::IsStartThreshold(start);
     return 0;
 }
@@ -402,14 +403,14 @@ void MainPage::Initialize_AlarmHistory() {
 }
 
 void MainPage::Map_Trigger_Parameter_List(const Param_Store::Trigger_Parameter_List& triggers) {
-    if (!pTriggerSettings) {
-        pTriggerSettings = Create_Sub_Page<::TriggerSettings>();
-        if (pTriggerSettings) pTriggerSettings->Set_Visibility(Visibility::Collapsed);
+    if (!Sub<::TriggerSettings>()) {
+        (void)Open_Sub<::TriggerSettings>();
+        if (Sub<::TriggerSettings>()) Sub<::TriggerSettings>()->Set_Visibility(Visibility::Collapsed);
     }
-    if (!pTriggerSettings) return;
-    (void)pTriggerSettings->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
+    if (!Sub<::TriggerSettings>()) return;
+    (void)Sub<::TriggerSettings>()->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
     // The page shows the record itself, as it collects it again on Apply.
-    Trigger_Settings_Page& page = *pTriggerSettings;
+    Trigger_Settings_Page& page = *Sub<::TriggerSettings>();
     page.Load_Record(triggers.Count > 0 ? &triggers.Records[0] : nullptr);
 }
 
@@ -417,15 +418,15 @@ void MainPage::Data_Session_Load_Parameters(bool reload) {
     using namespace page_controls;
     const Param_Store::Data_Session_Parameter_List sessions =
         Configuration_Setting_Mapper::get_Instance()->Initialize_DataSession(reload ? 1 : 0);
-    if (!pDataSessionSettings) {
-        pDataSessionSettings = Create_Sub_Page<::DataSessionSettings>();
-        if (pDataSessionSettings) {
-            pDataSessionSettings->Set_Visibility(Visibility::Collapsed);
+    if (!Sub<::DataSessionSettings>()) {
+        (void)Open_Sub<::DataSessionSettings>();
+        if (Sub<::DataSessionSettings>()) {
+            Sub<::DataSessionSettings>()->Set_Visibility(Visibility::Collapsed);
             platform::Sleep(New_Page_Settle_Ms);
         }
     }
-    if (!pDataSessionSettings) return;
-    ::DataSessionSettings& page = *pDataSessionSettings;
+    if (!Sub<::DataSessionSettings>()) return;
+    ::DataSessionSettings& page = *Sub<::DataSessionSettings>();
     (void)page.Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
     // The stored intervals are shown and used, not written back: opening the page (or a log-in)
     // leaves the settings as the PC last read them.
@@ -453,23 +454,24 @@ void MainPage::Screen_Option_Load_Parameters() {
     using namespace page_controls;
     const Param_Store::Screen_Option_Parameter_List options =
         Configuration_Setting_Mapper::get_Instance()->Initialize_Screen_Option();
-    if (!pDS_ScreenOpt) {
-        pDS_ScreenOpt = Make_Sub_Page<::DeviceSettings_ScreenOpt>();
-        if (pDS_ScreenOpt) {
-            pDS_ScreenOpt->Set_Grid_Column_Span(10);
-            pDS_ScreenOpt->Set_Grid_Row_Span(10);
+    if (!Sub<::DeviceSettings_ScreenOpt>()) {
+        (void)Make_Sub<::DeviceSettings_ScreenOpt>();
+        if (Sub<::DeviceSettings_ScreenOpt>()) {
+            Sub<::DeviceSettings_ScreenOpt>()->Set_Grid_Column_Span(10);
+            Sub<::DeviceSettings_ScreenOpt>()->Set_Grid_Row_Span(10);
         }
     }
-    if (pDS_ScreenOpt && !homeContentChildren.Contains(*pDS_ScreenOpt)) {
-        pDS_ScreenOpt->Set_Visibility(Visibility::Collapsed);
-        (void)homeContentChildren.Add(pDS_ScreenOpt);
+    if (Sub<::DeviceSettings_ScreenOpt>() &&
+        !homeContentChildren.Contains(*Sub<::DeviceSettings_ScreenOpt>())) {
+        Sub<::DeviceSettings_ScreenOpt>()->Set_Visibility(Visibility::Collapsed);
+        (void)homeContentChildren.Add(Sub<::DeviceSettings_ScreenOpt>());
     }
-    if (!pDS_Contrast) {
+    if (!Sub<::DeviceSettings_Contrast>()) {
         // The display tab's page is made here, without a place in the content area yet: its
         // elements are bound now, so that it shows the levels when first opened (its load step
         // binds the same ones again).
-        pDS_Contrast = Make_Sub_Page<::DeviceSettings_Contrast>();
-        if (pDS_Contrast) (void)pDS_Contrast->InitializeComponent();
+        (void)Make_Sub<::DeviceSettings_Contrast>();
+        if (Sub<::DeviceSettings_Contrast>()) (void)Sub<::DeviceSettings_Contrast>()->InitializeComponent();
     }
     if (options.Count <= 0) {
         autoLockTicks = static_cast<float>(screen_options::Timeout_Ticks[0]);
@@ -478,18 +480,20 @@ void MainPage::Screen_Option_Load_Parameters() {
     const Param_Store::Screen_Option_Parameters& record = options.Records[0];
     // The display-options page shows the record itself, as it reads it back on Save; the
     // display tab's contrast page has no record of its own and shows the two levels.
-    if (pDS_ScreenOpt) pDS_ScreenOpt->Load_Record(&record);
-    if (pDS_Contrast) pDS_Contrast->Show_Levels(record.Brightness, record.Contrast);
+    if (Sub<::DeviceSettings_ScreenOpt>()) Sub<::DeviceSettings_ScreenOpt>()->Load_Record(&record);
+    if (Sub<::DeviceSettings_Contrast>())
+        Sub<::DeviceSettings_Contrast>()->Show_Levels(record.Brightness, record.Contrast);
     autoLockTicks = static_cast<float>(screen_options::Timeout_Ticks_Of(record.Screen_Timeout));
     themeColour = screen_options::Theme_Colour_Of(record.Background_Colour);
     const std::wstring_view theme = themeColour.load() == 1 ? L"White" : L"Black";
-    for (const auto& themed : Pages_Of(pGraph, pStatistics, pDS_ScreenOpt)) {
+    for (const auto& themed :
+         Pages_Of(Sub<::Graph>(), Sub<::Statistics>(), Sub<::DeviceSettings_ScreenOpt>())) {
         if (themed) (void)themed->Go_To_State(theme);
     }
 }
 
 void MainPage::Language_Load_Parameters() {
-    if (!pDS_Language) return;
+    if (!Sub<::DeviceSettings_Language>()) return;
     const Param_Store::Language_Parameter_List languages =
         Configuration_Setting_Mapper::get_Instance()->Initialize_Language();
     // A user who never saved the page has no record: the page still shows the device's language
@@ -497,7 +501,7 @@ void MainPage::Language_Load_Parameters() {
     const Param_Store::Language_Parameters* record = languages.Count > 0 ? &languages.Records[0] : nullptr;
     if (record != nullptr) Set_Time_Format(record->Clock_24_Hour ? 1 : 0);
     // The page fills its own elements, as it reads them back on Save.
-    pDS_Language->Load_Record(record);
+    Sub<::DeviceSettings_Language>()->Load_Record(record);
 }
 
 void MainPage::Communication_Load_Parameters() {
@@ -505,21 +509,21 @@ void MainPage::Communication_Load_Parameters() {
     Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
     const Param_Store::Communication_Parameter_List communication = mapper->Initialize_Communication();
     (void)mapper->Email_Settings();
-    if (!pDS_Communication) {
-        pDS_Communication = Make_Sub_Page<::DeviceSettings_Communication>();
-        if (pDS_Communication) {
-            pDS_Communication->Set_Grid_Column_Span(10);
-            pDS_Communication->Set_Grid_Row_Span(10);
+    if (!Sub<::DeviceSettings_Communication>()) {
+        (void)Make_Sub<::DeviceSettings_Communication>();
+        if (Sub<::DeviceSettings_Communication>()) {
+            Sub<::DeviceSettings_Communication>()->Set_Grid_Column_Span(10);
+            Sub<::DeviceSettings_Communication>()->Set_Grid_Row_Span(10);
         }
     }
-    if (!pDS_Communication) return;
+    if (!Sub<::DeviceSettings_Communication>()) return;
     // A load outside the tab (a Wi-Fi request from the PC) fills the page without showing it over
     // the screen; the tab shows it when it opens.
-    if (!homeContentChildren.Contains(*pDS_Communication)) {
-        pDS_Communication->Set_Visibility(Visibility::Collapsed);
-        (void)homeContentChildren.Add(pDS_Communication);
+    if (!homeContentChildren.Contains(*Sub<::DeviceSettings_Communication>())) {
+        Sub<::DeviceSettings_Communication>()->Set_Visibility(Visibility::Collapsed);
+        (void)homeContentChildren.Add(Sub<::DeviceSettings_Communication>());
     }
-    (void)pDS_Communication->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
+    (void)Sub<::DeviceSettings_Communication>()->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
     if (communication.Count <= 0) return;
-    pDS_Communication->Show_Interface(communication.Records[0].Interface);
+    Sub<::DeviceSettings_Communication>()->Show_Interface(communication.Records[0].Interface);
 }

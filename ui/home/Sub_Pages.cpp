@@ -14,7 +14,8 @@ bool Sub_Pages::In_Content(const std::shared_ptr<platform::xaml::UserControl>& p
     return page && content_.Contains(*page);
 }
 
-void Sub_Pages::Place(const std::shared_ptr<platform::xaml::UserControl>& page, std::wstring_view element_name) {
+void Sub_Pages::Place(const std::shared_ptr<platform::xaml::UserControl>& page,
+                      std::wstring_view element_name) {
     // A page made by a settings load before its tab opened gets its name here too.
     if (!element_name.empty() && page->Get_Name() != element_name) page->Set_Name(std::wstring(element_name));
     page->Set_Grid_Column_Span(Content_Span);

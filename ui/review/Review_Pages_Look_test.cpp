@@ -124,7 +124,7 @@ protected:
         review->m_pPageSlider = page->PageSlider;
         review->Add_Loaded_Samples(rf::Get_Record_Total());
         review->Zoom_In();
-        page->pReviewMode = review;
+        page->Hold_Sub<::ReviewMode>(review);
         return review;
     }
 
@@ -144,8 +144,8 @@ protected:
     std::shared_ptr<UserControl> Open_Stored_Files() {
         page->StoredFilesToolbar->Set_Visibility(Visibility::Visible);
         page->Rename->Set_Visibility(Visibility::Visible);
-        page->pStoredFiles = page->Create_Sub_Page<::StoredFiles>();
-        EXPECT_TRUE(page->pStoredFiles);
+        (void)page->Open_Sub<::StoredFiles>();
+        EXPECT_TRUE(page->Sub<::StoredFiles>());
         const std::wstring folder =
             Configuration_Setting_Mapper::get_Instance()->Get_Default_Profile_Path(2) + L"/Log";
         Make_Folders(folder);
@@ -178,7 +178,7 @@ protected:
         page->storedFilesShowInternal = 1;
         page->i32_Stored_Files_Type = 0;
         page->Fill_Stored_File_List(true);
-        return page->pStoredFiles;
+        return page->Sub<::StoredFiles>();
     }
 };
 

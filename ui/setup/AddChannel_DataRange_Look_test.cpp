@@ -32,7 +32,7 @@ protected:
         page->modelNumber = 2;
         data = page->Create_Sub_Page<::AddChannel_DataRange>();
         ASSERT_TRUE(data);
-        page->pAddChannel_DataRange = data;
+        page->Hold_Sub<::AddChannel_DataRange>(data);
         Create_Wizard(2, false);
         page->LoginScreen->Set_Visibility(Visibility::Collapsed);
         page->Home_Tool_Expanded->Set_Visibility(Visibility::Collapsed);

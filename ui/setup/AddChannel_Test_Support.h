@@ -124,11 +124,11 @@ protected:
             range = std::make_shared<Recording_Data_Range>();
             ASSERT_EQ(range->Load_Markup_Text(Data_Range_Markup), S_OK) << range->Load_Error();
             ASSERT_EQ(range->Bind_Stand_In(), S_OK);
-            page->pAddChannel_DataRange = range;
+            page->Hold_Sub<::AddChannel_DataRange>(range);
         }
         wizard = page->Create_Sub_Page<::AddChannel_InputSetup>();
         ASSERT_TRUE(wizard);
-        page->pAddChannel_InputSetup = wizard;
+        page->Hold_Sub<::AddChannel_InputSetup>(wizard);
         ASSERT_EQ(wizard->Load_Result(), S_OK);
     }
 
