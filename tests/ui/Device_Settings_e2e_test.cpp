@@ -135,7 +135,7 @@ TEST_F(Data_Session_E2E, TheSDCardChosenTakesTheNextLogAndAPulledCardFallsBackTo
     ASSERT_NO_FATAL_FAILURE(Start_With_Channel());
     ASSERT_NO_FATAL_FAILURE(screen_.Load());
     MainPage& page = *screen_.page;
-    auto page_ds = page.Create_Sub_Page<::DataSessionSettings>();
+    auto page_ds = page.Open_Sub<::DataSessionSettings>();
     ASSERT_TRUE(page_ds);
     page.Hold_Sub<::DataSessionSettings>(page_ds);
     Test_Driver driver(page_ds);
@@ -198,7 +198,7 @@ TEST_F(Language_Page_E2E, HalfPastTwelvePMMovesTheDeviceClockForTheEngineAndTheS
     ASSERT_EQ(registered.Wait(60000), platform::Wait_Result::Signalled) << "the engine never registered";
     ASSERT_NO_FATAL_FAILURE(screen_.Load());
     MainPage& page = *screen_.page;
-    auto lang = page.Create_Sub_Page<::DeviceSettings_Language>();
+    auto lang = page.Open_Sub<::DeviceSettings_Language>();
     ASSERT_TRUE(lang);
     page.Hold_Sub<::DeviceSettings_Language>(lang);
     Test_Driver driver(lang);

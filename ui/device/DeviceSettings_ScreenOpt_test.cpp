@@ -103,7 +103,7 @@ TEST_F(Screen_Options_Page, TheTimeoutAndSlideShowListsSetTheHomeScreensTicks) {
 }
 
 TEST_F(Screen_Options_Page, TheBlackSwatchSwitchesEveryPageAtOnce) {
-    const auto held = page->Create_Sub_Page(L"DataSessionSettings");
+    const auto held = page->Open_Sub_Named(L"DataSessionSettings");
     ASSERT_TRUE(held);
     ASSERT_TRUE(driver->Select(L"BackgroundColor", 1));
     EXPECT_EQ(page->themeColour.load(), 0);
@@ -126,7 +126,7 @@ TEST_F(Screen_Options_Page, TheBlackSwatchSwitchesEveryPageAtOnce) {
 
 TEST_F(Screen_Options_Page, TheGridColourRecoloursTheGraphsGridLinesAtOnce) {
     // The Graph page with grid lines drawn as rectangles among its grid's other children.
-    auto graph = page->Create_Sub_Page<Graph>();
+    auto graph = page->Open_Sub<::Graph>();
     ASSERT_TRUE(graph);
     const auto grid = graph->Find<Grid>(L"graphGrid");
     ASSERT_TRUE(grid);

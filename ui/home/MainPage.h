@@ -64,7 +64,8 @@ struct Scroll_State {
 class MainPage : public Editor_Page<MainPage>,
                  public Main_Page_Services,
                  public Setup_Home,
-                 public Device_Home {
+                 public Device_Home,
+                 public Sub_Pages {
 public:
     Setup_Home* Setup_Face() override { return this; }
     Device_Home* Device_Face() override { return this; }
@@ -135,41 +136,7 @@ public:
     int Initialize_Input_Channel();
     int Add_User_Rows(const Param_Store::User_Parameter_List& users);
 
-    // ---- The sub-pages (Sub_Pages.h), one of each class ----
-    // The page, or empty while it is not made.
-    template <class Page>
-    const std::shared_ptr<Page>& Sub() const {
-        return sub_pages_.Find<Page>();
-    }
-    // The page, made on first use, with no place in the content area yet.
-    template <class Page>
-    const std::shared_ptr<Page>& Make_Sub() {
-        return sub_pages_.Make<Page>();
-    }
-    // The page, made on first use, over the whole content area, shown, in the theme's state.
-    template <class Page>
-    const std::shared_ptr<Page>& Open_Sub(std::wstring_view element_name = {}) {
-        return sub_pages_.Open<Page>(element_name);
-    }
-    // The same for a page named by its class; empty for a class the page does not hold.
-    std::shared_ptr<platform::xaml::UserControl> Open_Sub_Named(std::wstring_view class_name) {
-        return sub_pages_.Open(class_name);
-    }
-    // Out of the content area, kept.
-    template <class Page>
-    void Close_Sub() {
-        sub_pages_.Close<Page>();
-    }
-    // Out of the content area and let go.
-    template <class Page>
-    void Release_Sub() {
-        sub_pages_.Release<Page>();
-    }
-    // A page made elsewhere held in place of the page's own (tests give their own).
-    template <class Page>
-    void Hold_Sub(std::shared_ptr<Page> page) {
-        sub_pages_.Hold<Page>(std::move(page));
-    }
+    // ---- The channel wizard's pages, as Setup_Home gives them (the sub-pages: Sub_Pages.h) ----
     AddChannel_InputSetup* Input_Page() const override { return Sub<::AddChannel_InputSetup>().get(); }
     AddChannel_DataRange* Range_Page() const override { return Sub<::AddChannel_DataRange>().get(); }
 
@@ -619,11 +586,6 @@ public:
     // ---- Named elements, bound by InitializeComponent ----
     MAINPAGE_ELEMENTS(PAGE_ELEMENT_MEMBER)
 
-private:
-    // Created on first use (the graph and the statistics at start).
-    Sub_Pages sub_pages_{pApplication, homeContentChildren, themeColour};
-
-public:
     // ---- Platform objects ----
     platform::xaml::Application* pApplication = nullptr;
     std::shared_ptr<platform::xaml::Visual_Host> visualHost;

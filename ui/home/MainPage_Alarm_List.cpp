@@ -39,23 +39,6 @@ void Enable_Alarm_Lists(MainPage& page, bool enabled) {
     if (page.Sub<::ActiveAlarm>()) page.Sub<::ActiveAlarm>()->Enable_List(enabled);
 }
 
-// A sub-page made when missing, spanning the content area, in the theme's state; one made
-// before is put back into the content area when it is not there (Back took it out).
-template <class Sub_Page>
-void Open_Sub_Page(MainPage& page, std::shared_ptr<Sub_Page>& slot) {
-    Give_Content_To_Page(page);
-    if (!slot) {
-        slot = page.Create_Sub_Page<Sub_Page>();
-        return;
-    }
-    if (!page.homeContentChildren.Contains(*slot)) {
-        (void)page.homeContentChildren.Add(slot);
-        slot->Set_Grid_Column_Span(10);
-        slot->Set_Grid_Row_Span(10);
-        (void)slot->Go_To_State(page.themeColour.load() == 1 ? L"White" : L"Black");
-    }
-}
-
 // The shared toolbar as the alarm editor uses it: Save and Cancel.
 void Show_Alarm_Editor_Toolbar(MainPage& page) {
     Show(page.Sub<::AlarmSettings>(), false);
@@ -184,7 +167,7 @@ HRESULT MainPage::AlarmListBack_Click(Element* sender, Routed_Event_Args* args) 
     }
     (void)Signal_Home_Event(Slot_Alarm_Select);
     if (Sub<::AlarmSettings>() && homeContentChildren.Contains(*Sub<::AlarmSettings>()))
-        (void)homeContentChildren.Remove(Sub<::AlarmSettings>());
+        Close_Sub<::AlarmSettings>();
     Show(AlarmSettingsToolbar, false);
     (void)Reset_Main_Page();
     return Handler_Result(sender, args);
@@ -193,7 +176,7 @@ HRESULT MainPage::AlarmListBack_Click(Element* sender, Routed_Event_Args* args) 
 HRESULT MainPage::AddAlarm_Click(Element* sender, Routed_Event_Args* args) {
     isAlarmEdit = 0;
     Show_Alarm_Editor_Toolbar(*this);
-    Open_Sub_Page(*this, Sub<::AddAlarm>());
+    (void)home_steps::Open_Page<::AddAlarm>(*this);
     Set_Editor_Title(*this, L"ALM_TBI_200");
     if (Sub<::AddAlarm>()) Sub<::AddAlarm>()->BindData();
     return Handler_Result(sender, args);
@@ -202,7 +185,7 @@ HRESULT MainPage::AddAlarm_Click(Element* sender, Routed_Event_Args* args) {
 HRESULT MainPage::EditAlarm_Click(Element* sender, Routed_Event_Args* args) {
     Show_Alarm_Editor_Toolbar(*this);
     isAlarmEdit = 1;
-    Open_Sub_Page(*this, Sub<::AddAlarm>());
+    (void)home_steps::Open_Page<::AddAlarm>(*this);
     if (Sub<::AddAlarm>())
         (void)Sub<::AddAlarm>()->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
     Set_Editor_Title(*this, L"ALM_TBI_201");
@@ -337,11 +320,7 @@ HRESULT MainPage::ShowAlarm_Click(Element* sender, Routed_Event_Args* args) {
     Show(Sub<::Graph>(), false);
     Show(Sub<::Statistics>(), false);
     Show(AlarmSettingsToolbar, true);
-    if (!Sub<::AlarmSettings>()) (void)Open_Sub<::AlarmSettings>();
-    if (Sub<::AlarmSettings>()) {
-        Open_Sub_Page(*this, Sub<::AlarmSettings>());
-        Show(Sub<::AlarmSettings>(), true);
-    }
+    if (home_steps::Open_Page<::AlarmSettings>(*this)) Show(Sub<::AlarmSettings>(), true);
     if (!m_pAlarmCollection) m_pAlarmCollection = std::make_shared<Row_List<::AlarmSetting>>();
     for (std::size_t i = 0; i < noted && i < alarmEnabledTable.size(); ++i) {
         std::uint8_t enabled = 0;
@@ -367,16 +346,11 @@ HRESULT MainPage::AlarmHistory_Click(Element* sender, Routed_Event_Args* args) {
     Show(Sub<::ActiveAlarm>(), false);
     Show(AlarmHistory, false);
     isAlarmHistoryOpen = 1;
-    if (!Sub<::AlarmHistory>()) {
-        (void)Open_Sub<::AlarmHistory>();
-        // Made and added here; it is added again below only after Back took it out.
-    }
+    const auto& history = Open_Sub<::AlarmHistory>();
     // The history is read again from its file: the engine appends to it while the device runs,
     // and a list read at the log-in would miss every alarm since.
     Initialize_AlarmHistory();
-    if (Sub<::AlarmHistory>()) Sub<::AlarmHistory>()->Show_Rows(m_pAlarmHistoryContext);
-    if (Sub<::AlarmHistory>() && !homeContentChildren.Contains(*Sub<::AlarmHistory>()))
-        (void)homeContentChildren.Add(Sub<::AlarmHistory>());
+    if (history) history->Show_Rows(m_pAlarmHistoryContext);
     return Handler_Result(sender, args);
 }
 
@@ -389,8 +363,7 @@ HRESULT MainPage::ActiveAlarmBack_Click(Element* sender, Routed_Event_Args* args
         } else {
             Show(AlarmHistory, true);
             Show(Sub<::ActiveAlarm>(), true);
-            if (homeContentChildren.Contains(*Sub<::AlarmHistory>()))
-                (void)homeContentChildren.Remove(Sub<::AlarmHistory>());
+            if (homeContentChildren.Contains(*Sub<::AlarmHistory>())) Close_Sub<::AlarmHistory>();
             isAlarmHistoryOpen = 0;
         }
     } else if (Sub<::ActiveAlarm>() && Sub<::ActiveAlarm>()->Help_Shown()) {
@@ -399,7 +372,7 @@ HRESULT MainPage::ActiveAlarmBack_Click(Element* sender, Routed_Event_Args* args
             Show(button, true);
     } else {
         if (Sub<::ActiveAlarm>() && homeContentChildren.Contains(*Sub<::ActiveAlarm>()))
-            (void)homeContentChildren.Remove(Sub<::ActiveAlarm>());
+            Close_Sub<::ActiveAlarm>();
         Show(ActiveAlarmToolbar, false);
     }
     (void)Reset_Main_Page();
@@ -448,7 +421,7 @@ void MainPage::Open_Active_Alarm_Page() {
                               source->Get_Text(L"AlarmStatus"));
         (*shown)->Append(std::move(row));
     }
-    Open_Sub_Page(*this, Sub<::ActiveAlarm>());
+    (void)home_steps::Open_Page<::ActiveAlarm>(*this);
     Show(Sub<::ActiveAlarm>(), true);
     auto context = std::make_shared<::AlarmSetting>();
     (void)context->InitializeProperties();

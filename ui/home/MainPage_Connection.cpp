@@ -13,8 +13,8 @@
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
 
+using home_steps::Among;
 using home_steps::Collapse;
-using home_steps::Remove;
 using home_steps::Show;
 using home_steps::Visible;
 using platform::xaml::Color;
@@ -89,20 +89,20 @@ void MainPage::Show_Connection_State(std::uint8_t connection) {
 
 void MainPage::Close_Open_Sub_Pages() {
     if (Sub<::TriggerSettings>() && homeContentChildren.Contains(*Sub<::TriggerSettings>())) {
-        Remove(homeContentChildren, Sub<::TriggerSettings>());
+        Close_Sub<::TriggerSettings>();
         Collapse(SaveApplyCancelToolbar);
         Collapse(Apply);
-        Sub<::TriggerSettings>().reset();
+        Release_Sub<::TriggerSettings>();
     }
     if (Visible(UserToolbar)) {
         Collapse(UserToolbar);
-        Remove(homeContentChildren, Sub<::UserManagement>());
-        Sub<::UserManagement>().reset();
+        Close_Sub<::UserManagement>();
+        Release_Sub<::UserManagement>();
         Collapse(DeviceSettingsToolbar);
     }
     if (Visible(ThresholdListToolbar)) {
         Collapse(ThresholdListToolbar);
-        Remove(homeContentChildren, Sub<::TriggerSettings_ThresholdList>());
+        Close_Sub<::TriggerSettings_ThresholdList>();
         Collapse(Sub<::TriggerSettings>());
         Collapse(SaveApplyCancelToolbar);
         Collapse(Apply);
@@ -110,28 +110,23 @@ void MainPage::Close_Open_Sub_Pages() {
     }
     if (Visible(AddChannelToolBar)) {
         Collapse(AddChannelToolBar);
-        const auto close = [this](auto& page) {
-            if (page && homeContentChildren.Contains(*page)) {
-                Remove(homeContentChildren, page);
-                page.reset();
-            }
-        };
-        close(Sub<::AddChannel_InputSetup>());
-        close(Sub<::AddChannel_DataRange>());
+        if (Among(homeContentChildren, Sub<::AddChannel_InputSetup>()))
+            Release_Sub<::AddChannel_InputSetup>();
+        if (Among(homeContentChildren, Sub<::AddChannel_DataRange>())) Release_Sub<::AddChannel_DataRange>();
     }
     if (Visible(ChannelListToolbar)) (void)ChannelListBack_Click(nullptr, nullptr);
     if (Visible(DeviceSettingsToolbar)) {
         if (Sub<::DeviceSettings_Language>() &&
             homeContentChildren.Contains(*Sub<::DeviceSettings_Language>())) {
-            Remove(homeContentChildren, Sub<::DeviceSettings_Language>());
-            Sub<::DeviceSettings_Language>().reset();
+            Close_Sub<::DeviceSettings_Language>();
+            Release_Sub<::DeviceSettings_Language>();
         }
         Collapse(DeviceSettingsToolbar);
     }
     if (Visible(AlarmSettingsToolbar)) {
-        Remove(homeContentChildren, Sub<::AlarmSettings>());
+        Close_Sub<::AlarmSettings>();
         Collapse(AlarmSettingsToolbar);
-        Sub<::AlarmSettings>().reset();
+        Release_Sub<::AlarmSettings>();
     }
     if (Visible(AnnotateToolbar)) (void)CancelAnnotate_Click(nullptr, nullptr);
     if (Visible(SaveApplyCancelToolbar)) {
@@ -145,14 +140,14 @@ void MainPage::Close_Open_Sub_Pages() {
         if (Sub<::StoredFiles>()) Sub<::StoredFiles>()->Close_Rename();
         if (Review) Review->Set_Is_Enabled(false);
         if (Sub<::StoredFiles>() && homeContentChildren.Contains(*Sub<::StoredFiles>())) {
-            Remove(homeContentChildren, Sub<::StoredFiles>());
+            Close_Sub<::StoredFiles>();
             m_pStoredFileCollection.reset();
             m_pScreenCaptureCollection.reset();
             m_pStoredFileContext.reset();
             storedFolderOpen = 0;
             if (Review) Review->Set_Content(L"Open");
             Collapse(StoredFilesToolbar);
-            Sub<::StoredFiles>().reset();
+            Release_Sub<::StoredFiles>();
         }
     }
     if (ChangePassword) ChangePassword->Set_Is_Enabled(true);

@@ -554,8 +554,8 @@ void MainPage::Take_Wifi_Requests() {
 void MainPage::Close_Communication_Page() {
     if (Sub<::DeviceSettings_Communication>() &&
         homeContentChildren.Contains(*Sub<::DeviceSettings_Communication>())) {
-        (void)homeContentChildren.Remove(Sub<::DeviceSettings_Communication>());
-        Sub<::DeviceSettings_Communication>().reset();
+        Close_Sub<::DeviceSettings_Communication>();
+        Release_Sub<::DeviceSettings_Communication>();
     }
 }
 

@@ -149,7 +149,7 @@ TEST_F(Home_Events, TheHomeKeyClosesWhatIsOpenUnlessTheSelfTestRuns) {
     Log_In();
     page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
     (*page->m_pChannelCollection)->Append(std::make_shared<InputChannel>());
-    page->Hold_Sub<::ChannelList>(Open<::ChannelList>(page->ChannelListToolbar));
+    (void)Open<::ChannelList>(page->ChannelListToolbar);
 
     page->diagnosticsRunning = 1;
     page->idleTicks = 500.0F;
@@ -204,7 +204,7 @@ TEST_F(Home_Events, AStoredUpgradeResultIsShownInPlaceOfTheLogInScreen) {
 }
 
 TEST_F(Home_Events, AFailedUpgradeFromTheAboutPageNamesItsCauseAndOffersTheUpgradeAgain) {
-    page->Hold_Sub<::DeviceSettings_About>(Open<::DeviceSettings_About>(page->UpgradeToolbar));
+    (void)Open<::DeviceSettings_About>(page->UpgradeToolbar);
     ASSERT_TRUE(page->Sub<::DeviceSettings_About>());
     const std::wstring head = L"Firmware update failure! ";
     const std::wstring tail = L"Please review the error message and try again.";
@@ -269,7 +269,7 @@ TEST_F(Home_Events, AFailedUpgradeFromTheAboutPageNamesItsCauseAndOffersTheUpgra
 }
 
 TEST_F(Home_Events, UpgradeProgressCountsTheBootLaunchersSteps) {
-    page->Hold_Sub<::DeviceSettings_About>(Open<::DeviceSettings_About>(page->UpgradeToolbar));
+    (void)Open<::DeviceSettings_About>(page->UpgradeToolbar);
     ASSERT_TRUE(page->Sub<::DeviceSettings_About>());
     const auto label = page->Sub<::DeviceSettings_About>()->Find<TextBlock>(L"percentageLabel");
     const auto stage = page->Sub<::DeviceSettings_About>()->Find<TextBlock>(L"firmwareUpgradeStatus");
@@ -344,7 +344,7 @@ TEST_F(Home_Events, CheckingEveryChannelChecksTheSelectAllBoxAndUncheckingOneCle
         (*page->m_pChannelCollection)->Append(row);
         rows.push_back(row);
     }
-    page->Hold_Sub<::ChannelList>(Open<::ChannelList>(page->ChannelListToolbar));
+    (void)Open<::ChannelList>(page->ChannelListToolbar);
     const auto all = page->Sub<::ChannelList>()->Find<CheckBox>(L"SelectAllChannels");
     ASSERT_TRUE(all);
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -359,7 +359,7 @@ TEST_F(Home_Events, CheckingEveryChannelChecksTheSelectAllBoxAndUncheckingOneCle
 }
 
 TEST_F(Home_Events, UserButtonsAndTheBuiltInAdministrator) {
-    page->Hold_Sub<::UserManagement>(Open<::UserManagement>(page->UserToolbar));
+    (void)Open<::UserManagement>(page->UserToolbar);
     ASSERT_TRUE(page->m_pUserCollection);
     (*page->m_pUserCollection)->Clear();
     std::vector<std::shared_ptr<UserData>> rows;
@@ -399,7 +399,7 @@ TEST_F(Home_Events, UserButtonsAndTheBuiltInAdministrator) {
 }
 
 TEST_F(Home_Events, SelectAllUsersChecksEveryRowAndRefreshesTheButtons) {
-    page->Hold_Sub<::UserManagement>(Open<::UserManagement>(page->UserToolbar));
+    (void)Open<::UserManagement>(page->UserToolbar);
     const auto all = page->Sub<::UserManagement>()->Find<CheckBox>(L"multiUserSelect");
     ASSERT_TRUE(all && page->m_pUserCollection);
     const std::size_t users = (*page->m_pUserCollection)->Size();
@@ -477,8 +477,7 @@ TEST_F(Home_Events, ThresholdButtonsCountTheListShownAndNeedItsPage) {
     };
     for (const Case& c : cases) {
         if (c.page_open && !page->Sub<::TriggerSettings_ThresholdList>()) {
-            page->Hold_Sub<::TriggerSettings_ThresholdList>(
-                Open<::TriggerSettings_ThresholdList>(page->ThresholdListToolbar));
+            (void)Open<::TriggerSettings_ThresholdList>(page->ThresholdListToolbar);
         }
         page->isStartThresholdList = 1;
         Threshold::IsStartThreshold(true);
@@ -493,7 +492,7 @@ TEST_F(Home_Events, ThresholdButtonsCountTheListShownAndNeedItsPage) {
 }
 
 TEST_F(Home_Events, StoredFileButtonsAndTheSelectAllBoxOfTheListShown) {
-    page->Hold_Sub<::StoredFiles>(Open<::StoredFiles>(page->StoredFilesToolbar));
+    (void)Open<::StoredFiles>(page->StoredFilesToolbar);
     const auto all = page->Sub<::StoredFiles>()->Find<CheckBox>(L"SelectAllStorageFiles");
     ASSERT_TRUE(all);
     page->m_pLogFileCollection = std::make_shared<Row_List<StoredFileModel>>();
@@ -560,7 +559,7 @@ TEST_F(Home_Events, TwoConnectionBytesBehindOneEventAreBothShown) {
 
 TEST_F(Home_Events, APCConnectingClosesTheStoredFilesPageAndReturnsToTheLogIn) {
     Log_In();
-    page->Hold_Sub<::StoredFiles>(Open<::StoredFiles>(page->StoredFilesToolbar));
+    (void)Open<::StoredFiles>(page->StoredFilesToolbar);
     page->m_pStoredFileCollection = std::make_shared<Row_List<StoredFileModel>>();
     page->m_pScreenCaptureCollection = std::make_shared<Row_List<StoredFileModel>>();
     page->m_pStoredFileContext = std::make_shared<StoredFileModel>();
@@ -587,9 +586,8 @@ TEST_F(Home_Events, APCConnectingClosesTheStoredFilesPageAndReturnsToTheLogIn) {
 
 TEST_F(Home_Events, APCConnectingClosesTheTriggerPageAndItsThresholdList) {
     Log_In();
-    page->Hold_Sub<::TriggerSettings>(Open<::TriggerSettings>(page->SaveApplyCancelToolbar));
-    page->Hold_Sub<::TriggerSettings_ThresholdList>(
-        Open<::TriggerSettings_ThresholdList>(page->ThresholdListToolbar));
+    (void)Open<::TriggerSettings>(page->SaveApplyCancelToolbar);
+    (void)Open<::TriggerSettings_ThresholdList>(page->ThresholdListToolbar);
     page->Apply->Set_Visibility(Visibility::Visible);
     const auto list = page->Sub<::TriggerSettings_ThresholdList>();
     page->Show_Connection_State(1);
@@ -673,8 +671,7 @@ TEST_F(Home_Events, TheMediumOfTheLogPathChoosesTheMemoryState) {
 }
 
 TEST_F(Home_Events, TheSelfTestLocksTheSettingsNavigation) {
-    page->Hold_Sub<::DeviceSettings_Diagnostic>(
-        Open<::DeviceSettings_Diagnostic>(page->DeviceSettingsToolbar));
+    (void)Open<::DeviceSettings_Diagnostic>(page->DeviceSettingsToolbar);
     ASSERT_TRUE(page->Sub<::DeviceSettings_Diagnostic>());
     const std::vector<std::shared_ptr<Element>> locked = {
         page->Sub<::DeviceSettings_Diagnostic>()->Find<Element>(L"Diagnostic"),
@@ -710,8 +707,7 @@ TEST_F(Home_Events, WifiAnswersGoToTheServerOnlyWhenThereIsOne) {
     page->Handle_Home_Event(Slot_Wifi_Connect);
     EXPECT_FALSE(Message_Queue_Manager::get_Instance()->Read_Byte_NoWait(server_side, &answer));
 
-    page->Hold_Sub<::DeviceSettings_Communication>(
-        Open<::DeviceSettings_Communication>(page->DeviceSettingsToolbar));
+    (void)Open<::DeviceSettings_Communication>(page->DeviceSettingsToolbar);
     const auto held = page->Sub<::DeviceSettings_Communication>();
     page->Handle_Home_Event(Slot_Update_Wifi_Stat);
     ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Read_Byte_NoWait(server_side, &answer));
@@ -725,7 +721,7 @@ TEST_F(Home_Events, WifiAnswersGoToTheServerOnlyWhenThereIsOne) {
 
 TEST_F(Home_Events, LogOutDropsThePreviousUsersRowsAndClosesTheUserList) {
     Log_In();
-    page->Hold_Sub<::UserManagement>(Open<::UserManagement>(page->UserToolbar));
+    (void)Open<::UserManagement>(page->UserToolbar);
     page->DeviceSettingsToolbar->Set_Visibility(Visibility::Visible);
     const auto all = page->Sub<::UserManagement>()->Find<CheckBox>(L"multiUserSelect");
     ASSERT_TRUE(all);

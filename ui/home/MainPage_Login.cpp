@@ -28,7 +28,7 @@ using home_steps::Context_New_User;
 using home_steps::Delete_User_Files;
 using home_steps::Delete_Users;
 using home_steps::Enable;
-using home_steps::Prepare_Page;
+using home_steps::Open_Page;
 using home_steps::Show;
 using home_steps::Tell;
 using home_steps::Visible;
@@ -71,12 +71,6 @@ bool Length_Fits(const std::wstring& text) {
     return text.size() >= Password_Length_Min && text.size() <= Password_Length_Max;
 }
 
-// The sub-page opened as every page opens (made, named, shown and given the content area).
-template <class Sub_Page>
-bool Open_Sub_Page(MainPage& page, std::shared_ptr<Sub_Page>& member, std::wstring_view element_name) {
-    return Prepare_Page(page, member, element_name);
-}
-
 // The status bar's log-in button as the layout draws it before anyone logs in: the person icon
 // over its "Login" caption. A log-in shows the user's name in its place; a log-out puts it back.
 constexpr std::wstring_view Log_In_Icon_Data =
@@ -97,10 +91,6 @@ void Show_Log_In_Icon(MainPage& page) {
     (void)page.Status_Login->Set_Content_Element(std::move(icon));
     const std::wstring caption = Message_Text(L"HOME_TBI_140");
     page.Status_Login->Set_Tag(caption.empty() ? std::wstring(L"Login") : caption);
-}
-
-void Remove_From_Content(MainPage& page, const std::shared_ptr<UserControl>& member) {
-    if (member && page.homeContentChildren.Contains(*member)) (void)page.homeContentChildren.Remove(member);
 }
 
 void Send_Credential(const Queue_Handle& queue, const std::wstring& text) {
@@ -365,7 +355,7 @@ HRESULT MainPage::ChangePassword_Click(Element* sender, Routed_Event_Args* args)
     // The bar's own button carries the same label.
     if (Submit) Submit->Set_Tag(Message_Text(L"HOME_TBI_137"));
     Show(SubmitCancelToolbar);
-    if (Open_Sub_Page(*this, Sub<::UserManagement>(), L"UserMgt")) {
+    if (Open_Page<::UserManagement>(*this, L"UserMgt")) {
         Sub<::UserManagement>()->Set_Name(L"UserMgt");
         Sub<::UserManagement>()->Show_Password_Form();
         Sub<::UserManagement>()->Load_Record(Password_Change_Record{});
@@ -398,8 +388,8 @@ HRESULT MainPage::Submit_Click(Element* sender, Routed_Event_Args* args) {
         // Always the logged-in account: an administrator's earlier choice on the page is not
         // this user's to change.
         (void)users->Save_Updated_Password(0);
-        Remove_From_Content(*this, Sub<::UserManagement>());
-        Sub<::UserManagement>().reset();
+        Close_Sub<::UserManagement>();
+        Release_Sub<::UserManagement>();
     }
     Collapse(SubmitCancelToolbar);
     (void)Reset_Main_Page();
@@ -408,8 +398,8 @@ HRESULT MainPage::Submit_Click(Element* sender, Routed_Event_Args* args) {
 
 HRESULT MainPage::CancelChange_Click(Element* sender, Routed_Event_Args* args) {
     if (Sub<::UserManagement>()) {
-        Remove_From_Content(*this, Sub<::UserManagement>());
-        Sub<::UserManagement>().reset();
+        Close_Sub<::UserManagement>();
+        Release_Sub<::UserManagement>();
     }
     Collapse(SubmitCancelToolbar);
     (void)Reset_Main_Page();
@@ -432,10 +422,10 @@ HRESULT MainPage::ChangePasswordHelp_Click(Element* sender, Routed_Event_Args* a
 HRESULT MainPage::User_Back_Click(Element* sender, Routed_Event_Args* args) {
     Show(DeviceSettingsToolbar);
     Collapse(UserToolbar);
-    Remove_From_Content(*this, Sub<::UserManagement>());
+    Close_Sub<::UserManagement>();
     Enable(ChangePassword, true);
     if (DeviceSettings_Language) DeviceSettings_Language->Set_Is_Checked(true);
-    (void)Open_Sub_Page(*this, Sub<::DeviceSettings_Language>(), L"DeviceSettings_Lang");
+    (void)Open_Page<::DeviceSettings_Language>(*this, L"DeviceSettings_Lang");
     return Handler_Result(sender, args);
 }
 

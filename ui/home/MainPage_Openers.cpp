@@ -21,8 +21,7 @@ using home_steps::Context_Pages;
 using home_steps::Enable;
 using home_steps::Log_Free_Running;
 using home_steps::Log_Logging;
-using home_steps::Prepare_Page;
-using home_steps::Remove_And_Release;
+using home_steps::Open_Page;
 using home_steps::Show;
 using home_steps::Tab_About;
 using home_steps::Tab_Communication;
@@ -43,8 +42,8 @@ namespace {
 
 // A tab's page leaves: taken out of the content area and let go.
 template <class Sub_Page>
-void Close_Tab_Page(MainPage& page, std::shared_ptr<Sub_Page>& member) {
-    if (Among(page.homeContentChildren, member)) Remove_And_Release(page.homeContentChildren, member);
+void Close_Tab_Page(MainPage& page) {
+    if (Among(page.homeContentChildren, page.Sub<Sub_Page>())) page.Release_Sub<Sub_Page>();
 }
 
 // The help screens that Back closes, by MainPage::helpContext: the page's help screen, whether it
@@ -100,7 +99,7 @@ HRESULT MainPage::TriggerSetting_Click(Element* sender, Routed_Event_Args* args)
     if (SaveApplyText) SaveApplyText->Set_Text(L"");
     saveApplyContext = Context_Pages;
     if (!Sub<::TriggerSettings>()) {
-        if (!Prepare_Page(*this, Sub<::TriggerSettings>())) return Handler_Result(sender, args);
+        if (!Open_Page<::TriggerSettings>(*this)) return Handler_Result(sender, args);
     } else {
         (void)Sub<::TriggerSettings>()->Go_To_State(Theme_State(*this));
     }
@@ -112,7 +111,7 @@ HRESULT MainPage::TriggerSetting_Click(Element* sender, Routed_Event_Args* args)
 
 HRESULT MainPage::AlarmSetting_Click(Element* sender, Routed_Event_Args* args) {
     Show(AlarmSettingsToolbar);
-    if (!Prepare_Page(*this, Sub<::AlarmSettings>())) return Handler_Result(sender, args);
+    if (!Open_Page<::AlarmSettings>(*this)) return Handler_Result(sender, args);
     if (!m_pAlarmCollection) m_pAlarmCollection = std::make_shared<Row_List<::AlarmSetting>>();
     Sub<::AlarmSettings>()->Check_Select_All(false);
     if (!m_pAlarmData) {
@@ -135,7 +134,7 @@ HRESULT MainPage::DataSessionSetting_Click(Element* sender, Routed_Event_Args* a
     if (SaveApplyText) SaveApplyText->Set_Text(L"");
     saveApplyContext = Context_Pages;
     if (!Sub<::DataSessionSettings>()) {
-        if (!Prepare_Page(*this, Sub<::DataSessionSettings>())) return Handler_Result(sender, args);
+        if (!Open_Page<::DataSessionSettings>(*this)) return Handler_Result(sender, args);
     } else {
         Sub<::DataSessionSettings>()->Set_Visibility(Visibility::Visible);
         (void)Sub<::DataSessionSettings>()->Go_To_State(Theme_State(*this));
@@ -155,9 +154,8 @@ HRESULT MainPage::DeviceSetting_Click(Element* sender, Routed_Event_Args* args) 
     // Checking the tab may open a language page of its own (its Checked handler finds the
     // member empty); the fresh page below replaces it, so that one is taken out first.
     if (DeviceSettings_Language) DeviceSettings_Language->Set_Is_Checked(true);
-    Close_Tab_Page(*this, Sub<::DeviceSettings_Language>());
-    Sub<::DeviceSettings_Language>().reset();
-    if (!Prepare_Page(*this, Sub<::DeviceSettings_Language>(), L"DeviceSettings_Lang"))
+    Release_Sub<::DeviceSettings_Language>();
+    if (!Open_Page<::DeviceSettings_Language>(*this, L"DeviceSettings_Lang"))
         return Handler_Result(sender, args);
     if (!Visible(DeviceSettings_Help)) Show(DeviceSettings_Help);
     if (Configuration_Setting_Mapper::get_Instance()->Get_Current_User_Role() == 0) {
@@ -174,7 +172,7 @@ HRESULT MainPage::DeviceSetting_Click(Element* sender, Routed_Event_Args* args) 
 // ---- Device-settings tabs ------------------------------------------------------------------------------
 
 HRESULT MainPage::DeviceSettings_Language_Checked(Element* sender, Routed_Event_Args* args) {
-    if (!Prepare_Page(*this, Sub<::DeviceSettings_Language>(), L"DeviceSettings_Lang"))
+    if (!Open_Page<::DeviceSettings_Language>(*this, L"DeviceSettings_Lang"))
         return Handler_Result(sender, args);
     Sub<::DeviceSettings_Language>()->Set_Visibility(Visibility::Visible);
     Reset_Popups();
@@ -195,14 +193,14 @@ HRESULT MainPage::DeviceSettings_Language_Unchecked(Element* sender, Routed_Even
     if (Among(homeContentChildren, Sub<::DeviceSettings_Language>())) {
         Sub<::DeviceSettings_Language>()->Set_Visibility(Visibility::Collapsed);
         Collapse(DeviceSettings_Save);
-        Close_Tab_Page(*this, Sub<::DeviceSettings_Language>());
+        Close_Tab_Page<::DeviceSettings_Language>(*this);
     }
     deviceSettingsTab = Tab_None;
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::DeviceSettings_ScreenOptions_Checked(Element* sender, Routed_Event_Args* args) {
-    if (Prepare_Page(*this, Sub<::DeviceSettings_ScreenOpt>(), L"DeviceSettings_ScreenOpt")) {
+    if (Open_Page<::DeviceSettings_ScreenOpt>(*this, L"DeviceSettings_ScreenOpt")) {
         Sub<::DeviceSettings_ScreenOpt>()->Set_Visibility(Visibility::Visible);
         Reset_Popups();
         Screen_Option_Load_Parameters();
@@ -215,13 +213,13 @@ HRESULT MainPage::DeviceSettings_ScreenOptions_Unchecked(Element* sender, Routed
     // The page is kept and shown again as it was.
     if (Among(homeContentChildren, Sub<::DeviceSettings_ScreenOpt>())) {
         Screen_Option_Save_Parameters();
-        (void)homeContentChildren.Remove(Sub<::DeviceSettings_ScreenOpt>());
+        Close_Sub<::DeviceSettings_ScreenOpt>();
     }
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::DeviceSettings_Display_Checked(Element* sender, Routed_Event_Args* args) {
-    (void)Prepare_Page(*this, Sub<::DeviceSettings_Contrast>(), L"DeviceSettings_Contrast");
+    (void)Open_Page<::DeviceSettings_Contrast>(*this, L"DeviceSettings_Contrast");
     deviceSettingsTab = Tab_Display;
     Screen_Option_Load_Parameters();
     return Handler_Result(sender, args);
@@ -231,25 +229,25 @@ HRESULT MainPage::DeviceSettings_Display_Unchecked(Element* sender, Routed_Event
     if (Among(homeContentChildren, Sub<::DeviceSettings_Contrast>())) {
         Screen_Option_Save_Parameters();
     }
-    Close_Tab_Page(*this, Sub<::DeviceSettings_Contrast>());
+    Close_Tab_Page<::DeviceSettings_Contrast>(*this);
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::DeviceSettings_Communication_Checked(Element* sender, Routed_Event_Args* args) {
     Communication_Load_Parameters();
-    if (Prepare_Page(*this, Sub<::DeviceSettings_Communication>(), L"DeviceSettings_Comm")) Reset_Popups();
+    if (Open_Page<::DeviceSettings_Communication>(*this, L"DeviceSettings_Comm")) Reset_Popups();
     deviceSettingsTab = Tab_Communication;
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::DeviceSettings_Communication_Unchecked(Element* sender, Routed_Event_Args* args) {
     Communication_Leave_Page();
-    Close_Tab_Page(*this, Sub<::DeviceSettings_Communication>());
+    Close_Tab_Page<::DeviceSettings_Communication>(*this);
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::DeviceSettings_Diagnostics_Checked(Element* sender, Routed_Event_Args* args) {
-    if (Prepare_Page(*this, Sub<::DeviceSettings_Diagnostic>(), L"DeviceSettings_Diag")) {
+    if (Open_Page<::DeviceSettings_Diagnostic>(*this, L"DeviceSettings_Diag")) {
         Reset_Popups();
         const int mode = logMode.load();
         if (mode == Log_Logging || mode == Log_Free_Running)
@@ -260,12 +258,12 @@ HRESULT MainPage::DeviceSettings_Diagnostics_Checked(Element* sender, Routed_Eve
 }
 
 HRESULT MainPage::DeviceSettings_Diagnostics_Unchecked(Element* sender, Routed_Event_Args* args) {
-    Close_Tab_Page(*this, Sub<::DeviceSettings_Diagnostic>());
+    Close_Tab_Page<::DeviceSettings_Diagnostic>(*this);
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::DeviceSettings_About_Checked(Element* sender, Routed_Event_Args* args) {
-    if (Prepare_Page(*this, Sub<::DeviceSettings_About>(), L"DeviceSettings_Abt"))
+    if (Open_Page<::DeviceSettings_About>(*this, L"DeviceSettings_Abt"))
         Sub<::DeviceSettings_About>()->Show_Information();
     Show(DeviceSettings_Help);
     if (Visible(Home_HelpOptions)) Collapse(Home_HelpOptions);
@@ -277,7 +275,7 @@ HRESULT MainPage::DeviceSettings_About_Unchecked(Element* sender, Routed_Event_A
     if (Among(homeContentChildren, Sub<::DeviceSettings_About>())) {
         Sub<::DeviceSettings_About>()->Hide_Information();
         Show(DeviceSettings_Help);
-        Close_Tab_Page(*this, Sub<::DeviceSettings_About>());
+        Close_Tab_Page<::DeviceSettings_About>(*this);
     }
     return Handler_Result(sender, args);
 }
@@ -285,7 +283,7 @@ HRESULT MainPage::DeviceSettings_About_Unchecked(Element* sender, Routed_Event_A
 HRESULT MainPage::DeviceSettings_UserManagement_Checked(Element* sender, Routed_Event_Args* args) {
     Collapse(DeviceSettingsToolbar);
     Show(UserToolbar);
-    if (!Prepare_Page(*this, Sub<::UserManagement>())) return Handler_Result(sender, args);
+    if (!Open_Page<::UserManagement>(*this)) return Handler_Result(sender, args);
     (void)Sub<::UserManagement>()->Go_To_State(L"Users");
     Reset_Popups();
     Sub<::UserManagement>()->Set_Visibility(Visibility::Visible);

@@ -142,6 +142,15 @@ inline std::wstring Theme_State(const MainPage& page) {
     return page.themeColour.load() == 1 ? L"White" : L"Black";
 }
 
+// Opens the page over the content area (the holder makes it on first use) and gives it the
+// content area. False when it cannot be made.
+template <class Sub_Page>
+bool Open_Page(MainPage& page, std::wstring_view element_name = {}) {
+    if (!page.Open_Sub<Sub_Page>(element_name)) return false;
+    Give_Content_To_Page(page);
+    return true;
+}
+
 // Closes the channel wizard, saved or cancelled: to the channel list when it was opened from
 // there, else to the live view.
 void Close_Channel_Wizard(MainPage& page);

@@ -279,9 +279,9 @@ struct Page_Path {
 
 void PrintTo(const Page_Path& path, std::ostream* os) { *os << path.name; }
 
-template <auto Member>
+template <class Page>
 std::shared_ptr<Element> Sub_Page(MainPage& page) {
-    return page.*Member;
+    return page.Sub<Page>();
 }
 
 std::shared_ptr<Element> Home_Help(MainPage& page) { return page.Home_HelpScreen; }

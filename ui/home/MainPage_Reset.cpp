@@ -12,8 +12,6 @@ using home_steps::Among;
 using home_steps::Channel_Tiles;
 using home_steps::Collapse;
 using home_steps::Collapse_All;
-using home_steps::Remove;
-using home_steps::Remove_And_Release;
 using home_steps::Show;
 using home_steps::Tab_About;
 using home_steps::Tab_Communication;
@@ -87,7 +85,7 @@ void Release_User_Rows(MainPage& page) {
 
 void Close_Trigger_Page(MainPage& page) {
     if (!Among(page.homeContentChildren, page.Sub<::TriggerSettings>())) return;
-    Remove(page.homeContentChildren, page.Sub<::TriggerSettings>());
+    page.Close_Sub<::TriggerSettings>();
     Collapse(page.SaveApplyCancelToolbar);
     Collapse(page.Apply);
     page.Release_Sub<::TriggerSettings>();
@@ -119,14 +117,14 @@ void Close_Display_Select(MainPage& page) {
 // The threshold, trigger, channel wizard, display-channel and channel-list pages.
 void Close_Setup_Pages(MainPage& page) {
     if (page.Sub<::TriggerSettings_AddThreshold>()) {
-        Remove(page.homeContentChildren, page.Sub<::TriggerSettings_AddThreshold>());
+        page.Close_Sub<::TriggerSettings_AddThreshold>();
         Collapse(page.SaveApplyCancelToolbar);
         page.Release_Sub<::TriggerSettings_AddThreshold>();
     }
     Close_Trigger_Page(page);
     if (Visible(page.ThresholdListToolbar)) {
         Collapse(page.ThresholdListToolbar);
-        Remove(page.homeContentChildren, page.Sub<::TriggerSettings_ThresholdList>());
+        page.Close_Sub<::TriggerSettings_ThresholdList>();
         if (page.Sub<::TriggerSettings_ThresholdList>())
             page.Sub<::TriggerSettings_ThresholdList>()->Show_Help(false);
         Close_Trigger_Page(page);
@@ -149,7 +147,7 @@ void Close_Other_Pages(MainPage& page) {
     if (Visible(page.DeviceSettingsToolbar)) (void)page.Close_Device_Settings();
     Collapse(page.SubmitCancelToolbar);
     if (page.Sub<::DataSessionSettings>()) {
-        Remove(page.homeContentChildren, page.Sub<::DataSessionSettings>());
+        page.Close_Sub<::DataSessionSettings>();
         Collapse(page.SaveApplyCancelToolbar);
         page.Release_Sub<::DataSessionSettings>();
     }
@@ -263,7 +261,7 @@ int MainPage::Close_Device_Settings() {
             // The page stays made: it is shown again as it was.
             if (Among(homeContentChildren, Sub<::DeviceSettings_ScreenOpt>())) {
                 Screen_Option_Save_Parameters();
-                Remove(homeContentChildren, Sub<::DeviceSettings_ScreenOpt>());
+                Close_Sub<::DeviceSettings_ScreenOpt>();
             }
             break;
         default: break;
@@ -287,7 +285,7 @@ int MainPage::Reset_User_Setting(bool logout, bool homeKey) {
     if (logout && Visible(UserToolbar)) {
         Show(DeviceSettingsToolbar);
         Collapse(UserToolbar);
-        Remove(homeContentChildren, Sub<::UserManagement>());
+        Close_Sub<::UserManagement>();
         (void)Close_Device_Settings();
     }
     if (homeKey || logout) {

@@ -164,15 +164,10 @@ void Open_Review_Page(MainPage& page) {
     Show(page.ReviewModeToolbar, true);
     if (page.btnWaveform) page.btnWaveform->Set_Is_Checked(true);
     (void)page.Go_To_State(L"Loading");
-    if (page.Sub<::ReviewMode>()) (void)page.homeContentChildren.Remove(page.Sub<::ReviewMode>());
+    // Each review starts on a page of its own.
     page.Release_Sub<::ReviewMode>();
-    page.Hold_Sub<::ReviewMode>(page.Make_Sub_Page<::ReviewMode>());
-    if (const auto& review = page.Sub<::ReviewMode>()) {
-        (void)page.homeContentChildren.Add(review);
-        review->Set_Grid_Column_Span(Content_Span);
-        review->Set_Grid_Row_Span(Content_Span);
+    if (const auto& review = page.Open_Sub<::ReviewMode>()) {
         const bool white = page.themeColour.load() == 1;
-        (void)review->Go_To_State(white ? L"White" : L"Black");
         const auto cursor_brush =
             std::make_shared<Solid_Color_Brush>(Color::From_Argb(white ? 0xFF000000 : 0xFFFFFFFF));
         for (const auto& line : {review->CursorA, review->CursorB}) {
@@ -324,13 +319,9 @@ HRESULT MainPage::ReviewBack_Click(Element* sender, Routed_Event_Args* args) {
     Show(Sub<::StoredFiles>(), true);
     Show(ReviewModeToolbar, false);
     if (review) review->Windows().Clear();
-    if (Sub<::ReviewModeDispCh>()) {
-        (void)homeContentChildren.Remove(Sub<::ReviewModeDispCh>());
-        Sub<::ReviewModeDispCh>().reset();
-    }
+    Release_Sub<::ReviewModeDispCh>();
     if (Sub<::ReviewMode>()) {
-        (void)homeContentChildren.Remove(Sub<::ReviewMode>());
-        Sub<::ReviewMode>().reset();
+        Release_Sub<::ReviewMode>();
         ReviewMode_ReadFile::Channel_List().m_pReviewListModel.reset();
     }
     (void)Go_To_State(L"NotLoading");
@@ -344,23 +335,12 @@ HRESULT MainPage::ReviewBack_Click(Element* sender, Routed_Event_Args* args) {
 HRESULT MainPage::Review_DisplayChannel_Click(Element* sender, Routed_Event_Args* args) {
     Show(reviewModeToolsGrid, false);
     Show(reviewModeScrollGrid, true);
-    if (!Sub<::ReviewModeDispCh>()) {
-        (void)Make_Sub<::ReviewModeDispCh>();
-        if (Sub<::ReviewModeDispCh>()) {
-            Sub<::ReviewModeDispCh>()->Set_Grid_Column_Span(Content_Span);
-            Sub<::ReviewModeDispCh>()->Set_Grid_Row_Span(Content_Span);
-            (void)homeContentChildren.Add(Sub<::ReviewModeDispCh>());
-        }
-    }
-    if (Sub<::ReviewModeDispCh>()) {
-        (void)Sub<::ReviewModeDispCh>()->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
-        Show(Sub<::ReviewModeDispCh>(), true);
-    }
+    const auto& channels = Open_Sub<::ReviewModeDispCh>();
     if (const auto review = Sub<::ReviewMode>()) {
         if (review->Chart()) review->Chart()->Clear_Curves();
         Show(review, false);
     }
-    if (Sub<::ReviewModeDispCh>()) Sub<::ReviewModeDispCh>()->Fill(ReviewMode_ReadFile::Channel_List());
+    if (channels) channels->Fill(ReviewMode_ReadFile::Channel_List());
     return Handler_Result(sender, args);
 }
 

@@ -100,7 +100,7 @@ protected:
             Make_Folders(Profile(m) + L"/Screen_Capture");
         }
         Log_In();
-        page->Hold_Sub<::StoredFiles>(Open<::StoredFiles>(page->StoredFilesToolbar));
+        (void)Open<::StoredFiles>(page->StoredFilesToolbar);
         ASSERT_TRUE(page->Sub<::StoredFiles>());
     }
 

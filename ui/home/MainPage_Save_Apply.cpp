@@ -36,7 +36,6 @@ using home_steps::Context_Threshold;
 using home_steps::Context_Year_Reset;
 using home_steps::Enable;
 using home_steps::Log_Free_Running;
-using home_steps::Remove_And_Release;
 using home_steps::Show;
 using home_steps::Tell;
 using home_steps::Users_Per_Screen;
@@ -393,7 +392,7 @@ void Apply_Discard_Channel(MainPage& page) {
 // The editor leaves the content area with its working copy; the next opening makes a new one.
 void Close_Group_Editor(MainPage& page) {
     if (!Among(page.homeContentChildren, page.Sub<::DisplayChannelSelect>())) return;
-    (void)page.homeContentChildren.Remove(page.Sub<::DisplayChannelSelect>());
+    page.Close_Sub<::DisplayChannelSelect>();
     if (page.Sub<::DisplayChannelSelect>()) page.Sub<::DisplayChannelSelect>()->Free_Group_Selection();
     page.Release_Sub<::DisplayChannelSelect>();
 }

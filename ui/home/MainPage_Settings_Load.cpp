@@ -257,8 +257,7 @@ void MainPage::Map_Alarm_Parameter_List(const Param_Store::Alarm_Parameter_List&
         // The list page is made here, without a place in the content area yet: its elements are
         // bound now, so that the rows are attached before it is first shown (its load step binds
         // the same ones again).
-        (void)Make_Sub<::AlarmSettings>();
-        if (Sub<::AlarmSettings>()) (void)Sub<::AlarmSettings>()->InitializeComponent();
+        if (const auto& list = Make_Sub<::AlarmSettings>()) (void)list->InitializeComponent();
     }
     if (Sub<::AlarmSettings>()) Sub<::AlarmSettings>()->Show_Rows(m_pAlarmData);
     Message_Queue_Manager* queues = Message_Queue_Manager::get_Instance();
@@ -356,14 +355,7 @@ int MainPage::Show_Threshold_List(bool start) {
     if (ThresholdListToolbar) ThresholdListToolbar->Set_Visibility(Visibility::Visible);
     if (SaveApplyCancelToolbar) SaveApplyCancelToolbar->Set_Visibility(Visibility::Collapsed);
     if (Sub<::TriggerSettings>()) Sub<::TriggerSettings>()->Set_Visibility(Visibility::Collapsed);
-    if (!Sub<::TriggerSettings_ThresholdList>()) {
-        (void)Open_Sub<::TriggerSettings_ThresholdList>();
-    } else {
-        if (!homeContentChildren.Contains(*Sub<::TriggerSettings_ThresholdList>()))
-            (void)homeContentChildren.Add(Sub<::TriggerSettings_ThresholdList>());
-        (void)Sub<::TriggerSettings_ThresholdList>()->Go_To_State(themeColour.load() == 1 ? L"White"
-                                                                                          : L"Black");
-    }
+    (void)Open_Sub<::TriggerSettings_ThresholdList>();
     auto& rows = start ? m_pStartThresholdCollection : m_pStopThresholdCollection;
     auto& context = start ? m_pStartThresholdContext : m_pStopThresholdContext;
     if (!rows) rows = std::make_shared<Row_List<Threshold>>();
@@ -404,8 +396,8 @@ void MainPage::Initialize_AlarmHistory() {
 
 void MainPage::Map_Trigger_Parameter_List(const Param_Store::Trigger_Parameter_List& triggers) {
     if (!Sub<::TriggerSettings>()) {
-        (void)Open_Sub<::TriggerSettings>();
-        if (Sub<::TriggerSettings>()) Sub<::TriggerSettings>()->Set_Visibility(Visibility::Collapsed);
+        // Filled before it is shown.
+        if (const auto& made = Open_Sub<::TriggerSettings>()) made->Set_Visibility(Visibility::Collapsed);
     }
     if (!Sub<::TriggerSettings>()) return;
     (void)Sub<::TriggerSettings>()->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
@@ -419,9 +411,8 @@ void MainPage::Data_Session_Load_Parameters(bool reload) {
     const Param_Store::Data_Session_Parameter_List sessions =
         Configuration_Setting_Mapper::get_Instance()->Initialize_DataSession(reload ? 1 : 0);
     if (!Sub<::DataSessionSettings>()) {
-        (void)Open_Sub<::DataSessionSettings>();
-        if (Sub<::DataSessionSettings>()) {
-            Sub<::DataSessionSettings>()->Set_Visibility(Visibility::Collapsed);
+        if (const auto& made = Open_Sub<::DataSessionSettings>()) {
+            made->Set_Visibility(Visibility::Collapsed);
             platform::Sleep(New_Page_Settle_Ms);
         }
     }
@@ -454,24 +445,16 @@ void MainPage::Screen_Option_Load_Parameters() {
     using namespace page_controls;
     const Param_Store::Screen_Option_Parameter_List options =
         Configuration_Setting_Mapper::get_Instance()->Initialize_Screen_Option();
-    if (!Sub<::DeviceSettings_ScreenOpt>()) {
-        (void)Make_Sub<::DeviceSettings_ScreenOpt>();
-        if (Sub<::DeviceSettings_ScreenOpt>()) {
-            Sub<::DeviceSettings_ScreenOpt>()->Set_Grid_Column_Span(10);
-            Sub<::DeviceSettings_ScreenOpt>()->Set_Grid_Row_Span(10);
-        }
-    }
-    if (Sub<::DeviceSettings_ScreenOpt>() &&
-        !homeContentChildren.Contains(*Sub<::DeviceSettings_ScreenOpt>())) {
-        Sub<::DeviceSettings_ScreenOpt>()->Set_Visibility(Visibility::Collapsed);
-        (void)homeContentChildren.Add(Sub<::DeviceSettings_ScreenOpt>());
+    // Filled in the content area without being shown; its tab shows it.
+    if (!home_steps::Among(homeContentChildren, Sub<::DeviceSettings_ScreenOpt>())) {
+        if (const auto& options_page = Open_Sub<::DeviceSettings_ScreenOpt>())
+            options_page->Set_Visibility(Visibility::Collapsed);
     }
     if (!Sub<::DeviceSettings_Contrast>()) {
         // The display tab's page is made here, without a place in the content area yet: its
         // elements are bound now, so that it shows the levels when first opened (its load step
         // binds the same ones again).
-        (void)Make_Sub<::DeviceSettings_Contrast>();
-        if (Sub<::DeviceSettings_Contrast>()) (void)Sub<::DeviceSettings_Contrast>()->InitializeComponent();
+        if (const auto& display = Make_Sub<::DeviceSettings_Contrast>()) (void)display->InitializeComponent();
     }
     if (options.Count <= 0) {
         autoLockTicks = static_cast<float>(screen_options::Timeout_Ticks[0]);
@@ -509,20 +492,13 @@ void MainPage::Communication_Load_Parameters() {
     Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
     const Param_Store::Communication_Parameter_List communication = mapper->Initialize_Communication();
     (void)mapper->Email_Settings();
-    if (!Sub<::DeviceSettings_Communication>()) {
-        (void)Make_Sub<::DeviceSettings_Communication>();
-        if (Sub<::DeviceSettings_Communication>()) {
-            Sub<::DeviceSettings_Communication>()->Set_Grid_Column_Span(10);
-            Sub<::DeviceSettings_Communication>()->Set_Grid_Row_Span(10);
-        }
-    }
-    if (!Sub<::DeviceSettings_Communication>()) return;
     // A load outside the tab (a Wi-Fi request from the PC) fills the page without showing it over
     // the screen; the tab shows it when it opens.
-    if (!homeContentChildren.Contains(*Sub<::DeviceSettings_Communication>())) {
-        Sub<::DeviceSettings_Communication>()->Set_Visibility(Visibility::Collapsed);
-        (void)homeContentChildren.Add(Sub<::DeviceSettings_Communication>());
+    if (!home_steps::Among(homeContentChildren, Sub<::DeviceSettings_Communication>())) {
+        if (const auto& made = Open_Sub<::DeviceSettings_Communication>())
+            made->Set_Visibility(Visibility::Collapsed);
     }
+    if (!Sub<::DeviceSettings_Communication>()) return;
     (void)Sub<::DeviceSettings_Communication>()->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
     if (communication.Count <= 0) return;
     Sub<::DeviceSettings_Communication>()->Show_Interface(communication.Records[0].Interface);

@@ -316,7 +316,7 @@ TEST_F(Home_Page_Loads, TheReloadRaisesTheSampleIntervalOnlyWhenBelowTheMinimum)
         ASSERT_TRUE(Param_Store::Set_Record_Text(channel.Channel_Name, L"In" + std::to_wstring(input)));
         ASSERT_EQ(mapper->Channel_Param_Set(channel, -1), 0);
     }
-    ASSERT_TRUE(Open_Page(page->Sub<::DataSessionSettings>()));
+    ASSERT_TRUE(Open_Page<::DataSessionSettings>());
     // The stored sampling rate sets the interval first (index 0: 8 ms, 3: 100 ms).
     for (const auto& [rate_index, interval] : {std::pair{0, 40}, std::pair{3, 100}}) {
         Param_Store::Data_Session_Parameters session;
@@ -331,7 +331,7 @@ TEST_F(Home_Page_Loads, LoadingTheDataSessionTakesItsIntervalsAndWritesNothing) 
     // The home screen's intervals from a former user (a faster logging interval than the stored
     // sampling one) must not be written back over what the PC stored.
     ASSERT_EQ(page->SetSamplingRate(8), 0);
-    ASSERT_TRUE(Open_Page(page->Sub<::DataSessionSettings>()));
+    ASSERT_TRUE(Open_Page<::DataSessionSettings>());
     struct Case {
         int sampling_index, logging_index;
         int sample_ms, logging_ms;
@@ -354,7 +354,7 @@ TEST_F(Home_Page_Loads, LoadingTheDataSessionTakesItsIntervalsAndWritesNothing) 
 
 TEST_F(Home_Page_Loads, PagesWithoutAStoredRecord) {
     // The trigger page: both type lists at None.
-    auto trigger = Open_Page(page->Sub<::TriggerSettings>());
+    auto trigger = Open_Page<::TriggerSettings>();
     ASSERT_TRUE(trigger);
     trigger->Find<Items_Control>(L"StartTriggerType")->Set_Selected_Index(4);
     page->Map_Trigger_Parameter_List(Param_Store::Trigger_Parameter_List{});
@@ -364,7 +364,7 @@ TEST_F(Home_Page_Loads, PagesWithoutAStoredRecord) {
     // The data session without a file: the library's defaults, the SD card and 50 Hz. The card
     // is in: the page falls back to the internal memory without it.
     Make_Folders(L"\\SDMemory");
-    auto session = Open_Page(page->Sub<::DataSessionSettings>());
+    auto session = Open_Page<::DataSessionSettings>();
     ASSERT_TRUE(session);
     page->Data_Session_Load_Parameters(false);
     EXPECT_EQ(session->Find<Items_Control>(L"FileLocation")->Get_Selected_Index(), 1);
@@ -379,7 +379,7 @@ TEST_F(Home_Page_Loads, PagesWithoutAStoredRecord) {
 
     // Without a record the language page shows the device's language and clock (this year's
     // entries, the first chosen), and the communication page is made and shown.
-    auto language = Open_Page(page->Sub<::DeviceSettings_Language>());
+    auto language = Open_Page<::DeviceSettings_Language>();
     ASSERT_TRUE(language);
     page->Language_Load_Parameters();
     EXPECT_EQ(language->Find<Items_Control>(L"Year")->Item_Count(), 10u);
@@ -416,7 +416,7 @@ TEST_F(Home_Page_Loads, StoredThemeYearAndInterface) {
                   options.Contrast);
     }
 
-    auto language = Open_Page(page->Sub<::DeviceSettings_Language>());
+    auto language = Open_Page<::DeviceSettings_Language>();
     ASSERT_TRUE(language);
     Param_Store::Language_Parameters stored;
     stored.Year = 2001;  // before this year: the first entry

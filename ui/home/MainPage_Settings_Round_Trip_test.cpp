@@ -374,14 +374,14 @@ TEST_F(Home_Settings_Round_Trip, EveryKindOfSettingComesBackByteForByte) {
     // unit lists.
     page->Hold_Sub<::AddChannel_DataRange>(Round_Trip_Markup_Only<AddChannel_DataRange>());
     ASSERT_NE(page->Sub<::AddChannel_DataRange>(), nullptr);
-    ASSERT_TRUE(Open_Page(page->Sub<::DataSessionSettings>()));
-    ASSERT_TRUE(Open_Page(page->Sub<::DeviceSettings_ScreenOpt>()));
-    ASSERT_TRUE(Open_Page(page->Sub<::TriggerSettings>()));
-    ASSERT_TRUE(Open_Page(page->Sub<::DeviceSettings_Language>()));
-    ASSERT_TRUE(Open_Page(page->Sub<::AddChannel_InputSetup>()));
-    ASSERT_TRUE(Open_Page(page->Sub<::AddChannel_DataRange>()));
-    ASSERT_TRUE(Open_Page(page->Sub<::AddAlarm>()));
-    ASSERT_TRUE(Open_Page(page->Sub<::TriggerSettings_AddThreshold>()));
+    ASSERT_TRUE(Open_Page<::DataSessionSettings>());
+    ASSERT_TRUE(Open_Page<::DeviceSettings_ScreenOpt>());
+    ASSERT_TRUE(Open_Page<::TriggerSettings>());
+    ASSERT_TRUE(Open_Page<::DeviceSettings_Language>());
+    ASSERT_TRUE(Open_Page<::AddChannel_InputSetup>());
+    ASSERT_TRUE(Open_Page<::AddChannel_DataRange>());
+    ASSERT_TRUE(Open_Page<::AddAlarm>());
+    ASSERT_TRUE(Open_Page<::TriggerSettings_AddThreshold>());
     page->Init_Configuration_Setting();
     page->Language_Load_Parameters();
     page->Communication_Load_Parameters();

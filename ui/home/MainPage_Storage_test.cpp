@@ -54,7 +54,7 @@ protected:
     void SetUp() override {
         Home_Storage::SetUp();
         for (const wchar_t* medium : {L"/NANDFlash", L"/SDMemory", L"/Hard Disk"}) Make_Folders(medium);
-        page->Hold_Sub<::StoredFiles>(Open<::StoredFiles>(page->StoredFilesToolbar));
+        (void)Open<::StoredFiles>(page->StoredFilesToolbar);
         ASSERT_TRUE(page->Sub<::StoredFiles>());
         label = page->Sub<::StoredFiles>()->Find<TextBlock>(L"MemoryType");
         ASSERT_TRUE(label);

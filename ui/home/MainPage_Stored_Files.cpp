@@ -14,7 +14,7 @@
 using home_steps::Clear_Content_For_Page;
 using home_steps::Collapse_All;
 using home_steps::Enable;
-using home_steps::Prepare_Page;
+using home_steps::Open_Page;
 using home_steps::Show;
 using platform::xaml::Routed_Event_Args;
 using platform::xaml::Visibility;
@@ -67,7 +67,7 @@ HRESULT MainPage::Home_StoredFiles_Click(Element* sender, Routed_Event_Args* arg
     Collapse_All({Rename, DeleteFileFolder});
     Enable(StorageSelect, true);
     Enable(Review, false);
-    if (!Prepare_Page(*this, Sub<::StoredFiles>())) return Handler_Result(sender, args);
+    if (!Open_Page<::StoredFiles>(*this)) return Handler_Result(sender, args);
     Sub<::StoredFiles>()->Show_Top_Level();
     Sub<::StoredFiles>()->Set_Visibility(Visibility::Visible);
     if (!m_pStoredFileCollection) m_pStoredFileCollection = std::make_shared<Row_List<StoredFileModel>>();
@@ -248,13 +248,13 @@ HRESULT MainPage::StoredFilesBack_Click(Element* sender, Routed_Event_Args* args
     Show(DeleteFileFolder, true);
     if (DeleteFileFolder) DeleteFileFolder->Set_Is_Enabled(false);
     if (Sub<::StoredFiles>() && homeContentChildren.Contains(*Sub<::StoredFiles>())) {
-        (void)homeContentChildren.Remove(Sub<::StoredFiles>());
+        Close_Sub<::StoredFiles>();
         m_pStoredFileCollection.reset();
         m_pScreenCaptureCollection.reset();
         m_pStoredFileContext.reset();
         Show(StoredFiles_ScrollDown, false);
         Show(StoredFiles_ScrollUp, false);
-        Sub<::StoredFiles>().reset();
+        Release_Sub<::StoredFiles>();
     }
     i32_Stored_Files_Type = Left_Stored_Files;
     if (DeleteFileFolder) {

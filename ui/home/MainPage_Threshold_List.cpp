@@ -49,15 +49,9 @@ void Set_Heading(const std::shared_ptr<::TriggerSettings_AddThreshold>& editor, 
 HRESULT MainPage::AddTrigger_Click(Element* sender, Routed_Event_Args* args) {
     isThresholdEdit = 0;
     Show_Editor_Toolbar(*this);
-    if (!Sub<::TriggerSettings_AddThreshold>() && pApplication != nullptr)
-        (void)Open_Sub<::TriggerSettings_AddThreshold>();
-    if (Sub<::TriggerSettings_AddThreshold>()) {
-        if (!homeContentChildren.Contains(*Sub<::TriggerSettings_AddThreshold>()))
-            (void)homeContentChildren.Add(Sub<::TriggerSettings_AddThreshold>());
-        (void)Sub<::TriggerSettings_AddThreshold>()->Go_To_State(themeColour.load() == 1 ? L"White"
-                                                                                         : L"Black");
-        Set_Heading(Sub<::TriggerSettings_AddThreshold>(), L"THR_TEXT_100");
-        Sub<::TriggerSettings_AddThreshold>()->BindData();
+    if (const auto& form = Open_Sub<::TriggerSettings_AddThreshold>()) {
+        Set_Heading(form, L"THR_TEXT_100");
+        form->BindData();
     }
     return Handler_Result(sender, args);
 }
@@ -66,8 +60,7 @@ HRESULT MainPage::EditTrigger_Click(Element* sender, Routed_Event_Args* args) {
     isThresholdEdit = 1;
     Show_Editor_Toolbar(*this);
     // Created here, the page joins the content area; one that exists is shown as it is.
-    if (!Sub<::TriggerSettings_AddThreshold>() && pApplication != nullptr)
-        (void)Open_Sub<::TriggerSettings_AddThreshold>();
+    if (!Sub<::TriggerSettings_AddThreshold>()) (void)Open_Sub<::TriggerSettings_AddThreshold>();
     if (!Sub<::TriggerSettings_AddThreshold>()) return Handler_Result(sender, args);
     (void)Sub<::TriggerSettings_AddThreshold>()->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
     Set_Heading(Sub<::TriggerSettings_AddThreshold>(), L"THR_TEXT_105");
@@ -97,8 +90,8 @@ HRESULT MainPage::ThresholdListBack_Click(Element* sender, Routed_Event_Args* ar
     Show(ThresholdListToolbar, false);
     if (Sub<::TriggerSettings_ThresholdList>() &&
         homeContentChildren.Contains(*Sub<::TriggerSettings_ThresholdList>())) {
-        (void)homeContentChildren.Remove(Sub<::TriggerSettings_ThresholdList>());
-        Sub<::TriggerSettings_ThresholdList>().reset();
+        Close_Sub<::TriggerSettings_ThresholdList>();
+        Release_Sub<::TriggerSettings_ThresholdList>();
     }
     saveApplyContext = 0;
     if (Sub<::TriggerSettings>()) Sub<::TriggerSettings>()->Set_Visibility(Visibility::Visible);

@@ -30,7 +30,7 @@ using home_steps::Help_Home;
 using home_steps::Log_Armed;
 using home_steps::Log_Free_Running;
 using home_steps::Log_Logging;
-using home_steps::Prepare_Page;
+using home_steps::Open_Page;
 using home_steps::Show;
 using home_steps::Visible;
 using platform::xaml::CheckBox;
@@ -435,8 +435,7 @@ HRESULT MainPage::CustomGroup_Click(Element* sender, Routed_Event_Args* args) {
     // Opened from the channel list, the editor takes the list's place: its Apply and Cancel go
     // to the live view, which the list's page and toolbar would otherwise stay over.
     Collapse(ChannelListToolbar);
-    if (Among(homeContentChildren, Sub<::ChannelList>()))
-        (void)homeContentChildren.Remove(Sub<::ChannelList>());
+    if (Among(homeContentChildren, Sub<::ChannelList>())) Close_Sub<::ChannelList>();
     Show(SaveApplyCancelToolbar);
     Collapse(Save);
     Show(Apply);
@@ -445,7 +444,7 @@ HRESULT MainPage::CustomGroup_Click(Element* sender, Routed_Event_Args* args) {
     if (SaveApplyText) SaveApplyText->Set_Text(L"");
     // The check boxes are filled only when the page is made: a second opening keeps the
     // operator's unfinished choice.
-    if (!Sub<::DisplayChannelSelect>() && Prepare_Page(*this, Sub<::DisplayChannelSelect>())) {
+    if (!Sub<::DisplayChannelSelect>() && Open_Page<::DisplayChannelSelect>(*this)) {
         const auto checks = Sub<::DisplayChannelSelect>()->grid;
         const auto rectangles = Sub<::DisplayChannelSelect>()->CHRectangleGrid;
         const auto child = [](const std::shared_ptr<Element>& parent, int i) -> std::shared_ptr<Element> {
@@ -508,9 +507,9 @@ HRESULT MainPage::Home_AddChannel_Click(Element* sender, Routed_Event_Args* args
     copyMode = 1;
     Clear_Content_For_Page(*this);
     Show(AddChannelToolBar);
-    if (!Prepare_Page(*this, Sub<::AddChannel_InputSetup>())) return E_FAIL;
+    if (!Open_Page<::AddChannel_InputSetup>(*this)) return E_FAIL;
     if (InputSetup) InputSetup->Set_Is_Checked(true);
-    if (!Prepare_Page(*this, Sub<::AddChannel_DataRange>())) return E_FAIL;
+    if (!Open_Page<::AddChannel_DataRange>(*this)) return E_FAIL;
     Sub<::AddChannel_DataRange>()->Start_New_Channel();
     Sub<::AddChannel_DataRange>()->Set_Visibility(Visibility::Collapsed);
     isPhysicalInput = 1;
@@ -526,7 +525,7 @@ HRESULT MainPage::Home_AddChannel_Click(Element* sender, Routed_Event_Args* args
 HRESULT MainPage::Home_ChannelList_Click(Element* sender, Routed_Event_Args* args) {
     Clear_Content_For_Page(*this);
     Show(ChannelListToolbar);
-    if (!Prepare_Page(*this, Sub<::ChannelList>())) return Handler_Result(sender, args);
+    if (!Open_Page<::ChannelList>(*this)) return Handler_Result(sender, args);
     Sub<::ChannelList>()->Set_Visibility(Visibility::Visible);
     if (m_pChannelListContext) Sub<::ChannelList>()->Show_Rows(m_pChannelListContext);
     const bool scroll = Get_Channel_Count() >= 6;

@@ -12,7 +12,7 @@
 using home_steps::Collapse;
 using home_steps::Give_Content_To_Page;
 using home_steps::Help_Home;
-using home_steps::Prepare_Page;
+using home_steps::Open_Page;
 using home_steps::Show;
 using platform::xaml::Routed_Event_Args;
 
@@ -38,8 +38,7 @@ HRESULT MainPage::HelpScreen_Click(Element* sender, Routed_Event_Args* args) {
 
 HRESULT MainPage::About_Click(Element* sender, Routed_Event_Args* args) {
     // Opened as every page opens: the live view and the pop-ups give it the content area.
-    if (!Prepare_Page(*this, Sub<::DeviceSettings_About>(), L"DeviceSettings_Abt"))
-        return Handler_Result(sender, args);
+    if (!Open_Page<::DeviceSettings_About>(*this, L"DeviceSettings_Abt")) return Handler_Result(sender, args);
     if (Sub<::DeviceSettings_About>()) Sub<::DeviceSettings_About>()->Show_Information();
     Show(BackToolbar);
     helpContext = Help_Device_Information;

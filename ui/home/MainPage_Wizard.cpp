@@ -29,7 +29,7 @@ using home_steps::Among;
 using home_steps::Collapse;
 using home_steps::Collapse_All;
 using home_steps::Enable;
-using home_steps::Prepare_Page;
+using home_steps::Open_Page;
 using home_steps::Show;
 using home_steps::Visible;
 using platform::xaml::ComboBox;
@@ -151,12 +151,6 @@ constexpr std::wstring_view Wizard_Edit_Warning =
     L"Do you wish to proceed ?";
 
 void Wizard_Tell(MainPage& page, const wchar_t* id) { (void)page.Show_Info_Message(Message_Text(id)); }
-
-// A wizard page made on first use, put into the content area and the theme's state.
-template <class Sub_Page>
-bool Show_Wizard_Page(MainPage& page, std::shared_ptr<Sub_Page>& member) {
-    return Prepare_Page(page, member);
-}
 
 }  // namespace
 
@@ -503,7 +497,7 @@ AddChannel_InputSetup* Wizard_Open_Input_Page(MainPage& page, bool is_virtual) {
     Collapse_All(
         {page.Home_Tool_Collapsed, page.Home_Tool_Expanded, page.Sub<::Graph>(), page.Sub<::Statistics>()});
     Show(page.AddChannelToolBar);
-    if (!Show_Wizard_Page(page, page.Sub<::AddChannel_InputSetup>())) return nullptr;
+    if (!Open_Page<::AddChannel_InputSetup>(page)) return nullptr;
     AddChannel_InputSetup* input_page = page.Sub<::AddChannel_InputSetup>().get();
     input_page->Enable_Input_Type_Selection();
 
@@ -539,7 +533,7 @@ Param_Store::Channel_Parameters Wizard_Stored_Channel(int index) {
 // ---- Tabs ----------------------------------------------------------------------------------------
 
 HRESULT MainPage::InputSetup_Checked(Element* sender, Routed_Event_Args* args) {
-    if (!Show_Wizard_Page(*this, Sub<::AddChannel_InputSetup>())) return Handler_Result(sender, args);
+    if (!Open_Page<::AddChannel_InputSetup>(*this)) return Handler_Result(sender, args);
     Show(Sub<::AddChannel_InputSetup>());
     return Handler_Result(sender, args);
 }
@@ -555,7 +549,7 @@ HRESULT MainPage::DataRange_Checked(Element* sender, Routed_Event_Args* args) {
         if (InputSetup) InputSetup->Set_Is_Checked(true);
         return Handler_Result(sender, args);
     }
-    if (!Show_Wizard_Page(*this, Sub<::AddChannel_DataRange>())) return Handler_Result(sender, args);
+    if (!Open_Page<::AddChannel_DataRange>(*this)) return Handler_Result(sender, args);
     Show(Sub<::AddChannel_DataRange>());
     Sub<::AddChannel_DataRange>()->Choose_Filter_When_None();
     return Handler_Result(sender, args);
@@ -629,7 +623,7 @@ HRESULT MainPage::EditChannel_Click(Element* sender, Routed_Event_Args* args) {
     if (!Wizard_Take_Input_Kind(*this, type, copy)) return result;
     auto* input_page = Wizard_Open_Input_Page(*this, type == L"Virtual");
     if (input_page == nullptr) return result;
-    if (!Show_Wizard_Page(*this, Sub<::AddChannel_DataRange>())) return result;
+    if (!Open_Page<::AddChannel_DataRange>(*this)) return result;
     Collapse(Sub<::AddChannel_DataRange>());
     if (InputSetup) InputSetup->Set_Is_Checked(true);
     const Param_Store::Channel_Parameters record = Wizard_Stored_Channel(index);
@@ -688,8 +682,7 @@ HRESULT MainPage::ChannelList_ScrollDown_Click(Element* sender, Routed_Event_Arg
 
 HRESULT MainPage::ChannelListBack_Click(Element* sender, Routed_Event_Args* args) {
     Collapse(ChannelListToolbar);
-    if (Among(homeContentChildren, Sub<::ChannelList>()))
-        (void)homeContentChildren.Remove(Sub<::ChannelList>());
+    if (Among(homeContentChildren, Sub<::ChannelList>())) Close_Sub<::ChannelList>();
     (void)Reset_Main_Page();
     platform::Sleep(Wizard_Settle_Ms);
     (void)Update_Channel_Tiles();

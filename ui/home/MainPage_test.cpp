@@ -192,7 +192,7 @@ TEST_F(Home_Page, AFreshPageRunsFreeAndOpensItsPagesOnTheWhiteTheme) {
     Load(home_test::Element_Markup());
     EXPECT_EQ(Narrow(Test_Driver(page).State(L"Mode")), "FreeRunning");
     for (const wchar_t* name : {L"DataSessionSettings", L"DeviceSettings_ScreenOpt"}) {
-        const auto opened = page->Create_Sub_Page(name);
+        const auto opened = page->Open_Sub_Named(name);
         ASSERT_TRUE(opened) << Narrow(name);
         EXPECT_EQ(Narrow(Test_Driver(opened).State(L"Background")), "White") << Narrow(name);
     }
@@ -244,14 +244,14 @@ TEST_F(Home_Page, TheGraphAndStatisticsPagesAreMadeByClassIdInsideTheContentArea
 
     // A sub-page made later takes the theme of the moment.
     page->themeColour = 1;
-    auto white = page->Create_Sub_Page(L"AlarmHistory");
+    auto white = page->Open_Sub_Named(L"AlarmHistory");
     ASSERT_TRUE(white);
     EXPECT_TRUE(content.Contains(*white));
     page->themeColour = 0;
-    auto black = page->Create_Sub_Page(L"ActiveAlarm");
+    auto black = page->Open_Sub_Named(L"ActiveAlarm");
     ASSERT_TRUE(black);
     EXPECT_EQ(black->Get_Grid_Row_Span(), 10);
-    EXPECT_FALSE(page->Create_Sub_Page(L"NoSuchPage"));
+    EXPECT_FALSE(page->Open_Sub_Named(L"NoSuchPage"));
 }
 
 TEST_F(Home_Page, TheUserListComesFromTheSettingsLibraryAndItsScrollButtonsStayCollapsed) {

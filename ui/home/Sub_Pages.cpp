@@ -30,12 +30,12 @@ void Sub_Pages::Take_Out(const std::shared_ptr<platform::xaml::UserControl>& pag
     if (In_Content(page)) (void)content_.Remove(page);
 }
 
-std::shared_ptr<platform::xaml::UserControl> Sub_Pages::Open(std::wstring_view class_name) {
+std::shared_ptr<platform::xaml::UserControl> Sub_Pages::Open_Sub_Named(std::wstring_view class_name) {
     std::shared_ptr<platform::xaml::UserControl> opened;
     std::apply(
         [&](auto&... held) {
             const auto open = [&]<class Page>(const std::shared_ptr<Page>&) {
-                if (!opened && Sub_Page_Class<Page> == class_name) opened = Open<Page>();
+                if (!opened && Sub_Page_Class<Page> == class_name) opened = Open_Sub<Page>();
             };
             (open(held), ...);
         },

@@ -117,7 +117,7 @@ protected:
 
     std::shared_ptr<ReviewMode> Open_Review() {
         page->ReviewModeToolbar->Set_Visibility(Visibility::Visible);
-        auto review = page->Create_Sub_Page<::ReviewMode>();
+        auto review = page->Open_Sub<::ReviewMode>();
         EXPECT_TRUE(review);
         if (!review) return review;
         review->m_pReviewData = &store;
@@ -132,7 +132,7 @@ protected:
         page->ReviewModeToolbar->Set_Visibility(Visibility::Visible);
         page->reviewModeToolsGrid->Set_Visibility(Visibility::Collapsed);
         page->reviewModeScrollGrid->Set_Visibility(Visibility::Visible);
-        auto list = page->Create_Sub_Page(L"ReviewModeDispCh");
+        auto list = page->Open_Sub_Named(L"ReviewModeDispCh");
         EXPECT_TRUE(list);
         if (!list) return list;
         auto& channels = rf::Channel_List();

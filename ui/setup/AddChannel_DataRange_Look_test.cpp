@@ -30,7 +30,7 @@ protected:
         if (!page->m_pChannelCollection)
             page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
         page->modelNumber = 2;
-        data = page->Create_Sub_Page<::AddChannel_DataRange>();
+        data = page->Open_Sub<::AddChannel_DataRange>();
         ASSERT_TRUE(data);
         page->Hold_Sub<::AddChannel_DataRange>(data);
         Create_Wizard(2, false);

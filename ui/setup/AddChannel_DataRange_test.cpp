@@ -25,7 +25,7 @@ protected:
         Wizard_Page::SetUp();
         if (HasFatalFailure()) return;
         page->modelNumber = 2;
-        data = page->Create_Sub_Page<::AddChannel_DataRange>();
+        data = page->Open_Sub<::AddChannel_DataRange>();
         ASSERT_TRUE(data);
         page->Hold_Sub<::AddChannel_DataRange>(data);
         Create_Wizard(2, false);

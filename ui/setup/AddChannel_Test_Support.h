@@ -126,9 +126,8 @@ protected:
             ASSERT_EQ(range->Bind_Stand_In(), S_OK);
             page->Hold_Sub<::AddChannel_DataRange>(range);
         }
-        wizard = page->Create_Sub_Page<::AddChannel_InputSetup>();
+        wizard = page->Open_Sub<::AddChannel_InputSetup>();
         ASSERT_TRUE(wizard);
-        page->Hold_Sub<::AddChannel_InputSetup>(wizard);
         ASSERT_EQ(wizard->Load_Result(), S_OK);
     }
 

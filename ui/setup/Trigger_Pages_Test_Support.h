@@ -60,8 +60,7 @@ protected:
 
     // The trigger settings page as the settings menu opens it.
     std::shared_ptr<TriggerSettings> Open_Trigger_Settings() {
-        (void)page->Open_Sub<::TriggerSettings>();
-        auto trigger = page->Sub<::TriggerSettings>();
+        auto trigger = page->Open_Sub<::TriggerSettings>();
         EXPECT_TRUE(trigger);
         if (trigger) {
             EXPECT_EQ(trigger->Load_Result(), S_OK);
