@@ -168,6 +168,7 @@ TEST_F(Review_Log_Test, ALoggedRunIsReviewedOnThePageWithItsValuesUnitsAndColour
     };
     page->LoginScreen->Set_Visibility(Visibility::Collapsed);
     page->StoredFilesToolbar->Set_Visibility(Visibility::Visible);
+    page->Release_Sub<::StoredFiles>();
     (void)page->Open_Sub<::StoredFiles>();
     ASSERT_TRUE(page->Sub<::StoredFiles>());
     page->storedFilesShowInternal = 1;

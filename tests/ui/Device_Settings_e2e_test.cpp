@@ -55,6 +55,7 @@ TEST_F(Diagnostic_Page_E2E, RunFillsTheRowsFromTheSelfTestProgramCancelResetsThe
     Play_Engine(0);  // the front end passes its part
     ASSERT_NO_FATAL_FAILURE(screen_.Load());
     MainPage& page = *screen_.page;
+    page.Release_Sub<::DeviceSettings_Diagnostic>();
     (void)page.Open_Sub<::DeviceSettings_Diagnostic>();
     ASSERT_TRUE(page.Sub<::DeviceSettings_Diagnostic>());
     Test_Driver driver(page.Sub<::DeviceSettings_Diagnostic>());

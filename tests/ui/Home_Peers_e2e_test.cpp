@@ -154,6 +154,7 @@ TEST_F(Home_Log_Mode_E2E, ATimerTriggerSetOnTheTriggerPageStartsAndEndsTheLog) {
     ASSERT_NO_FATAL_FAILURE(screen_.Load());
     MainPage& page = *screen_.page;
     page.LoginScreen->Set_Visibility(Visibility::Collapsed);
+    page.Release_Sub<::TriggerSettings>();
     (void)page.Open_Sub<::TriggerSettings>();
     const auto trigger = std::dynamic_pointer_cast<TriggerSettings>(page.Sub<::TriggerSettings>());
     ASSERT_TRUE(trigger);
@@ -222,6 +223,7 @@ TEST_F(Home_Log_Mode_E2E, AStartThresholdAddedInTheEditorStartsTheLogWhenTheLeve
 
     // The trigger page as the settings menu opens it with nothing stored; the Threshold type is
     // not offered in the list, so it is chosen as a stored type is.
+    page.Release_Sub<::TriggerSettings>();
     (void)page.Open_Sub<::TriggerSettings>();
     const auto trigger = std::dynamic_pointer_cast<TriggerSettings>(page.Sub<::TriggerSettings>());
     ASSERT_TRUE(trigger);
@@ -286,6 +288,7 @@ TEST_F(Home_PC_E2E, APCOpeningTheSerialPortEndsTheLogInAndShowsTheUSBIcon) {
     // Somebody is logged in and has the user list open.
     page.LoginScreen->Set_Visibility(Visibility::Collapsed);
     page.Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
+    page.Release_Sub<::UserManagement>();
     (void)page.Open_Sub<::UserManagement>();
     ASSERT_TRUE(page.Sub<::UserManagement>());
     page.UserToolbar->Set_Visibility(Visibility::Visible);

@@ -42,6 +42,7 @@ protected:
             (void)row->Initialize(name, L"", role);
             (*page->m_pUserCollection)->Append(std::move(row));
         }
+        page->Release_Sub<::UserManagement>();
         (void)page->Open_Sub<::UserManagement>();
         auto users = page->Sub<::UserManagement>();
         EXPECT_TRUE(users);

@@ -296,6 +296,7 @@ TEST_F(Delete_Question, CheckedStartThresholdsGoByTheirPlaceInTheList) {
         return numbers;
     };
     ASSERT_EQ(stored(), (std::vector<int>{0, 1, 16}));
+    page->Release_Sub<::TriggerSettings>();
     (void)page->Open_Sub<::TriggerSettings>();
     ASSERT_TRUE(page->Sub<::TriggerSettings>());
     ASSERT_TRUE(page->Sub<::TriggerSettings>()->Find<ComboBox>(L"StartTriggerType")->Set_Selected_Index(5));
@@ -337,6 +338,7 @@ TEST_F(Delete_Question, CheckedUsersAndThenTheFilesOfACheckedUserGo) {
     (*page->m_pUserCollection)->Clear();
     ASSERT_EQ(page->Add_User_Rows(mapper->Initialize_User()), 0);
     page->Status_Login->Set_Content(L"kavri");
+    page->Release_Sub<::UserManagement>();
     (void)page->Open_Sub<::UserManagement>();
     ASSERT_TRUE(page->Sub<::UserManagement>());
     const auto list = page->Sub<::UserManagement>()->Find<Items_Control>(L"UserList");

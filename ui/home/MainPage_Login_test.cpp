@@ -275,6 +275,7 @@ TEST_F(Login, TheOwnPasswordIsCheckedInOrderAndAlwaysChangesTheLoggedInAccount) 
     Add_User(L"boss", L"chief", 0);
     // The administrator checks "opera" on the users page, as for a reset, then logs out.
     ASSERT_EQ(Configuration_Setting_Mapper::get_Instance()->User_Login(L"boss", L"chief"), 0);
+    page->Release_Sub<::UserManagement>();
     (void)page->Open_Sub<::UserManagement>();
     auto* users = dynamic_cast<UserManagement*>(page->Sub<::UserManagement>().get());
     ASSERT_NE(users, nullptr);
@@ -331,6 +332,7 @@ TEST_F(Login, TheUsersToolbarSetsThePageStatesAndRefusesToDeleteTheSingleLoggedI
     Add_User(L"boss", L"chief", 0);
     Type_Login(L"boss", L"chief");
     ASSERT_TRUE(Driver().Click(L"Login"));
+    page->Release_Sub<::UserManagement>();
     (void)page->Open_Sub<::UserManagement>();
     auto* users = dynamic_cast<UserManagement*>(page->Sub<::UserManagement>().get());
     ASSERT_NE(users, nullptr);
@@ -521,6 +523,7 @@ namespace mainpage_login_test {
 
 TEST_F(Login, TheUsersPageSelectsAllRowsTakesTheFirstCheckedFromAnIndexAndFiltersItsBoxes) {
     for (const wchar_t* name : {L"opera", L"tenor", L"basso", L"alto"}) Add_User(name, L"sing", 1);
+    page->Release_Sub<::UserManagement>();
     (void)page->Open_Sub<::UserManagement>();
     auto* users = dynamic_cast<UserManagement*>(page->Sub<::UserManagement>().get());
     ASSERT_NE(users, nullptr);
@@ -607,6 +610,7 @@ TEST_F(Login, DeleteTakesExactlyTheCheckedAccountsAndNeverTheLoggedInOne) {
     EXPECT_EQ(UserData::Get_Checked_Count(), 0);
 
     // The configuration files of the checked user go; the others' stay.
+    page->Release_Sub<::UserManagement>();
     (void)page->Open_Sub<::UserManagement>();
     auto* users = dynamic_cast<UserManagement*>(page->Sub<::UserManagement>().get());
     ASSERT_NE(users, nullptr);

@@ -256,6 +256,7 @@ TEST_F(Home_Openers, BackClosesTheHelpScreenOfEveryContextAndNothingWithoutOne) 
     EXPECT_TRUE(Shown(page->SubmitCancelToolbar));
 
     // The about page opened from the help options goes altogether.
+    page->Release_Sub<::DeviceSettings_About>();
     (void)page->Open_Sub<::DeviceSettings_About>();
     const auto about = page->Sub<::DeviceSettings_About>();
     page->Home_HelpOptions->Set_Visibility(Visibility::Visible);

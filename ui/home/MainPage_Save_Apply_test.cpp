@@ -150,6 +150,7 @@ TEST_F(Home_Save_Apply, WithNothingBehindItEachButtonOnlyPutsTheToolbarAway) {
 
 TEST_F(Home_Save_Apply, ANewUserIsCheckedInTheOrderOfItsMessages) {
     Log_In();
+    page->Release_Sub<::UserManagement>();
     (void)page->Open_Sub<::UserManagement>();
     const auto& form = page->Sub<::UserManagement>();
     auto user = Give<TextBox>(form, L"UserName");
@@ -224,6 +225,7 @@ TEST_F(Home_Save_Apply, ANewUserIsCheckedInTheOrderOfItsMessages) {
 
 TEST_F(Home_Save_Apply, APasswordChangeIsCheckedAndCancelReturnsToTheUserList) {
     Log_In();
+    page->Release_Sub<::UserManagement>();
     (void)page->Open_Sub<::UserManagement>();
     auto password = Give<PasswordBox>(page->Sub<::UserManagement>(), L"NewChangePassword");
     auto confirm = Give<PasswordBox>(page->Sub<::UserManagement>(), L"ConfirmChangePassword");
@@ -540,6 +542,7 @@ TEST_F(Home_Save_Apply, TheTriggerPageIsCheckedBeforeApplyStoresIt) {
 
 TEST_F(Home_Save_Apply, TheDataSessionNeedsACustomNameAndIsKeptAfterSave) {
     Log_In();
+    page->Release_Sub<::DataSessionSettings>();
     (void)page->Open_Sub<::DataSessionSettings>();
     const auto& form = page->Sub<::DataSessionSettings>();
     auto naming = Give_List(form, L"FileNaming", {L"Auto", L"Custom"}, 1);
@@ -585,6 +588,7 @@ TEST_F(Home_Save_Apply, TheDataSessionNeedsACustomNameAndIsKeptAfterSave) {
 
 TEST_F(Home_Save_Apply, ARenameNeedsANameAndCancelClosesTheForm) {
     Log_In();
+    page->Release_Sub<::StoredFiles>();
     (void)page->Open_Sub<::StoredFiles>();
     const auto& form = page->Sub<::StoredFiles>();
     Give<TextBox>(form, L"Source_Name")->Set_Text(L"tank.csv");
@@ -609,7 +613,9 @@ TEST_F(Home_Save_Apply, ARenameNeedsANameAndCancelClosesTheForm) {
 
 TEST_F(Home_Save_Apply, DiscardingTheWizardKeepsItsPagesAndNoStaysInIt) {
     Log_In();
+    page->Release_Sub<::AddChannel_InputSetup>();
     (void)page->Open_Sub<::AddChannel_InputSetup>();
+    page->Release_Sub<::AddChannel_DataRange>();
     (void)page->Open_Sub<::AddChannel_DataRange>();
     page->AddChannelToolBar->Set_Visibility(Visibility::Visible);
     page->editMode = 1;
@@ -648,6 +654,7 @@ protected:
     void SetUp() override {
         Home_Save_Apply::SetUp();
         (void)Param_Store::Configuration_Manager{}.Initialize_Language_List();
+        page->Release_Sub<::DeviceSettings_Language>();
         (void)page->Open_Sub<::DeviceSettings_Language>();
         language = Give_List(page->Sub<::DeviceSettings_Language>(), L"Language",
                              {L"English", L"français", L"italiano"}, 2);

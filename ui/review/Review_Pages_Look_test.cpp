@@ -144,6 +144,7 @@ protected:
     std::shared_ptr<UserControl> Open_Stored_Files() {
         page->StoredFilesToolbar->Set_Visibility(Visibility::Visible);
         page->Rename->Set_Visibility(Visibility::Visible);
+        page->Release_Sub<::StoredFiles>();
         (void)page->Open_Sub<::StoredFiles>();
         EXPECT_TRUE(page->Sub<::StoredFiles>());
         const std::wstring folder =

@@ -126,6 +126,8 @@ protected:
             ASSERT_EQ(range->Bind_Stand_In(), S_OK);
             page->Hold_Sub<::AddChannel_DataRange>(range);
         }
+        // A new wizard page each time, as after the wizard was let go.
+        page->Release_Sub<::AddChannel_InputSetup>();
         wizard = page->Open_Sub<::AddChannel_InputSetup>();
         ASSERT_TRUE(wizard);
         ASSERT_EQ(wizard->Load_Result(), S_OK);

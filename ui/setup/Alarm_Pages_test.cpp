@@ -54,8 +54,9 @@ protected:
     }
 
     std::shared_ptr<AddAlarm> Open_Editor() {
-        (void)page->Open_Sub<::AddAlarm>();
-        auto editor = page->Sub<::AddAlarm>();
+        // A new editor each time, as after the page was let go.
+        page->Release_Sub<::AddAlarm>();
+        auto editor = page->Open_Sub<::AddAlarm>();
         EXPECT_TRUE(editor);
         if (editor) {
             EXPECT_EQ(editor->Load_Result(), S_OK);
@@ -348,7 +349,9 @@ TEST_F(Alarm_Pages, TypedThresholdsFollowTheChannelsDecimalsAndEnterMovesOn) {
 TEST_F(Alarm_Pages, SelectAllChecksEveryRowAndSetsTheCountForTheWholeList) {
     ASSERT_NO_FATAL_FAILURE(Add_Alarm_Rows({{L"1", false}, {L"None", false}, {L"2", true}}));
     ASSERT_NO_FATAL_FAILURE(Add_Channels({2, 2}));
+    page->Release_Sub<::AlarmSettings>();
     (void)page->Open_Sub<::AlarmSettings>();
+    page->Release_Sub<::ChannelList>();
     (void)page->Open_Sub<::ChannelList>();
     const auto alarms = page->Sub<::AlarmSettings>();
     const auto channels = page->Sub<::ChannelList>();
@@ -606,6 +609,7 @@ protected:
     void SetUp() override {
         Alarm_Pages::SetUp();
         ASSERT_NO_FATAL_FAILURE(Add_Channels({2, 2, 2, 2, 2, 2, 2, 2}));
+        page->Release_Sub<::DisplayChannelSelect>();
         (void)page->Open_Sub<::DisplayChannelSelect>();
         groups = page->Sub<::DisplayChannelSelect>();
         ASSERT_TRUE(groups);

@@ -60,6 +60,8 @@ protected:
 
     // The trigger settings page as the settings menu opens it.
     std::shared_ptr<TriggerSettings> Open_Trigger_Settings() {
+        // A new page each time, as after the page was let go.
+        page->Release_Sub<::TriggerSettings>();
         auto trigger = page->Open_Sub<::TriggerSettings>();
         EXPECT_TRUE(trigger);
         if (trigger) {
