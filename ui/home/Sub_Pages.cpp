@@ -31,14 +31,7 @@ void Sub_Pages::Take_Out(const std::shared_ptr<platform::xaml::UserControl>& pag
 }
 
 std::shared_ptr<platform::xaml::UserControl> Sub_Pages::Open_Sub_Named(std::wstring_view class_name) {
-    std::shared_ptr<platform::xaml::UserControl> opened;
-    std::apply(
-        [&](auto&... held) {
-            const auto open = [&]<class Page>(const std::shared_ptr<Page>&) {
-                if (!opened && Sub_Page_Class<Page> == class_name) opened = Open_Sub<Page>();
-            };
-            (open(held), ...);
-        },
-        pages_);
-    return opened;
+    auto made = Make_Page(class_name);
+    if (made) Place(made, {});
+    return made;
 }

@@ -52,8 +52,8 @@ public:
         return page;
     }
 
-    // The same for a page named by its class (a table of pages); empty for a class the home page
-    // does not hold.
+    // A new page of the class named, opened as above and held by the caller alone, not here (a
+    // table of pages in a test); empty for a class not in the application's table.
     std::shared_ptr<platform::xaml::UserControl> Open_Sub_Named(std::wstring_view class_name);
 
     // Takes the page out of the content area and keeps it; nothing when it is not there.
