@@ -61,7 +61,7 @@ void BM_Tick_Ui_Thread_Time(benchmark::State& state) {
             1;
     }
     page->sampleIntervalMs = Fastest_Interval_Ms;
-    page->pGraph->Set_Visibility(Visibility::Visible);
+    page->Sub<::Graph>()->Set_Visibility(Visibility::Visible);
     page->slideShowTicks = 2;
     page->isSlideShowOn = 1;
     page->logMode = 2;

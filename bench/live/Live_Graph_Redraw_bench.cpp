@@ -41,7 +41,7 @@ struct Live_Graph_Screen {
         (void)Configuration_Setting_Mapper::get_Instance();
         if (home_testing::Load_Program_Resources(app) != nullptr) return false;
         if (!home_testing::Show_Home_Page(app, page, host)) return false;
-        graph = page->pGraph.get();
+        graph = page->Sub<::Graph>().get();
         if (!graph) return false;
         page->LoginScreen->Set_Visibility(Visibility::Collapsed);
         page->Home_Tool_Expanded->Set_Visibility(Visibility::Visible);

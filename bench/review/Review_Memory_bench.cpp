@@ -116,7 +116,8 @@ void BM_Review_Memory(benchmark::State& state) {
             Configuration_Setting_Mapper::get_Instance()->Get_Default_Profile_Path(2) + L"/Log";
         Make_Folders(folder);
         Write_Log(folder + L"/long.csv", 4, 1'500'000);
-        page->pStoredFiles = page->Create_Sub_Page<::StoredFiles>();
+        page->Release_Sub<::StoredFiles>();
+        (void)page->Open_Sub<::StoredFiles>();
         page->storedFilesShowInternal = 1;
         page->i32_Stored_Files_Type = 0;
         page->Fill_Stored_File_List(true);

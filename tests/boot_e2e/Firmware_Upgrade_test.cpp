@@ -134,14 +134,14 @@ protected:
         page.LoginScreen->Set_Visibility(platform::xaml::Visibility::Collapsed);
         page.Home_HelpOptions->Set_Visibility(platform::xaml::Visibility::Visible);
         EXPECT_TRUE(platform::xaml::Test_Driver(screen.page).Click(L"About"));
-        return std::dynamic_pointer_cast<DeviceSettings_About>(page.pDS_About);
+        return std::dynamic_pointer_cast<DeviceSettings_About>(page.Sub<::DeviceSettings_About>());
     }
 
     // Upgrade from the SD card, pressed as a person does on the About page of `screen`.
     void Press_Upgrade(ui_test::Page_In_Process& screen) {
         const auto about = Open_About(screen);
         ASSERT_TRUE(about);
-        platform::xaml::Test_Driver page(screen.page), panel(screen.page->pDS_About);
+        platform::xaml::Test_Driver page(screen.page), panel(screen.page->Sub<::DeviceSettings_About>());
         ASSERT_TRUE(panel.Click(L"Firmware_Upgrade"));
         ASSERT_TRUE(panel.Click(L"SD_Memory"));
         ASSERT_TRUE(page.Click(L"Upgrade"));
@@ -162,7 +162,8 @@ protected:
         ui_test::Page_In_Process screen;
         ASSERT_NO_FATAL_FAILURE(Press_Upgrade(screen));
         const auto failure = [&] {
-            const auto text = screen.page->pDS_About->Find<platform::xaml::TextBlock>(L"RestartFailure");
+            const auto text = screen.page->Sub<::DeviceSettings_About>()->Find<platform::xaml::TextBlock>(
+                L"RestartFailure");
             return text && text->Get_Visibility() == platform::xaml::Visibility::Visible ? text->Get_Text()
                                                                                          : L"";
         };
@@ -179,7 +180,8 @@ protected:
             EXPECT_TRUE(page.Upgrade->Get_Is_Enabled());
             for (const auto& button : {page.Status_Login, page.Alarm1, page.Alarm4})
                 EXPECT_TRUE(button->Get_Is_Enabled());
-            const auto stage = page.pDS_About->Find<platform::xaml::TextBlock>(L"firmwareUpgradeStatus");
+            const auto stage =
+                page.Sub<::DeviceSettings_About>()->Find<platform::xaml::TextBlock>(L"firmwareUpgradeStatus");
             EXPECT_EQ(stage ? stage->Get_Text() : L"?", L"");
         }
         screen.Unload();

@@ -168,14 +168,15 @@ TEST_F(Review_Log_Test, ALoggedRunIsReviewedOnThePageWithItsValuesUnitsAndColour
     };
     page->LoginScreen->Set_Visibility(Visibility::Collapsed);
     page->StoredFilesToolbar->Set_Visibility(Visibility::Visible);
-    page->pStoredFiles = page->Create_Sub_Page<::StoredFiles>();
-    ASSERT_TRUE(page->pStoredFiles);
+    page->Release_Sub<::StoredFiles>();
+    (void)page->Open_Sub<::StoredFiles>();
+    ASSERT_TRUE(page->Sub<::StoredFiles>());
     page->storedFilesShowInternal = 1;
     page->i32_Stored_Files_Type = 0;
     page->storedFolderOpen = 1;
     page->Fill_Stored_File_List(true);
 
-    const auto list = page->pStoredFiles->Find<Items_Control>(L"StoredList");
+    const auto list = page->Sub<::StoredFiles>()->Find<Items_Control>(L"StoredList");
     ASSERT_TRUE(list && list->Get_Items_Source());
     std::shared_ptr<CheckBox> box;
     for (std::size_t i = 0; i < list->Get_Items_Source()->Size(); ++i) {
@@ -193,7 +194,7 @@ TEST_F(Review_Log_Test, ALoggedRunIsReviewedOnThePageWithItsValuesUnitsAndColour
     ASSERT_TRUE(box->Input_Click());
     ASSERT_TRUE(eventually([&] { return page->Review->Get_Is_Enabled(); }));
     ASSERT_TRUE(driver.Click(L"Review"));
-    auto review = page->pReviewMode;
+    auto review = page->Sub<::ReviewMode>();
     ASSERT_TRUE(review);
     ASSERT_TRUE(eventually([&] { return !review->Windows().Empty() && g_reviewLoadPending.load() == 0; }));
     driver.Run_Pending();

@@ -68,8 +68,8 @@ protected:
     // One alarm through the editor, as the alarm list's Add opens it, stored by the editor's Save.
     void Add_Alarm(int type, const wchar_t* low, const wchar_t* high, int output) {
         ASSERT_TRUE(driver->Click(L"AddAlarm"));
-        ASSERT_TRUE(page->pAddAlarm);
-        Test_Driver editor(page->pAddAlarm);
+        ASSERT_TRUE(page->Sub<::AddAlarm>());
+        Test_Driver editor(page->Sub<::AddAlarm>());
         ASSERT_TRUE(editor.Select(L"ChannelListAlarm", 0));
         ASSERT_TRUE(editor.Select(L"AlarmType", type));
         if (low) {
@@ -78,15 +78,15 @@ protected:
         if (high) {
             ASSERT_TRUE(editor.Type(L"AlarmHighThreshold", high));
         }
-        page->pAddAlarm->Find<TextBox>(L"AlarmHysteresis")->Set_Text(L"");
+        page->Sub<::AddAlarm>()->Find<TextBox>(L"AlarmHysteresis")->Set_Text(L"");
         ASSERT_TRUE(editor.Type(L"AlarmHysteresis", L"5"));
         ASSERT_TRUE(editor.Click(L"AlarmOutput" + std::to_wstring(output)));
         ASSERT_TRUE(driver->Click(L"Save"));
         // The editor closes on the list it was opened from.
-        EXPECT_FALSE(page->pAddAlarm) << platform::To_Utf8(page->Home_InfoMessage->Get_Text());
+        EXPECT_FALSE(page->Sub<::AddAlarm>()) << platform::To_Utf8(page->Home_InfoMessage->Get_Text());
         EXPECT_EQ(page->saveApplyContext.load(), -1);
         EXPECT_EQ(page->SaveApplyCancelToolbar->Get_Visibility(), Visibility::Collapsed);
-        EXPECT_EQ(page->pAlarmSettings->Get_Visibility(), Visibility::Visible);
+        EXPECT_EQ(page->Sub<::AlarmSettings>()->Get_Visibility(), Visibility::Visible);
     }
 
     // The row's check box, as its binding writes a touch through.
@@ -107,8 +107,9 @@ protected:
         page->Open_Active_Alarm_Page();
         EXPECT_TRUE(driver->Click(L"AlarmHistory"));
         int n = 0;
-        const auto list =
-            page->pAlarmHistory ? page->pAlarmHistory->Find<Items_Control>(L"AlarmHistoryList") : nullptr;
+        const auto list = page->Sub<::AlarmHistory>()
+                              ? page->Sub<::AlarmHistory>()->Find<Items_Control>(L"AlarmHistoryList")
+                              : nullptr;
         for (std::size_t i = 0; list && i < list->Item_Count(); ++i) {
             const auto row =
                 page->m_pAlarmHistoryCollection ? (*page->m_pAlarmHistoryCollection)->Get(i) : nullptr;
@@ -143,7 +144,7 @@ TEST_F(Alarm_Pages_E2E, AnAlarmAddedAndSwitchedFromTheListIsEvaluatedByTheEngine
     // The status bar's alarm button, then the pop-up's Show Alarm: the alarm list.
     ASSERT_TRUE(driver->Click(L"Alarm1"));
     ASSERT_TRUE(driver->Click(L"ShowAlarm"));
-    ASSERT_TRUE(page->pAlarmSettings);
+    ASSERT_TRUE(page->Sub<::AlarmSettings>());
     ASSERT_NO_FATAL_FAILURE(Add_Alarm(0, nullptr, L"50", 1));
     ASSERT_NO_FATAL_FAILURE(Add_Alarm(3, L"0", L"60", 2));
     Param_Store::Alarm_Parameter_List stored;
@@ -154,7 +155,7 @@ TEST_F(Alarm_Pages_E2E, AnAlarmAddedAndSwitchedFromTheListIsEvaluatedByTheEngine
     EXPECT_EQ(stored.Records[0].Alarm_Output, 1);
     EXPECT_EQ(stored.Records[0].Enable, 0) << "a new alarm is stored disabled";
     EXPECT_EQ(stored.Records[1].Alarm_Type, 3);
-    ASSERT_EQ(page->pAlarmSettings->Find<Items_Control>(L"Alarms")->Item_Count(), 2u);
+    ASSERT_EQ(page->Sub<::AlarmSettings>()->Find<Items_Control>(L"Alarms")->Item_Count(), 2u);
 
     // Both enabled from the list: the ramp raises both.
     Check_Row(0, true);
@@ -165,7 +166,7 @@ TEST_F(Alarm_Pages_E2E, AnAlarmAddedAndSwitchedFromTheListIsEvaluatedByTheEngine
     ASSERT_TRUE(Ramp_Raises_Witness());
     ASSERT_TRUE(Pumping([&] { return Indicator(1) == L"HighA1"; })) << platform::To_Utf8(Indicator(1));
     page->Open_Active_Alarm_Page();
-    const auto shown = page->pActiveAlarm->Find<Items_Control>(L"Alarms");
+    const auto shown = page->Sub<::ActiveAlarm>()->Find<Items_Control>(L"Alarms");
     ASSERT_EQ(shown->Item_Count(), 2u);
     EXPECT_EQ(page->extraAlarmCollections[0]->Get_Collection()->Get(0)->Get_Text(L"ChannelName"), L"Level");
     EXPECT_EQ(page->extraAlarmCollections[0]->Get_Collection()->Get(0)->Get_Text(L"Detection"), L"High");
@@ -232,7 +233,7 @@ TEST_F(Alarm_Pages_E2E, AChannelMovedToGroupTwoIsStoredShownLiveAndOfferedAgainW
     const auto open_editor = [&] {
         ASSERT_TRUE(driver->Click(L"Home_DisplayChannel"));
         ASSERT_TRUE(driver->Click(L"CustomGroup"));
-        ASSERT_TRUE(page->pDisplayChannelSelect);
+        ASSERT_TRUE(page->Sub<::DisplayChannelSelect>());
     };
 
     // The editor shows group 1 as stored: four channels, so the fifth cannot be added.
@@ -270,7 +271,7 @@ TEST_F(Alarm_Pages_E2E, AChannelMovedToGroupTwoIsStoredShownLiveAndOfferedAgainW
     EXPECT_EQ(page->DisplayCH2->Get_Visibility(), Visibility::Collapsed);
     ASSERT_TRUE(driver->Click(L"Home_Views"));
     ASSERT_TRUE(driver->Click(L"Digital"));
-    const auto* statistics = dynamic_cast<Statistics*>(page->pStatistics.get());
+    const auto* statistics = dynamic_cast<Statistics*>(page->Sub<::Statistics>().get());
     ASSERT_TRUE(statistics);
     ASSERT_TRUE(Pumping([&] {
         const std::wstring value = statistics->CH1Value->Get_Text();
@@ -285,7 +286,7 @@ TEST_F(Alarm_Pages_E2E, AChannelMovedToGroupTwoIsStoredShownLiveAndOfferedAgainW
     ASSERT_TRUE(driver->Click(L"ChannelGroup1"));
     EXPECT_EQ(checked(), (std::vector<int>{0, 2, 3}));
     ASSERT_TRUE(driver->Click(L"Cancel"));
-    EXPECT_FALSE(page->pDisplayChannelSelect);
+    EXPECT_FALSE(page->Sub<::DisplayChannelSelect>());
     EXPECT_TRUE(Engine_Running());
 }
 

@@ -100,7 +100,7 @@ TEST_F(Channel_Delete_E2E, TwoCheckedRowsApartGoWithTheirAlarmsAndTheEngineMeasu
     ASSERT_TRUE(driver->Click(L"Home_ChannelList") ||
                 page->Home_ChannelList_Click(page->Home_ChannelList.get(), &args) ==
                     platform::xaml::E_NOTIMPL);
-    ASSERT_TRUE(page->pChannelList);
+    ASSERT_TRUE(page->Sub<::ChannelList>());
     for (std::size_t row : {0u, 2u}) {
         ASSERT_EQ((*page->m_pChannelCollection)->Get(row)->Set_Value(L"Selected", true), S_OK);
     }
@@ -108,8 +108,8 @@ TEST_F(Channel_Delete_E2E, TwoCheckedRowsApartGoWithTheirAlarmsAndTheEngineMeasu
     if (page->deleteContext.load() != 1) {
         // The question as the list's Delete puts it, until that button has its handler.
         page->DeleteCancelToolbar->Set_Visibility(Visibility::Visible);
-        page->pChannelList->Find_Name(L"Channels")->Set_Is_Enabled(false);
-        page->pChannelList->Find_Name(L"SelectAllChannels")->Set_Is_Enabled(false);
+        page->Sub<::ChannelList>()->Find_Name(L"Channels")->Set_Is_Enabled(false);
+        page->Sub<::ChannelList>()->Find_Name(L"SelectAllChannels")->Set_Is_Enabled(false);
         page->deleteContext = 1;
     }
     const std::uint32_t before = Last_Command();

@@ -84,19 +84,19 @@ protected:
             ASSERT_NO_FATAL_FAILURE(Check_Only(edited));
             ASSERT_TRUE(driver->Click(L"EditChannel"));
         }
-        ASSERT_TRUE(page->pAddChannel_InputSetup && page->pAddChannel_DataRange);
-        Test_Driver input(page->pAddChannel_InputSetup);
+        ASSERT_TRUE(page->Sub<::AddChannel_InputSetup>() && page->Sub<::AddChannel_DataRange>());
+        Test_Driver input(page->Sub<::AddChannel_InputSetup>());
         if (edited < 0) {
             ASSERT_TRUE(input.Select(L"InputType", 0));  // an edit keeps the input type
         }
         ASSERT_TRUE(input.Select(L"SensorType", c.sensor_type));
         ASSERT_TRUE(input.Select(L"SensorRange", c.sub_type)) << "sub-type " << c.sub_type;
-        const auto box = page->pAddChannel_InputSetup->Find<TextBox>(L"ChannelName");
+        const auto box = page->Sub<::AddChannel_InputSetup>()->Find<TextBox>(L"ChannelName");
         ASSERT_TRUE(box);
         box->Set_Text(L"");
         ASSERT_TRUE(input.Type(L"ChannelName", name));
         ASSERT_TRUE(driver->Click(L"DataRange"));
-        ASSERT_TRUE(Test_Driver(page->pAddChannel_DataRange).Select(L"DecimalPlaces", 1));
+        ASSERT_TRUE(Test_Driver(page->Sub<::AddChannel_DataRange>()).Select(L"DecimalPlaces", 1));
         ASSERT_TRUE(driver->Click(L"AddChannel_Save"));
         if (edited >= 0) {
             ASSERT_TRUE(driver->Click(L"Apply"));

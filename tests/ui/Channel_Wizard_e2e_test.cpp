@@ -88,10 +88,10 @@ protected:
     }
 
     void Type_Name(std::wstring_view name) {
-        const auto box = page->pAddChannel_InputSetup->Find<TextBox>(L"ChannelName");
+        const auto box = page->Sub<::AddChannel_InputSetup>()->Find<TextBox>(L"ChannelName");
         ASSERT_TRUE(box);
         box->Set_Text(L"");
-        ASSERT_TRUE(Test_Driver(page->pAddChannel_InputSetup).Type(L"ChannelName", name));
+        ASSERT_TRUE(Test_Driver(page->Sub<::AddChannel_InputSetup>()).Type(L"ChannelName", name));
     }
 };
 
@@ -101,8 +101,8 @@ TEST_F(Channel_Wizard_E2E,
 
     // Add: a type K thermocouple named "Oven".
     ASSERT_TRUE(driver->Click(L"Home_AddChannel"));
-    ASSERT_TRUE(page->pAddChannel_InputSetup && page->pAddChannel_DataRange);
-    Test_Driver input(page->pAddChannel_InputSetup);
+    ASSERT_TRUE(page->Sub<::AddChannel_InputSetup>() && page->Sub<::AddChannel_DataRange>());
+    Test_Driver input(page->Sub<::AddChannel_InputSetup>());
     ASSERT_TRUE(input.Select(L"SensorType", 0));
     ASSERT_TRUE(input.Select(L"SensorRange", 1));
     ASSERT_NO_FATAL_FAILURE(Type_Name(L"Oven"));
@@ -135,7 +135,7 @@ TEST_F(Channel_Wizard_E2E,
     ASSERT_NO_FATAL_FAILURE(Check_Only(1));
     ASSERT_TRUE(Pumping([&] { return page->CopyChannel->Get_Is_Enabled(); }));
     ASSERT_TRUE(driver->Click(L"CopyChannel"));
-    EXPECT_EQ(page->pAddChannel_InputSetup->Find<TextBox>(L"ChannelName")->Get_Text(), L"Oven_Copy");
+    EXPECT_EQ(page->Sub<::AddChannel_InputSetup>()->Find<TextBox>(L"ChannelName")->Get_Text(), L"Oven_Copy");
     EXPECT_EQ(page->isCopying.load(), 1);
     ASSERT_TRUE(driver->Click(L"DataRange"));
     before = Last_Command();
@@ -160,7 +160,7 @@ TEST_F(Channel_Wizard_E2E,
     ASSERT_TRUE(Pumping([&] { return page->EditChannel->Get_Is_Enabled(); }));
     ASSERT_TRUE(driver->Click(L"EditChannel"));
     EXPECT_EQ(page->isEditing.load(), 1);
-    EXPECT_EQ(page->pAddChannel_InputSetup->Find<TextBox>(L"ChannelName")->Get_Text(), L"Oven");
+    EXPECT_EQ(page->Sub<::AddChannel_InputSetup>()->Find<TextBox>(L"ChannelName")->Get_Text(), L"Oven");
     ASSERT_NO_FATAL_FAILURE(Type_Name(L"Kiln"));
     ASSERT_TRUE(driver->Click(L"DataRange"));
     ASSERT_TRUE(driver->Click(L"AddChannel_Save"));

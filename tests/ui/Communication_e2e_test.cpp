@@ -85,7 +85,8 @@ TEST_F(Communication_By_Touch, AScanListsTheRadiosNetworksAndTheRightKeyJoinsOne
     MainPage& home = *screen_.page;
     // The Comm. tab: the settings read in, then the page shown in the content area.
     (void)home.DeviceSettings_Communication_Checked(nullptr, nullptr);
-    auto comm = std::dynamic_pointer_cast<DeviceSettings_Communication>(home.pDS_Communication);
+    auto comm =
+        std::dynamic_pointer_cast<DeviceSettings_Communication>(home.Sub<::DeviceSettings_Communication>());
     ASSERT_TRUE(comm);
     ASSERT_EQ(comm->Load_Result(), S_OK);
     auto driver = Test_Driver(comm);
@@ -162,8 +163,8 @@ TEST_F(Communication_By_Touch, AScanListsTheRadiosNetworksAndTheRightKeyJoinsOne
     const std::weak_ptr<DeviceSettings_Communication> closed = comm;
     driver = Test_Driver(screen_.page);
     comm.reset();
-    ASSERT_TRUE(home.homeContentChildren.Remove(home.pDS_Communication));
-    home.pDS_Communication.reset();
+    ASSERT_TRUE(home.homeContentChildren.Remove(home.Sub<::DeviceSettings_Communication>()));
+    home.Release_Sub<::DeviceSettings_Communication>();
     EXPECT_TRUE(closed.expired());
     EXPECT_TRUE(
         screen_.Eventually([&] { return DeviceSettings_Communication::isWifiConnecting.load() == 0; }));

@@ -55,9 +55,10 @@ TEST_F(Diagnostic_Page_E2E, RunFillsTheRowsFromTheSelfTestProgramCancelResetsThe
     Play_Engine(0);  // the front end passes its part
     ASSERT_NO_FATAL_FAILURE(screen_.Load());
     MainPage& page = *screen_.page;
-    page.pDS_Diagnostic = page.Create_Sub_Page<::DeviceSettings_Diagnostic>();
-    ASSERT_TRUE(page.pDS_Diagnostic);
-    Test_Driver driver(page.pDS_Diagnostic);
+    page.Release_Sub<::DeviceSettings_Diagnostic>();
+    (void)page.Open_Sub<::DeviceSettings_Diagnostic>();
+    ASSERT_TRUE(page.Sub<::DeviceSettings_Diagnostic>());
+    Test_Driver driver(page.Sub<::DeviceSettings_Diagnostic>());
 
     ASSERT_TRUE(driver.Click(L"Diagnostic"));
     EXPECT_EQ(page.diagnosticsRunning.load(), 1);
@@ -135,9 +136,9 @@ TEST_F(Data_Session_E2E, TheSDCardChosenTakesTheNextLogAndAPulledCardFallsBackTo
     ASSERT_NO_FATAL_FAILURE(Start_With_Channel());
     ASSERT_NO_FATAL_FAILURE(screen_.Load());
     MainPage& page = *screen_.page;
-    auto page_ds = page.Create_Sub_Page<::DataSessionSettings>();
+    auto page_ds = page.Open_Sub<::DataSessionSettings>();
     ASSERT_TRUE(page_ds);
-    page.pDataSessionSettings = page_ds;
+    page.Hold_Sub<::DataSessionSettings>(page_ds);
     Test_Driver driver(page_ds);
 
     // Opened on the stored session (internal memory, the custom name "tank"), the SD card chosen
@@ -198,9 +199,9 @@ TEST_F(Language_Page_E2E, HalfPastTwelvePMMovesTheDeviceClockForTheEngineAndTheS
     ASSERT_EQ(registered.Wait(60000), platform::Wait_Result::Signalled) << "the engine never registered";
     ASSERT_NO_FATAL_FAILURE(screen_.Load());
     MainPage& page = *screen_.page;
-    auto lang = page.Create_Sub_Page<::DeviceSettings_Language>();
+    auto lang = page.Open_Sub<::DeviceSettings_Language>();
     ASSERT_TRUE(lang);
-    page.pDS_Language = lang;
+    page.Hold_Sub<::DeviceSettings_Language>(lang);
     Test_Driver driver(lang);
 
     // The engine waits, armed, for a log start at 12:30:10 PM today, given on the 12-hour clock.

@@ -116,7 +116,7 @@ TEST_F(Home_Alarm_E2E, TheSelfTestProgramsMessagesFillTheProgressRows) {
     // The rows' markup holds part of the page: the elements it has are bound, as the home page
     // reaches them.
     (void)diagnostic->InitializeComponent();
-    page->pDS_Diagnostic = diagnostic;
+    page->Hold_Sub<::DeviceSettings_Diagnostic>(diagnostic);
     const Test_Driver rows(diagnostic);
     const auto text = [&](std::wstring_view name) { return rows.Read(name, "Text").value_or(L"<none>"); };
     // The Diagnostic page's start: the display runs, then the program is asked.

@@ -154,8 +154,9 @@ TEST_F(Home_Log_Mode_E2E, ATimerTriggerSetOnTheTriggerPageStartsAndEndsTheLog) {
     ASSERT_NO_FATAL_FAILURE(screen_.Load());
     MainPage& page = *screen_.page;
     page.LoginScreen->Set_Visibility(Visibility::Collapsed);
-    page.pTriggerSettings = page.Create_Sub_Page<::TriggerSettings>();
-    const auto trigger = std::dynamic_pointer_cast<TriggerSettings>(page.pTriggerSettings);
+    page.Release_Sub<::TriggerSettings>();
+    (void)page.Open_Sub<::TriggerSettings>();
+    const auto trigger = std::dynamic_pointer_cast<TriggerSettings>(page.Sub<::TriggerSettings>());
     ASSERT_TRUE(trigger);
 
     Test_Driver driver(trigger);
@@ -222,14 +223,16 @@ TEST_F(Home_Log_Mode_E2E, AStartThresholdAddedInTheEditorStartsTheLogWhenTheLeve
 
     // The trigger page as the settings menu opens it with nothing stored; the Threshold type is
     // not offered in the list, so it is chosen as a stored type is.
-    page.pTriggerSettings = page.Create_Sub_Page<::TriggerSettings>();
-    const auto trigger = std::dynamic_pointer_cast<TriggerSettings>(page.pTriggerSettings);
+    page.Release_Sub<::TriggerSettings>();
+    (void)page.Open_Sub<::TriggerSettings>();
+    const auto trigger = std::dynamic_pointer_cast<TriggerSettings>(page.Sub<::TriggerSettings>());
     ASSERT_TRUE(trigger);
     page.Map_Trigger_Parameter_List(Param_Store::Trigger_Parameter_List{});
     ASSERT_TRUE(trigger->StartTriggerType->Set_Selected_Index(5));
     ASSERT_TRUE(Test_Driver(trigger).Click(L"StartThreshold"));
     ASSERT_TRUE(Test_Driver(screen_.page).Click(L"AddTrigger"));
-    const auto editor = std::dynamic_pointer_cast<TriggerSettings_AddThreshold>(page.pTS_AddThreshold);
+    const auto editor =
+        std::dynamic_pointer_cast<TriggerSettings_AddThreshold>(page.Sub<::TriggerSettings_AddThreshold>());
     ASSERT_TRUE(editor);
     Test_Driver form(editor);
     EXPECT_EQ(editor->ThresholdChannelSelect->Get_Item_Text(0), L"Level");
@@ -239,7 +242,7 @@ TEST_F(Home_Log_Mode_E2E, AStartThresholdAddedInTheEditorStartsTheLogWhenTheLeve
     // The shared toolbar's Save stores the threshold and lets the editor go; the list shows the
     // row and the library holds it.
     ASSERT_TRUE(Test_Driver(screen_.page).Click(L"Save"));
-    EXPECT_FALSE(page.pTS_AddThreshold);
+    EXPECT_FALSE(page.Sub<::TriggerSettings_AddThreshold>());
     ASSERT_TRUE(page.m_pStartThresholdCollection);
     ASSERT_EQ((*page.m_pStartThresholdCollection)->Size(), 1u);
     const auto shown = (*page.m_pStartThresholdCollection)->Get(0);
@@ -285,11 +288,12 @@ TEST_F(Home_PC_E2E, APCOpeningTheSerialPortEndsTheLogInAndShowsTheUSBIcon) {
     // Somebody is logged in and has the user list open.
     page.LoginScreen->Set_Visibility(Visibility::Collapsed);
     page.Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
-    page.pUserManagement = page.Create_Sub_Page<::UserManagement>();
-    ASSERT_TRUE(page.pUserManagement);
+    page.Release_Sub<::UserManagement>();
+    (void)page.Open_Sub<::UserManagement>();
+    ASSERT_TRUE(page.Sub<::UserManagement>());
     page.UserToolbar->Set_Visibility(Visibility::Visible);
     page.DeviceSettingsToolbar->Set_Visibility(Visibility::Visible);
-    const auto list = page.pUserManagement;
+    const auto list = page.Sub<::UserManagement>();
 
     ASSERT_NO_FATAL_FAILURE(Start_Device());
     ASSERT_NO_FATAL_FAILURE(Plug());
@@ -302,7 +306,7 @@ TEST_F(Home_PC_E2E, APCOpeningTheSerialPortEndsTheLogInAndShowsTheUSBIcon) {
     EXPECT_TRUE(Is_Shown(page.ConnectionType));
     EXPECT_FALSE(Is_Shown(page.Ethernet_Connection) || Is_Shown(page.WiFi_Connection));
     EXPECT_TRUE(Is_Shown(page.LoginScreen));
-    EXPECT_FALSE(page.pUserManagement);
+    EXPECT_FALSE(page.Sub<::UserManagement>());
     EXPECT_FALSE(page.homeContentChildren.Contains(*list));
     EXPECT_FALSE(Is_Shown(page.UserToolbar) || Is_Shown(page.DeviceSettingsToolbar));
 

@@ -25,8 +25,10 @@ using ui_test::Home_Page_Data_E2E;
 
 class Home_Session_E2E : public Home_Page_Data_E2E {
 protected:
-    Graph& Graph_Page() const { return *dynamic_cast<Graph*>(page->pGraph.get()); }
-    Statistics& Statistics_Page() const { return *dynamic_cast<Statistics*>(page->pStatistics.get()); }
+    Graph& Graph_Page() const { return *dynamic_cast<Graph*>(page->Sub<::Graph>().get()); }
+    Statistics& Statistics_Page() const {
+        return *dynamic_cast<Statistics*>(page->Sub<::Statistics>().get());
+    }
 
     static bool Shown(const std::shared_ptr<Element>& element) {
         return element && element->Get_Visibility() == Visibility::Visible;
@@ -106,7 +108,7 @@ TEST_F(Home_Session_E2E, TheGuestFindsNoTileOfTheUserBeforeHimAndTheUsersChosenV
     ASSERT_TRUE(driver->Click(L"Home_Views"));
     ASSERT_TRUE(driver->Click(L"Digital"));
     ASSERT_EQ(page->homeView.load(), 3);
-    ASSERT_TRUE(Shown(page->pStatistics));
+    ASSERT_TRUE(Shown(page->Sub<::Statistics>()));
     ASSERT_TRUE(Pumping([&] { return Statistics_Page().CH1Value->Get_Text().starts_with(L"25"); }))
         << platform::To_Utf8(Statistics_Page().CH1Value->Get_Text());
 
@@ -126,7 +128,7 @@ TEST_F(Home_Session_E2E, TheGuestFindsNoTileOfTheUserBeforeHimAndTheUsersChosenV
     ASSERT_NO_FATAL_FAILURE(Log_Out_By_Touches());
     ASSERT_NO_FATAL_FAILURE(Log_In_By_Touches());
     EXPECT_EQ(page->homeView.load(), 3);
-    EXPECT_TRUE(Shown(page->pStatistics));
+    EXPECT_TRUE(Shown(page->Sub<::Statistics>()));
     ASSERT_NO_FATAL_FAILURE(Expect_The_Users_Tile("after the second log-in"));
     EXPECT_TRUE(Pumping([&] { return Statistics_Page().CH1Value->Get_Text().starts_with(L"25"); }))
         << platform::To_Utf8(Statistics_Page().CH1Value->Get_Text());

@@ -63,8 +63,10 @@ std::vector<Param_Store::Channel_Parameters> Four_Channels() {
 
 class Live_Pages_E2E : public Home_Page_Data_E2E {
 protected:
-    Graph& Graph_Page() const { return *dynamic_cast<Graph*>(page->pGraph.get()); }
-    Statistics& Statistics_Page() const { return *dynamic_cast<Statistics*>(page->pStatistics.get()); }
+    Graph& Graph_Page() const { return *dynamic_cast<Graph*>(page->Sub<::Graph>().get()); }
+    Statistics& Statistics_Page() const {
+        return *dynamic_cast<Statistics*>(page->Sub<::Statistics>().get());
+    }
 
     static double Number(const std::wstring& text) { return std::wcstod(text.c_str(), nullptr); }
     static int Decimals(const std::wstring& text) {
@@ -116,7 +118,7 @@ TEST_F(Live_Pages_E2E, TheHomeScreenShowsTheBoardsValuesFollowsItsRampAndCyclesT
     for (int c = 0; c < 4; ++c) EXPECT_EQ(Decimals(Data(c)), decimals[c]) << platform::To_Utf8(Data(c));
 
     // The digital view's boxes: value and unit of the group's channels.
-    page->pStatistics->Set_Visibility(Visibility::Visible);
+    page->Sub<::Statistics>()->Set_Visibility(Visibility::Visible);
     (void)Statistics_Page().Go_To_State(L"Data");
     ASSERT_TRUE(Pumping([&] { return Statistics_Page().CH2Value->Get_Text().ends_with(L"\u00B0C"); }));
     EXPECT_EQ(Decimals(Statistics_Page().CH2Value->Get_Text().substr(
@@ -126,7 +128,7 @@ TEST_F(Live_Pages_E2E, TheHomeScreenShowsTheBoardsValuesFollowsItsRampAndCyclesT
 
     // The live graph: curve 1 climbs with the ramp, point after point, and its points rise on the
     // screen (a larger value lies higher, at a smaller y).
-    page->pStatistics->Set_Visibility(Visibility::Collapsed);
+    page->Sub<::Statistics>()->Set_Visibility(Visibility::Collapsed);
     TrendChart& chart = *Graph_Page().Chart();
     ASSERT_TRUE(Pumping([&] { return std::abs(Number(Data(0)) - 10.0) < 1.0; }));
     Ask("scenario input 0 voltage ramp 1 9 3");  // 10 % to 90 % in 3 s, within one window of 5 s
@@ -146,8 +148,8 @@ TEST_F(Live_Pages_E2E, TheHomeScreenShowsTheBoardsValuesFollowsItsRampAndCyclesT
     EXPECT_EQ(Graph_Page().Graph1->Get_Points()->Size(), static_cast<std::size_t>(points));
 
     // The statistics table: the ramp's peak to peak and average since the reset.
-    page->pGraph->Set_Visibility(Visibility::Collapsed);
-    page->pStatistics->Set_Visibility(Visibility::Visible);
+    page->Sub<::Graph>()->Set_Visibility(Visibility::Collapsed);
+    page->Sub<::Statistics>()->Set_Visibility(Visibility::Visible);
     (void)Statistics_Page().Go_To_State(L"Statistic");
     const auto cell = [&](std::size_t c) {
         const auto row = Statistics_Page().pChannelRows[0];
@@ -160,8 +162,8 @@ TEST_F(Live_Pages_E2E, TheHomeScreenShowsTheBoardsValuesFollowsItsRampAndCyclesT
     EXPECT_GE(Number(cell(5)) - Number(cell(4)), Number(cell(2)) - 0.2);  // maximum - minimum
 
     // The slide show: the second group's channels take the tiles in turn.
-    page->pStatistics->Set_Visibility(Visibility::Collapsed);
-    page->pGraph->Set_Visibility(Visibility::Visible);
+    page->Sub<::Statistics>()->Set_Visibility(Visibility::Collapsed);
+    page->Sub<::Graph>()->Set_Visibility(Visibility::Visible);
     page->slideShowTicks = 10;
     page->isSlideShowOn = 1;
     const std::wstring loop = page->Get_Channel_Row(2)->Get_Text(L"ChannenlNum") + L" : Loop";

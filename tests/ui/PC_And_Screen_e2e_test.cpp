@@ -113,8 +113,8 @@ protected:
         EXPECT_TRUE(screen.Save_Png(std::filesystem::path(folder) / name, error)) << error;
     }
 
-    Statistics& Digital_View() const { return *dynamic_cast<Statistics*>(page->pStatistics.get()); }
-    Graph& Graph_Page() const { return *dynamic_cast<Graph*>(page->pGraph.get()); }
+    Statistics& Digital_View() const { return *dynamic_cast<Statistics*>(page->Sub<::Statistics>().get()); }
+    Graph& Graph_Page() const { return *dynamic_cast<Graph*>(page->Sub<::Graph>().get()); }
 
     std::unique_ptr<platform::testing::Child_Process> server_;
     server::testing::PC_Serial_Client pc_;
@@ -157,20 +157,20 @@ TEST_F(PC_And_Screen_E2E, APcWithoutLogInWorksOnTheScreensUserAndTheScreenFollow
     Close_Log_In_Screen();
     page->Home_ChannelGroups->Set_Visibility(Visibility::Visible);
     ASSERT_TRUE(driver->Click(L"CustomGroup"));
-    ASSERT_TRUE(page->pDisplayChannelSelect);
-    ASSERT_TRUE(Test_Driver(page->pDisplayChannelSelect).Set_Checked(L"groupCheck1", true));
+    ASSERT_TRUE(page->Sub<::DisplayChannelSelect>());
+    ASSERT_TRUE(Test_Driver(page->Sub<::DisplayChannelSelect>()).Set_Checked(L"groupCheck1", true));
     ASSERT_TRUE(driver->Click(L"Apply"));
     ASSERT_NO_FATAL_FAILURE(Show_First_Group());
     EXPECT_EQ(page->DisplayCH1_Collapsed->Get_Content(), Row(0)->Get_Text(L"ChannenlNum") + L" : Oven");
     Ask("scenario input 0 thermocouple K temperature constant 123.4");
-    page->pStatistics->Set_Visibility(Visibility::Visible);
+    page->Sub<::Statistics>()->Set_Visibility(Visibility::Visible);
     (void)Digital_View().Go_To_State(L"Data");
     // Value and unit as for a channel of the wizard (the box joins them without a blank).
     ASSERT_TRUE(Pumping([&] { return Digital_View().CH1Value->Get_Text() == L"123.4\u00B0C"; }))
         << platform::To_Utf8(Digital_View().CH1Value->Get_Text());
     Save_Look("PC_Channel_Digital.png");
-    page->pStatistics->Set_Visibility(Visibility::Collapsed);
-    page->pGraph->Set_Visibility(Visibility::Visible);
+    page->Sub<::Statistics>()->Set_Visibility(Visibility::Collapsed);
+    page->Sub<::Graph>()->Set_Visibility(Visibility::Visible);
     TrendChart& chart = *Graph_Page().Chart();
     ASSERT_TRUE(Pumping([&] { return chart.Current_Point() > 3 || chart.Is_Scrolling(); }));
     TrendCurve& oven = *chart.Get_Curve(1);
@@ -183,12 +183,12 @@ TEST_F(PC_And_Screen_E2E, APcWithoutLogInWorksOnTheScreensUserAndTheScreenFollow
 
     // The screen time-out chosen by touches on the screen-options page, saved as the tab is left:
     // the PC's next question answers it.
-    page->pGraph->Set_Visibility(Visibility::Collapsed);
+    page->Sub<::Graph>()->Set_Visibility(Visibility::Collapsed);
     ASSERT_TRUE(driver->Click(L"Home_Settings"));
     ASSERT_TRUE(driver->Click(L"DeviceSetting"));
     ASSERT_TRUE(driver->Set_Checked(L"DeviceSettings_ScreenOptions", true));
-    ASSERT_TRUE(page->pDS_ScreenOpt);
-    ASSERT_TRUE(Test_Driver(page->pDS_ScreenOpt).Select(L"ScreenTimeout", 5));
+    ASSERT_TRUE(page->Sub<::DeviceSettings_ScreenOpt>());
+    ASSERT_TRUE(Test_Driver(page->Sub<::DeviceSettings_ScreenOpt>()).Select(L"ScreenTimeout", 5));
     ASSERT_TRUE(driver->Set_Checked(L"DeviceSettings_About", true));
     EXPECT_EQ(PC("% 0 0 00592 STIMO ?;"), "0xA5 0x00 0x00 00592 8 STIMO 5; ");
 
@@ -235,12 +235,12 @@ TEST_F(PC_And_Screen_E2E, APcStoredStartThresholdTriggerOpensItsListAndEditorOnT
     Close_Log_In_Screen();
     ASSERT_TRUE(driver->Click(L"Home_Settings"));
     ASSERT_TRUE(driver->Click(L"TriggerSetting"));
-    ASSERT_TRUE(page->pTriggerSettings);
-    Test_Driver trigger(page->pTriggerSettings);
-    EXPECT_EQ(page->pTriggerSettings->Find<ComboBox>(L"StartTriggerType")->Get_Selected_Index(), 5);
+    ASSERT_TRUE(page->Sub<::TriggerSettings>());
+    Test_Driver trigger(page->Sub<::TriggerSettings>());
+    EXPECT_EQ(page->Sub<::TriggerSettings>()->Find<ComboBox>(L"StartTriggerType")->Get_Selected_Index(), 5);
     ASSERT_TRUE(trigger.Click(L"StartThreshold"));
-    ASSERT_TRUE(page->pTS_ThresholdList);
-    const auto list = page->pTS_ThresholdList->Find<ListBox>(L"ThresholdList");
+    ASSERT_TRUE(page->Sub<::TriggerSettings_ThresholdList>());
+    const auto list = page->Sub<::TriggerSettings_ThresholdList>()->Find<ListBox>(L"ThresholdList");
     ASSERT_TRUE(list);
     ASSERT_EQ(list->Item_Count(), 1u);
     const auto rows = list->Get_Items_Source();
@@ -258,10 +258,10 @@ TEST_F(PC_And_Screen_E2E, APcStoredStartThresholdTriggerOpensItsListAndEditorOnT
     ASSERT_TRUE(box->Input_Click());
     ASSERT_TRUE(Pumping([&] { return page->EditTrigger->Get_Is_Enabled(); }));
     ASSERT_TRUE(driver->Click(L"EditTrigger"));
-    ASSERT_TRUE(page->pTS_AddThreshold);
+    ASSERT_TRUE(page->Sub<::TriggerSettings_AddThreshold>());
     EXPECT_EQ(page->isThresholdEdit.load(), 1);
     EXPECT_EQ(page->editThresholdIndex.load(), 0);
-    const auto editor = page->pTS_AddThreshold;
+    const auto editor = page->Sub<::TriggerSettings_AddThreshold>();
     EXPECT_EQ(editor->Find<TextBlock>(L"textBlock")->Get_Text(), L"Edit Channel Threshold");
     const auto channel = editor->Find<ComboBox>(L"ThresholdChannelSelect");
     ASSERT_GE(channel->Get_Selected_Index(), 0);

@@ -29,7 +29,7 @@ protected:
         ds = Open_Page<DataSessionSettings>(L"DataSessionSettings");
         ASSERT_TRUE(ds);
         ASSERT_EQ(ds->Load_Result(), S_OK);
-        page->pDataSessionSettings = ds;
+        page->Hold_Sub<::DataSessionSettings>(ds);
         driver = std::make_unique<Test_Driver>(ds);
     }
 
@@ -178,7 +178,7 @@ TEST_F(Data_Session_Page, TheGpioHandleIsClosedWhenThePageGoes) {
     const auto watch = ds->Gpio_Handle_Watch();
     ASSERT_FALSE(watch.expired());
     (void)page->homeContentChildren.Remove(ds);
-    page->pDataSessionSettings.reset();
+    page->Release_Sub<::DataSessionSettings>();
     driver.reset();
     ds.reset();
     EXPECT_TRUE(watch.expired());

@@ -28,7 +28,7 @@ protected:
         diag = Open_Page<DeviceSettings_Diagnostic>(L"DeviceSettings_Diagnostic");
         ASSERT_TRUE(diag);
         ASSERT_EQ(diag->Load_Result(), S_OK);
-        page->pDS_Diagnostic = diag;
+        page->Hold_Sub<::DeviceSettings_Diagnostic>(diag);
         driver = std::make_unique<Test_Driver>(diag);
     }
 

@@ -26,7 +26,7 @@ protected:
         lang = Open_Page<DeviceSettings_Language>(L"DeviceSettings_Language");
         ASSERT_TRUE(lang);
         ASSERT_EQ(lang->Load_Result(), S_OK);
-        page->pDS_Language = lang;
+        page->Hold_Sub<::DeviceSettings_Language>(lang);
         driver = std::make_unique<Test_Driver>(lang);
     }
 

@@ -32,12 +32,12 @@ protected:
         opt = Open_Page<DeviceSettings_ScreenOpt>(L"DeviceSettings_ScreenOpt");
         ASSERT_TRUE(opt);
         ASSERT_EQ(opt->Load_Result(), S_OK);
-        page->pDS_ScreenOpt = opt;
+        page->Hold_Sub<::DeviceSettings_ScreenOpt>(opt);
         driver = std::make_unique<Test_Driver>(opt);
     }
 
     // A graph of the test's own markup in the home page's place for it.
-    void Home_Graph(std::shared_ptr<Graph> graph) { page->pGraph = std::move(graph); }
+    void Home_Graph(std::shared_ptr<Graph> graph) { page->Hold_Sub<::Graph>(std::move(graph)); }
 
     // A field of the board's state, as the backlight and the key click see it.
     static std::uint32_t Board(std::uint32_t platform::board_state::Board_State::*field) {
@@ -103,7 +103,7 @@ TEST_F(Screen_Options_Page, TheTimeoutAndSlideShowListsSetTheHomeScreensTicks) {
 }
 
 TEST_F(Screen_Options_Page, TheBlackSwatchSwitchesEveryPageAtOnce) {
-    const auto held = page->Create_Sub_Page(L"DataSessionSettings");
+    const auto held = page->Open_Sub_Named(L"DataSessionSettings");
     ASSERT_TRUE(held);
     ASSERT_TRUE(driver->Select(L"BackgroundColor", 1));
     EXPECT_EQ(page->themeColour.load(), 0);
@@ -111,7 +111,7 @@ TEST_F(Screen_Options_Page, TheBlackSwatchSwitchesEveryPageAtOnce) {
     EXPECT_EQ(State_Of(opt), "Black");
     EXPECT_EQ(State_Of(held), "Black");
     // The Graph and Statistics pages the home page holds, whose markup has the theme's states.
-    for (const auto& other : Pages_Of(page->pGraph, page->pStatistics)) {
+    for (const auto& other : Pages_Of(page->Sub<::Graph>(), page->Sub<::Statistics>())) {
         ASSERT_TRUE(other);
         ASSERT_FALSE(other->State_Groups().empty()) << platform::To_Utf8(other->Get_Name());
         EXPECT_EQ(State_Of(other), "Black") << platform::To_Utf8(other->Get_Name());
@@ -120,13 +120,13 @@ TEST_F(Screen_Options_Page, TheBlackSwatchSwitchesEveryPageAtOnce) {
     EXPECT_EQ(page->themeColour.load(), 1);
     EXPECT_EQ(platform::To_Utf8(Test_Driver(page).State(L"Background")), "White");
     EXPECT_EQ(State_Of(held), "White");
-    for (const auto& other : Pages_Of(page->pGraph, page->pStatistics))
+    for (const auto& other : Pages_Of(page->Sub<::Graph>(), page->Sub<::Statistics>()))
         EXPECT_EQ(State_Of(other), "White") << platform::To_Utf8(other->Get_Name());
 }
 
 TEST_F(Screen_Options_Page, TheGridColourRecoloursTheGraphsGridLinesAtOnce) {
     // The Graph page with grid lines drawn as rectangles among its grid's other children.
-    auto graph = page->Create_Sub_Page<Graph>();
+    auto graph = page->Open_Sub<::Graph>();
     ASSERT_TRUE(graph);
     const auto grid = graph->Find<Grid>(L"graphGrid");
     ASSERT_TRUE(grid);
@@ -146,7 +146,7 @@ TEST_F(Screen_Options_Page, TheGridColourRecoloursTheGraphsGridLinesAtOnce) {
             }
         }
     }
-    page->pGraph.reset();
+    page->Release_Sub<::Graph>();
     ASSERT_TRUE(driver->Select(L"GridColor", 2)) << "without a Graph page nothing else changes";
 }
 

@@ -30,7 +30,7 @@ protected:
 
     template <class Page>
     std::shared_ptr<Page> Open_Page(std::wstring_view class_name) {
-        auto created = page->Create_Sub_Page(class_name);
+        auto created = page->Open_Sub_Named(class_name);
         auto typed = std::dynamic_pointer_cast<Page>(created);
         EXPECT_TRUE(typed) << platform::To_Utf8(class_name);
         return typed;

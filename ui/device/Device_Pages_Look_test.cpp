@@ -240,7 +240,7 @@ protected:
             page->Find_Name(bar)->Set_Visibility(
                 std::wstring_view(bar) == tested.toolbar ? Visibility::Visible : Visibility::Collapsed);
         }
-        auto sub = page->Create_Sub_Page(tested.class_name);
+        auto sub = page->Open_Sub_Named(tested.class_name);
         EXPECT_TRUE(sub) << Narrow(tested.class_name);
         if (sub) view.show(*sub);
         return sub;

@@ -23,7 +23,7 @@ protected:
         ASSERT_TRUE(users);
         // As its openers show it.
         users->Set_Visibility(Visibility::Visible);
-        page->pUserManagement = users;
+        page->Hold_Sub<::UserManagement>(users);
         driver = std::make_unique<Test_Driver>(users);
     }
 

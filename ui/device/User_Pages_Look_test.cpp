@@ -42,8 +42,9 @@ protected:
             (void)row->Initialize(name, L"", role);
             (*page->m_pUserCollection)->Append(std::move(row));
         }
-        page->pUserManagement = page->Create_Sub_Page<::UserManagement>();
-        auto users = page->pUserManagement;
+        page->Release_Sub<::UserManagement>();
+        (void)page->Open_Sub<::UserManagement>();
+        auto users = page->Sub<::UserManagement>();
         EXPECT_TRUE(users);
         if (!users) return users;
         users->UserList->Set_Data_Context(page->m_pUserContext);
@@ -92,7 +93,7 @@ protected:
         page->modelNumber = 3;
         Routed_Event_Args args;
         (void)page->About_Click(page->About.get(), &args);
-        auto about = page->pDS_About;
+        auto about = page->Sub<::DeviceSettings_About>();
         EXPECT_TRUE(about);
         if (about && upgrade_view) (void)about->Firmware_Upgrade_Click(about->Firmware_Upgrade.get(), &args);
         return about;

@@ -13,7 +13,6 @@
 #include "platform/kernel/Named_Event.h"
 #include "platform/xaml/Application.h"
 #include "settings/Record_Text.h"
-#include "ui/app/User_Control_Classes.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 
 using home_steps::Collapse;
@@ -23,7 +22,6 @@ using home_steps::Show;
 using home_steps::Users_Per_Screen;
 using platform::xaml::Application;
 using platform::xaml::Button;
-using platform::xaml::Class_Id;
 using platform::xaml::Color;
 using platform::xaml::Dispatcher;
 using platform::xaml::E_FAIL;
@@ -63,7 +61,9 @@ void Disable(const std::shared_ptr<Element>& element) {
 
 }  // namespace
 
-MainPage::MainPage() = default;
+// The sub-pages, made on first use (the graph and the statistics at start), read these members
+// only when a page is made or opened.
+MainPage::MainPage() : Sub_Pages(pApplication, homeContentChildren, themeColour) {}
 
 MainPage::~MainPage() { Stop_Threads(); }
 
@@ -228,46 +228,30 @@ int MainPage::Add_User_Rows(const Param_Store::User_Parameter_List& users) {
     return 0;
 }
 
-std::shared_ptr<UserControl> MainPage::Make_Sub_Page(std::wstring_view class_name) const {
-    const Class_Id* id = Class_Id_Of(class_name);
-    if (pApplication == nullptr || id == nullptr) return nullptr;
-    return pApplication->Create_User_Control(*id);
-}
-
-std::shared_ptr<UserControl> MainPage::Create_Sub_Page(std::wstring_view class_name) {
-    auto page = Make_Sub_Page(class_name);
-    if (!page) return nullptr;
-    page->Set_Grid_Column_Span(Content_Span);
-    page->Set_Grid_Row_Span(Content_Span);
-    (void)homeContentChildren.Add(page);
-    (void)page->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
-    return page;
-}
-
 int MainPage::Initialize_Statistics_Screen() {
-    pStatistics = Make_Sub_Page<::Statistics>();
-    if (!pStatistics) return 0;
-    pStatistics->Set_Name(L"StatisticsScreen");
-    pStatistics->Set_Grid_Column_Span(Content_Span);
-    pStatistics->Set_Grid_Row_Span(Content_Span);
-    pStatistics->Set_Property(Property::CanvasZIndex, Live_View_Z_Index);
-    (void)homeContentChildren.Add(pStatistics);
-    pStatistics->Set_Visibility(Visibility::Collapsed);
+    const auto& statistics = Make_Sub<::Statistics>();
+    if (!statistics) return 0;
+    statistics->Set_Name(L"StatisticsScreen");
+    statistics->Set_Grid_Column_Span(Content_Span);
+    statistics->Set_Grid_Row_Span(Content_Span);
+    statistics->Set_Property(Property::CanvasZIndex, Live_View_Z_Index);
+    (void)homeContentChildren.Add(statistics);
+    statistics->Set_Visibility(Visibility::Collapsed);
     // Every channel's statistics start at its first value, not at zero.
     statisticsRestart.fill(1);
     return 0;
 }
 
 int MainPage::Initialize_Graph_Screen() {
-    pGraph = Make_Sub_Page<::Graph>();
-    if (!pGraph) return 0;
-    pGraph->Set_Name(L"GraphScreen");
-    pGraph->Set_Grid_Column_Span(Content_Span);
-    pGraph->Set_Grid_Row_Span(Content_Span);
-    pGraph->Set_Property(Property::CanvasZIndex, Live_View_Z_Index);
-    (void)homeContentChildren.Add(pGraph);
-    (void)pGraph->Go_To_State(L"GraphView");
-    (void)pGraph->Go_To_State(L"Normal");
+    const auto& graph = Make_Sub<::Graph>();
+    if (!graph) return 0;
+    graph->Set_Name(L"GraphScreen");
+    graph->Set_Grid_Column_Span(Content_Span);
+    graph->Set_Grid_Row_Span(Content_Span);
+    graph->Set_Property(Property::CanvasZIndex, Live_View_Z_Index);
+    (void)homeContentChildren.Add(graph);
+    (void)graph->Go_To_State(L"GraphView");
+    (void)graph->Go_To_State(L"Normal");
     return 0;
 }
 

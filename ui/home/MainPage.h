@@ -42,6 +42,7 @@
 #include "ui/home/MainPage_Live_Values.h"
 #include "ui/home/MainPage_Settings_Load.h"
 #include "ui/home/MainPage_Sub_Pages.h"
+#include "ui/home/Sub_Pages.h"
 #include "ui/setup/Setup_Home.h"
 
 class MainPage;
@@ -63,7 +64,8 @@ struct Scroll_State {
 class MainPage : public Editor_Page<MainPage>,
                  public Main_Page_Services,
                  public Setup_Home,
-                 public Device_Home {
+                 public Device_Home,
+                 public Sub_Pages {
 public:
     Setup_Home* Setup_Face() override { return this; }
     Device_Home* Device_Face() override { return this; }
@@ -72,8 +74,7 @@ public:
         Setup_Home::copyMode, Setup_Home::editMode, Setup_Home::isCopying, Setup_Home::isEditChannel,
         Setup_Home::currentVirtualChannelIndex, Setup_Home::newVirtualChannelIndex, Setup_Home::isEditing,
         Setup_Home::editChannelNumber1, Setup_Home::editChannelNumber2, Setup_Home::isPhysicalInput,
-        Setup_Home::modelNumber, Setup_Home::pAddChannel_DataRange, Setup_Home::pAddChannel_InputSetup,
-        Setup_Home::m_pChannelCollection, Setup_Home::m_pAlarmCollection,
+        Setup_Home::modelNumber, Setup_Home::m_pChannelCollection, Setup_Home::m_pAlarmCollection,
         Setup_Home::m_pStartThresholdCollection, Setup_Home::m_pStopThresholdCollection,
         Setup_Home::isStartThresholdList, Setup_Home::startTriggerSet, Setup_Home::timeFormat;
     // ---- What the device-settings pages do on the home page (MainPage_Device_Home.cpp) ----
@@ -136,21 +137,10 @@ public:
     int Disable_Selection_Buttons();
     int Initialize_Input_Channel();
     int Add_User_Rows(const Param_Store::User_Parameter_List& users);
-    // A sub-page of a registered class, created through the application object, spanning the
-    // content area and in the theme's visual state; empty when it cannot be created.
-    std::shared_ptr<platform::xaml::UserControl> Create_Sub_Page(std::wstring_view class_name);
-    // The same, held by its class (the page's header included where it is made).
-    template <class Page>
-    std::shared_ptr<Page> Create_Sub_Page() {
-        return std::dynamic_pointer_cast<Page>(Create_Sub_Page(Sub_Page_Class<Page>));
-    }
-    // A sub-page made through the application object and nothing more: no place in the content
-    // area yet, no state. Empty when it cannot be made.
-    std::shared_ptr<platform::xaml::UserControl> Make_Sub_Page(std::wstring_view class_name) const;
-    template <class Page>
-    std::shared_ptr<Page> Make_Sub_Page() const {
-        return std::dynamic_pointer_cast<Page>(Make_Sub_Page(Sub_Page_Class<Page>));
-    }
+
+    // ---- The channel wizard's pages, as Setup_Home gives them (the sub-pages: Sub_Pages.h) ----
+    AddChannel_InputSetup* Input_Page() const override { return Sub<::AddChannel_InputSetup>().get(); }
+    AddChannel_DataRange* Range_Page() const override { return Sub<::AddChannel_DataRange>().get(); }
 
     // ---- Input filters and the information pop-up (MainPage_Filters.cpp; the battery pop-up in
     // MainPage_Battery_Icon.cpp) ----
@@ -597,30 +587,6 @@ public:
 
     // ---- Named elements, bound by InitializeComponent ----
     MAINPAGE_ELEMENTS(PAGE_ELEMENT_MEMBER)
-
-    // ---- Sub-pages, created on first use (the first two at start) ----
-    std::shared_ptr<::Graph> pGraph;
-    std::shared_ptr<::Statistics> pStatistics;
-    std::shared_ptr<::DeviceSettings_Language> pDS_Language;
-    std::shared_ptr<::DeviceSettings_ScreenOpt> pDS_ScreenOpt;
-    std::shared_ptr<::DeviceSettings_Contrast> pDS_Contrast;
-    std::shared_ptr<::DeviceSettings_Communication> pDS_Communication;
-    std::shared_ptr<::DeviceSettings_Diagnostic> pDS_Diagnostic;
-    std::shared_ptr<::DeviceSettings_About> pDS_About;
-    std::shared_ptr<::UserManagement> pUserManagement;
-    std::shared_ptr<::DisplayChannelSelect> pDisplayChannelSelect;
-    std::shared_ptr<::ActiveAlarm> pActiveAlarm;
-    std::shared_ptr<::AddAlarm> pAddAlarm;
-    std::shared_ptr<::AlarmHistory> pAlarmHistory;
-    std::shared_ptr<::AlarmSettings> pAlarmSettings;
-    std::shared_ptr<::TriggerSettings> pTriggerSettings;
-    std::shared_ptr<::TriggerSettings_AddThreshold> pTS_AddThreshold;
-    std::shared_ptr<::TriggerSettings_ThresholdList> pTS_ThresholdList;
-    std::shared_ptr<::DataSessionSettings> pDataSessionSettings;
-    std::shared_ptr<::ChannelList> pChannelList;
-    std::shared_ptr<::ReviewMode> pReviewMode;
-    std::shared_ptr<::StoredFiles> pStoredFiles;
-    std::shared_ptr<::ReviewModeDispCh> pReviewModeDispCh;
 
     // ---- Platform objects ----
     platform::xaml::Application* pApplication = nullptr;

@@ -34,32 +34,15 @@ constexpr platform::Milliseconds Alarm_Switch_Write_Ms = 500;
 
 // The alarm lists that a pending delete keeps still, on whichever of the pages exist.
 void Enable_Alarm_Lists(MainPage& page, bool enabled) {
-    if (page.pAlarmSettings) page.pAlarmSettings->Enable_List(enabled);
-    if (page.pAlarmHistory) page.pAlarmHistory->Enable_List(enabled);
-    if (page.pAddAlarm) page.pAddAlarm->Enable_Channel_List(enabled);
-    if (page.pActiveAlarm) page.pActiveAlarm->Enable_List(enabled);
-}
-
-// A sub-page made when missing, spanning the content area, in the theme's state; one made
-// before is put back into the content area when it is not there (Back took it out).
-template <class Sub_Page>
-void Open_Sub_Page(MainPage& page, std::shared_ptr<Sub_Page>& slot) {
-    Give_Content_To_Page(page);
-    if (!slot) {
-        slot = page.Create_Sub_Page<Sub_Page>();
-        return;
-    }
-    if (!page.homeContentChildren.Contains(*slot)) {
-        (void)page.homeContentChildren.Add(slot);
-        slot->Set_Grid_Column_Span(10);
-        slot->Set_Grid_Row_Span(10);
-        (void)slot->Go_To_State(page.themeColour.load() == 1 ? L"White" : L"Black");
-    }
+    if (page.Sub<::AlarmSettings>()) page.Sub<::AlarmSettings>()->Enable_List(enabled);
+    if (page.Sub<::AlarmHistory>()) page.Sub<::AlarmHistory>()->Enable_List(enabled);
+    if (page.Sub<::AddAlarm>()) page.Sub<::AddAlarm>()->Enable_Channel_List(enabled);
+    if (page.Sub<::ActiveAlarm>()) page.Sub<::ActiveAlarm>()->Enable_List(enabled);
 }
 
 // The shared toolbar as the alarm editor uses it: Save and Cancel.
 void Show_Alarm_Editor_Toolbar(MainPage& page) {
-    Show(page.pAlarmSettings, false);
+    Show(page.Sub<::AlarmSettings>(), false);
     // The editor's toolbar takes the list's place: one toolbar at a time takes the touches.
     Show(page.AlarmSettingsToolbar, false);
     Show(page.SaveApplyCancelToolbar, true);
@@ -71,7 +54,7 @@ void Show_Alarm_Editor_Toolbar(MainPage& page) {
 }
 
 void Set_Editor_Title(MainPage& page, const wchar_t* id) {
-    if (page.pAddAlarm) page.pAddAlarm->Set_Title(Message_Text(id));
+    if (page.Sub<::AddAlarm>()) page.Sub<::AddAlarm>()->Set_Title(Message_Text(id));
 }
 
 bool Is_Checked_Row(const std::shared_ptr<Property_Bag>& row) {
@@ -126,7 +109,7 @@ void Scroll_To(const std::shared_ptr<::AlarmSettings>& page, int row) {
 }
 
 int Alarm_Rows_Shown(const MainPage& page) {
-    return page.pAlarmSettings ? page.pAlarmSettings->Rows_Shown() : 0;
+    return page.Sub<::AlarmSettings>() ? page.Sub<::AlarmSettings>()->Rows_Shown() : 0;
 }
 
 }  // namespace
@@ -179,7 +162,7 @@ HRESULT MainPage::Enable_Alarm_Click(Element* sender, Routed_Event_Args* args) {
 }
 
 HRESULT MainPage::AlarmListBack_Click(Element* sender, Routed_Event_Args* args) {
-    if (pAlarmSettings && m_pAlarmCollection) {
+    if (Sub<::AlarmSettings>() && m_pAlarmCollection) {
         for (std::size_t i = 0; i < (*m_pAlarmCollection)->Size(); ++i) {
             const auto row = (*m_pAlarmCollection)->Get(i);
             if (!Is_Checked_Row(row)) continue;
@@ -189,8 +172,8 @@ HRESULT MainPage::AlarmListBack_Click(Element* sender, Routed_Event_Args* args) 
         }
     }
     (void)Signal_Home_Event(Slot_Alarm_Select);
-    if (pAlarmSettings && homeContentChildren.Contains(*pAlarmSettings))
-        (void)homeContentChildren.Remove(pAlarmSettings);
+    if (Sub<::AlarmSettings>() && homeContentChildren.Contains(*Sub<::AlarmSettings>()))
+        Close_Sub<::AlarmSettings>();
     Show(AlarmSettingsToolbar, false);
     (void)Reset_Main_Page();
     return Handler_Result(sender, args);
@@ -199,25 +182,28 @@ HRESULT MainPage::AlarmListBack_Click(Element* sender, Routed_Event_Args* args) 
 HRESULT MainPage::AddAlarm_Click(Element* sender, Routed_Event_Args* args) {
     isAlarmEdit = 0;
     Show_Alarm_Editor_Toolbar(*this);
-    Open_Sub_Page(*this, pAddAlarm);
+    (void)home_steps::Open_Page<::AddAlarm>(*this);
     Set_Editor_Title(*this, L"ALM_TBI_200");
-    if (pAddAlarm) pAddAlarm->BindData();
+    if (Sub<::AddAlarm>()) Sub<::AddAlarm>()->BindData();
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::EditAlarm_Click(Element* sender, Routed_Event_Args* args) {
     Show_Alarm_Editor_Toolbar(*this);
     isAlarmEdit = 1;
-    Open_Sub_Page(*this, pAddAlarm);
-    if (pAddAlarm) (void)pAddAlarm->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
+    (void)home_steps::Open_Page<::AddAlarm>(*this);
+    if (Sub<::AddAlarm>())
+        (void)Sub<::AddAlarm>()->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
     Set_Editor_Title(*this, L"ALM_TBI_201");
-    if (pAddAlarm) pAddAlarm->BindData();
+    if (Sub<::AddAlarm>()) Sub<::AddAlarm>()->BindData();
     // The first checked row's alarm, whole as the settings hold it and Save writes it back: the
     // row shows only its texts.
-    const int at = pAlarmSettings ? pAlarmSettings->First_Checked_Row(L"AlarmSelected").first : -1;
+    const int at =
+        Sub<::AlarmSettings>() ? Sub<::AlarmSettings>()->First_Checked_Row(L"AlarmSelected").first : -1;
     editAlarmIndex = at;
     if (at < 0) return Handler_Result(sender, args);
-    if (const auto stored = Stored_Alarm(at); stored && pAddAlarm) pAddAlarm->Load_Record(*stored);
+    if (const auto stored = Stored_Alarm(at); stored && Sub<::AddAlarm>())
+        Sub<::AddAlarm>()->Load_Record(*stored);
     return Handler_Result(sender, args);
 }
 
@@ -231,13 +217,13 @@ HRESULT MainPage::DeleteAlarm_Click(Element* sender, Routed_Event_Args* args) {
 }
 
 HRESULT MainPage::CancelDelete_Click(Element* sender, Routed_Event_Args* args) {
-    if (pTS_ThresholdList) pTS_ThresholdList->Enable_List(true);
-    if (pChannelList) pChannelList->Enable_List(true);
+    if (Sub<::TriggerSettings_ThresholdList>()) Sub<::TriggerSettings_ThresholdList>()->Enable_List(true);
+    if (Sub<::ChannelList>()) Sub<::ChannelList>()->Enable_List(true);
     Enable_Alarm_Lists(*this, true);
     deleteContext = -1;
     Show(DeleteCancelToolbar, false);
-    if (pUserManagement) pUserManagement->Enable_List(true);
-    if (pStoredFiles) pStoredFiles->Enable_Selection(true);
+    if (Sub<::UserManagement>()) Sub<::UserManagement>()->Enable_List(true);
+    if (Sub<::StoredFiles>()) Sub<::StoredFiles>()->Enable_Selection(true);
     return Handler_Result(sender, args);
 }
 
@@ -254,7 +240,7 @@ HRESULT MainPage::AlarmListScrollUp_Click(Element* sender, Routed_Event_Args* ar
         } else {
             s.row = 0;
         }
-        Scroll_To(pAlarmSettings, s.row);
+        Scroll_To(Sub<::AlarmSettings>(), s.row);
     }
     return Handler_Result(sender, args);
 }
@@ -271,19 +257,19 @@ HRESULT MainPage::AlarmListScrollDown_Click(Element* sender, Routed_Event_Args* 
                 ++s.row;
             }
         }
-        Scroll_To(pAlarmSettings, s.row);
+        Scroll_To(Sub<::AlarmSettings>(), s.row);
     }
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::AlarmListHelp_Click(Element* sender, Routed_Event_Args* args) {
-    if (pActiveAlarm && Visible(pActiveAlarm)) {
-        pActiveAlarm->Show_Help();
+    if (Sub<::ActiveAlarm>() && Visible(Sub<::ActiveAlarm>())) {
+        Sub<::ActiveAlarm>()->Show_Help();
         Show(BackToolbar, true);
         helpContext = 2;
     }
-    if (pAlarmSettings && Visible(pAlarmSettings)) {
-        pAlarmSettings->Show_Help();
+    if (Sub<::AlarmSettings>() && Visible(Sub<::AlarmSettings>())) {
+        Sub<::AlarmSettings>()->Show_Help();
         Show(BackToolbar, true);
         helpContext = 7;
     }
@@ -325,14 +311,10 @@ HRESULT MainPage::ShowAlarm_Click(Element* sender, Routed_Event_Args* args) {
     (void)Reset_Main_Page();
     Show(Home_Tool_Collapsed, false);
     Show(Home_Tool_Expanded, false);
-    Show(pGraph, false);
-    Show(pStatistics, false);
+    Show(Sub<::Graph>(), false);
+    Show(Sub<::Statistics>(), false);
     Show(AlarmSettingsToolbar, true);
-    if (!pAlarmSettings) pAlarmSettings = Create_Sub_Page<::AlarmSettings>();
-    if (pAlarmSettings) {
-        Open_Sub_Page(*this, pAlarmSettings);
-        Show(pAlarmSettings, true);
-    }
+    if (home_steps::Open_Page<::AlarmSettings>(*this)) Show(Sub<::AlarmSettings>(), true);
     if (!m_pAlarmCollection) m_pAlarmCollection = std::make_shared<Row_List<::AlarmSetting>>();
     for (std::size_t i = 0; i < noted && i < alarmEnabledTable.size(); ++i) {
         std::uint8_t enabled = 0;
@@ -349,47 +331,42 @@ HRESULT MainPage::ShowAlarm_Click(Element* sender, Routed_Event_Args* args) {
         (void)context->Initialize(L"", L"", L"", L"", L"", false, false, false, false, L"", L"", L"", L"");
         (void)context->SetCollection(m_pAlarmCollection->Get_Collection());
         m_pAlarmData = std::move(context);
-        if (pAlarmSettings) pAlarmSettings->Show_Rows(m_pAlarmData);
+        if (Sub<::AlarmSettings>()) Sub<::AlarmSettings>()->Show_Rows(m_pAlarmData);
     }
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::AlarmHistory_Click(Element* sender, Routed_Event_Args* args) {
-    Show(pActiveAlarm, false);
+    Show(Sub<::ActiveAlarm>(), false);
     Show(AlarmHistory, false);
     isAlarmHistoryOpen = 1;
-    if (!pAlarmHistory) {
-        pAlarmHistory = Create_Sub_Page<::AlarmHistory>();
-        // Made and added here; it is added again below only after Back took it out.
-    }
+    const auto& history = Open_Sub<::AlarmHistory>();
     // The history is read again from its file: the engine appends to it while the device runs,
     // and a list read at the log-in would miss every alarm since.
     Initialize_AlarmHistory();
-    if (pAlarmHistory) pAlarmHistory->Show_Rows(m_pAlarmHistoryContext);
-    if (pAlarmHistory && !homeContentChildren.Contains(*pAlarmHistory))
-        (void)homeContentChildren.Add(pAlarmHistory);
+    if (history) history->Show_Rows(m_pAlarmHistoryContext);
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::ActiveAlarmBack_Click(Element* sender, Routed_Event_Args* args) {
-    if (isAlarmHistoryOpen.load() != 0 && pAlarmHistory) {
-        if (pAlarmHistory->Is_Help_Shown()) {
-            pAlarmHistory->Close_Help(false);
+    if (isAlarmHistoryOpen.load() != 0 && Sub<::AlarmHistory>()) {
+        if (Sub<::AlarmHistory>()->Is_Help_Shown()) {
+            Sub<::AlarmHistory>()->Close_Help(false);
             for (const auto& button : {ActiveAlarmHelp, ActiveAlarmScrollDown, ActiveAlarmScrollUp})
                 Show(button, true);
         } else {
             Show(AlarmHistory, true);
-            Show(pActiveAlarm, true);
-            if (homeContentChildren.Contains(*pAlarmHistory)) (void)homeContentChildren.Remove(pAlarmHistory);
+            Show(Sub<::ActiveAlarm>(), true);
+            if (homeContentChildren.Contains(*Sub<::AlarmHistory>())) Close_Sub<::AlarmHistory>();
             isAlarmHistoryOpen = 0;
         }
-    } else if (pActiveAlarm && pActiveAlarm->Is_Help_Shown()) {
-        pActiveAlarm->Close_Help(false);
+    } else if (Sub<::ActiveAlarm>() && Sub<::ActiveAlarm>()->Is_Help_Shown()) {
+        Sub<::ActiveAlarm>()->Close_Help(false);
         for (const auto& button : {AlarmHistory, ActiveAlarmHelp, ActiveAlarmScrollDown, ActiveAlarmScrollUp})
             Show(button, true);
     } else {
-        if (pActiveAlarm && homeContentChildren.Contains(*pActiveAlarm))
-            (void)homeContentChildren.Remove(pActiveAlarm);
+        if (Sub<::ActiveAlarm>() && homeContentChildren.Contains(*Sub<::ActiveAlarm>()))
+            Close_Sub<::ActiveAlarm>();
         Show(ActiveAlarmToolbar, false);
     }
     (void)Reset_Main_Page();
@@ -397,10 +374,10 @@ HRESULT MainPage::ActiveAlarmBack_Click(Element* sender, Routed_Event_Args* args
 }
 
 HRESULT MainPage::ActiveAlarmHelp_Click(Element* sender, Routed_Event_Args* args) {
-    if (isAlarmHistoryOpen.load() != 0 && pAlarmHistory) {
-        pAlarmHistory->Show_Help();
-    } else if (pActiveAlarm) {
-        pActiveAlarm->Show_Help();
+    if (isAlarmHistoryOpen.load() != 0 && Sub<::AlarmHistory>()) {
+        Sub<::AlarmHistory>()->Show_Help();
+    } else if (Sub<::ActiveAlarm>()) {
+        Sub<::ActiveAlarm>()->Show_Help();
     }
     for (const auto& button : {AlarmHistory, ActiveAlarmHelp, ActiveAlarmScrollDown, ActiveAlarmScrollUp})
         Show(button, false);
@@ -438,13 +415,13 @@ void MainPage::Open_Active_Alarm_Page() {
                               source->Get_Text(L"AlarmStatus"));
         (*shown)->Append(std::move(row));
     }
-    Open_Sub_Page(*this, pActiveAlarm);
-    Show(pActiveAlarm, true);
+    (void)home_steps::Open_Page<::ActiveAlarm>(*this);
+    Show(Sub<::ActiveAlarm>(), true);
     auto context = std::make_shared<::AlarmSetting>();
     (void)context->InitializeProperties();
     (void)context->Set_Value(L"AlarmShowList",
                              std::static_pointer_cast<Observable_Collection_Base>(shown->Get_Collection()));
-    if (pActiveAlarm) pActiveAlarm->Show_Rows(context);
+    if (Sub<::ActiveAlarm>()) Sub<::ActiveAlarm>()->Show_Rows(context);
     Show(ActiveAlarmToolbar, true);
     for (const auto& button : {AlarmHistory, ActiveAlarmHelp}) Show(button, true);
 }

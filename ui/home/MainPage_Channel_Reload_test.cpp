@@ -87,7 +87,7 @@ TEST_F(Home_Channel_Change, AGraphRangeSetByAnotherProgramReachesTheCurveAndTheA
     oven.Channel_Group[0] = 1;
     ASSERT_EQ(other_.Channel_Settings_Set(oven), 0);
     ASSERT_TRUE(Eventually([&] { return page->displayedChannelCount.load() == 1; }));
-    const Graph* graph = page->pGraph.get();
+    const Graph* graph = page->Sub<::Graph>().get();
     ASSERT_TRUE(graph);
     const std::wstring unit = page->Get_Channel_Row(0)->Get_Text(L"EngUnits");
     EXPECT_NE(graph->GraphY1->Get_Text(), L"");

@@ -253,8 +253,8 @@ int MainPage::getNextChannelIndex(int input_type, bool pair) {
         channel_slots::Next_Channel_Index(*channelSlotUsed, modelNumber.load(), input_type, pair);
     if (found.message_id != 0 || !found.fixed_text.empty())
         (void)Show_Info_Message(Message_Of(found.message_id, found.fixed_text));
-    if (found.select_first_entry && pAddChannel_InputSetup)
-        pAddChannel_InputSetup->Select_First_Number(false);
+    if (found.select_first_entry && Sub<::AddChannel_InputSetup>())
+        Sub<::AddChannel_InputSetup>()->Select_First_Number(false);
     return found.index;
 }
 
@@ -262,7 +262,8 @@ int MainPage::getNextVirtualChannelIndex() {
     if (!virtualSlotUsed) return -1;
     const auto found = channel_slots::Next_Virtual_Index(*virtualSlotUsed);
     if (found.message_id != 0) (void)Show_Info_Message(Message_Of(found.message_id, found.fixed_text));
-    if (found.select_first_entry && pAddChannel_InputSetup) pAddChannel_InputSetup->Select_First_Number(true);
+    if (found.select_first_entry && Sub<::AddChannel_InputSetup>())
+        Sub<::AddChannel_InputSetup>()->Select_First_Number(true);
     return found.index;
 }
 
@@ -270,7 +271,7 @@ namespace {
 
 channel_slots::Channel_Entries Gather_Entries(const MainPage& page) {
     channel_slots::Channel_Entries e;
-    const auto& setup = page.pAddChannel_InputSetup;
+    const auto& setup = page.Sub<::AddChannel_InputSetup>();
     e.page_exists = setup != nullptr;
     if (!setup) return e;
     e.name = setup->ChannelName ? setup->ChannelName->Get_Text() : std::wstring{};

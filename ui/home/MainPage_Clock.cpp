@@ -167,7 +167,7 @@ int MainPage::Update_Countdowns() {
 }
 
 int MainPage::Advance_Slide_Show() {
-    if (isSlideShowOn.load() != 1 || graphViewActive.load() != 1 || pReviewMode) return 0;
+    if (isSlideShowOn.load() != 1 || graphViewActive.load() != 1 || Sub<::ReviewMode>()) return 0;
     if (++slideShowCounter != slideShowTicks.load()) return 0;
     slideShowCounter = 0;
     const int group = (currentGroup.load() + 1) % 4;

@@ -13,8 +13,8 @@
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
 
+using home_steps::Among;
 using home_steps::Collapse;
-using home_steps::Remove;
 using home_steps::Show;
 using home_steps::Visible;
 using platform::xaml::Color;
@@ -88,49 +88,45 @@ void MainPage::Show_Connection_State(std::uint8_t connection) {
 }
 
 void MainPage::Close_Open_Sub_Pages() {
-    if (pTriggerSettings && homeContentChildren.Contains(*pTriggerSettings)) {
-        Remove(homeContentChildren, pTriggerSettings);
+    if (Sub<::TriggerSettings>() && homeContentChildren.Contains(*Sub<::TriggerSettings>())) {
+        Close_Sub<::TriggerSettings>();
         Collapse(SaveApplyCancelToolbar);
         Collapse(Apply);
-        pTriggerSettings.reset();
+        Release_Sub<::TriggerSettings>();
     }
     if (Visible(UserToolbar)) {
         Collapse(UserToolbar);
-        Remove(homeContentChildren, pUserManagement);
-        pUserManagement.reset();
+        Close_Sub<::UserManagement>();
+        Release_Sub<::UserManagement>();
         Collapse(DeviceSettingsToolbar);
     }
     if (Visible(ThresholdListToolbar)) {
         Collapse(ThresholdListToolbar);
-        Remove(homeContentChildren, pTS_ThresholdList);
-        Collapse(pTriggerSettings);
+        Close_Sub<::TriggerSettings_ThresholdList>();
+        Collapse(Sub<::TriggerSettings>());
         Collapse(SaveApplyCancelToolbar);
         Collapse(Apply);
         Collapse(Save);
     }
     if (Visible(AddChannelToolBar)) {
         Collapse(AddChannelToolBar);
-        const auto close = [this](auto& page) {
-            if (page && homeContentChildren.Contains(*page)) {
-                Remove(homeContentChildren, page);
-                page.reset();
-            }
-        };
-        close(pAddChannel_InputSetup);
-        close(pAddChannel_DataRange);
+        if (Among(homeContentChildren, Sub<::AddChannel_InputSetup>()))
+            Release_Sub<::AddChannel_InputSetup>();
+        if (Among(homeContentChildren, Sub<::AddChannel_DataRange>())) Release_Sub<::AddChannel_DataRange>();
     }
     if (Visible(ChannelListToolbar)) (void)ChannelListBack_Click(nullptr, nullptr);
     if (Visible(DeviceSettingsToolbar)) {
-        if (pDS_Language && homeContentChildren.Contains(*pDS_Language)) {
-            Remove(homeContentChildren, pDS_Language);
-            pDS_Language.reset();
+        if (Sub<::DeviceSettings_Language>() &&
+            homeContentChildren.Contains(*Sub<::DeviceSettings_Language>())) {
+            Close_Sub<::DeviceSettings_Language>();
+            Release_Sub<::DeviceSettings_Language>();
         }
         Collapse(DeviceSettingsToolbar);
     }
     if (Visible(AlarmSettingsToolbar)) {
-        Remove(homeContentChildren, pAlarmSettings);
+        Close_Sub<::AlarmSettings>();
         Collapse(AlarmSettingsToolbar);
-        pAlarmSettings.reset();
+        Release_Sub<::AlarmSettings>();
     }
     if (Visible(AnnotateToolbar)) (void)CancelAnnotate_Click(nullptr, nullptr);
     if (Visible(SaveApplyCancelToolbar)) {
@@ -141,17 +137,17 @@ void MainPage::Close_Open_Sub_Pages() {
     // memory given back, the stored files shown again to be closed next.
     if (Visible(ReviewModeToolbar)) (void)ReviewBack_Click(nullptr, nullptr);
     if (Visible(StoredFilesToolbar)) {
-        if (pStoredFiles) pStoredFiles->Close_Rename();
+        if (Sub<::StoredFiles>()) Sub<::StoredFiles>()->Close_Rename();
         if (Review) Review->Set_Is_Enabled(false);
-        if (pStoredFiles && homeContentChildren.Contains(*pStoredFiles)) {
-            Remove(homeContentChildren, pStoredFiles);
+        if (Sub<::StoredFiles>() && homeContentChildren.Contains(*Sub<::StoredFiles>())) {
+            Close_Sub<::StoredFiles>();
             m_pStoredFileCollection.reset();
             m_pScreenCaptureCollection.reset();
             m_pStoredFileContext.reset();
             storedFolderOpen = 0;
             if (Review) Review->Set_Content(L"Open");
             Collapse(StoredFilesToolbar);
-            pStoredFiles.reset();
+            Release_Sub<::StoredFiles>();
         }
     }
     if (ChangePassword) ChangePassword->Set_Is_Enabled(true);
@@ -203,9 +199,9 @@ int MainPage::Set_Log_Mode(int mode) {
 }
 
 void MainPage::Enable_Settings_Controls(bool enable) {
-    if (pDS_Diagnostic) {
-        pDS_Diagnostic->Enable_Run(enable);
-        pDS_Diagnostic->Enable_Report(enable);
+    if (Sub<::DeviceSettings_Diagnostic>()) {
+        Sub<::DeviceSettings_Diagnostic>()->Enable_Run(enable);
+        Sub<::DeviceSettings_Diagnostic>()->Enable_Report(enable);
     }
     for (const auto& element : std::initializer_list<std::shared_ptr<Element>>{
              DeviceSettings_Help, DeviceSettings_UserManagement, DeviceSettings_Communication,

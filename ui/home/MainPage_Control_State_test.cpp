@@ -59,11 +59,11 @@ protected:
     void Open_Device_Settings() {
         ASSERT_TRUE(driver->Click(L"Home_Settings"));
         ASSERT_TRUE(driver->Click(L"DeviceSetting"));
-        ASSERT_TRUE(page->pDS_Language);
+        ASSERT_TRUE(page->Sub<::DeviceSettings_Language>());
     }
 
     int Selected(std::wstring_view name) const {
-        const auto list = Test_Driver(page->pDS_Language).Find_As<Items_Control>(name);
+        const auto list = Test_Driver(page->Sub<::DeviceSettings_Language>()).Find_As<Items_Control>(name);
         return list ? list->Get_Selected_Index() : -2;
     }
 };
@@ -88,7 +88,7 @@ TEST_F(Home_Control_State, TheLanguagePageShowsTheDevicesLanguageAndClockToAUser
         EXPECT_EQ(Selected(L"Language"), c.language);
         EXPECT_FALSE(Shown(page->SaveApplyCancelToolbar)) << "no restart is asked for";
         EXPECT_EQ(page->saveApplyContext.load(), -1);
-        EXPECT_FALSE(Shown(page->pDS_Language->Find_Name(L"Restart_Warning")));
+        EXPECT_FALSE(Shown(page->Sub<::DeviceSettings_Language>()->Find_Name(L"Restart_Warning")));
         EXPECT_EQ(Selected(L"Day"), after.wDay - 1);
         EXPECT_EQ(Selected(L"Month"), after.wMonth - 1);
         EXPECT_EQ(Selected(L"Year"), 0) << "this year";
@@ -100,7 +100,8 @@ TEST_F(Home_Control_State, TheLanguagePageShowsTheDevicesLanguageAndClockToAUser
         EXPECT_TRUE(minute == before.wMinute || minute == after.wMinute) << minute;
 
         // One field changed and saved: the clock keeps today's date.
-        ASSERT_TRUE(Test_Driver(page->pDS_Language).Select(L"Time_Minute", (minute + 30) % 60));
+        ASSERT_TRUE(
+            Test_Driver(page->Sub<::DeviceSettings_Language>()).Select(L"Time_Minute", (minute + 30) % 60));
         ASSERT_TRUE(driver->Click(L"DeviceSettings_Save"));
         const platform::System_Time saved = platform::Get_Local_Time();
         EXPECT_EQ(saved.wYear, after.wYear);
@@ -124,7 +125,8 @@ TEST_F(Home_Control_State, ChangePasswordOverTheDeviceSettingsShowsItsFormAndCha
     ASSERT_TRUE(driver->Click(L"ChangePassword"));
     EXPECT_TRUE(Shown(page->SubmitCancelToolbar));
     EXPECT_FALSE(Shown(page->DeviceSettingsToolbar));
-    EXPECT_FALSE(page->pDS_Language && page->pDS_Language->Is_Effectively_Visible())
+    EXPECT_FALSE(page->Sub<::DeviceSettings_Language>() &&
+                 page->Sub<::DeviceSettings_Language>()->Is_Effectively_Visible())
         << "the language page is gone";
     ASSERT_TRUE(driver->Type(L"OldPassword", L"pass1"));
     ASSERT_TRUE(driver->Type(L"NewChangePassword", L"pass2"));
@@ -145,8 +147,8 @@ TEST_F(Home_Control_State, TheStorageIconFollowsTheMediumTheDataSessionIsSavedWi
     for (const Case& c : {Case{2, L"InternalMemory1"}, Case{1, L"SDMemory1"}, Case{2, L"InternalMemory1"}}) {
         ASSERT_TRUE(driver->Click(L"Home_Settings"));
         ASSERT_TRUE(driver->Click(L"DataSessionSetting"));
-        ASSERT_TRUE(page->pDataSessionSettings);
-        ASSERT_TRUE(Test_Driver(page->pDataSessionSettings).Select(L"FileLocation", c.medium));
+        ASSERT_TRUE(page->Sub<::DataSessionSettings>());
+        ASSERT_TRUE(Test_Driver(page->Sub<::DataSessionSettings>()).Select(L"FileLocation", c.medium));
         ASSERT_TRUE(driver->Click(L"Save"));
         EXPECT_EQ(driver->State(L"Memory"), c.state) << c.medium;
     }

@@ -291,7 +291,7 @@ void Show_Channels_Left(MainPage& page, std::size_t c, bool deleted) {
         platform::Sleep(Tiles_Settle_Ms);
         (void)page.Update_Channel_Tiles();
     }
-    if (page.pChannelList) page.pChannelList->Enable_List(true);
+    if (page.Sub<::ChannelList>()) page.Sub<::ChannelList>()->Enable_List(true);
     if (c < Home_Rows_Scrolled) {
         Show(page.Home_ScrollUp, false);
         Show(page.Home_ScrollDown, false);
@@ -308,13 +308,13 @@ HRESULT MainPage::Delete_Click(Element* sender, Routed_Event_Args* args) {
         case Delete_Thresholds: Delete_Checked_Thresholds(); break;
         case Delete_Users:
             Delete_Checked_Users();
-            if (pUserManagement) pUserManagement->Enable_List(true);
+            if (Sub<::UserManagement>()) Sub<::UserManagement>()->Enable_List(true);
             break;
         case Delete_Alarms: Delete_Checked_Alarm_Rows(); break;
         case Delete_User_Files:
-            if (pUserManagement) {
+            if (Sub<::UserManagement>()) {
                 Delete_Checked_User_Files();
-                pUserManagement->Enable_List(true);
+                Sub<::UserManagement>()->Enable_List(true);
             }
             break;
         case Delete_Stored_Files: Delete_Checked_Stored_Files(); break;
@@ -326,7 +326,7 @@ HRESULT MainPage::Delete_Click(Element* sender, Routed_Event_Args* args) {
 }
 
 void MainPage::Delete_Checked_Channels() {
-    if (!pChannelList || !m_pChannelCollection) return;
+    if (!Sub<::ChannelList>() || !m_pChannelCollection) return;
     auto& rows = **m_pChannelCollection;
     const std::size_t n = rows.Size();
     Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
@@ -363,12 +363,12 @@ void MainPage::Delete_Checked_Channels() {
 
 void MainPage::Delete_Checked_Alarm_Rows() {
     const auto enable_lists = [this] {
-        if (pAlarmSettings) pAlarmSettings->Enable_List(true);
-        if (pAlarmHistory) pAlarmHistory->Enable_List(true);
-        if (pAddAlarm) pAddAlarm->Enable_Channel_List(true);
-        if (pActiveAlarm) pActiveAlarm->Enable_List(true);
+        if (Sub<::AlarmSettings>()) Sub<::AlarmSettings>()->Enable_List(true);
+        if (Sub<::AlarmHistory>()) Sub<::AlarmHistory>()->Enable_List(true);
+        if (Sub<::AddAlarm>()) Sub<::AddAlarm>()->Enable_Channel_List(true);
+        if (Sub<::ActiveAlarm>()) Sub<::ActiveAlarm>()->Enable_List(true);
     };
-    if (!pAlarmSettings || !m_pAlarmCollection) {
+    if (!Sub<::AlarmSettings>() || !m_pAlarmCollection) {
         enable_lists();
         return;
     }
@@ -411,7 +411,7 @@ void MainPage::Delete_Checked_Thresholds() {
     const bool start = isStartThresholdList.load() == 1;
     auto& collection = start ? m_pStartThresholdCollection : m_pStopThresholdCollection;
     auto& context = start ? m_pStartThresholdContext : m_pStopThresholdContext;
-    const auto page = pTS_ThresholdList;
+    const auto page = Sub<::TriggerSettings_ThresholdList>();
     if (page && collection) {
         auto& rows = **collection;
         // Positions in the library's list as the rows show it, taken before any row goes.

@@ -42,11 +42,11 @@ protected:
     Routed_Event_Args args;
 
     void TearDown() override {
-        page->pChannelList.reset();
-        page->pAlarmSettings.reset();
-        page->pTriggerSettings.reset();
-        page->pTS_ThresholdList.reset();
-        page->pUserManagement.reset();
+        page->Release_Sub<::ChannelList>();
+        page->Release_Sub<::AlarmSettings>();
+        page->Release_Sub<::TriggerSettings>();
+        page->Release_Sub<::TriggerSettings_ThresholdList>();
+        page->Release_Sub<::UserManagement>();
         Threshold::Set_Checked_Count(0);
         home_test::Logged_In_Home_Page::TearDown();
     }
@@ -129,7 +129,7 @@ protected:
     // The channel list's Delete asks the question; the question's Delete answers it.
     void Delete_Checked_Channels(const std::vector<std::size_t>& checked) {
         (void)page->Home_ChannelList_Click(page->Home_ChannelList.get(), &args);
-        ASSERT_TRUE(page->pChannelList);
+        ASSERT_TRUE(page->Sub<::ChannelList>());
         for (std::size_t row : checked) {
             ASSERT_EQ((*page->m_pChannelCollection)->Get(row)->Set_Value(L"Selected", true), S_OK);
         }
@@ -179,8 +179,8 @@ TEST_P(Channel_Delete, TakesExactlyTheCheckedRowsWithTheirAlarmsAndSlots) {
     // The question is closed and the list usable again.
     EXPECT_EQ(page->deleteContext.load(), -1);
     EXPECT_FALSE(Shown(page->DeleteCancelToolbar));
-    EXPECT_TRUE(page->pChannelList->Find_Name(L"Channels")->Get_Is_Enabled());
-    EXPECT_TRUE(page->pChannelList->Find_Name(L"SelectAllChannels")->Get_Is_Enabled());
+    EXPECT_TRUE(page->Sub<::ChannelList>()->Find_Name(L"Channels")->Get_Is_Enabled());
+    EXPECT_TRUE(page->Sub<::ChannelList>()->Find_Name(L"SelectAllChannels")->Get_Is_Enabled());
     // The alarm indications start afresh.
     for (const auto& output : page->alarmIdicationTable) {
         EXPECT_TRUE(std::all_of(output.begin(), output.end(), [](int v) { return v == -1; }));
@@ -260,7 +260,7 @@ TEST_F(Delete_Question, EveryChannelGoneStopsTheSlideShowAndClearsTheCounters) {
 TEST_F(Delete_Question, AlarmsCheckedInTheAlarmListGoAndNothingCheckedKeepsThemAll) {
     ASSERT_NO_FATAL_FAILURE(Store_Channels_And_Alarms());
     ASSERT_EQ(page->ShowAlarm_Click(page->ShowAlarm.get(), &args), platform::xaml::E_NOTIMPL);
-    ASSERT_TRUE(page->pAlarmSettings);
+    ASSERT_TRUE(page->Sub<::AlarmSettings>());
 
     // The question answered with no row checked: an empty list would have meant every alarm. The
     // button is offered only for checked rows; its handler asks all the same.
@@ -272,13 +272,13 @@ TEST_F(Delete_Question, AlarmsCheckedInTheAlarmListGoAndNothingCheckedKeepsThemA
         ASSERT_EQ((*page->m_pAlarmCollection)->Get(row)->Set_Value(L"AlarmSelected", true), S_OK);
     }
     ASSERT_NO_FATAL_FAILURE(Press(L"DeleteAlarm", Slot_Alarm_Select));
-    EXPECT_FALSE(page->pAlarmSettings->Find_Name(L"Alarms")->Get_Is_Enabled());
+    EXPECT_FALSE(page->Sub<::AlarmSettings>()->Find_Name(L"Alarms")->Get_Is_Enabled());
     ASSERT_TRUE(Driver().Click(L"Delete"));
     EXPECT_EQ(Alarm_Channels(), (std::vector<int>{1, 16, -1}));
     ASSERT_EQ((*page->m_pAlarmCollection)->Size(), 3u);
     EXPECT_EQ((*page->m_pAlarmCollection)->Get_Bag(0)->Get_Text(L"ChannelName"), L"Beam1");
     EXPECT_EQ(::AlarmSetting::Get_Checked_Count(), 0);
-    EXPECT_TRUE(page->pAlarmSettings->Find_Name(L"Alarms")->Get_Is_Enabled());
+    EXPECT_TRUE(page->Sub<::AlarmSettings>()->Find_Name(L"Alarms")->Get_Is_Enabled());
     EXPECT_EQ(Stored_Names().size(), 5u) << "the channels stay";
     EXPECT_FALSE(Shown(page->DeleteCancelToolbar));
     EXPECT_EQ(page->deleteContext.load(), -1);
@@ -301,11 +301,12 @@ TEST_F(Delete_Question, CheckedStartThresholdsGoByTheirPlaceInTheList) {
         return numbers;
     };
     ASSERT_EQ(stored(), (std::vector<int>{0, 1, 16}));
-    page->pTriggerSettings = page->Create_Sub_Page<::TriggerSettings>();
-    ASSERT_TRUE(page->pTriggerSettings);
-    ASSERT_TRUE(page->pTriggerSettings->Find<ComboBox>(L"StartTriggerType")->Set_Selected_Index(5));
-    ASSERT_TRUE(Test_Driver(page->pTriggerSettings).Click(L"StartThreshold"));
-    ASSERT_TRUE(page->pTS_ThresholdList);
+    page->Release_Sub<::TriggerSettings>();
+    (void)page->Open_Sub<::TriggerSettings>();
+    ASSERT_TRUE(page->Sub<::TriggerSettings>());
+    ASSERT_TRUE(page->Sub<::TriggerSettings>()->Find<ComboBox>(L"StartTriggerType")->Set_Selected_Index(5));
+    ASSERT_TRUE(Test_Driver(page->Sub<::TriggerSettings>()).Click(L"StartThreshold"));
+    ASSERT_TRUE(page->Sub<::TriggerSettings_ThresholdList>());
     ASSERT_EQ((*page->m_pStartThresholdCollection)->Size(), 3u);
 
     for (std::size_t row : {0u, 2u}) {
@@ -317,7 +318,7 @@ TEST_F(Delete_Question, CheckedStartThresholdsGoByTheirPlaceInTheList) {
     EXPECT_EQ(stored(), (std::vector<int>{1}));
     ASSERT_EQ((*page->m_pStartThresholdCollection)->Size(), 1u);
     EXPECT_EQ(Threshold::Get_Checked_Count(true), 0);
-    EXPECT_TRUE(page->pTS_ThresholdList->Find_Name(L"ThresholdList")->Get_Is_Enabled());
+    EXPECT_TRUE(page->Sub<::TriggerSettings_ThresholdList>()->Find_Name(L"ThresholdList")->Get_Is_Enabled());
 
     // The last row checked is every row: the list goes, and Delete with it.
     ASSERT_EQ((*page->m_pStartThresholdCollection)->Get(0)->Set_Value(L"ThresholdSelected", true), S_OK);
@@ -342,9 +343,10 @@ TEST_F(Delete_Question, CheckedUsersAndThenTheFilesOfACheckedUserGo) {
     (*page->m_pUserCollection)->Clear();
     ASSERT_EQ(page->Add_User_Rows(mapper->Initialize_User()), 0);
     page->Status_Login->Set_Content(L"kavri");
-    page->pUserManagement = page->Create_Sub_Page<::UserManagement>();
-    ASSERT_TRUE(page->pUserManagement);
-    const auto list = page->pUserManagement->Find<Items_Control>(L"UserList");
+    page->Release_Sub<::UserManagement>();
+    (void)page->Open_Sub<::UserManagement>();
+    ASSERT_TRUE(page->Sub<::UserManagement>());
+    const auto list = page->Sub<::UserManagement>()->Find<Items_Control>(L"UserList");
     list->Set_Data_Context(page->m_pUserContext);
     page->UserToolbar->Set_Visibility(Visibility::Visible);
     const auto names = [this] {

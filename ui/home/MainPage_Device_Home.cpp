@@ -12,8 +12,8 @@
 #include "ui/review/TrendChart.h"
 
 bool MainPage::Is_Data_Session_Shown() const {
-    return pDataSessionSettings ? home_steps::Visible(pDataSessionSettings)
-                                : home_steps::Visible(pReviewMode);
+    return Sub<::DataSessionSettings>() ? home_steps::Visible(Sub<::DataSessionSettings>())
+                                        : home_steps::Visible(Sub<::ReviewMode>());
 }
 
 void MainPage::Show_Busy(const std::wstring& text) {
@@ -70,8 +70,8 @@ void MainPage::Clock_Changed() {
     // The live graph's labels and its filling chart were laid out on the old clock: the labels
     // are rebuilt at the next live update and the chart starts filling again from now.
     Request_Time_Axis_Refresh();
-    if (pGraph && pGraph->Chart() != nullptr) {
-        (void)pGraph->Chart()->calculateSamples(true);
+    if (Sub<::Graph>() && Sub<::Graph>()->Chart() != nullptr) {
+        (void)Sub<::Graph>()->Chart()->calculateSamples(true);
         Chart_Laid_Out();
     }
 }
@@ -80,7 +80,7 @@ void MainPage::Apply_Theme(int theme) {
     const std::wstring_view state = theme == 1 ? L"White" : L"Black";
     themeColour = theme;
     Set_Button_Brush_Theme(theme);
-    for (const auto& held : Pages_Of(pGraph, pStatistics)) {
+    for (const auto& held : Pages_Of(Sub<::Graph>(), Sub<::Statistics>())) {
         if (held) (void)held->Go_To_State(state);
     }
     (void)Go_To_State(state);
@@ -97,8 +97,8 @@ void MainPage::Apply_Theme(int theme) {
 }
 
 void MainPage::Set_Grid_Brush(const std::shared_ptr<platform::xaml::Solid_Color_Brush>& brush) {
-    if (!pGraph || !pGraph->graphGrid) return;
-    for (const auto& child : pGraph->graphGrid->Visual_Children()) {
+    if (!Sub<::Graph>() || !Sub<::Graph>()->graphGrid) return;
+    for (const auto& child : Sub<::Graph>()->graphGrid->Visual_Children()) {
         if (const auto line = std::dynamic_pointer_cast<platform::xaml::Rectangle>(child))
             line->Set_Stroke(brush);
     }

@@ -142,7 +142,7 @@ void Enable_Buttons(std::initializer_list<std::shared_ptr<Element>> on,
 
 void Channel_Selection_Changed(MainPage& page) {
     const int n = InputChannel::Get_Checked_Count();
-    const auto& list = page.pChannelList;
+    const auto& list = page.Sub<::ChannelList>();
     if (list && InputChannel::Get_Selection_Changed() && InputChannel::Get_Last_Selected_Value() == 0) {
         list->Check_Select_All(false);
         InputChannel::Set_Selection_Changed(false);
@@ -155,7 +155,7 @@ void Channel_Selection_Changed(MainPage& page) {
 
 void User_Selection_Changed(MainPage& page) {
     const int n = UserData::Get_Checked_Count();
-    ::UserManagement* users = page.pUserManagement.get();
+    ::UserManagement* users = page.Sub<::UserManagement>().get();
     if (users != nullptr && UserData::Get_Selection_Changed() && UserData::Get_Selection_Flag() == 0) {
         users->Check_Select_All(false);
         UserData::Set_Selection_Changed(false);
@@ -173,7 +173,7 @@ void User_Selection_Changed(MainPage& page) {
                        {page.User_Add, page.User_ChangePassword});
     }
     // The built-in administrator can be neither deleted nor given a password here.
-    if (page.pUserManagement && page.m_pUserCollection) {
+    if (page.Sub<::UserManagement>() && page.m_pUserCollection) {
         for (std::size_t i = 0; i < (*page.m_pUserCollection)->Size(); ++i) {
             const auto row = (*page.m_pUserCollection)->Get(i);
             if (!row || row->Get_Text(L"UserName") != L"kavri") continue;
@@ -186,7 +186,7 @@ void User_Selection_Changed(MainPage& page) {
 
 void Alarm_Selection_Changed(MainPage& page) {
     const int n = ::AlarmSetting::Get_Checked_Count();
-    const auto& list = page.pAlarmSettings;
+    const auto& list = page.Sub<::AlarmSettings>();
     if (list && ::AlarmSetting::Get_Selection_Changed() && ::AlarmSetting::Get_Last_Selected_Value() == 0) {
         list->Check_Select_All(false);
         ::AlarmSetting::Set_Selection_Changed(false);
@@ -222,12 +222,12 @@ void Alarm_Selection_Changed(MainPage& page) {
 void Threshold_Selection_Changed(MainPage& page) {
     const bool start = page.isStartThresholdList.load() == 1;
     const int n = Threshold::Get_Checked_Count(start);
-    if (page.pTS_ThresholdList) {
+    if (page.Sub<::TriggerSettings_ThresholdList>()) {
         const auto& rows = start ? page.m_pStartThresholdCollection : page.m_pStopThresholdCollection;
         // Checked exactly while every row of the list shown is.
-        page.pTS_ThresholdList->Check_Select_All(n != 0 && n == Row_Count(rows));
+        page.Sub<::TriggerSettings_ThresholdList>()->Check_Select_All(n != 0 && n == Row_Count(rows));
     }
-    const int shown = page.pTS_ThresholdList ? n : 0;
+    const int shown = page.Sub<::TriggerSettings_ThresholdList>() ? n : 0;
     if (shown == 0) {
         Enable_Buttons({page.AddTrigger}, {page.DeleteTrigger, page.EditTrigger});
     } else if (shown == 1) {
@@ -239,7 +239,7 @@ void Threshold_Selection_Changed(MainPage& page) {
 
 void Stored_File_Selection_Changed(MainPage& page) {
     const int n = StoredFileModel::Get_Checked_Count();
-    const auto& files = page.pStoredFiles;
+    const auto& files = page.Sub<::StoredFiles>();
     if (files && StoredFileModel::Get_Selection_Changed() && StoredFileModel::Get_Last_Check_State() == 0) {
         files->Set_All_Checked(false);
         StoredFileModel::Set_Selection_Changed(false);
@@ -272,7 +272,7 @@ void Restore_Review_Choice(ReviewDispCh_Model& row, bool selected) {
 // The first review channel row that refused a change, served with its own message: a fifth
 // channel, or the removal of the last one. Nothing while the review channel list is not open.
 void Serve_Review_Channel_Refusal(MainPage& page) {
-    if (!page.pReviewModeDispCh) return;
+    if (!page.Sub<::ReviewModeDispCh>()) return;
     const auto& rows = ReviewMode_ReadFile::Channel_List().m_pReviewChannelCollection;
     if (!rows) return;
     for (std::size_t i = 0; i < rows->Size(); ++i) {
@@ -292,7 +292,8 @@ void Serve_Review_Channel_Refusal(MainPage& page) {
 }
 
 void Refresh_All_User_Buttons(MainPage& page) {
-    if (page.pUserManagement) page.Refresh_User_Buttons(page.pUserManagement->Get_Select_All_State() != 0);
+    if (page.Sub<::UserManagement>())
+        page.Refresh_User_Buttons(page.Sub<::UserManagement>()->Get_Select_All_State() != 0);
 }
 
 void Show_Loading(MainPage& page) {
@@ -536,7 +537,7 @@ void MainPage::Take_Wifi_Requests() {
         // The page's elements belong to the UI thread, so the request is handed over there.
         On_Ui_Thread([credentials](MainPage& page) mutable {
             page.Communication_Load_Parameters();
-            Remote_Wifi_Target* target = page.pDS_Communication.get();
+            Remote_Wifi_Target* target = page.Sub<::DeviceSettings_Communication>().get();
             if (target != nullptr && target->Connect_Remote_WiFi(credentials) == 0) {
                 if (page.hWifiStatQueue) {
                     (void)Message_Queue_Manager::get_Instance()->Write_Byte(page.hWifiStatQueue,
@@ -551,9 +552,10 @@ void MainPage::Take_Wifi_Requests() {
 }
 
 void MainPage::Close_Communication_Page() {
-    if (pDS_Communication && homeContentChildren.Contains(*pDS_Communication)) {
-        (void)homeContentChildren.Remove(pDS_Communication);
-        pDS_Communication.reset();
+    if (Sub<::DeviceSettings_Communication>() &&
+        homeContentChildren.Contains(*Sub<::DeviceSettings_Communication>())) {
+        Close_Sub<::DeviceSettings_Communication>();
+        Release_Sub<::DeviceSettings_Communication>();
     }
 }
 
@@ -583,7 +585,7 @@ void MainPage::Selection_Refresh(int slot) {
 }
 
 void MainPage::Firmware_Upgrade_Result(std::int32_t status) {
-    if (!pDS_About) {
+    if (!Sub<::DeviceSettings_About>()) {
         if (status == 0) return;
         if (LoginScreen) LoginScreen->Set_Visibility(Visibility::Collapsed);
         if (popupMessageWindow) popupMessageWindow->Set_Visibility(Visibility::Visible);
@@ -611,7 +613,7 @@ void MainPage::Firmware_Upgrade_Result(std::int32_t status) {
     text += L"Please review the error message and try again.";
     // Nothing runs any more: no stage claims to be under way, and the status bar, which the
     // upgrade view held still for the run, is the operator's again without leaving the page.
-    pDS_About->Show_Upgrade_Failure(text);
+    Sub<::DeviceSettings_About>()->Show_Upgrade_Failure(text);
     Set_Enabled(Upgrade, true);
     if (CancelUpgrade) CancelUpgrade->Set_Visibility(Visibility::Visible);
     for (const std::shared_ptr<Element>& element :
@@ -625,7 +627,7 @@ void MainPage::Upgrade_Progress() {
     // after the run has ended must not put the page back on a stage.
     if (Upgrade && Upgrade->Get_Is_Enabled()) return;
     const int progress = upgradeProgress.load();
-    if (pDS_About) {
+    if (Sub<::DeviceSettings_About>()) {
         const wchar_t* stage = nullptr;
         for (const Upgrade_Stage& row : Upgrade_Stages) {
             if (progress >= 0 && progress >= row.from) {
@@ -633,7 +635,7 @@ void MainPage::Upgrade_Progress() {
                 break;
             }
         }
-        pDS_About->Show_Upgrade_Progress(progress, stage);
+        Sub<::DeviceSettings_About>()->Show_Upgrade_Progress(progress, stage);
     }
     // The boot launcher sends steps, not percentages: the page counts them.
     if (progress < 30) {

@@ -202,18 +202,18 @@ TEST_F(Home_Events, TheHomeKeyClosesWhatIsOpenUnlessTheSelfTestRuns) {
     Log_In();
     Channel_Rows_Read_In();
     (*page->m_pChannelCollection)->Append(std::make_shared<InputChannel>());
-    page->pChannelList = Open<::ChannelList>(page->ChannelListToolbar);
+    (void)Open<::ChannelList>(page->ChannelListToolbar);
 
     page->Diagnostics_Started();
     Idle_Ticks(500.0F);
     page->Handle_Home_Event(Slot_Home_Button);
-    EXPECT_TRUE(page->pChannelList);
+    EXPECT_TRUE(page->Sub<::ChannelList>());
     EXPECT_TRUE(Shown(page->ChannelListToolbar));
     EXPECT_EQ(page->idleTicks.load(), 500.0F);
 
     page->Diagnostics_Ended();
     page->Handle_Home_Event(Slot_Home_Button);
-    EXPECT_FALSE(page->pChannelList);
+    EXPECT_FALSE(page->Sub<::ChannelList>());
     EXPECT_FALSE(Shown(page->ChannelListToolbar));
     EXPECT_EQ(page->idleTicks.load(), 0.0F);
     // The Home key keeps the user's rows.
@@ -257,8 +257,8 @@ TEST_F(Home_Events, AStoredUpgradeResultIsShownInPlaceOfTheLogInScreen) {
 }
 
 TEST_F(Home_Events, AFailedUpgradeFromTheAboutPageNamesItsCauseAndOffersTheUpgradeAgain) {
-    page->pDS_About = Open<::DeviceSettings_About>(page->UpgradeToolbar);
-    ASSERT_TRUE(page->pDS_About);
+    (void)Open<::DeviceSettings_About>(page->UpgradeToolbar);
+    ASSERT_TRUE(page->Sub<::DeviceSettings_About>());
     const std::wstring head = L"Firmware update failure! ";
     const std::wstring tail = L"Please review the error message and try again.";
     struct Case {
@@ -282,9 +282,9 @@ TEST_F(Home_Events, AFailedUpgradeFromTheAboutPageNamesItsCauseAndOffersTheUpgra
         {12, L""},
         {1, L""},
     };
-    const auto failure = page->pDS_About->Find<TextBlock>(L"RestartFailure");
-    const auto warning = page->pDS_About->Find<TextBlock>(L"RestartWarning");
-    const auto stage = page->pDS_About->Find<TextBlock>(L"firmwareUpgradeStatus");
+    const auto failure = page->Sub<::DeviceSettings_About>()->Find<TextBlock>(L"RestartFailure");
+    const auto warning = page->Sub<::DeviceSettings_About>()->Find<TextBlock>(L"RestartWarning");
+    const auto stage = page->Sub<::DeviceSettings_About>()->Find<TextBlock>(L"firmwareUpgradeStatus");
     ASSERT_TRUE(failure && warning && stage);
     const std::shared_ptr<Element> status_bar[] = {page->Status_Login, page->Alarm1, page->Alarm2,
                                                    page->Alarm3, page->Alarm4};
@@ -322,11 +322,11 @@ TEST_F(Home_Events, AFailedUpgradeFromTheAboutPageNamesItsCauseAndOffersTheUpgra
 }
 
 TEST_F(Home_Events, UpgradeProgressCountsTheBootLaunchersSteps) {
-    page->pDS_About = Open<::DeviceSettings_About>(page->UpgradeToolbar);
-    ASSERT_TRUE(page->pDS_About);
-    const auto label = page->pDS_About->Find<TextBlock>(L"percentageLabel");
-    const auto stage = page->pDS_About->Find<TextBlock>(L"firmwareUpgradeStatus");
-    const auto bar = page->pDS_About->Find<Range_Base>(L"firmwareUpgradeProgress");
+    (void)Open<::DeviceSettings_About>(page->UpgradeToolbar);
+    ASSERT_TRUE(page->Sub<::DeviceSettings_About>());
+    const auto label = page->Sub<::DeviceSettings_About>()->Find<TextBlock>(L"percentageLabel");
+    const auto stage = page->Sub<::DeviceSettings_About>()->Find<TextBlock>(L"firmwareUpgradeStatus");
+    const auto bar = page->Sub<::DeviceSettings_About>()->Find<Range_Base>(L"firmwareUpgradeProgress");
     ASSERT_TRUE(label && stage && bar);
     struct Step {
         const wchar_t* percent;
@@ -397,8 +397,8 @@ TEST_F(Home_Events, CheckingEveryChannelChecksTheSelectAllBoxAndUncheckingOneCle
         (*page->m_pChannelCollection)->Append(row);
         rows.push_back(row);
     }
-    page->pChannelList = Open<::ChannelList>(page->ChannelListToolbar);
-    const auto all = page->pChannelList->Find<CheckBox>(L"SelectAllChannels");
+    (void)Open<::ChannelList>(page->ChannelListToolbar);
+    const auto all = page->Sub<::ChannelList>()->Find<CheckBox>(L"SelectAllChannels");
     ASSERT_TRUE(all);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         ASSERT_EQ(rows[i]->Set_Value(L"Selected", true), S_OK);
@@ -412,7 +412,7 @@ TEST_F(Home_Events, CheckingEveryChannelChecksTheSelectAllBoxAndUncheckingOneCle
 }
 
 TEST_F(Home_Events, UserButtonsAndTheBuiltInAdministrator) {
-    page->pUserManagement = Open<::UserManagement>(page->UserToolbar);
+    (void)Open<::UserManagement>(page->UserToolbar);
     ASSERT_TRUE(page->m_pUserCollection);
     (*page->m_pUserCollection)->Clear();
     std::vector<std::shared_ptr<UserData>> rows;
@@ -452,8 +452,8 @@ TEST_F(Home_Events, UserButtonsAndTheBuiltInAdministrator) {
 }
 
 TEST_F(Home_Events, SelectAllUsersChecksEveryRowAndRefreshesTheButtons) {
-    page->pUserManagement = Open<::UserManagement>(page->UserToolbar);
-    const auto all = page->pUserManagement->Find<CheckBox>(L"multiUserSelect");
+    (void)Open<::UserManagement>(page->UserToolbar);
+    const auto all = page->Sub<::UserManagement>()->Find<CheckBox>(L"multiUserSelect");
     ASSERT_TRUE(all && page->m_pUserCollection);
     const std::size_t users = (*page->m_pUserCollection)->Size();
     ASSERT_GE(users, 1u);
@@ -530,8 +530,8 @@ TEST_F(Home_Events, ThresholdButtonsCountTheListShownAndNeedItsPage) {
     };
     ASSERT_EQ(page->isStartThresholdList.load(), 1) << "the start list, as the page starts";
     for (const Case& c : cases) {
-        if (c.page_open && !page->pTS_ThresholdList) {
-            page->pTS_ThresholdList = Open<::TriggerSettings_ThresholdList>(page->ThresholdListToolbar);
+        if (c.page_open && !page->Sub<::TriggerSettings_ThresholdList>()) {
+            (void)Open<::TriggerSettings_ThresholdList>(page->ThresholdListToolbar);
         }
         Threshold::IsStartThreshold(true);
         Threshold::Set_Checked_Count(c.checked);
@@ -545,8 +545,8 @@ TEST_F(Home_Events, ThresholdButtonsCountTheListShownAndNeedItsPage) {
 }
 
 TEST_F(Home_Events, StoredFileButtonsAndTheSelectAllBoxOfTheListShown) {
-    page->pStoredFiles = Open<::StoredFiles>(page->StoredFilesToolbar);
-    const auto all = page->pStoredFiles->Find<CheckBox>(L"SelectAllStorageFiles");
+    (void)Open<::StoredFiles>(page->StoredFilesToolbar);
+    const auto all = page->Sub<::StoredFiles>()->Find<CheckBox>(L"SelectAllStorageFiles");
     ASSERT_TRUE(all);
     Log_Rows_Listed(2);
     struct Case {
@@ -610,13 +610,13 @@ TEST_F(Home_Events, TwoConnectionBytesBehindOneEventAreBothShown) {
 
 TEST_F(Home_Events, APCConnectingClosesTheStoredFilesPageAndReturnsToTheLogIn) {
     Log_In();
-    page->pStoredFiles = Open<::StoredFiles>(page->StoredFilesToolbar);
+    (void)Open<::StoredFiles>(page->StoredFilesToolbar);
     Stored_Folder_Open();
     page->ChangePassword->Set_Is_Enabled(false);
-    const auto held = page->pStoredFiles;
+    const auto held = page->Sub<::StoredFiles>();
 
     page->Show_Connection_State(2);
-    EXPECT_FALSE(page->pStoredFiles);
+    EXPECT_FALSE(page->Sub<::StoredFiles>());
     EXPECT_FALSE(page->homeContentChildren.Contains(*held));
     EXPECT_FALSE(Shown(page->StoredFilesToolbar));
     EXPECT_FALSE(page->m_pStoredFileCollection || page->m_pScreenCaptureCollection ||
@@ -632,14 +632,14 @@ TEST_F(Home_Events, APCConnectingClosesTheStoredFilesPageAndReturnsToTheLogIn) {
 
 TEST_F(Home_Events, APCConnectingClosesTheTriggerPageAndItsThresholdList) {
     Log_In();
-    page->pTriggerSettings = Open<::TriggerSettings>(page->SaveApplyCancelToolbar);
-    page->pTS_ThresholdList = Open<::TriggerSettings_ThresholdList>(page->ThresholdListToolbar);
+    (void)Open<::TriggerSettings>(page->SaveApplyCancelToolbar);
+    (void)Open<::TriggerSettings_ThresholdList>(page->ThresholdListToolbar);
     page->Apply->Set_Visibility(Visibility::Visible);
-    const auto list = page->pTS_ThresholdList;
+    const auto list = page->Sub<::TriggerSettings_ThresholdList>();
     page->Show_Connection_State(1);
-    EXPECT_FALSE(page->pTriggerSettings);
+    EXPECT_FALSE(page->Sub<::TriggerSettings>());
     EXPECT_FALSE(page->homeContentChildren.Contains(*list));
-    EXPECT_TRUE(page->pTS_ThresholdList) << "the list stays made";
+    EXPECT_TRUE(page->Sub<::TriggerSettings_ThresholdList>()) << "the list stays made";
     for (const auto& bar : std::initializer_list<std::shared_ptr<Element>>{
              page->ThresholdListToolbar, page->SaveApplyCancelToolbar, page->Apply}) {
         EXPECT_FALSE(Shown(bar));
@@ -716,11 +716,11 @@ TEST_F(Home_Events, TheMediumOfTheLogPathChoosesTheMemoryState) {
 }
 
 TEST_F(Home_Events, TheSelfTestLocksTheSettingsNavigation) {
-    page->pDS_Diagnostic = Open<::DeviceSettings_Diagnostic>(page->DeviceSettingsToolbar);
-    ASSERT_TRUE(page->pDS_Diagnostic);
+    (void)Open<::DeviceSettings_Diagnostic>(page->DeviceSettingsToolbar);
+    ASSERT_TRUE(page->Sub<::DeviceSettings_Diagnostic>());
     const std::vector<std::shared_ptr<Element>> locked = {
-        page->pDS_Diagnostic->Find<Element>(L"Diagnostic"),
-        page->pDS_Diagnostic->Find<Element>(L"DiagnosticReport"),
+        page->Sub<::DeviceSettings_Diagnostic>()->Find<Element>(L"Diagnostic"),
+        page->Sub<::DeviceSettings_Diagnostic>()->Find<Element>(L"DiagnosticReport"),
         page->DeviceSettings_Help,
         page->DeviceSettings_UserManagement,
         page->DeviceSettings_Communication,
@@ -752,12 +752,13 @@ TEST_F(Home_Events, WifiAnswersGoToTheServerOnlyWhenThereIsOne) {
     page->Handle_Home_Event(Slot_Wifi_Connect);
     EXPECT_FALSE(Message_Queue_Manager::get_Instance()->Read_Byte_NoWait(server_side, &answer));
 
-    page->pDS_Communication = Open<::DeviceSettings_Communication>(page->DeviceSettingsToolbar);
-    const auto held = page->pDS_Communication;
+    (void)Open<::DeviceSettings_Communication>(page->DeviceSettingsToolbar);
+    const auto held = page->Sub<::DeviceSettings_Communication>();
     page->Handle_Home_Event(Slot_Update_Wifi_Stat);
     ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Read_Byte_NoWait(server_side, &answer));
     EXPECT_EQ(answer, 2);
-    EXPECT_FALSE(page->pDS_Communication) << "built anew with fresh settings when next opened";
+    EXPECT_FALSE(page->Sub<::DeviceSettings_Communication>())
+        << "built anew with fresh settings when next opened";
     EXPECT_FALSE(page->homeContentChildren.Contains(*held));
 }
 
@@ -765,9 +766,9 @@ TEST_F(Home_Events, WifiAnswersGoToTheServerOnlyWhenThereIsOne) {
 
 TEST_F(Home_Events, LogOutDropsThePreviousUsersRowsAndClosesTheUserList) {
     Log_In();
-    page->pUserManagement = Open<::UserManagement>(page->UserToolbar);
+    (void)Open<::UserManagement>(page->UserToolbar);
     page->DeviceSettingsToolbar->Set_Visibility(Visibility::Visible);
-    const auto all = page->pUserManagement->Find<CheckBox>(L"multiUserSelect");
+    const auto all = page->Sub<::UserManagement>()->Find<CheckBox>(L"multiUserSelect");
     ASSERT_TRUE(all);
     all->Set_Is_Checked(true);
     page->Refresh_User_Buttons(true);
@@ -788,7 +789,7 @@ TEST_F(Home_Events, LogOutDropsThePreviousUsersRowsAndClosesTheUserList) {
     EXPECT_EQ(UserData::Get_Checked_Count(), 0);
     EXPECT_FALSE(Shown(page->UserToolbar));
     EXPECT_FALSE(Shown(page->DeviceSettingsToolbar));
-    EXPECT_FALSE(Shown(page->pUserManagement));
+    EXPECT_FALSE(Shown(page->Sub<::UserManagement>()));
     EXPECT_FALSE(all->Get_Is_Checked());
     EXPECT_EQ((*page->m_pUserCollection)->Size(), users) << "the user list stays";
     EXPECT_TRUE(page->ChangePassword->Get_Is_Enabled());
@@ -823,8 +824,8 @@ TEST_F(Home_Events, ResetMainPageClosesThePopUpsAndShowsTheViewChosen) {
         Panel_Enlarged(3);
         EXPECT_EQ(page->Reset_Main_Page(), 0);
         for (const auto& popup : popups) EXPECT_FALSE(Shown(popup)) << platform::To_Utf8(popup->Get_Name());
-        EXPECT_EQ(Shown(page->pGraph), c.graph) << c.view;
-        EXPECT_EQ(Shown(page->pStatistics), !c.graph) << c.view;
+        EXPECT_EQ(Shown(page->Sub<::Graph>()), c.graph) << c.view;
+        EXPECT_EQ(Shown(page->Sub<::Statistics>()), !c.graph) << c.view;
         EXPECT_EQ(page->rangePanel.load(), 0);
         EXPECT_TRUE(Shown(page->Home_Tool_Expanded));
         EXPECT_FALSE(Shown(page->Home_Tool_Collapsed));
@@ -838,12 +839,12 @@ TEST_F(Home_Events, LeavingTheDeviceSettingsReleasesTheTabsPageButKeepsTheScreen
         bool kept;
     };
     const Case cases[] = {
-        {10, home_test::Slot_Of<&MainPage::pDS_About>, false},
-        {11, home_test::Slot_Of<&MainPage::pDS_Communication>, false},
-        {12, home_test::Slot_Of<&MainPage::pDS_Contrast>, false},
-        {13, home_test::Slot_Of<&MainPage::pDS_Diagnostic>, false},
-        {14, home_test::Slot_Of<&MainPage::pDS_Language>, false},
-        {15, home_test::Slot_Of<&MainPage::pDS_ScreenOpt>, true},
+        {10, home_test::Slot_Of<::DeviceSettings_About>, false},
+        {11, home_test::Slot_Of<::DeviceSettings_Communication>, false},
+        {12, home_test::Slot_Of<::DeviceSettings_Contrast>, false},
+        {13, home_test::Slot_Of<::DeviceSettings_Diagnostic>, false},
+        {14, home_test::Slot_Of<::DeviceSettings_Language>, false},
+        {15, home_test::Slot_Of<::DeviceSettings_ScreenOpt>, true},
     };
     for (const Case& c : cases) {
         const auto held = c.slot.made(*page);

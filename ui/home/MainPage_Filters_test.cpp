@@ -199,7 +199,7 @@ protected:
         // The test's ticks are the only ones: the host's own would shorten the count on a slow run.
         page->Stop_Update_Timer();
         // The tick counts down only for the page in the host that has its graph.
-        page->pGraph = std::make_shared<Graph>();
+        page->Hold_Sub<::Graph>(std::make_shared<Graph>());
     }
     void TearDown() override { g_pMainPage.reset(); }
 

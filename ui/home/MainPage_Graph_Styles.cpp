@@ -31,8 +31,8 @@ HRESULT MainPage::Apply_Graph_Styles() {
         result = element ? element->Set_Render_Options(options) : E_POINTER;
     };
     // Every element the Graph page binds, and every one the Statistics page binds but its root.
-    const ::Graph* graph = pGraph.get();
-    const ::Statistics* statistics = pStatistics.get();
+    const ::Graph* graph = Sub<::Graph>().get();
+    const ::Statistics* statistics = Sub<::Statistics>().get();
 #define HOME_GRAPH_STYLE(kind, name) assign(graph != nullptr ? graph->name : nullptr);
 #define HOME_STATISTICS_STYLE(kind, name)                                                                 \
     if (statistics == nullptr ||                                                                          \

@@ -38,14 +38,14 @@ Holders Holders_Of(const std::shared_ptr<UserControl>& page) {
 
 TEST_F(Graph_Styles, EveryLoginPressGivesOneNewObjectToEveryListedElementAndAFailedCreationChangesNone) {
     Test_Driver driver(page);
-    ASSERT_TRUE(page->pGraph && page->pStatistics);
-    EXPECT_TRUE(Holders_Of(page->pGraph).names.empty());
-    EXPECT_TRUE(Holders_Of(page->pStatistics).names.empty());
+    ASSERT_TRUE(page->Sub<::Graph>() && page->Sub<::Statistics>());
+    EXPECT_TRUE(Holders_Of(page->Sub<::Graph>()).names.empty());
+    EXPECT_TRUE(Holders_Of(page->Sub<::Statistics>()).names.empty());
 
     // Empty entries are refused, yet the pages got their object first.
     ASSERT_TRUE(driver.Click(L"Login"));
-    Holders graph = Holders_Of(page->pGraph);
-    Holders statistics = Holders_Of(page->pStatistics);
+    Holders graph = Holders_Of(page->Sub<::Graph>());
+    Holders statistics = Holders_Of(page->Sub<::Statistics>());
     EXPECT_EQ(graph.names.size(), 67u)
         << "every element the Graph page binds (textBlock1 ... are distinct names)";
     EXPECT_TRUE(graph.names.count(L"GraphControl") && graph.names.count(L"_1hr") &&
@@ -57,11 +57,11 @@ TEST_F(Graph_Styles, EveryLoginPressGivesOneNewObjectToEveryListedElementAndAFai
     EXPECT_EQ(graph.objects, statistics.objects) << "one object shared by both pages";
     const Render_Options* first = *graph.objects.begin();
     // Held here, so that the next object cannot be made at the address this one frees.
-    const auto first_held = page->pGraph->Find_Name(L"GraphControl")->Get_Render_Options();
+    const auto first_held = page->Sub<::Graph>()->Find_Name(L"GraphControl")->Get_Render_Options();
 
     ASSERT_TRUE(driver.Click(L"Login"));
-    graph = Holders_Of(page->pGraph);
-    statistics = Holders_Of(page->pStatistics);
+    graph = Holders_Of(page->Sub<::Graph>());
+    statistics = Holders_Of(page->Sub<::Statistics>());
     ASSERT_EQ(graph.objects.size(), 1u);
     EXPECT_EQ(graph.objects, statistics.objects);
     ASSERT_NE(first_held, nullptr);
@@ -72,8 +72,8 @@ TEST_F(Graph_Styles, EveryLoginPressGivesOneNewObjectToEveryListedElementAndAFai
     // A class that cannot be made: the elements keep the object they had.
     app.Register_Object_Class(Render_Options_Class, [] { return std::shared_ptr<Platform_Object>{}; });
     ASSERT_TRUE(driver.Click(L"Login"));
-    EXPECT_EQ(Holders_Of(page->pGraph).objects, std::set<const Render_Options*>{second});
-    EXPECT_EQ(Holders_Of(page->pStatistics).objects, std::set<const Render_Options*>{second});
+    EXPECT_EQ(Holders_Of(page->Sub<::Graph>()).objects, std::set<const Render_Options*>{second});
+    EXPECT_EQ(Holders_Of(page->Sub<::Statistics>()).objects, std::set<const Render_Options*>{second});
     EXPECT_EQ(page->Apply_Graph_Styles(), E_OUTOFMEMORY);
     // An object that does not offer the interface the pages take it through.
     struct Other : Platform_Object {
@@ -81,7 +81,7 @@ TEST_F(Graph_Styles, EveryLoginPressGivesOneNewObjectToEveryListedElementAndAFai
     };
     app.Register_Object_Class(Render_Options_Class, [] { return std::make_shared<Other>(); });
     EXPECT_EQ(page->Apply_Graph_Styles(), E_NOINTERFACE);
-    EXPECT_EQ(Holders_Of(page->pGraph).objects, std::set<const Render_Options*>{second});
+    EXPECT_EQ(Holders_Of(page->Sub<::Graph>()).objects, std::set<const Render_Options*>{second});
 }
 
 }  // namespace mainpage_graph_styles_test

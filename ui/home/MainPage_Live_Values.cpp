@@ -194,7 +194,7 @@ std::mutex& MainPage::Live_Columns_Lock() {
 
 namespace {
 
-Statistics* Statistics_Page(const MainPage& page) { return page.pStatistics.get(); }
+Statistics* Statistics_Page(const MainPage& page) { return page.Sub<::Statistics>().get(); }
 
 // One channel's five accumulators back to 0, as the statistics reset leaves them.
 void Clear_Accumulators(Statistics& page, std::size_t c) {
@@ -355,8 +355,8 @@ int MainPage::Format_Time_Label(int hour, int minute, int second, int millisecon
 }
 
 int MainPage::Update_Time_Axis_Labels(int direction) {
-    if (!pGraph) return 0;
-    const std::wstring scale_text = pGraph->Get_Time_Scale_Text();
+    if (!Sub<::Graph>()) return 0;
+    const std::wstring scale_text = Sub<::Graph>()->Get_Time_Scale_Text();
     const auto& group = groupChannelTable[static_cast<std::size_t>(std::clamp(currentGroup.load(), 0, 3))];
     const bool has_channels =
         group && std::any_of(group->begin(), group->end(), [](std::uint8_t f) { return f != 0; });
@@ -367,7 +367,7 @@ int MainPage::Update_Time_Axis_Labels(int direction) {
     const auto labels =
         live_values::Time_Axis_Labels(scale_text, has_channels, now, direction, timeFormat.load() != 0);
     if (!labels) return 0;
-    const ::Graph& graph = *pGraph;
+    const ::Graph& graph = *Sub<::Graph>();
     const std::array<std::shared_ptr<platform::xaml::TextBlock>, 6> time_labels = {
         graph.Time1, graph.Time2, graph.Time3, graph.Time4, graph.Time5, graph.Time6};
     for (std::size_t k = 0; k < labels->size() && k < time_labels.size(); ++k) {

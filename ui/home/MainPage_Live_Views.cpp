@@ -26,8 +26,8 @@ std::atomic<int> g_timeAxisTicks{0};
 // While the graph scrolls the labels move every tenth tick (400 ms).
 constexpr int Scrolling_Label_Ticks = 9;
 
-Graph* Graph_Of(const MainPage& page) { return page.pGraph.get(); }
-Statistics* Statistics_Of(const MainPage& page) { return page.pStatistics.get(); }
+Graph* Graph_Of(const MainPage& page) { return page.Sub<::Graph>().get(); }
+Statistics* Statistics_Of(const MainPage& page) { return page.Sub<::Statistics>().get(); }
 
 }  // namespace
 
@@ -74,7 +74,8 @@ int MainPage::Refresh_Graph_And_Statistics() {
         if (graph->Chart() != nullptr) liveGraphScrolling = graph->Chart()->Is_Scrolling() ? 1 : 0;
     }
     if (Statistics* statistics = Statistics_Of(*this)) {
-        if (Visible(statistics->Statistics_Digital) && Visible(pStatistics) && graphViewActive.load() == 1)
+        if (Visible(statistics->Statistics_Digital) && Visible(Sub<::Statistics>()) &&
+            graphViewActive.load() == 1)
             statistics->Set_Channels(displayedChannelCount.load());
     }
     return 0;
@@ -101,7 +102,7 @@ void MainPage::Update_Live_View_Rows() {
     const int n = Get_Channel_Count();
     const bool active = graphViewActive.load() != 0;
     Statistics* statistics = Statistics_Of(*this);
-    if (statistics != nullptr && active && Visible(pStatistics) &&
+    if (statistics != nullptr && active && Visible(Sub<::Statistics>()) &&
         Visible(statistics->Statistics_Statistic)) {
         const int shown = Statistics_Table_Rows();
         for (int r = 0; r < shown && r < Statistics::Table_Rows; ++r) {
@@ -115,7 +116,7 @@ void MainPage::Update_Live_View_Rows() {
         }
     }
     Graph* graph = Graph_Of(*this);
-    if (graph != nullptr && active && Visible(pGraph) && Visible(graph->grid)) {
+    if (graph != nullptr && active && Visible(Sub<::Graph>()) && Visible(graph->grid)) {
         for (int r = 0; r < n && r < Graph::Legend_Rows; ++r) {
             if (const auto row = Get_Channel_Row(rowChannels[static_cast<std::size_t>(r)]))
                 graph->Set_Row_Value(row->Get_Text(L"ChannelData"), r);

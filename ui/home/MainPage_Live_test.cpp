@@ -358,14 +358,14 @@ protected:
         // The markup holds part of the page: the elements it has are bound, as the home page
         // reaches them.
         (void)graph->InitializeComponent();
-        page->pGraph = graph;
+        page->Hold_Sub<::Graph>(graph);
     }
 
     std::array<std::wstring, 6> Labels() const {
         std::array<std::wstring, 6> texts;
         for (int k = 0; k < 6; ++k) {
             auto label = std::dynamic_pointer_cast<TextBlock>(
-                page->pGraph->Find_In_Scope(L"Time" + std::to_wstring(k + 1)));
+                page->Sub<::Graph>()->Find_In_Scope(L"Time" + std::to_wstring(k + 1)));
             if (label) texts[static_cast<std::size_t>(k)] = label->Get_Text();
         }
         return texts;

@@ -28,7 +28,7 @@ using home_steps::Context_New_User;
 using home_steps::Delete_User_Files;
 using home_steps::Delete_Users;
 using home_steps::Enable;
-using home_steps::Prepare_Page;
+using home_steps::Open_Page;
 using home_steps::Show;
 using home_steps::Tell;
 using home_steps::Visible;
@@ -68,12 +68,6 @@ bool Length_Fits(const std::wstring& text) {
     return text.size() >= Password_Length_Min && text.size() <= Password_Length_Max;
 }
 
-// The sub-page opened as every page opens (made, named, shown and given the content area).
-template <class Sub_Page>
-bool Open_Sub_Page(MainPage& page, std::shared_ptr<Sub_Page>& member, std::wstring_view element_name) {
-    return Prepare_Page(page, member, element_name);
-}
-
 // The status bar's log-in button as the layout draws it before anyone logs in: the person icon
 // over its "Login" caption. A log-in shows the user's name in its place; a log-out puts it back.
 constexpr std::wstring_view Log_In_Icon_Data =
@@ -94,10 +88,6 @@ void Show_Log_In_Icon(MainPage& page) {
     (void)page.Status_Login->Set_Content_Element(std::move(icon));
     const std::wstring caption = Message_Text(L"HOME_TBI_140");
     page.Status_Login->Set_Tag(caption.empty() ? std::wstring(L"Login") : caption);
-}
-
-void Remove_From_Content(MainPage& page, const std::shared_ptr<UserControl>& member) {
-    if (member && page.homeContentChildren.Contains(*member)) (void)page.homeContentChildren.Remove(member);
 }
 
 void Send_Credential(const Queue_Handle& queue, const std::wstring& text) {
@@ -273,7 +263,7 @@ HRESULT MainPage::Logout_Click(Element* sender, Routed_Event_Args* args) {
     if (Login_Username) Login_Username->Set_Text(L"");
     Clear(Login_Password);
     // The next user never finds the rows or the account an administrator chose.
-    if (UserManagement* users = pUserManagement.get()) {
+    if (UserManagement* users = Sub<::UserManagement>().get()) {
         users->Uncheck_All();
         users->Clear_Selected_User();
     }
@@ -362,18 +352,18 @@ HRESULT MainPage::ChangePassword_Click(Element* sender, Routed_Event_Args* args)
     // The bar's own button carries the same label.
     if (Submit) Submit->Set_Tag(Message_Text(L"HOME_TBI_137"));
     Show(SubmitCancelToolbar);
-    if (Open_Sub_Page(*this, pUserManagement, L"UserMgt")) {
-        pUserManagement->Set_Name(L"UserMgt");
-        pUserManagement->Show_Password_Form();
-        pUserManagement->Load_Record(Password_Change_Record{});
+    if (Open_Page<::UserManagement>(*this, L"UserMgt")) {
+        Sub<::UserManagement>()->Set_Name(L"UserMgt");
+        Sub<::UserManagement>()->Show_Password_Form();
+        Sub<::UserManagement>()->Load_Record(Password_Change_Record{});
     }
     Collapse(Home_LoginOptions);
-    if (pUserManagement) (void)pUserManagement->Go_To_State(L"ChangePassword");
+    if (Sub<::UserManagement>()) (void)Sub<::UserManagement>()->Go_To_State(L"ChangePassword");
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::Submit_Click(Element* sender, Routed_Event_Args* args) {
-    if (UserManagement* users = pUserManagement.get()) {
+    if (UserManagement* users = Sub<::UserManagement>().get()) {
         const Password_Change_Record entry = users->Collect_Password_Record();
         const std::wstring& password = entry.New_Password;
         if (entry.Old_Password.empty() || password.empty() || entry.Confirm_Password.empty()) {
@@ -395,8 +385,8 @@ HRESULT MainPage::Submit_Click(Element* sender, Routed_Event_Args* args) {
         // Always the logged-in account: an administrator's earlier choice on the page is not
         // this user's to change.
         (void)users->Save_Updated_Password(0);
-        Remove_From_Content(*this, pUserManagement);
-        pUserManagement.reset();
+        Close_Sub<::UserManagement>();
+        Release_Sub<::UserManagement>();
     }
     Collapse(SubmitCancelToolbar);
     (void)Reset_Main_Page();
@@ -404,9 +394,9 @@ HRESULT MainPage::Submit_Click(Element* sender, Routed_Event_Args* args) {
 }
 
 HRESULT MainPage::CancelChange_Click(Element* sender, Routed_Event_Args* args) {
-    if (pUserManagement) {
-        Remove_From_Content(*this, pUserManagement);
-        pUserManagement.reset();
+    if (Sub<::UserManagement>()) {
+        Close_Sub<::UserManagement>();
+        Release_Sub<::UserManagement>();
     }
     Collapse(SubmitCancelToolbar);
     (void)Reset_Main_Page();
@@ -414,7 +404,7 @@ HRESULT MainPage::CancelChange_Click(Element* sender, Routed_Event_Args* args) {
 }
 
 HRESULT MainPage::ChangePasswordHelp_Click(Element* sender, Routed_Event_Args* args) {
-    if (UserManagement* users = pUserManagement.get()) {
+    if (UserManagement* users = Sub<::UserManagement>().get()) {
         users->Choose_Help(::UserManagement::Help_Panel::Own_Password);
         users->Show_Help();
         Collapse(SubmitCancelToolbar);
@@ -429,21 +419,21 @@ HRESULT MainPage::ChangePasswordHelp_Click(Element* sender, Routed_Event_Args* a
 HRESULT MainPage::User_Back_Click(Element* sender, Routed_Event_Args* args) {
     Show(DeviceSettingsToolbar);
     Collapse(UserToolbar);
-    Remove_From_Content(*this, pUserManagement);
+    Close_Sub<::UserManagement>();
     Enable(ChangePassword, true);
     if (DeviceSettings_Language) DeviceSettings_Language->Set_Is_Checked(true);
-    (void)Open_Sub_Page(*this, pDS_Language, L"DeviceSettings_Lang");
+    (void)Open_Page<::DeviceSettings_Language>(*this, L"DeviceSettings_Lang");
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::User_Add_Click(Element* sender, Routed_Event_Args* args) {
-    if (pUserManagement) (void)pUserManagement->Go_To_State(L"AddUser");
+    if (Sub<::UserManagement>()) (void)Sub<::UserManagement>()->Go_To_State(L"AddUser");
     Show(SaveApplyCancelToolbar);
     Collapse(Apply);
     Show(Save);
     if (Cancel) Cancel->Set_Tag(Message_Text(L"HOME_TBI_114"));
     if (SaveApplyText) SaveApplyText->Set_Text(L"");
-    if (UserManagement* users = pUserManagement.get()) {
+    if (UserManagement* users = Sub<::UserManagement>().get()) {
         (void)users->Clear_New_User_Fields();
         users->Choose_Help(::UserManagement::Help_Panel::Add_User);
     }
@@ -452,7 +442,7 @@ HRESULT MainPage::User_Add_Click(Element* sender, Routed_Event_Args* args) {
 }
 
 HRESULT MainPage::User_ChangePassword_Click(Element* sender, Routed_Event_Args* args) {
-    if (pUserManagement) (void)pUserManagement->Go_To_State(L"ChangePasswordAdmin");
+    if (Sub<::UserManagement>()) (void)Sub<::UserManagement>()->Go_To_State(L"ChangePasswordAdmin");
     Show(SaveApplyCancelToolbar);
     Collapse(Save);
     Show(Apply);
@@ -460,7 +450,7 @@ HRESULT MainPage::User_ChangePassword_Click(Element* sender, Routed_Event_Args* 
     if (Cancel) Cancel->Set_Tag(Message_Text(L"HOME_TBI_114"));
     if (SaveApplyText) SaveApplyText->Set_Text(L"");
     saveApplyContext = Context_User_Password;
-    if (UserManagement* users = pUserManagement.get()) {
+    if (UserManagement* users = Sub<::UserManagement>().get()) {
         users->Choose_Help(::UserManagement::Help_Panel::Admin_Password);
         users->Load_Record(Password_Change_Record{});
         std::wstring selected;
@@ -471,14 +461,14 @@ HRESULT MainPage::User_ChangePassword_Click(Element* sender, Routed_Event_Args* 
 
 HRESULT MainPage::User_DeleteFiles_Click(Element* sender, Routed_Event_Args* args) {
     Show(DeleteCancelToolbar);
-    if (pUserManagement) pUserManagement->Enable_List(false);
+    if (Sub<::UserManagement>()) Sub<::UserManagement>()->Enable_List(false);
     if (DeleteText) DeleteText->Set_Text(Message_Text(L"15212"));
     deleteContext = Delete_User_Files;
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::User_DeleteUser_Click(Element* sender, Routed_Event_Args* args) {
-    UserManagement* users = pUserManagement.get();
+    UserManagement* users = Sub<::UserManagement>().get();
     if (users != nullptr && UserData::Get_Checked_Count() == 1) {
         const std::wstring logged_in = Status_Login ? Status_Login->Get_Content() : std::wstring();
         if (users->Checked_Users_Include(logged_in)) {
@@ -487,30 +477,30 @@ HRESULT MainPage::User_DeleteUser_Click(Element* sender, Routed_Event_Args* args
         }
     }
     Show(DeleteCancelToolbar);
-    if (pUserManagement) pUserManagement->Enable_List(false);
+    if (Sub<::UserManagement>()) Sub<::UserManagement>()->Enable_List(false);
     if (DeleteText) DeleteText->Set_Text(Message_Text(L"15065"));
     deleteContext = Delete_Users;
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::User_Help_Click(Element* sender, Routed_Event_Args* args) {
-    if (pUserManagement) pUserManagement->Show_Help();
+    if (Sub<::UserManagement>()) Sub<::UserManagement>()->Show_Help();
     Show(BackToolbar);
     helpContext = Help_User_List;
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::User_ScrollUp_Click(Element* sender, Routed_Event_Args* args) {
-    const int n = pUserManagement ? static_cast<int>(pUserManagement->Row_Count()) : 0;
+    const int n = Sub<::UserManagement>() ? static_cast<int>(Sub<::UserManagement>()->Row_Count()) : 0;
     if (n > Users_In_View)
-        pUserManagement->Scroll_Row_Into_View(Step_User_List_Scroll(userListScroll, n, false));
+        Sub<::UserManagement>()->Scroll_Row_Into_View(Step_User_List_Scroll(userListScroll, n, false));
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::User_ScrollDown_Click(Element* sender, Routed_Event_Args* args) {
-    const int n = pUserManagement ? static_cast<int>(pUserManagement->Row_Count()) : 0;
+    const int n = Sub<::UserManagement>() ? static_cast<int>(Sub<::UserManagement>()->Row_Count()) : 0;
     if (n > Users_In_View)
-        pUserManagement->Scroll_Row_Into_View(Step_User_List_Scroll(userListScroll, n, true));
+        Sub<::UserManagement>()->Scroll_Row_Into_View(Step_User_List_Scroll(userListScroll, n, true));
     return Handler_Result(sender, args);
 }
 
@@ -544,7 +534,7 @@ void MainPage::Delete_Checked_Users() {
     if (!positions.empty()) (void)Configuration_Setting_Mapper::get_Instance()->User_Delete(positions);
     for (auto at = rows.rbegin(); at != rows.rend(); ++at) (void)(*m_pUserCollection)->Remove_At(*at);
     UserData::Set_Checked_Count(0);
-    if (pUserManagement) pUserManagement->Check_Select_All(false);
+    if (Sub<::UserManagement>()) Sub<::UserManagement>()->Check_Select_All(false);
     const bool scroll = (*m_pUserCollection)->Size() > static_cast<std::size_t>(Users_In_View);
     for (const auto& button : {User_ScrollUp, User_ScrollDown}) {
         if (button) button->Set_Visibility(scroll ? Visibility::Visible : Visibility::Collapsed);
@@ -553,7 +543,7 @@ void MainPage::Delete_Checked_Users() {
 }
 
 void MainPage::Delete_Checked_User_Files() {
-    if (UserManagement* users = pUserManagement.get()) (void)users->Delete_Config_Files(L"");
+    if (UserManagement* users = Sub<::UserManagement>().get()) (void)users->Delete_Config_Files(L"");
 }
 
 // ---- Status bar, pop-ups, filters and the home help ------------------------------------------------

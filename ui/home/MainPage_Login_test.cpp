@@ -275,8 +275,9 @@ TEST_F(Login, TheOwnPasswordIsCheckedInOrderAndAlwaysChangesTheLoggedInAccount) 
     Add_User(L"boss", L"chief", 0);
     // The administrator checks "opera" on the users page, as for a reset, then logs out.
     ASSERT_EQ(Configuration_Setting_Mapper::get_Instance()->User_Login(L"boss", L"chief"), 0);
-    page->pUserManagement = page->Create_Sub_Page<::UserManagement>();
-    auto* users = dynamic_cast<UserManagement*>(page->pUserManagement.get());
+    page->Release_Sub<::UserManagement>();
+    (void)page->Open_Sub<::UserManagement>();
+    auto* users = dynamic_cast<UserManagement*>(page->Sub<::UserManagement>().get());
     ASSERT_NE(users, nullptr);
     users->UserList->Set_Data_Context(page->m_pUserContext);
     Check_Row(L"opera");
@@ -289,9 +290,9 @@ TEST_F(Login, TheOwnPasswordIsCheckedInOrderAndAlwaysChangesTheLoggedInAccount) 
     Type_Login(L"boss", L"chief");
     ASSERT_TRUE(Driver().Click(L"Login"));
     (void)page->ChangePassword_Click(page->ChangePassword.get(), nullptr);
-    ASSERT_TRUE(page->pUserManagement);
-    EXPECT_EQ(page->pUserManagement->Get_Name(), L"UserMgt");
-    EXPECT_EQ(Test_Driver(page->pUserManagement).State(L"View"), L"ChangePassword");
+    ASSERT_TRUE(page->Sub<::UserManagement>());
+    EXPECT_EQ(page->Sub<::UserManagement>()->Get_Name(), L"UserMgt");
+    EXPECT_EQ(Test_Driver(page->Sub<::UserManagement>()).State(L"View"), L"ChangePassword");
     EXPECT_TRUE(Shown(page->SubmitCancelToolbar));
 
     struct Case {
@@ -305,21 +306,21 @@ TEST_F(Login, TheOwnPasswordIsCheckedInOrderAndAlwaysChangesTheLoggedInAccount) 
         {L"chief", L"new", L"new", L"User password must be between 4 to 10 characters long"},
         {L"chief", L"elevenchars", L"elevenchars", L"User password must be between 4 to 10 characters long"},
     };
-    Test_Driver sub(page->pUserManagement);
+    Test_Driver sub(page->Sub<::UserManagement>());
     for (const Case& c : refused) {
-        users = dynamic_cast<UserManagement*>(page->pUserManagement.get());
+        users = dynamic_cast<UserManagement*>(page->Sub<::UserManagement>().get());
         users->OldPassword->Set_Password(c.old_password);
         users->NewChangePassword->Set_Password(c.password);
         users->ConfirmChangePassword->Set_Password(c.confirm);
         ASSERT_TRUE(Driver().Click(L"Submit"));
         EXPECT_EQ(Info_Text(), c.message) << platform::To_Utf8(c.password);
-        EXPECT_TRUE(page->pUserManagement) << "a refusal leaves the page open";
+        EXPECT_TRUE(page->Sub<::UserManagement>()) << "a refusal leaves the page open";
     }
     users->OldPassword->Set_Password(L"chief");
     users->NewChangePassword->Set_Password(L"bossy");
     users->ConfirmChangePassword->Set_Password(L"bossy");
     ASSERT_TRUE(Driver().Click(L"Submit"));
-    EXPECT_FALSE(page->pUserManagement);
+    EXPECT_FALSE(page->Sub<::UserManagement>());
     EXPECT_FALSE(Shown(page->SubmitCancelToolbar));
     Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
     EXPECT_EQ(mapper->User_Login(L"opera", L"tenor"), 0) << "the user chosen earlier keeps his password";
@@ -331,14 +332,15 @@ TEST_F(Login, TheUsersToolbarSetsThePageStatesAndRefusesToDeleteTheSingleLoggedI
     Add_User(L"boss", L"chief", 0);
     Type_Login(L"boss", L"chief");
     ASSERT_TRUE(Driver().Click(L"Login"));
-    page->pUserManagement = page->Create_Sub_Page<::UserManagement>();
-    auto* users = dynamic_cast<UserManagement*>(page->pUserManagement.get());
+    page->Release_Sub<::UserManagement>();
+    (void)page->Open_Sub<::UserManagement>();
+    auto* users = dynamic_cast<UserManagement*>(page->Sub<::UserManagement>().get());
     ASSERT_NE(users, nullptr);
     users->UserList->Set_Data_Context(page->m_pUserContext);
     page->UserToolbar->Set_Visibility(Visibility::Visible);
 
     ASSERT_TRUE(Driver().Click(L"User_Add"));
-    EXPECT_EQ(Test_Driver(page->pUserManagement).State(L"View"), L"AddUser");
+    EXPECT_EQ(Test_Driver(page->Sub<::UserManagement>()).State(L"View"), L"AddUser");
     EXPECT_EQ(page->saveApplyContext.load(), 7);
     EXPECT_TRUE(Shown(page->Save));
     EXPECT_FALSE(Shown(page->Apply));
@@ -352,7 +354,7 @@ TEST_F(Login, TheUsersToolbarSetsThePageStatesAndRefusesToDeleteTheSingleLoggedI
     ASSERT_EQ(UserData::Get_Checked_Count(), 1);
     // The event thread enables the toolbar's buttons for the rows checked.
     ASSERT_TRUE(Eventually([&] { return Driver().Click(L"User_ChangePassword"); }));
-    EXPECT_EQ(Test_Driver(page->pUserManagement).State(L"View"), L"ChangePasswordAdmin");
+    EXPECT_EQ(Test_Driver(page->Sub<::UserManagement>()).State(L"View"), L"ChangePasswordAdmin");
     EXPECT_EQ(page->saveApplyContext.load(), 8);
     EXPECT_EQ(users->Selected_User(), L"opera");
     // Apply stores the new password of the user the page holds; the administrator needs none of
@@ -360,7 +362,7 @@ TEST_F(Login, TheUsersToolbarSetsThePageStatesAndRefusesToDeleteTheSingleLoggedI
     users->NewChangePassword->Set_Password(L"newer1");
     users->ConfirmChangePassword->Set_Password(L"newer1");
     ASSERT_TRUE(Driver().Click(L"Apply"));
-    EXPECT_EQ(Test_Driver(page->pUserManagement).State(L"View"), L"Users");
+    EXPECT_EQ(Test_Driver(page->Sub<::UserManagement>()).State(L"View"), L"Users");
     {
         Param_Store::Configuration_Manager other;
         EXPECT_EQ(other.User_Login(L"opera", L"newer1"), 0);
@@ -449,14 +451,14 @@ TEST_F(About_Upgrade, TheMediumIsStoredTheMissingOneNamedAndThePresentOneStartsT
     ASSERT_EQ(Param_Store::Configuration_Manager::Set_IMX_Firmware_Version(105),
               Param_Store::Registry_Success);
     (void)page->About_Click(page->About.get(), nullptr);
-    auto* about = dynamic_cast<DeviceSettings_About*>(page->pDS_About.get());
+    auto* about = dynamic_cast<DeviceSettings_About*>(page->Sub<::DeviceSettings_About>().get());
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(about->Get_Name(), L"DeviceSettings_Abt");
     EXPECT_EQ(about->Model_Number->Get_Text(), Message_Text(L"ABT_TEXT_501") + L"2-EW");
     EXPECT_EQ(about->FW_Version_Number->Get_Text(), L"I105M0");
     EXPECT_EQ(page->helpContext.load(), 23);
 
-    Test_Driver sub(page->pDS_About);
+    Test_Driver sub(page->Sub<::DeviceSettings_About>());
     ASSERT_TRUE(sub.Click(L"Firmware_Upgrade"));
     // The button is gone with the information; its handler run again changes nothing.
     Routed_Event_Args args;
@@ -521,11 +523,12 @@ namespace mainpage_login_test {
 
 TEST_F(Login, TheUsersPageSelectsAllRowsTakesTheFirstCheckedFromAnIndexAndFiltersItsBoxes) {
     for (const wchar_t* name : {L"opera", L"tenor", L"basso", L"alto"}) Add_User(name, L"sing", 1);
-    page->pUserManagement = page->Create_Sub_Page<::UserManagement>();
-    auto* users = dynamic_cast<UserManagement*>(page->pUserManagement.get());
+    page->Release_Sub<::UserManagement>();
+    (void)page->Open_Sub<::UserManagement>();
+    auto* users = dynamic_cast<UserManagement*>(page->Sub<::UserManagement>().get());
     ASSERT_NE(users, nullptr);
     users->UserList->Set_Data_Context(page->m_pUserContext);
-    Test_Driver sub(page->pUserManagement);
+    Test_Driver sub(page->Sub<::UserManagement>());
 
     // One touch on the box checks all five rows; another clears them.
     ASSERT_TRUE(sub.Click(L"multiUserSelect"));
@@ -554,7 +557,7 @@ TEST_F(Login, TheUsersPageSelectsAllRowsTakesTheFirstCheckedFromAnIndexAndFilter
         EXPECT_EQ((*page->m_pUserCollection)->Get_Bag(i)->Get_Text(L"Password"), L"");
     }
 
-    (void)page->pUserManagement->Go_To_State(L"AddUser");
+    (void)page->Sub<::UserManagement>()->Go_To_State(L"AddUser");
     (void)sub.Type(L"UserName", L"ab;c/d");
     EXPECT_EQ(users->UserName->Get_Text(), L"abcd");
     (void)sub.Type(L"Password", L"pa;ss`");
@@ -564,7 +567,7 @@ TEST_F(Login, TheUsersPageSelectsAllRowsTakesTheFirstCheckedFromAnIndexAndFilter
     EXPECT_EQ(users->UserName->Get_Text(), L"");
     EXPECT_EQ(users->Password->Get_Password(), L"");
     EXPECT_EQ(users->RoleList->Get_Selected_Index(), 0);
-    (void)page->pUserManagement->Go_To_State(L"ChangePassword");
+    (void)page->Sub<::UserManagement>()->Go_To_State(L"ChangePassword");
     for (const wchar_t* box : {L"OldPassword", L"NewChangePassword", L"ConfirmChangePassword"}) {
         (void)sub.Type(box, L"a~b\\c");
         EXPECT_EQ(sub.Find_As<PasswordBox>(box)->Get_Password(), L"abc") << platform::To_Utf8(box);
@@ -607,8 +610,9 @@ TEST_F(Login, DeleteTakesExactlyTheCheckedAccountsAndNeverTheLoggedInOne) {
     EXPECT_EQ(UserData::Get_Checked_Count(), 0);
 
     // The configuration files of the checked user go; the others' stay.
-    page->pUserManagement = page->Create_Sub_Page<::UserManagement>();
-    auto* users = dynamic_cast<UserManagement*>(page->pUserManagement.get());
+    page->Release_Sub<::UserManagement>();
+    (void)page->Open_Sub<::UserManagement>();
+    auto* users = dynamic_cast<UserManagement*>(page->Sub<::UserManagement>().get());
     ASSERT_NE(users, nullptr);
     users->UserList->Set_Data_Context(page->m_pUserContext);
     for (const wchar_t* name : {L"tenor", L"opera"}) {
@@ -675,8 +679,8 @@ TEST_F(Login, TheUserListsScrollButtonsBringTheSteppedRowIntoView) {
     page->LoginScreen->Set_Visibility(Visibility::Collapsed);
     for (int i = 0; i < 9; ++i) Add_User((L"user" + std::to_wstring(i)).c_str(), L"sing", 1);
     (void)page->DeviceSettings_UserManagement_Checked(nullptr, nullptr);
-    ASSERT_TRUE(page->pUserManagement);
-    const auto list = page->pUserManagement->Find<ListBox>(L"UserList");
+    ASSERT_TRUE(page->Sub<::UserManagement>());
+    const auto list = page->Sub<::UserManagement>()->Find<ListBox>(L"UserList");
     ASSERT_TRUE(list);
     const int n = static_cast<int>(list->Item_Count());
     ASSERT_GE(n, 9);

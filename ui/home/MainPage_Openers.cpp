@@ -21,8 +21,7 @@ using home_steps::Context_Pages;
 using home_steps::Enable;
 using home_steps::Log_Free_Running;
 using home_steps::Log_Logging;
-using home_steps::Prepare_Page;
-using home_steps::Remove_And_Release;
+using home_steps::Open_Page;
 using home_steps::Show;
 using home_steps::Tab_About;
 using home_steps::Tab_Communication;
@@ -43,14 +42,14 @@ namespace {
 
 // A tab's page leaves: taken out of the content area and let go.
 template <class Sub_Page>
-void Close_Tab_Page(MainPage& page, std::shared_ptr<Sub_Page>& member) {
-    if (Among(page.homeContentChildren, member)) Remove_And_Release(page.homeContentChildren, member);
+void Close_Tab_Page(MainPage& page) {
+    if (Among(page.homeContentChildren, page.Sub<Sub_Page>())) page.Release_Sub<Sub_Page>();
 }
 
-// Closes the help of the sub-page a member of the home page holds; nothing while it is not made.
-template <auto Member>
+// Closes the help of the home page's sub-page of that class; nothing while it is not made.
+template <class Sub_Page>
 void Close_Help_Of(MainPage& page, bool to_top) {
-    if (const auto& sub = page.*Member) sub->Close_Help(to_top);
+    if (const auto& sub = page.Sub<Sub_Page>()) sub->Close_Help(to_top);
 }
 
 // The help screens that Back closes, by MainPage::helpContext: the page whose help it is, and
@@ -61,27 +60,27 @@ struct Help_Row {
     bool to_top;
 };
 const std::array<Help_Row, 21> Page_Helps = {{
-    {2, &Close_Help_Of<&MainPage::pActiveAlarm>, false},
-    {3, &Close_Help_Of<&MainPage::pAddAlarm>, true},
-    {4, &Close_Help_Of<&MainPage::pAddChannel_DataRange>, true},
-    {5, &Close_Help_Of<&MainPage::pAddChannel_InputSetup>, true},
-    {7, &Close_Help_Of<&MainPage::pAlarmSettings>, true},
-    {8, &Close_Help_Of<&MainPage::pChannelList>, true},
-    {9, &Close_Help_Of<&MainPage::pDataSessionSettings>, true},
-    {11, &Close_Help_Of<&MainPage::pDS_Communication>, false},
-    {13, &Close_Help_Of<&MainPage::pDS_Diagnostic>, true},
-    {14, &Close_Help_Of<&MainPage::pDS_Language>, true},
-    {15, &Close_Help_Of<&MainPage::pDS_ScreenOpt>, true},
-    {16, &Close_Help_Of<&MainPage::pDisplayChannelSelect>, true},
-    {17, &Close_Help_Of<&MainPage::pReviewMode>, true},
-    {18, &Close_Help_Of<&MainPage::pStoredFiles>, true},
-    {19, &Close_Help_Of<&MainPage::pTriggerSettings>, true},
-    {20, &Close_Help_Of<&MainPage::pTS_AddThreshold>, false},
-    {21, &Close_Help_Of<&MainPage::pTS_ThresholdList>, false},
-    {22, &Close_Help_Of<&MainPage::pUserManagement>, true},
-    {25, &Close_Help_Of<&MainPage::pUserManagement>, true},
-    {27, &Close_Help_Of<&MainPage::pUserManagement>, true},
-    {28, &Close_Help_Of<&MainPage::pUserManagement>, true},
+    {2, &Close_Help_Of<::ActiveAlarm>, false},
+    {3, &Close_Help_Of<::AddAlarm>, true},
+    {4, &Close_Help_Of<::AddChannel_DataRange>, true},
+    {5, &Close_Help_Of<::AddChannel_InputSetup>, true},
+    {7, &Close_Help_Of<::AlarmSettings>, true},
+    {8, &Close_Help_Of<::ChannelList>, true},
+    {9, &Close_Help_Of<::DataSessionSettings>, true},
+    {11, &Close_Help_Of<::DeviceSettings_Communication>, false},
+    {13, &Close_Help_Of<::DeviceSettings_Diagnostic>, true},
+    {14, &Close_Help_Of<::DeviceSettings_Language>, true},
+    {15, &Close_Help_Of<::DeviceSettings_ScreenOpt>, true},
+    {16, &Close_Help_Of<::DisplayChannelSelect>, true},
+    {17, &Close_Help_Of<::ReviewMode>, true},
+    {18, &Close_Help_Of<::StoredFiles>, true},
+    {19, &Close_Help_Of<::TriggerSettings>, true},
+    {20, &Close_Help_Of<::TriggerSettings_AddThreshold>, false},
+    {21, &Close_Help_Of<::TriggerSettings_ThresholdList>, false},
+    {22, &Close_Help_Of<::UserManagement>, true},
+    {25, &Close_Help_Of<::UserManagement>, true},
+    {27, &Close_Help_Of<::UserManagement>, true},
+    {28, &Close_Help_Of<::UserManagement>, true},
 }};
 
 // The home page's own help closed; it starts at its top when shown again.
@@ -104,12 +103,12 @@ HRESULT MainPage::TriggerSetting_Click(Element* sender, Routed_Event_Args* args)
     if (Cancel) Cancel->Set_Tag(Message_Text(L"HOME_TBI_114"));
     if (SaveApplyText) SaveApplyText->Set_Text(L"");
     saveApplyContext = Context_Pages;
-    if (!pTriggerSettings) {
-        if (!Prepare_Page(*this, pTriggerSettings)) return Handler_Result(sender, args);
+    if (!Sub<::TriggerSettings>()) {
+        if (!Open_Page<::TriggerSettings>(*this)) return Handler_Result(sender, args);
     } else {
-        (void)pTriggerSettings->Go_To_State(Theme_State(*this));
+        (void)Sub<::TriggerSettings>()->Go_To_State(Theme_State(*this));
     }
-    pTriggerSettings->Set_Visibility(Visibility::Visible);
+    Sub<::TriggerSettings>()->Set_Visibility(Visibility::Visible);
     const auto triggers = Configuration_Setting_Mapper::get_Instance()->Trigger_Param_Get();
     Map_Trigger_Parameter_List(triggers);
     return Handler_Result(sender, args);
@@ -117,9 +116,9 @@ HRESULT MainPage::TriggerSetting_Click(Element* sender, Routed_Event_Args* args)
 
 HRESULT MainPage::AlarmSetting_Click(Element* sender, Routed_Event_Args* args) {
     Show(AlarmSettingsToolbar);
-    if (!Prepare_Page(*this, pAlarmSettings)) return Handler_Result(sender, args);
+    if (!Open_Page<::AlarmSettings>(*this)) return Handler_Result(sender, args);
     if (!m_pAlarmCollection) m_pAlarmCollection = std::make_shared<Row_List<::AlarmSetting>>();
-    pAlarmSettings->Check_Select_All(false);
+    Sub<::AlarmSettings>()->Check_Select_All(false);
     if (!m_pAlarmData) {
         auto context = std::make_shared<::AlarmSetting>();
         (void)context->Initialize(L"", L"", L"", L"", L"", true, true, true, false, L"", L"", L"", L"");
@@ -127,7 +126,7 @@ HRESULT MainPage::AlarmSetting_Click(Element* sender, Routed_Event_Args* args) {
     }
     if (auto* row = dynamic_cast<::AlarmSetting*>(m_pAlarmData.get()))
         (void)row->SetCollection(m_pAlarmCollection->Get_Collection());
-    pAlarmSettings->Show_Rows(m_pAlarmData);
+    Sub<::AlarmSettings>()->Show_Rows(m_pAlarmData);
     return Handler_Result(sender, args);
 }
 
@@ -139,14 +138,14 @@ HRESULT MainPage::DataSessionSetting_Click(Element* sender, Routed_Event_Args* a
     if (Cancel) Cancel->Set_Tag(Message_Text(L"HOME_TBI_114"));
     if (SaveApplyText) SaveApplyText->Set_Text(L"");
     saveApplyContext = Context_Pages;
-    if (!pDataSessionSettings) {
-        if (!Prepare_Page(*this, pDataSessionSettings)) return Handler_Result(sender, args);
+    if (!Sub<::DataSessionSettings>()) {
+        if (!Open_Page<::DataSessionSettings>(*this)) return Handler_Result(sender, args);
     } else {
-        pDataSessionSettings->Set_Visibility(Visibility::Visible);
-        (void)pDataSessionSettings->Go_To_State(Theme_State(*this));
+        Sub<::DataSessionSettings>()->Set_Visibility(Visibility::Visible);
+        (void)Sub<::DataSessionSettings>()->Go_To_State(Theme_State(*this));
     }
     // A kept page shows the rates chosen before; the channels in use may have changed since.
-    if (Data_Session_Page* session = pDataSessionSettings.get()) {
+    if (Data_Session_Page* session = Sub<::DataSessionSettings>().get()) {
         (void)session->SetSamplingList();
         (void)session->SetLoggingList();
     }
@@ -160,9 +159,9 @@ HRESULT MainPage::DeviceSetting_Click(Element* sender, Routed_Event_Args* args) 
     // Checking the tab may open a language page of its own (its Checked handler finds the
     // member empty); the fresh page below replaces it, so that one is taken out first.
     if (DeviceSettings_Language) DeviceSettings_Language->Set_Is_Checked(true);
-    Close_Tab_Page(*this, pDS_Language);
-    pDS_Language.reset();
-    if (!Prepare_Page(*this, pDS_Language, L"DeviceSettings_Lang")) return Handler_Result(sender, args);
+    Release_Sub<::DeviceSettings_Language>();
+    if (!Open_Page<::DeviceSettings_Language>(*this, L"DeviceSettings_Lang"))
+        return Handler_Result(sender, args);
     if (!Visible(DeviceSettings_Help)) Show(DeviceSettings_Help);
     if (Configuration_Setting_Mapper::get_Instance()->Get_Current_User_Role() == 0) {
         Show(DeviceSettings_UserManagement);
@@ -170,7 +169,7 @@ HRESULT MainPage::DeviceSetting_Click(Element* sender, Routed_Event_Args* args) 
         Collapse(DeviceSettings_UserManagement);
     }
     Language_Load_Parameters();
-    pDS_Language->Check_Time_Format(timeFormat.load());
+    Sub<::DeviceSettings_Language>()->Check_Time_Format(timeFormat.load());
     (void)DeviceSettings_Language_Checked(nullptr, nullptr);
     return Handler_Result(sender, args);
 }
@@ -178,35 +177,36 @@ HRESULT MainPage::DeviceSetting_Click(Element* sender, Routed_Event_Args* args) 
 // ---- Device-settings tabs ------------------------------------------------------------------------------
 
 HRESULT MainPage::DeviceSettings_Language_Checked(Element* sender, Routed_Event_Args* args) {
-    if (!Prepare_Page(*this, pDS_Language, L"DeviceSettings_Lang")) return Handler_Result(sender, args);
-    pDS_Language->Set_Visibility(Visibility::Visible);
+    if (!Open_Page<::DeviceSettings_Language>(*this, L"DeviceSettings_Lang"))
+        return Handler_Result(sender, args);
+    Sub<::DeviceSettings_Language>()->Set_Visibility(Visibility::Visible);
     Reset_Popups();
     const int mode = logMode.load();
     if (mode == Log_Logging || mode == Log_Free_Running) {
         const bool free = mode == Log_Free_Running;
-        pDS_Language->Enable_Choices(free);
+        Sub<::DeviceSettings_Language>()->Enable_Choices(free);
         if (free) Show(DeviceSettings_Save);
     }
     Language_Load_Parameters();
-    pDS_Language->Check_Time_Format(timeFormat.load());
+    Sub<::DeviceSettings_Language>()->Check_Time_Format(timeFormat.load());
     Enable(DeviceSettings_Save, false);
     deviceSettingsTab = Tab_Language;
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::DeviceSettings_Language_Unchecked(Element* sender, Routed_Event_Args* args) {
-    if (Among(homeContentChildren, pDS_Language)) {
-        pDS_Language->Set_Visibility(Visibility::Collapsed);
+    if (Among(homeContentChildren, Sub<::DeviceSettings_Language>())) {
+        Sub<::DeviceSettings_Language>()->Set_Visibility(Visibility::Collapsed);
         Collapse(DeviceSettings_Save);
-        Close_Tab_Page(*this, pDS_Language);
+        Close_Tab_Page<::DeviceSettings_Language>(*this);
     }
     deviceSettingsTab = Tab_None;
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::DeviceSettings_ScreenOptions_Checked(Element* sender, Routed_Event_Args* args) {
-    if (Prepare_Page(*this, pDS_ScreenOpt, L"DeviceSettings_ScreenOpt")) {
-        pDS_ScreenOpt->Set_Visibility(Visibility::Visible);
+    if (Open_Page<::DeviceSettings_ScreenOpt>(*this, L"DeviceSettings_ScreenOpt")) {
+        Sub<::DeviceSettings_ScreenOpt>()->Set_Visibility(Visibility::Visible);
         Reset_Popups();
         Screen_Option_Load_Parameters();
     }
@@ -216,59 +216,60 @@ HRESULT MainPage::DeviceSettings_ScreenOptions_Checked(Element* sender, Routed_E
 
 HRESULT MainPage::DeviceSettings_ScreenOptions_Unchecked(Element* sender, Routed_Event_Args* args) {
     // The page is kept and shown again as it was.
-    if (Among(homeContentChildren, pDS_ScreenOpt)) {
+    if (Among(homeContentChildren, Sub<::DeviceSettings_ScreenOpt>())) {
         Screen_Option_Save_Parameters();
-        (void)homeContentChildren.Remove(pDS_ScreenOpt);
+        Close_Sub<::DeviceSettings_ScreenOpt>();
     }
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::DeviceSettings_Display_Checked(Element* sender, Routed_Event_Args* args) {
-    (void)Prepare_Page(*this, pDS_Contrast, L"DeviceSettings_Contrast");
+    (void)Open_Page<::DeviceSettings_Contrast>(*this, L"DeviceSettings_Contrast");
     deviceSettingsTab = Tab_Display;
     Screen_Option_Load_Parameters();
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::DeviceSettings_Display_Unchecked(Element* sender, Routed_Event_Args* args) {
-    if (Among(homeContentChildren, pDS_Contrast)) {
+    if (Among(homeContentChildren, Sub<::DeviceSettings_Contrast>())) {
         Screen_Option_Save_Parameters();
     }
-    Close_Tab_Page(*this, pDS_Contrast);
+    Close_Tab_Page<::DeviceSettings_Contrast>(*this);
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::DeviceSettings_Communication_Checked(Element* sender, Routed_Event_Args* args) {
     Communication_Load_Parameters();
-    if (Prepare_Page(*this, pDS_Communication, L"DeviceSettings_Comm")) Reset_Popups();
+    if (Open_Page<::DeviceSettings_Communication>(*this, L"DeviceSettings_Comm")) Reset_Popups();
     deviceSettingsTab = Tab_Communication;
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::DeviceSettings_Communication_Unchecked(Element* sender, Routed_Event_Args* args) {
     Communication_Leave_Page();
-    Close_Tab_Page(*this, pDS_Communication);
+    Close_Tab_Page<::DeviceSettings_Communication>(*this);
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::DeviceSettings_Diagnostics_Checked(Element* sender, Routed_Event_Args* args) {
-    if (Prepare_Page(*this, pDS_Diagnostic, L"DeviceSettings_Diag")) {
+    if (Open_Page<::DeviceSettings_Diagnostic>(*this, L"DeviceSettings_Diag")) {
         Reset_Popups();
         const int mode = logMode.load();
         if (mode == Log_Logging || mode == Log_Free_Running)
-            pDS_Diagnostic->Enable_Run(mode == Log_Free_Running);
+            Sub<::DeviceSettings_Diagnostic>()->Enable_Run(mode == Log_Free_Running);
     }
     deviceSettingsTab = Tab_Diagnostics;
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::DeviceSettings_Diagnostics_Unchecked(Element* sender, Routed_Event_Args* args) {
-    Close_Tab_Page(*this, pDS_Diagnostic);
+    Close_Tab_Page<::DeviceSettings_Diagnostic>(*this);
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::DeviceSettings_About_Checked(Element* sender, Routed_Event_Args* args) {
-    if (Prepare_Page(*this, pDS_About, L"DeviceSettings_Abt")) pDS_About->Show_Information();
+    if (Open_Page<::DeviceSettings_About>(*this, L"DeviceSettings_Abt"))
+        Sub<::DeviceSettings_About>()->Show_Information();
     Show(DeviceSettings_Help);
     if (Visible(Home_HelpOptions)) Collapse(Home_HelpOptions);
     deviceSettingsTab = Tab_About;
@@ -276,10 +277,10 @@ HRESULT MainPage::DeviceSettings_About_Checked(Element* sender, Routed_Event_Arg
 }
 
 HRESULT MainPage::DeviceSettings_About_Unchecked(Element* sender, Routed_Event_Args* args) {
-    if (Among(homeContentChildren, pDS_About)) {
-        pDS_About->Hide_Information();
+    if (Among(homeContentChildren, Sub<::DeviceSettings_About>())) {
+        Sub<::DeviceSettings_About>()->Hide_Information();
         Show(DeviceSettings_Help);
-        Close_Tab_Page(*this, pDS_About);
+        Close_Tab_Page<::DeviceSettings_About>(*this);
     }
     return Handler_Result(sender, args);
 }
@@ -287,15 +288,15 @@ HRESULT MainPage::DeviceSettings_About_Unchecked(Element* sender, Routed_Event_A
 HRESULT MainPage::DeviceSettings_UserManagement_Checked(Element* sender, Routed_Event_Args* args) {
     Collapse(DeviceSettingsToolbar);
     Show(UserToolbar);
-    if (!Prepare_Page(*this, pUserManagement)) return Handler_Result(sender, args);
-    (void)pUserManagement->Go_To_State(L"Users");
+    if (!Open_Page<::UserManagement>(*this)) return Handler_Result(sender, args);
+    (void)Sub<::UserManagement>()->Go_To_State(L"Users");
     Reset_Popups();
-    pUserManagement->Set_Visibility(Visibility::Visible);
+    Sub<::UserManagement>()->Set_Visibility(Visibility::Visible);
     // Accounts change behind the page (a PC adds and deletes them): each opening lists the stored
     // ones, none checked.
     (void)Load_User_List();
     UserData::Set_Checked_Count(0);
-    pUserManagement->Check_Select_All(false);
+    Sub<::UserManagement>()->Check_Select_All(false);
     (void)Signal_Home_Event(Slot_User_Select);
     if (!m_pUserContext) {
         auto context = std::make_shared<UserData>();
@@ -304,7 +305,7 @@ HRESULT MainPage::DeviceSettings_UserManagement_Checked(Element* sender, Routed_
     }
     if (auto* row = dynamic_cast<UserData*>(m_pUserContext.get()))
         (void)row->SetCollection(m_pUserCollection->Get_Collection());
-    pUserManagement->Bind_List(m_pUserContext);
+    Sub<::UserManagement>()->Bind_List(m_pUserContext);
     const bool scroll = (*m_pUserCollection)->Size() > 5;
     for (const auto& button : {User_ScrollUp, User_ScrollDown}) {
         if (scroll) {
@@ -313,8 +314,8 @@ HRESULT MainPage::DeviceSettings_UserManagement_Checked(Element* sender, Routed_
             Collapse(button);
         }
     }
-    pUserManagement->Show_List();
-    pUserManagement->Enable_List(true);
+    Sub<::UserManagement>()->Show_List();
+    Sub<::UserManagement>()->Enable_List(true);
     Enable(ChangePassword, false);
     return Handler_Result(sender, args);
 }
@@ -328,7 +329,7 @@ HRESULT MainPage::DeviceSettings_CalibrateScreen_Unchecked(Element* sender, Rout
 }
 
 HRESULT MainPage::DeviceSettings_Save_Click(Element* sender, Routed_Event_Args* args) {
-    if (Among(homeContentChildren, pDS_Language)) {
+    if (Among(homeContentChildren, Sub<::DeviceSettings_Language>())) {
         Language_Save_Parameters(false);
         (void)Show_Info_Message(Message_Text(L"15013"));
         Enable(DeviceSettings_Save, false);
@@ -346,14 +347,14 @@ HRESULT MainPage::DeviceSettings_Help_Click(Element* sender, Routed_Event_Args* 
     };
     bool shown = false;
     switch (tab) {
-        case Tab_Language: shown = show_help(pDS_Language); break;
+        case Tab_Language: shown = show_help(Sub<::DeviceSettings_Language>()); break;
         case Tab_About:
-            shown = Visible(pDS_About);
-            if (shown) pDS_About->Show_Help(::DeviceSettings_About::Help_Panel::About);
+            shown = Visible(Sub<::DeviceSettings_About>());
+            if (shown) Sub<::DeviceSettings_About>()->Show_Help(::DeviceSettings_About::Help_Panel::About);
             break;
-        case Tab_Communication: shown = show_help(pDS_Communication); break;
-        case Tab_Diagnostics: shown = show_help(pDS_Diagnostic); break;
-        case Tab_Screen_Options: shown = show_help(pDS_ScreenOpt); break;
+        case Tab_Communication: shown = show_help(Sub<::DeviceSettings_Communication>()); break;
+        case Tab_Diagnostics: shown = show_help(Sub<::DeviceSettings_Diagnostic>()); break;
+        case Tab_Screen_Options: shown = show_help(Sub<::DeviceSettings_ScreenOpt>()); break;
         default: break;
     }
     if (!shown) return Handler_Result(sender, args);
@@ -380,12 +381,12 @@ HRESULT MainPage::Back_Click(Element* sender, Routed_Event_Args* args) {
             (void)Reset_Main_Page();
             break;
         case 10:
-            if (pDS_About) pDS_About->Close_Help();
+            if (Sub<::DeviceSettings_About>()) Sub<::DeviceSettings_About>()->Close_Help();
             break;
         case 23:
             // The about page opened from the help options: Back leaves it altogether.
-            if (Among(homeContentChildren, pDS_About)) {
-                Remove_And_Release(homeContentChildren, pDS_About);
+            if (Among(homeContentChildren, Sub<::DeviceSettings_About>())) {
+                Release_Sub<::DeviceSettings_About>();
                 Collapse_All({BackToolbar, Home_HelpOptions});
                 // Back to the live view the page covered, with the home toolbar.
                 (void)Reset_Main_Page();
@@ -394,7 +395,7 @@ HRESULT MainPage::Back_Click(Element* sender, Routed_Event_Args* args) {
             return Handler_Result(sender, args);
         case 24:
             Show(StoredFilesToolbar);
-            Show(pStoredFiles);
+            Show(Sub<::StoredFiles>());
             pBitmapImage.reset();
             if (pImage && homeContentChildren.Contains(*pImage)) (void)homeContentChildren.Remove(pImage);
             pImage.reset();
@@ -410,7 +411,7 @@ HRESULT MainPage::Back_Click(Element* sender, Routed_Event_Args* args) {
             break;
         }
         case 29:
-            if (pReviewModeDispCh) pReviewModeDispCh->Close_Help(true);
+            if (Sub<::ReviewModeDispCh>()) Sub<::ReviewModeDispCh>()->Close_Help(true);
             break;
         default: {
             closed = false;

@@ -44,12 +44,12 @@ protected:
 TEST_F(Home_Openers, TheSettingsButtonsOpenTheirPagesWithTheSharedToolbarAndCancelClosesThem) {
     Log_In();
     ASSERT_TRUE(Click_In(page->Home_SettingOptions, L"TriggerSetting"));
-    ASSERT_TRUE(page->pTriggerSettings);
-    const auto triggers = page->pTriggerSettings;
+    ASSERT_TRUE(page->Sub<::TriggerSettings>());
+    const auto triggers = page->Sub<::TriggerSettings>();
     EXPECT_TRUE(Shown(triggers) && page->homeContentChildren.Contains(*triggers));
     EXPECT_EQ(triggers->Get_Grid_Column_Span(), 10);
     EXPECT_TRUE(Shown(page->SaveApplyCancelToolbar) && Shown(page->Apply));
-    EXPECT_FALSE(Shown(page->Save) || Shown(page->pGraph) || Shown(page->Home_Tool_Expanded));
+    EXPECT_FALSE(Shown(page->Save) || Shown(page->Sub<::Graph>()) || Shown(page->Home_Tool_Expanded));
     EXPECT_EQ(page->saveApplyContext.load(), 0);
     // Help shows the trigger page's help (the Apply button tells the two pages of context 0 apart).
     const auto trigger_help = triggers->Find<Element>(L"HelpScreen");
@@ -62,24 +62,24 @@ TEST_F(Home_Openers, TheSettingsButtonsOpenTheirPagesWithTheSharedToolbarAndCanc
     EXPECT_FALSE(Shown(trigger_help));
     // Cancel keeps the trigger page with its entries, hidden.
     ASSERT_TRUE(Click(L"Cancel"));
-    EXPECT_EQ(page->pTriggerSettings, triggers);
+    EXPECT_EQ(page->Sub<::TriggerSettings>(), triggers);
     EXPECT_FALSE(Shown(triggers));
     EXPECT_EQ(page->saveApplyContext.load(), -1);
 
     ASSERT_TRUE(Click_In(page->Home_SettingOptions, L"DataSessionSetting"));
-    ASSERT_TRUE(page->pDataSessionSettings);
+    ASSERT_TRUE(page->Sub<::DataSessionSettings>());
     EXPECT_TRUE(Shown(page->Save));
     EXPECT_FALSE(Shown(page->Apply));
     EXPECT_EQ(page->saveApplyContext.load(), 0);
     // Cancel lets the data-session page go: the next opening starts afresh.
-    const auto session = page->pDataSessionSettings;
+    const auto session = page->Sub<::DataSessionSettings>();
     ASSERT_TRUE(Click(L"Cancel"));
-    EXPECT_FALSE(page->pDataSessionSettings);
+    EXPECT_FALSE(page->Sub<::DataSessionSettings>());
     EXPECT_FALSE(page->homeContentChildren.Contains(*session));
     EXPECT_FALSE(Shown(page->SaveApplyCancelToolbar));
 
     ASSERT_TRUE(Click_In(page->Home_SettingOptions, L"AlarmSetting"));
-    ASSERT_TRUE(page->pAlarmSettings && page->m_pAlarmData && page->m_pAlarmCollection);
+    ASSERT_TRUE(page->Sub<::AlarmSettings>() && page->m_pAlarmData && page->m_pAlarmCollection);
     EXPECT_TRUE(Shown(page->AlarmSettingsToolbar));
 }
 
@@ -89,19 +89,19 @@ TEST_F(Home_Openers, TheSettingsButtonsOpenTheirPagesWithTheSharedToolbarAndCanc
 TEST_F(Home_Openers, TheDataSessionPageOpenedAgainAppliesTheRateRulesForTheChannelsNowInUse) {
     Log_In();
     const auto selected = [this](std::wstring_view list) {
-        return page->pDataSessionSettings->Find<Items_Control>(list)->Get_Selected_Index();
+        return page->Sub<::DataSessionSettings>()->Find<Items_Control>(list)->Get_Selected_Index();
     };
     ASSERT_TRUE(Click_In(page->Home_SettingOptions, L"DataSessionSetting"));
-    ASSERT_TRUE(page->pDataSessionSettings);
+    ASSERT_TRUE(page->Sub<::DataSessionSettings>());
     ASSERT_EQ(selected(L"SamplingRate"), 0) << "the fastest rate with no channel in use";
     ASSERT_TRUE(Click(L"Save"));
-    const auto kept = page->pDataSessionSettings;
+    const auto kept = page->Sub<::DataSessionSettings>();
     ASSERT_TRUE(kept);
 
     for (int slot = 0; slot < 5; ++slot) (void)page->Set_Channel_Slot_Used(slot);
     ASSERT_EQ(page->Get_Used_Channel_Slot_Count(), 5);
     ASSERT_TRUE(Click_In(page->Home_SettingOptions, L"DataSessionSetting"));
-    EXPECT_EQ(page->pDataSessionSettings, kept);
+    EXPECT_EQ(page->Sub<::DataSessionSettings>(), kept);
     EXPECT_EQ(selected(L"SamplingRate"), 3) << "five inputs in use";
     EXPECT_EQ(selected(L"LoggingRate"), 3) << "never faster than the sampling";
 }
@@ -111,7 +111,7 @@ TEST_F(Home_Openers, TheDeviceSettingsOpenOnTheLanguageTabAndEachTabOpensAndClos
     ASSERT_TRUE(Click_In(page->Home_SettingOptions, L"DeviceSetting"));
     EXPECT_TRUE(Shown(page->DeviceSettingsToolbar));
     EXPECT_TRUE(page->DeviceSettings_Language->Get_Is_Checked());
-    ASSERT_TRUE(page->pDS_Language);
+    ASSERT_TRUE(page->Sub<::DeviceSettings_Language>());
     EXPECT_EQ(Among_Children(L"DeviceSettings_Lang"), 1) << "one language page, whoever made it";
     EXPECT_EQ(page->deviceSettingsTab.load(), 14);
     EXPECT_FALSE(Shown(page->DeviceSettings_UserManagement)) << "nobody logged in is no administrator";
@@ -143,8 +143,10 @@ TEST_F(Home_Openers, TheDeviceSettingsOpenOnTheLanguageTabAndEachTabOpensAndClos
         EXPECT_EQ(page->deviceSettingsTab.load(), c.tab_value) << Narrow(c.tab);
         previous = c.page_name;
     }
-    EXPECT_FALSE(page->pDS_Language) << "the language page is let go when its tab is left";
-    EXPECT_FALSE(page->pDS_Communication || page->pDS_Diagnostic || page->pDS_About);
+    EXPECT_FALSE(page->Sub<::DeviceSettings_Language>())
+        << "the language page is let go when its tab is left";
+    EXPECT_FALSE(page->Sub<::DeviceSettings_Communication>() || page->Sub<::DeviceSettings_Diagnostic>() ||
+                 page->Sub<::DeviceSettings_About>());
 
     // Save on a tab other than the language tab does nothing.
     page->DeviceSettings_Save->Set_Is_Enabled(true);
@@ -156,7 +158,7 @@ TEST_F(Home_Openers, TheDeviceSettingsOpenOnTheLanguageTabAndEachTabOpensAndClos
     ASSERT_TRUE(Click(L"DeviceSettingsBack"));
     EXPECT_FALSE(Shown(page->DeviceSettingsToolbar));
     EXPECT_EQ(page->deviceSettingsTab.load(), -1);
-    EXPECT_TRUE(page->pDS_ScreenOpt) << "the screen options are kept";
+    EXPECT_TRUE(page->Sub<::DeviceSettings_ScreenOpt>()) << "the screen options are kept";
     ASSERT_TRUE(Click_In(page->Home_SettingOptions, L"DeviceSetting"));
     EXPECT_EQ(Among_Children(L"DeviceSettings_Lang"), 1);
     EXPECT_EQ(page->deviceSettingsTab.load(), 14);
@@ -174,8 +176,9 @@ TEST_F(Home_Openers, TheUsersTabSwapsTheToolbarsAndKeepsTheTabValue) {
     EXPECT_EQ(page->deviceSettingsTab.load(), 13);
     EXPECT_FALSE(Shown(page->DeviceSettingsToolbar));
     EXPECT_TRUE(Shown(page->UserToolbar));
-    ASSERT_TRUE(page->pUserManagement && page->m_pUserContext);
-    EXPECT_EQ(page->pUserManagement->Find<Element>(L"UserList")->Get_Data_Context(), page->m_pUserContext);
+    ASSERT_TRUE(page->Sub<::UserManagement>() && page->m_pUserContext);
+    EXPECT_EQ(page->Sub<::UserManagement>()->Find<Element>(L"UserList")->Get_Data_Context(),
+              page->m_pUserContext);
     EXPECT_FALSE(page->ChangePassword->Get_Is_Enabled());
 }
 
@@ -187,29 +190,29 @@ TEST_F(Home_Openers, BackClosesTheHelpScreenOfEveryContextAndNothingWithoutOne) 
         home_test::Sub_Page_Slot slot;
     };
     const Case cases[] = {
-        {2, home_test::Slot_Of<&MainPage::pActiveAlarm>},
-        {3, home_test::Slot_Of<&MainPage::pAddAlarm>},
-        {4, home_test::Slot_Of<&MainPage::pAddChannel_DataRange>},
-        {5, home_test::Slot_Of<&MainPage::pAddChannel_InputSetup>},
-        {7, home_test::Slot_Of<&MainPage::pAlarmSettings>},
-        {8, home_test::Slot_Of<&MainPage::pChannelList>},
-        {9, home_test::Slot_Of<&MainPage::pDataSessionSettings>},
-        {10, home_test::Slot_Of<&MainPage::pDS_About>},
-        {11, home_test::Slot_Of<&MainPage::pDS_Communication>},
-        {13, home_test::Slot_Of<&MainPage::pDS_Diagnostic>},
-        {14, home_test::Slot_Of<&MainPage::pDS_Language>},
-        {15, home_test::Slot_Of<&MainPage::pDS_ScreenOpt>},
-        {16, home_test::Slot_Of<&MainPage::pDisplayChannelSelect>},
-        {17, home_test::Slot_Of<&MainPage::pReviewMode>},
-        {18, home_test::Slot_Of<&MainPage::pStoredFiles>},
-        {19, home_test::Slot_Of<&MainPage::pTriggerSettings>},
-        {20, home_test::Slot_Of<&MainPage::pTS_AddThreshold>},
-        {21, home_test::Slot_Of<&MainPage::pTS_ThresholdList>},
-        {22, home_test::Slot_Of<&MainPage::pUserManagement>},
-        {25, home_test::Slot_Of<&MainPage::pUserManagement>},
-        {27, home_test::Slot_Of<&MainPage::pUserManagement>},
-        {28, home_test::Slot_Of<&MainPage::pUserManagement>},
-        {29, home_test::Slot_Of<&MainPage::pReviewModeDispCh>},
+        {2, home_test::Slot_Of<::ActiveAlarm>},
+        {3, home_test::Slot_Of<::AddAlarm>},
+        {4, home_test::Slot_Of<::AddChannel_DataRange>},
+        {5, home_test::Slot_Of<::AddChannel_InputSetup>},
+        {7, home_test::Slot_Of<::AlarmSettings>},
+        {8, home_test::Slot_Of<::ChannelList>},
+        {9, home_test::Slot_Of<::DataSessionSettings>},
+        {10, home_test::Slot_Of<::DeviceSettings_About>},
+        {11, home_test::Slot_Of<::DeviceSettings_Communication>},
+        {13, home_test::Slot_Of<::DeviceSettings_Diagnostic>},
+        {14, home_test::Slot_Of<::DeviceSettings_Language>},
+        {15, home_test::Slot_Of<::DeviceSettings_ScreenOpt>},
+        {16, home_test::Slot_Of<::DisplayChannelSelect>},
+        {17, home_test::Slot_Of<::ReviewMode>},
+        {18, home_test::Slot_Of<::StoredFiles>},
+        {19, home_test::Slot_Of<::TriggerSettings>},
+        {20, home_test::Slot_Of<::TriggerSettings_AddThreshold>},
+        {21, home_test::Slot_Of<::TriggerSettings_ThresholdList>},
+        {22, home_test::Slot_Of<::UserManagement>},
+        {25, home_test::Slot_Of<::UserManagement>},
+        {27, home_test::Slot_Of<::UserManagement>},
+        {28, home_test::Slot_Of<::UserManagement>},
+        {29, home_test::Slot_Of<::ReviewModeDispCh>},
     };
     // These help screens open again where the operator left them; every other one at its top.
     const std::set<int> kept_where_left = {2, 11, 20, 21};
@@ -258,12 +261,13 @@ TEST_F(Home_Openers, BackClosesTheHelpScreenOfEveryContextAndNothingWithoutOne) 
     EXPECT_TRUE(Shown(page->SubmitCancelToolbar));
 
     // The about page opened from the help options goes altogether.
-    page->pDS_About = page->Create_Sub_Page<::DeviceSettings_About>();
-    const auto about = page->pDS_About;
+    page->Release_Sub<::DeviceSettings_About>();
+    (void)page->Open_Sub<::DeviceSettings_About>();
+    const auto about = page->Sub<::DeviceSettings_About>();
     page->Home_HelpOptions->Set_Visibility(Visibility::Visible);
     Help_Open_With_Context(23);
     ASSERT_TRUE(Test_Driver(page).Click(L"Back"));
-    EXPECT_FALSE(page->pDS_About || page->homeContentChildren.Contains(*about));
+    EXPECT_FALSE(page->Sub<::DeviceSettings_About>() || page->homeContentChildren.Contains(*about));
     EXPECT_FALSE(Shown(page->BackToolbar) || Shown(page->Home_HelpOptions));
 
     // Without a help screen open, Back does nothing.

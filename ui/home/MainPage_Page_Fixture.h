@@ -30,15 +30,14 @@ struct Sub_Page_Slot {
     void (*reset)(MainPage&);
 };
 
-template <auto Member>
+template <class Page>
 inline constexpr Sub_Page_Slot Slot_Of = {
-    [](const MainPage& page) -> std::shared_ptr<platform::xaml::UserControl> { return page.*Member; },
+    [](const MainPage& page) -> std::shared_ptr<platform::xaml::UserControl> { return page.Sub<Page>(); },
     [](MainPage& page) -> std::shared_ptr<platform::xaml::UserControl> {
-        auto& sub = page.*Member;
-        if (!sub) sub = page.Create_Sub_Page<typename std::remove_reference_t<decltype(sub)>::element_type>();
-        return sub;
+        if (page.Sub<Page>()) return page.Sub<Page>();
+        return page.Open_Sub<Page>();
     },
-    [](MainPage& page) { (page.*Member).reset(); },
+    [](MainPage& page) { page.Release_Sub<Page>(); },
 };
 
 using namespace platform::xaml;
@@ -101,7 +100,7 @@ protected:
     // A sub-page opened as the page's handlers open it, with its toolbar shown.
     template <class Sub_Page>
     std::shared_ptr<Sub_Page> Open(const std::shared_ptr<Element>& toolbar) {
-        auto sub = page->Create_Sub_Page<Sub_Page>();
+        std::shared_ptr<Sub_Page> sub = page->Open_Sub<Sub_Page>();
         EXPECT_TRUE(sub) << platform::To_Utf8(Sub_Page_Class<Sub_Page>);
         if (toolbar) toolbar->Set_Visibility(Visibility::Visible);
         return sub;

@@ -1,9 +1,9 @@
 #pragma once
 
 // Small steps that the home page's handlers share: showing and hiding elements that may be
-// missing from the markup, the handlers' result convention, the page's state codes, and opening a
-// sub-page of a registered class over the content area. The page's parts compile in batches (a
-// unity build): a helper that two parts need lives here, once, rather than in each part.
+// missing from the markup, the handlers' result convention, the page's state codes, and giving the
+// content area to a sub-page that opens. The page's parts compile in batches (a unity build): a helper that
+// two parts need lives here, once, rather than in each part.
 
 #include <array>
 #include <initializer_list>
@@ -57,18 +57,6 @@ inline bool Among(const platform::xaml::Element_Collection& children,
     return page && children.Contains(*page);
 }
 
-// Takes the page out of the content area; nothing when it is not there.
-inline void Remove(platform::xaml::Element_Collection& children, const std::shared_ptr<UserControl>& page) {
-    if (Among(children, page)) (void)children.Remove(page);
-}
-
-// Takes the page out of the content area and lets it go.
-template <class Sub_Page>
-void Remove_And_Release(platform::xaml::Element_Collection& children, std::shared_ptr<Sub_Page>& page) {
-    if (Among(children, page)) (void)children.Remove(page);
-    page.reset();
-}
-
 using platform::xaml::Handler_Result;
 
 // The page's state codes that several of its parts set and read.
@@ -109,7 +97,7 @@ inline constexpr int Log_Logging = 2;
 // MainPage::helpContext of the home page's own help.
 inline constexpr int Help_Home = 0;
 // A sub-page covers the whole content grid.
-inline constexpr int Content_Span = 10;
+inline constexpr int Content_Span = Sub_Pages::Content_Span;
 // The live view (graph, statistics) is drawn below the tiles; every page added to the content area
 // is drawn over both, so that no tile shows over a page, however the tiles were left.
 inline constexpr int Live_View_Z_Index = -1;
@@ -132,7 +120,7 @@ inline std::shared_ptr<Element> Channel_Tiles(const MainPage& page) { return pag
 // nothing of it shows through or over the page. Reset_Main_Page brings the live view back.
 inline void Give_Content_To_Page(MainPage& page) {
     page.Reset_Popups();
-    Collapse_All({page.pGraph, page.pStatistics, Channel_Tiles(page)});
+    Collapse_All({page.Sub<::Graph>(), page.Sub<::Statistics>(), Channel_Tiles(page)});
     // The page's own toolbar takes the home toolbar's place.
     Collapse_All({page.Home_Tool_Collapsed, page.Home_Tool_Expanded});
 }
@@ -147,24 +135,11 @@ inline std::wstring Theme_State(const MainPage& page) {
     return page.themeColour.load() == 1 ? L"White" : L"Black";
 }
 
-// Makes the page when its member is empty, adds it again when it was taken out, spanning the
-// content area, shows it and puts it into the theme's state. False when it cannot be made.
+// Opens the page over the content area (the holder makes it on first use) and gives it the
+// content area. False when it cannot be made.
 template <class Sub_Page>
-bool Prepare_Page(MainPage& page, std::shared_ptr<Sub_Page>& member, std::wstring_view element_name = {}) {
-    if (!member) {
-        member = page.Create_Sub_Page<Sub_Page>();
-        if (!member) return false;
-    }
-    // A page made by a settings load before its tab opened gets its name here too.
-    if (!element_name.empty() && member->Get_Name() != element_name)
-        member->Set_Name(std::wstring(element_name));
-    // A page a settings load made has no place yet: every page spans the whole content area.
-    member->Set_Grid_Column_Span(Content_Span);
-    member->Set_Grid_Row_Span(Content_Span);
-    if (!Among(page.homeContentChildren, member)) (void)page.homeContentChildren.Add(member);
-    // A page the home key or a log-out collapsed is shown again when it opens.
-    member->Set_Visibility(Visibility::Visible);
-    (void)member->Go_To_State(Theme_State(page));
+bool Open_Page(MainPage& page, std::wstring_view element_name = {}) {
+    if (!page.Open_Sub<Sub_Page>(element_name)) return false;
     Give_Content_To_Page(page);
     return true;
 }

@@ -160,8 +160,9 @@ protected:
             // The tick loads the log block by block; the loading screen is up until then.
             for (int i = 0; i < 4000 && g_reviewLoadPending.load() != 0; ++i) page->Load_Review_Block();
         } else if (what == L"StoredThresholdTrigger") {
-            ASSERT_TRUE(page->pTriggerSettings);
-            ASSERT_TRUE(page->pTriggerSettings->Find<ComboBox>(L"StartTriggerType")->Set_Selected_Index(5));
+            ASSERT_TRUE(page->Sub<::TriggerSettings>());
+            ASSERT_TRUE(
+                page->Sub<::TriggerSettings>()->Find<ComboBox>(L"StartTriggerType")->Set_Selected_Index(5));
         } else {
             FAIL() << "no such step " << Narrow(what);
         }
@@ -169,8 +170,9 @@ protected:
 
     // A touch on the check box of the stored-files row of that name.
     void Check_Stored_Row(std::wstring_view name) {
-        const auto list =
-            page->pStoredFiles ? page->pStoredFiles->Find<Items_Control>(L"StoredList") : nullptr;
+        const auto list = page->Sub<::StoredFiles>()
+                              ? page->Sub<::StoredFiles>()->Find<Items_Control>(L"StoredList")
+                              : nullptr;
         ASSERT_TRUE(list);
         // The page's thread lists the folder a moment after the touch.
         const auto row_of = [&]() -> int {
@@ -277,9 +279,9 @@ struct Page_Path {
 
 void PrintTo(const Page_Path& path, std::ostream* os) { *os << path.name; }
 
-template <auto Member>
+template <class Page>
 std::shared_ptr<Element> Sub_Page(MainPage& page) {
-    return page.*Member;
+    return page.Sub<Page>();
 }
 
 std::shared_ptr<Element> Home_Help(MainPage& page) { return page.Home_HelpScreen; }
@@ -296,40 +298,39 @@ std::vector<std::wstring_view> Then(std::vector<std::wstring_view> first,
 }
 
 const Page_Path Paths[] = {
-    {"ChannelWizard", {L"Home_AddChannel"}, Sub_Page<&MainPage::pAddChannel_InputSetup>},
+    {"ChannelWizard", {L"Home_AddChannel"}, Sub_Page<::AddChannel_InputSetup>},
     {"ChannelWizardDataRange",
      {L"Home_AddChannel", L"SensorType#0", L"SensorRange#1", L"ChannelName=Oven 2", L"DataRange"},
-     Sub_Page<&MainPage::pAddChannel_DataRange>},
-    {"ChannelList", {L"Home_ChannelList"}, Sub_Page<&MainPage::pChannelList>},
-    {"StoredFiles", {L"Home_StoredFiles"}, Sub_Page<&MainPage::pStoredFiles>},
-    {"Rename", Then(Log_Folder, {L"Rename"}), Sub_Page<&MainPage::pStoredFiles>},
-    {"Review", Then(Log_Folder, {L"Review", L"!LoadReview"}), Sub_Page<&MainPage::pReviewMode>},
-    {"DisplayGroups", {L"Home_DisplayChannel", L"CustomGroup"}, Sub_Page<&MainPage::pDisplayChannelSelect>},
-    {"TriggerSettings", {L"Home_Settings", L"TriggerSetting"}, Sub_Page<&MainPage::pTriggerSettings>},
-    {"ThresholdList", Start_Thresholds, Sub_Page<&MainPage::pTS_ThresholdList>},
-    {"AddThreshold", Then(Start_Thresholds, {L"AddTrigger"}), Sub_Page<&MainPage::pTS_AddThreshold>},
-    {"AlarmSettings", {L"Home_Settings", L"AlarmSetting"}, Sub_Page<&MainPage::pAlarmSettings>},
-    {"AddAlarm", {L"Home_Settings", L"AlarmSetting", L"AddAlarm"}, Sub_Page<&MainPage::pAddAlarm>},
-    {"ShowAlarm", {L"Alarm1", L"ShowAlarm"}, Sub_Page<&MainPage::pAlarmSettings>},
-    {"ActiveAlarms", {L"!ActiveAlarms"}, Sub_Page<&MainPage::pActiveAlarm>},
-    {"AlarmHistory", {L"!ActiveAlarms", L"AlarmHistory"}, Sub_Page<&MainPage::pAlarmHistory>},
-    {"DataSession", {L"Home_Settings", L"DataSessionSetting"}, Sub_Page<&MainPage::pDataSessionSettings>},
-    {"DeviceGeneral", Device_Settings, Sub_Page<&MainPage::pDS_Language>},
+     Sub_Page<::AddChannel_DataRange>},
+    {"ChannelList", {L"Home_ChannelList"}, Sub_Page<::ChannelList>},
+    {"StoredFiles", {L"Home_StoredFiles"}, Sub_Page<::StoredFiles>},
+    {"Rename", Then(Log_Folder, {L"Rename"}), Sub_Page<::StoredFiles>},
+    {"Review", Then(Log_Folder, {L"Review", L"!LoadReview"}), Sub_Page<::ReviewMode>},
+    {"DisplayGroups", {L"Home_DisplayChannel", L"CustomGroup"}, Sub_Page<::DisplayChannelSelect>},
+    {"TriggerSettings", {L"Home_Settings", L"TriggerSetting"}, Sub_Page<::TriggerSettings>},
+    {"ThresholdList", Start_Thresholds, Sub_Page<::TriggerSettings_ThresholdList>},
+    {"AddThreshold", Then(Start_Thresholds, {L"AddTrigger"}), Sub_Page<::TriggerSettings_AddThreshold>},
+    {"AlarmSettings", {L"Home_Settings", L"AlarmSetting"}, Sub_Page<::AlarmSettings>},
+    {"AddAlarm", {L"Home_Settings", L"AlarmSetting", L"AddAlarm"}, Sub_Page<::AddAlarm>},
+    {"ShowAlarm", {L"Alarm1", L"ShowAlarm"}, Sub_Page<::AlarmSettings>},
+    {"ActiveAlarms", {L"!ActiveAlarms"}, Sub_Page<::ActiveAlarm>},
+    {"AlarmHistory", {L"!ActiveAlarms", L"AlarmHistory"}, Sub_Page<::AlarmHistory>},
+    {"DataSession", {L"Home_Settings", L"DataSessionSetting"}, Sub_Page<::DataSessionSettings>},
+    {"DeviceGeneral", Device_Settings, Sub_Page<::DeviceSettings_Language>},
     {"DeviceDisplayOptions", Then(Device_Settings, {L"DeviceSettings_ScreenOptions"}),
-     Sub_Page<&MainPage::pDS_ScreenOpt>},
+     Sub_Page<::DeviceSettings_ScreenOpt>},
     {"DeviceCommunication", Then(Device_Settings, {L"DeviceSettings_Communication"}),
-     Sub_Page<&MainPage::pDS_Communication>},
+     Sub_Page<::DeviceSettings_Communication>},
     {"DeviceDiagnostics", Then(Device_Settings, {L"DeviceSettings_Diagnostics"}),
-     Sub_Page<&MainPage::pDS_Diagnostic>},
-    {"DeviceAbout", Then(Device_Settings, {L"DeviceSettings_About"}), Sub_Page<&MainPage::pDS_About>},
-    {"UserManagement", Then(Device_Settings, {L"DeviceSettings_UserManagement"}),
-     Sub_Page<&MainPage::pUserManagement>},
-    {"ChangePassword", {L"Status_Login", L"ChangePassword"}, Sub_Page<&MainPage::pUserManagement>},
+     Sub_Page<::DeviceSettings_Diagnostic>},
+    {"DeviceAbout", Then(Device_Settings, {L"DeviceSettings_About"}), Sub_Page<::DeviceSettings_About>},
+    {"UserManagement", Then(Device_Settings, {L"DeviceSettings_UserManagement"}), Sub_Page<::UserManagement>},
+    {"ChangePassword", {L"Status_Login", L"ChangePassword"}, Sub_Page<::UserManagement>},
     {"ChangePasswordOverDeviceSettings", Then(Device_Settings, {L"Status_Login", L"ChangePassword"}),
-     Sub_Page<&MainPage::pUserManagement>},
+     Sub_Page<::UserManagement>},
     {"HomeHelp", {L"Home_Help"}, Home_Help},
     {"HelpFromHelpOptions", {L"!HelpOptions", L"HelpScreen"}, Home_Help},
-    {"AboutFromHelpOptions", {L"!HelpOptions", L"About"}, Sub_Page<&MainPage::pDS_About>},
+    {"AboutFromHelpOptions", {L"!HelpOptions", L"About"}, Sub_Page<::DeviceSettings_About>},
 };
 
 // The home screen's pop-ups, opened by their buttons; the last three open on the stored-files
@@ -425,7 +426,8 @@ TEST_P(Home_Page_Path, OwnsTheContentAreaAndEveryControlItEnablesTakesATouch) {
             if (std::find(now.begin(), now.end(), name) == now.end()) lost.push_back(Narrow(name));
         }
         EXPECT_EQ(lost, std::vector<std::string>{}) << "buttons whose icon a caption replaced";
-        if (page->pReviewMode && Shown(page->pReviewMode)) (void)page->ReviewBack_Click(nullptr, nullptr);
+        if (page->Sub<::ReviewMode>() && Shown(page->Sub<::ReviewMode>()))
+            (void)page->ReviewBack_Click(nullptr, nullptr);
         (void)page->Reset_User_Setting(false, true);
         Log_In();
         driver->Run_Pending();
@@ -463,13 +465,16 @@ TEST_F(Home_Pages, AfterTheLogInReloadAndAWifiRequestTheLiveViewShowsNoSettingsP
     ASSERT_TRUE(content);
     const render::Rect area = Box_Of(*content);
     std::vector<std::string> shown;
-    for (const auto& sub :
-         Pages_Of(page->pDS_Language, page->pDS_ScreenOpt, page->pDS_Contrast, page->pDS_Communication,
-                  page->pDS_Diagnostic, page->pDS_About, page->pUserManagement, page->pDisplayChannelSelect,
-                  page->pActiveAlarm, page->pAddAlarm, page->pAlarmHistory, page->pAlarmSettings,
-                  page->pTriggerSettings, page->pTS_AddThreshold, page->pTS_ThresholdList,
-                  page->pDataSessionSettings, page->pAddChannel_InputSetup, page->pAddChannel_DataRange,
-                  page->pChannelList, page->pReviewMode, page->pStoredFiles)) {
+    for (const auto& sub : Pages_Of(
+             page->Sub<::DeviceSettings_Language>(), page->Sub<::DeviceSettings_ScreenOpt>(),
+             page->Sub<::DeviceSettings_Contrast>(), page->Sub<::DeviceSettings_Communication>(),
+             page->Sub<::DeviceSettings_Diagnostic>(), page->Sub<::DeviceSettings_About>(),
+             page->Sub<::UserManagement>(), page->Sub<::DisplayChannelSelect>(), page->Sub<::ActiveAlarm>(),
+             page->Sub<::AddAlarm>(), page->Sub<::AlarmHistory>(), page->Sub<::AlarmSettings>(),
+             page->Sub<::TriggerSettings>(), page->Sub<::TriggerSettings_AddThreshold>(),
+             page->Sub<::TriggerSettings_ThresholdList>(), page->Sub<::DataSessionSettings>(),
+             page->Sub<::AddChannel_InputSetup>(), page->Sub<::AddChannel_DataRange>(),
+             page->Sub<::ChannelList>(), page->Sub<::ReviewMode>(), page->Sub<::StoredFiles>())) {
         if (!sub) continue;
         for (const render::Drawn_Element& d : screen.Last_Drawn()) {
             if (d.marks && Overlap(d.box, area) && Within(d.element, sub.get())) {
@@ -480,7 +485,7 @@ TEST_F(Home_Pages, AfterTheLogInReloadAndAWifiRequestTheLiveViewShowsNoSettingsP
     }
     EXPECT_EQ(shown, std::vector<std::string>{});
     EXPECT_TRUE(Shown(page->DisplayCH1));
-    EXPECT_TRUE(Shown(page->pGraph));
+    EXPECT_TRUE(Shown(page->Sub<::Graph>()));
 }
 
 // The display-group editor opened from the channel list's toolbar takes the list's place: Apply
@@ -489,7 +494,7 @@ TEST_F(Home_Pages, TheGroupEditorOpenedFromTheChannelListLeavesNoListBehind) {
     for (std::wstring_view answer : {L"Apply", L"Cancel"}) {
         SCOPED_TRACE(Narrow(answer));
         ASSERT_NO_FATAL_FAILURE(Touch({L"Home_ChannelList", L"ChannelGroups"}));
-        ASSERT_TRUE(page->pDisplayChannelSelect && Shown(page->pDisplayChannelSelect));
+        ASSERT_TRUE(page->Sub<::DisplayChannelSelect>() && Shown(page->Sub<::DisplayChannelSelect>()));
         ASSERT_NO_FATAL_FAILURE(Touch({answer}));
         ASSERT_NO_FATAL_FAILURE(Close_Message());
         driver->Run_Pending();
@@ -499,8 +504,8 @@ TEST_F(Home_Pages, TheGroupEditorOpenedFromTheChannelListLeavesNoListBehind) {
         ASSERT_TRUE(content);
         const render::Rect area = Box_Of(*content);
         for (const render::Drawn_Element& d : screen.Last_Drawn()) {
-            if (page->pChannelList && d.marks && Overlap(d.box, area) &&
-                Within(d.element, page->pChannelList.get())) {
+            if (page->Sub<::ChannelList>() && d.marks && Overlap(d.box, area) &&
+                Within(d.element, page->Sub<::ChannelList>().get())) {
                 ADD_FAILURE() << "the channel list is drawn over the live view";
                 break;
             }
@@ -529,7 +534,7 @@ TEST_F(Home_Pages, TheLiveGraphsAxisIsLabelledFromTheStartAndFollowsTheEnlargedT
     ASSERT_EQ(page->Update_Channel_Tiles(), 0);
     const std::wstring unit = page->Get_Channel_Row(0)->Get_Text(L"EngUnits");
     ASSERT_FALSE(unit.empty());
-    const auto* graph = dynamic_cast<const Graph*>(page->pGraph.get());
+    const auto* graph = dynamic_cast<const Graph*>(page->Sub<::Graph>().get());
     ASSERT_TRUE(graph);
     const auto plot = graph->graphGrid;
     const auto axis = [&] {
@@ -550,7 +555,7 @@ TEST_F(Home_Pages, TheLiveGraphsAxisIsLabelledFromTheStartAndFollowsTheEnlargedT
     };
 
     ASSERT_NO_FATAL_FAILURE(Touch({L"Home_Views", L"Waveform"}));
-    ASSERT_TRUE(Shown(page->pGraph));
+    ASSERT_TRUE(Shown(page->Sub<::Graph>()));
     EXPECT_EQ(axis(), labels({L"100.00", L"80.00", L"60.00", L"40.00", L"20.00", L"0.00"}));
     ASSERT_NO_FATAL_FAILURE(Touch({L"DisplayCH2_Collapsed"}));
     EXPECT_EQ(axis(), labels({L"20.0", L"15.0", L"10.0", L"5.0", L"0.0", L"-5.0"}));
@@ -608,7 +613,7 @@ TEST_F(Home_Pages, EachPageOfTheHomeHelpShowsItsTexts) {
     EXPECT_FALSE(Shown(page->Home_HelpScreen));
     EXPECT_TRUE(Shown(page->Home_Tool_Expanded));
     EXPECT_TRUE(Shown(page->DisplayCH1)) << "the tiles are back";
-    EXPECT_TRUE(Shown(page->pGraph));
+    EXPECT_TRUE(Shown(page->Sub<::Graph>()));
 }
 
 // ---- The alarm list reached through Settings --------------------------------------------------------
@@ -619,8 +624,9 @@ TEST_F(Home_Pages, EachPageOfTheHomeHelpShowsItsTexts) {
 TEST_F(Home_Pages, AnAlarmAddedThroughTheSettingsListIsListedThereAndThroughShowAlarm) {
     // The rows the screen draws in the list, each wholly inside the list's view.
     const auto listed = [&] {
-        const auto list =
-            page->pAlarmSettings ? page->pAlarmSettings->Find<Items_Control>(L"Alarms") : nullptr;
+        const auto list = page->Sub<::AlarmSettings>()
+                              ? page->Sub<::AlarmSettings>()->Find<Items_Control>(L"Alarms")
+                              : nullptr;
         if (!list) return std::size_t{999};
         Draw();
         const render::Rect view = Box_Of(*list);
@@ -636,20 +642,20 @@ TEST_F(Home_Pages, AnAlarmAddedThroughTheSettingsListIsListedThereAndThroughShow
     ASSERT_NO_FATAL_FAILURE(Touch({L"Home_Settings", L"AlarmSetting"}));
     EXPECT_EQ(listed(), 0u);
     ASSERT_NO_FATAL_FAILURE(Touch({L"AddAlarm"}));
-    ASSERT_TRUE(page->pAddAlarm);
-    EXPECT_EQ(Unreachable_Controls(*page->pAddAlarm), std::vector<std::string>{});
-    Test_Driver editor(page->pAddAlarm);
+    ASSERT_TRUE(page->Sub<::AddAlarm>());
+    EXPECT_EQ(Unreachable_Controls(*page->Sub<::AddAlarm>()), std::vector<std::string>{});
+    Test_Driver editor(page->Sub<::AddAlarm>());
     ASSERT_TRUE(editor.Select(L"ChannelListAlarm", 0));
     ASSERT_TRUE(editor.Select(L"AlarmType", 0));
     ASSERT_TRUE(editor.Type(L"AlarmHighThreshold", L"50"));
-    page->pAddAlarm->Find<TextBox>(L"AlarmHysteresis")->Set_Text(L"");
+    page->Sub<::AddAlarm>()->Find<TextBox>(L"AlarmHysteresis")->Set_Text(L"");
     ASSERT_TRUE(editor.Type(L"AlarmHysteresis", L"5"));
     ASSERT_TRUE(editor.Click(L"AlarmOutput4"));
     ASSERT_NO_FATAL_FAILURE(Touch({L"Save"}));
-    ASSERT_FALSE(page->pAddAlarm) << Narrow(page->Home_InfoMessage->Get_Text());
+    ASSERT_FALSE(page->Sub<::AddAlarm>()) << Narrow(page->Home_InfoMessage->Get_Text());
     EXPECT_EQ(listed(), 1u) << "after Save";
-    EXPECT_EQ(Foreign_Marks(*page->pAlarmSettings), std::vector<std::string>{});
-    EXPECT_EQ(Unreachable_Controls(*page->pAlarmSettings), std::vector<std::string>{});
+    EXPECT_EQ(Foreign_Marks(*page->Sub<::AlarmSettings>()), std::vector<std::string>{});
+    EXPECT_EQ(Unreachable_Controls(*page->Sub<::AlarmSettings>()), std::vector<std::string>{});
     ASSERT_NO_FATAL_FAILURE(Touch({L"AlarmListBack", L"Home_Settings", L"AlarmSetting"}));
     EXPECT_EQ(listed(), 1u) << "opened again";
     ASSERT_NO_FATAL_FAILURE(Touch({L"AlarmListBack", L"Alarm1", L"ShowAlarm"}));
@@ -746,7 +752,7 @@ protected:
 // (entry 5) take no row of the open list and cannot be picked; every other entry has its row.
 TEST_F(Home_Pages_Lists, AnEntryKeptOnlyForItsPlaceTakesNoRowOfTheOpenList) {
     ASSERT_NO_FATAL_FAILURE(Touch({L"Home_AddChannel", L"SensorType#2"}));
-    const auto subtypes = page->pAddChannel_InputSetup->Find<ComboBox>(L"SensorRange");
+    const auto subtypes = page->Sub<::AddChannel_InputSetup>()->Find<ComboBox>(L"SensorRange");
     ASSERT_TRUE(subtypes);
     ASSERT_EQ(subtypes->Item_Count(), 18u) << "RTD";
     const std::vector<int> wirings = Shown_Items(*subtypes);
@@ -768,12 +774,12 @@ TEST_F(Home_Pages_Lists, AnEntryKeptOnlyForItsPlaceTakesNoRowOfTheOpenList) {
     std::sort(seen.begin(), seen.end());
     EXPECT_EQ(seen, wirings);
     for (int hidden : {0, 1, 2, 9, 10, 11})
-        EXPECT_FALSE(Test_Driver(page->pAddChannel_InputSetup).Select(L"SensorRange", hidden));
+        EXPECT_FALSE(Test_Driver(page->Sub<::AddChannel_InputSetup>()).Select(L"SensorRange", hidden));
 
     page->Reset_User_Setting(false, true);
     Log_In();
     ASSERT_NO_FATAL_FAILURE(Touch({L"Home_Settings", L"TriggerSetting"}));
-    const auto types = page->pTriggerSettings->Find<ComboBox>(L"StartTriggerType");
+    const auto types = page->Sub<::TriggerSettings>()->Find<ComboBox>(L"StartTriggerType");
     ASSERT_TRUE(types);
     const auto rows = Open_List(types);
     EXPECT_EQ(Items_Of(rows), Shown_Items(*types));
@@ -786,7 +792,7 @@ TEST_F(Home_Pages_Lists, EachColourListShowsItsSwatches) {
     ASSERT_NO_FATAL_FAILURE(Touch({L"Home_AddChannel"}));
     std::vector<std::uint32_t> channel_colours;
     for (const auto& swatch : Channel_Colour_Swatches) channel_colours.push_back(swatch.fill);
-    const auto channel_colour = page->pAddChannel_InputSetup->Find<ComboBox>(L"ChannelColor");
+    const auto channel_colour = page->Sub<::AddChannel_InputSetup>()->Find<ComboBox>(L"ChannelColor");
     // The list shows some rows at once: the first ones are held against the colours.
     auto rows = Open_List(channel_colour);
     ASSERT_GE(rows.size(), 4u);
@@ -800,15 +806,16 @@ TEST_F(Home_Pages_Lists, EachColourListShowsItsSwatches) {
     page->Reset_User_Setting(false, true);
     Log_In();
     ASSERT_NO_FATAL_FAILURE(Touch({L"Home_Settings", L"DeviceSetting", L"DeviceSettings_ScreenOptions"}));
-    const auto background = page->pDS_ScreenOpt->Find<ComboBox>(L"BackgroundColor");
+    const auto background = page->Sub<::DeviceSettings_ScreenOpt>()->Find<ComboBox>(L"BackgroundColor");
     ASSERT_NO_FATAL_FAILURE(Expect_Swatches(background, {0xFFFFFFFF, 0xFF000000}));
     screen.Set_Drop_Down(nullptr);
-    ASSERT_TRUE(Test_Driver(page->pDS_ScreenOpt).Select(L"BackgroundColor", 1));
+    ASSERT_TRUE(Test_Driver(page->Sub<::DeviceSettings_ScreenOpt>()).Select(L"BackgroundColor", 1));
     screen.Render(*page);
     const render::Rect closed = Box_Of(*background);
     EXPECT_EQ(Pixel(closed.x + 20, closed.y + closed.height / 2), 0x000000u) << "the closed box shows black";
-    ASSERT_NO_FATAL_FAILURE(Expect_Swatches(page->pDS_ScreenOpt->Find<ComboBox>(L"GridColor"),
-                                            {0xFF015EAB, 0xFFAB0701, 0xFF01AB04, 0xFFF2FF00, 0xFFFFFFFF}));
+    ASSERT_NO_FATAL_FAILURE(
+        Expect_Swatches(page->Sub<::DeviceSettings_ScreenOpt>()->Find<ComboBox>(L"GridColor"),
+                        {0xFF015EAB, 0xFFAB0701, 0xFF01AB04, 0xFFF2FF00, 0xFFFFFFFF}));
 }
 
 // ---- What the frame shows after a page changed: drawn again in part, the same as drawn whole --------
@@ -857,7 +864,7 @@ TEST_F(Home_Pages_Redrawn, EachStoredFilesListingReplacesTheOneBefore) {
     EXPECT_EQ(Stale_Pixels(), "0 pixels differ") << "back to the top level";
     ASSERT_NO_FATAL_FAILURE(Touch({L"StorageSelect", L"Internal_Memory"}));
     EXPECT_EQ(Stale_Pixels(), "0 pixels differ") << "internal memory chosen";
-    const auto owner = page->pStoredFiles;
+    const auto owner = page->Sub<::StoredFiles>();
     ASSERT_TRUE(owner);
     EXPECT_EQ(Foreign_Marks(*owner), std::vector<std::string>{});
     EXPECT_EQ(Unreachable_Controls(*owner), std::vector<std::string>{});

@@ -12,8 +12,6 @@ using home_steps::Among;
 using home_steps::Channel_Tiles;
 using home_steps::Collapse;
 using home_steps::Collapse_All;
-using home_steps::Remove;
-using home_steps::Remove_And_Release;
 using home_steps::Show;
 using home_steps::Tab_About;
 using home_steps::Tab_Communication;
@@ -45,10 +43,9 @@ void Empty_And_Release(std::shared_ptr<Row_List<Row>>& list) {
 
 // The previous user's rows, slots and checks go; the next settings load builds them anew.
 void Release_User_Rows(MainPage& page) {
-    if (page.pChannelList) {
+    if (page.Sub<::ChannelList>()) {
         Collapse(page.ChannelListToolbar);
-        if (Among(page.homeContentChildren, page.pChannelList))
-            Remove_And_Release(page.homeContentChildren, page.pChannelList);
+        if (Among(page.homeContentChildren, page.Sub<::ChannelList>())) page.Release_Sub<::ChannelList>();
     }
     if (page.m_pChannelListContext) {
         page.m_pChannelListContext.reset();
@@ -87,54 +84,55 @@ void Release_User_Rows(MainPage& page) {
 }
 
 void Close_Trigger_Page(MainPage& page) {
-    if (!Among(page.homeContentChildren, page.pTriggerSettings)) return;
-    Remove(page.homeContentChildren, page.pTriggerSettings);
+    if (!Among(page.homeContentChildren, page.Sub<::TriggerSettings>())) return;
+    page.Close_Sub<::TriggerSettings>();
     Collapse(page.SaveApplyCancelToolbar);
     Collapse(page.Apply);
-    page.pTriggerSettings.reset();
+    page.Release_Sub<::TriggerSettings>();
 }
 
 void Close_Input_Pages(MainPage& page) {
     if (!Visible(page.AddChannelToolBar)) return;
     Collapse(page.AddChannelToolBar);
-    if (Among(page.homeContentChildren, page.pAddChannel_InputSetup))
-        Remove_And_Release(page.homeContentChildren, page.pAddChannel_InputSetup);
-    if (Among(page.homeContentChildren, page.pAddChannel_DataRange))
-        Remove_And_Release(page.homeContentChildren, page.pAddChannel_DataRange);
+    if (Among(page.homeContentChildren, page.Sub<::AddChannel_InputSetup>()))
+        page.Release_Sub<::AddChannel_InputSetup>();
+    if (Among(page.homeContentChildren, page.Sub<::AddChannel_DataRange>()))
+        page.Release_Sub<::AddChannel_DataRange>();
 }
 
 void Close_Display_Select(MainPage& page) {
-    if (!page.pDisplayChannelSelect) return;
-    page.pDisplayChannelSelect->Close_Help(false);
+    if (!page.Sub<::DisplayChannelSelect>()) return;
+    page.Sub<::DisplayChannelSelect>()->Close_Help(false);
     Collapse(page.ChannelListToolbar);
-    if (Among(page.homeContentChildren, page.pDisplayChannelSelect)) {
-        Remove_And_Release(page.homeContentChildren, page.pDisplayChannelSelect);
+    if (Among(page.homeContentChildren, page.Sub<::DisplayChannelSelect>())) {
+        page.Release_Sub<::DisplayChannelSelect>();
         Collapse(page.ChannelListToolbar);
-        Remove_And_Release(page.homeContentChildren, page.pChannelList);
+        page.Release_Sub<::ChannelList>();
         Collapse(page.ChannelListToolbar);
     }
 }
 
 // The threshold, trigger, channel wizard, display-channel and channel-list pages.
 void Close_Setup_Pages(MainPage& page) {
-    if (page.pTS_AddThreshold) {
-        Remove(page.homeContentChildren, page.pTS_AddThreshold);
+    if (page.Sub<::TriggerSettings_AddThreshold>()) {
+        page.Close_Sub<::TriggerSettings_AddThreshold>();
         Collapse(page.SaveApplyCancelToolbar);
-        page.pTS_AddThreshold.reset();
+        page.Release_Sub<::TriggerSettings_AddThreshold>();
     }
     Close_Trigger_Page(page);
     if (Visible(page.ThresholdListToolbar)) {
         Collapse(page.ThresholdListToolbar);
-        Remove(page.homeContentChildren, page.pTS_ThresholdList);
-        if (page.pTS_ThresholdList) page.pTS_ThresholdList->Close_Help(false);
+        page.Close_Sub<::TriggerSettings_ThresholdList>();
+        if (page.Sub<::TriggerSettings_ThresholdList>())
+            page.Sub<::TriggerSettings_ThresholdList>()->Close_Help(false);
         Close_Trigger_Page(page);
     }
-    if (page.pDisplayChannelSelect) {
+    if (page.Sub<::DisplayChannelSelect>()) {
         Close_Display_Select(page);
         Close_Input_Pages(page);
     }
-    if (page.pChannelList) {
-        Remove_And_Release(page.homeContentChildren, page.pChannelList);
+    if (page.Sub<::ChannelList>()) {
+        page.Release_Sub<::ChannelList>();
         Collapse(page.ChannelListToolbar);
     }
     Close_Input_Pages(page);
@@ -146,36 +144,36 @@ void Close_Setup_Pages(MainPage& page) {
 void Close_Other_Pages(MainPage& page) {
     if (Visible(page.DeviceSettingsToolbar)) (void)page.Close_Device_Settings();
     Collapse(page.SubmitCancelToolbar);
-    if (page.pDataSessionSettings) {
-        Remove(page.homeContentChildren, page.pDataSessionSettings);
+    if (page.Sub<::DataSessionSettings>()) {
+        page.Close_Sub<::DataSessionSettings>();
         Collapse(page.SaveApplyCancelToolbar);
-        page.pDataSessionSettings.reset();
+        page.Release_Sub<::DataSessionSettings>();
     }
-    if (page.pAddAlarm) {
-        Remove_And_Release(page.homeContentChildren, page.pAddAlarm);
+    if (page.Sub<::AddAlarm>()) {
+        page.Release_Sub<::AddAlarm>();
         if (Visible(page.SaveApplyCancelToolbar)) Collapse(page.SaveApplyCancelToolbar);
     }
     if (Visible(page.AlarmSettingsToolbar)) {
         Collapse(page.AlarmSettingsToolbar);
-        Remove_And_Release(page.homeContentChildren, page.pAlarmSettings);
+        page.Release_Sub<::AlarmSettings>();
     }
     if (Visible(page.StoredFilesToolbar)) {
         Collapse(page.StoredFilesToolbar);
-        Remove_And_Release(page.homeContentChildren, page.pStoredFiles);
+        page.Release_Sub<::StoredFiles>();
     }
     if (Visible(page.ReviewModeToolbar)) (void)page.StoredFilesBack_Click(nullptr, nullptr);
-    if (page.pUserManagement) {
-        page.pUserManagement->Set_Visibility(Visibility::Collapsed);
-        page.pUserManagement->Close_Help(false);
+    if (page.Sub<::UserManagement>()) {
+        page.Sub<::UserManagement>()->Set_Visibility(Visibility::Collapsed);
+        page.Sub<::UserManagement>()->Close_Help(false);
         Collapse(page.UserToolbar);
-        page.pUserManagement->Check_Select_All(false);
+        page.Sub<::UserManagement>()->Check_Select_All(false);
         Collapse(page.SaveApplyCancelToolbar);
     }
     if (Visible(page.SaveApplyCancelToolbar)) Collapse(page.SaveApplyCancelToolbar);
     Show(page.Help);
     Collapse(page.Home_HelpScreen);
-    if (page.pDS_About) {
-        Remove_And_Release(page.homeContentChildren, page.pDS_About);
+    if (page.Sub<::DeviceSettings_About>()) {
+        page.Release_Sub<::DeviceSettings_About>();
         Collapse(page.UpgradeToolbar);
     }
 }
@@ -185,7 +183,7 @@ void Close_Other_Pages(MainPage& page) {
 bool Page_Holds_Content(const MainPage& page) {
     for (std::size_t i = 0; i < page.homeContentChildren.Count(); ++i) {
         const auto child = page.homeContentChildren.Get(i);
-        if (!child || child == page.pGraph || child == page.pStatistics) continue;
+        if (!child || child == page.Sub<::Graph>() || child == page.Sub<::Statistics>()) continue;
         if (dynamic_cast<const UserControl*>(child.get()) != nullptr && Visible(child)) return true;
     }
     return false;
@@ -201,21 +199,21 @@ int MainPage::Reset_Main_Page() {
     // A step that goes on to a page (the channel list after the wizard, an editor that refused its
     // entry) closes the pop-ups without bringing the live view back over that page.
     if (Page_Holds_Content(*this)) {
-        Collapse_All({pGraph, pStatistics, Channel_Tiles(*this)});
+        Collapse_All({Sub<::Graph>(), Sub<::Statistics>(), Channel_Tiles(*this)});
         rangePanel = 0;
         (void)Set_Display_Channel_View(0);
         return 0;
     }
     const int view = homeView.load();
     if (view == 0 || view == 1) {
-        if (pGraph) {
-            pGraph->Set_Visibility(Visibility::Visible);
-            (void)pGraph->Go_To_State(L"Normal");
+        if (Sub<::Graph>()) {
+            Sub<::Graph>()->Set_Visibility(Visibility::Visible);
+            (void)Sub<::Graph>()->Go_To_State(L"Normal");
         }
-        Collapse(pStatistics);
+        Collapse(Sub<::Statistics>());
     } else {
-        Collapse(pGraph);
-        Show(pStatistics);
+        Collapse(Sub<::Graph>());
+        Show(Sub<::Statistics>());
     }
     Show(Channel_Tiles(*this));
     rangePanel = 0;
@@ -233,41 +231,42 @@ void MainPage::Reset_Popups() {
 int MainPage::Close_Device_Settings() {
     switch (deviceSettingsTab.load()) {
         case Tab_About:
-            if (Among(homeContentChildren, pDS_About)) {
-                pDS_About->Hide_Information();
-                Remove_And_Release(homeContentChildren, pDS_About);
+            if (Among(homeContentChildren, Sub<::DeviceSettings_About>())) {
+                Sub<::DeviceSettings_About>()->Hide_Information();
+                Release_Sub<::DeviceSettings_About>();
             }
             break;
         case Tab_Communication:
-            if (Among(homeContentChildren, pDS_Communication))
-                Remove_And_Release(homeContentChildren, pDS_Communication);
+            if (Among(homeContentChildren, Sub<::DeviceSettings_Communication>()))
+                Release_Sub<::DeviceSettings_Communication>();
             break;
         case Tab_Display:
-            if (Among(homeContentChildren, pDS_Contrast)) {
+            if (Among(homeContentChildren, Sub<::DeviceSettings_Contrast>())) {
                 // Leaving the tab keeps what the sliders show.
                 Screen_Option_Save_Parameters();
-                Remove_And_Release(homeContentChildren, pDS_Contrast);
+                Release_Sub<::DeviceSettings_Contrast>();
             }
             break;
         case Tab_Diagnostics:
-            if (Among(homeContentChildren, pDS_Diagnostic))
-                Remove_And_Release(homeContentChildren, pDS_Diagnostic);
+            if (Among(homeContentChildren, Sub<::DeviceSettings_Diagnostic>()))
+                Release_Sub<::DeviceSettings_Diagnostic>();
             break;
         case Tab_Language:
-            if (Among(homeContentChildren, pDS_Language))
-                Remove_And_Release(homeContentChildren, pDS_Language);
+            if (Among(homeContentChildren, Sub<::DeviceSettings_Language>()))
+                Release_Sub<::DeviceSettings_Language>();
             break;
         case Tab_Screen_Options:
             // The page stays made: it is shown again as it was.
-            if (Among(homeContentChildren, pDS_ScreenOpt)) {
+            if (Among(homeContentChildren, Sub<::DeviceSettings_ScreenOpt>())) {
                 Screen_Option_Save_Parameters();
-                Remove(homeContentChildren, pDS_ScreenOpt);
+                Close_Sub<::DeviceSettings_ScreenOpt>();
             }
             break;
         default: break;
     }
     deviceSettingsTab = -1;
-    if (Among(homeContentChildren, pDS_Language)) Remove_And_Release(homeContentChildren, pDS_Language);
+    if (Among(homeContentChildren, Sub<::DeviceSettings_Language>()))
+        Release_Sub<::DeviceSettings_Language>();
     Collapse(DeviceSettingsToolbar);
     (void)Reset_Main_Page();
     return 0;
@@ -284,7 +283,7 @@ int MainPage::Reset_User_Setting(bool logout, bool homeKey) {
     if (logout && Visible(UserToolbar)) {
         Show(DeviceSettingsToolbar);
         Collapse(UserToolbar);
-        Remove(homeContentChildren, pUserManagement);
+        Close_Sub<::UserManagement>();
         (void)Close_Device_Settings();
     }
     if (homeKey || logout) {

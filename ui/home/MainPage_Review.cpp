@@ -99,7 +99,7 @@ std::shared_ptr<Property_Bag> First_Checked_File(const std::shared_ptr<Row_List<
 }
 
 void Uncheck_All_Stored_Files(MainPage& page) {
-    if (page.pStoredFiles) page.pStoredFiles->Set_All_Checked(false);
+    if (page.Sub<::StoredFiles>()) page.Sub<::StoredFiles>()->Set_All_Checked(false);
 }
 
 // The log or screen-capture folder's files in the list.
@@ -158,21 +158,16 @@ int Read_Review_Log(const std::wstring& path) {
 // The review page in the content area, in the theme, with its toolbar; the tick loads its pages.
 void Open_Review_Page(MainPage& page) {
     Show(page.StoredFilesToolbar, false);
-    Show(page.pStoredFiles, false);
+    Show(page.Sub<::StoredFiles>(), false);
     Show(page.reviewModeToolsGrid, true);
     Show(page.reviewModeScrollGrid, false);
     Show(page.ReviewModeToolbar, true);
     if (page.btnWaveform) page.btnWaveform->Set_Is_Checked(true);
     (void)page.Go_To_State(L"Loading");
-    if (page.pReviewMode) (void)page.homeContentChildren.Remove(page.pReviewMode);
-    page.pReviewMode.reset();
-    page.pReviewMode = page.Make_Sub_Page<::ReviewMode>();
-    if (const auto& review = page.pReviewMode) {
-        (void)page.homeContentChildren.Add(review);
-        review->Set_Grid_Column_Span(Content_Span);
-        review->Set_Grid_Row_Span(Content_Span);
+    // Each review starts on a page of its own.
+    page.Release_Sub<::ReviewMode>();
+    if (const auto& review = page.Open_Sub<::ReviewMode>()) {
         const bool white = page.themeColour.load() == 1;
-        (void)review->Go_To_State(white ? L"White" : L"Black");
         const auto cursor_brush =
             std::make_shared<Solid_Color_Brush>(Color::From_Argb(white ? 0xFF000000 : 0xFFFFFFFF));
         for (const auto& line : {review->CursorA, review->CursorB}) {
@@ -212,11 +207,11 @@ HRESULT MainPage::Review_Click(Element* sender, Routed_Event_Args* args) {
     storedFilesShowInternal = 0;
     const std::wstring folder = Check_Storage_Memory();
     if (folder.empty()) return result;
-    const auto rows = pStoredFiles ? pStoredFiles->Listed_Rows() : nullptr;
+    const auto rows = Sub<::StoredFiles>() ? Sub<::StoredFiles>()->Listed_Rows() : nullptr;
     if (m_pStoredFileContext) StoredFileModel::Set_Checked_Count(0);
     for (const auto& b : {StorageSelect, DeleteFileFolder, CopyToInternal, CopyToSD, CopyToUSB, Review})
         Enable(b, false);
-    if (pStoredFiles) pStoredFiles->Show_Select_All(true);
+    if (Sub<::StoredFiles>()) Sub<::StoredFiles>()->Show_Select_All(true);
     Show(Rename, true);
     Show(DeleteFileFolder, true);
     // The first checked row is what opens; the folder's rows replace the list, so the walk ends
@@ -253,7 +248,7 @@ void MainPage::Load_Review_Block() {
     // The page's calls, on the UI thread, for the review they belong to only.
     const auto to_page = [generation](std::function<void(MainPage&, ReviewMode&)> action) {
         return [generation, action = std::move(action)](MainPage& page) {
-            const auto review = page.pReviewMode;
+            const auto review = page.Sub<::ReviewMode>();
             if (!review || g_reviewGeneration.load() != generation) return;
             action(page, *review);
         };
@@ -311,7 +306,7 @@ HRESULT MainPage::ReviewBack_Click(Element* sender, Routed_Event_Args* args) {
              btnZoomOut}) {
         Enable(b, true);
     }
-    const auto review = pReviewMode;
+    const auto review = Sub<::ReviewMode>();
     {
         std::lock_guard lock(g_reviewLoadLock);
         g_reviewLoadPending = 0;
@@ -321,16 +316,12 @@ HRESULT MainPage::ReviewBack_Click(Element* sender, Routed_Event_Args* args) {
     ReviewMode_ReadFile::Channel_List().m_SelectedReviewChannels.clear();
     if (review && review->Chart()) review->Chart()->Clear_Curves();
     Show(StoredFilesToolbar, true);
-    Show(pStoredFiles, true);
+    Show(Sub<::StoredFiles>(), true);
     Show(ReviewModeToolbar, false);
     if (review) review->Windows().Clear();
-    if (pReviewModeDispCh) {
-        (void)homeContentChildren.Remove(pReviewModeDispCh);
-        pReviewModeDispCh.reset();
-    }
-    if (pReviewMode) {
-        (void)homeContentChildren.Remove(pReviewMode);
-        pReviewMode.reset();
+    Release_Sub<::ReviewModeDispCh>();
+    if (Sub<::ReviewMode>()) {
+        Release_Sub<::ReviewMode>();
         ReviewMode_ReadFile::Channel_List().m_pReviewListModel.reset();
     }
     (void)Go_To_State(L"NotLoading");
@@ -344,34 +335,23 @@ HRESULT MainPage::ReviewBack_Click(Element* sender, Routed_Event_Args* args) {
 HRESULT MainPage::Review_DisplayChannel_Click(Element* sender, Routed_Event_Args* args) {
     Show(reviewModeToolsGrid, false);
     Show(reviewModeScrollGrid, true);
-    if (!pReviewModeDispCh) {
-        pReviewModeDispCh = Make_Sub_Page<::ReviewModeDispCh>();
-        if (pReviewModeDispCh) {
-            pReviewModeDispCh->Set_Grid_Column_Span(Content_Span);
-            pReviewModeDispCh->Set_Grid_Row_Span(Content_Span);
-            (void)homeContentChildren.Add(pReviewModeDispCh);
-        }
-    }
-    if (pReviewModeDispCh) {
-        (void)pReviewModeDispCh->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
-        Show(pReviewModeDispCh, true);
-    }
-    if (const auto review = pReviewMode) {
+    const auto& channels = Open_Sub<::ReviewModeDispCh>();
+    if (const auto review = Sub<::ReviewMode>()) {
         if (review->Chart()) review->Chart()->Clear_Curves();
         Show(review, false);
     }
-    if (pReviewModeDispCh) pReviewModeDispCh->Fill(ReviewMode_ReadFile::Channel_List());
+    if (channels) channels->Fill(ReviewMode_ReadFile::Channel_List());
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::btnWaveform_Click(Element* sender, Routed_Event_Args* args) {
     // Only the channel list changes the channels chosen: until it was opened, the reader's choice
     // stands.
-    if (pReviewModeDispCh) {
-        ReviewMode_ReadFile::Channel_List().m_SelectedReviewChannels = pReviewModeDispCh->Chosen();
-        Show(pReviewModeDispCh, false);
+    if (Sub<::ReviewModeDispCh>()) {
+        ReviewMode_ReadFile::Channel_List().m_SelectedReviewChannels = Sub<::ReviewModeDispCh>()->Chosen();
+        Show(Sub<::ReviewModeDispCh>(), false);
     }
-    if (const auto review = pReviewMode) {
+    if (const auto review = Sub<::ReviewMode>()) {
         Show(review, true);
         review->Redraw();
     }
@@ -382,11 +362,11 @@ HRESULT MainPage::btnWaveform_Click(Element* sender, Routed_Event_Args* args) {
 }
 
 HRESULT MainPage::Review_Help_Click(Element* sender, Routed_Event_Args* args) {
-    if (pReviewMode && !Visible(pReviewMode)) {
-        if (pReviewModeDispCh) pReviewModeDispCh->Show_Help();
+    if (Sub<::ReviewMode>() && !Visible(Sub<::ReviewMode>())) {
+        if (Sub<::ReviewModeDispCh>()) Sub<::ReviewModeDispCh>()->Show_Help();
         helpContext = Help_Review_Channels;
-    } else if (pReviewMode) {
-        pReviewMode->Show_Help();
+    } else if (Sub<::ReviewMode>()) {
+        Sub<::ReviewMode>()->Show_Help();
         helpContext = Help_Review_Graph;
     }
     Show(BackToolbar, true);
@@ -398,7 +378,7 @@ HRESULT MainPage::PageSlider_ValueChanged(Element* sender, Routed_Event_Args* ar
     const auto* change = dynamic_cast<Range_Base*>(sender) != nullptr && args != nullptr
                              ? static_cast<const Value_Changed_Args*>(args)
                              : nullptr;
-    const auto review = pReviewMode;
+    const auto review = Sub<::ReviewMode>();
     if (change == nullptr || !review)
         return sender == nullptr || args == nullptr ? platform::xaml::E_INVALIDARG : S_OK;
     const int old_value = static_cast<int>(change->old_value);
@@ -417,22 +397,22 @@ HRESULT MainPage::PageSlider_ValueChanged(Element* sender, Routed_Event_Args* ar
 }
 
 HRESULT MainPage::btnNext_Click(Element* sender, Routed_Event_Args* args) {
-    if (pReviewMode && PageSlider) PageSlider->Set_Value(PageSlider->Get_Value() + 1.0);
+    if (Sub<::ReviewMode>() && PageSlider) PageSlider->Set_Value(PageSlider->Get_Value() + 1.0);
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::btnPrevious_Click(Element* sender, Routed_Event_Args* args) {
-    if (pReviewMode && PageSlider) PageSlider->Set_Value(PageSlider->Get_Value() - 1.0);
+    if (Sub<::ReviewMode>() && PageSlider) PageSlider->Set_Value(PageSlider->Get_Value() - 1.0);
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::btnZoomIn_Click(Element* sender, Routed_Event_Args* args) {
-    if (pReviewMode) pReviewMode->Zoom_In();
+    if (Sub<::ReviewMode>()) Sub<::ReviewMode>()->Zoom_In();
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::btnZoomOut_Click(Element* sender, Routed_Event_Args* args) {
-    if (pReviewMode) pReviewMode->Zoom_Out();
+    if (Sub<::ReviewMode>()) Sub<::ReviewMode>()->Zoom_Out();
     return Handler_Result(sender, args);
 }
 
@@ -441,7 +421,7 @@ namespace {
 void Move_Checked_Cursors(MainPage& page, int direction) {
     const bool a = page.cursorAToggle && page.cursorAToggle->Get_Is_Checked();
     const bool b = page.cursorBToggle && page.cursorBToggle->Get_Is_Checked();
-    const auto review = page.pReviewMode;
+    const auto review = page.Sub<::ReviewMode>();
     if (!review) return;
     // Every repeat of a held button moves one pixel farther than the one before.
     const int step = ++review->m_CursorStep;
@@ -466,7 +446,7 @@ HRESULT MainPage::btnCursorRight_Click(Element* sender, Routed_Event_Args* args)
 }
 
 HRESULT MainPage::btnCursor_MouseLeftButtonUp(Element* sender, Routed_Event_Args* args) {
-    if (pReviewMode) pReviewMode->m_CursorStep = 0;
+    if (Sub<::ReviewMode>()) Sub<::ReviewMode>()->m_CursorStep = 0;
     return Handler_Result(sender, args);
 }
 
@@ -487,12 +467,12 @@ HRESULT MainPage::btnScrollBarShow_Click(Element* sender, Routed_Event_Args* arg
 }
 
 HRESULT MainPage::reviewModeScrollUp_Click(Element* sender, Routed_Event_Args* args) {
-    if (pReviewModeDispCh) pReviewModeDispCh->Step_List(false);
+    if (Sub<::ReviewModeDispCh>()) Sub<::ReviewModeDispCh>()->Step_List(false);
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::reviewModeScrollDown_Click(Element* sender, Routed_Event_Args* args) {
-    if (pReviewModeDispCh) pReviewModeDispCh->Step_List(true);
+    if (Sub<::ReviewModeDispCh>()) Sub<::ReviewModeDispCh>()->Step_List(true);
     return Handler_Result(sender, args);
 }
 
@@ -501,11 +481,11 @@ HRESULT MainPage::Home_Info_MouseLeftButtonDown(Element* sender, Routed_Event_Ar
 }
 
 HRESULT MainPage::StoredFiles_ScrollUp_Click(Element* sender, Routed_Event_Args* args) {
-    if (pStoredFiles) pStoredFiles->Step_List(false);
+    if (Sub<::StoredFiles>()) Sub<::StoredFiles>()->Step_List(false);
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::StoredFiles_ScrollDown_Click(Element* sender, Routed_Event_Args* args) {
-    if (pStoredFiles) pStoredFiles->Step_List(true);
+    if (Sub<::StoredFiles>()) Sub<::StoredFiles>()->Step_List(true);
     return Handler_Result(sender, args);
 }

@@ -100,8 +100,8 @@ protected:
             Make_Folders(Profile(m) + L"/Screen_Capture");
         }
         Log_In();
-        page->pStoredFiles = Open<::StoredFiles>(page->StoredFilesToolbar);
-        ASSERT_TRUE(page->pStoredFiles);
+        (void)Open<::StoredFiles>(page->StoredFilesToolbar);
+        ASSERT_TRUE(page->Sub<::StoredFiles>());
     }
 
     void TearDown() override {
@@ -128,7 +128,7 @@ protected:
             (void)row->Initialize(name, L"00/00/0000 00:00", L"Directory", L"0.000000 KB");
             (*page->m_pStoredFileCollection)->Append(row);
         }
-        page->pStoredFiles->Fill(context);
+        page->Sub<::StoredFiles>()->Fill(context);
         // The listing shows the internal memory (and names it on the page).
         page->storedFilesShowInternal = 1;
         ASSERT_FALSE(page->Check_Storage_Memory().empty());
@@ -162,7 +162,7 @@ protected:
 
     // Checks the named row and presses a toolbar button once the event thread has enabled it.
     void Check_And_Press(std::wstring_view row_name, std::wstring_view button) {
-        const auto list = List(page->pStoredFiles, L"StoredList");
+        const auto list = List(page->Sub<::StoredFiles>(), L"StoredList");
         const int row = Row_Named(list, row_name);
         ASSERT_GE(row, 0) << platform::To_Utf8(row_name);
         Touch_Row(list, static_cast<std::size_t>(row));
@@ -176,7 +176,7 @@ protected:
         List_Top_Level();
         Check_And_Press(L"Log", L"Review");
         Check_And_Press(name, L"Review");
-        return page->pReviewMode;
+        return page->Sub<::ReviewMode>();
     }
 
     // Runs the tick's review step here until the log is loaded (the timer runs it as well).
@@ -227,12 +227,12 @@ TEST_F(Home_Review, ALogOpensFromItsFolderAndLoadsBlockByBlock) {
     EXPECT_EQ(page->storedFolderOpen.load(), 1);
     EXPECT_EQ(page->Review->Get_Tag(), Message_Text(L"HOME_TBI_139"));
     Check_And_Press(L"run.csv", L"Review");
-    auto review = page->pReviewMode;
+    auto review = page->Sub<::ReviewMode>();
     ASSERT_TRUE(review);
     EXPECT_EQ(page->logFileReadResult.load(), 0);
     EXPECT_TRUE(Shown(page->ReviewModeToolbar));
     EXPECT_FALSE(Shown(page->StoredFilesToolbar));
-    EXPECT_FALSE(Shown(page->pStoredFiles));
+    EXPECT_FALSE(Shown(page->Sub<::StoredFiles>()));
     EXPECT_EQ(rf::Get_Record_Total(), 80'000);
     EXPECT_TRUE(review->Windows().Empty()) << "nothing drawn before the first block";
 
@@ -289,14 +289,14 @@ TEST_F(Home_Review, ALogOpensFromItsFolderAndLoadsBlockByBlock) {
 
     // Back: the stored files again, the log closed and its memory given back.
     ASSERT_TRUE(Test_Driver(page).Click(L"ReviewBack"));
-    EXPECT_FALSE(page->pReviewMode);
+    EXPECT_FALSE(page->Sub<::ReviewMode>());
     EXPECT_FALSE(rf::Is_File_Open());
     EXPECT_TRUE(Shown(page->StoredFilesToolbar));
     EXPECT_EQ(home_review::Store().Bytes_In_Use(), 0u);
 
     // Opened again: a new page, without the zoom levels or cursors of the one before.
     Check_And_Press(L"run.csv", L"Review");
-    auto again = page->pReviewMode;
+    auto again = page->Sub<::ReviewMode>();
     ASSERT_TRUE(again);
     EXPECT_NE(again.get(), review.get());
     EXPECT_TRUE(again->Windows().Empty());
@@ -519,12 +519,12 @@ TEST_F(Home_Review, TheChannelListChoosesUpToFourChannelsInFileOrder) {
     Load_Everything();
     Test_Driver driver(page);
     ASSERT_TRUE(driver.Click(L"Review_DisplayChannel"));
-    ASSERT_TRUE(page->pReviewModeDispCh);
-    EXPECT_FALSE(Shown(page->pReviewMode));
+    ASSERT_TRUE(page->Sub<::ReviewModeDispCh>());
+    EXPECT_FALSE(Shown(page->Sub<::ReviewMode>()));
     EXPECT_TRUE(Shown(page->reviewModeScrollGrid));
-    const auto list = List(page->pReviewModeDispCh, L"ReviewMode_ChList");
+    const auto list = List(page->Sub<::ReviewModeDispCh>(), L"ReviewMode_ChList");
     ASSERT_EQ(list->Item_Count(), 6u);
-    EXPECT_EQ(Text(page->pReviewModeDispCh, L"ReviewMode_DispCh_Num"), L"Channel Number");
+    EXPECT_EQ(Text(page->Sub<::ReviewModeDispCh>(), L"ReviewMode_DispCh_Num"), L"Channel Number");
 
     // A fifth channel is refused with the message.
     Touch_Row(list, 4);
@@ -552,7 +552,7 @@ TEST_F(Home_Review, TheChannelListChoosesUpToFourChannelsInFileOrder) {
     Touch_Row(list, 5);
     ASSERT_TRUE(driver.Click(L"btnWaveform"));
     EXPECT_EQ(rf::Channel_List().m_SelectedReviewChannels, (std::vector<int>{0, 2, 3, 5}));
-    EXPECT_TRUE(Shown(page->pReviewMode));
+    EXPECT_TRUE(Shown(page->Sub<::ReviewMode>()));
     const std::vector<std::wstring> buttons = {L"1", L"3", L"4", L"6"};
     for (int k = 0; k < 4; ++k) {
         EXPECT_EQ(review->Find<RadioButton>(L"Review_Ch" + std::to_wstring(k + 1))->Get_Content(),
@@ -644,7 +644,7 @@ TEST_F(Home_Review, AnUnreadableLogStaysInTheStoredFiles) {
     Check_And_Press(L"Log", L"Review");
     Check_And_Press(L"bad.csv", L"Review");
     EXPECT_EQ(page->logFileReadResult.load(), 2);
-    EXPECT_FALSE(page->pReviewMode);
+    EXPECT_FALSE(page->Sub<::ReviewMode>());
     EXPECT_FALSE(Shown(page->ReviewModeToolbar));
     EXPECT_TRUE(Eventually([&] { return Info_Text() == L"Log file reading error!. Corrupted log file!"; }));
 }
@@ -670,7 +670,7 @@ TEST_F(Home_Stored_Toolbar, CopiesReachTheOtherMediaAndAPulledCardIsNamed) {
     Write_File(Profile(2) + L"/Log/b.csv", std::string(5000, 'b'));
     List_Top_Level();
     Check_And_Press(L"Log", L"Review");
-    const auto list = List(page->pStoredFiles, L"StoredList");
+    const auto list = List(page->Sub<::StoredFiles>(), L"StoredList");
     Touch_Row(list, static_cast<std::size_t>(Row_Named(list, L"a.csv")));
     Check_And_Press(L"b.csv", L"CopyToUSB");
     EXPECT_TRUE(Eventually([&] { return Info_Text() == Message_Text(L"15001"); }));
@@ -702,32 +702,32 @@ TEST_F(Home_Stored_Toolbar, RenameOffersTheFirstCheckedFileAndSelectAllChecksEve
     List_Top_Level();
     Test_Driver driver(page);
     // At the top level the box checks no folder.
-    ASSERT_TRUE(page->pStoredFiles->Find<CheckBox>(L"SelectAllStorageFiles")->Input_Click());
+    ASSERT_TRUE(page->Sub<::StoredFiles>()->Find<CheckBox>(L"SelectAllStorageFiles")->Input_Click());
     EXPECT_EQ(StoredFileModel::Get_Checked_Count(), 0);
-    ASSERT_TRUE(page->pStoredFiles->Find<CheckBox>(L"SelectAllStorageFiles")->Input_Click());
+    ASSERT_TRUE(page->Sub<::StoredFiles>()->Find<CheckBox>(L"SelectAllStorageFiles")->Input_Click());
     Check_And_Press(L"Log", L"Review");
     EXPECT_TRUE(Shown(page->StoredFiles_ScrollDown));
-    ASSERT_TRUE(page->pStoredFiles->Find<CheckBox>(L"SelectAllStorageFiles")->Input_Click());
+    ASSERT_TRUE(page->Sub<::StoredFiles>()->Find<CheckBox>(L"SelectAllStorageFiles")->Input_Click());
     EXPECT_EQ(StoredFileModel::Get_Checked_Count(), 12);
     EXPECT_EQ(page->Get_Selected_Stored_Files().size(), 12u);
-    ASSERT_TRUE(page->pStoredFiles->Find<CheckBox>(L"SelectAllStorageFiles")->Input_Click());
+    ASSERT_TRUE(page->Sub<::StoredFiles>()->Find<CheckBox>(L"SelectAllStorageFiles")->Input_Click());
     EXPECT_EQ(StoredFileModel::Get_Checked_Count(), 0);
     EXPECT_TRUE(page->Get_Selected_Stored_Files().empty());
 
-    const auto list = List(page->pStoredFiles, L"StoredList");
+    const auto list = List(page->Sub<::StoredFiles>(), L"StoredList");
     Touch_Row(list, 3);
     Touch_Row(list, 5);
     ASSERT_TRUE(Eventually(
         [&] { return page->Rename->Get_Is_Enabled() || StoredFileModel::Get_Checked_Count() == 2; }));
     (void)page->Rename_Click(page->Rename.get(), nullptr);
     EXPECT_EQ(page->renameRowIndex.load(), 3);
-    EXPECT_EQ(page->pStoredFiles->Find<TextBox>(L"Source_Name")->Get_Text(),
+    EXPECT_EQ(page->Sub<::StoredFiles>()->Find<TextBox>(L"Source_Name")->Get_Text(),
               list->Get_Items_Source()->Get_Bag(3)->Get_Text(L"FileName"));
-    EXPECT_TRUE(Shown(page->pStoredFiles->Find_Name(L"Rename_Grid")));
+    EXPECT_TRUE(Shown(page->Sub<::StoredFiles>()->Find_Name(L"Rename_Grid")));
     EXPECT_EQ(page->saveApplyContext.load(), 15);
     // The new name is cleaned as it is typed.
     (void)driver.Type(L"Target_Name", L" a/b");
-    EXPECT_EQ(page->pStoredFiles->Find<TextBox>(L"Target_Name")->Get_Text(), L"ab");
+    EXPECT_EQ(page->Sub<::StoredFiles>()->Find<TextBox>(L"Target_Name")->Get_Text(), L"ab");
 
     // Back from the folder lists the top level again; from the top level it leaves the page.
     (void)page->StoredFilesBack_Click(page->StoredFilesBack.get(), nullptr);
@@ -739,7 +739,9 @@ TEST_F(Home_Stored_Toolbar, HelpTellsOfTheFoldersAtTheTopLevelAndOfTheFilesInAFo
     Write_File(Profile(2) + L"/Log/a.csv", "x");
     Test_Driver driver(page);
     ASSERT_TRUE(driver.Click(L"Home_StoredFiles"));
-    const auto shown = [&](std::wstring_view help) { return Shown(page->pStoredFiles->Find_Name(help)); };
+    const auto shown = [&](std::wstring_view help) {
+        return Shown(page->Sub<::StoredFiles>()->Find_Name(help));
+    };
     for (const bool in_folder : {false, true}) {
         SCOPED_TRACE(in_folder ? "in the log folder" : "at the top level");
         if (in_folder) Check_And_Press(L"Log", L"Review");
@@ -759,7 +761,7 @@ TEST_F(Home_Stored_Toolbar, AFolderOfMoreFilesThanTheViewStepsThroughThemAsTheSc
     Test_Driver driver(page);
     ASSERT_TRUE(driver.Click(L"Home_StoredFiles"));
     Check_And_Press(L"Log", L"Review");
-    const auto files = List(page->pStoredFiles, L"StoredList");
+    const auto files = List(page->Sub<::StoredFiles>(), L"StoredList");
     ASSERT_EQ(files->Item_Count(), 12u);
     platform::render::Renderer screen(800, 480, nullptr);
     screen.Render(*page);
@@ -780,7 +782,7 @@ TEST_F(Home_Stored_Toolbar, DeleteRemovesTheCheckedFilesOrEveryFileOfTheFolder) 
     for (const wchar_t* name : {L"a.csv", L"b.csv", L"c.txt"}) Write_File(log + name, "x");
     List_Top_Level();
     Check_And_Press(L"Log", L"Review");
-    const auto list = List(page->pStoredFiles, L"StoredList");
+    const auto list = List(page->Sub<::StoredFiles>(), L"StoredList");
     // Two of three checked: those two go, from the medium and from the list.
     Touch_Row(list, static_cast<std::size_t>(Row_Named(list, L"a.csv")));
     Check_And_Press(L"c.txt", L"DeleteFileFolder");
@@ -799,13 +801,13 @@ TEST_F(Home_Stored_Toolbar, DeleteRemovesTheCheckedFilesOrEveryFileOfTheFolder) 
     // Every row checked: every file of the folder goes.
     Write_File(log + L"d.csv", "x");
     page->Fill_Stored_File_List(true);
-    ASSERT_TRUE(page->pStoredFiles->Find<CheckBox>(L"SelectAllStorageFiles")->Input_Click());
+    ASSERT_TRUE(page->Sub<::StoredFiles>()->Find<CheckBox>(L"SelectAllStorageFiles")->Input_Click());
     EXPECT_EQ(StoredFileModel::Get_Checked_Count(), 2);
     page->Delete_Checked_Stored_Files();
     EXPECT_FALSE(Exists(log + L"b.csv"));
     EXPECT_FALSE(Exists(log + L"d.csv"));
     EXPECT_FALSE(page->m_pLogFileCollection);
-    EXPECT_FALSE(page->pStoredFiles->Find<CheckBox>(L"SelectAllStorageFiles")->Get_Is_Checked());
+    EXPECT_FALSE(page->Sub<::StoredFiles>()->Find<CheckBox>(L"SelectAllStorageFiles")->Get_Is_Checked());
 }
 
 }  // namespace mainpage_review_test

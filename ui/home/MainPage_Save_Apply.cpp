@@ -36,7 +36,6 @@ using home_steps::Context_Threshold;
 using home_steps::Context_Year_Reset;
 using home_steps::Enable;
 using home_steps::Log_Free_Running;
-using home_steps::Remove_And_Release;
 using home_steps::Show;
 using home_steps::Tell;
 using home_steps::Users_Per_Screen;
@@ -98,8 +97,8 @@ void Show_Or_Collapse(const std::shared_ptr<Element>& element, bool shown) {
 
 // The users page back at its list.
 void Users_Page_Back_To_List(MainPage& page) {
-    if (!page.pUserManagement) return;
-    page.pUserManagement->Back_To_List();
+    if (!page.Sub<::UserManagement>()) return;
+    page.Sub<::UserManagement>()->Back_To_List();
 }
 
 // A message by ID in the information pop-up.
@@ -118,10 +117,11 @@ bool Save_New_User(MainPage& page) {
         (void)context->Initialize(L"", L"", L"");
         (void)context->SetCollection(page.m_pUserCollection->Get_Collection());
         page.m_pUserContext = context;
-        if (page.pUserManagement) page.pUserManagement->Bind_List(page.m_pUserContext);
+        if (page.Sub<::UserManagement>()) page.Sub<::UserManagement>()->Bind_List(page.m_pUserContext);
     }
-    const New_User_Record entry =
-        page.pUserManagement ? page.pUserManagement->Collect_Record() : New_User_Record{{}, {}, {}, -1};
+    const New_User_Record entry = page.Sub<::UserManagement>()
+                                      ? page.Sub<::UserManagement>()->Collect_Record()
+                                      : New_User_Record{{}, {}, {}, -1};
     const std::wstring& user = entry.User_Name;
     const int role = entry.Role;
     const std::wstring& password = entry.Password;
@@ -154,7 +154,7 @@ bool Save_New_User(MainPage& page) {
 }
 
 bool Save_Threshold(MainPage& page) {
-    const auto& form = page.pTS_AddThreshold;
+    const auto& form = page.Sub<::TriggerSettings_AddThreshold>();
     if (!form || !form->Has_Channels()) return Tell(page, L"15084"), false;
     const Threshold_Entry entry = form->Collect_Record();
     const std::wstring& name = entry.channel_name;
@@ -189,7 +189,8 @@ bool Save_Threshold(MainPage& page) {
             (void)made->Initialize(L"", L"", L"", L"");
             (void)made->SetCollection(rows->Get_Collection());
             context = made;
-            if (page.pTS_ThresholdList) page.pTS_ThresholdList->Show_Rows(context);
+            if (page.Sub<::TriggerSettings_ThresholdList>())
+                page.Sub<::TriggerSettings_ThresholdList>()->Show_Rows(context);
             Threshold::IsStartThreshold(start);
         }
         platform::Sleep(start ? Row_Settle_Ms : Row_Settle_Short_Ms);
@@ -200,14 +201,14 @@ bool Save_Threshold(MainPage& page) {
     Show_Or_Collapse(page.ThresholdScrollUp, scroll);
     Show_Or_Collapse(page.ThresholdScrollDown, scroll);
     Collapse(page.SaveApplyCancelToolbar);
-    Remove_And_Release(page.homeContentChildren, page.pTS_AddThreshold);
+    page.Release_Sub<::TriggerSettings_AddThreshold>();
     Show(page.ThresholdListToolbar);
     return true;
 }
 
 bool Save_Alarm(MainPage& page) {
-    if (!page.pAddAlarm) return Tell(page, L"15084"), false;
-    const Alarm_Entry entry = page.pAddAlarm->Collect_Record();
+    if (!page.Sub<::AddAlarm>()) return Tell(page, L"15084"), false;
+    const Alarm_Entry entry = page.Sub<::AddAlarm>()->Collect_Record();
     if (entry.refusal != nullptr) return Tell(page, entry.refusal), false;
     const std::wstring& name = entry.channel_name;
     const Param_Store::Alarm_Parameters& form = entry.record;
@@ -247,11 +248,11 @@ bool Save_Alarm(MainPage& page) {
     const bool scroll = rows->Size() > Alarms_Per_Screen;
     Show_Or_Collapse(page.AlarmListScrollUp, scroll);
     Show_Or_Collapse(page.AlarmListScrollDown, scroll);
-    Show(page.pAlarmSettings);
+    Show(page.Sub<::AlarmSettings>());
     Collapse(page.SaveApplyCancelToolbar);
     // The list's own toolbar comes back with the list.
     Show(page.AlarmSettingsToolbar);
-    Remove_And_Release(page.homeContentChildren, page.pAddAlarm);
+    page.Release_Sub<::AddAlarm>();
     return true;
 }
 
@@ -259,9 +260,9 @@ bool Save_Data_Session(MainPage& page) {
     // What the page shows; a list with nothing chosen keeps -1, and changes no rate.
     Param_Store::Data_Session_Parameters chosen{};
     chosen.Sampling_Rate_Index = chosen.Logging_Rate_Index = -1;
-    if (page.pDataSessionSettings) chosen = page.pDataSessionSettings->Collect_Record(chosen);
-    if (page.pDataSessionSettings && chosen.File_Naming == 1) {
-        const std::wstring name = page.pDataSessionSettings->Typed_File_Name();
+    if (page.Sub<::DataSessionSettings>()) chosen = page.Sub<::DataSessionSettings>()->Collect_Record(chosen);
+    if (page.Sub<::DataSessionSettings>() && chosen.File_Naming == 1) {
+        const std::wstring name = page.Sub<::DataSessionSettings>()->Typed_File_Name();
         if (name.empty()) return Tell(page, L"15201"), false;
         // The log is named by it: the rule of every file name, as a PC's name is held to it.
         if (!Param_Store::File_Name_Is_Valid(name, data_session::File_Name_Limit))
@@ -277,7 +278,7 @@ bool Save_Data_Session(MainPage& page) {
     if (const int sampling = interval(chosen.Sampling_Rate_Index); sampling >= 0)
         (void)page.SetSamplingRate(sampling);
     page.Data_Session_Save_Parameters();
-    Collapse(page.pDataSessionSettings);
+    Collapse(page.Sub<::DataSessionSettings>());
     (void)page.Reset_Main_Page();
     Collapse(page.SaveApplyCancelToolbar);
     Tell(page, L"15003");
@@ -285,7 +286,8 @@ bool Save_Data_Session(MainPage& page) {
 }
 
 bool Save_Rename(MainPage& page) {
-    const auto record = page.pStoredFiles ? page.pStoredFiles->Collect_Record() : Stored_File_Rename{};
+    const auto record =
+        page.Sub<::StoredFiles>() ? page.Sub<::StoredFiles>()->Collect_Record() : Stored_File_Rename{};
     std::wstring target = record.target;
     if (target.empty()) return Tell(page, L"15201"), false;
     if (!Param_Store::File_Name_Is_Valid(target, data_session::File_Name_Limit))
@@ -297,7 +299,7 @@ bool Save_Rename(MainPage& page) {
         if (const auto row = (**rows)->Get(static_cast<std::size_t>(at)))
             (void)row->Set_Value(L"FileName", target);
     }
-    if (page.pStoredFiles) page.pStoredFiles->Close_Rename();
+    if (page.Sub<::StoredFiles>()) page.Sub<::StoredFiles>()->Close_Rename();
     Show(page.StoredFilesToolbar);
     return true;
 }
@@ -308,7 +310,7 @@ void Toolbar_Tail(MainPage& page, const std::shared_ptr<Element>& restored) {
     Collapse(page.SaveApplyCancelToolbar);
     Show(restored);
     Show(page.Help);
-    if (page.pGraph) page.pGraph->Close_Range_Tools();
+    if (page.Sub<::Graph>()) page.Sub<::Graph>()->Close_Range_Tools();
 }
 
 }  // namespace
@@ -337,8 +339,9 @@ HRESULT MainPage::Save_Click(Element* sender, Routed_Event_Args* args) {
 namespace {
 
 bool Apply_Password(MainPage& page) {
-    const Password_Change_Record entry =
-        page.pUserManagement ? page.pUserManagement->Collect_Password_Record() : Password_Change_Record{};
+    const Password_Change_Record entry = page.Sub<::UserManagement>()
+                                             ? page.Sub<::UserManagement>()->Collect_Password_Record()
+                                             : Password_Change_Record{};
     const std::wstring& password = entry.New_Password;
     const std::wstring& confirm = entry.Confirm_Password;
     if (password.empty() || confirm.empty()) return Tell(page, L"15005"), false;
@@ -346,14 +349,14 @@ bool Apply_Password(MainPage& page) {
     if (password != confirm) return Tell(page, L"15058"), false;
     // The store is the users page's own: the user it holds as selected, without the old password
     // (the library lets a logged-in administrator reset another user's).
-    if (page.pUserManagement) (void)page.pUserManagement->Save_Updated_Password(1);
+    if (page.Sub<::UserManagement>()) (void)page.Sub<::UserManagement>()->Save_Updated_Password(1);
     Users_Page_Back_To_List(page);
     return true;
 }
 
 bool Apply_Triggers(MainPage& page) {
     // The page's own checks run before anything is stored; a refusal leaves the page as it is.
-    if (Trigger_Settings_Page* triggers = page.pTriggerSettings.get()) {
+    if (Trigger_Settings_Page* triggers = page.Sub<::TriggerSettings>().get()) {
         if (!triggers->Validate_Trigger_Settings()) {
             if (!triggers->Validation_Message().empty())
                 (void)page.Show_Info_Message(triggers->Validation_Message());
@@ -361,7 +364,7 @@ bool Apply_Triggers(MainPage& page) {
         }
     }
     page.Save_Trigger_Parameters();
-    Remove_And_Release(page.homeContentChildren, page.pTriggerSettings);
+    page.Release_Sub<::TriggerSettings>();
     Tell(page, L"15003");
     Collapse(page.SaveApplyCancelToolbar);
     (void)page.Reset_Main_Page();
@@ -388,16 +391,16 @@ void Apply_Discard_Channel(MainPage& page) {
 
 // The editor leaves the content area with its working copy; the next opening makes a new one.
 void Close_Group_Editor(MainPage& page) {
-    if (!Among(page.homeContentChildren, page.pDisplayChannelSelect)) return;
-    (void)page.homeContentChildren.Remove(page.pDisplayChannelSelect);
-    if (page.pDisplayChannelSelect) page.pDisplayChannelSelect->Free_Group_Selection();
-    page.pDisplayChannelSelect.reset();
+    if (!Among(page.homeContentChildren, page.Sub<::DisplayChannelSelect>())) return;
+    page.Close_Sub<::DisplayChannelSelect>();
+    if (page.Sub<::DisplayChannelSelect>()) page.Sub<::DisplayChannelSelect>()->Free_Group_Selection();
+    page.Release_Sub<::DisplayChannelSelect>();
 }
 
 // The editor's groups as the operator left them: the group shown is read off its boxes first.
 // False when the page is gone (nothing to take).
 bool Edited_Groups(MainPage& page, Group_Flags& flags, Group_Colours& colours, int& group) {
-    Display_Group_Page* editor = page.pDisplayChannelSelect.get();
+    Display_Group_Page* editor = page.Sub<::DisplayChannelSelect>().get();
     if (editor == nullptr) return false;
     (void)editor->calculateSelected();
     editor->Get_Current_Group(group);
@@ -450,7 +453,7 @@ bool Apply_Display_Groups(MainPage& page) {
         page.Home_GroupLabel->Set_Text(L"Group " + std::to_wstring(page.currentGroup.load() + 1));
     Close_Group_Editor(page);
     (void)page.Reset_Main_Page();
-    if (page.pGraph) page.pGraph->m_ChannelCount = page.displayedChannelCount.load();
+    if (page.Sub<::Graph>()) page.Sub<::Graph>()->m_ChannelCount = page.displayedChannelCount.load();
     for (int channel = 0; channel < page.Get_Channel_Count() && channel < 36; ++channel) {
         std::vector<bool> group_flags;
         for (const auto& row : page.groupChannelTable)
@@ -464,7 +467,9 @@ bool Apply_Display_Groups(MainPage& page) {
 
 // False when refused (its message shown).
 bool Apply_Language(MainPage& page) {
-    const int index = page.pDS_Language ? page.pDS_Language->Collect_Record().Language_Index : -1;
+    const int index = page.Sub<::DeviceSettings_Language>()
+                          ? page.Sub<::DeviceSettings_Language>()->Collect_Record().Language_Index
+                          : -1;
     // With nothing chosen there is no language to change to.
     if (index < 0) return true;
     // The restart would cut an armed or running log mid-file.
@@ -527,19 +532,19 @@ HRESULT MainPage::Cancel_Click(Element* sender, Routed_Event_Args* args) {
             Collapse(SaveApplyCancelToolbar);
             break;
         case Context_Pages:
-            Remove_And_Release(homeContentChildren, pDataSessionSettings);
-            Collapse(pTriggerSettings);
+            Release_Sub<::DataSessionSettings>();
+            Collapse(Sub<::TriggerSettings>());
             (void)Reset_Main_Page();
             break;
         case Context_Alarm:
-            Show(pAlarmSettings);
+            Show(Sub<::AlarmSettings>());
             Show(AlarmSettingsToolbar);
-            Remove_And_Release(homeContentChildren, pAddAlarm);
-            if (pAlarmSettings) pAlarmSettings->Enable_Select_All(true);
-            if (pAlarmHistory) pAlarmHistory->Enable_List(true);
+            Release_Sub<::AddAlarm>();
+            if (Sub<::AlarmSettings>()) Sub<::AlarmSettings>()->Enable_Select_All(true);
+            if (Sub<::AlarmHistory>()) Sub<::AlarmHistory>()->Enable_List(true);
             break;
         case Context_Threshold:
-            Remove_And_Release(homeContentChildren, pTS_AddThreshold);
+            Release_Sub<::TriggerSettings_AddThreshold>();
             Show(ThresholdListToolbar);
             break;
         case Context_Discard_Channel:
@@ -552,14 +557,17 @@ HRESULT MainPage::Cancel_Click(Element* sender, Routed_Event_Args* args) {
             break;
         default: break;
     }
-    if (pStoredFiles && pStoredFiles->Is_Renaming()) {
-        pStoredFiles->Close_Rename();
+    if (Sub<::StoredFiles>() && Sub<::StoredFiles>()->Is_Renaming()) {
+        Sub<::StoredFiles>()->Close_Rename();
         Show(StoredFilesToolbar);
     }
     if (context == Context_Language) {
-        const int index = pDS_Language ? pDS_Language->Collect_Record().Language_Index : -1;
-        if (pDS_Language && Configuration_Setting_Mapper::get_Instance()->Is_Selected_Language(index) == 0)
-            pDS_Language->Show_Restart_Warning();
+        const int index = Sub<::DeviceSettings_Language>()
+                              ? Sub<::DeviceSettings_Language>()->Collect_Record().Language_Index
+                              : -1;
+        if (Sub<::DeviceSettings_Language>() &&
+            Configuration_Setting_Mapper::get_Instance()->Is_Selected_Language(index) == 0)
+            Sub<::DeviceSettings_Language>()->Show_Restart_Warning();
     }
     if (context == Context_Year_Reset) Show(Help);
     saveApplyContext = Context_None;
@@ -577,20 +585,20 @@ HRESULT MainPage::Help_Click(Element* sender, Routed_Event_Args* args) {
         helpContext = help_context;
     };
     switch (saveApplyContext.load()) {
-        case Context_Alarm: open(pAddAlarm, 3); break;
+        case Context_Alarm: open(Sub<::AddAlarm>(), 3); break;
         case Context_Pages:
             if (!Visible(Apply)) {
-                if (Visible(pDataSessionSettings)) open(pDataSessionSettings, 9);
-            } else if (Visible(pTriggerSettings)) {
-                open(pTriggerSettings, 19);
+                if (Visible(Sub<::DataSessionSettings>())) open(Sub<::DataSessionSettings>(), 9);
+            } else if (Visible(Sub<::TriggerSettings>())) {
+                open(Sub<::TriggerSettings>(), 19);
             }
             break;
-        case Context_Display_Groups: open(pDisplayChannelSelect, 16); break;
-        case Context_Threshold: open(pTS_AddThreshold, 20); break;
-        case Context_New_User: open(pUserManagement, 25); break;
-        case Context_Password: open(pUserManagement, 28); break;
+        case Context_Display_Groups: open(Sub<::DisplayChannelSelect>(), 16); break;
+        case Context_Threshold: open(Sub<::TriggerSettings_AddThreshold>(), 20); break;
+        case Context_New_User: open(Sub<::UserManagement>(), 25); break;
+        case Context_Password: open(Sub<::UserManagement>(), 28); break;
         case Context_Rename:
-            if (pStoredFiles) pStoredFiles->Show_Rename_Help();
+            if (Sub<::StoredFiles>()) Sub<::StoredFiles>()->Show_Rename_Help();
             Show(BackToolbar);
             helpContext = 18;
             break;

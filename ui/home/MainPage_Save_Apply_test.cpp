@@ -92,24 +92,25 @@ protected:
     bool Open_Start_Threshold_List() {
         page->Home_SettingOptions->Set_Visibility(Visibility::Visible);
         EXPECT_TRUE(Click(L"TriggerSetting"));
-        EXPECT_TRUE(page->pTriggerSettings);
-        if (!page->pTriggerSettings) return false;
+        EXPECT_TRUE(page->Sub<::TriggerSettings>());
+        if (!page->Sub<::TriggerSettings>()) return false;
         // The threshold type cannot be picked from the list: a stored trigger puts it there.
-        EXPECT_TRUE(page->pTriggerSettings->Find<ComboBox>(L"StartTriggerType")->Set_Selected_Index(5));
-        EXPECT_TRUE(Test_Driver(page->pTriggerSettings).Click(L"StartThreshold"));
-        return page->pTS_ThresholdList && Shown(page->ThresholdListToolbar);
+        EXPECT_TRUE(
+            page->Sub<::TriggerSettings>()->Find<ComboBox>(L"StartTriggerType")->Set_Selected_Index(5));
+        EXPECT_TRUE(Test_Driver(page->Sub<::TriggerSettings>()).Click(L"StartThreshold"));
+        return page->Sub<::TriggerSettings_ThresholdList>() && Shown(page->ThresholdListToolbar);
     }
 
     // The list's Add button: the threshold editor with Save and Cancel.
     std::shared_ptr<UserControl> Open_Threshold_Editor() {
         if (!Click(L"AddTrigger")) return nullptr;
-        return page->pTS_AddThreshold;
+        return page->Sub<::TriggerSettings_AddThreshold>();
     }
 
     // The alarm list's Add button: the alarm editor with Save and Cancel.
     std::shared_ptr<UserControl> Open_Alarm_Editor() {
         if (!Click(L"AddAlarm")) return nullptr;
-        return page->pAddAlarm;
+        return page->Sub<::AddAlarm>();
     }
 
     // A box emptied and typed into, as the operator replaces its text; an empty text only empties.
@@ -149,8 +150,9 @@ TEST_F(Home_Save_Apply, WithNothingBehindItEachButtonOnlyPutsTheToolbarAway) {
 
 TEST_F(Home_Save_Apply, ANewUserIsCheckedInTheOrderOfItsMessages) {
     Log_In();
-    page->pUserManagement = page->Create_Sub_Page<::UserManagement>();
-    const auto& form = page->pUserManagement;
+    page->Release_Sub<::UserManagement>();
+    (void)page->Open_Sub<::UserManagement>();
+    const auto& form = page->Sub<::UserManagement>();
     auto user = Give<TextBox>(form, L"UserName");
     auto password = Give<PasswordBox>(form, L"Password");
     auto confirm = Give<PasswordBox>(form, L"ConfirmPassword");
@@ -223,9 +225,10 @@ TEST_F(Home_Save_Apply, ANewUserIsCheckedInTheOrderOfItsMessages) {
 
 TEST_F(Home_Save_Apply, APasswordChangeIsCheckedAndCancelReturnsToTheUserList) {
     Log_In();
-    page->pUserManagement = page->Create_Sub_Page<::UserManagement>();
-    auto password = Give<PasswordBox>(page->pUserManagement, L"NewChangePassword");
-    auto confirm = Give<PasswordBox>(page->pUserManagement, L"ConfirmChangePassword");
+    page->Release_Sub<::UserManagement>();
+    (void)page->Open_Sub<::UserManagement>();
+    auto password = Give<PasswordBox>(page->Sub<::UserManagement>(), L"NewChangePassword");
+    auto confirm = Give<PasswordBox>(page->Sub<::UserManagement>(), L"ConfirmChangePassword");
     struct Case {
         const wchar_t* password;
         const wchar_t* confirm;
@@ -311,15 +314,15 @@ TEST_F(Home_Save_Apply, AThresholdIsCheckedAgainstItsChannelAndJoinsItsList) {
         if (*c.message != 0) {
             EXPECT_EQ(Info_Text(), Message_Text(c.message)) << c.what;
             EXPECT_EQ(page->saveApplyContext.load(), 3) << c.what;
-            EXPECT_EQ(page->pTS_AddThreshold, form) << c.what;
+            EXPECT_EQ(page->Sub<::TriggerSettings_AddThreshold>(), form) << c.what;
             // Cancel lets the refused form go: the next one starts empty.
             ASSERT_TRUE(Click(L"Cancel")) << c.what;
-            EXPECT_FALSE(page->pTS_AddThreshold) << c.what;
+            EXPECT_FALSE(page->Sub<::TriggerSettings_AddThreshold>()) << c.what;
             continue;
         }
         ++stored;
         EXPECT_TRUE(Toolbar_At_Rest()) << c.what;
-        EXPECT_FALSE(page->pTS_AddThreshold) << c.what << ": the form is let go";
+        EXPECT_FALSE(page->Sub<::TriggerSettings_AddThreshold>()) << c.what << ": the form is let go";
         ASSERT_TRUE(page->m_pStartThresholdCollection);
         ASSERT_EQ((*page->m_pStartThresholdCollection)->Size(), stored) << c.what;
         const auto row = (*page->m_pStartThresholdCollection)->Get(stored - 1);
@@ -340,7 +343,7 @@ TEST_F(Home_Save_Apply, AThresholdIsCheckedAgainstItsChannelAndJoinsItsList) {
     // Editing the first checked row keeps its place and lets the same channel be chosen.
     (void)(*page->m_pStartThresholdCollection)->Get(0)->Set_Value(L"ThresholdSelected", true);
     (void)page->EditTrigger_Click(nullptr, nullptr);
-    form = page->pTS_AddThreshold;
+    form = page->Sub<::TriggerSettings_AddThreshold>();
     ASSERT_TRUE(form);
     EXPECT_EQ(page->editThresholdIndex.load(), 0);
     ASSERT_TRUE(Choose(form, L"ThresholdType", 0));
@@ -365,7 +368,7 @@ TEST_F(Home_Save_Apply, AnAlarmIsCheckedAndAChannelTakesTwoAtMost) {
     // The alarm settings from the settings pop-up.
     page->Home_SettingOptions->Set_Visibility(Visibility::Visible);
     ASSERT_TRUE(Click(L"AlarmSetting"));
-    ASSERT_TRUE(page->pAlarmSettings);
+    ASSERT_TRUE(page->Sub<::AlarmSettings>());
     struct Case {
         const char* what;
         const wchar_t* detection;
@@ -405,15 +408,15 @@ TEST_F(Home_Save_Apply, AnAlarmIsCheckedAndAChannelTakesTwoAtMost) {
         if (*c.message != 0) {
             EXPECT_EQ(Info_Text(), Message_Text(c.message)) << c.what;
             EXPECT_EQ(page->saveApplyContext.load(), 1) << c.what;
-            EXPECT_EQ(page->pAddAlarm, form) << c.what;
+            EXPECT_EQ(page->Sub<::AddAlarm>(), form) << c.what;
             ASSERT_TRUE(Click(L"Cancel")) << c.what;
-            EXPECT_FALSE(page->pAddAlarm) << c.what;
+            EXPECT_FALSE(page->Sub<::AddAlarm>()) << c.what;
             continue;
         }
         ++added;
         EXPECT_TRUE(Toolbar_At_Rest()) << c.what;
-        EXPECT_FALSE(page->pAddAlarm) << c.what;
-        EXPECT_TRUE(Shown(page->pAlarmSettings)) << c.what;
+        EXPECT_FALSE(page->Sub<::AddAlarm>()) << c.what;
+        EXPECT_TRUE(Shown(page->Sub<::AlarmSettings>())) << c.what;
         ASSERT_EQ((*page->m_pAlarmCollection)->Size(), added) << c.what;
     }
     // Stored: the open-sensor alarm with its hysteresis set to 0.
@@ -430,14 +433,14 @@ TEST_F(Home_Save_Apply, AnAlarmIsCheckedAndAChannelTakesTwoAtMost) {
     // The home page's event thread enables Edit for the one checked row.
     ASSERT_TRUE(Eventually([&] { return page->EditAlarm->Get_Is_Enabled(); }));
     ASSERT_TRUE(Click(L"EditAlarm"));
-    ASSERT_TRUE(page->pAddAlarm);
+    ASSERT_TRUE(page->Sub<::AddAlarm>());
     EXPECT_EQ(page->editAlarmIndex.load(), 0);
-    EXPECT_EQ(page->pAddAlarm->Find<TextBox>(L"AlarmHighThreshold")->Get_Text(), L"90.00");
+    EXPECT_EQ(page->Sub<::AddAlarm>()->Find<TextBox>(L"AlarmHighThreshold")->Get_Text(), L"90.00");
     EXPECT_EQ((*page->m_pAlarmCollection)->Get(0)->Get_Text(L"AlarmOutput"), L"None");
-    ASSERT_TRUE(Choose(page->pAddAlarm, L"AlarmType", 1));
-    EXPECT_TRUE(Enter(page->pAddAlarm, L"AlarmLowThreshold", L"5"));
-    EXPECT_TRUE(Enter(page->pAddAlarm, L"AlarmHysteresis", L"1"));
-    ASSERT_TRUE(Test_Driver(page->pAddAlarm).Set_Checked(L"AlarmOutput3", true));
+    ASSERT_TRUE(Choose(page->Sub<::AddAlarm>(), L"AlarmType", 1));
+    EXPECT_TRUE(Enter(page->Sub<::AddAlarm>(), L"AlarmLowThreshold", L"5"));
+    EXPECT_TRUE(Enter(page->Sub<::AddAlarm>(), L"AlarmHysteresis", L"1"));
+    ASSERT_TRUE(Test_Driver(page->Sub<::AddAlarm>()).Set_Checked(L"AlarmOutput3", true));
     ASSERT_TRUE(Click(L"Save"));
     EXPECT_TRUE(Toolbar_At_Rest());
     (void)mapper->Alarm_Parameter_List_Get(alarms);
@@ -457,7 +460,7 @@ TEST_F(Home_Save_Apply, AnAlarmIsCheckedAndAChannelTakesTwoAtMost) {
     EXPECT_EQ(page->helpContext.load(), 3);
     ASSERT_TRUE(Click(L"Back"));
     ASSERT_TRUE(Click(L"Cancel"));
-    EXPECT_FALSE(page->pAddAlarm);
+    EXPECT_FALSE(page->Sub<::AddAlarm>());
     EXPECT_TRUE(Put_Away());
 }
 
@@ -491,9 +494,9 @@ TEST_F(Home_Save_Apply, AWindowAlarmReadsInTheListAsItsStoredRecordDoes) {
     ASSERT_EQ((*page->m_pAlarmCollection)->Get(0)->Set_Value(L"AlarmSelected", true), S_OK);
     ASSERT_TRUE(Eventually([&] { return page->EditAlarm->Get_Is_Enabled(); }));
     ASSERT_TRUE(Click(L"EditAlarm"));
-    ASSERT_TRUE(page->pAddAlarm);
-    EXPECT_EQ(page->pAddAlarm->Find<TextBox>(L"AlarmLowThreshold")->Get_Text(), L"-5.00");
-    EXPECT_EQ(page->pAddAlarm->Find<TextBox>(L"AlarmHighThreshold")->Get_Text(), L"40.00");
+    ASSERT_TRUE(page->Sub<::AddAlarm>());
+    EXPECT_EQ(page->Sub<::AddAlarm>()->Find<TextBox>(L"AlarmLowThreshold")->Get_Text(), L"-5.00");
+    EXPECT_EQ(page->Sub<::AddAlarm>()->Find<TextBox>(L"AlarmHighThreshold")->Get_Text(), L"40.00");
     ASSERT_TRUE(Click(L"Save"));
     (void)mapper->Alarm_Parameter_List_Get(alarms);
     ASSERT_EQ(alarms.Count, 1);
@@ -509,7 +512,7 @@ TEST_F(Home_Save_Apply, TheTriggerPageIsCheckedBeforeApplyStoresIt) {
     const int before = stored_start();
     page->Home_SettingOptions->Set_Visibility(Visibility::Visible);
     ASSERT_TRUE(Click(L"TriggerSetting"));
-    const auto triggers = page->pTriggerSettings;
+    const auto triggers = page->Sub<::TriggerSettings>();
     ASSERT_TRUE(triggers);
     Test_Driver form(triggers);
     ASSERT_TRUE(Choose(triggers, L"StartTriggerType", 1));  // a timer
@@ -520,7 +523,7 @@ TEST_F(Home_Save_Apply, TheTriggerPageIsCheckedBeforeApplyStoresIt) {
     ASSERT_TRUE(Click(L"Apply"));
     EXPECT_EQ(Info_Text(), L"Please fill in all of the fields");
     EXPECT_EQ(page->saveApplyContext.load(), 0);
-    EXPECT_EQ(page->pTriggerSettings, triggers) << "the page stays with its entries";
+    EXPECT_EQ(page->Sub<::TriggerSettings>(), triggers) << "the page stays with its entries";
     EXPECT_TRUE(Shown(triggers) && Shown(page->SaveApplyCancelToolbar) && Shown(page->Apply));
     EXPECT_EQ(stored_start(), before) << "nothing stored";
 
@@ -528,7 +531,7 @@ TEST_F(Home_Save_Apply, TheTriggerPageIsCheckedBeforeApplyStoresIt) {
     ASSERT_TRUE(Click(L"Apply"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15003"));
     EXPECT_TRUE(Toolbar_At_Rest());
-    EXPECT_FALSE(page->pTriggerSettings);
+    EXPECT_FALSE(page->Sub<::TriggerSettings>());
     const auto stored = mapper->Trigger_Param_Get().Records[0];
     EXPECT_EQ(stored.Event_Type[0], 1);
     EXPECT_EQ(stored.Hour[0], 1);
@@ -539,8 +542,9 @@ TEST_F(Home_Save_Apply, TheTriggerPageIsCheckedBeforeApplyStoresIt) {
 
 TEST_F(Home_Save_Apply, TheDataSessionNeedsACustomNameAndIsKeptAfterSave) {
     Log_In();
-    page->pDataSessionSettings = page->Create_Sub_Page<::DataSessionSettings>();
-    const auto& form = page->pDataSessionSettings;
+    page->Release_Sub<::DataSessionSettings>();
+    (void)page->Open_Sub<::DataSessionSettings>();
+    const auto& form = page->Sub<::DataSessionSettings>();
     auto naming = Give_List(form, L"FileNaming", {L"Auto", L"Custom"}, 1);
     auto name = Give<TextBox>(form, L"FileNameValue");
     (void)Give_List(form, L"SamplingRate", {L"8 ms", L"20 ms", L"40 ms", L"100 ms", L"200 ms", L"1 s"}, 5);
@@ -570,8 +574,8 @@ TEST_F(Home_Save_Apply, TheDataSessionNeedsACustomNameAndIsKeptAfterSave) {
     ASSERT_TRUE(Click(L"Save"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15003"));
     EXPECT_TRUE(Toolbar_At_Rest());
-    EXPECT_TRUE(page->pDataSessionSettings) << "kept, with its entries";
-    EXPECT_FALSE(Shown(page->pDataSessionSettings));
+    EXPECT_TRUE(page->Sub<::DataSessionSettings>()) << "kept, with its entries";
+    EXPECT_FALSE(Shown(page->Sub<::DataSessionSettings>()));
     EXPECT_EQ(page->sampleIntervalMs.load(), 1000);
     EXPECT_EQ(page->loggingIntervalMs.load(), 5000);
     // Stored by the settings library.
@@ -584,8 +588,9 @@ TEST_F(Home_Save_Apply, TheDataSessionNeedsACustomNameAndIsKeptAfterSave) {
 
 TEST_F(Home_Save_Apply, ARenameNeedsANameAndCancelClosesTheForm) {
     Log_In();
-    page->pStoredFiles = page->Create_Sub_Page<::StoredFiles>();
-    const auto& form = page->pStoredFiles;
+    page->Release_Sub<::StoredFiles>();
+    (void)page->Open_Sub<::StoredFiles>();
+    const auto& form = page->Sub<::StoredFiles>();
     Give<TextBox>(form, L"Source_Name")->Set_Text(L"tank.csv");
     auto target = Give<TextBox>(form, L"Target_Name");
     form->Find<Element>(L"Rename_Grid")->Set_Visibility(Visibility::Visible);
@@ -608,8 +613,10 @@ TEST_F(Home_Save_Apply, ARenameNeedsANameAndCancelClosesTheForm) {
 
 TEST_F(Home_Save_Apply, DiscardingTheWizardKeepsItsPagesAndNoStaysInIt) {
     Log_In();
-    page->pAddChannel_InputSetup = page->Create_Sub_Page<::AddChannel_InputSetup>();
-    page->pAddChannel_DataRange = page->Create_Sub_Page<::AddChannel_DataRange>();
+    page->Release_Sub<::AddChannel_InputSetup>();
+    (void)page->Open_Sub<::AddChannel_InputSetup>();
+    page->Release_Sub<::AddChannel_DataRange>();
+    (void)page->Open_Sub<::AddChannel_DataRange>();
     page->AddChannelToolBar->Set_Visibility(Visibility::Visible);
     for (const bool copy : {false, true}) {
         page->Begin_Edit(copy);
@@ -618,7 +625,7 @@ TEST_F(Home_Save_Apply, DiscardingTheWizardKeepsItsPagesAndNoStaysInIt) {
         ASSERT_TRUE(Click(L"Cancel"));
         EXPECT_EQ(page->editMode.load(), 0) << copy;
         EXPECT_EQ(page->copyMode.load(), 0) << copy;
-        EXPECT_TRUE(page->homeContentChildren.Contains(*page->pAddChannel_InputSetup))
+        EXPECT_TRUE(page->homeContentChildren.Contains(*page->Sub<::AddChannel_InputSetup>()))
             << "No: the wizard stays";
     }
 
@@ -626,9 +633,10 @@ TEST_F(Home_Save_Apply, DiscardingTheWizardKeepsItsPagesAndNoStaysInIt) {
     page->Set_Physical_Input(false);
     Ask(5, false);
     ASSERT_TRUE(Click(L"Apply"));
-    EXPECT_TRUE(page->pAddChannel_InputSetup && page->pAddChannel_DataRange) << "both pages are kept";
-    EXPECT_FALSE(page->homeContentChildren.Contains(*page->pAddChannel_InputSetup));
-    EXPECT_FALSE(page->homeContentChildren.Contains(*page->pAddChannel_DataRange));
+    EXPECT_TRUE(page->Sub<::AddChannel_InputSetup>() && page->Sub<::AddChannel_DataRange>())
+        << "both pages are kept";
+    EXPECT_FALSE(page->homeContentChildren.Contains(*page->Sub<::AddChannel_InputSetup>()));
+    EXPECT_FALSE(page->homeContentChildren.Contains(*page->Sub<::AddChannel_DataRange>()));
     EXPECT_FALSE(Shown(page->AddChannelToolBar));
     EXPECT_EQ(page->isEditing.load(), 0);
     EXPECT_EQ(page->isPhysicalInput.load(), 1);
@@ -648,9 +656,11 @@ protected:
     void SetUp() override {
         Home_Save_Apply::SetUp();
         (void)Param_Store::Configuration_Manager{}.Initialize_Language_List();
-        page->pDS_Language = page->Create_Sub_Page<::DeviceSettings_Language>();
-        language = Give_List(page->pDS_Language, L"Language", {L"English", L"français", L"italiano"}, 2);
-        warning = Give<TextBlock>(page->pDS_Language, L"Restart_Warning");
+        page->Release_Sub<::DeviceSettings_Language>();
+        (void)page->Open_Sub<::DeviceSettings_Language>();
+        language = Give_List(page->Sub<::DeviceSettings_Language>(), L"Language",
+                             {L"English", L"français", L"italiano"}, 2);
+        warning = Give<TextBlock>(page->Sub<::DeviceSettings_Language>(), L"Restart_Warning");
         warning->Set_Visibility(Visibility::Collapsed);
     }
 
@@ -711,7 +721,7 @@ TEST_F(Home_Save_Apply_Language, TheYearResetLeavesTheDeviceSettingsAndCancelGiv
     page->Help->Set_Visibility(Visibility::Collapsed);
     ASSERT_TRUE(Click(L"Apply"));
     EXPECT_FALSE(Shown(page->DeviceSettingsToolbar));
-    EXPECT_FALSE(page->pDS_Language);
+    EXPECT_FALSE(page->Sub<::DeviceSettings_Language>());
     EXPECT_EQ(page->deviceSettingsTab.load(), -1);
     EXPECT_TRUE(Shown(page->Help));
 }

@@ -211,7 +211,7 @@ TEST_F(Home_Screenshot, ThePopupClosesOnTheSeventyFifthTickAndANewMessageStartsT
     auto host = app.Create_Host(page);
     ASSERT_TRUE(host);
     page->Stop_Update_Timer();  // the test's ticks are the only ones that count
-    page->pGraph = std::make_shared<Graph>();
+    page->Hold_Sub<::Graph>(std::make_shared<Graph>());
     EXPECT_FALSE(Popup_Shown());  // no empty pop-up before the first message
     EXPECT_EQ(page->Show_Info_Message(L"first"), 0);
     for (int tick = 1; tick < 75; ++tick) page->Update_Timer_Tick();
@@ -253,7 +253,7 @@ TEST_F(Home_Screenshot, TheButtonAndTheScreenShotEventEachSaveOne) {
     ASSERT_TRUE(host);
     ASSERT_TRUE(page->Home_Info && page->Home_InfoMessage && page->Home_Screenshot);
     // The tick counts down only for a page that has its graph.
-    page->pGraph = std::make_shared<Graph>();
+    page->Hold_Sub<::Graph>(std::make_shared<Graph>());
     Test_Driver driver(page);
 
     // The home toolbar is out, as after a log-in.

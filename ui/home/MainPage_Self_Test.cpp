@@ -106,7 +106,7 @@ void Show_Self_Test_Progress(MainPage& page, bool new_message) {
         if (ask_shutdown && ui.autoShutdownPopUpMsg)
             ui.autoShutdownPopUpMsg->Set_Visibility(Visibility::Visible);
         if (show_error) (void)ui.Show_Info_Message(std::to_wstring(message.error));
-        const auto& diagnostic = ui.pDS_Diagnostic;
+        const auto& diagnostic = ui.Sub<::DeviceSettings_Diagnostic>();
         struct End_Display {
             MainPage& page;
             bool finished;

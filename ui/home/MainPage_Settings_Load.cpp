@@ -252,14 +252,13 @@ void MainPage::Map_Alarm_Parameter_List(const Param_Store::Alarm_Parameter_List&
         (void)context->SetCollection(m_pAlarmCollection->Get_Collection());
         m_pAlarmData = std::move(context);
     }
-    if (!pAlarmSettings) {
+    if (!Sub<::AlarmSettings>()) {
         // The list page is made here, without a place in the content area yet: its elements are
         // bound now, so that the rows are attached before it is first shown (its load step binds
         // the same ones again).
-        pAlarmSettings = Make_Sub_Page<::AlarmSettings>();
-        if (pAlarmSettings) (void)pAlarmSettings->InitializeComponent();
+        if (const auto& list = Make_Sub<::AlarmSettings>()) (void)list->InitializeComponent();
     }
-    if (pAlarmSettings) pAlarmSettings->Show_Rows(m_pAlarmData);
+    if (Sub<::AlarmSettings>()) Sub<::AlarmSettings>()->Show_Rows(m_pAlarmData);
     Message_Queue_Manager* queues = Message_Queue_Manager::get_Instance();
     auto enable = platform::Named_Event::Create_Or_Open(named_objects::Enable_Alarm);
     auto disable = platform::Named_Event::Create_Or_Open(named_objects::Disable_Alarm);
@@ -354,14 +353,8 @@ int MainPage::Show_Threshold_List(bool start) {
     isStartThresholdList = start ? 1 : 0;
     if (ThresholdListToolbar) ThresholdListToolbar->Set_Visibility(Visibility::Visible);
     if (SaveApplyCancelToolbar) SaveApplyCancelToolbar->Set_Visibility(Visibility::Collapsed);
-    if (pTriggerSettings) pTriggerSettings->Set_Visibility(Visibility::Collapsed);
-    if (!pTS_ThresholdList) {
-        pTS_ThresholdList = Create_Sub_Page<::TriggerSettings_ThresholdList>();
-    } else {
-        if (!homeContentChildren.Contains(*pTS_ThresholdList))
-            (void)homeContentChildren.Add(pTS_ThresholdList);
-        (void)pTS_ThresholdList->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
-    }
+    if (Sub<::TriggerSettings>()) Sub<::TriggerSettings>()->Set_Visibility(Visibility::Collapsed);
+    (void)Open_Sub<::TriggerSettings_ThresholdList>();
     auto& rows = start ? m_pStartThresholdCollection : m_pStopThresholdCollection;
     auto& context = start ? m_pStartThresholdContext : m_pStopThresholdContext;
     if (!rows) rows = std::make_shared<Row_List<Threshold>>();
@@ -370,7 +363,7 @@ int MainPage::Show_Threshold_List(bool start) {
         (void)row_context->Initialize(L"", L"", L"", L"");
         (void)row_context->SetCollection(rows->Get_Collection());
     }
-    if (pTS_ThresholdList) pTS_ThresholdList->Show_Rows(context);
+    if (Sub<::TriggerSettings_ThresholdList>()) Sub<::TriggerSettings_ThresholdList>()->Show_Rows(context);
     Threshold::IsStartThreshold(start);
     return 0;
 }
@@ -401,29 +394,28 @@ void MainPage::Initialize_AlarmHistory() {
 }
 
 void MainPage::Map_Trigger_Parameter_List(const Param_Store::Trigger_Parameter_List& triggers) {
-    if (!pTriggerSettings) {
-        pTriggerSettings = Create_Sub_Page<::TriggerSettings>();
-        if (pTriggerSettings) pTriggerSettings->Set_Visibility(Visibility::Collapsed);
+    if (!Sub<::TriggerSettings>()) {
+        // Filled before it is shown.
+        if (const auto& made = Open_Sub<::TriggerSettings>()) made->Set_Visibility(Visibility::Collapsed);
     }
-    if (!pTriggerSettings) return;
-    (void)pTriggerSettings->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
+    if (!Sub<::TriggerSettings>()) return;
+    (void)Sub<::TriggerSettings>()->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
     // The page shows the record itself, as it collects it again on Apply.
-    Trigger_Settings_Page& page = *pTriggerSettings;
+    Trigger_Settings_Page& page = *Sub<::TriggerSettings>();
     page.Load_Record(triggers.Count > 0 ? &triggers.Records[0] : nullptr);
 }
 
 void MainPage::Data_Session_Load_Parameters(bool reload) {
     const Param_Store::Data_Session_Parameter_List sessions =
         Configuration_Setting_Mapper::get_Instance()->Initialize_DataSession(reload ? 1 : 0);
-    if (!pDataSessionSettings) {
-        pDataSessionSettings = Create_Sub_Page<::DataSessionSettings>();
-        if (pDataSessionSettings) {
-            pDataSessionSettings->Set_Visibility(Visibility::Collapsed);
+    if (!Sub<::DataSessionSettings>()) {
+        if (const auto& made = Open_Sub<::DataSessionSettings>()) {
+            made->Set_Visibility(Visibility::Collapsed);
             platform::Sleep(New_Page_Settle_Ms);
         }
     }
-    if (!pDataSessionSettings) return;
-    ::DataSessionSettings& page = *pDataSessionSettings;
+    if (!Sub<::DataSessionSettings>()) return;
+    ::DataSessionSettings& page = *Sub<::DataSessionSettings>();
     (void)page.Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
     // The stored intervals are shown and used, not written back: opening the page (or a log-in)
     // leaves the settings as the PC last read them.
@@ -451,23 +443,16 @@ void MainPage::Data_Session_Load_Parameters(bool reload) {
 void MainPage::Screen_Option_Load_Parameters() {
     const Param_Store::Screen_Option_Parameter_List options =
         Configuration_Setting_Mapper::get_Instance()->Initialize_Screen_Option();
-    if (!pDS_ScreenOpt) {
-        pDS_ScreenOpt = Make_Sub_Page<::DeviceSettings_ScreenOpt>();
-        if (pDS_ScreenOpt) {
-            pDS_ScreenOpt->Set_Grid_Column_Span(10);
-            pDS_ScreenOpt->Set_Grid_Row_Span(10);
-        }
+    // Filled in the content area without being shown; its tab shows it.
+    if (!home_steps::Among(homeContentChildren, Sub<::DeviceSettings_ScreenOpt>())) {
+        if (const auto& options_page = Open_Sub<::DeviceSettings_ScreenOpt>())
+            options_page->Set_Visibility(Visibility::Collapsed);
     }
-    if (pDS_ScreenOpt && !homeContentChildren.Contains(*pDS_ScreenOpt)) {
-        pDS_ScreenOpt->Set_Visibility(Visibility::Collapsed);
-        (void)homeContentChildren.Add(pDS_ScreenOpt);
-    }
-    if (!pDS_Contrast) {
+    if (!Sub<::DeviceSettings_Contrast>()) {
         // The display tab's page is made here, without a place in the content area yet: its
         // elements are bound now, so that it shows the levels when first opened (its load step
         // binds the same ones again).
-        pDS_Contrast = Make_Sub_Page<::DeviceSettings_Contrast>();
-        if (pDS_Contrast) (void)pDS_Contrast->InitializeComponent();
+        if (const auto& display = Make_Sub<::DeviceSettings_Contrast>()) (void)display->InitializeComponent();
     }
     if (options.Count <= 0) {
         autoLockTicks = static_cast<float>(screen_options::Timeout_Ticks[0]);
@@ -476,18 +461,20 @@ void MainPage::Screen_Option_Load_Parameters() {
     const Param_Store::Screen_Option_Parameters& record = options.Records[0];
     // The display-options page shows the record itself, as it reads it back on Save; the
     // display tab's contrast page has no record of its own and shows the two levels.
-    if (pDS_ScreenOpt) pDS_ScreenOpt->Load_Record(&record);
-    if (pDS_Contrast) pDS_Contrast->Show_Levels(record.Brightness, record.Contrast);
+    if (Sub<::DeviceSettings_ScreenOpt>()) Sub<::DeviceSettings_ScreenOpt>()->Load_Record(&record);
+    if (Sub<::DeviceSettings_Contrast>())
+        Sub<::DeviceSettings_Contrast>()->Show_Levels(record.Brightness, record.Contrast);
     autoLockTicks = static_cast<float>(screen_options::Timeout_Ticks_Of(record.Screen_Timeout));
     themeColour = screen_options::Theme_Colour_Of(record.Background_Colour);
     const std::wstring_view theme = themeColour.load() == 1 ? L"White" : L"Black";
-    for (const auto& themed : Pages_Of(pGraph, pStatistics, pDS_ScreenOpt)) {
+    for (const auto& themed :
+         Pages_Of(Sub<::Graph>(), Sub<::Statistics>(), Sub<::DeviceSettings_ScreenOpt>())) {
         if (themed) (void)themed->Go_To_State(theme);
     }
 }
 
 void MainPage::Language_Load_Parameters() {
-    if (!pDS_Language) return;
+    if (!Sub<::DeviceSettings_Language>()) return;
     const Param_Store::Language_Parameter_List languages =
         Configuration_Setting_Mapper::get_Instance()->Initialize_Language();
     // A user who never saved the page has no record: the page still shows the device's language
@@ -495,28 +482,21 @@ void MainPage::Language_Load_Parameters() {
     const Param_Store::Language_Parameters* record = languages.Count > 0 ? &languages.Records[0] : nullptr;
     if (record != nullptr) Set_Time_Format(record->Clock_24_Hour ? 1 : 0);
     // The page fills its own elements, as it reads them back on Save.
-    pDS_Language->Load_Record(record);
+    Sub<::DeviceSettings_Language>()->Load_Record(record);
 }
 
 void MainPage::Communication_Load_Parameters() {
     Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
     const Param_Store::Communication_Parameter_List communication = mapper->Initialize_Communication();
     (void)mapper->Email_Settings();
-    if (!pDS_Communication) {
-        pDS_Communication = Make_Sub_Page<::DeviceSettings_Communication>();
-        if (pDS_Communication) {
-            pDS_Communication->Set_Grid_Column_Span(10);
-            pDS_Communication->Set_Grid_Row_Span(10);
-        }
-    }
-    if (!pDS_Communication) return;
     // A load outside the tab (a Wi-Fi request from the PC) fills the page without showing it over
     // the screen; the tab shows it when it opens.
-    if (!homeContentChildren.Contains(*pDS_Communication)) {
-        pDS_Communication->Set_Visibility(Visibility::Collapsed);
-        (void)homeContentChildren.Add(pDS_Communication);
+    if (!home_steps::Among(homeContentChildren, Sub<::DeviceSettings_Communication>())) {
+        if (const auto& made = Open_Sub<::DeviceSettings_Communication>())
+            made->Set_Visibility(Visibility::Collapsed);
     }
-    (void)pDS_Communication->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
+    if (!Sub<::DeviceSettings_Communication>()) return;
+    (void)Sub<::DeviceSettings_Communication>()->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
     if (communication.Count <= 0) return;
-    pDS_Communication->Show_Interface(communication.Records[0].Interface);
+    Sub<::DeviceSettings_Communication>()->Show_Interface(communication.Records[0].Interface);
 }

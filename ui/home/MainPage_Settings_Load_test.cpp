@@ -244,8 +244,8 @@ TEST_F(Home_Settings_Load, EveryStoredAlarmIsARowAndItsStateGoesToTheEngine) {
     std::int32_t extra = -1;
     EXPECT_FALSE(Message_Queue_Manager::get_Instance()->Read_Int_NoWait(engine_side, &extra));
     // The alarm list page shows them.
-    ASSERT_TRUE(page->pAlarmSettings);
-    const auto list = page->pAlarmSettings->Find<Items_Control>(L"Alarms");
+    ASSERT_TRUE(page->Sub<::AlarmSettings>());
+    const auto list = page->Sub<::AlarmSettings>()->Find<Items_Control>(L"Alarms");
     ASSERT_TRUE(list && list->Get_Items_Source());
     EXPECT_EQ(list->Get_Items_Source()->Size(), 2u);
 }
@@ -294,8 +294,8 @@ TEST_F(Home_Settings_Load, ThresholdRowsAndTheirScrollButtons) {
     EXPECT_EQ(page->Show_Threshold_List(false), 0);
     EXPECT_EQ(page->isStartThresholdList.load(), 0);
     EXPECT_TRUE(Shown(page->ThresholdListToolbar));
-    ASSERT_TRUE(page->pTS_ThresholdList);
-    EXPECT_TRUE(page->homeContentChildren.Contains(*page->pTS_ThresholdList));
+    ASSERT_TRUE(page->Sub<::TriggerSettings_ThresholdList>());
+    EXPECT_TRUE(page->homeContentChildren.Contains(*page->Sub<::TriggerSettings_ThresholdList>()));
 }
 
 }  // namespace mainpage_settings_load_test
@@ -316,7 +316,7 @@ TEST_F(Home_Page_Loads, TheReloadRaisesTheSampleIntervalOnlyWhenBelowTheMinimum)
         ASSERT_TRUE(Param_Store::Set_Record_Text(channel.Channel_Name, L"In" + std::to_wstring(input)));
         ASSERT_EQ(mapper->Channel_Param_Set(channel, -1), 0);
     }
-    ASSERT_TRUE(Open_Page(page->pDataSessionSettings));
+    ASSERT_TRUE(Open_Page<::DataSessionSettings>());
     // The stored sampling rate sets the interval first (index 0: 8 ms, 3: 100 ms).
     for (const auto& [rate_index, interval] : {std::pair{0, 40}, std::pair{3, 100}}) {
         Param_Store::Data_Session_Parameters session;
@@ -331,7 +331,7 @@ TEST_F(Home_Page_Loads, LoadingTheDataSessionTakesItsIntervalsAndWritesNothing) 
     // The home screen's intervals from a former user (a faster logging interval than the stored
     // sampling one) must not be written back over what the PC stored.
     ASSERT_EQ(page->SetSamplingRate(8), 0);
-    ASSERT_TRUE(Open_Page(page->pDataSessionSettings));
+    ASSERT_TRUE(Open_Page<::DataSessionSettings>());
     struct Case {
         int sampling_index, logging_index;
         int sample_ms, logging_ms;
@@ -354,7 +354,7 @@ TEST_F(Home_Page_Loads, LoadingTheDataSessionTakesItsIntervalsAndWritesNothing) 
 
 TEST_F(Home_Page_Loads, PagesWithoutAStoredRecord) {
     // The trigger page: both type lists at None.
-    auto trigger = Open_Page(page->pTriggerSettings);
+    auto trigger = Open_Page<::TriggerSettings>();
     ASSERT_TRUE(trigger);
     trigger->Find<Items_Control>(L"StartTriggerType")->Set_Selected_Index(4);
     page->Map_Trigger_Parameter_List(Param_Store::Trigger_Parameter_List{});
@@ -364,7 +364,7 @@ TEST_F(Home_Page_Loads, PagesWithoutAStoredRecord) {
     // The data session without a file: the library's defaults, the SD card and 50 Hz. The card
     // is in: the page falls back to the internal memory without it.
     Make_Folders(L"\\SDMemory");
-    auto session = Open_Page(page->pDataSessionSettings);
+    auto session = Open_Page<::DataSessionSettings>();
     ASSERT_TRUE(session);
     page->Data_Session_Load_Parameters(false);
     EXPECT_EQ(session->Find<Items_Control>(L"FileLocation")->Get_Selected_Index(), 1);
@@ -374,12 +374,12 @@ TEST_F(Home_Page_Loads, PagesWithoutAStoredRecord) {
     // The screen options: the page made, the lock after 30 s.
     page->autoLockTicks = 1.0F;
     page->Screen_Option_Load_Parameters();
-    EXPECT_TRUE(page->pDS_ScreenOpt && page->pDS_Contrast);
+    EXPECT_TRUE(page->Sub<::DeviceSettings_ScreenOpt>() && page->Sub<::DeviceSettings_Contrast>());
     EXPECT_EQ(page->autoLockTicks.load(), 750.0F);
 
     // Without a record the language page shows the device's language and clock (this year's
     // entries, the first chosen), and the communication page is made and shown.
-    auto language = Open_Page(page->pDS_Language);
+    auto language = Open_Page<::DeviceSettings_Language>();
     ASSERT_TRUE(language);
     page->Language_Load_Parameters();
     EXPECT_EQ(language->Find<Items_Control>(L"Year")->Item_Count(), 10u);
@@ -388,8 +388,8 @@ TEST_F(Home_Page_Loads, PagesWithoutAStoredRecord) {
     EXPECT_EQ(language->Find<Items_Control>(L"Month")->Get_Selected_Index(),
               platform::Get_Local_Time().wMonth - 1);
     page->Communication_Load_Parameters();
-    ASSERT_TRUE(page->pDS_Communication);
-    EXPECT_TRUE(page->homeContentChildren.Contains(*page->pDS_Communication));
+    ASSERT_TRUE(page->Sub<::DeviceSettings_Communication>());
+    EXPECT_TRUE(page->homeContentChildren.Contains(*page->Sub<::DeviceSettings_Communication>()));
 }
 
 TEST_F(Home_Page_Loads, StoredThemeYearAndInterface) {
@@ -409,12 +409,14 @@ TEST_F(Home_Page_Loads, StoredThemeYearAndInterface) {
         EXPECT_EQ(page->themeColour.load(), c.theme) << c.background;
         EXPECT_EQ(page->autoLockTicks.load(), c.lock_ticks) << c.timeout;
         // The display tab's page, made by the load before it is ever shown, holds the levels.
-        ASSERT_TRUE(page->pDS_Contrast);
-        EXPECT_EQ(page->pDS_Contrast->Find<Range_Base>(L"BrightnessSlide")->Get_Value(), options.Brightness);
-        EXPECT_EQ(page->pDS_Contrast->Find<Range_Base>(L"ContrastSlide")->Get_Value(), options.Contrast);
+        ASSERT_TRUE(page->Sub<::DeviceSettings_Contrast>());
+        EXPECT_EQ(page->Sub<::DeviceSettings_Contrast>()->Find<Range_Base>(L"BrightnessSlide")->Get_Value(),
+                  options.Brightness);
+        EXPECT_EQ(page->Sub<::DeviceSettings_Contrast>()->Find<Range_Base>(L"ContrastSlide")->Get_Value(),
+                  options.Contrast);
     }
 
-    auto language = Open_Page(page->pDS_Language);
+    auto language = Open_Page<::DeviceSettings_Language>();
     ASSERT_TRUE(language);
     Param_Store::Language_Parameters stored;
     stored.Year = 2001;  // before this year: the first entry
@@ -430,7 +432,9 @@ TEST_F(Home_Page_Loads, StoredThemeYearAndInterface) {
     network.Interface = 1;
     ASSERT_EQ(page->m_ConfigurationManager.Communication_Configuration_Set(network), 0);
     page->Communication_Load_Parameters();
-    EXPECT_TRUE(page->pDS_Communication->Find<ToggleButton>(L"Communication_Wifi")->Get_Is_Checked());
+    EXPECT_TRUE(page->Sub<::DeviceSettings_Communication>()
+                    ->Find<ToggleButton>(L"Communication_Wifi")
+                    ->Get_Is_Checked());
 }
 
 }  // namespace mainpage_settings_load_test

@@ -243,7 +243,7 @@ protected:
 
     // The channel wizard filled from a channel row, as its edit does.
     void Enter_Channel(const InputChannel& row) {
-        Test_Driver input(page->pAddChannel_InputSetup);
+        Test_Driver input(page->Sub<::AddChannel_InputSetup>());
         const bool physical = row.Get_Int(L"ChannelType") == 1;
         // A 16-input device, on which nothing is configured any more since the stored settings
         // were cleared.
@@ -255,11 +255,13 @@ protected:
         if (physical) {
             ASSERT_TRUE(input.Select(L"InputType", Position(Input_Types, row.Get_Text(L"InputType"))));
         } else {
-            page->pAddChannel_InputSetup->Find<Items_Control>(L"InputType")->Set_Selected_Index(0);
+            page->Sub<::AddChannel_InputSetup>()->Find<Items_Control>(L"InputType")->Set_Selected_Index(0);
         }
-        page->pAddChannel_InputSetup->Find<Items_Control>(L"SensorType")
+        page->Sub<::AddChannel_InputSetup>()
+            ->Find<Items_Control>(L"SensorType")
             ->Set_Selected_Index(row.Get_Int(L"SensorType"));
-        page->pAddChannel_InputSetup->Find<Items_Control>(L"SensorRange")
+        page->Sub<::AddChannel_InputSetup>()
+            ->Find<Items_Control>(L"SensorRange")
             ->Set_Selected_Index(row.Get_Int(L"Subtype"));
         if (physical) {
             const std::wstring number = row.Get_Text(L"ChannenlNum");
@@ -275,9 +277,11 @@ protected:
                 ASSERT_TRUE(driver.Type(box, text)) << platform::To_Utf8(box);
             }
         };
-        type_in(input, page->pAddChannel_InputSetup, L"ChannelName", row.Get_Text(L"ChannelName"));
+        type_in(input, page->Sub<::AddChannel_InputSetup>(), L"ChannelName", row.Get_Text(L"ChannelName"));
         // As the edit puts it there, also where the input has no reset time to show.
-        page->pAddChannel_InputSetup->Find<TextBox>(L"ResetTime")->Set_Text(row.Get_Text(L"ResetCount"));
+        page->Sub<::AddChannel_InputSetup>()
+            ->Find<TextBox>(L"ResetTime")
+            ->Set_Text(row.Get_Text(L"ResetCount"));
         if (!physical) {
             const auto source = [](const std::wstring& name) {
                 return static_cast<int>(
@@ -287,16 +291,16 @@ protected:
             ASSERT_TRUE(input.Select(L"Channel1", source(row.Get_Text(L"Channel1"))));
             ASSERT_TRUE(input.Select(L"Channel2", source(row.Get_Text(L"Channel2"))));
             ASSERT_TRUE(input.Select(L"Operator", row.Get_Int(L"Operator")));
-            type_in(input, page->pAddChannel_InputSetup, L"CHALinearScaleConstTextbox",
+            type_in(input, page->Sub<::AddChannel_InputSetup>(), L"CHALinearScaleConstTextbox",
                     row.Get_Text(L"CHALinearScaleConstTextbox"));
-            type_in(input, page->pAddChannel_InputSetup, L"CHBLinearScaleConstTextbox",
+            type_in(input, page->Sub<::AddChannel_InputSetup>(), L"CHBLinearScaleConstTextbox",
                     row.Get_Text(L"CHBLinearScaleConstTextbox"));
             const std::wstring virtual_name = row.Get_Text(L"VirtualChannelNumberComboBox");
             ASSERT_TRUE(input.Select(L"VirtualChannelNumberComboBox", std::stoi(virtual_name.substr(1)) - 1));
         }
         // The data range page is filled as the edit fills it: its range states hide and lock
         // fields the stored row still has.
-        const auto& range_page = page->pAddChannel_DataRange;
+        const auto& range_page = page->Sub<::AddChannel_DataRange>();
         const auto select = [&range_page](std::wstring_view list, int index) {
             const auto items = range_page->Find<Items_Control>(list);
             ASSERT_TRUE(items) << platform::To_Utf8(list);
@@ -315,29 +319,30 @@ protected:
         select(L"EnggUnit", row.Get_Int(L"EnggUnit"));
         select(L"AvgFilter", Position(Filter_Names, row.Get_Text(L"AvgFilter")));
         // The unit list's entry is the unit the row shows.
-        const auto custom = page->pAddChannel_DataRange->Find<TextBox>(L"CustomEnggUnits");
+        const auto custom = page->Sub<::AddChannel_DataRange>()->Find<TextBox>(L"CustomEnggUnits");
         custom->Set_Visibility(Visibility::Collapsed);
-        ASSERT_EQ(page_elements::Text_Of(page->pAddChannel_DataRange->Find<Items_Control>(L"EnggUnit")),
-                  row.Get_Text(L"EngUnits"));
+        ASSERT_EQ(
+            page_elements::Text_Of(page->Sub<::AddChannel_DataRange>()->Find<Items_Control>(L"EnggUnit")),
+            row.Get_Text(L"EngUnits"));
     }
 
     // The alarm entry page given a stored alarm, as its edit gives it.
     void Enter_Alarm(const Param_Store::Alarm_Parameters& record) {
-        auto* editor = dynamic_cast<Alarm_Editor_Page*>(page->pAddAlarm.get());
+        auto* editor = dynamic_cast<Alarm_Editor_Page*>(page->Sub<::AddAlarm>().get());
         ASSERT_NE(editor, nullptr);
         editor->Load_Record(record);
     }
 
     // The threshold entry page set to a threshold row's channel and detection, as its edit does.
     void Enter_Threshold(const Threshold& row) {
-        Test_Driver driver(page->pTS_AddThreshold);
+        Test_Driver driver(page->Sub<::TriggerSettings_AddThreshold>());
         const auto names = home_test::Channel_Names;
         const int channel = static_cast<int>(
             std::find(names.begin(), names.end(), row.Get_Text(L"ChannelName")) - names.begin());
         ASSERT_TRUE(driver.Select(L"ThresholdChannelSelect", channel));
         // A digital channel's threshold has no type: the editor offers none to choose.
         const int type = Position(Detections, row.Get_Text(L"detection"));
-        const auto types = page->pTS_AddThreshold->Find<Items_Control>(L"ThresholdType");
+        const auto types = page->Sub<::TriggerSettings_AddThreshold>()->Find<Items_Control>(L"ThresholdType");
         if (type >= 0 && types && static_cast<std::size_t>(type) < types->Item_Count()) {
             ASSERT_TRUE(driver.Select(L"ThresholdType", type));
         }
@@ -360,35 +365,40 @@ TEST_F(Home_Settings_Round_Trip, EveryKindOfSettingComesBackByteForByte) {
     // markup and bound elements alone: the stored channels pair units with inputs that its unit
     // lists would not offer, and what is checked here is that every field comes back, not the
     // unit lists.
-    page->pAddChannel_DataRange = Round_Trip_Markup_Only<AddChannel_DataRange>();
-    ASSERT_NE(page->pAddChannel_DataRange, nullptr);
-    ASSERT_TRUE(Open_Page(page->pDataSessionSettings));
-    ASSERT_TRUE(Open_Page(page->pDS_ScreenOpt));
-    ASSERT_TRUE(Open_Page(page->pTriggerSettings));
-    ASSERT_TRUE(Open_Page(page->pDS_Language));
-    ASSERT_TRUE(Open_Page(page->pAddChannel_InputSetup));
-    ASSERT_TRUE(Open_Page(page->pAddChannel_DataRange));
-    ASSERT_TRUE(Open_Page(page->pAddAlarm));
-    ASSERT_TRUE(Open_Page(page->pTS_AddThreshold));
+    page->Hold_Sub<::AddChannel_DataRange>(Round_Trip_Markup_Only<AddChannel_DataRange>());
+    ASSERT_NE(page->Sub<::AddChannel_DataRange>(), nullptr);
+    ASSERT_TRUE(Open_Page<::DataSessionSettings>());
+    ASSERT_TRUE(Open_Page<::DeviceSettings_ScreenOpt>());
+    ASSERT_TRUE(Open_Page<::TriggerSettings>());
+    ASSERT_TRUE(Open_Page<::DeviceSettings_Language>());
+    ASSERT_TRUE(Open_Page<::AddChannel_InputSetup>());
+    ASSERT_TRUE(Open_Page<::AddChannel_DataRange>());
+    ASSERT_TRUE(Open_Page<::AddAlarm>());
+    ASSERT_TRUE(Open_Page<::TriggerSettings_AddThreshold>());
     page->Init_Configuration_Setting();
     page->Language_Load_Parameters();
     page->Communication_Load_Parameters();
     // What the pages show of it.
     Test_Driver pages(page);
     EXPECT_EQ(pages.Find_As<Items_Control>(L"SamplingRate")->Get_Selected_Index(), 3);
-    EXPECT_EQ(page->pTriggerSettings->Find<TextBox>(L"hour")->Get_Text(), L"14");
-    EXPECT_TRUE(page->pTriggerSettings->Find<ToggleButton>(L"StartTh")->Get_Is_Checked());
-    EXPECT_EQ(page->pTriggerSettings->Find<TextBox>(L"StopSec")->Get_Text(), L"5");
-    EXPECT_EQ(page->pDS_ScreenOpt->Find<Range_Base>(L"BrightnessSlide")->Get_Value(), 73.0);
+    EXPECT_EQ(page->Sub<::TriggerSettings>()->Find<TextBox>(L"hour")->Get_Text(), L"14");
+    EXPECT_TRUE(page->Sub<::TriggerSettings>()->Find<ToggleButton>(L"StartTh")->Get_Is_Checked());
+    EXPECT_EQ(page->Sub<::TriggerSettings>()->Find<TextBox>(L"StopSec")->Get_Text(), L"5");
+    EXPECT_EQ(page->Sub<::DeviceSettings_ScreenOpt>()->Find<Range_Base>(L"BrightnessSlide")->Get_Value(),
+              73.0);
     EXPECT_EQ(page->themeColour.load(), 0) << "background 1 is the black theme";
     EXPECT_EQ(page->autoLockTicks.load(), 3000.0F);
     EXPECT_EQ(page->timeFormat.load(), 1);
     EXPECT_EQ(Test_Driver(page).State(L"Memory"), L"USBMemory1") << "the log files go to the USB stick";
-    ASSERT_TRUE(page->pDS_Communication);
-    EXPECT_TRUE(page->pDS_Communication->Find<ToggleButton>(L"Communication_Ethernet")->Get_Is_Checked());
-    EXPECT_EQ(page->pDS_Communication->Find<Element>(L"Ethernet")->Get_Visibility(), Visibility::Visible);
+    ASSERT_TRUE(page->Sub<::DeviceSettings_Communication>());
+    EXPECT_TRUE(page->Sub<::DeviceSettings_Communication>()
+                    ->Find<ToggleButton>(L"Communication_Ethernet")
+                    ->Get_Is_Checked());
+    EXPECT_EQ(page->Sub<::DeviceSettings_Communication>()->Find<Element>(L"Ethernet")->Get_Visibility(),
+              Visibility::Visible);
     // The language page shows the format the load set (the page's own step).
-    ASSERT_TRUE(Test_Driver(page->pDS_Language).Set_Checked(L"TimeFormat_24", page->timeFormat.load() == 1));
+    ASSERT_TRUE(Test_Driver(page->Sub<::DeviceSettings_Language>())
+                    .Set_Checked(L"TimeFormat_24", page->timeFormat.load() == 1));
 
     // Pages -> records -> files, with nothing left of the stored settings. Edit hands the alarm
     // editor the stored alarm: the alarms are read before they go.

@@ -50,10 +50,10 @@ void MainPage::Save_Channel_Parameters(int index) {
     Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
     // The wizard's two pages hand their entries over as one record, read once.
     Param_Store::Channel_Parameters record;
-    if (pAddChannel_InputSetup) {
-        record = pAddChannel_InputSetup->Collect_Record();
-    } else if (pAddChannel_DataRange) {
-        record = pAddChannel_DataRange->Collect_Record(record);
+    if (Sub<::AddChannel_InputSetup>()) {
+        record = Sub<::AddChannel_InputSetup>()->Collect_Record();
+    } else if (Sub<::AddChannel_DataRange>()) {
+        record = Sub<::AddChannel_DataRange>()->Collect_Record(record);
     }
     if (index >= 0 && index < 36) {
         for (std::size_t group = 0; group < 4; ++group) {
@@ -82,7 +82,7 @@ void MainPage::Save_Threshold_Parameters(int index, const Threshold* row, bool s
     // The channel and the type as the editor has them chosen; none without the editor.
     Threshold_Entry form;
     form.record.Condition = -1;
-    if (pTS_AddThreshold) form = pTS_AddThreshold->Collect_Record();
+    if (Sub<::TriggerSettings_AddThreshold>()) form = Sub<::TriggerSettings_AddThreshold>()->Collect_Record();
     Param_Store::Channel_Parameters stored;
     (void)mapper->Get_Channel_Data(form.channel_index, stored);
     record.Channel_Number = stored.Channel_Number;
@@ -97,7 +97,7 @@ void MainPage::Save_Alarm_Parameters(int index) {
     // Without the editor nothing is chosen.
     record.Channel_Index = -1;
     record.Alarm_Type = -1;
-    if (pAddAlarm) record = pAddAlarm->Collect_Record().record;
+    if (Sub<::AddAlarm>()) record = Sub<::AddAlarm>()->Collect_Record().record;
     Param_Store::Channel_Parameters channel;
     (void)mapper->Get_Channel_Data(record.Channel_Index, channel);
     record.Channel_Number = channel.Channel_Number;
@@ -108,15 +108,15 @@ void MainPage::Save_Alarm_Parameters(int index) {
 }
 
 void MainPage::Save_Trigger_Parameters() {
-    if (!pTriggerSettings) return;
-    const Trigger_Settings_Page& page = *pTriggerSettings;
+    if (!Sub<::TriggerSettings>()) return;
+    const Trigger_Settings_Page& page = *Sub<::TriggerSettings>();
     (void)Configuration_Setting_Mapper::get_Instance()->Trigger_Param_Set(page.Collect_Record());
 }
 
 int MainPage::User_Save_Parameters() {
     // The form reads its own entries, as it showed them.
     const New_User_Record entry =
-        pUserManagement ? pUserManagement->Collect_Record() : New_User_Record{{}, {}, {}, -1};
+        Sub<::UserManagement>() ? Sub<::UserManagement>()->Collect_Record() : New_User_Record{{}, {}, {}, -1};
     Param_Store::User_Parameters record;
     // A name or password cut to fit would be another name or password than the one typed.
     if (!Param_Store::Set_Record_Text(record.User_Name, entry.User_Name) ||
@@ -129,10 +129,10 @@ int MainPage::User_Save_Parameters() {
 
 void MainPage::Data_Session_Save_Parameters() {
     // The page reads its own choices, as it showed them.
-    if (!pDataSessionSettings) return;
+    if (!Sub<::DataSessionSettings>()) return;
     Param_Store::Data_Session_Parameters base;
     base.Memory_Wrap = false;
-    const Param_Store::Data_Session_Parameters record = pDataSessionSettings->Collect_Record(base);
+    const Param_Store::Data_Session_Parameters record = Sub<::DataSessionSettings>()->Collect_Record(base);
     (void)Configuration_Setting_Mapper::get_Instance()->Data_Session_Configuration_Set(record);
     // The status bar shows the medium the next log goes to.
     home_steps::Show_Storage_Medium(*this, record.Storage_Field);
@@ -141,7 +141,7 @@ void MainPage::Data_Session_Save_Parameters() {
 void MainPage::Language_Save_Parameters(bool resetYear) {
     Param_Store::Language_Parameters record;
     // The page reads its own elements, as it filled them.
-    if (const auto& language = pDS_Language) {
+    if (const auto& language = Sub<::DeviceSettings_Language>()) {
         // The page sets the clock: it announces the clock format first, and a set clock moves the
         // live graph's time axis. A date or time that does not exist leaves the clock as it is.
         (void)language->SetDeviceTime(resetYear ? 1 : 0);
@@ -171,12 +171,12 @@ void MainPage::Screen_Option_Save_Parameters() {
     Param_Store::Screen_Option_Parameters record;
     // The page reads its own choices, as it showed them; without it the display tab's contrast
     // page holds the two levels.
-    if (pDS_ScreenOpt) {
-        record = pDS_ScreenOpt->Collect_Record();
+    if (Sub<::DeviceSettings_ScreenOpt>()) {
+        record = Sub<::DeviceSettings_ScreenOpt>()->Collect_Record();
         autoLockTicks = static_cast<float>(screen_options::Timeout_Ticks_Of(record.Screen_Timeout));
-    } else if (pDS_Contrast) {
-        record.Brightness = screen_options::Level_Of(pDS_Contrast->Brightness());
-        record.Contrast = screen_options::Level_Of(pDS_Contrast->Contrast());
+    } else if (Sub<::DeviceSettings_Contrast>()) {
+        record.Brightness = screen_options::Level_Of(Sub<::DeviceSettings_Contrast>()->Brightness());
+        record.Contrast = screen_options::Level_Of(Sub<::DeviceSettings_Contrast>()->Contrast());
     }
     (void)Configuration_Setting_Mapper::get_Instance()->Screen_Option_Configuration_Set(record);
     std::wstring saved;

@@ -45,8 +45,8 @@ protected:
 using home_test::Fill_List;
 
 TEST_F(Home_Settings_Save, ChannelFieldsFromTheWizardPages) {
-    auto setup = Open_Page(page->pAddChannel_InputSetup);
-    auto range = Open_Page(page->pAddChannel_DataRange);
+    auto setup = Open_Page<::AddChannel_InputSetup>();
+    auto range = Open_Page<::AddChannel_DataRange>();
     ASSERT_TRUE(setup && range);
     Test_Driver input(setup), data(range);
     struct Case {
@@ -136,8 +136,8 @@ TEST_F(Home_Settings_Save, AnEditedChannelKeepsItsThresholdsAndTakesItsDisplayGr
     In_Group(1, 1);
     In_Group(3, 1);
 
-    auto setup = Open_Page(page->pAddChannel_InputSetup);
-    ASSERT_TRUE(Open_Page(page->pAddChannel_DataRange) && setup);
+    auto setup = Open_Page<::AddChannel_InputSetup>();
+    ASSERT_TRUE(Open_Page<::AddChannel_DataRange>() && setup);
     Test_Driver input(setup);
     ASSERT_TRUE(input.Set_Checked(L"Physical_Input", true));
     ASSERT_TRUE(input.Select(L"InputType", 4));
@@ -164,7 +164,7 @@ TEST_F(Home_Settings_Save, ThresholdLevelsFromTheRowText) {
     Store_Channels();
     // The editor offers the channels of the page's rows, as after the log-in's reload.
     page->Getchannel_Parameter_List(*mapper->Initialize_Channel());
-    auto entry = Open_Page(page->pTS_AddThreshold);
+    auto entry = Open_Page<::TriggerSettings_AddThreshold>();
     ASSERT_TRUE(entry);
     Test_Driver driver(entry);
     ASSERT_TRUE(driver.Select(L"ThresholdChannelSelect", 0));  // the voltage input: the four types
@@ -219,7 +219,7 @@ TEST_F(Home_Settings_Save, AnAlarmIsStoredDisabledAndItsRowsAreRebuilt) {
     auto engine_side =
         Message_Queue_Manager::get_Instance()->Create_Queue_Int100(true, named_objects::Alarm_Disable_Info);
     ASSERT_TRUE(engine_side);
-    auto alarm_page = Open_Page(page->pAddAlarm);
+    auto alarm_page = Open_Page<::AddAlarm>();
     ASSERT_TRUE(alarm_page);
     Test_Driver driver(alarm_page);
     struct Case {
@@ -286,7 +286,7 @@ TEST_F(Home_Settings_Save, TriggerTimesWeekDaysAndTheHalfOfTheDay) {
     EXPECT_EQ(Config_File(L"/TriggerConf.txt"), "<missing>");
 
     platform::testing::Test_Clock clock;
-    auto trigger = Open_Page(page->pTriggerSettings);
+    auto trigger = Open_Page<::TriggerSettings>();
     ASSERT_TRUE(trigger);
     Test_Driver driver(trigger);
     struct Case {
@@ -351,7 +351,7 @@ TEST_F(Home_Settings_Save, DataSessionLanguageAndScreenOptionEdges) {
     EXPECT_EQ(saved, L"Display settings saved.");
     EXPECT_EQ(Info_Text(), saved);
 
-    auto session = Open_Page(page->pDataSessionSettings);
+    auto session = Open_Page<::DataSessionSettings>();
     ASSERT_TRUE(session);
     Test_Driver session_driver(session);
     Fill_List(session, L"LoggingRate", {});
@@ -365,7 +365,7 @@ TEST_F(Home_Settings_Save, DataSessionLanguageAndScreenOptionEdges) {
     EXPECT_EQ(Param_Store::Record_Text(sessions.Records[0].Logging_Rate_Name), L"");
     EXPECT_EQ(sessions.Records[0].Input_Filter, 2) << "neither 50 Hz nor 60 Hz";
 
-    auto screen = Open_Page(page->pDS_ScreenOpt);
+    auto screen = Open_Page<::DeviceSettings_ScreenOpt>();
     ASSERT_TRUE(screen);
     Test_Driver screen_driver(screen);
     ASSERT_TRUE(screen_driver.Select(L"ScreenTimeout", 5));
@@ -379,7 +379,7 @@ TEST_F(Home_Settings_Save, DataSessionLanguageAndScreenOptionEdges) {
     // Mid-morning: the save's pauses between the time-format events move the clock on, and the
     // date it sets must be the one read back.
     platform::testing::Test_Clock clock{home_test::Utc_Of_Local({2026, 6, 0, 15, 10, 2, 20, 0})};
-    auto language = Open_Page(page->pDS_Language);
+    auto language = Open_Page<::DeviceSettings_Language>();
     ASSERT_TRUE(language);
     // The year list is the load's: it needs a stored record.
     ASSERT_EQ(mapper->Language_Configuration_Set(Param_Store::Language_Parameters{}, -1), 0);
@@ -416,7 +416,7 @@ Graph* Filling_Graph(MainPage& page, Configuration_Setting_Mapper& mapper) {
     page.currentGroup = 0;
     EXPECT_EQ(page.Update_Channel_Tiles(), 0);
     EXPECT_GT(page.displayedChannelCount.load(), 0);
-    auto* graph = dynamic_cast<Graph*>(page.pGraph.get());
+    auto* graph = dynamic_cast<Graph*>(page.Sub<::Graph>().get());
     if (graph == nullptr || !graph->Time1 || !graph->Chart()) return nullptr;
     EXPECT_EQ(page.SetSamplingRate(100), 0);
     {
@@ -449,9 +449,9 @@ TEST_F(Home_Settings_Save, SavingANewClockRebuildsTheLiveGraphsTimeLabels) {
 
     page->Home_SettingOptions->Set_Visibility(Visibility::Visible);
     ASSERT_TRUE(Test_Driver(page).Click(L"DeviceSetting"));
-    ASSERT_TRUE(page->pDS_Language);
+    ASSERT_TRUE(page->Sub<::DeviceSettings_Language>());
     const int minute = (platform::Get_Local_Time().wMinute + 30) % 60;
-    ASSERT_TRUE(Test_Driver(page->pDS_Language).Select(L"Time_Minute", minute));
+    ASSERT_TRUE(Test_Driver(page->Sub<::DeviceSettings_Language>()).Select(L"Time_Minute", minute));
     ASSERT_TRUE(Test_Driver(page).Click(L"DeviceSettings_Save"));
     const auto near_minute = [minute](int m) { return m == minute || m == (minute + 1) % 60; };
     EXPECT_TRUE(near_minute(platform::Get_Local_Time().wMinute));
@@ -486,8 +486,8 @@ TEST_F(Home_Settings_Save, TheTwentyFourHourClockReachesTheGraphsLabelsAtOnce) {
 
     page->Home_SettingOptions->Set_Visibility(Visibility::Visible);
     ASSERT_TRUE(Test_Driver(page).Click(L"DeviceSetting"));
-    ASSERT_TRUE(page->pDS_Language);
-    ASSERT_TRUE(Test_Driver(page->pDS_Language).Set_Checked(L"TimeFormat_24", true));
+    ASSERT_TRUE(page->Sub<::DeviceSettings_Language>());
+    ASSERT_TRUE(Test_Driver(page->Sub<::DeviceSettings_Language>()).Set_Checked(L"TimeFormat_24", true));
     ASSERT_TRUE(Test_Driver(page).Click(L"DeviceSettings_Save"));
     EXPECT_EQ(platform::Get_Local_Time().wHour, 15);
     EXPECT_TRUE(Eventually([&] {
@@ -500,12 +500,12 @@ TEST_F(Home_Settings_Save, TheTwentyFourHourClockReachesTheGraphsLabelsAtOnce) {
 }
 
 TEST_F(Home_Settings_Save, LeavingTheScreenOptionsOrDisplayTabStoresWhatItShows) {
-    auto screen = Open_Page(page->pDS_ScreenOpt);
+    auto screen = Open_Page<::DeviceSettings_ScreenOpt>();
     ASSERT_TRUE(screen);
     Test_Driver driver(screen);
     for (const auto& [tab, timeout] : {std::pair{15, 3}, std::pair{12, 1}}) {
         if (tab == 12) {
-            ASSERT_TRUE(Open_Page(page->pDS_Contrast));
+            ASSERT_TRUE(Open_Page<::DeviceSettings_Contrast>());
         }
         ASSERT_TRUE(driver.Select(L"ScreenTimeout", timeout));
         page->Home_InfoMessage->Set_Text(L"");
@@ -521,7 +521,7 @@ TEST_F(Home_Settings_Save, LeavingTheScreenOptionsOrDisplayTabStoresWhatItShows)
 TEST_F(Home_Settings_Save, UsersFromTheUserPage) {
     // The user list as the page's start-up reads it.
     (void)mapper->Initialize_User();
-    auto users = Open_Page(page->pUserManagement);
+    auto users = Open_Page<::UserManagement>();
     ASSERT_TRUE(users);
     (void)users->Go_To_State(L"AddUser");  // as Add User shows the entry
     Test_Driver driver(users);

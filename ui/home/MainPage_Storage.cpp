@@ -80,8 +80,8 @@ void MainPage::SetStorage_Memory(int medium) {
         button->Set_Visibility(m == medium ? Visibility::Collapsed : Visibility::Visible);
         if (m != medium) button->Set_Is_Enabled(false);
     }
-    if (pStoredFiles)
-        pStoredFiles->Show_Memory_Type(Message_Text(Media[static_cast<std::size_t>(medium)].label));
+    if (Sub<::StoredFiles>())
+        Sub<::StoredFiles>()->Show_Memory_Type(Message_Text(Media[static_cast<std::size_t>(medium)].label));
     const std::array<std::pair<std::shared_ptr<Button>, std::shared_ptr<Solid_Color_Brush>>, 3> resting = {
         {{USB_Memory, lightButtonBrush}, {SD_Memory, whiteButtonBrush}, {Internal_Memory, lightButtonBrush}}};
     for (int m = 0; m < 3; ++m) {
@@ -101,11 +101,12 @@ std::wstring MainPage::Check_Storage_Memory() {
             button->Set_Is_Enabled(false);
         }
         if (CopyToInternal) CopyToInternal->Set_Visibility(Visibility::Collapsed);
-        if (pStoredFiles) pStoredFiles->Show_Memory_Type(Message_Text(Media[Internal_Medium].label));
+        if (Sub<::StoredFiles>())
+            Sub<::StoredFiles>()->Show_Memory_Type(Message_Text(Media[Internal_Medium].label));
         return mapper->Get_Default_Profile_Path(Internal_Medium);
     }
-    if (!pStoredFiles) return L"";
-    const std::wstring shown = pStoredFiles->Memory_Type();
+    if (!Sub<::StoredFiles>()) return L"";
+    const std::wstring shown = Sub<::StoredFiles>()->Memory_Type();
     if (Home_MemoryType) Home_MemoryType->Set_Visibility(Visibility::Collapsed);
     for (const int m : Label_Order) {
         const Medium& medium = Media[static_cast<std::size_t>(m)];
@@ -137,7 +138,7 @@ void MainPage::Fill_Stored_File_List(bool isLog) {
     auto& rows = isLog ? m_pLogFileCollection : m_pScreenCaptureCollection;
     rows = std::make_shared<Row_List<StoredFileModel>>();
     (void)context->SetCollection(rows->Get_Collection());
-    if (pStoredFiles) pStoredFiles->Fill(context);
+    if (Sub<::StoredFiles>()) Sub<::StoredFiles>()->Fill(context);
     storedFilesFolder = medium_folder + L"/" + (isLog ? L"Log" : L"Screen_Capture");
     for (const platform::fs::Find_Data& entry : platform::fs::Find_Files(storedFilesFolder + L"\\*.*")) {
         // The front end's firmware images are not the user's files.
@@ -186,5 +187,5 @@ void MainPage::Rename_Stored_File(const std::wstring& old_name, std::wstring& ne
 }
 
 std::vector<std::wstring> MainPage::Get_Selected_Stored_Files() {
-    return pStoredFiles ? pStoredFiles->Chosen() : std::vector<std::wstring>();
+    return Sub<::StoredFiles>() ? Sub<::StoredFiles>()->Chosen() : std::vector<std::wstring>();
 }

@@ -54,9 +54,9 @@ protected:
     void SetUp() override {
         Home_Storage::SetUp();
         for (const wchar_t* medium : {L"/NANDFlash", L"/SDMemory", L"/Hard Disk"}) Make_Folders(medium);
-        page->pStoredFiles = Open<::StoredFiles>(page->StoredFilesToolbar);
-        ASSERT_TRUE(page->pStoredFiles);
-        label = page->pStoredFiles->Find<TextBlock>(L"MemoryType");
+        (void)Open<::StoredFiles>(page->StoredFilesToolbar);
+        ASSERT_TRUE(page->Sub<::StoredFiles>());
+        label = page->Sub<::StoredFiles>()->Find<TextBlock>(L"MemoryType");
         ASSERT_TRUE(label);
     }
 
@@ -127,7 +127,7 @@ TEST_F(Home_Stored_Files, TheLogListingSkipsFirmwareImagesAndShowsWholeKilobytes
     for (const Row& row : rows) EXPECT_EQ(row.type, L"File");
     EXPECT_EQ(page->storedFilesFolder, log);
     // The page's list shows the new rows.
-    const auto list = page->pStoredFiles->Find<Items_Control>(L"StoredList");
+    const auto list = page->Sub<::StoredFiles>()->Find<Items_Control>(L"StoredList");
     ASSERT_TRUE(list && list->Get_Items_Source());
     EXPECT_EQ(list->Get_Items_Source()->Size(), 3u);
     EXPECT_EQ(label->Get_Text(), Message_Text(L"1022"));

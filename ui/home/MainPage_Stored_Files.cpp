@@ -14,7 +14,7 @@
 using home_steps::Clear_Content_For_Page;
 using home_steps::Collapse_All;
 using home_steps::Enable;
-using home_steps::Prepare_Page;
+using home_steps::Open_Page;
 using home_steps::Show;
 using platform::xaml::Routed_Event_Args;
 using platform::xaml::Visibility;
@@ -67,9 +67,9 @@ HRESULT MainPage::Home_StoredFiles_Click(Element* sender, Routed_Event_Args* arg
     Collapse_All({Rename, DeleteFileFolder});
     Enable(StorageSelect, true);
     Enable(Review, false);
-    if (!Prepare_Page(*this, pStoredFiles)) return Handler_Result(sender, args);
-    pStoredFiles->Show_Top_Level();
-    pStoredFiles->Set_Visibility(Visibility::Visible);
+    if (!Open_Page<::StoredFiles>(*this)) return Handler_Result(sender, args);
+    Sub<::StoredFiles>()->Show_Top_Level();
+    Sub<::StoredFiles>()->Set_Visibility(Visibility::Visible);
     if (!m_pStoredFileCollection) m_pStoredFileCollection = std::make_shared<Row_List<StoredFileModel>>();
     (*m_pStoredFileCollection)->Clear();
     // A context left from a folder's listing (the page was left from inside the folder) holds
@@ -79,7 +79,7 @@ HRESULT MainPage::Home_StoredFiles_Click(Element* sender, Routed_Event_Args* arg
     (void)context->SetCollection(m_pStoredFileCollection->Get_Collection());
     m_pStoredFileContext = std::move(context);
     StoredFileModel::Set_Checked_Count(0);
-    pStoredFiles->Fill(m_pStoredFileContext);
+    Sub<::StoredFiles>()->Fill(m_pStoredFileContext);
     // Opened from the toolbar, the top level lists the internal memory, whatever the page was left
     // showing; a memory button (no sender) has just chosen its medium and named it on the page,
     // and Back has set the flag itself.
@@ -97,7 +97,7 @@ HRESULT MainPage::Home_StoredFiles_Click(Element* sender, Routed_Event_Args* arg
 }
 
 HRESULT MainPage::Rename_Click(Element* sender, Routed_Event_Args* args) {
-    const int at = pStoredFiles ? pStoredFiles->Open_Rename() : -1;
+    const int at = Sub<::StoredFiles>() ? Sub<::StoredFiles>()->Open_Rename() : -1;
     if (at < 0) return Handler_Result(sender, args);
     renameRowIndex = at;
     // The form's toolbar takes the page's: nothing beneath takes a touch.
@@ -113,13 +113,13 @@ HRESULT MainPage::Rename_Click(Element* sender, Routed_Event_Args* args) {
 HRESULT MainPage::DeleteFileFolder_Click(Element* sender, Routed_Event_Args* args) {
     Show(DeleteCancelToolbar, true);
     if (DeleteText) DeleteText->Set_Text(Message_Text(L"15211"));
-    if (pStoredFiles) pStoredFiles->Enable_Select_All(false);
+    if (Sub<::StoredFiles>()) Sub<::StoredFiles>()->Enable_Select_All(false);
     deleteContext = Delete_Stored_Files_Context;
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::StoredFiles_Help_Click(Element* sender, Routed_Event_Args* args) {
-    if (pStoredFiles) pStoredFiles->Show_Help();
+    if (Sub<::StoredFiles>()) Sub<::StoredFiles>()->Show_Help();
     Show(BackToolbar, true);
     helpContext = Help_Stored_Files;
     return Handler_Result(sender, args);
@@ -188,8 +188,8 @@ void MainPage::Copy_Checked_Stored_Files(int medium) {
 void MainPage::Delete_Checked_Stored_Files() {
     deleteContext = -1;
     Show(DeleteCancelToolbar, false);
-    if (!m_pStoredFileContext || !pStoredFiles) return;
-    const auto rows = pStoredFiles->Listed_Rows();
+    if (!m_pStoredFileContext || !Sub<::StoredFiles>()) return;
+    const auto rows = Sub<::StoredFiles>()->Listed_Rows();
     Utility_Manager& utility = *Utility_Manager::get_Instance();
     const auto listed = i32_Stored_Files_Type.load() == 1 ? m_pScreenCaptureCollection : m_pLogFileCollection;
     if (rows && static_cast<std::int32_t>(rows->Size()) == StoredFileModel::Get_Checked_Count()) {
@@ -197,7 +197,7 @@ void MainPage::Delete_Checked_Stored_Files() {
         if (listed) (*listed)->Clear();
         m_pLogFileCollection.reset();
         m_pScreenCaptureCollection.reset();
-        pStoredFiles->Set_All_Checked(false);
+        Sub<::StoredFiles>()->Set_All_Checked(false);
         StoredFileModel::Set_Checked_Count(0);
     } else if (listed) {
         std::int32_t removed = 0;
@@ -217,7 +217,7 @@ void MainPage::Delete_Checked_Stored_Files() {
         }
         StoredFileModel::Set_Checked_Count(std::max(0, StoredFileModel::Get_Checked_Count() - removed));
     }
-    pStoredFiles->Enable_Selection(true);
+    Sub<::StoredFiles>()->Enable_Selection(true);
     for (const auto& b : {Review, Rename, DeleteFileFolder, CopyToSD, CopyToInternal, CopyToUSB}) {
         if (b) b->Set_Is_Enabled(false);
     }
@@ -240,21 +240,21 @@ HRESULT MainPage::CopyToUSB_Click(Element* sender, Routed_Event_Args* args) {
 
 HRESULT MainPage::StoredFilesBack_Click(Element* sender, Routed_Event_Args* args) {
     Show(StoredFilesToolbar, false);
-    if (pStoredFiles) {
-        Show(pStoredFiles, false);
-        pStoredFiles->Close_Rename();
+    if (Sub<::StoredFiles>()) {
+        Show(Sub<::StoredFiles>(), false);
+        Sub<::StoredFiles>()->Close_Rename();
     }
     if (Review) Review->Set_Is_Enabled(false);
     Show(DeleteFileFolder, true);
     if (DeleteFileFolder) DeleteFileFolder->Set_Is_Enabled(false);
-    if (pStoredFiles && homeContentChildren.Contains(*pStoredFiles)) {
-        (void)homeContentChildren.Remove(pStoredFiles);
+    if (Sub<::StoredFiles>() && homeContentChildren.Contains(*Sub<::StoredFiles>())) {
+        Close_Sub<::StoredFiles>();
         m_pStoredFileCollection.reset();
         m_pScreenCaptureCollection.reset();
         m_pStoredFileContext.reset();
         Show(StoredFiles_ScrollDown, false);
         Show(StoredFiles_ScrollUp, false);
-        pStoredFiles.reset();
+        Release_Sub<::StoredFiles>();
     }
     i32_Stored_Files_Type = Left_Stored_Files;
     if (DeleteFileFolder) {

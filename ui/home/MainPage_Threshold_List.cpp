@@ -36,7 +36,7 @@ void Show_Editor_Toolbar(MainPage& page) {
 
 // The shown threshold page when its list holds enough rows for the scroll buttons to act.
 std::shared_ptr<::TriggerSettings_ThresholdList> Scrolled_List(const MainPage& page) {
-    const auto& list = page.pTS_ThresholdList;
+    const auto& list = page.Sub<::TriggerSettings_ThresholdList>();
     return list && list->Rows_Shown() > static_cast<int>(Rows_Before_Scrolling) ? list : nullptr;
 }
 
@@ -49,13 +49,9 @@ void Set_Heading(const std::shared_ptr<::TriggerSettings_AddThreshold>& editor, 
 HRESULT MainPage::AddTrigger_Click(Element* sender, Routed_Event_Args* args) {
     isThresholdEdit = 0;
     Show_Editor_Toolbar(*this);
-    if (!pTS_AddThreshold && pApplication != nullptr)
-        pTS_AddThreshold = Create_Sub_Page<::TriggerSettings_AddThreshold>();
-    if (pTS_AddThreshold) {
-        if (!homeContentChildren.Contains(*pTS_AddThreshold)) (void)homeContentChildren.Add(pTS_AddThreshold);
-        (void)pTS_AddThreshold->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
-        Set_Heading(pTS_AddThreshold, L"THR_TEXT_100");
-        pTS_AddThreshold->BindData();
+    if (const auto& form = Open_Sub<::TriggerSettings_AddThreshold>()) {
+        Set_Heading(form, L"THR_TEXT_100");
+        form->BindData();
     }
     return Handler_Result(sender, args);
 }
@@ -64,18 +60,18 @@ HRESULT MainPage::EditTrigger_Click(Element* sender, Routed_Event_Args* args) {
     isThresholdEdit = 1;
     Show_Editor_Toolbar(*this);
     // Created here, the page joins the content area; one that exists is shown as it is.
-    if (!pTS_AddThreshold && pApplication != nullptr)
-        pTS_AddThreshold = Create_Sub_Page<::TriggerSettings_AddThreshold>();
-    if (!pTS_AddThreshold) return Handler_Result(sender, args);
-    (void)pTS_AddThreshold->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
-    Set_Heading(pTS_AddThreshold, L"THR_TEXT_105");
-    pTS_AddThreshold->BindData();
+    if (!Sub<::TriggerSettings_AddThreshold>()) (void)Open_Sub<::TriggerSettings_AddThreshold>();
+    if (!Sub<::TriggerSettings_AddThreshold>()) return Handler_Result(sender, args);
+    (void)Sub<::TriggerSettings_AddThreshold>()->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
+    Set_Heading(Sub<::TriggerSettings_AddThreshold>(), L"THR_TEXT_105");
+    Sub<::TriggerSettings_AddThreshold>()->BindData();
     // The first checked row of the list shown is the one edited.
-    if (!pTS_ThresholdList) return Handler_Result(sender, args);
-    if (const auto [at, row] = pTS_ThresholdList->First_Checked_Row(); row) {
+    if (!Sub<::TriggerSettings_ThresholdList>()) return Handler_Result(sender, args);
+    if (const auto [at, row] = Sub<::TriggerSettings_ThresholdList>()->First_Checked_Row(); row) {
         editThresholdIndex = at;
         const std::wstring detection = row->Get_Text(L"detection");
-        pTS_AddThreshold->FillDetails(row->Get_Text(L"ChannelName"), &detection, row->Get_Text(L"threshold"));
+        Sub<::TriggerSettings_AddThreshold>()->FillDetails(row->Get_Text(L"ChannelName"), &detection,
+                                                           row->Get_Text(L"threshold"));
     }
     return Handler_Result(sender, args);
 }
@@ -83,7 +79,7 @@ HRESULT MainPage::EditTrigger_Click(Element* sender, Routed_Event_Args* args) {
 HRESULT MainPage::DeleteTrigger_Click(Element* sender, Routed_Event_Args* args) {
     Show(DeleteCancelToolbar, true);
     // The rows stay as they are checked while the question is open.
-    if (pTS_ThresholdList) pTS_ThresholdList->Enable_List(false);
+    if (Sub<::TriggerSettings_ThresholdList>()) Sub<::TriggerSettings_ThresholdList>()->Enable_List(false);
     if (DeleteText) DeleteText->Set_Text(Message_Text(L"15144"));
     deleteContext = 3;
     saveApplyContext = 7;
@@ -92,12 +88,13 @@ HRESULT MainPage::DeleteTrigger_Click(Element* sender, Routed_Event_Args* args) 
 
 HRESULT MainPage::ThresholdListBack_Click(Element* sender, Routed_Event_Args* args) {
     Show(ThresholdListToolbar, false);
-    if (pTS_ThresholdList && homeContentChildren.Contains(*pTS_ThresholdList)) {
-        (void)homeContentChildren.Remove(pTS_ThresholdList);
-        pTS_ThresholdList.reset();
+    if (Sub<::TriggerSettings_ThresholdList>() &&
+        homeContentChildren.Contains(*Sub<::TriggerSettings_ThresholdList>())) {
+        Close_Sub<::TriggerSettings_ThresholdList>();
+        Release_Sub<::TriggerSettings_ThresholdList>();
     }
     saveApplyContext = 0;
-    if (pTriggerSettings) pTriggerSettings->Set_Visibility(Visibility::Visible);
+    if (Sub<::TriggerSettings>()) Sub<::TriggerSettings>()->Set_Visibility(Visibility::Visible);
     Show(SaveApplyCancelToolbar, true);
     Show(Apply, true);
     Show(Save, false);
@@ -108,7 +105,7 @@ HRESULT MainPage::ThresholdListBack_Click(Element* sender, Routed_Event_Args* ar
 }
 
 HRESULT MainPage::ThresholdListHelp_Click(Element* sender, Routed_Event_Args* args) {
-    if (pTS_ThresholdList) pTS_ThresholdList->Show_Help();
+    if (Sub<::TriggerSettings_ThresholdList>()) Sub<::TriggerSettings_ThresholdList>()->Show_Help();
     Show(BackToolbar, true);
     helpContext = 21;
     return Handler_Result(sender, args);

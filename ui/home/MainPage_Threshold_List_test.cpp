@@ -44,17 +44,20 @@ protected:
         page->Map_Threshold_Parameter_List(*stored, true);
         page->Home_SettingOptions->Set_Visibility(Visibility::Visible);
         ASSERT_TRUE(Test_Driver(page).Click(L"TriggerSetting"));
-        ASSERT_TRUE(page->pTriggerSettings);
+        ASSERT_TRUE(page->Sub<::TriggerSettings>());
         // A stored threshold trigger: the type the list does not offer.
-        ASSERT_TRUE(page->pTriggerSettings->Find<ComboBox>(L"StartTriggerType")->Set_Selected_Index(5));
-        ASSERT_TRUE(Test_Driver(page->pTriggerSettings).Click(L"StartThreshold"));
-        ASSERT_TRUE(page->pTS_ThresholdList);
+        ASSERT_TRUE(
+            page->Sub<::TriggerSettings>()->Find<ComboBox>(L"StartTriggerType")->Set_Selected_Index(5));
+        ASSERT_TRUE(Test_Driver(page->Sub<::TriggerSettings>()).Click(L"StartThreshold"));
+        ASSERT_TRUE(page->Sub<::TriggerSettings_ThresholdList>());
         ASSERT_EQ(List()->Item_Count(), static_cast<std::size_t>(count));
         renderer.Render(*page);
         input = std::make_unique<Input_Router>(renderer, page);
     }
 
-    std::shared_ptr<ListBox> List() const { return page->pTS_ThresholdList->Find<ListBox>(L"ThresholdList"); }
+    std::shared_ptr<ListBox> List() const {
+        return page->Sub<::TriggerSettings_ThresholdList>()->Find<ListBox>(L"ThresholdList");
+    }
 
     Rect Box(const Element& element) {
         const auto* node = renderer.Get_Layout().Find(&element);
@@ -156,7 +159,7 @@ TEST_F(Threshold_List_Scroll, FourRowsOrFewerDoNotScroll) {
     EXPECT_DOUBLE_EQ(List()->Get_Vertical_Offset(), 0);
     // Without the list page they do nothing either.
     ASSERT_TRUE(Test_Driver(page).Click(L"ThresholdListBack"));
-    EXPECT_FALSE(page->pTS_ThresholdList);
+    EXPECT_FALSE(page->Sub<::TriggerSettings_ThresholdList>());
     (void)page->ThresholdScrollDown_Click(nullptr, nullptr);
     EXPECT_EQ(page->thresholdListScroll.row, 0);
 }

@@ -89,7 +89,7 @@ void Post_Or_Run(MainPage& page, std::function<void(MainPage&)> action) {
 void Look_Up_Page(MainPage& page) {
     if (Succeeded(MainPage::Refresh_MainPage_Pointer()) && g_pMainPage.get() == &page) {
         g_hostPage.store(&page);
-        if (page.pGraph) g_tickPage.store(&page);
+        if (page.Sub<::Graph>()) g_tickPage.store(&page);
     }
 }
 
@@ -283,11 +283,12 @@ void Step_Self_Test(MainPage& page) {
 
 // On the UI thread: the next slide while the slide show runs over a visible graph or statistics.
 void Advance_Visible_Slide_Show(MainPage& page) {
-    const auto graph_grid = page.pGraph ? page.pGraph->grid : nullptr;
-    const bool statistics_table_shown = page.pStatistics && page.pStatistics->Is_Table_Shown();
-    const bool graph_shown = Visible(graph_grid) || Visible(page.pGraph);
+    const auto graph_grid = page.Sub<::Graph>() ? page.Sub<::Graph>()->grid : nullptr;
+    const bool statistics_table_shown =
+        page.Sub<::Statistics>() && page.Sub<::Statistics>()->Is_Table_Shown();
+    const bool graph_shown = Visible(graph_grid) || Visible(page.Sub<::Graph>());
     if (page.isSlideShowOn.load() == 1 && page.graphViewActive.load() == 1 &&
-        (graph_shown || statistics_table_shown || Visible(page.pStatistics))) {
+        (graph_shown || statistics_table_shown || Visible(page.Sub<::Statistics>()))) {
         (void)page.Advance_Slide_Show();
     }
 }

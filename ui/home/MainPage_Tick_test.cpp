@@ -63,7 +63,7 @@ protected:
         ASSERT_TRUE(host);
         driver = std::make_unique<Test_Driver>(page);
         driver->Run_Pending();
-        ASSERT_TRUE(page->pGraph);
+        ASSERT_TRUE(page->Sub<::Graph>());
         ASSERT_EQ(g_pMainPage, page);
     }
 
@@ -138,7 +138,7 @@ protected:
         page->isSlideShowOn = 1;
     }
     void Graph_View_Active(bool active) { page->graphViewActive = active ? 1 : 0; }
-    void Review_Open() { page->pReviewMode = std::make_shared<ReviewMode>(); }
+    void Review_Open() { page->Hold_Sub<::ReviewMode>(std::make_shared<ReviewMode>()); }
     // Channel rows as the channel list holds them, and a stored-file list open over them.
     void Channel_Rows(std::shared_ptr<Row_List<InputChannel>> rows) {
         page->m_pChannelCollection = std::move(rows);
@@ -392,7 +392,7 @@ TEST_F(Home_Tick, TheSlideShowPassesEmptyGroupsInOneTickEach) {
     Put_In_Group(0, 0);
     Put_In_Group(2, 5);
     Put_In_Group(2, 6);
-    page->pGraph->Set_Visibility(Visibility::Visible);
+    page->Sub<::Graph>()->Set_Visibility(Visibility::Visible);
     Start_Slide_Show(10);
     struct Step {
         int ticks;
@@ -415,10 +415,10 @@ TEST_F(Home_Tick, TheSlideShowPassesEmptyGroupsInOneTickEach) {
     // No slide show without a visible graph or statistics view, nor in the table view, nor over
     // a review.
     const int group = page->currentGroup.load();
-    page->pGraph->Set_Visibility(Visibility::Collapsed);
+    page->Sub<::Graph>()->Set_Visibility(Visibility::Collapsed);
     Run_Ticks(25);
     EXPECT_EQ(page->currentGroup.load(), group);
-    page->pGraph->Set_Visibility(Visibility::Visible);
+    page->Sub<::Graph>()->Set_Visibility(Visibility::Visible);
     Graph_View_Active(false);
     Run_Ticks(25);
     EXPECT_EQ(page->currentGroup.load(), group);
@@ -601,10 +601,10 @@ protected:
     }
     // The diagnostics tab's rows, made here rather than through the settings menus.
     void Diagnostic_Page(std::shared_ptr<DeviceSettings_Diagnostic> diagnostic) {
-        page->pDS_Diagnostic = std::move(diagnostic);
+        page->Hold_Sub<::DeviceSettings_Diagnostic>(std::move(diagnostic));
     }
     std::wstring Diag(std::wstring_view name, std::string_view property = "Text") const {
-        return Test_Driver(page->pDS_Diagnostic).Read(name, property).value_or(L"<none>");
+        return Test_Driver(page->Sub<::DeviceSettings_Diagnostic>()).Read(name, property).value_or(L"<none>");
     }
 };
 
@@ -672,7 +672,7 @@ TEST_F(Home_Tick_Self_Test, AFinishedRunFreesTheNavigationTheRunLocked) {
     ASSERT_TRUE(driver->Click(L"Home_Settings"));
     ASSERT_TRUE(driver->Click(L"DeviceSetting"));
     ASSERT_TRUE(driver->Set_Checked(L"DeviceSettings_Diagnostics", true));
-    ASSERT_TRUE(page->pDS_Diagnostic);
+    ASSERT_TRUE(page->Sub<::DeviceSettings_Diagnostic>());
     const std::vector<std::wstring> locked = {L"Diagnostic",
                                               L"DiagnosticReport",
                                               L"DeviceSettings_Help",

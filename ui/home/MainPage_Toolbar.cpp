@@ -31,7 +31,7 @@ using home_steps::Help_Home;
 using home_steps::Log_Armed;
 using home_steps::Log_Free_Running;
 using home_steps::Log_Logging;
-using home_steps::Prepare_Page;
+using home_steps::Open_Page;
 using home_steps::Show;
 using home_steps::Visible;
 using platform::xaml::E_FAIL;
@@ -282,15 +282,16 @@ HRESULT MainPage::Home_OverrideArmed_Click(Element* sender, Routed_Event_Args* a
 namespace {
 
 void Show_View(MainPage& page, const View_Row& row) {
-    const std::shared_ptr<UserControl> control = row.graph ? std::shared_ptr<UserControl>(page.pGraph)
-                                                           : std::shared_ptr<UserControl>(page.pStatistics);
+    const std::shared_ptr<UserControl> control = row.graph
+                                                     ? std::shared_ptr<UserControl>(page.Sub<::Graph>())
+                                                     : std::shared_ptr<UserControl>(page.Sub<::Statistics>());
     if (control) {
         (void)control->Go_To_State(row.control_state);
         if (row.view == View_Waveform || row.view == View_Waveform_Table || row.view == View_Digital)
             (void)control->Go_To_State(L"Normal");
     }
     // The chart keeps the plot's own height; the legend beside it takes the rest of the width.
-    if (Graph* graph = page.pGraph.get(); graph && row.graph) {
+    if (Graph* graph = page.Sub<::Graph>().get(); graph && row.graph) {
         graph->Set_Chart_Area(0, 0,
                               row.view == View_Waveform ? Graph::Waveform_Width : Graph::Waveform_Table_Width,
                               Graph::Plot_Height);
@@ -431,7 +432,7 @@ HRESULT MainPage::CustomGroup_Click(Element* sender, Routed_Event_Args* args) {
     // Opened from the channel list, the editor takes the list's place: its Apply and Cancel go
     // to the live view, which the list's page and toolbar would otherwise stay over.
     Collapse(ChannelListToolbar);
-    if (Among(homeContentChildren, pChannelList)) (void)homeContentChildren.Remove(pChannelList);
+    if (Among(homeContentChildren, Sub<::ChannelList>())) Close_Sub<::ChannelList>();
     Show(SaveApplyCancelToolbar);
     Collapse(Save);
     Show(Apply);
@@ -440,7 +441,7 @@ HRESULT MainPage::CustomGroup_Click(Element* sender, Routed_Event_Args* args) {
     if (SaveApplyText) SaveApplyText->Set_Text(L"");
     // The check boxes are filled only when the page is made: a second opening keeps the
     // operator's unfinished choice.
-    if (!pDisplayChannelSelect && Prepare_Page(*this, pDisplayChannelSelect)) {
+    if (!Sub<::DisplayChannelSelect>() && Open_Page<::DisplayChannelSelect>(*this)) {
         const int channels = std::clamp(Get_Channel_Count(), 0, Group_Channels);
         std::vector<::DisplayChannelSelect::Channel_Slot> slots(static_cast<std::size_t>(channels));
         for (int i = 0; i < channels; ++i) {
@@ -451,14 +452,14 @@ HRESULT MainPage::CustomGroup_Click(Element* sender, Routed_Event_Args* args) {
             slot.name = row ? row->Get_Text(L"ChannelName") : L"";
             slot.dark = dark != 0;
         }
-        pDisplayChannelSelect->Show_Channels(slots);
+        Sub<::DisplayChannelSelect>()->Show_Channels(slots);
         // A slot without a channel is in no group.
         for (int i = channels; i < Group_Channels; ++i) {
             for (auto& group : groupChannelTable) {
                 if (group) (*group)[static_cast<std::size_t>(i)] = 0;
             }
         }
-        if (Display_Group_Page* editor = pDisplayChannelSelect.get()) {
+        if (Display_Group_Page* editor = Sub<::DisplayChannelSelect>().get()) {
             Group_Flags flags{};
             Group_Colours colours{};
             for (std::size_t g = 0; g < flags.size(); ++g) {
@@ -489,16 +490,16 @@ HRESULT MainPage::Home_AddChannel_Click(Element* sender, Routed_Event_Args* args
     copyMode = 1;
     Clear_Content_For_Page(*this);
     Show(AddChannelToolBar);
-    if (!Prepare_Page(*this, pAddChannel_InputSetup)) return E_FAIL;
+    if (!Open_Page<::AddChannel_InputSetup>(*this)) return E_FAIL;
     if (InputSetup) InputSetup->Set_Is_Checked(true);
-    if (!Prepare_Page(*this, pAddChannel_DataRange)) return E_FAIL;
-    pAddChannel_DataRange->Start_New_Channel();
-    pAddChannel_DataRange->Set_Visibility(Visibility::Collapsed);
+    if (!Open_Page<::AddChannel_DataRange>(*this)) return E_FAIL;
+    Sub<::AddChannel_DataRange>()->Start_New_Channel();
+    Sub<::AddChannel_DataRange>()->Set_Visibility(Visibility::Collapsed);
     isPhysicalInput = 1;
     // A math channel's two sources are offered from the first two channels on.
-    pAddChannel_InputSetup->Start_New_Channel(Get_Channel_Count() >= 2);
+    Sub<::AddChannel_InputSetup>()->Start_New_Channel(Get_Channel_Count() >= 2);
     if (!all_inputs_used) {
-        pAddChannel_InputSetup->Choose_Physical_Input();
+        Sub<::AddChannel_InputSetup>()->Choose_Physical_Input();
         isPhysicalInput = 1;
     }
     return Handler_Result(sender, args);
@@ -507,9 +508,9 @@ HRESULT MainPage::Home_AddChannel_Click(Element* sender, Routed_Event_Args* args
 HRESULT MainPage::Home_ChannelList_Click(Element* sender, Routed_Event_Args* args) {
     Clear_Content_For_Page(*this);
     Show(ChannelListToolbar);
-    if (!Prepare_Page(*this, pChannelList)) return Handler_Result(sender, args);
-    pChannelList->Set_Visibility(Visibility::Visible);
-    if (m_pChannelListContext) pChannelList->Show_Rows(m_pChannelListContext);
+    if (!Open_Page<::ChannelList>(*this)) return Handler_Result(sender, args);
+    Sub<::ChannelList>()->Set_Visibility(Visibility::Visible);
+    if (m_pChannelListContext) Sub<::ChannelList>()->Show_Rows(m_pChannelListContext);
     const bool scroll = Get_Channel_Count() >= 6;
     for (const auto& button : {ChannelList_ScrollUp, ChannelList_ScrollDown}) {
         if (scroll) {
@@ -586,7 +587,7 @@ HRESULT MainPage::Erase_Click(Element* sender, Routed_Event_Args* args) {
 }
 
 HRESULT MainPage::CancelAnnotate_Click(Element* sender, Routed_Event_Args* args) {
-    if (pReviewMode) Show(ReviewModeToolbar);
+    if (Sub<::ReviewMode>()) Show(ReviewModeToolbar);
     for (const auto& stroke : inkStrokes) Empty_Stroke(stroke);
     currentStroke.reset();
     graphViewActive = 1;
@@ -596,7 +597,7 @@ HRESULT MainPage::CancelAnnotate_Click(Element* sender, Routed_Event_Args* args)
 
 HRESULT MainPage::SaveAnnotate_Click(Element* sender, Routed_Event_Args* args) {
     Collapse_All({AnnotateToolbar, Home_Ink});
-    if (pReviewMode) Show(ReviewModeToolbar);
+    if (Sub<::ReviewMode>()) Show(ReviewModeToolbar);
     strokePoints = std::make_shared<Point_Collection>();
     strokePoints->Append({0, 0});
     for (const auto& stroke : inkStrokes) Empty_Stroke(stroke);
@@ -623,9 +624,9 @@ HRESULT MainPage::AnnotateHelp_Click(Element* sender, Routed_Event_Args* args) {
 namespace {
 
 void Enlarge_Panel(MainPage& page, int panel) {
-    if (page.pGraph) (void)page.pGraph->Go_To_State(L"G" + std::to_wstring(panel));
+    if (page.Sub<::Graph>()) (void)page.Sub<::Graph>()->Go_To_State(L"G" + std::to_wstring(panel));
     page.rangePanel = panel;
-    Graph* graph = page.pGraph.get();
+    Graph* graph = page.Sub<::Graph>().get();
     if (graph) graph->Select_Channel_Button(panel);
     (void)page.Set_Display_Channel_View(panel);
     if (graph) {
@@ -657,12 +658,12 @@ HRESULT MainPage::DisplayCH4_Collapsed_Click(Element* sender, Routed_Event_Args*
 }
 
 HRESULT MainPage::DisplayCH_Expanded_Click(Element* sender, Routed_Event_Args* args) {
-    if (pGraph) (void)pGraph->Go_To_State(L"Normal");
+    if (Sub<::Graph>()) (void)Sub<::Graph>()->Go_To_State(L"Normal");
     rangePanel = 0;
-    if (pGraph) {
-        pGraph->Reset_Channel_Buttons();
+    if (Sub<::Graph>()) {
+        Sub<::Graph>()->Reset_Channel_Buttons();
         // No tile enlarged: the axis is the first curve's again.
-        pGraph->RescaleYAxis(1);
+        Sub<::Graph>()->RescaleYAxis(1);
     }
     (void)Set_Display_Channel_View(0);
     return Handler_Result(sender, args);
@@ -676,8 +677,8 @@ void MainPage::Scroll_Home_Rows(int step) {
     const int channels = Get_Channel_Count();
     offset = home_toolbar::Scroll_Rows(offset.load(), step, channels, rows, displayedChannelCount.load(),
                                        otherChannels, rowChannels);
-    Graph* graph = pGraph.get();
-    ::Statistics* statistics = pStatistics.get();
+    Graph* graph = Sub<::Graph>().get();
+    ::Statistics* statistics = Sub<::Statistics>().get();
     for (int row = displayedChannelCount.load(); row < channels && row < rows; ++row) {
         const int channel = rowChannels[static_cast<std::size_t>(row)];
         const auto line = channel >= 0 && channel < channels

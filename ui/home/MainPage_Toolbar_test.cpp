@@ -230,8 +230,8 @@ TEST_F(Home_Toolbar, EachViewShowsItsControlHelpAndScrollButtonsFromItsRowCount)
         EXPECT_EQ(Shown(page->Home_ScrollUp) && Shown(page->Home_ScrollDown), c.scroll) << what;
         EXPECT_EQ(Shown(page->Home_Tool_Collapsed), c.scroll) << what;
         EXPECT_EQ(Shown(page->Home_Tool_Expanded), !c.scroll) << what;
-        EXPECT_EQ(Shown(page->pGraph), c.graph) << what;
-        EXPECT_EQ(Shown(page->pStatistics), !c.graph) << what;
+        EXPECT_EQ(Shown(page->Sub<::Graph>()), c.graph) << what;
+        EXPECT_EQ(Shown(page->Sub<::Statistics>()), !c.graph) << what;
         EXPECT_EQ(Shown(page->Home_InfoOverlay), c.view == 0) << what;
         EXPECT_EQ(Shown(page->ResetStat), c.view == 2) << what;
         EXPECT_FALSE(Shown(page->Home_ViewChanger)) << what;
@@ -407,13 +407,13 @@ TEST_F(Home_Toolbar, TheOpenersPutTheirPageOverTheContentWithItsToolbar) {
     Log_In();
     Add_Channels(6);
     ASSERT_TRUE(Click(L"Home_ChannelList"));
-    ASSERT_TRUE(page->pChannelList);
-    EXPECT_TRUE(page->homeContentChildren.Contains(*page->pChannelList));
-    EXPECT_EQ(page->pChannelList->Get_Grid_Column_Span(), 10);
-    EXPECT_EQ(page->pChannelList->Get_Grid_Row_Span(), 10);
+    ASSERT_TRUE(page->Sub<::ChannelList>());
+    EXPECT_TRUE(page->homeContentChildren.Contains(*page->Sub<::ChannelList>()));
+    EXPECT_EQ(page->Sub<::ChannelList>()->Get_Grid_Column_Span(), 10);
+    EXPECT_EQ(page->Sub<::ChannelList>()->Get_Grid_Row_Span(), 10);
     EXPECT_TRUE(Shown(page->ChannelListToolbar));
     EXPECT_TRUE(Shown(page->ChannelList_ScrollUp) && Shown(page->ChannelList_ScrollDown));
-    EXPECT_FALSE(Shown(page->pGraph) || Shown(page->Home_Tool_Expanded));
+    EXPECT_FALSE(Shown(page->Sub<::Graph>()) || Shown(page->Home_Tool_Expanded));
 
     // The wizard: both pages made, the data-range page behind the input page.
     Model_Inputs(8, 4);
@@ -421,9 +421,9 @@ TEST_F(Home_Toolbar, TheOpenersPutTheirPageOverTheContentWithItsToolbar) {
     EXPECT_EQ(page->Home_AddChannel_Click(page->Home_AddChannel.get(), &args), platform::xaml::E_NOTIMPL);
     EXPECT_EQ(Info_Text(), Message_Text(L"15086"))
         << "every physical input is in use; the wizard opens all the same";
-    ASSERT_TRUE(page->pAddChannel_InputSetup && page->pAddChannel_DataRange);
-    EXPECT_TRUE(page->homeContentChildren.Contains(*page->pAddChannel_InputSetup));
-    EXPECT_FALSE(Shown(page->pAddChannel_DataRange));
+    ASSERT_TRUE(page->Sub<::AddChannel_InputSetup>() && page->Sub<::AddChannel_DataRange>());
+    EXPECT_TRUE(page->homeContentChildren.Contains(*page->Sub<::AddChannel_InputSetup>()));
+    EXPECT_FALSE(Shown(page->Sub<::AddChannel_DataRange>()));
     EXPECT_TRUE(Shown(page->AddChannelToolBar));
     EXPECT_TRUE(page->InputSetup->Get_Is_Checked());
     EXPECT_EQ(page->copyMode.load(), 1);
@@ -433,7 +433,7 @@ TEST_F(Home_Toolbar, TheOpenersPutTheirPageOverTheContentWithItsToolbar) {
     // The stored files: the two folders of the medium, empty ones with the start texts.
     page->Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
     ASSERT_TRUE(Click(L"Home_StoredFiles"));
-    ASSERT_TRUE(page->pStoredFiles && page->m_pStoredFileCollection);
+    ASSERT_TRUE(page->Sub<::StoredFiles>() && page->m_pStoredFileCollection);
     EXPECT_TRUE(Shown(page->StoredFilesToolbar));
     EXPECT_FALSE(Shown(page->Rename) || Shown(page->DeleteFileFolder));
     EXPECT_FALSE(page->Review->Get_Is_Enabled());
@@ -459,18 +459,19 @@ TEST_F(Home_Toolbar, TheDisplayGroupEditorIsMadeOnceAndAppliesOrCancelsThroughTh
     Group(0, {0, 1});
     page->Home_ChannelGroups->Set_Visibility(Visibility::Visible);
     ASSERT_TRUE(Click(L"CustomGroup"));
-    ASSERT_TRUE(page->pDisplayChannelSelect);
-    const auto editor = page->pDisplayChannelSelect;
+    ASSERT_TRUE(page->Sub<::DisplayChannelSelect>());
+    const auto editor = page->Sub<::DisplayChannelSelect>();
     EXPECT_EQ(page->saveApplyContext.load(), 6);
     EXPECT_TRUE(Shown(page->SaveApplyCancelToolbar) && Shown(page->Apply));
     EXPECT_FALSE(Shown(page->Save));
     EXPECT_EQ(page->Apply->Get_Tag(), L"Apply");
     EXPECT_EQ(page->Cancel->Get_Tag(), L"Cancel");
-    EXPECT_FALSE(Shown(page->pGraph) || Shown(page->pStatistics) || Shown(page->Home_Tool_Expanded));
+    EXPECT_FALSE(Shown(page->Sub<::Graph>()) || Shown(page->Sub<::Statistics>()) ||
+                 Shown(page->Home_Tool_Expanded));
     // A second opening only sets the toolbar and the context.
     Routed_Event_Args args;
     (void)page->CustomGroup_Click(page->CustomGroup.get(), &args);
-    EXPECT_EQ(page->pDisplayChannelSelect, editor);
+    EXPECT_EQ(page->Sub<::DisplayChannelSelect>(), editor);
 
     // Help, then Back.
     ASSERT_TRUE(Click(L"Help"));
@@ -489,7 +490,7 @@ TEST_F(Home_Toolbar, TheDisplayGroupEditorIsMadeOnceAndAppliesOrCancelsThroughTh
     ASSERT_EQ((*page->m_pChannelCollection)->Get(1)->Set_Value(L"ChannelColorIndex", 1), S_OK);
     ASSERT_TRUE(Click(L"Apply"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15082"));
-    EXPECT_FALSE(page->pDisplayChannelSelect);
+    EXPECT_FALSE(page->Sub<::DisplayChannelSelect>());
     EXPECT_FALSE(page->homeContentChildren.Contains(*editor));
     EXPECT_EQ(page->Home_GroupLabel->Get_Text(), L"Group 1");
     EXPECT_EQ(page->displayedChannelCount.load(), 2);
@@ -497,9 +498,9 @@ TEST_F(Home_Toolbar, TheDisplayGroupEditorIsMadeOnceAndAppliesOrCancelsThroughTh
 
     // Cancel takes the editor away without applying.
     ASSERT_TRUE(Click_In(page->Home_ChannelGroups, L"CustomGroup"));
-    ASSERT_TRUE(page->pDisplayChannelSelect);
+    ASSERT_TRUE(page->Sub<::DisplayChannelSelect>());
     ASSERT_TRUE(Click(L"Cancel"));
-    EXPECT_FALSE(page->pDisplayChannelSelect);
+    EXPECT_FALSE(page->Sub<::DisplayChannelSelect>());
     EXPECT_EQ(page->saveApplyContext.load(), -1);
 }
 
@@ -533,7 +534,7 @@ TEST_F(Home_Toolbar, TheGroupEditorShowsTheHomeGroupsAndApplyTakesTheOperatorsCh
 
     page->Home_ChannelGroups->Set_Visibility(Visibility::Visible);
     ASSERT_TRUE(Click(L"CustomGroup"));
-    ASSERT_TRUE(page->pDisplayChannelSelect);
+    ASSERT_TRUE(page->Sub<::DisplayChannelSelect>());
     EXPECT_EQ(checked(), (std::vector<int>{0, 1})) << "the group shown on the home screen";
     EXPECT_TRUE(radio(1));
     EXPECT_FALSE(Shown(Test_Driver(page).Find(L"groupCheck7"))) << "a slot without a channel";
@@ -572,12 +573,12 @@ TEST_F(Home_Toolbar, TheGroupEditorShowsTheHomeGroupsAndApplyTakesTheOperatorsCh
     EXPECT_EQ(Info_Text(), Message_Text(L"15103"));
     EXPECT_EQ(table(1), (std::vector<int>{1, 2}));
     EXPECT_EQ(page->displayedChannelCount.load(), 2);
-    ASSERT_TRUE(page->pDisplayChannelSelect) << "the operator stays in the editor";
+    ASSERT_TRUE(page->Sub<::DisplayChannelSelect>()) << "the operator stays in the editor";
     // Cancel: the edit is dropped.
     ASSERT_TRUE(Click(L"ChannelGroup1"));
     ASSERT_TRUE(Click(L"groupCheck1"));
     ASSERT_TRUE(Click(L"Cancel"));
-    EXPECT_FALSE(page->pDisplayChannelSelect);
+    EXPECT_FALSE(page->Sub<::DisplayChannelSelect>());
     EXPECT_EQ(table(0), (std::vector<int>{0}));
     EXPECT_EQ(table(1), (std::vector<int>{1, 2}));
     EXPECT_EQ(page->currentGroup.load(), 1);

@@ -12,7 +12,7 @@
 using home_steps::Collapse;
 using home_steps::Give_Content_To_Page;
 using home_steps::Help_Home;
-using home_steps::Prepare_Page;
+using home_steps::Open_Page;
 using home_steps::Show;
 using platform::xaml::Routed_Event_Args;
 
@@ -38,15 +38,15 @@ HRESULT MainPage::HelpScreen_Click(Element* sender, Routed_Event_Args* args) {
 
 HRESULT MainPage::About_Click(Element* sender, Routed_Event_Args* args) {
     // Opened as every page opens: the live view and the pop-ups give it the content area.
-    if (!Prepare_Page(*this, pDS_About, L"DeviceSettings_Abt")) return Handler_Result(sender, args);
-    if (pDS_About) pDS_About->Show_Information();
+    if (!Open_Page<::DeviceSettings_About>(*this, L"DeviceSettings_Abt")) return Handler_Result(sender, args);
+    if (Sub<::DeviceSettings_About>()) Sub<::DeviceSettings_About>()->Show_Information();
     Show(BackToolbar);
     helpContext = Help_Device_Information;
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::Upgrade_Click(Element* sender, Routed_Event_Args* args) {
-    ::DeviceSettings_About* about = pDS_About.get();
+    ::DeviceSettings_About* about = Sub<::DeviceSettings_About>().get();
     const bool sd_card = about != nullptr && about->Source_Is_Sd_Card();
     upgradeProgress = 0;
     if (about != nullptr) about->Reset_Upgrade_Panel();
@@ -72,7 +72,7 @@ HRESULT MainPage::CancelUpgrade_Click(Element* sender, Routed_Event_Args* args) 
     Collapse(UpgradeToolbar);
     // The About page opened from the Help menu gets its Back bar again (the upgrade view hid it).
     if (helpContext.load() == Help_Device_Information) Show(BackToolbar);
-    ::DeviceSettings_About* about = pDS_About.get();
+    ::DeviceSettings_About* about = Sub<::DeviceSettings_About>().get();
     if (about != nullptr) about->Show_Information();
     for (const auto& button : {Status_Login, Alarm1, Alarm2, Alarm3, Alarm4}) {
         if (button) button->Set_Is_Enabled(true);
@@ -82,7 +82,7 @@ HRESULT MainPage::CancelUpgrade_Click(Element* sender, Routed_Event_Args* args) 
 }
 
 HRESULT MainPage::Upgrade_Help_Click(Element* sender, Routed_Event_Args* args) {
-    if (::DeviceSettings_About* about = pDS_About.get()) {
+    if (::DeviceSettings_About* about = Sub<::DeviceSettings_About>().get()) {
         about->Show_Help(::DeviceSettings_About::Help_Panel::Firmware_Upgrade);
         Show(BackToolbar);
         helpContext = Help_Upgrade;

@@ -28,7 +28,7 @@ using home_steps::Among;
 using home_steps::Collapse;
 using home_steps::Collapse_All;
 using home_steps::Enable;
-using home_steps::Prepare_Page;
+using home_steps::Open_Page;
 using home_steps::Show;
 using home_steps::Visible;
 using platform::xaml::ComboBox;
@@ -135,12 +135,6 @@ constexpr std::wstring_view Wizard_Edit_Warning =
 
 void Wizard_Tell(MainPage& page, const wchar_t* id) { (void)page.Show_Info_Message(Message_Text(id)); }
 
-// A wizard page made on first use, put into the content area and the theme's state.
-template <class Sub_Page>
-bool Show_Wizard_Page(MainPage& page, std::shared_ptr<Sub_Page>& member) {
-    return Prepare_Page(page, member);
-}
-
 }  // namespace
 
 // The wizard's pages leave the content area before the page is reset: the reset keeps the live
@@ -149,11 +143,12 @@ bool Show_Wizard_Page(MainPage& page, std::shared_ptr<Sub_Page>& member) {
 // opened over the live view, to the live view.
 void home_steps::Close_Channel_Wizard(MainPage& page) {
     Collapse(page.AddChannelToolBar);
-    if (page.pGraph) page.pGraph->Close_Range_Tools();
-    for (const auto& wizard : Pages_Of(page.pAddChannel_InputSetup, page.pAddChannel_DataRange)) {
+    if (page.Sub<::Graph>()) page.Sub<::Graph>()->Close_Range_Tools();
+    for (const auto& wizard :
+         Pages_Of(page.Sub<::AddChannel_InputSetup>(), page.Sub<::AddChannel_DataRange>())) {
         if (Among(page.homeContentChildren, wizard)) (void)page.homeContentChildren.Remove(wizard);
     }
-    if (Among(page.homeContentChildren, page.pChannelList)) Show(page.pChannelList);
+    if (Among(page.homeContentChildren, page.Sub<::ChannelList>())) Show(page.Sub<::ChannelList>());
     (void)page.Reset_Main_Page();
 }
 
@@ -251,14 +246,14 @@ void Wizard_Ensure_Channel_List(MainPage& page) {
     if (!page.m_pChannelCollection) page.m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
     if (const auto context = std::dynamic_pointer_cast<InputChannel>(page.m_pChannelListContext))
         (void)context->SetCollection(page.m_pChannelCollection->Get_Collection());
-    if (page.pChannelList) page.pChannelList->Show_Rows(page.m_pChannelListContext);
+    if (page.Sub<::ChannelList>()) page.Sub<::ChannelList>()->Show_Rows(page.m_pChannelListContext);
 }
 
 // The two wizard pages' entries, checked as the save checks them; false (the operator told why,
 // where the device tells) when the save must not go on.
 bool Wizard_Read_Entries(MainPage& page, Input_Settings& in, Range_Settings& range) {
     cw::Range_Entries entries;
-    const auto& input_page = page.pAddChannel_InputSetup;
+    const auto& input_page = page.Sub<::AddChannel_InputSetup>();
     if (input_page && Among(page.homeContentChildren, input_page)) {
         input_page->Get_Input_Settings(in);
         entries.cha_scale = in.cha_scale;
@@ -266,7 +261,7 @@ bool Wizard_Read_Entries(MainPage& page, Input_Settings& in, Range_Settings& ran
         if (const auto refusal = cw::Scale_Refusal(entries))
             return Wizard_Tell(page, refusal->c_str()), false;
     }
-    const auto& range_page = page.pAddChannel_DataRange;
+    const auto& range_page = page.Sub<::AddChannel_DataRange>();
     if (!range_page) return false;
     if (range_page->Get_Range_Settings(range) != 0) return Wizard_Tell(page, L"15005"), false;
     if (range.input_unit_type == 17 && range.unit.empty()) return Wizard_Tell(page, L"15097"), false;
@@ -414,8 +409,9 @@ void Wizard_Append_Channel(MainPage& page, const Input_Settings& in, const std::
 void Wizard_Complete_Save(MainPage& page, const Input_Settings& in, bool physical) {
     page.copyMode = 0;
     if (physical) {
-        const auto number = page.pAddChannel_InputSetup ? page.pAddChannel_InputSetup->Chosen_Number()
-                                                        : AddChannel_InputSetup::Number_Choice{};
+        const auto number = page.Sub<::AddChannel_InputSetup>()
+                                ? page.Sub<::AddChannel_InputSetup>()->Chosen_Number()
+                                : AddChannel_InputSetup::Number_Choice{};
         for (const int slot : cw::Slots_Marked(page.modelNumber.load(), number.list_length, number.input_type,
                                                number.position))
             (void)page.Set_Channel_Slot_Used(slot);
@@ -479,12 +475,13 @@ bool Wizard_Take_Input_Kind(MainPage& page, const std::wstring& type, bool copy)
 
 // The input page over the home view, its physical/virtual choice fixed to the row's kind.
 AddChannel_InputSetup* Wizard_Open_Input_Page(MainPage& page, bool is_virtual) {
-    Collapse(page.pChannelList);
+    Collapse(page.Sub<::ChannelList>());
     (void)page.Reset_Main_Page();
-    Collapse_All({page.Home_Tool_Collapsed, page.Home_Tool_Expanded, page.pGraph, page.pStatistics});
+    Collapse_All(
+        {page.Home_Tool_Collapsed, page.Home_Tool_Expanded, page.Sub<::Graph>(), page.Sub<::Statistics>()});
     Show(page.AddChannelToolBar);
-    if (!Show_Wizard_Page(page, page.pAddChannel_InputSetup)) return nullptr;
-    AddChannel_InputSetup* input_page = page.pAddChannel_InputSetup.get();
+    if (!Open_Page<::AddChannel_InputSetup>(page)) return nullptr;
+    AddChannel_InputSetup* input_page = page.Sub<::AddChannel_InputSetup>().get();
     input_page->Enable_Input_Type_Selection();
 
     input_page->Lock_Channel_Kind(is_virtual);
@@ -519,14 +516,14 @@ Param_Store::Channel_Parameters Wizard_Stored_Channel(int index) {
 // ---- Tabs ----------------------------------------------------------------------------------------
 
 HRESULT MainPage::InputSetup_Checked(Element* sender, Routed_Event_Args* args) {
-    if (!Show_Wizard_Page(*this, pAddChannel_InputSetup)) return Handler_Result(sender, args);
-    Show(pAddChannel_InputSetup);
+    if (!Open_Page<::AddChannel_InputSetup>(*this)) return Handler_Result(sender, args);
+    Show(Sub<::AddChannel_InputSetup>());
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::InputSetup_Unchecked(Element* sender, Routed_Event_Args* args) {
-    if (Validate_Channel_Input() && Among(homeContentChildren, pAddChannel_InputSetup))
-        Collapse(pAddChannel_InputSetup);
+    if (Validate_Channel_Input() && Among(homeContentChildren, Sub<::AddChannel_InputSetup>()))
+        Collapse(Sub<::AddChannel_InputSetup>());
     return Handler_Result(sender, args);
 }
 
@@ -535,14 +532,14 @@ HRESULT MainPage::DataRange_Checked(Element* sender, Routed_Event_Args* args) {
         if (InputSetup) InputSetup->Set_Is_Checked(true);
         return Handler_Result(sender, args);
     }
-    if (!Show_Wizard_Page(*this, pAddChannel_DataRange)) return Handler_Result(sender, args);
-    Show(pAddChannel_DataRange);
-    pAddChannel_DataRange->Choose_Filter_When_None();
+    if (!Open_Page<::AddChannel_DataRange>(*this)) return Handler_Result(sender, args);
+    Show(Sub<::AddChannel_DataRange>());
+    Sub<::AddChannel_DataRange>()->Choose_Filter_When_None();
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::DataRange_Unchecked(Element* sender, Routed_Event_Args* args) {
-    if (Among(homeContentChildren, pAddChannel_DataRange)) Collapse(pAddChannel_DataRange);
+    if (Among(homeContentChildren, Sub<::AddChannel_DataRange>())) Collapse(Sub<::AddChannel_DataRange>());
     return Handler_Result(sender, args);
 }
 
@@ -551,7 +548,7 @@ HRESULT MainPage::DataRange_Unchecked(Element* sender, Routed_Event_Args* args) 
 HRESULT MainPage::AddChannel_Save_Click(Element* sender, Routed_Event_Args* args) {
     const HRESULT result = Handler_Result(sender, args);
     if (!Wizard_Entries_Valid(*this)) return result;
-    if (!Among(homeContentChildren, pAddChannel_DataRange)) return result;
+    if (!Among(homeContentChildren, Sub<::AddChannel_DataRange>())) return result;
     Wizard_Ensure_Channel_List(*this);
     Input_Settings in;
     Range_Settings range;
@@ -584,8 +581,8 @@ HRESULT MainPage::AddChannel_Help_Click(Element* sender, Routed_Event_Args* args
         Show(BackToolbar);
         helpContext = help_context;
     };
-    open(pAddChannel_InputSetup, Wizard_Help_Input_Setup);
-    open(pAddChannel_DataRange, Wizard_Help_Data_Range);
+    open(Sub<::AddChannel_InputSetup>(), Wizard_Help_Input_Setup);
+    open(Sub<::AddChannel_DataRange>(), Wizard_Help_Data_Range);
     return Handler_Result(sender, args);
 }
 
@@ -609,8 +606,8 @@ HRESULT MainPage::EditChannel_Click(Element* sender, Routed_Event_Args* args) {
     if (!Wizard_Take_Input_Kind(*this, type, copy)) return result;
     auto* input_page = Wizard_Open_Input_Page(*this, type == L"Virtual");
     if (input_page == nullptr) return result;
-    if (!Show_Wizard_Page(*this, pAddChannel_DataRange)) return result;
-    Collapse(pAddChannel_DataRange);
+    if (!Open_Page<::AddChannel_DataRange>(*this)) return result;
+    Collapse(Sub<::AddChannel_DataRange>());
     if (InputSetup) InputSetup->Set_Is_Checked(true);
     const Param_Store::Channel_Parameters record = Wizard_Stored_Channel(index);
     isPhysicalInput = record.Channel_Type == 1 ? 1 : 0;
@@ -623,15 +620,15 @@ HRESULT MainPage::EditChannel_Click(Element* sender, Routed_Event_Args* args) {
 
 HRESULT MainPage::DeleteChannel_Click(Element* sender, Routed_Event_Args* args) {
     Show(DeleteCancelToolbar);
-    if (pChannelList) pChannelList->Enable_Select_All(false);
+    if (Sub<::ChannelList>()) Sub<::ChannelList>()->Enable_Select_All(false);
     if (DeleteText) DeleteText->Set_Text(Message_Text(L"15105"));
     deleteContext = Wizard_Delete_Channels;
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::ChannelList_Help_Click(Element* sender, Routed_Event_Args* args) {
-    if (Visible(pChannelList)) {
-        pChannelList->Show_Help();
+    if (Visible(Sub<::ChannelList>())) {
+        Sub<::ChannelList>()->Show_Help();
         Show(BackToolbar);
         helpContext = Wizard_Help_Channel_List;
     }
@@ -641,7 +638,7 @@ HRESULT MainPage::ChannelList_Help_Click(Element* sender, Routed_Event_Args* arg
 namespace {
 
 void Scroll_Channel_List(MainPage& page, bool down) {
-    const auto& list = page.pChannelList;
+    const auto& list = page.Sub<::ChannelList>();
     const int count = list ? list->Row_Count() : 0;
     if (count <= Channel_Rows_In_View) return;
     // Asked to scroll up with no row before the first, the list shows its top.
@@ -668,7 +665,7 @@ HRESULT MainPage::ChannelList_ScrollDown_Click(Element* sender, Routed_Event_Arg
 
 HRESULT MainPage::ChannelListBack_Click(Element* sender, Routed_Event_Args* args) {
     Collapse(ChannelListToolbar);
-    if (Among(homeContentChildren, pChannelList)) (void)homeContentChildren.Remove(pChannelList);
+    if (Among(homeContentChildren, Sub<::ChannelList>())) Close_Sub<::ChannelList>();
     (void)Reset_Main_Page();
     platform::Sleep(Wizard_Settle_Ms);
     (void)Update_Channel_Tiles();

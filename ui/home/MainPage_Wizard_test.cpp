@@ -147,9 +147,9 @@ protected:
         home = std::make_unique<Test_Driver>(page);
     }
 
-    Test_Driver Input() const { return Test_Driver(page->pAddChannel_InputSetup); }
-    Test_Driver Range() const { return Test_Driver(page->pAddChannel_DataRange); }
-    AddChannel_DataRange& Range_Page() const { return *page->pAddChannel_DataRange; }
+    Test_Driver Input() const { return Test_Driver(page->Sub<::AddChannel_InputSetup>()); }
+    Test_Driver Range() const { return Test_Driver(page->Sub<::AddChannel_DataRange>()); }
+    AddChannel_DataRange& Range_Page() const { return *page->Sub<::AddChannel_DataRange>(); }
 
     void Set_Text(const std::shared_ptr<UserControl>& sub, std::wstring_view box, std::wstring_view text) {
         const auto field = sub->Find<TextBox>(box);
@@ -164,7 +164,7 @@ protected:
     void Open_Add(std::wstring_view name, int input_type = 0) {
         page->Show_Info_Message(L"");
         ASSERT_TRUE(home->Click(L"Home_AddChannel"));
-        ASSERT_TRUE(page->pAddChannel_InputSetup && page->pAddChannel_DataRange);
+        ASSERT_TRUE(page->Sub<::AddChannel_InputSetup>() && page->Sub<::AddChannel_DataRange>());
         auto input = Input();
         if (input_type != 0) {
             ASSERT_TRUE(input.Select(L"InputType", input_type));
@@ -172,7 +172,7 @@ protected:
             ASSERT_TRUE(input.Select(L"SensorType", 0));
             ASSERT_TRUE(input.Select(L"SensorRange", 1));  // K
         }
-        ASSERT_NO_FATAL_FAILURE(Set_Text(page->pAddChannel_InputSetup, L"ChannelName", name));
+        ASSERT_NO_FATAL_FAILURE(Set_Text(page->Sub<::AddChannel_InputSetup>(), L"ChannelName", name));
     }
 
     void To_Range_Tab() { ASSERT_TRUE(home->Click(L"DataRange")); }
@@ -188,7 +188,7 @@ protected:
 TEST_F(Channel_Wizard, ANewThermocoupleIsStoredAndListed) {
     ASSERT_NO_FATAL_FAILURE(Open_Add(L"Oven"));
     ASSERT_NO_FATAL_FAILURE(To_Range_Tab());
-    EXPECT_TRUE(Shown(page->pAddChannel_DataRange));
+    EXPECT_TRUE(Shown(page->Sub<::AddChannel_DataRange>()));
     ASSERT_TRUE(home->Click(L"AddChannel_Save"));
     EXPECT_EQ(Info_Text(), Saved_Message());
     const auto stored = Stored();
@@ -203,7 +203,7 @@ TEST_F(Channel_Wizard, ANewThermocoupleIsStoredAndListed) {
     EXPECT_EQ(page->Is_Channel_Slot_Used(0), 1);
     EXPECT_EQ(page->copyMode.load(), 0);
     EXPECT_FALSE(Shown(page->AddChannelToolBar));
-    EXPECT_FALSE(page->homeContentChildren.Contains(*page->pAddChannel_DataRange));
+    EXPECT_FALSE(page->homeContentChildren.Contains(*page->Sub<::AddChannel_DataRange>()));
     // The wizard is gone: a further Save stores nothing.
     (void)page->AddChannel_Save_Click(nullptr, nullptr);
     EXPECT_EQ(Stored().Count, 1);
@@ -255,7 +255,7 @@ protected:
 
     bool Wizard_Open() const {
         return Shown(page->AddChannelToolBar) &&
-               page->homeContentChildren.Contains(*page->pAddChannel_DataRange);
+               page->homeContentChildren.Contains(*page->Sub<::AddChannel_DataRange>());
     }
 };
 
@@ -265,9 +265,9 @@ TEST_F(Channel_Wizard_With_Channels, EachRefusalOfTheSaveShowsItsMessageStoresNo
                             bool range_page = true) -> Entries {
         return [=, this] {
             if (range_page)
-                Set_Text(page->pAddChannel_DataRange, name, text);
+                Set_Text(page->Sub<::AddChannel_DataRange>(), name, text);
             else
-                Set_Text(page->pAddChannel_InputSetup, name, text);
+                Set_Text(page->Sub<::AddChannel_InputSetup>(), name, text);
         };
     };
     const auto both = [](Entries a, Entries b) -> Entries {
@@ -283,8 +283,8 @@ TEST_F(Channel_Wizard_With_Channels, EachRefusalOfTheSaveShowsItsMessageStoresNo
             ASSERT_TRUE(input.Set_Checked(L"Virtual_Math", true));
             ASSERT_TRUE(input.Select(L"Channel1", 0));
             ASSERT_TRUE(input.Select(L"Channel2", 1));
-            Set_Text(page->pAddChannel_InputSetup, L"CHALinearScaleConstTextbox", a);
-            Set_Text(page->pAddChannel_InputSetup, L"CHBLinearScaleConstTextbox", b);
+            Set_Text(page->Sub<::AddChannel_InputSetup>(), L"CHALinearScaleConstTextbox", a);
+            Set_Text(page->Sub<::AddChannel_InputSetup>(), L"CHBLinearScaleConstTextbox", b);
         };
     };
     struct Case {
@@ -300,14 +300,14 @@ TEST_F(Channel_Wizard_With_Channels, EachRefusalOfTheSaveShowsItsMessageStoresNo
         {"a resettable counter without counts", 4, false,
          [this] {
              ASSERT_TRUE(Input().Select(L"SensorType", 2));
-             Set_Text(page->pAddChannel_InputSetup, L"ResetTime", L"");
+             Set_Text(page->Sub<::AddChannel_InputSetup>(), L"ResetTime", L"");
          },
          L"15095"},
         {"an empty display range box", 0, true, box(L"DisplayRangeLow", L""), L"15005"},
         {"a custom unit without its text", 2, true,
          [this] {
              ASSERT_TRUE(Range().Select(L"InputUnitType", 17));
-             Set_Text(page->pAddChannel_DataRange, L"CustomEnggUnits", L"");
+             Set_Text(page->Sub<::AddChannel_DataRange>(), L"CustomEnggUnits", L"");
          },
          L"15097"},
         {"a custom input range below the selected one", 2, true, box(L"InputRangeLow", L"-1000"), L"15099"},
@@ -364,13 +364,13 @@ TEST_F(Channel_Wizard_With_Channels, TheRangeTabIsRefusedWhileTheInputPageIsInco
     ASSERT_TRUE(home->Click(L"DataRange"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15090"));
     EXPECT_TRUE(page->InputSetup->Get_Is_Checked());
-    EXPECT_TRUE(Shown(page->pAddChannel_InputSetup));
-    EXPECT_FALSE(Shown(page->pAddChannel_DataRange));
+    EXPECT_TRUE(Shown(page->Sub<::AddChannel_InputSetup>()));
+    EXPECT_FALSE(Shown(page->Sub<::AddChannel_DataRange>()));
     // Completed, the range page takes over with a filter chosen.
-    ASSERT_NO_FATAL_FAILURE(Set_Text(page->pAddChannel_InputSetup, L"ChannelName", L"Oven"));
+    ASSERT_NO_FATAL_FAILURE(Set_Text(page->Sub<::AddChannel_InputSetup>(), L"ChannelName", L"Oven"));
     ASSERT_TRUE(home->Click(L"DataRange"));
-    EXPECT_TRUE(Shown(page->pAddChannel_DataRange));
-    EXPECT_FALSE(Shown(page->pAddChannel_InputSetup));
+    EXPECT_TRUE(Shown(page->Sub<::AddChannel_DataRange>()));
+    EXPECT_FALSE(Shown(page->Sub<::AddChannel_InputSetup>()));
     EXPECT_GE(Range_Page().AvgFilter->Get_Selected_Index(), 0);
     // Help shows the visible page's screen.
     ASSERT_TRUE(home->Click(L"AddChannel_Help"));
@@ -388,7 +388,7 @@ TEST_F(Channel_Wizard_With_Channels, AVoltageChannelOpensForEditAndCopyWithItsOw
         EXPECT_EQ(page->isEditing.load(), copy ? 0 : 1);
         EXPECT_EQ(page->isCopying.load(), copy ? 1 : 0);
         EXPECT_EQ(page->editRowIndex.load(), 1);
-        const auto& input = *page->pAddChannel_InputSetup;
+        const auto& input = *page->Sub<::AddChannel_InputSetup>();
         EXPECT_EQ(input.InputType->Get_Selected_Index(), 2);
         EXPECT_EQ(input.ChannelName->Get_Text(), copy ? L"Flow_Copy" : L"Flow");
         EXPECT_EQ(input.ChannelColor->Get_Selected_Index(), 1);
@@ -468,7 +468,7 @@ TEST_F(Channel_Wizard_With_Channels, EitherChannelOpensForEditOnItsOwnInputWitho
         if (page->Home_Info) page->Home_Info->Set_Visibility(Visibility::Collapsed);
         ASSERT_NO_FATAL_FAILURE(Check(row));
         ASSERT_TRUE(home->Click(L"EditChannel"));
-        const auto& input = *page->pAddChannel_InputSetup;
+        const auto& input = *page->Sub<::AddChannel_InputSetup>();
         EXPECT_FALSE(Shown(page->Home_Info)) << platform::To_Utf8(Info_Text());
         EXPECT_NE(Info_Text(), Message_Text(L"15093"));
         EXPECT_EQ(input.ChannelNumber->Get_Selected_Index(), row) << "its own input";
@@ -503,17 +503,17 @@ TEST_F(Channel_Wizard_With_Channels, AnEditThatChangesWhatAChannelMeasuresRestar
     };
     // A first edit gives the stored channel (which has no unit) the unit the wizard offers.
     ASSERT_NO_FATAL_FAILURE(edit(
-        1, [this] { Set_Text(page->pAddChannel_InputSetup, L"ChannelName", L"Outflow"); }, [] {}));
+        1, [this] { Set_Text(page->Sub<::AddChannel_InputSetup>(), L"ChannelName", L"Outflow"); }, [] {}));
     accumulate();
     ASSERT_NO_FATAL_FAILURE(edit(
-        1, [this] { Set_Text(page->pAddChannel_InputSetup, L"ChannelName", L"Drain"); }, [] {}));
+        1, [this] { Set_Text(page->Sub<::AddChannel_InputSetup>(), L"ChannelName", L"Drain"); }, [] {}));
     EXPECT_EQ(Row(1)->Get_Text(L"ChannelName"), L"Drain");
     for (const int c : {0, 1}) {
         EXPECT_EQ(page->Channel_Statistics(c).m_SampleCount, 2) << "a new name, the same values";
         EXPECT_EQ(page->statisticsRestart[static_cast<std::size_t>(c)], 0);
     }
     ASSERT_NO_FATAL_FAILURE(edit(
-        1, [] {}, [this] { Set_Text(page->pAddChannel_DataRange, L"DisplayRangeHigh", L"1000"); }));
+        1, [] {}, [this] { Set_Text(page->Sub<::AddChannel_DataRange>(), L"DisplayRangeHigh", L"1000"); }));
     EXPECT_EQ(Stored().Records[1].Display_Range_High, 1000.0F);
     EXPECT_EQ(page->Channel_Statistics(1).m_SampleCount, 0)
         << "other units: no minimum or maximum of the old ones";
@@ -525,15 +525,15 @@ TEST_F(Channel_Wizard_With_Channels, AnEditThatChangesWhatAChannelMeasuresRestar
 
 // A graph range edited in the wizard labels the live graph's axis as the save stores it.
 TEST_F(Channel_Wizard_With_Channels, AGraphRangeEditedInTheWizardLabelsTheLiveGraphsAxis) {
-    const Graph* graph = page->pGraph.get();
+    const Graph* graph = page->Sub<::Graph>().get();
     ASSERT_TRUE(graph);
     EXPECT_TRUE(graph->GraphY1->Get_Text().starts_with(L"100.00"))
         << platform::To_Utf8(graph->GraphY1->Get_Text());
     ASSERT_NO_FATAL_FAILURE(Check(0));
     ASSERT_TRUE(home->Click(L"EditChannel"));
     ASSERT_TRUE(home->Click(L"DataRange"));
-    ASSERT_NO_FATAL_FAILURE(Set_Text(page->pAddChannel_DataRange, L"GraphRangeLow", L"10"));
-    ASSERT_NO_FATAL_FAILURE(Set_Text(page->pAddChannel_DataRange, L"GraphRangeHigh", L"60"));
+    ASSERT_NO_FATAL_FAILURE(Set_Text(page->Sub<::AddChannel_DataRange>(), L"GraphRangeLow", L"10"));
+    ASSERT_NO_FATAL_FAILURE(Set_Text(page->Sub<::AddChannel_DataRange>(), L"GraphRangeHigh", L"60"));
     ASSERT_TRUE(home->Click(L"AddChannel_Save"));
     ASSERT_TRUE(home->Click(L"Apply"));
     ASSERT_EQ(Info_Text(), Saved_Message());
@@ -591,7 +591,7 @@ TEST_F(Channel_Wizard_With_Channels, TheEditAndCopyButtonsOpenNothingWithoutARow
     EXPECT_EQ(page->isCopying.load(), 1);
     EXPECT_EQ(page->editMode.load(), 0);
     EXPECT_FALSE(Shown(page->AddChannelToolBar));
-    EXPECT_FALSE(page->pAddChannel_InputSetup);
+    EXPECT_FALSE(page->Sub<::AddChannel_InputSetup>());
     EXPECT_EQ(page->EditChannel_Click(nullptr, nullptr), platform::xaml::E_INVALIDARG);
     // Every analog input in use: a copy of an analog channel is refused.
     ASSERT_NO_FATAL_FAILURE(Check(0));
@@ -602,7 +602,7 @@ TEST_F(Channel_Wizard_With_Channels, TheEditAndCopyButtonsOpenNothingWithoutARow
     // An edit needs no free input.
     ASSERT_TRUE(home->Click(L"EditChannel"));
     EXPECT_TRUE(Shown(page->AddChannelToolBar));
-    EXPECT_EQ(page->pAddChannel_InputSetup->ChannelName->Get_Text(), L"Level");
+    EXPECT_EQ(page->Sub<::AddChannel_InputSetup>()->ChannelName->Get_Text(), L"Level");
 }
 
 TEST_F(Channel_Wizard_With_Channels, AMathChannelIsAddedAndEditedOnItsOwnSlot) {
@@ -626,13 +626,13 @@ TEST_F(Channel_Wizard_With_Channels, AMathChannelIsAddedAndEditedOnItsOwnSlot) {
 
     ASSERT_NO_FATAL_FAILURE(Check(2));
     ASSERT_TRUE(home->Click(L"EditChannel"));
-    const auto& page_input = *page->pAddChannel_InputSetup;
+    const auto& page_input = *page->Sub<::AddChannel_InputSetup>();
     EXPECT_EQ(page->isPhysicalInput.load(), 0);
     EXPECT_TRUE(page_input.Virtual_Math->Get_Is_Checked());
     EXPECT_FALSE(page_input.Physical_Input->Get_Is_Enabled());
     EXPECT_EQ(page_input.Channel1->Get_Selected_Index(), 0);
     EXPECT_EQ(page_input.Channel2->Get_Selected_Index(), 1);
-    ASSERT_NO_FATAL_FAILURE(Set_Text(page->pAddChannel_InputSetup, L"ChannelName", L"Total"));
+    ASSERT_NO_FATAL_FAILURE(Set_Text(page->Sub<::AddChannel_InputSetup>(), L"ChannelName", L"Total"));
     ASSERT_TRUE(home->Click(L"DataRange"));
     ASSERT_TRUE(home->Click(L"AddChannel_Save"));
     ASSERT_TRUE(home->Click(L"Apply"));
@@ -667,7 +667,7 @@ protected:
         renderer.Render(*page);
     }
 
-    std::shared_ptr<ListBox> List() const { return page->pChannelList->Find<ListBox>(L"Channels"); }
+    std::shared_ptr<ListBox> List() const { return page->Sub<::ChannelList>()->Find<ListBox>(L"Channels"); }
 
     Rect Box(const Element& element) {
         const auto* node = renderer.Get_Layout().Find(&element);
@@ -709,7 +709,7 @@ TEST_F(Channel_List_Buttons, TheScrollButtonsStepTheRowAndBringItIntoView) {
 TEST_F(Channel_List_Buttons, HelpTheDeleteQuestionAndBack) {
     ASSERT_TRUE(home->Click(L"ChannelList_Help"));
     EXPECT_EQ(page->helpContext.load(), 8);
-    EXPECT_TRUE(Shown(page->pChannelList->Find<Element>(L"HelpScreen")));
+    EXPECT_TRUE(Shown(page->Sub<::ChannelList>()->Find<Element>(L"HelpScreen")));
     EXPECT_TRUE(Shown(page->BackToolbar));
     ASSERT_TRUE(home->Click(L"Back"));
 
@@ -718,14 +718,14 @@ TEST_F(Channel_List_Buttons, HelpTheDeleteQuestionAndBack) {
     ASSERT_TRUE(home->Click(L"DeleteChannel"));
     EXPECT_TRUE(Shown(page->DeleteCancelToolbar));
     EXPECT_EQ(page->DeleteText->Get_Text(), Message_Text(L"15105"));
-    EXPECT_FALSE(page->pChannelList->Find<Element>(L"SelectAllChannels")->Get_Is_Enabled());
+    EXPECT_FALSE(page->Sub<::ChannelList>()->Find<Element>(L"SelectAllChannels")->Get_Is_Enabled());
     EXPECT_EQ(page->deleteContext.load(), 1);
     EXPECT_EQ(Stored().Count, 8) << "the question deletes nothing";
     ASSERT_TRUE(home->Click(L"CancelDelete"));
 
     ASSERT_TRUE(home->Click(L"ChannelListBack"));
     EXPECT_FALSE(Shown(page->ChannelListToolbar));
-    EXPECT_FALSE(page->homeContentChildren.Contains(*page->pChannelList));
+    EXPECT_FALSE(page->homeContentChildren.Contains(*page->Sub<::ChannelList>()));
 }
 
 // ---- The same channel in every language -----------------------------------------------------------
@@ -777,12 +777,12 @@ protected:
     // Spanish or Korean operator once found an empty screen instead).
     void Expect_Live_View_Back(const char* when) {
         SCOPED_TRACE(when);
-        for (const auto& wizard : {std::shared_ptr<Element>(page->pAddChannel_InputSetup),
-                                   std::shared_ptr<Element>(page->pAddChannel_DataRange)}) {
+        for (const auto& wizard : {std::shared_ptr<Element>(page->Sub<::AddChannel_InputSetup>()),
+                                   std::shared_ptr<Element>(page->Sub<::AddChannel_DataRange>())}) {
             EXPECT_FALSE(wizard && page->homeContentChildren.Contains(*wizard)) << "a wizard page stays";
         }
         const bool graph = page->homeView.load() <= 1;
-        EXPECT_TRUE(Shown(graph ? std::shared_ptr<Element>(page->pGraph) : page->pStatistics))
+        EXPECT_TRUE(Shown(graph ? std::shared_ptr<Element>(page->Sub<::Graph>()) : page->Sub<::Statistics>()))
             << "view " << page->homeView.load();
         EXPECT_TRUE(Shown(page->Home_Tiles));
         EXPECT_TRUE(Shown(page->Home_Tool_Expanded));
@@ -806,7 +806,7 @@ protected:
         EXPECT_EQ(listed->Get_Text(L"AvgFilter"), channel_identity::Filter_Name(c.filter));
         ASSERT_NO_FATAL_FAILURE(Check(row));
         ASSERT_TRUE(home->Click(L"EditChannel"));
-        const auto& input = *page->pAddChannel_InputSetup;
+        const auto& input = *page->Sub<::AddChannel_InputSetup>();
         EXPECT_EQ(input.InputType->Get_Selected_Index(), c.input_type);
         if (c.sensor >= 0) {
             EXPECT_EQ(input.SensorType->Get_Selected_Index(), c.sensor);

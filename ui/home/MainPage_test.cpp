@@ -153,7 +153,7 @@ TEST_F(Home_Page, ThePagesOwnMarkupStartsOnTheLogInScreen) {
     }
     EXPECT_EQ(Test_Driver(page).State(L"Mode"), L"FreeRunning");
     EXPECT_EQ(page->Group1->Get_Background(), page->selectedButtonBrush);
-    EXPECT_TRUE(page->pGraph && page->pStatistics);
+    EXPECT_TRUE(page->Sub<::Graph>() && page->Sub<::Statistics>());
 }
 
 TEST_F(Home_Page, TheButtonsThatActOnCheckedRowsStartDisabledAndTheDefaultSegmentsSelected) {
@@ -192,7 +192,7 @@ TEST_F(Home_Page, AFreshPageRunsFreeAndOpensItsPagesOnTheWhiteTheme) {
     Load(home_test::Element_Markup());
     EXPECT_EQ(Narrow(Test_Driver(page).State(L"Mode")), "FreeRunning");
     for (const wchar_t* name : {L"DataSessionSettings", L"DeviceSettings_ScreenOpt"}) {
-        const auto opened = page->Create_Sub_Page(name);
+        const auto opened = page->Open_Sub_Named(name);
         ASSERT_TRUE(opened) << Narrow(name);
         EXPECT_EQ(Narrow(Test_Driver(opened).State(L"Background")), "White") << Narrow(name);
     }
@@ -226,32 +226,32 @@ TEST_F(Home_Page, TheTablesAreAllocatedWithTheirStartValuesAndTheIntervalsStayTh
 
 TEST_F(Home_Page, TheGraphAndStatisticsPagesAreMadeByClassIdInsideTheContentArea) {
     Load(home_test::Element_Markup());
-    ASSERT_TRUE(page->pGraph);
-    ASSERT_TRUE(page->pStatistics);
+    ASSERT_TRUE(page->Sub<::Graph>());
+    ASSERT_TRUE(page->Sub<::Statistics>());
     const Element_Collection content(page->Home_Content);
-    EXPECT_TRUE(content.Contains(*page->pGraph));
-    EXPECT_TRUE(content.Contains(*page->pStatistics));
-    EXPECT_EQ(page->pGraph->Get_Name(), L"GraphScreen");
-    EXPECT_EQ(page->pStatistics->Get_Name(), L"StatisticsScreen");
-    for (const auto& sub : Pages_Of(page->pGraph, page->pStatistics)) {
+    EXPECT_TRUE(content.Contains(*page->Sub<::Graph>()));
+    EXPECT_TRUE(content.Contains(*page->Sub<::Statistics>()));
+    EXPECT_EQ(page->Sub<::Graph>()->Get_Name(), L"GraphScreen");
+    EXPECT_EQ(page->Sub<::Statistics>()->Get_Name(), L"StatisticsScreen");
+    for (const auto& sub : Pages_Of(page->Sub<::Graph>(), page->Sub<::Statistics>())) {
         EXPECT_EQ(sub->Get_Grid_Column_Span(), 10);
         EXPECT_EQ(sub->Get_Grid_Row_Span(), 10);
     }
-    EXPECT_EQ(page->pGraph->Get_Visibility(), Visibility::Visible);
-    EXPECT_EQ(page->pStatistics->Get_Visibility(), Visibility::Collapsed);
+    EXPECT_EQ(page->Sub<::Graph>()->Get_Visibility(), Visibility::Visible);
+    EXPECT_EQ(page->Sub<::Statistics>()->Get_Visibility(), Visibility::Collapsed);
     // The other sub-pages wait for the handlers that open them.
-    EXPECT_FALSE(page->pStoredFiles);
+    EXPECT_FALSE(page->Sub<::StoredFiles>());
 
     // A sub-page made later takes the theme of the moment.
     page->themeColour = 1;
-    auto white = page->Create_Sub_Page(L"AlarmHistory");
+    auto white = page->Open_Sub_Named(L"AlarmHistory");
     ASSERT_TRUE(white);
     EXPECT_TRUE(content.Contains(*white));
     page->themeColour = 0;
-    auto black = page->Create_Sub_Page(L"ActiveAlarm");
+    auto black = page->Open_Sub_Named(L"ActiveAlarm");
     ASSERT_TRUE(black);
     EXPECT_EQ(black->Get_Grid_Row_Span(), 10);
-    EXPECT_FALSE(page->Create_Sub_Page(L"NoSuchPage"));
+    EXPECT_FALSE(page->Open_Sub_Named(L"NoSuchPage"));
 }
 
 TEST_F(Home_Page, TheUserListComesFromTheSettingsLibraryAndItsScrollButtonsStayCollapsed) {

@@ -54,9 +54,11 @@ protected:
 
     // A settings page as its opener shows it, with its lists' entries.
     template <class Sub_Page>
-    std::shared_ptr<Sub_Page> Open_Page(std::shared_ptr<Sub_Page>& member) {
+    std::shared_ptr<Sub_Page> Open_Page() {
         const std::wstring_view class_name = Sub_Page_Class<Sub_Page>;
-        if (!member) member = page->Create_Sub_Page<Sub_Page>();
+        // One the test gave stays where it is; the home page opens the others.
+        std::shared_ptr<Sub_Page> member = page->Sub<Sub_Page>();
+        if (!member) member = page->Open_Sub<Sub_Page>();
         EXPECT_TRUE(member) << platform::To_Utf8(class_name);
         if (!member) return nullptr;
         member->Set_Visibility(Visibility::Visible);

@@ -68,8 +68,8 @@ protected:
             ASSERT_EQ(mapper->Channel_Param_Set(record, -1), 0);
         }
         ASSERT_NO_FATAL_FAILURE(Load_Home());
-        graph = page->pGraph.get();
-        statistics = page->pStatistics.get();
+        graph = page->Sub<::Graph>().get();
+        statistics = page->Sub<::Statistics>().get();
         ASSERT_TRUE(graph && statistics);
         Go_Home();
         page->Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
@@ -97,22 +97,22 @@ protected:
         ASSERT_TRUE(labels);
         for (std::size_t k = 0; k < labels->size(); ++k) {
             auto label = std::dynamic_pointer_cast<TextBlock>(
-                page->pGraph->Find_In_Scope(L"Time" + std::to_wstring(k + 1)));
+                page->Sub<::Graph>()->Find_In_Scope(L"Time" + std::to_wstring(k + 1)));
             ASSERT_TRUE(label);
             label->Set_Text((*labels)[k]);
         }
     }
 
     void Show_Statistics(const wchar_t* view) {
-        page->pGraph->Set_Visibility(Visibility::Collapsed);
-        page->pStatistics->Set_Visibility(Visibility::Visible);
+        page->Sub<::Graph>()->Set_Visibility(Visibility::Collapsed);
+        page->Sub<::Statistics>()->Set_Visibility(Visibility::Visible);
         (void)statistics->Go_To_State(view);
         page->Update_Live_View_Rows();
         ASSERT_EQ(page->Refresh_Graph_And_Statistics(), 0);
     }
 
     void Open_Graph_Panels() {
-        Test_Driver driver(page->pGraph);
+        Test_Driver driver(page->Sub<::Graph>());
         ASSERT_TRUE(driver.Click(L"RescaleGraph"));
         ASSERT_TRUE(driver.Set_Checked(L"Ch2", true));
     }
@@ -219,7 +219,7 @@ TEST_F(Live_Pages_Look, TheYAxisLabelsKeepApartWhenTheirUnitsWrap) {
         ASSERT_TRUE(labels);
         for (std::size_t k = 0; k < blocks.size(); ++k) blocks[k]->Set_Text((*labels)[k]);
         page_look::Expect_Look(renderer, *page, "Graph Axis " + platform::xaml::Narrow(axis.unit), 0,
-                               page->pGraph.get());
+                               page->Sub<::Graph>().get());
     }
 }
 

@@ -56,8 +56,8 @@ protected:
         const char* failed = home_testing::Load_Program_Resources(app);
         ASSERT_FALSE(failed) << failed << " " << app.Load_Error();
         ASSERT_TRUE(home_testing::Show_Home_Page(app, page, host, home_test::Element_Markup()));
-        graph = page->pGraph.get();
-        statistics = page->pStatistics.get();
+        graph = page->Sub<::Graph>().get();
+        statistics = page->Sub<::Statistics>().get();
         ASSERT_TRUE(graph && statistics);
     }
 
@@ -148,7 +148,7 @@ TEST_F(Live_Pages, BothPagesLoadEveryElementWithTheirCaptionsAndTheChartOnThePlo
 
 TEST_F(Live_Pages, EveryTimeScaleButtonShowsItsCaptionAndLaysTheChartOut) {
     ASSERT_EQ(page->SetSamplingRate(100), 0);
-    Test_Driver driver(page->pGraph);
+    Test_Driver driver(page->Sub<::Graph>());
     ASSERT_TRUE(driver.Click(L"RescaleGraph"));
     ASSERT_TRUE(Shown(graph->RescaleValues));
     for (const auto& scale : graph_page::Time_Scales) {
@@ -202,7 +202,7 @@ TEST_F(Live_Pages, TheRangeButtonsFollowTheDisplayedChannelCount) {
 
 TEST_F(Live_Pages, ARangeInsideTheDisplayRangeIsStoredAndLabelsTheYAxis) {
     Store_Channels({{"Oven", "C", 1, -50, 200, -50, 200, 1, 0}, {"Room", "F", 1, 0, 50, 0, 50, 0, 1}});
-    Test_Driver driver(page->pGraph);
+    Test_Driver driver(page->Sub<::Graph>());
     ASSERT_TRUE(driver.Click(L"RescaleGraph"));
     ASSERT_TRUE(driver.Set_Checked(L"Ch1", true));
     ASSERT_TRUE(Shown(graph->GraphRangeSelector));
@@ -242,7 +242,7 @@ TEST_F(Live_Pages, ARefusedRangeShowsTheMessageStoresNothingAndKeepsThePanelOpen
     Store_Channels({{"Oven", "C", 1, -50, 200, -50, 200, 1, 0}});
     const std::wstring refused = Message_Text(L"15101");
     ASSERT_EQ(refused, L"Graph Range must fit within /*[Display range]*/");
-    Test_Driver driver(page->pGraph);
+    Test_Driver driver(page->Sub<::Graph>());
     ASSERT_TRUE(driver.Click(L"RescaleGraph"));
     ASSERT_TRUE(driver.Set_Checked(L"Ch1", true));
     const std::pair<const wchar_t*, const wchar_t*> cases[] = {
@@ -269,7 +269,7 @@ TEST_F(Live_Pages, AllChannelsStoresTheRangeUntilTheFirstChannelItDoesNotFit) {
                     {"B", "V", 1, 0, 50, 0, 50, 1, 1},
                     {"C", "V", 1, -100, 100, -100, 100, 1, 2}});
     graph->m_AllChannelsAllowed = 1;
-    Test_Driver driver(page->pGraph);
+    Test_Driver driver(page->Sub<::Graph>());
     ASSERT_TRUE(driver.Click(L"RescaleGraph"));
     ASSERT_TRUE(driver.Set_Checked(L"AllChannels", true));
     EXPECT_EQ(graph->m_RangeButton, 4);
@@ -340,7 +340,7 @@ TEST_F(Live_Pages, ALiveUpdateFeedsTheCurvesTheLegendTheTableAndTheBoxes) {
     page->Reset_Statistics();
     (void)graph->Go_To_State(L"GraphDataView");
     (void)statistics->Go_To_State(L"Statistic");
-    page->pStatistics->Set_Visibility(Visibility::Visible);
+    page->Sub<::Statistics>()->Set_Visibility(Visibility::Visible);
     // Two updates as the live update leaves them: the panel column and the row's value text.
     for (double v : {800.0, 23.456}) {
         {
@@ -423,7 +423,7 @@ TEST_F(Live_Pages, TheTableFollowsTheGroupChosenWhileItShows) {
     Put_In_Group(1, 3);
     Test_Driver home(page);
     ASSERT_TRUE(home.Click(L"Table"));
-    ASSERT_TRUE(Shown(page->pStatistics));
+    ASSERT_TRUE(Shown(page->Sub<::Statistics>()));
     ASSERT_TRUE(Shown(statistics->Statistics_Statistic));
     EXPECT_TRUE(statistics->Is_Table_Shown());
     page->Reset_Statistics();
@@ -460,7 +460,7 @@ TEST_F(Live_Pages, TheBoxesShowTheGroupAndATapEnlargesOneUntilTheNextTap) {
                     {"A name of thirty-four characters!!", "V", 0, 0, 10, 0, 10, 1, 1}});
     (void)page->Get_Channel_Row(0)->Set_Value(L"ChannelData", std::wstring(L"23.45"));
     (void)statistics->Go_To_State(L"Data");
-    page->pStatistics->Set_Visibility(Visibility::Visible);
+    page->Sub<::Statistics>()->Set_Visibility(Visibility::Visible);
     statistics->Set_Channels(3);
     const std::wstring number0 = page->Get_Channel_Row(0)->Get_Text(L"ChannenlNum");
     EXPECT_EQ(Text(statistics->CH1Name), number0 + L" : Oven");
@@ -475,7 +475,7 @@ TEST_F(Live_Pages, TheBoxesShowTheGroupAndATapEnlargesOneUntilTheNextTap) {
             .Argb(),
         0xFF0000FFU);
 
-    Test_Driver driver(page->pStatistics);
+    Test_Driver driver(page->Sub<::Statistics>());
     struct Tap {
         const wchar_t* box;
         const wchar_t* state;

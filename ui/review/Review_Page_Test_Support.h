@@ -34,7 +34,7 @@ protected:
     void SetUp() override {
         Loaded_Home_Page::SetUp();
         if (HasFatalFailure()) return;
-        sub = page->Create_Sub_Page<Page>();
+        sub = page->template Open_Sub<Page>();
         ASSERT_TRUE(sub);
         driver = std::make_unique<Test_Driver>(sub);
     }

@@ -117,14 +117,14 @@ protected:
 
     std::shared_ptr<ReviewMode> Open_Review() {
         page->ReviewModeToolbar->Set_Visibility(Visibility::Visible);
-        auto review = page->Create_Sub_Page<::ReviewMode>();
+        auto review = page->Open_Sub<::ReviewMode>();
         EXPECT_TRUE(review);
         if (!review) return review;
         review->m_pReviewData = &store;
         review->m_pPageSlider = page->PageSlider;
         review->Add_Loaded_Samples(rf::Get_Record_Total());
         review->Zoom_In();
-        page->pReviewMode = review;
+        page->Hold_Sub<::ReviewMode>(review);
         return review;
     }
 
@@ -132,7 +132,7 @@ protected:
         page->ReviewModeToolbar->Set_Visibility(Visibility::Visible);
         page->reviewModeToolsGrid->Set_Visibility(Visibility::Collapsed);
         page->reviewModeScrollGrid->Set_Visibility(Visibility::Visible);
-        auto list = page->Create_Sub_Page(L"ReviewModeDispCh");
+        auto list = page->Open_Sub_Named(L"ReviewModeDispCh");
         EXPECT_TRUE(list);
         if (!list) return list;
         auto& channels = rf::Channel_List();
@@ -144,8 +144,9 @@ protected:
     std::shared_ptr<UserControl> Open_Stored_Files() {
         page->StoredFilesToolbar->Set_Visibility(Visibility::Visible);
         page->Rename->Set_Visibility(Visibility::Visible);
-        page->pStoredFiles = page->Create_Sub_Page<::StoredFiles>();
-        EXPECT_TRUE(page->pStoredFiles);
+        page->Release_Sub<::StoredFiles>();
+        (void)page->Open_Sub<::StoredFiles>();
+        EXPECT_TRUE(page->Sub<::StoredFiles>());
         const std::wstring folder =
             Configuration_Setting_Mapper::get_Instance()->Get_Default_Profile_Path(2) + L"/Log";
         Make_Folders(folder);
@@ -178,7 +179,7 @@ protected:
         page->storedFilesShowInternal = 1;
         page->i32_Stored_Files_Type = 0;
         page->Fill_Stored_File_List(true);
-        return page->pStoredFiles;
+        return page->Sub<::StoredFiles>();
     }
 };
 

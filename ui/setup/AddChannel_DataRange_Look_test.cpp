@@ -30,9 +30,9 @@ protected:
         // A home page loaded anew (another language) has no channel list yet.
         if (!page->Channel_Rows()) No_Stored_Channels();
         page->modelNumber = 2;
-        data = page->Create_Sub_Page<::AddChannel_DataRange>();
+        data = page->Open_Sub<::AddChannel_DataRange>();
         ASSERT_TRUE(data);
-        page->pAddChannel_DataRange = data;
+        page->Hold_Sub<::AddChannel_DataRange>(data);
         Create_Wizard(2, false);
         page->LoginScreen->Set_Visibility(Visibility::Collapsed);
         page->Home_Tool_Expanded->Set_Visibility(Visibility::Collapsed);

@@ -25,9 +25,9 @@ protected:
         Wizard_Page::SetUp();
         if (HasFatalFailure()) return;
         page->modelNumber = 2;
-        data = page->Create_Sub_Page<::AddChannel_DataRange>();
+        data = page->Open_Sub<::AddChannel_DataRange>();
         ASSERT_TRUE(data);
-        page->pAddChannel_DataRange = data;
+        page->Hold_Sub<::AddChannel_DataRange>(data);
         Create_Wizard(2, false);
     }
     void TearDown() override {
@@ -386,7 +386,7 @@ protected:
         const auto& button = copy ? page->CopyChannel : page->EditChannel;
         ASSERT_TRUE(button);
         (void)page->EditChannel_Click(button.get(), &args);
-        ASSERT_EQ(page->pAddChannel_InputSetup, wizard);
+        ASSERT_EQ(page->Sub<::AddChannel_InputSetup>(), wizard);
     }
 
     Param_Store::Channel_Parameters Stored(int row) const {

@@ -127,11 +127,12 @@ protected:
             range = std::make_shared<Recording_Data_Range>();
             ASSERT_EQ(range->Load_Markup_Text(Data_Range_Markup), S_OK) << range->Load_Error();
             ASSERT_EQ(range->Bind_Stand_In(), S_OK);
-            page->pAddChannel_DataRange = range;
+            page->Hold_Sub<::AddChannel_DataRange>(range);
         }
-        wizard = page->Create_Sub_Page<::AddChannel_InputSetup>();
+        // A new wizard page each time, as after the wizard was let go.
+        page->Release_Sub<::AddChannel_InputSetup>();
+        wizard = page->Open_Sub<::AddChannel_InputSetup>();
         ASSERT_TRUE(wizard);
-        page->pAddChannel_InputSetup = wizard;
         ASSERT_EQ(wizard->Load_Result(), S_OK);
     }
 

@@ -27,10 +27,10 @@ using namespace platform::xaml;
 class Alarm_Pages : public home_test::Logged_In_Home_Page {
 protected:
     void TearDown() override {
-        page->pAddAlarm.reset();
-        page->pAlarmSettings.reset();
-        page->pChannelList.reset();
-        page->pDisplayChannelSelect.reset();
+        page->Release_Sub<::AddAlarm>();
+        page->Release_Sub<::AlarmSettings>();
+        page->Release_Sub<::ChannelList>();
+        page->Release_Sub<::DisplayChannelSelect>();
         home_test::Logged_In_Home_Page::TearDown();
     }
 
@@ -54,8 +54,9 @@ protected:
     }
 
     std::shared_ptr<AddAlarm> Open_Editor() {
-        page->pAddAlarm = page->Create_Sub_Page<::AddAlarm>();
-        auto editor = page->pAddAlarm;
+        // A new editor each time, as after the page was let go.
+        page->Release_Sub<::AddAlarm>();
+        auto editor = page->Open_Sub<::AddAlarm>();
         EXPECT_TRUE(editor);
         if (editor) {
             EXPECT_EQ(editor->Load_Result(), S_OK);
@@ -361,10 +362,12 @@ TEST_F(Alarm_Pages, TypedThresholdsFollowTheChannelsDecimalsAndEnterMovesOn) {
 TEST_F(Alarm_Pages, SelectAllChecksEveryRowAndSetsTheCountForTheWholeList) {
     ASSERT_NO_FATAL_FAILURE(Add_Alarm_Rows({{L"1", false}, {L"None", false}, {L"2", true}}));
     ASSERT_NO_FATAL_FAILURE(Add_Channels({2, 2}));
-    page->pAlarmSettings = page->Create_Sub_Page<::AlarmSettings>();
-    page->pChannelList = page->Create_Sub_Page<::ChannelList>();
-    const auto alarms = page->pAlarmSettings;
-    const auto channels = page->pChannelList;
+    page->Release_Sub<::AlarmSettings>();
+    (void)page->Open_Sub<::AlarmSettings>();
+    page->Release_Sub<::ChannelList>();
+    (void)page->Open_Sub<::ChannelList>();
+    const auto alarms = page->Sub<::AlarmSettings>();
+    const auto channels = page->Sub<::ChannelList>();
     ASSERT_TRUE(alarms && channels);
     Test_Driver alarm_driver(alarms), channel_driver(channels);
     // A stale count is overwritten, whatever it was.
@@ -461,20 +464,20 @@ TEST_F(Alarm_Pages, EditFillsTheEditorFromTheFirstCheckedRowOrFromNone) {
         Store_Alarms(1, {{0, L"100000,0,0,0.50,0.00,10.00,0"}, {0, L"100000,4,0,0.50,0.00,10.00,0"}}));
     ASSERT_NO_FATAL_FAILURE(Add_Alarm_Rows({{L"None", false}, {L"4", false}}));
     (void)page->ShowAlarm_Click(page->ShowAlarm.get(), &args);
-    ASSERT_TRUE(page->pAlarmSettings);
+    ASSERT_TRUE(page->Sub<::AlarmSettings>());
     (void)page->EditAlarm_Click(page->EditAlarm.get(), &args);
     EXPECT_EQ(page->editAlarmIndex.load(), -1);
     EXPECT_EQ(page->isAlarmEdit.load(), 1);
     EXPECT_EQ(page->saveApplyContext.load(), 1);
-    ASSERT_TRUE(page->pAddAlarm);
-    EXPECT_EQ(page->pAddAlarm->Find<TextBlock>(L"textBlock")->Get_Text(), L"Edit Alarm");
-    EXPECT_FALSE(Shown(page->pAlarmSettings));
+    ASSERT_TRUE(page->Sub<::AddAlarm>());
+    EXPECT_EQ(page->Sub<::AddAlarm>()->Find<TextBlock>(L"textBlock")->Get_Text(), L"Edit Alarm");
+    EXPECT_FALSE(Shown(page->Sub<::AlarmSettings>()));
     EXPECT_TRUE(Shown(page->SaveApplyCancelToolbar));
 
     (void)Alarm_Row(1)->Set_Value(L"AlarmSelected", true);
     (void)page->EditAlarm_Click(page->EditAlarm.get(), &args);
     EXPECT_EQ(page->editAlarmIndex.load(), 1);
-    const auto editor = page->pAddAlarm;
+    const auto editor = page->Sub<::AddAlarm>();
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->Get_Alarm_Output(), L"4");
     EXPECT_EQ(editor->AlarmHighThreshold->Get_Text(), L"10.00");
@@ -482,7 +485,7 @@ TEST_F(Alarm_Pages, EditFillsTheEditorFromTheFirstCheckedRowOrFromNone) {
 
     (void)page->AddAlarm_Click(page->AddAlarm.get(), &args);
     EXPECT_EQ(page->isAlarmEdit.load(), 0);
-    EXPECT_EQ(page->pAddAlarm->Find<TextBlock>(L"textBlock")->Get_Text(), L"Add Alarm");
+    EXPECT_EQ(page->Sub<::AddAlarm>()->Find<TextBlock>(L"textBlock")->Get_Text(), L"Add Alarm");
 }
 
 // Edit shows the stored alarm of the checked row, whatever the row's texts say, and Save would
@@ -526,11 +529,11 @@ TEST_F(Alarm_Pages, EditShowsTheStoredAlarmOfEachKindAndCollectsItBackUnchanged)
         ASSERT_EQ(Alarm_Row(k)->Set_Value(L"AlarmSelected", true), S_OK);
         (void)page->EditAlarm_Click(page->EditAlarm.get(), &args);
         EXPECT_EQ(page->editAlarmIndex.load(), static_cast<int>(k));
-        const auto editor = page->pAddAlarm;
+        const auto editor = page->Sub<::AddAlarm>();
         ASSERT_TRUE(editor);
         Expect_Shown_And_Collected(editor, c);
         (void)page->Cancel_Click(page->Cancel.get(), &args);
-        EXPECT_FALSE(page->pAddAlarm);
+        EXPECT_FALSE(page->Sub<::AddAlarm>());
         ASSERT_EQ(Alarm_Row(k)->Set_Value(L"AlarmSelected", false), S_OK);
     }
 }
@@ -538,8 +541,8 @@ TEST_F(Alarm_Pages, EditShowsTheStoredAlarmOfEachKindAndCollectsItBackUnchanged)
 TEST_F(Alarm_Pages, DeleteHoldsTheListsUntilCancelAndBackUnchecksEveryRow) {
     ASSERT_NO_FATAL_FAILURE(Add_Alarm_Rows({{L"None", false}, {L"1", false}, {L"2", false}}));
     (void)page->ShowAlarm_Click(page->ShowAlarm.get(), &args);
-    ASSERT_TRUE(page->pAlarmSettings);
-    const auto list = page->pAlarmSettings->Find<Element>(L"Alarms");
+    ASSERT_TRUE(page->Sub<::AlarmSettings>());
+    const auto list = page->Sub<::AlarmSettings>()->Find<Element>(L"Alarms");
     (void)page->DeleteAlarm_Click(page->DeleteAlarm.get(), &args);
     EXPECT_TRUE(Shown(page->DeleteCancelToolbar));
     EXPECT_FALSE(list->Get_Is_Enabled());
@@ -556,7 +559,7 @@ TEST_F(Alarm_Pages, DeleteHoldsTheListsUntilCancelAndBackUnchecksEveryRow) {
     (void)page->AlarmListBack_Click(page->AlarmListBack.get(), &args);
     for (std::size_t i = 0; i < 3; ++i) EXPECT_FALSE(Alarm_Row(i)->Get_Bool(L"AlarmSelected")) << i;
     EXPECT_EQ(::AlarmSetting::Get_Checked_Count(), 0);
-    EXPECT_FALSE(page->homeContentChildren.Contains(*page->pAlarmSettings));
+    EXPECT_FALSE(page->homeContentChildren.Contains(*page->Sub<::AlarmSettings>()));
     EXPECT_FALSE(Shown(page->AlarmSettingsToolbar));
 }
 
@@ -572,7 +575,7 @@ TEST_F(Alarm_Pages, TheListScrollsOnlyPastFiveRowsAndDownAfterUpJumpsFive) {
                               L"None", L"Disabled");
         (*page->m_pAlarmCollection)->Append(row);
     }
-    const auto list = page->pAlarmSettings->Find<Items_Control>(L"Alarms");
+    const auto list = page->Sub<::AlarmSettings>()->Find<Items_Control>(L"Alarms");
     ASSERT_EQ(list->Item_Count(), 12u);
     struct Step {
         bool down;
@@ -616,11 +619,11 @@ TEST_F(Alarm_Pages, BackClosesHelpThenHistoryThenTheActiveAlarms) {
     (void)page->Update_Alarm_Indication(0, 1, 0, 0, 0);
     (void)page->Update_Alarm_Indication(2, 1, 0, 0, 2);
     page->Open_Active_Alarm_Page();
-    ASSERT_TRUE(page->pActiveAlarm);
-    const auto active_list = page->pActiveAlarm->Find<Items_Control>(L"Alarms");
+    ASSERT_TRUE(page->Sub<::ActiveAlarm>());
+    const auto active_list = page->Sub<::ActiveAlarm>()->Find<Items_Control>(L"Alarms");
     ASSERT_EQ(active_list->Item_Count(), 1u) << "only the raised, enabled alarm";
     EXPECT_TRUE(Shown(page->ActiveAlarmToolbar));
-    const auto active_help = page->pActiveAlarm->Find<Element>(L"HelpScreen");
+    const auto active_help = page->Sub<::ActiveAlarm>()->Find<Element>(L"HelpScreen");
 
     struct Step {
         const char* what;
@@ -640,17 +643,17 @@ TEST_F(Alarm_Pages, BackClosesHelpThenHistoryThenTheActiveAlarms) {
         (void)(page.get()->*s.handler)(page->ActiveAlarmBack.get(), &args);
         EXPECT_EQ(Shown(active_help), s.active_help);
         const bool history_in =
-            page->pAlarmHistory && page->homeContentChildren.Contains(*page->pAlarmHistory);
+            page->Sub<::AlarmHistory>() && page->homeContentChildren.Contains(*page->Sub<::AlarmHistory>());
         EXPECT_EQ(history_in, s.history_shown);
-        if (page->pAlarmHistory) {
-            EXPECT_EQ(Shown(page->pAlarmHistory->Find<Element>(L"HelpScreen")), s.history_help);
+        if (page->Sub<::AlarmHistory>()) {
+            EXPECT_EQ(Shown(page->Sub<::AlarmHistory>()->Find<Element>(L"HelpScreen")), s.history_help);
         }
         EXPECT_EQ(Shown(page->AlarmHistory), s.history_button);
-        EXPECT_EQ(Shown(page->pActiveAlarm), s.active_shown);
+        EXPECT_EQ(Shown(page->Sub<::ActiveAlarm>()), s.active_shown);
     }
     EXPECT_EQ(page->isAlarmHistoryOpen.load(), 0);
     (void)page->ActiveAlarmBack_Click(page->ActiveAlarmBack.get(), &args);
-    EXPECT_FALSE(page->homeContentChildren.Contains(*page->pActiveAlarm));
+    EXPECT_FALSE(page->homeContentChildren.Contains(*page->Sub<::ActiveAlarm>()));
     EXPECT_FALSE(Shown(page->ActiveAlarmToolbar));
 }
 
@@ -663,8 +666,9 @@ protected:
     void SetUp() override {
         Alarm_Pages::SetUp();
         ASSERT_NO_FATAL_FAILURE(Add_Channels({2, 2, 2, 2, 2, 2, 2, 2}));
-        page->pDisplayChannelSelect = page->Create_Sub_Page<::DisplayChannelSelect>();
-        groups = page->pDisplayChannelSelect;
+        page->Release_Sub<::DisplayChannelSelect>();
+        (void)page->Open_Sub<::DisplayChannelSelect>();
+        groups = page->Sub<::DisplayChannelSelect>();
         ASSERT_TRUE(groups);
         ASSERT_EQ(groups->Load_Result(), S_OK);
         // As the home page opens it: the slots without a channel collapsed.

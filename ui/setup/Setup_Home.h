@@ -61,8 +61,8 @@ public:
 
     // ---- The channel wizard (UI thread) ----
     // Its two pages, as each reaches the other (nullptr while not made).
-    AddChannel_InputSetup* Input_Page() const { return pAddChannel_InputSetup.get(); }
-    AddChannel_DataRange* Range_Page() const { return pAddChannel_DataRange.get(); }
+    virtual AddChannel_InputSetup* Input_Page() const = 0;
+    virtual AddChannel_DataRange* Range_Page() const = 0;
     int Model() const { return modelNumber.load(); }
     // A physical input (true) or a virtual math channel.
     bool Is_Physical_Input() const { return isPhysicalInput.load() != 0; }
@@ -139,12 +139,10 @@ protected:
     std::atomic<int> startTriggerSet{0};
     std::atomic<int> timeFormat{1};
 
-    // The channel wizard's state, the home page's own: the wizard's pages, the edited or copied
+    // The channel wizard's state, the home page's own: the edited or copied
     // channel's stored settings still shown, the slots in use, the model, the wizard opened to
     // edit, the slot or two slots of the edited channel (-1 in the second for one slot), and the
     // math slot of the edited math channel with the one it moves to on save.
-    std::shared_ptr<AddChannel_InputSetup> pAddChannel_InputSetup;
-    std::shared_ptr<AddChannel_DataRange> pAddChannel_DataRange;
     std::shared_ptr<platform::xaml::Property_Bag> m_pEditChannelData;
     std::unique_ptr<std::array<std::uint8_t, 20>> channelSlotUsed;
     std::unique_ptr<std::array<std::uint8_t, 16>> virtualSlotUsed;

@@ -33,10 +33,12 @@ protected:
         EXPECT_TRUE(
             trigger->Find<ComboBox>(start ? L"StartTriggerType" : L"StopTriggerType")->Set_Selected_Index(5));
         EXPECT_TRUE(Test_Driver(trigger).Click(start ? L"StartThreshold" : L"StopThreshold"));
-        return page->pTS_ThresholdList;
+        return page->Sub<::TriggerSettings_ThresholdList>();
     }
 
-    std::shared_ptr<TriggerSettings_AddThreshold> Editor() const { return page->pTS_AddThreshold; }
+    std::shared_ptr<TriggerSettings_AddThreshold> Editor() const {
+        return page->Sub<::TriggerSettings_AddThreshold>();
+    }
 
     // A new editor from the list's Add, the one open before dropped by Cancel.
     std::shared_ptr<TriggerSettings_AddThreshold> Fresh_Editor() {
@@ -205,7 +207,7 @@ TEST_F(Threshold_Pages, EditShowsTheFirstCheckedRowInTheEditor) {
     };
     for (const Case& c : cases) {
         page->Map_Threshold_Parameter_List(Param_Store::Threshold_Parameter_List{}, true);
-        page->pTS_AddThreshold.reset();
+        page->Release_Sub<::TriggerSettings_AddThreshold>();
         Add_Threshold_Row(true, L"", L"Ch9", L"High", L"1.00");
         Add_Threshold_Row(true, L"", c.channel, c.detection, c.level);
         Add_Threshold_Row(true, L"", L"Ch1", L"Low", L"0.00");
@@ -232,7 +234,7 @@ TEST_F(Threshold_Pages, EditShowsTheFirstCheckedRowInTheEditor) {
         EXPECT_EQ(editor->txtUpperThreshold->Get_Text(), c.upper) << c.what;
         EXPECT_EQ(Test_Driver(editor).State(L"ChannelType"), c.state) << c.what;
         // The editor goes with its Save or Cancel; Back returns to the trigger page.
-        (void)page->homeContentChildren.Remove(page->pTS_AddThreshold);
+        (void)page->homeContentChildren.Remove(page->Sub<::TriggerSettings_AddThreshold>());
         (void)page->ThresholdListBack_Click(nullptr, nullptr);
     }
 }
@@ -358,9 +360,9 @@ TEST_F(Threshold_Pages, DeleteAsksFirstAndFreezesTheChecks) {
 TEST_F(Threshold_Pages, BackReturnsToTheTriggerSettingsWithApplyAndCancel) {
     ASSERT_TRUE(Open_List(true));
     EXPECT_EQ(trigger->Get_Visibility(), Visibility::Collapsed);
-    const auto list = page->pTS_ThresholdList;
+    const auto list = page->Sub<::TriggerSettings_ThresholdList>();
     ASSERT_TRUE(Test_Driver(page).Click(L"ThresholdListBack"));
-    EXPECT_FALSE(page->pTS_ThresholdList);
+    EXPECT_FALSE(page->Sub<::TriggerSettings_ThresholdList>());
     EXPECT_FALSE(page->homeContentChildren.Contains(*list));
     EXPECT_FALSE(Shown(page->ThresholdListToolbar));
     EXPECT_EQ(trigger->Get_Visibility(), Visibility::Visible);

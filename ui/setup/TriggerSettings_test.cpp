@@ -499,11 +499,11 @@ TEST_F(Trigger_Settings_Page, AThresholdButtonWithoutChannelsSaysSoAndOpensNothi
     EXPECT_EQ(Info_Text(), L"No Channel Configured to Configure Start Threshold");
     ASSERT_TRUE(Driver().Click(L"StopThreshold"));
     EXPECT_EQ(Info_Text(), L"No Channel Configured to Configure Stop Threshold");
-    EXPECT_FALSE(page->pTS_ThresholdList);
+    EXPECT_FALSE(page->Sub<::TriggerSettings_ThresholdList>());
 
     Add_Channels({L"Voltage"});
     ASSERT_TRUE(Driver().Click(L"StopThreshold"));
-    ASSERT_TRUE(page->pTS_ThresholdList);
+    ASSERT_TRUE(page->Sub<::TriggerSettings_ThresholdList>());
     EXPECT_EQ(page->isStartThresholdList.load(), 0);
     EXPECT_EQ(trigger->Get_Visibility(), Visibility::Collapsed);
     EXPECT_TRUE(Shown(page->ThresholdListToolbar));

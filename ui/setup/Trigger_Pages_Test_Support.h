@@ -51,17 +51,18 @@ protected:
     platform::testing::Test_Clock clock{Utc_Of_Local(Frozen_Local)};
 
     void TearDown() override {
-        page->pTriggerSettings.reset();
-        page->pTS_AddThreshold.reset();
-        page->pTS_ThresholdList.reset();
+        page->Release_Sub<::TriggerSettings>();
+        page->Release_Sub<::TriggerSettings_AddThreshold>();
+        page->Release_Sub<::TriggerSettings_ThresholdList>();
         home_test::Loaded_Home_Page::TearDown();
         Threshold::Set_Checked_Count(0);
     }
 
     // The trigger settings page as the settings menu opens it.
     std::shared_ptr<TriggerSettings> Open_Trigger_Settings() {
-        page->pTriggerSettings = page->Create_Sub_Page<::TriggerSettings>();
-        auto trigger = page->pTriggerSettings;
+        // A new page each time, as after the page was let go.
+        page->Release_Sub<::TriggerSettings>();
+        auto trigger = page->Open_Sub<::TriggerSettings>();
         EXPECT_TRUE(trigger);
         if (trigger) {
             EXPECT_EQ(trigger->Load_Result(), S_OK);

@@ -37,10 +37,11 @@ protected:
     }
     // As a successful Apply drops the page: the next load makes a fresh one.
     void Drop_Page() {
-        if (page->pTriggerSettings) (void)page->homeContentChildren.Remove(page->pTriggerSettings);
-        page->pTriggerSettings.reset();
+        if (page->Sub<::TriggerSettings>())
+            (void)page->homeContentChildren.Remove(page->Sub<::TriggerSettings>());
+        page->Release_Sub<::TriggerSettings>();
     }
-    std::shared_ptr<TriggerSettings> Shown_Page() const { return page->pTriggerSettings; }
+    std::shared_ptr<TriggerSettings> Shown_Page() const { return page->Sub<::TriggerSettings>(); }
 };
 
 struct Record_Case {
