@@ -424,6 +424,11 @@ endfunction()
 # sees the include folders and definitions its users see; only parsed (cmake/syntax_only), as
 # nothing links the objects. The optimised build does
 # this (DAQ_HEADER_CHECK); the other builds would only repeat it.
+# Parsing the standard library (and GoogleTest, for the tests' headers) was most of each check's
+# time, so with DAQ_PCH they come precompiled: one header for the code's checks, one for the
+# tests' (whose programs compile with -pthread). The check then proves that a header includes the
+# headers of this project it needs; a standard header it forgets is found by the build without
+# precompiled headers (scripts/one_by_one), which checks every header whole.
 function(daq_header_check)
   if(NOT DAQ_HEADER_CHECK)
     return()
@@ -515,13 +520,35 @@ function(daq_header_check)
     endif()
     set(source ${CMAKE_BINARY_DIR}/header_check/${relative}.cpp)
     file(CONFIGURE OUTPUT ${source} CONTENT "#include \"${relative}\"\n" @ONLY)
+    # The owner's options, then the check's own level: the precompiled header is made at -O0 -g0.
     set_source_files_properties(${source} PROPERTIES
       INCLUDE_DIRECTORIES "$<TARGET_PROPERTY:${owner},INCLUDE_DIRECTORIES>"
       COMPILE_DEFINITIONS "$<TARGET_PROPERTY:${owner},COMPILE_DEFINITIONS>"
-      COMPILE_OPTIONS "$<TARGET_PROPERTY:${owner},COMPILE_OPTIONS>;-O0;-g0")
-    list(APPEND generated ${source})
+      COMPILE_OPTIONS "$<TARGET_PROPERTY:${owner},COMPILE_OPTIONS>;-O0;-g0;-Werror=invalid-pch")
+    if(owner MATCHES "_test$")
+      list(APPEND generated_test ${source})
+    else()
+      list(APPEND generated_code ${source})
+    endif()
   endforeach()
-  add_library(header_check OBJECT ${generated})
-  set_target_properties(header_check PROPERTIES UNITY_BUILD OFF
-    CXX_COMPILER_LAUNCHER ${PROJECT_SOURCE_DIR}/cmake/syntax_only)
+  set(standard_headers
+    <algorithm> <array> <atomic> <chrono> <condition_variable> <cstdint> <cstring> <deque>
+    <filesystem> <fstream> <functional> <map> <memory> <mutex> <optional> <span> <sstream>
+    <string> <string_view> <thread> <unordered_map> <variant> <vector>)
+  foreach(role IN ITEMS code test)
+    set(target header_check_${role})
+    add_library(${target} OBJECT ${generated_${role}})
+    target_compile_options(${target} PRIVATE -O0 -g0)
+    if(DAQ_PCH AND role STREQUAL "test")
+      # As the test programs compile (daq_test_compile_options).
+      target_compile_definitions(${target} PRIVATE _REENTRANT GTEST_HAS_PTHREAD=1)
+      target_compile_options(${target} PRIVATE -pthread)
+      target_precompile_headers(${target} PRIVATE <gtest/gtest.h> ${standard_headers})
+    elseif(DAQ_PCH)
+      target_precompile_headers(${target} PRIVATE ${standard_headers})
+    endif()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD OFF
+      CXX_COMPILER_LAUNCHER ${PROJECT_SOURCE_DIR}/cmake/syntax_only)
+  endforeach()
+  add_custom_target(header_check ALL DEPENDS header_check_code header_check_test)
 endfunction()
