@@ -367,11 +367,6 @@ int MainPage::Update_Time_Axis_Labels(int direction) {
     const auto labels =
         live_values::Time_Axis_Labels(scale_text, has_channels, now, direction, timeFormat.load() != 0);
     if (!labels) return 0;
-    const ::Graph& graph = *Sub<::Graph>();
-    const std::array<std::shared_ptr<platform::xaml::TextBlock>, 6> time_labels = {
-        graph.Time1, graph.Time2, graph.Time3, graph.Time4, graph.Time5, graph.Time6};
-    for (std::size_t k = 0; k < labels->size() && k < time_labels.size(); ++k) {
-        if (const auto& label = time_labels[k]) label->Set_Text((*labels)[k]);
-    }
+    Sub<::Graph>()->Show_Time_Labels(*labels);
     return 0;
 }

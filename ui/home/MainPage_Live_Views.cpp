@@ -52,7 +52,7 @@ void MainPage::Apply_Sampling_Rate_To_Graph(int interval_ms) {
     const auto choice = live_values::Time_Scale_For_Interval(timePerDivision.load(), interval_ms);
     if (!choice) return;
     const auto& scale = live_values::Time_Scale_Choices[*choice];
-    if (graph->RescaleGraph) graph->RescaleGraph->Set_Content(std::wstring(scale.caption) + L"/div");
+    graph->Set_Time_Scale_Text(std::wstring(scale.caption) + L"/div");
     const auto seconds = static_cast<float>(scale.tag_ms / 1000.0);
     graph->Set_Time_Scale(seconds);
     timePerDivision = seconds;
@@ -74,8 +74,7 @@ int MainPage::Refresh_Graph_And_Statistics() {
         if (graph->Chart() != nullptr) liveGraphScrolling = graph->Chart()->Is_Scrolling() ? 1 : 0;
     }
     if (Statistics* statistics = Statistics_Of(*this)) {
-        if (Visible(statistics->Statistics_Digital) && Visible(Sub<::Statistics>()) &&
-            graphViewActive.load() == 1)
+        if (statistics->Is_Digital_Shown() && Visible(Sub<::Statistics>()) && graphViewActive.load() == 1)
             statistics->Set_Channels(displayedChannelCount.load());
     }
     return 0;
@@ -102,8 +101,7 @@ void MainPage::Update_Live_View_Rows() {
     const int n = Get_Channel_Count();
     const bool active = graphViewActive.load() != 0;
     Statistics* statistics = Statistics_Of(*this);
-    if (statistics != nullptr && active && Visible(Sub<::Statistics>()) &&
-        Visible(statistics->Statistics_Statistic)) {
+    if (statistics != nullptr && active && Visible(Sub<::Statistics>()) && statistics->Is_Table_Shown()) {
         const int shown = Statistics_Table_Rows();
         for (int r = 0; r < shown && r < Statistics::Table_Rows; ++r) {
             const int channel = rowChannels[static_cast<std::size_t>(r)];
@@ -116,7 +114,7 @@ void MainPage::Update_Live_View_Rows() {
         }
     }
     Graph* graph = Graph_Of(*this);
-    if (graph != nullptr && active && Visible(Sub<::Graph>()) && Visible(graph->grid)) {
+    if (graph != nullptr && active && Visible(Sub<::Graph>()) && graph->Is_Grid_Shown()) {
         for (int r = 0; r < n && r < Graph::Legend_Rows; ++r) {
             if (const auto row = Get_Channel_Row(rowChannels[static_cast<std::size_t>(r)]))
                 graph->Set_Row_Value(row->Get_Text(L"ChannelData"), r);

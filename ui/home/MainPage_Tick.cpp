@@ -283,10 +283,10 @@ void Step_Self_Test(MainPage& page) {
 
 // On the UI thread: the next slide while the slide show runs over a visible graph or statistics.
 void Advance_Visible_Slide_Show(MainPage& page) {
-    const auto graph_grid = page.Sub<::Graph>() ? page.Sub<::Graph>()->grid : nullptr;
     const bool statistics_table_shown =
         page.Sub<::Statistics>() && page.Sub<::Statistics>()->Is_Table_Shown();
-    const bool graph_shown = Visible(graph_grid) || Visible(page.Sub<::Graph>());
+    const bool graph_shown =
+        (page.Sub<::Graph>() && page.Sub<::Graph>()->Is_Grid_Shown()) || Visible(page.Sub<::Graph>());
     if (page.isSlideShowOn.load() == 1 && page.graphViewActive.load() == 1 &&
         (graph_shown || statistics_table_shown || Visible(page.Sub<::Statistics>()))) {
         (void)page.Advance_Slide_Show();

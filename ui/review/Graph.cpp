@@ -1,6 +1,7 @@
 #include "ui/review/Graph.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cwchar>
@@ -227,6 +228,20 @@ void Graph::Set_Chart_Area(int left, int top, int right, int bottom) {
 
 std::wstring Graph::Get_Time_Scale_Text() const {
     return RescaleGraph ? RescaleGraph->Get_Content() : std::wstring{};
+}
+
+void Graph::Set_Time_Scale_Text(const std::wstring& text) {
+    if (RescaleGraph) RescaleGraph->Set_Content(text);
+}
+
+bool Graph::Is_Grid_Shown() const { return grid && grid->Get_Visibility() == Visibility::Visible; }
+
+void Graph::Show_Time_Labels(std::span<const std::wstring> labels) {
+    const std::array<TextBlock*, 6> time_labels = {Time1.get(), Time2.get(), Time3.get(),
+                                                   Time4.get(), Time5.get(), Time6.get()};
+    for (std::size_t k = 0; k < labels.size() && k < time_labels.size(); ++k) {
+        if (time_labels[k] != nullptr) time_labels[k]->Set_Text(labels[k]);
+    }
 }
 
 int Graph::Get_Channel_Index(int slot) const {

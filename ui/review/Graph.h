@@ -146,6 +146,11 @@ public:
     void Show_Row(int row, bool shown);
     // The text RescaleGraph shows ("1 s/div").
     std::wstring Get_Time_Scale_Text() const;
+    void Set_Time_Scale_Text(const std::wstring& text);
+    // The plot area (its grid) is shown: the graph view, not a range tool over it.
+    [[nodiscard]] bool Is_Grid_Shown() const;
+    // The time axis's six labels, left to right; a label beyond `labels` keeps its text.
+    void Show_Time_Labels(std::span<const std::wstring> labels);
     TrendChart* Chart() const { return m_pTrendChart.get(); }
 
     // ---- Element handlers ----

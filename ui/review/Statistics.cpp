@@ -147,6 +147,10 @@ bool Statistics::Is_Table_Shown() const {
     return Statistics_Statistic && Statistics_Statistic->Get_Visibility() == Visibility::Visible;
 }
 
+bool Statistics::Is_Digital_Shown() const {
+    return Statistics_Digital && Statistics_Digital->Get_Visibility() == Visibility::Visible;
+}
+
 // ---- Digital view ----
 
 void Statistics::Fit_Value_Font_Size(TextBlock* text_block, int text_length, int zoomed) {

@@ -76,6 +76,7 @@ public:
     void Show_Row(int row, bool shown);
     // The table of the channels' statistics is on the page, not the four boxes of the digital view.
     [[nodiscard]] bool Is_Table_Shown() const;
+    [[nodiscard]] bool Is_Digital_Shown() const;
 
     // ---- Element handlers: a tap on a box enlarges it; any tap then returns to four boxes ----
     platform::xaml::HRESULT CH1Box_MouseLeftButtonDown(platform::xaml::Element* sender,
