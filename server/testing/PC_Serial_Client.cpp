@@ -87,12 +87,12 @@ void PC_Serial_Client::Plug(const std::filesystem::path& port, std::chrono::mill
     using platform::testing::Eventually;
     ASSERT_TRUE(Eventually([] { return Board_Says("usb ") == "disconnected"; }, limit))
         << "the board did not see the last cable go";
-    const auto opened = Board_Says("usb-port opened ");
+    const auto opened = Server_Line_Openings();
     ASSERT_TRUE(opened) << "the board does not answer";
     ASSERT_TRUE(Open(port, modes)) << port;
     ASSERT_TRUE(Eventually(
         [&] {
-            const auto now = Board_Says("usb-port opened ");
+            const auto now = Server_Line_Openings();
             return now && now != opened;
         },
         limit))
@@ -102,6 +102,8 @@ void PC_Serial_Client::Plug(const std::filesystem::path& port, std::chrono::mill
     ASSERT_TRUE(reply && reply->find("BAVAL") != std::string::npos)
         << "the server does not answer: " << reply.value_or("<no reply>");
 }
+
+std::optional<std::string> PC_Serial_Client::Server_Line_Openings() { return Board_Says("usb-port opened "); }
 
 bool PC_Serial_Client::Send(std::string_view bytes) {
     return fd_ >= 0 && ::write(fd_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());

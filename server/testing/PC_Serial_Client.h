@@ -57,6 +57,10 @@ public:
     // is still starting answers it when it has started.
     void Plug(const std::filesystem::path& port,
               std::chrono::milliseconds limit = platform::testing::Fault_Limit, Modes modes = Modes::Raw);
+    // How many times a server has opened its end of the line, as the board of the test's device
+    // root counts them; nothing when the board does not answer. A server that starts again on a
+    // cable still plugged in opens it again.
+    static std::optional<std::string> Server_Line_Openings();
 
     // The bytes as given.
     [[nodiscard]] bool Send(std::string_view bytes);

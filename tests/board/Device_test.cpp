@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <string>
 #include <thread>
 
 #include "platform/kernel/Abandoned_Objects.h"
@@ -124,6 +125,8 @@ TEST_F(Device_Test, ASerialPortHeldOpenAcrossAResetIsServedAgain) {
     ASSERT_NO_FATAL_FAILURE(pc.Plug(root_.Path() / "run" / "COM8"));
     const auto servers = Pids_Of(L"server.exe");
     ASSERT_EQ(servers.size(), 1u);
+    const auto opened = server::testing::PC_Serial_Client::Server_Line_Openings();
+    ASSERT_TRUE(opened) << "the board does not answer";
 
     ASSERT_TRUE(platform::power::Set_System_Power_State(L"", platform::power::Power_State_Reset, 0));
     ASSERT_TRUE(Eventually(
@@ -134,14 +137,18 @@ TEST_F(Device_Test, ASerialPortHeldOpenAcrossAResetIsServedAgain) {
         Booted_Device_Limit))
         << "the server did not restart";
 
-    std::string reply;
-    EXPECT_TRUE(Eventually(
+    // The new server opens its end of the line the PC still holds (the board, which the reset
+    // leaves running, counts on); then one request is answered.
+    ASSERT_TRUE(Eventually(
         [&] {
-            reply = pc.Request("% 0 0 00561 BAVAL ?;", 1s);
-            return reply.find("BAVAL") != std::string::npos;
+            const auto now = server::testing::PC_Serial_Client::Server_Line_Openings();
+            return now && std::stoi(*now) > std::stoi(*opened);
         },
         Booted_Device_Limit))
-        << "the port held open is not served after the reset; last reply: " << reply;
+        << "the restarted server did not open the port held open";
+    const std::string reply = pc.Request("% 0 0 00561 BAVAL ?;", Booted_Device_Limit);
+    EXPECT_NE(reply.find("BAVAL"), std::string::npos)
+        << "the port held open is not served after the reset: " << reply;
 
     ::kill(device->Pid(), SIGINT);
     EXPECT_EQ(device->Wait(60s), 0);
@@ -173,15 +180,8 @@ TEST_F(Device_Test, AStartWithNothingWrongPrintsNoWarning) {
     ASSERT_TRUE(Eventually([&] { return fs::exists(root_.Path() / "run" / "COM8"); }, Booted_Device_Limit));
     server::testing::PC_Serial_Client pc;
     ASSERT_NO_FATAL_FAILURE(pc.Plug(root_.Path() / "run" / "COM8"));
-    std::string model;
-    EXPECT_TRUE(Eventually(
-        [&] {
-            model = pc.Request("% 0 0 00100 MODEL ?;", 1s);
-            return model.ends_with(" MODEL 1; ");
-        },
-        Booted_Device_Limit))
-        << model;
-    // The engine's start ends with the board's identity stored: model and firmware version.
+    // The engine's start ends with the board's identity stored: model and firmware version. It
+    // hands the model to the server before it stores it, so the PC asks once after that.
     EXPECT_TRUE(Eventually(
         [] {
             Param_Store::Configuration_Manager settings;
@@ -191,6 +191,8 @@ TEST_F(Device_Test, AStartWithNothingWrongPrintsNoWarning) {
                    !Param_Store::Record_Text(about.Records[0].Firmware_Version).empty();
         },
         Booted_Device_Limit));
+    const std::string model = pc.Request("% 0 0 00100 MODEL ?;", Booted_Device_Limit);
+    EXPECT_TRUE(model.ends_with(" MODEL 1; ")) << model;
     pc.Close();
 
     std::ifstream said(errors);
