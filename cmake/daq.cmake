@@ -422,8 +422,10 @@ endfunction()
 # hide such a fault; scripts/one_by_one finds it for the sources). A header is compiled with the
 # flags of the target whose sources share its folder (the nearest folder up that has one), so it
 # sees the include folders and definitions its users see; only parsed (cmake/syntax_only), as
-# nothing links the objects. The optimised build does
-# this (DAQ_HEADER_CHECK); the other builds would only repeat it.
+# nothing links the objects. A person's optimised build does this (DAQ_HEADER_CHECK); the other
+# builds would only repeat it. scripts/test has its clang build do it instead, which parses the
+# headers for about a third of GCC's CPU time (GCC maps its whole precompiled header into every
+# check, clang reads what a header uses).
 # Parsing the standard library (and GoogleTest, for the tests' headers) was most of each check's
 # time, so with DAQ_PCH they come precompiled: one header for the code's checks, one for the
 # tests' (whose programs compile with -pthread). The check then proves that a header includes the
@@ -521,10 +523,12 @@ function(daq_header_check)
     set(source ${CMAKE_BINARY_DIR}/header_check/${relative}.cpp)
     file(CONFIGURE OUTPUT ${source} CONTENT "#include \"${relative}\"\n" @ONLY)
     # The owner's options, then the check's own level: the precompiled header is made at -O0 -g0.
+    # A fuzzed library's coverage instrumentation (the sanitizer build's) is no concern of a
+    # parse, and clang refuses a precompiled header made without it.
     set_source_files_properties(${source} PROPERTIES
       INCLUDE_DIRECTORIES "$<TARGET_PROPERTY:${owner},INCLUDE_DIRECTORIES>"
       COMPILE_DEFINITIONS "$<TARGET_PROPERTY:${owner},COMPILE_DEFINITIONS>"
-      COMPILE_OPTIONS "$<TARGET_PROPERTY:${owner},COMPILE_OPTIONS>;-O0;-g0;-Werror=invalid-pch")
+      COMPILE_OPTIONS "$<FILTER:$<TARGET_PROPERTY:${owner},COMPILE_OPTIONS>,EXCLUDE,^-fsanitize=fuzzer>;-O0;-g0;-Werror=invalid-pch")
     if(owner MATCHES "_test$")
       list(APPEND generated_test ${source})
     else()
