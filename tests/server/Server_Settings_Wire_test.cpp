@@ -96,6 +96,14 @@ TEST_F(Server_Settings_On_The_Wire, UsersClockFilesAlarmsAndCalibration) {
     // device clock).
     EXPECT_EQ(Exchange("% 0 0 00591 HOUR 14;\r"), Settings_Result("00591", 15001));
     EXPECT_EQ(platform::Get_Local_Time().wHour, 14);
+    // The model's 19 characters take 22 bytes: the field holds them.
+    const std::string model =
+        "Pr\xC3\xBC"
+        "fger\xC3\xA4t S\xC3\xBC"
+        "d 12345";
+    EXPECT_EQ(Exchange("% 0 0 00593 MODEL " + model + ";\r"), Settings_Result("00593", 15001));
+    EXPECT_EQ(Exchange("% 0 0 00593 MODEL ?;\r"),
+              Settings_On_Wire("0xA5 0x00 0x00 00593 29 MODEL " + model + "; "));
 
     // Two channels with an alarm each, stored on the touch screen.
     Param_Store::Configuration_Manager screen;
