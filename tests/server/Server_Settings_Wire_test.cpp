@@ -74,6 +74,12 @@ TEST_F(Server_Settings_On_The_Wire, UsersClockFilesAlarmsAndCalibration) {
     EXPECT_EQ(Exchange("% 0 0 00501 NAME kavri PSW brisk;\r"), Settings_Result("00501", 15001));
     EXPECT_EQ(Exchange("% 0 0 00501 NAME kavri PSW wrong;\r"), Settings_Result("00501", 15031));
     EXPECT_EQ(Exchange("% 0 0 00501 NAME kavri;\r"), Settings_Result("00501", 15021));
+    EXPECT_EQ(Exchange("% 0 0 00501 NAME kavri PSW brisk;\r"), Settings_Result("00501", 15001));
+
+    // An account is deleted by its name in other capitals, umlauts too.
+    EXPECT_EQ(Exchange("% 0 0 00503 NAME M\xC3\xBCller PSW pw1 ROLE 2;\r"), Settings_Result("00503", 15001));
+    EXPECT_EQ(Exchange("% 0 0 00507 NAME M\xC3\x9CLLER;\r"), Settings_Result("00507", 15001));
+    EXPECT_EQ(Exchange("% 0 0 00505 USER ?;\r"), Settings_On_Wire("0xA5 0x00 0x00 00505 13 USER kavri:1; "));
 
     // A profile folder of the SD card holding one 1,024-byte file written at 14:05.
     const fs::path file = root_.Path() / "SDMemory/0409/Profiles/Log/Log1.csv";
