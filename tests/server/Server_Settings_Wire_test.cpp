@@ -1,6 +1,6 @@
-// The settings, file, user and calibration commands of "server.exe" on the real USB serial port:
-// the test is the PC on the far side of the pseudo-terminal, the touch-screen program that stored
-// channels and alarms, and (through a helper process) the acquisition engine.
+// The settings, file, user, identity, battery and calibration commands of "server.exe" on the real
+// USB serial port: the test is the PC on the far side of the pseudo-terminal, the touch-screen program
+// that stored channels and alarms, and (through a helper process) the acquisition engine.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -140,6 +140,16 @@ TEST_F(Server_Settings_On_The_Wire, UsersClockFilesAlarmsAndCalibration) {
     EXPECT_EQ(Exchange("% 0 0 10003 2 1500;\r"), Settings_Result("10003", 15001));
     EXPECT_EQ(engine.Read_Line(30s), "values 2 1500");
     EXPECT_EQ(engine.Wait(30s), 0);
+}
+
+// A value refused after one that was taken refuses the whole request, in the identity and the
+// battery groups as in the settings: the PC finds what it had before.
+TEST_F(Server_Settings_On_The_Wire, AValueRefusedAfterATakenOneKeepsNothing) {
+    EXPECT_EQ(Exchange("% 0 0 00100 VENDR Acme; SNO " + std::string(39, '7') + ";\r"),
+              Settings_Result("00100", 15234));
+    EXPECT_EQ(Exchange("% 0 0 00100 VENDR ?;\r"), Settings_On_Wire("0xA5 0x00 0x00 00100 12 VENDR Kavri; "));
+    EXPECT_EQ(Exchange("% 0 0 00561 BLOWL 20; BAVAL 200;\r"), Settings_Result("00561", 15234));
+    EXPECT_EQ(Exchange("% 0 0 00561 BLOWL ?;\r"), Settings_On_Wire("0xA5 0x00 0x00 00561 9 BLOWL 10; "));
 }
 
 }  // namespace
