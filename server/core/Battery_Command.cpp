@@ -1,5 +1,8 @@
 #include "server/core/Battery_Command.h"
 
+#include <algorithm>
+#include <array>
+
 #include "common/Named_Objects.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
 
@@ -38,7 +41,20 @@ int Battery_Command::Process_Command(Reply_Text& reply, std::uint16_t code, Requ
         return 0;
     }
     if (code == Battery_Code) {
-        Read_Items<Battery_Command>(*this, Battery_Items, position, *first, slots_);
+        const std::array<std::int32_t, 3> before = {Low_Level, Battery_Charge, Adapter_State};
+        (void)Read_Items<Battery_Command>(*this, Battery_Items, position, *first, slots_);
+        // A value outside its item's range, or a key the group does not know, anywhere in the
+        // request refuses all of it: a value written before it is not kept.
+        const auto used = slots_.Used();
+        if (slots_.Overflow() || std::any_of(used.begin(), used.end(), [](const Item_Slot& slot) {
+                return slot.Status.View() == Status_Refused;
+            })) {
+            Low_Level = before[0];
+            Battery_Charge = before[1];
+            Adapter_State = before[2];
+            Format_Result_Frame(reply, code, ERRID_Refused);
+            return 0;
+        }
     } else if (Item_Slot* slot = slots_.Take()) {
         slot->Refuse();
     }

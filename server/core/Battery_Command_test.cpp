@@ -59,6 +59,23 @@ TEST_F(Battery_Commands, UnknownKeyInAnyPositionIsRefused) {
     EXPECT_EQ(Ask("% 0 0 00561 BLOWL 99999999999;"), Refused_561);
 }
 
+// An item refused after one that was taken refuses the whole request; the value taken is not
+// kept.
+TEST_F(Battery_Commands, ARefusedItemAfterATakenOneRefusesTheWholeRequest) {
+    for (const char* request :
+         {"% 0 0 00561 BLOWL 20;BAVAL 200;", "% 0 0 00561 BLOWL 20;BOGUS ?;", "% 0 0 00561 BAVAL 40;BMODE 2;",
+          "% 0 0 00561 BMODE 0;BLOWL 20;BAVAL -1;", "% 0 0 00561 BAVAL ?;BLOWL 20;BMODE x;"}) {
+        EXPECT_EQ(Ask(request), Refused_561) << request;
+        EXPECT_EQ(Ask("% 0 0 00561 BAVAL ?;BMODE ?;BLOWL ?;"),
+                  "0xA5 0x00 0x00 00561 27 BAVAL 100;BMODE 1;BLOWL 10; ")
+            << request;
+    }
+    std::string twenty_one = "% 0 0 00561 BLOWL 20;";
+    for (int i = 0; i < 20; ++i) twenty_one += "BAVAL ?;";
+    EXPECT_EQ(Ask(twenty_one), Refused_561);
+    EXPECT_EQ(Ask("% 0 0 00561 BLOWL ?;"), "0xA5 0x00 0x00 00561 9 BLOWL 10; ");
+}
+
 TEST_F(Battery_Commands, OtherCodesOfTheGroupAreRefused) {
     EXPECT_EQ(Ask("% 0 0 00563 BAVAL ?;"), "0xA5 0x00 0x00 00563 12 ERRID 15234; ");
     EXPECT_EQ(Ask("% 0 0 00565 BAVAL ?;"), "0xA5 0x00 0x00 00565 12 ERRID 15234; ");

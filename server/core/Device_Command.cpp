@@ -69,7 +69,12 @@ int Device_Command::Process_Command(Reply_Text& reply, std::uint16_t code, Reque
         return 0;
     }
     switch (code) {
-        case Identity_Code: Process_Identity(position, *first); break;
+        case Identity_Code:
+            if (!Process_Identity(position, *first)) {
+                Format_Result_Frame(reply, code, ERRID_Refused);
+                return 0;
+            }
+            break;
         case Connection_Code: Process_Connection(position, *first); break;
         case Heartbeat_Code: Process_Heartbeat(position, *first); break;
         default:
@@ -82,7 +87,7 @@ int Device_Command::Process_Command(Reply_Text& reply, std::uint16_t code, Reque
     return 0;
 }
 
-void Device_Command::Process_Identity(Request_Cursor position, std::string_view first_key) {
+bool Device_Command::Process_Identity(Request_Cursor position, std::string_view first_key) {
     // The model comes from the front end and the language code from a list nobody fills: both
     // are answered, never set, since the next request's refresh would undo a written value.
     static constexpr Item_Binding<Device_Command> Identity_Items[] = {
@@ -92,7 +97,18 @@ void Device_Command::Process_Identity(Request_Cursor position, std::string_view 
         {"MODEL", &Device_Command::Model_Text, Text_Value::Capacity, Item_Access::Read_Only},
         {"LANG", &Device_Command::Language_Code, 0, 0, Item_Access::Read_Only},
     };
-    Read_Items<Device_Command>(*this, Identity_Items, position, first_key, slots_);
+    const Text_Value vendor = Vendor;
+    const Text_Value serial_number = Serial_Number;
+    const Text_Value device_name = Device_Name;
+    // A value the item cannot hold (or more items than slots) refuses the whole request, as in the
+    // settings groups: the values written before it are not kept.
+    if (!Read_Items<Device_Command>(*this, Identity_Items, position, first_key, slots_).Value_Refused &&
+        !slots_.Overflow())
+        return true;
+    Vendor = vendor;
+    Serial_Number = serial_number;
+    Device_Name = device_name;
+    return false;
 }
 
 void Device_Command::Process_Connection(Request_Cursor position, std::string_view first_token) {

@@ -27,7 +27,8 @@ public:
     int Process_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position) override;
 
 private:
-    void Process_Identity(Request_Cursor position, std::string_view first_key);
+    // False when a value was refused; nothing of the request is then kept.
+    bool Process_Identity(Request_Cursor position, std::string_view first_key);
     void Process_Connection(Request_Cursor position, std::string_view first_token);
     void Process_Heartbeat(Request_Cursor position, std::string_view first_token);
     void Send_Medium_Mask();

@@ -57,6 +57,16 @@ TEST_F(Device_Commands, WrittenIdentityStaysUntilTheProgramRestarts) {
     std::string too_long = "% 0 0 00100 VENDR " + std::string(39, 'x') + ";";
     EXPECT_EQ(Ask(too_long), "0xA5 0x00 0x00 00100 12 ERRID 15234; ");
     EXPECT_EQ(Ask("% 0 0 00100 VENDR ?;"), "0xA5 0x00 0x00 00100 24 VENDR Acme Data Systems; ");
+    // Refused after an accepted value: the whole request is, and the accepted value is not kept.
+    std::string after_accepted = "% 0 0 00100 VENDR Other; NAME Bench 7; SNO " + std::string(39, 'x') + ";";
+    std::string after_twenty = "% 0 0 00100 VENDR Other;";
+    for (int i = 0; i < 20; ++i) after_twenty += " SNO ?;";
+    for (const std::string& request : {after_accepted, after_twenty}) {
+        EXPECT_EQ(Ask(request), "0xA5 0x00 0x00 00100 12 ERRID 15234; ") << request;
+        EXPECT_EQ(Ask("% 0 0 00100 VENDR ?; NAME ?;"),
+                  "0xA5 0x00 0x00 00100 39 VENDR Acme Data Systems;NAME KVLOGMX 2; ")
+            << request;
+    }
 
     Command_Server restarted(state);
     restarted.Initialize_Handlers();

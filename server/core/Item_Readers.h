@@ -133,10 +133,10 @@ struct No_Use {};
 
 // One key of a command code, the value it reads or writes in `Row` (the handler or a row of its
 // table) and what the value may be: a number between its two ends (both taken), a text of at most
-// its longest length (in bytes), and what `Check` takes once the value is in the row (a rule that
-// reads the value with the rest of the row, such as a name's). A number binding cannot be written
-// without its ends. `Also` holds what the group itself does with the key (where a value goes when
-// it is saved, which checks it starts).
+// its longest length (in characters, as the record's field and the screen's box count them), and what `Check`
+// takes once the value is in the row (a rule that reads the value with the rest of the row, such as a
+// name's). A number binding cannot be written without its ends. `Also` holds what the group itself does with
+// the key (where a value goes when it is saved, which checks it starts).
 template <class Row, class Use = No_Use>
 struct Item_Binding {
     using Value_Member =
@@ -254,7 +254,8 @@ Item_Read Read_Item(Row& row, const Item_Binding<Row, Use>& binding, std::string
             if (status == Status_Refused) return Item_Read::Refused;
             bool taken = true;
             if constexpr (std::is_same_v<Value, Text_Value>) {
-                taken = static_cast<double>(value.Length()) <= binding.High;
+                // Counted in bytes, a name with umlauts would be refused below its length.
+                taken = static_cast<double>(Text_Characters(value.View())) <= binding.High;
             } else {
                 // Compared as the value is held: an end typed in full rounds as a value does.
                 taken = value >= static_cast<Value>(binding.Low) && value <= static_cast<Value>(binding.High);

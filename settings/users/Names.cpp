@@ -364,4 +364,12 @@ std::wstring User_Name_Skeleton(std::wstring_view name) {
     return skeleton;
 }
 
+bool Same_Name_But_Case(std::wstring_view a, std::wstring_view b) {
+    std::wstring folded_a;
+    for (wchar_t c : a) Append_Folded(folded_a, c);
+    std::wstring folded_b;
+    for (wchar_t c : b) Append_Folded(folded_b, c);
+    return folded_a == folded_b;
+}
+
 }  // namespace Param_Store

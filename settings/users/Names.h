@@ -67,4 +67,8 @@ inline constexpr std::size_t Max_New_User_Name_Length = 10;
 // compatibility jamo) are kept as they are.
 [[nodiscard]] std::wstring User_Name_Skeleton(std::wstring_view name);
 
+// Two names that differ in letter case only, folded as the key folds it ("MÜLLER" is "müller",
+// "STRASSE" is "straße"); other look-alikes stay apart. An account is found by its name so.
+[[nodiscard]] bool Same_Name_But_Case(std::wstring_view a, std::wstring_view b);
+
 }  // namespace Param_Store

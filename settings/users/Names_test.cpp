@@ -271,5 +271,27 @@ TEST(Names, CaseAndCompatibilityFormsShareAKey) {
             << c.a.size() << " " << c.b.size();
 }
 
+// An account found by name: letter case goes in every script the key folds, nothing else does.
+TEST(Names, SameNameButCaseFoldsOnlyLetterCase) {
+    struct Case {
+        std::wstring_view a;
+        std::wstring_view b;
+        bool same;
+    };
+    const Case cases[] = {
+        {L"M\u00DCLLER", L"m\u00FCller", true},
+        {L"STRASSE", L"stra\u00DFe", true},
+        {L"\u0141ukasz", L"\u0142UKASZ", true},
+        {L"\u0411\u041E\u0420\u0418\u0421", L"\u0431\u043E\u0440\u0438\u0441", true},
+        {L"\u039D\u03AF\u03BA\u03B7", L"\u03BD\u03AF\u03BA\u03B7", true},
+        {L"k\u0430vri", L"kavri", false},  // a look-alike is another name
+        {L"\u212Aavri", L"kavri", false},  // so is a compatibility form
+        {L"j\u00FCrgen", L"JURGEN", false},
+        {L"anna", L"anna ", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Same_Name_But_Case(c.a, c.b), c.same) << c.a.size() << " " << c.b.size();
+}
+
 }  // namespace
 }  // namespace Param_Store

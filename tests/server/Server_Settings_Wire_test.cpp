@@ -1,6 +1,6 @@
-// The settings, file, user and calibration commands of "server.exe" on the real USB serial port:
-// the test is the PC on the far side of the pseudo-terminal, the touch-screen program that stored
-// channels and alarms, and (through a helper process) the acquisition engine.
+// The settings, file, user, identity, battery and calibration commands of "server.exe" on the real
+// USB serial port: the test is the PC on the far side of the pseudo-terminal, the touch-screen program
+// that stored channels and alarms, and (through a helper process) the acquisition engine.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -74,6 +74,12 @@ TEST_F(Server_Settings_On_The_Wire, UsersClockFilesAlarmsAndCalibration) {
     EXPECT_EQ(Exchange("% 0 0 00501 NAME kavri PSW brisk;\r"), Settings_Result("00501", 15001));
     EXPECT_EQ(Exchange("% 0 0 00501 NAME kavri PSW wrong;\r"), Settings_Result("00501", 15031));
     EXPECT_EQ(Exchange("% 0 0 00501 NAME kavri;\r"), Settings_Result("00501", 15021));
+    EXPECT_EQ(Exchange("% 0 0 00501 NAME kavri PSW brisk;\r"), Settings_Result("00501", 15001));
+
+    // An account is deleted by its name in other capitals, umlauts too.
+    EXPECT_EQ(Exchange("% 0 0 00503 NAME M\xC3\xBCller PSW pw1 ROLE 2;\r"), Settings_Result("00503", 15001));
+    EXPECT_EQ(Exchange("% 0 0 00507 NAME M\xC3\x9CLLER;\r"), Settings_Result("00507", 15001));
+    EXPECT_EQ(Exchange("% 0 0 00505 USER ?;\r"), Settings_On_Wire("0xA5 0x00 0x00 00505 13 USER kavri:1; "));
 
     // A profile folder of the SD card holding one 1,024-byte file written at 14:05.
     const fs::path file = root_.Path() / "SDMemory/0409/Profiles/Log/Log1.csv";
@@ -96,6 +102,14 @@ TEST_F(Server_Settings_On_The_Wire, UsersClockFilesAlarmsAndCalibration) {
     // device clock).
     EXPECT_EQ(Exchange("% 0 0 00591 HOUR 14;\r"), Settings_Result("00591", 15001));
     EXPECT_EQ(platform::Get_Local_Time().wHour, 14);
+    // The model's 19 characters take 22 bytes: the field holds them.
+    const std::string model =
+        "Pr\xC3\xBC"
+        "fger\xC3\xA4t S\xC3\xBC"
+        "d 12345";
+    EXPECT_EQ(Exchange("% 0 0 00593 MODEL " + model + ";\r"), Settings_Result("00593", 15001));
+    EXPECT_EQ(Exchange("% 0 0 00593 MODEL ?;\r"),
+              Settings_On_Wire("0xA5 0x00 0x00 00593 29 MODEL " + model + "; "));
 
     // Two channels with an alarm each, stored on the touch screen.
     Param_Store::Configuration_Manager screen;
@@ -126,6 +140,16 @@ TEST_F(Server_Settings_On_The_Wire, UsersClockFilesAlarmsAndCalibration) {
     EXPECT_EQ(Exchange("% 0 0 10003 2 1500;\r"), Settings_Result("10003", 15001));
     EXPECT_EQ(engine.Read_Line(30s), "values 2 1500");
     EXPECT_EQ(engine.Wait(30s), 0);
+}
+
+// A value refused after one that was taken refuses the whole request, in the identity and the
+// battery groups as in the settings: the PC finds what it had before.
+TEST_F(Server_Settings_On_The_Wire, AValueRefusedAfterATakenOneKeepsNothing) {
+    EXPECT_EQ(Exchange("% 0 0 00100 VENDR Acme; SNO " + std::string(39, '7') + ";\r"),
+              Settings_Result("00100", 15234));
+    EXPECT_EQ(Exchange("% 0 0 00100 VENDR ?;\r"), Settings_On_Wire("0xA5 0x00 0x00 00100 12 VENDR Kavri; "));
+    EXPECT_EQ(Exchange("% 0 0 00561 BLOWL 20; BAVAL 200;\r"), Settings_Result("00561", 15234));
+    EXPECT_EQ(Exchange("% 0 0 00561 BLOWL ?;\r"), Settings_On_Wire("0xA5 0x00 0x00 00561 9 BLOWL 10; "));
 }
 
 }  // namespace

@@ -280,6 +280,35 @@ TEST_F(Device_Settings, TextsLongerThanTheirFieldAreRefusedNotCut) {
     EXPECT_EQ(Ask("% 0 0 00595 IP " + std::string(25, '1') + ";"), Frame(595, Refused));
     EXPECT_EQ(Ask("% 0 0 00593 CNTNO " + std::string(15, '5') + ";"), Frame(593, Refused));
 
+    // The lengths are characters, as the fields and the screen's boxes count them: a text of the
+    // longest length with letters of two or three bytes is taken whole, one more is refused.
+    struct Case {
+        int code;
+        const char* key;
+        std::wstring text;
+        bool taken;
+    };
+    const Case lengths[] = {
+        {593, "MODEL", L"Pr\u00FCfger\u00E4t S\u00FCd 12345", true},
+        {593, "MODEL", L"Pr\u00FCfger\u00E4t S\u00FCd 123456", false},
+        {593, "FWVER", L"\u00DCbersicht \u20AC 1.2.3.4", true},
+        {593, "CNTNO", L"+49 \u00D6\u00D6\u00D6 123456", true},
+        {593, "CNTNO", L"+49 \u00D6\u00D6\u00D6 1234567", false},
+        {597, "FROM", L"j\u00FCrgen@m\u00FChle.de", true},
+        {597, "USER",
+         L"\u00C4\u00D6\u00DC\u00E4\u00F6\u00FC\u00DF\u00C4\u00D6\u00DC\u00E4\u00F6\u00FC\u00DF\u00C4\u00D6\u00DC\u00E4\u00F6",
+         true},
+    };
+    for (const Case& c : lengths) {
+        const std::string bytes = platform::To_Utf8(c.text);
+        const std::string head = "% 0 0 00" + std::to_string(c.code) + " " + c.key + " ";
+        const std::string before = Ask(head + "?;");
+        EXPECT_EQ(Ask(head + bytes + ";"), Frame(c.code, c.taken ? Accepted : Refused)) << bytes;
+        EXPECT_EQ(Ask(head + "?;"), c.taken ? Frame(c.code, std::string(c.key) + " " + bytes + ";") : before)
+            << bytes;
+    }
+    EXPECT_EQ(Record_Text(About().Model), L"Pr\u00FCfger\u00E4t S\u00FCd 12345");
+
     // An address the touch screen stored longer than the table holds is neither answered cut nor
     // lost when another field is written.
     Param_Store::About_Parameters about;

@@ -7,6 +7,7 @@
 #include "server/core/Server_State.h"
 #include "settings/Record_Text.h"
 #include "settings/users/Credentials.h"
+#include "settings/users/Names.h"
 
 namespace server {
 
@@ -89,8 +90,13 @@ void User_Handler::Get_User_Settings() {
 }
 
 std::size_t User_Handler::Find_Account(std::string_view name) const {
+    // Letter case is folded beyond ASCII: "MÜLLER" finds "Müller", as the library refuses a
+    // second account that differs from it by case alone.
+    const auto wanted = Param_Store::Name_From_Utf8(name);
+    if (!wanted) return table_.Account_Count;
     for (std::size_t p = 0; p < table_.Account_Count; ++p) {
-        if (platform::Equal_No_Case(table_.Accounts[p].Name.View(), name)) return p;
+        if (Param_Store::Same_Name_But_Case(platform::From_Utf8(table_.Accounts[p].Name.View()), *wanted))
+            return p;
     }
     return table_.Account_Count;
 }
@@ -357,7 +363,7 @@ int User_Handler::Delete_Account(Request_Cursor position, std::optional<std::str
     // in there.
     const std::wstring screen_user = Get_Screen_User();
     if (!screen_user.empty() &&
-        platform::Equal_No_Case(Param_Store::Record_Text(users_.Records[p].User_Name), screen_user)) {
+        Param_Store::Same_Name_But_Case(Param_Store::Record_Text(users_.Records[p].User_Name), screen_user)) {
         return ERRID_Refused;
     }
     return User_Delete({static_cast<int>(p)}) == 0 ? ERRID_Accepted : ERRID_Refused;

@@ -178,6 +178,37 @@ TEST_F(User_Commands, AccountNamesAreOnesTheListShowsAndADeleteNames) {
     }
 }
 
+// A delete names the account without regard to its letters' case, in any script the names take;
+// a name that only looks alike, or differs by an accent, names no account.
+TEST_F(User_Commands, ADeleteFindsTheAccountWhateverTheCaseOfItsLetters) {
+    Log_In_Administrator();
+    struct Case {
+        std::string added;
+        std::string named;
+        int result;
+    };
+    const Case cases[] = {
+        {"M\xC3\xBCller", "M\xC3\x9CLLER", 15001},
+        {"m\xC3\xBCller", "M\xC3\x9CLLER", 15001},
+        {"Stra\xC3\x9F"
+         "e",
+         "STRASSE", 15001},
+        {"\xD0\x91\xD0\xBE\xD1\x80\xD0\xB8\xD1\x81", "\xD0\x91\xD0\x9E\xD0\xA0\xD0\x98\xD0\xA1", 15001},
+        {"\xCE\x9D\xCE\xAF\xCE\xBA\xCE\xB7", "\xCE\xBD\xCE\xAF\xCE\xBA\xCE\xB7", 15001},
+        {"J\xC3\xBCrgen", "JURGEN", 15234},
+        {"anton", "\xD0\xB0nton", 15234},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Ask("% 0 0 00503 NAME " + c.added + " PSW pw1 ROLE 2;"), Result(503, 15001)) << c.added;
+        EXPECT_EQ(Ask("% 0 0 00507 NAME " + c.named + ";"), Result(507, c.result)) << c.added;
+        const std::string left = c.result == 15001 ? "" : "," + c.added + ":2";
+        EXPECT_EQ(Ask("% 0 0 00505 USER ?;"), Frame(505, "USER kavri:1" + left + ";")) << c.added;
+        if (c.result != 15001) {
+            ASSERT_EQ(Ask("% 0 0 00507 NAME " + c.added + ";"), Result(507, 15001));
+        }
+    }
+}
+
 // The user logged in on the screen works on that account's settings: the PC cannot delete it
 // meanwhile, though it can once the screen's user is another.
 TEST_F(User_Commands, TheScreensUserIsNotDeletedWhileLoggedIn) {
