@@ -60,7 +60,7 @@ void BM_Tick_Ui_Thread_Time(benchmark::State& state) {
         (*page->groupChannelTable[static_cast<std::size_t>(channel % 4)])[static_cast<std::size_t>(channel)] =
             1;
     }
-    page->sampleIntervalMs = Fastest_Interval_Ms;
+    (void)page->SetSamplingRate(Fastest_Interval_Ms, false);
     page->Sub<::Graph>()->Set_Visibility(Visibility::Visible);
     page->slideShowTicks = 2;
     page->isSlideShowOn = 1;

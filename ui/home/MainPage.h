@@ -38,10 +38,13 @@
 #include "ui/core/Row_List.h"
 #include "ui/core/Row_Models.h"
 #include "ui/device/Device_Home.h"
+#include "ui/home/MainPage_Battery_Icon.h"
 #include "ui/home/MainPage_Elements.h"
 #include "ui/home/MainPage_Live_Values.h"
 #include "ui/home/MainPage_Settings_Load.h"
 #include "ui/home/MainPage_Sub_Pages.h"
+#include "ui/home/MainPage_Tiles.h"
+#include "ui/home/MainPage_Toolbar.h"
 #include "ui/home/Sub_Pages.h"
 #include "ui/setup/Setup_Home.h"
 
@@ -202,6 +205,15 @@ public:
     int Is_Any_Group_Channel_Selected();
     // Panel 1-4 enlarged and the others compact, 0 all compact; anything else changes nothing. 0.
     int Set_Display_Channel_View(int panel);
+    // What the last Update_Channel_Tiles and row scroll left: the channel of each panel (-1 none)
+    // and of each legend/statistics row, the channels outside the group, the rows' scroll
+    // positions beside the graph and in the table, the group's common-scale flag (-1 undecided).
+    const std::array<int, 4>& Tile_Channels() const { return tiles_.tileChannels; }
+    const std::array<int, 8>& Row_Channels() const { return tiles_.rowChannels; }
+    const std::vector<int>& Other_Channels() const { return tiles_.otherChannels; }
+    int Legend_Scroll_Offset() const { return tiles_.legendScrollOffset.load(); }
+    int Statistics_Scroll_Offset() const { return tiles_.statisticsScrollOffset.load(); }
+    int Common_Scale() const { return tiles_.commonScale.load(); }
 
     // ---- Live values and rates (MainPage_Live_Values.cpp) ----
     // A new sample interval (ms): the logging interval follows when shorter, the chart and the
@@ -235,6 +247,24 @@ public:
     // Held while g_liveGraphColumns is resized or read, so that a rate change never frees the
     // arrays under the tick.
     static std::mutex& Live_Columns_Lock();
+    // The rates in use (ms), the sampling-rate table by stored index, the Graph's time per
+    // division, the samples of the last live update, and whether a channel's next sample
+    // restarts its statistics.
+    int Sample_Interval_Ms() const { return live_.sampleIntervalMs.load(); }
+    int Logging_Interval_Ms() const { return live_.loggingIntervalMs.load(); }
+    const std::array<float, 14>& Sample_Interval_Table() const { return live_.sampleIntervalTable; }
+    float Time_Per_Division() const { return live_.timePerDivision.load(); }
+    int Samples_Per_Update() const { return live_.samplesPerUpdate.load(); }
+    bool Statistics_Restart(int channel) const {
+        return channel >= 0 && channel < static_cast<int>(live_.statisticsRestart.size()) &&
+               live_.statisticsRestart[static_cast<std::size_t>(channel)] != 0;
+    }
+    // The tick's live clock, on the tick's thread: true when a sample interval has passed, which
+    // starts the next one; either way one tick of `tick_ms` is counted.
+    bool Step_Live_Clock(int tick_ms);
+    bool Live_Update_Due() const { return live_.liveElapsedMs.load() >= live_.sampleIntervalMs.load(); }
+    // The tick found no value to show: the last update's sample count is over.
+    void Clear_Samples_Per_Update() { live_.samplesPerUpdate = 0; }
 
     // One new shared drawing-options object for every element of the Graph and Statistics pages
     // (MainPage_Graph_Styles.cpp), at each log-in; no element changes when it cannot be made.
@@ -473,6 +503,8 @@ public:
     // The rows beside the graph (view 1) or of the table (view 2) from the scroll position on;
     // the rows of the current group's channels stay. Nothing in the other views.
     void Scroll_Home_Rows(int step);
+    // The annotation stroke the next touch draws (1-50).
+    int Ink_Stroke_Number() const { return ink_.inkStrokeNumber.load(); }
 
     // ---- Review of stored logs and captures (MainPage_Review.cpp) ----
     platform::xaml::HRESULT Review_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
@@ -592,7 +624,6 @@ public:
     platform::xaml::Application* pApplication = nullptr;
     std::shared_ptr<platform::xaml::Visual_Host> visualHost;
     platform::xaml::Element_Collection homeContentChildren;
-    std::vector<std::shared_ptr<platform::xaml::Polyline>> inkStrokes;  // the strokes drawn on Home_Ink
 
     // ---- Row collections and their contexts ----
     std::shared_ptr<platform::xaml::Property_Bag> m_pChannelListContext;
@@ -622,22 +653,8 @@ public:
     std::array<std::array<std::uint8_t, 72>, 4> alarmLatchedTable{};
     std::array<std::unique_ptr<std::array<std::uint8_t, 36>>, 4> groupChannelTable;
     std::array<std::unique_ptr<std::array<int, 4>>, 4> groupColourTable;
-    std::array<float, 14> sampleIntervalTable{};
 
     // ---- Display groups and live values ----
-    std::array<int, 4> tileChannels{-1, -1, -1, -1};
-    std::array<int, 8> rowChannels{};
-    std::vector<int> otherChannels;
-    std::atomic<std::uint8_t> groupChannelMarked{0};
-    std::atomic<int> legendScrollOffset{0}, statisticsScrollOffset{0};
-    std::atomic<int> loggingIntervalMs{0};
-    // Per channel index: its next sample starts its maximum and minimum (the figures themselves
-    // are the Statistics page's).
-    std::array<std::uint8_t, 36> statisticsRestart{};
-    // What each channel place measured when its statistics were last checked.
-    std::vector<std::wstring> statisticsMeasurements;
-    // The common-scale flag the Graph offers "all channels" by; -1 until a group decides it.
-    std::atomic<int> commonScale{-1};
 
     // ---- Brushes ----
     std::shared_ptr<platform::xaml::Solid_Color_Brush> selectedButtonBrush, lightButtonBrush,
@@ -654,11 +671,7 @@ public:
     std::atomic<int> slideShowCounter{0};
     std::atomic<int> themeColour{1};
     std::atomic<int> Storage_Memory{2};
-    std::atomic<float> timePerDivision{1.0F};
-    std::atomic<int> sampleIntervalMs{8};
-    std::atomic<int> liveElapsedMs{0};
     std::atomic<int> graphViewActive{1};
-    std::atomic<int> samplesPerUpdate{0};
     std::atomic<int> analogSlotCount{0}, digitalChannelCount{0};
     std::atomic<float> autoLockTicks{0.0F};
     std::atomic<float> idleTicks{0.0F};
@@ -675,14 +688,8 @@ public:
     std::atomic<int> currentGroup{0};
     std::atomic<int> displayedChannelCount{0};
     std::array<std::uint8_t, 16> diagnosticsMessage{};
-    std::atomic<int> inkStrokeNumber{1};
-    std::atomic<int> inkPointCount{0};
     std::atomic<int> rangePanel{0};
     std::atomic<std::uint8_t> storedFilesShowInternal{0};
-    // The battery percentage and adapter flag the icon shows; the tick's thread only. Unset
-    // (no percentage can be this) until the first draw.
-    int shownBatteryPercent = Battery_Unset, shownAdapterConnected = Battery_Unset;
-    static constexpr int Battery_Unset = -0x7fffffff;
     // The last connection byte read from "Comm_Type_Info" (0 none, 1 Ethernet, 2 USB, 4 WiFi).
     std::atomic<std::uint8_t> commType{0};
     // What the stored-files list shows: -1 the top level, 0 the log folder, 1 the screen
@@ -700,14 +707,9 @@ public:
     platform::Named_Event hDiagnosticsStart, hDiagnosticsCancel;
 
     // ---- Annotation, help pages and the wizard's context (the toolbar's handlers) ----
-    std::shared_ptr<platform::xaml::Polyline> currentStroke;  // empty between strokes
-    std::shared_ptr<platform::xaml::Point_Collection> strokePoints;
-    platform::xaml::Point inkPoint{};
-    std::array<platform::render::Mouse_Point, 64> mouseMovePoints{};
     std::atomic<int> homeHelpPage{0};
 
     // ---- Scroll states ----
-    std::int32_t homeTileRow = 0, homeTileRow2 = 0;
     Scroll_State userListScroll, channelListScroll, alarmListScroll, thresholdListScroll, languageListScroll;
 
 private:
@@ -742,6 +744,12 @@ private:
     // Set with stop_events_ so that the event thread, which waits without a time-out, sees it.
     platform::Named_Event stopEvent_;
     platform::Thread event_thread_;
+
+    friend struct Display_State_Steps;  // the tests' set-up steps (MainPage_Test_Support.h)
+    Ink_State ink_;
+    Tile_State tiles_;
+    Live_View_State live_;
+    Battery_Icon_State battery_icon_;
 };
 
 // A stored file's date from its last-write time (UTC on the device clock), in local time: with

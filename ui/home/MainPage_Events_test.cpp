@@ -21,6 +21,7 @@
 #include "ui/home/Home_Events.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Fixture.h"
+#include "ui/home/MainPage_Test_Support.h"
 
 namespace mainpage_events_test {
 
@@ -137,11 +138,11 @@ TEST_F(Home_Events, ModelsSetTheNumberAndTheFirstTwoHideTheCommunicationTab) {
     for (const Case& c : {Case{Slot_Model_1, 1, false}, Case{Slot_Model_2, 2, false},
                           Case{Slot_Model_3, 3, true}, Case{Slot_Model_4, 4, true}}) {
         page->DeviceSettings_Communication->Set_Visibility(Visibility::Visible);
-        page->sampleIntervalTable.fill(0);
+        Display_State_Steps::Spoil_Sample_Interval_Table(*page, 0);
         page->Handle_Home_Event(c.slot);
         EXPECT_EQ(page->modelNumber.load(), c.model);
         EXPECT_EQ(Shown(page->DeviceSettings_Communication), c.tab_shown) << c.model;
-        EXPECT_EQ(page->sampleIntervalTable[0], 8.0F) << "the interval table is set again";
+        EXPECT_EQ(page->Sample_Interval_Table()[0], 8.0F) << "the interval table is set again";
     }
 }
 

@@ -323,7 +323,7 @@ TEST_F(Home_Page_Loads, TheReloadRaisesTheSampleIntervalOnlyWhenBelowTheMinimum)
         session.Sampling_Rate_Index = rate_index;
         ASSERT_EQ(mapper->Data_Session_Configuration_Set(session), 0);
         page->Init_Configuration_Setting();
-        EXPECT_EQ(page->sampleIntervalMs.load(), interval) << rate_index;
+        EXPECT_EQ(page->Sample_Interval_Ms(), interval) << rate_index;
     }
 }
 
@@ -347,8 +347,8 @@ TEST_F(Home_Page_Loads, LoadingTheDataSessionTakesItsIntervalsAndWritesNothing) 
         EXPECT_EQ(after.Records[0].Sampling_Rate_Index, c.sampling_index) << c.sampling_index;
         EXPECT_EQ(after.Records[0].Logging_Rate_Index, c.logging_index) << c.sampling_index;
         EXPECT_EQ(before.Records[0].Logging_Rate_Index, c.logging_index) << c.sampling_index;
-        EXPECT_EQ(page->sampleIntervalMs.load(), c.sample_ms) << c.sampling_index;
-        EXPECT_EQ(page->loggingIntervalMs.load(), c.logging_ms) << c.sampling_index;
+        EXPECT_EQ(page->Sample_Interval_Ms(), c.sample_ms) << c.sampling_index;
+        EXPECT_EQ(page->Logging_Interval_Ms(), c.logging_ms) << c.sampling_index;
     }
 }
 

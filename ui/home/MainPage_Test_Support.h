@@ -55,3 +55,11 @@ inline std::shared_ptr<platform::xaml::Element> Bound_Element(const MainPage& pa
 #undef HOME_TEST_BOUND
     return nullptr;
 }
+
+// ---- Set-up steps on the page's live and display state, for what no touch or event brings about ----
+struct Display_State_Steps {
+    // Fills the sampling-rate table with a value no rate has, so that a test sees it set again.
+    static void Spoil_Sample_Interval_Table(MainPage& page, float value) {
+        page.live_.sampleIntervalTable.fill(value);
+    }
+};

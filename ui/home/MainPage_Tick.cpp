@@ -245,7 +245,7 @@ void Step_Battery_And_Clock(MainPage& page) {
 void Step_Live_View(MainPage& page) {
     // 8. Time axis of the live graph: decided here, the labels written on the UI thread.
     if (page.graphViewActive.load() == 1) {
-        const bool sample_due = page.liveElapsedMs.load() >= page.sampleIntervalMs.load();
+        const bool sample_due = page.Live_Update_Due();
         if (const int direction = page.Update_Time_Axis(sample_due); direction != 0)
             home_tick::On_Ui(page,
                              [direction](MainPage& ui) { (void)ui.Update_Time_Axis_Labels(direction); });
@@ -253,8 +253,7 @@ void Step_Live_View(MainPage& page) {
     // 9. Live values, once a sample interval. The rows and the stored-file list are the UI
     // thread's, so the update looks at them there; with no value come in there is nothing to
     // show, and the UI thread is not woken for it.
-    if (page.liveElapsedMs.load() >= page.sampleIntervalMs.load()) {
-        page.liveElapsedMs = 0;
+    if (page.Step_Live_Clock(Tick_Ms)) {
         if (ChannelDataQueue::get_Instance()->Has_Values()) {
             home_tick::On_Ui(page, [](MainPage& ui) {
                 if (!ui.m_pStoredFileContext && ui.Get_Channel_Count() > 0) {
@@ -263,10 +262,9 @@ void Step_Live_View(MainPage& page) {
                 }
             });
         } else {
-            page.samplesPerUpdate = 0;
+            page.Clear_Samples_Per_Update();
         }
     }
-    page.liveElapsedMs += Tick_Ms;
 }
 
 void Step_Self_Test(MainPage& page) {

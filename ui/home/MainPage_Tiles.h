@@ -6,10 +6,24 @@
 // elements.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+// Which channel each panel and each legend/statistics row of the current group shows, and the
+// row scroll positions. The UI thread writes it (Update_Channel_Tiles, the row scroll buttons)
+// and reads it; the atomics are read by the tests' threads too.
+struct Tile_State {
+    std::array<int, 4> tileChannels{-1, -1, -1, -1};
+    std::array<int, 8> rowChannels{};
+    std::vector<int> otherChannels;
+    std::atomic<std::uint8_t> groupChannelMarked{0};
+    std::atomic<int> legendScrollOffset{0}, statisticsScrollOffset{0};
+    // The common-scale flag the Graph offers "all channels" by; -1 until a group decides it.
+    std::atomic<int> commonScale{-1};
+};
 
 namespace tiles {
 
