@@ -43,6 +43,7 @@
 #include "ui/home/MainPage_Live_Values.h"
 #include "ui/home/MainPage_Settings_Load.h"
 #include "ui/home/MainPage_Sub_Pages.h"
+#include "ui/home/MainPage_Tick.h"
 #include "ui/home/MainPage_Tiles.h"
 #include "ui/home/MainPage_Toolbar.h"
 #include "ui/home/Sub_Pages.h"
@@ -92,9 +93,9 @@ public:
     void Offer_Year_Reset() override;
     int Time_Format() const override { return timeFormat.load(); }
     void Clock_Changed() override;
-    int Slide_Show_Ticks() const override { return slideShowTicks.load(); }
-    void Set_Slide_Show_Ticks(int ticks) override { slideShowTicks = ticks; }
-    void Set_Auto_Lock_Ticks(float ticks) override { autoLockTicks = ticks; }
+    int Slide_Show_Ticks() const override { return countdowns_.slideShowTicks.load(); }
+    void Set_Slide_Show_Ticks(int ticks) override { countdowns_.slideShowTicks = ticks; }
+    void Set_Auto_Lock_Ticks(float ticks) override { countdowns_.autoLockTicks = ticks; }
     void Apply_Theme(int theme) override;
     void Set_Grid_Brush(const std::shared_ptr<platform::xaml::Solid_Color_Brush>& brush) override;
     void Set_Content_Opacity(double opacity) override;
@@ -322,6 +323,27 @@ public:
     static std::mutex& Alarm_Tables_Lock();
     void Signal_AM_Time() override;
     void Signal_PM_Time() override;
+    // The countdowns as the tick left them: the slide show on (1) and its ticks counted, the
+    // screen's idle ticks and the lock's limit (0 never), the information pop-up's and the loading
+    // screen's ticks left, the log timer.
+    int Slide_Show_On() const { return countdowns_.isSlideShowOn.load(); }
+    int Slide_Show_Counter() const { return countdowns_.slideShowCounter.load(); }
+    float Idle_Ticks() const { return countdowns_.idleTicks.load(); }
+    float Auto_Lock_Ticks() const { return countdowns_.autoLockTicks.load(); }
+    int Popup_Timeout_Ticks() const { return countdowns_.popupTimeoutTicks.load(); }
+    int Loading_Ticks() const { return countdowns_.loadingTicks.load(); }
+    int Log_Hours() const { return countdowns_.logHours.load(); }
+    int Log_Seconds() const { return countdowns_.logSeconds.load(); }
+    // Switches the slide show off and starts its count again.
+    void Stop_Slide_Show();
+    // A touch or the adapter: the screen counts as idle from now on.
+    void Restart_Idle_Count() { countdowns_.idleTicks = 0.0F; }
+    // The loading screen goes after `ticks` ticks.
+    void Count_Loading(int ticks) { countdowns_.loadingTicks = ticks; }
+    // The information pop-up goes after `ticks` ticks; 0 keeps it until it is touched.
+    void Count_Info_Message(int ticks) { countdowns_.popupTimeoutTicks = ticks; }
+    // The log timer back to 00:00:00.
+    void Restart_Log_Timer();
 
     // ---- Battery icon (MainPage_Battery_Icon.cpp) ----
     // Copies the battery monitor's percentage and adapter flag out and redraws the icon when
@@ -664,22 +686,14 @@ public:
     std::atomic<std::uint8_t> isRemoteConnected{0};
     std::atomic<int> logFileReadResult{0};
     std::atomic<int> upgradeProgress{0};
-    std::atomic<int> popupTimeoutTicks{0};
-    std::atomic<int> loadingTicks{0};
-    std::atomic<int> isSlideShowOn{0};
-    std::atomic<int> slideShowTicks{125};
-    std::atomic<int> slideShowCounter{0};
     std::atomic<int> themeColour{1};
     std::atomic<int> Storage_Memory{2};
     std::atomic<int> graphViewActive{1};
     std::atomic<int> analogSlotCount{0}, digitalChannelCount{0};
-    std::atomic<float> autoLockTicks{0.0F};
-    std::atomic<float> idleTicks{0.0F};
     std::atomic<int> diagnosticsRunning{0};
     std::atomic<int> helpContext{-1};
     std::atomic<int> deviceSettingsTab{-1};
     std::atomic<int> logMode{0};
-    std::atomic<int> logHours{0}, logMinutes{0}, logSeconds{0};
     std::atomic<int> homeView{0};
     std::atomic<int> isSessionActive{0}, isGuestSession{0};
     std::atomic<int> saveApplyContext{-1};
@@ -749,6 +763,7 @@ private:
     Ink_State ink_;
     Tile_State tiles_;
     Live_View_State live_;
+    Countdown_State countdowns_;
     Battery_Icon_State battery_icon_;
 };
 

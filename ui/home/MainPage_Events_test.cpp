@@ -46,11 +46,10 @@ protected:
     void Log_File_Read_Gave(int result) { page->logFileReadResult = result; }
     void Upgrade_Counted_To(int progress) { page->upgradeProgress = progress; }
     void Log_Running_For(int hours, int seconds) {
-        page->logHours = hours;
-        page->logSeconds = seconds;
+        Display_State_Steps::Log_Running_For(*page, hours, seconds);
     }
     void Channels_Displayed(int count) { page->displayedChannelCount = count; }
-    void Idle_Ticks(float ticks) { page->idleTicks = ticks; }
+    void Idle_Ticks(float ticks) { Display_State_Steps::Idle_For(*page, ticks); }
     void Log_Mode_Outside_The_Three() { page->logMode = 5; }
     void Log_Rows_Listed(int rows) {
         page->m_pLogFileCollection = std::make_shared<Row_List<StoredFileModel>>();
@@ -173,7 +172,7 @@ TEST_F(Home_Events, NoticesOfOverTemperatureAndOfUnreadableLogs) {
 TEST_F(Home_Events, LoadingShowsTheLoadingStateForAHundredTicks) {
     page->Handle_Home_Event(Slot_Loading);
     EXPECT_EQ(Test_Driver(page).State(L"LoadingScreenState"), L"Loading");
-    EXPECT_EQ(page->loadingTicks.load(), 100);
+    EXPECT_EQ(page->Loading_Ticks(), 100);
 }
 
 TEST_F(Home_Events, RemoteConnectionSwitchesBetweenTheLocalAndTheRemoteLookOfEachMode) {
@@ -210,13 +209,13 @@ TEST_F(Home_Events, TheHomeKeyClosesWhatIsOpenUnlessTheSelfTestRuns) {
     page->Handle_Home_Event(Slot_Home_Button);
     EXPECT_TRUE(page->Sub<::ChannelList>());
     EXPECT_TRUE(Shown(page->ChannelListToolbar));
-    EXPECT_EQ(page->idleTicks.load(), 500.0F);
+    EXPECT_EQ(page->Idle_Ticks(), 500.0F);
 
     page->Diagnostics_Ended();
     page->Handle_Home_Event(Slot_Home_Button);
     EXPECT_FALSE(page->Sub<::ChannelList>());
     EXPECT_FALSE(Shown(page->ChannelListToolbar));
-    EXPECT_EQ(page->idleTicks.load(), 0.0F);
+    EXPECT_EQ(page->Idle_Ticks(), 0.0F);
     // The Home key keeps the user's rows.
     ASSERT_TRUE(page->m_pChannelCollection);
     EXPECT_EQ((*page->m_pChannelCollection)->Size(), 1u);
@@ -687,7 +686,7 @@ TEST_F(Home_Events, TheLogButtonAndStateShowEachMode) {
         EXPECT_EQ(brush->Get_Color().Argb(), c.colour == 0 ? 0xFF010203 : c.colour) << what;
         EXPECT_EQ(Mode_State(), c.state) << what;
         EXPECT_EQ(page->Status_LogTime->Get_Text(), c.counters_reset ? L"" : L"00:01:02") << what;
-        EXPECT_EQ(page->logHours.load(), c.counters_reset ? 0 : 1) << what;
+        EXPECT_EQ(page->Log_Hours(), c.counters_reset ? 0 : 1) << what;
     }
     // Nothing is shown of a mode outside the three.
     page->Update_Log_Status(7);

@@ -455,7 +455,7 @@ void MainPage::Screen_Option_Load_Parameters() {
         if (const auto& display = Make_Sub<::DeviceSettings_Contrast>()) (void)display->InitializeComponent();
     }
     if (options.Count <= 0) {
-        autoLockTicks = static_cast<float>(screen_options::Timeout_Ticks[0]);
+        Set_Auto_Lock_Ticks(static_cast<float>(screen_options::Timeout_Ticks[0]));
         return;
     }
     const Param_Store::Screen_Option_Parameters& record = options.Records[0];
@@ -464,7 +464,7 @@ void MainPage::Screen_Option_Load_Parameters() {
     if (Sub<::DeviceSettings_ScreenOpt>()) Sub<::DeviceSettings_ScreenOpt>()->Load_Record(&record);
     if (Sub<::DeviceSettings_Contrast>())
         Sub<::DeviceSettings_Contrast>()->Show_Levels(record.Brightness, record.Contrast);
-    autoLockTicks = static_cast<float>(screen_options::Timeout_Ticks_Of(record.Screen_Timeout));
+    Set_Auto_Lock_Ticks(static_cast<float>(screen_options::Timeout_Ticks_Of(record.Screen_Timeout)));
     themeColour = screen_options::Theme_Colour_Of(record.Background_Colour);
     const std::wstring_view theme = themeColour.load() == 1 ? L"White" : L"Black";
     for (const auto& themed :

@@ -285,7 +285,7 @@ void Advance_Visible_Slide_Show(MainPage& page) {
         page.Sub<::Statistics>() && page.Sub<::Statistics>()->Is_Table_Shown();
     const bool graph_shown =
         (page.Sub<::Graph>() && page.Sub<::Graph>()->Is_Grid_Shown()) || Visible(page.Sub<::Graph>());
-    if (page.isSlideShowOn.load() == 1 && page.graphViewActive.load() == 1 &&
+    if (page.Slide_Show_On() == 1 && page.graphViewActive.load() == 1 &&
         (graph_shown || statistics_table_shown || Visible(page.Sub<::Statistics>()))) {
         (void)page.Advance_Slide_Show();
     }
@@ -309,7 +309,7 @@ void MainPage::Update_Timer_Tick() {
         // 10. Self-test progress.
         if (diagnosticsRunning.load() == 1) Step_Self_Test(*this);
         // 11. Slide show: which views are visible is the UI thread's to read.
-        if (isSlideShowOn.load() == 1 && graphViewActive.load() == 1) {
+        if (countdowns_.isSlideShowOn.load() == 1 && graphViewActive.load() == 1) {
             home_tick::On_Ui(*this, Advance_Visible_Slide_Show);
         }
         // 12. Countdowns.

@@ -369,8 +369,7 @@ HRESULT MainPage::Digital_Click(Element* sender, Routed_Event_Args* args) {
 HRESULT MainPage::SlideShow_Click(Element* sender, Routed_Event_Args* args) {
     (void)Reset_Main_Page();
     const auto switch_off = [this] {
-        isSlideShowOn = 0;
-        slideShowCounter = 0;
+        Stop_Slide_Show();
         if (SlideShow) SlideShow->Set_Content(Message_Text(L"HOME_TBI_162"));
         Enable(Home_DisplayChannel, true);
     };
@@ -380,8 +379,8 @@ HRESULT MainPage::SlideShow_Click(Element* sender, Routed_Event_Args* args) {
     } else if (Is_Any_Group_Channel_Selected() == 0) {
         (void)Show_Info_Message(Message_Text(L"15083"));
         switch_off();
-    } else if (isSlideShowOn.load() == 0) {
-        isSlideShowOn = 1;
+    } else if (countdowns_.isSlideShowOn.load() == 0) {
+        countdowns_.isSlideShowOn = 1;
         if (SlideShow) SlideShow->Set_Content(Message_Text(L"HOME_TBI_161"));
         Enable(Home_DisplayChannel, false);
     } else {
@@ -710,13 +709,13 @@ HRESULT MainPage::Home_ScrollDown_Click(Element* sender, Routed_Event_Args* args
 // ---- Activity and the connection icons -------------------------------------------------------------
 
 HRESULT MainPage::LayoutRoot_MouseMove(Element* sender, Routed_Event_Args* args) {
-    idleTicks = 0.0F;
+    Restart_Idle_Count();
     (void)Brightness_Control::get_Instance()->Wake_Up();
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::LayoutRoot_MouseDown(Element* sender, Routed_Event_Args* args) {
-    idleTicks = 0.0F;
+    Restart_Idle_Count();
     (void)Brightness_Control::get_Instance()->Wake_Up();
     return Handler_Result(sender, args);
 }

@@ -51,12 +51,12 @@ protected:
     // stored, the slide show's period half run, the model's inputs, a screen left untouched, a PC
     // application linked.
     void Start_Trigger_Set() { page->startTriggerSet = 1; }
-    void Slide_Show_Counted_To(int ticks) { page->slideShowCounter = ticks; }
+    void Slide_Show_Counted_To(int ticks) { Display_State_Steps::Count_Slide_Show_To(*page, ticks); }
     void Model_Inputs(int analog_slots, int digital_channels) {
         page->analogSlotCount = analog_slots;
         page->digitalChannelCount = digital_channels;
     }
-    void Idle_For_Ticks(float ticks) { page->idleTicks = ticks; }
+    void Idle_For_Ticks(float ticks) { Display_State_Steps::Idle_For(*page, ticks); }
     void PC_Link(bool connected) { page->isRemoteConnected = connected ? 1 : 0; }
 
     bool Click(std::wstring_view name) { return Test_Driver(page).Click(name); }
@@ -270,20 +270,20 @@ TEST_F(Home_Toolbar, TheSlideShowRunsOnlyOverGroupedChannelsAndGroupButtonsChoos
     const auto slide_show = [&] { return Test_Driver(page).Find_As<Button>(L"SlideShow")->Get_Content(); };
     ASSERT_TRUE(Click_In(page->Home_ViewChanger, L"SlideShow"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15084"));
-    EXPECT_EQ(page->isSlideShowOn.load(), 0);
+    EXPECT_EQ(page->Slide_Show_On(), 0);
 
     Add_Channels(3);
     ASSERT_TRUE(Click_In(page->Home_ViewChanger, L"SlideShow"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15083"));
-    EXPECT_EQ(page->isSlideShowOn.load(), 0);
+    EXPECT_EQ(page->Slide_Show_On(), 0);
 
     Group(1, {0, 2});
     ASSERT_TRUE(Click_In(page->Home_ViewChanger, L"SlideShow"));
-    EXPECT_EQ(page->isSlideShowOn.load(), 1);
+    EXPECT_EQ(page->Slide_Show_On(), 1);
     EXPECT_EQ(slide_show(), L"Slide Show - ON");
     EXPECT_FALSE(page->Home_DisplayChannel->Get_Is_Enabled());
     ASSERT_TRUE(Click_In(page->Home_ViewChanger, L"SlideShow"));
-    EXPECT_EQ(page->isSlideShowOn.load(), 0);
+    EXPECT_EQ(page->Slide_Show_On(), 0);
     EXPECT_EQ(slide_show(), L"Slide Show - OFF");
 
     // Running while the last grouped channel leaves its group: switched off with the message.
@@ -292,21 +292,21 @@ TEST_F(Home_Toolbar, TheSlideShowRunsOnlyOverGroupedChannelsAndGroupButtonsChoos
     Ungroup(1);
     ASSERT_TRUE(Click_In(page->Home_ViewChanger, L"SlideShow"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15083"));
-    EXPECT_EQ(page->isSlideShowOn.load(), 0);
-    EXPECT_EQ(page->slideShowCounter.load(), 0);
+    EXPECT_EQ(page->Slide_Show_On(), 0);
+    EXPECT_EQ(page->Slide_Show_Counter(), 0);
     EXPECT_EQ(slide_show(), L"Slide Show - OFF");
     EXPECT_TRUE(page->Home_DisplayChannel->Get_Is_Enabled());
 
     // A group button shows its group; a running slide show goes on.
     Group(2, {1});
     ASSERT_TRUE(Click_In(page->Home_ViewChanger, L"SlideShow"));
-    ASSERT_EQ(page->isSlideShowOn.load(), 1);
+    ASSERT_EQ(page->Slide_Show_On(), 1);
     page->Home_ChannelGroups->Set_Visibility(Visibility::Visible);
     ASSERT_TRUE(Click(L"Group3"));
     EXPECT_EQ(page->currentGroup.load(), 2);
     EXPECT_EQ(page->Home_GroupLabel->Get_Text(), L"Group 3");
     EXPECT_EQ(page->displayedChannelCount.load(), 1);
-    EXPECT_EQ(page->isSlideShowOn.load(), 1);
+    EXPECT_EQ(page->Slide_Show_On(), 1);
     EXPECT_FALSE(Shown(page->Home_ChannelGroups));
 }
 
@@ -734,7 +734,7 @@ TEST_F(Home_Toolbar, APanelButtonEnlargesItsPanelAndAnyExpandButtonReturns) {
 
     Idle_For_Ticks(500.0F);
     Test_Driver(page).Pointer_Move(L"LayoutRoot", {10, 10});
-    EXPECT_EQ(page->idleTicks.load(), 0.0F);
+    EXPECT_EQ(page->Idle_Ticks(), 0.0F);
 }
 
 }  // namespace mainpage_toolbar_test
