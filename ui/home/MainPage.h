@@ -206,15 +206,8 @@ public:
     int Is_Any_Group_Channel_Selected();
     // Panel 1-4 enlarged and the others compact, 0 all compact; anything else changes nothing. 0.
     int Set_Display_Channel_View(int panel);
-    // What the last Update_Channel_Tiles and row scroll left: the channel of each panel (-1 none)
-    // and of each legend/statistics row, the channels outside the group, the rows' scroll
-    // positions beside the graph and in the table, the group's common-scale flag (-1 undecided).
-    const std::array<int, 4>& Tile_Channels() const { return tiles_.tileChannels; }
-    const std::array<int, 8>& Row_Channels() const { return tiles_.rowChannels; }
-    const std::vector<int>& Other_Channels() const { return tiles_.otherChannels; }
-    int Legend_Scroll_Offset() const { return tiles_.legendScrollOffset.load(); }
-    int Statistics_Scroll_Offset() const { return tiles_.statisticsScrollOffset.load(); }
-    int Common_Scale() const { return tiles_.commonScale.load(); }
+    // What the last Update_Channel_Tiles and row scroll left (read through Tile_State's operations).
+    const Tile_State& Tiles() const { return tiles_; }
 
     // ---- Live values and rates (MainPage_Live_Values.cpp) ----
     // A new sample interval (ms): the logging interval follows when shorter, the chart and the
@@ -248,22 +241,11 @@ public:
     // Held while g_liveGraphColumns is resized or read, so that a rate change never frees the
     // arrays under the tick.
     static std::mutex& Live_Columns_Lock();
-    // The rates in use (ms), the sampling-rate table by stored index, the Graph's time per
-    // division, the samples of the last live update, and whether a channel's next sample
-    // restarts its statistics.
-    int Sample_Interval_Ms() const { return live_.sampleIntervalMs.load(); }
-    int Logging_Interval_Ms() const { return live_.loggingIntervalMs.load(); }
-    const std::array<float, 14>& Sample_Interval_Table() const { return live_.sampleIntervalTable; }
-    float Time_Per_Division() const { return live_.timePerDivision.load(); }
-    int Samples_Per_Update() const { return live_.samplesPerUpdate.load(); }
-    bool Statistics_Restart(int channel) const {
-        return channel >= 0 && channel < static_cast<int>(live_.statisticsRestart.size()) &&
-               live_.statisticsRestart[static_cast<std::size_t>(channel)] != 0;
-    }
+    // The rates and statistics restarts in use (read through Live_View_State's operations).
+    const Live_View_State& Live_View() const { return live_; }
     // The tick's live clock, on the tick's thread: true when a sample interval has passed, which
     // starts the next one; either way one tick of `tick_ms` is counted.
     bool Step_Live_Clock(int tick_ms);
-    bool Live_Update_Due() const { return live_.liveElapsedMs.load() >= live_.sampleIntervalMs.load(); }
     // The tick found no value to show: the last update's sample count is over.
     void Clear_Samples_Per_Update() { live_.samplesPerUpdate = 0; }
 
@@ -323,17 +305,8 @@ public:
     static std::mutex& Alarm_Tables_Lock();
     void Signal_AM_Time() override;
     void Signal_PM_Time() override;
-    // The countdowns as the tick left them: the slide show on (1) and its ticks counted, the
-    // screen's idle ticks and the lock's limit (0 never), the information pop-up's and the loading
-    // screen's ticks left, the log timer.
-    int Slide_Show_On() const { return countdowns_.isSlideShowOn.load(); }
-    int Slide_Show_Counter() const { return countdowns_.slideShowCounter.load(); }
-    float Idle_Ticks() const { return countdowns_.idleTicks.load(); }
-    float Auto_Lock_Ticks() const { return countdowns_.autoLockTicks.load(); }
-    int Popup_Timeout_Ticks() const { return countdowns_.popupTimeoutTicks.load(); }
-    int Loading_Ticks() const { return countdowns_.loadingTicks.load(); }
-    int Log_Hours() const { return countdowns_.logHours.load(); }
-    int Log_Seconds() const { return countdowns_.logSeconds.load(); }
+    // The countdowns as the tick left them (read through Countdown_State's operations).
+    const Countdown_State& Countdowns() const { return countdowns_; }
     // Switches the slide show off and starts its count again.
     void Stop_Slide_Show();
     // A touch or the adapter: the screen counts as idle from now on.

@@ -154,7 +154,7 @@ int MainPage::Update_Countdowns() {
     if (countdowns_.popupTimeoutTicks.load() > 0 && --countdowns_.popupTimeoutTicks == 0 &&
         countdowns_.popupTimeoutTicks.compare_exchange_strong(ended, -1)) {
         home_tick::On_Ui(*this, [](MainPage& page) {
-            if (page.Popup_Timeout_Ticks() <= 0 && page.Home_Info)
+            if (page.Countdowns().Popup_Timeout_Ticks() <= 0 && page.Home_Info)
                 page.Home_Info->Set_Visibility(Visibility::Collapsed);
         });
     }

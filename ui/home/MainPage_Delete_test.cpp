@@ -245,11 +245,11 @@ TEST_F(Delete_Question, EveryChannelGoneStopsTheSlideShowAndClearsTheCounters) {
     Log_In();
     page->Home_ViewChanger->Set_Visibility(Visibility::Visible);
     ASSERT_TRUE(Driver().Click(L"SlideShow"));
-    ASSERT_EQ(page->Slide_Show_On(), 1);
+    ASSERT_EQ(page->Countdowns().Slide_Show_On(), 1);
     Slide_Show_Counted_To(40);
     ASSERT_NO_FATAL_FAILURE(Delete_Checked_Channels({0, 1, 2, 3, 4}));
-    EXPECT_EQ(page->Slide_Show_On(), 0);
-    EXPECT_EQ(page->Slide_Show_Counter(), 0);
+    EXPECT_EQ(page->Countdowns().Slide_Show_On(), 0);
+    EXPECT_EQ(page->Countdowns().Slide_Show_Counter(), 0);
     EXPECT_EQ(page->SlideShow->Get_Content(), L"Slide Show - OFF");
     EXPECT_EQ(page->analogSlotCount.load(), 0);
     EXPECT_EQ(page->digitalChannelCount.load(), 0);

@@ -141,7 +141,7 @@ TEST_F(Home_Events, ModelsSetTheNumberAndTheFirstTwoHideTheCommunicationTab) {
         page->Handle_Home_Event(c.slot);
         EXPECT_EQ(page->modelNumber.load(), c.model);
         EXPECT_EQ(Shown(page->DeviceSettings_Communication), c.tab_shown) << c.model;
-        EXPECT_EQ(page->Sample_Interval_Table()[0], 8.0F) << "the interval table is set again";
+        EXPECT_EQ(page->Live_View().Sample_Interval_Table()[0], 8.0F) << "the interval table is set again";
     }
 }
 
@@ -172,7 +172,7 @@ TEST_F(Home_Events, NoticesOfOverTemperatureAndOfUnreadableLogs) {
 TEST_F(Home_Events, LoadingShowsTheLoadingStateForAHundredTicks) {
     page->Handle_Home_Event(Slot_Loading);
     EXPECT_EQ(Test_Driver(page).State(L"LoadingScreenState"), L"Loading");
-    EXPECT_EQ(page->Loading_Ticks(), 100);
+    EXPECT_EQ(page->Countdowns().Loading_Ticks(), 100);
 }
 
 TEST_F(Home_Events, RemoteConnectionSwitchesBetweenTheLocalAndTheRemoteLookOfEachMode) {
@@ -209,13 +209,13 @@ TEST_F(Home_Events, TheHomeKeyClosesWhatIsOpenUnlessTheSelfTestRuns) {
     page->Handle_Home_Event(Slot_Home_Button);
     EXPECT_TRUE(page->Sub<::ChannelList>());
     EXPECT_TRUE(Shown(page->ChannelListToolbar));
-    EXPECT_EQ(page->Idle_Ticks(), 500.0F);
+    EXPECT_EQ(page->Countdowns().Idle_Ticks(), 500.0F);
 
     page->Diagnostics_Ended();
     page->Handle_Home_Event(Slot_Home_Button);
     EXPECT_FALSE(page->Sub<::ChannelList>());
     EXPECT_FALSE(Shown(page->ChannelListToolbar));
-    EXPECT_EQ(page->Idle_Ticks(), 0.0F);
+    EXPECT_EQ(page->Countdowns().Idle_Ticks(), 0.0F);
     // The Home key keeps the user's rows.
     ASSERT_TRUE(page->m_pChannelCollection);
     EXPECT_EQ((*page->m_pChannelCollection)->Size(), 1u);
@@ -686,7 +686,7 @@ TEST_F(Home_Events, TheLogButtonAndStateShowEachMode) {
         EXPECT_EQ(brush->Get_Color().Argb(), c.colour == 0 ? 0xFF010203 : c.colour) << what;
         EXPECT_EQ(Mode_State(), c.state) << what;
         EXPECT_EQ(page->Status_LogTime->Get_Text(), c.counters_reset ? L"" : L"00:01:02") << what;
-        EXPECT_EQ(page->Log_Hours(), c.counters_reset ? 0 : 1) << what;
+        EXPECT_EQ(page->Countdowns().Log_Hours(), c.counters_reset ? 0 : 1) << what;
     }
     // Nothing is shown of a mode outside the three.
     page->Update_Log_Status(7);

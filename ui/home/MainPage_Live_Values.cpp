@@ -188,7 +188,7 @@ int MainPage::SetLoggingRate(int interval_ms, bool store) {
 }
 
 bool MainPage::Step_Live_Clock(int tick_ms) {
-    const bool due = live_.liveElapsedMs.load() >= live_.sampleIntervalMs.load();
+    const bool due = live_.Live_Update_Due();
     if (due) live_.liveElapsedMs = 0;
     live_.liveElapsedMs += tick_ms;
     return due;

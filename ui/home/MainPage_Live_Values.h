@@ -113,6 +113,20 @@ struct Live_View_State {
     std::array<std::uint8_t, 36> statisticsRestart{};
     // What each channel place measured when its statistics were last checked.
     std::vector<std::wstring> statisticsMeasurements;
+
+    // The rates in use (ms), the sampling-rate table by stored index, the Graph's time per
+    // division, the samples of the last live update, whether a sample interval has passed since the
+    // last live update, and whether a channel's next sample restarts its statistics.
+    int Sample_Interval_Ms() const { return sampleIntervalMs.load(); }
+    int Logging_Interval_Ms() const { return loggingIntervalMs.load(); }
+    const std::array<float, 14>& Sample_Interval_Table() const { return sampleIntervalTable; }
+    float Time_Per_Division() const { return timePerDivision.load(); }
+    int Samples_Per_Update() const { return samplesPerUpdate.load(); }
+    bool Live_Update_Due() const { return liveElapsedMs.load() >= sampleIntervalMs.load(); }
+    bool Statistics_Restart(int channel) const {
+        return channel >= 0 && channel < static_cast<int>(statisticsRestart.size()) &&
+               statisticsRestart[static_cast<std::size_t>(channel)] != 0;
+    }
 };
 
 // A value column handed to the graph: its number, the doubles of the column and (first column of

@@ -104,7 +104,7 @@ void MainPage::Update_Live_View_Rows() {
     if (statistics != nullptr && active && Visible(Sub<::Statistics>()) && statistics->Is_Table_Shown()) {
         const int shown = Statistics_Table_Rows();
         for (int r = 0; r < shown && r < Statistics::Table_Rows; ++r) {
-            const int channel = Row_Channels()[static_cast<std::size_t>(r)];
+            const int channel = Tiles().Row_Channels()[static_cast<std::size_t>(r)];
             const auto row = Get_Channel_Row(channel);
             if (!row) continue;
             const int decimals = row->Get_Int(L"DecimalPlaces");
@@ -116,7 +116,7 @@ void MainPage::Update_Live_View_Rows() {
     Graph* graph = Graph_Of(*this);
     if (graph != nullptr && active && Visible(Sub<::Graph>()) && graph->Is_Grid_Shown()) {
         for (int r = 0; r < n && r < Graph::Legend_Rows; ++r) {
-            if (const auto row = Get_Channel_Row(Row_Channels()[static_cast<std::size_t>(r)]))
+            if (const auto row = Get_Channel_Row(Tiles().Row_Channels()[static_cast<std::size_t>(r)]))
                 graph->Set_Row_Value(row->Get_Text(L"ChannelData"), r);
         }
     }
@@ -130,7 +130,7 @@ void MainPage::Update_Live_View_Tiles() {
 
     // Rows: the group's channels first, then the others.
     for (int r = 0; r < n && r < Graph::Legend_Rows; ++r) {
-        const auto row = Get_Channel_Row(Row_Channels()[static_cast<std::size_t>(r)]);
+        const auto row = Get_Channel_Row(Tiles().Row_Channels()[static_cast<std::size_t>(r)]);
         if (!row) continue;
         const std::wstring unit = row->Get_Text(L"EngUnits");
         if (statistics != nullptr && r < Statistics::Table_Rows)
@@ -147,13 +147,13 @@ void MainPage::Update_Live_View_Tiles() {
         for (int k = 0; k < 4; ++k) Show(curves[static_cast<std::size_t>(k)], k < shown);
         if (graph->Chart() != nullptr) graph->Chart()->Set_Curve_Count(shown);
         graph->m_ChannelCount = shown;
-        if (const int common = Common_Scale(); common >= 0)
+        if (const int common = Tiles().Common_Scale(); common >= 0)
             graph->m_AllChannelsAllowed = static_cast<std::uint8_t>(common);
         const auto& colours =
             groupColourTable[static_cast<std::size_t>(std::clamp(currentGroup.load(), 0, 3))];
         for (int k = 0; k < shown && k < 4; ++k) {
             const auto i = static_cast<std::size_t>(k);
-            const auto row = n > 0 ? Get_Channel_Row(Tile_Channels()[i]) : nullptr;
+            const auto row = n > 0 ? Get_Channel_Row(Tiles().Tile_Channels()[i]) : nullptr;
             if (row && graph->Chart() != nullptr) {
                 if (TrendCurve* curve = graph->Chart()->Get_Curve(k + 1))
                     curve->setGraphRange(Typed_Number<float>(row->Get_Text(L"GraphRangeHigh")),

@@ -151,7 +151,7 @@ void MainPage::Init_Configuration_Setting() {
     platform::Sleep(Reload_Step_Ms);
 
     const int minimum = Minimum_Sample_Interval(Get_Used_Channel_Slot_Count());
-    if (Sample_Interval_Ms() < minimum) (void)SetSamplingRate(minimum);
+    if (Live_View().Sample_Interval_Ms() < minimum) (void)SetSamplingRate(minimum);
 
     Initialize_AlarmHistory();
 }
@@ -420,12 +420,12 @@ void MainPage::Data_Session_Load_Parameters(bool reload) {
     // The stored intervals are shown and used, not written back: opening the page (or a log-in)
     // leaves the settings as the PC last read them.
     const auto interval = [this](int index, const char* which) {
-        if (index < 0 || static_cast<std::size_t>(index) >= Sample_Interval_Table().size()) {
+        if (index < 0 || static_cast<std::size_t>(index) >= Live_View().Sample_Interval_Table().size()) {
             platform::trace::Debug_Output(std::string("KAVRIui: stored ") + which + "-rate index " +
                                           std::to_string(index) + " ignored");
             return -1;
         }
-        return static_cast<int>(Sample_Interval_Table()[static_cast<std::size_t>(index)]);
+        return static_cast<int>(Live_View().Sample_Interval_Table()[static_cast<std::size_t>(index)]);
     };
     // The page shows the record itself, as it reads it back on Save.
     const Param_Store::Data_Session_Parameters* record = sessions.Count > 0 ? &sessions.Records[0] : nullptr;

@@ -245,7 +245,7 @@ void Step_Battery_And_Clock(MainPage& page) {
 void Step_Live_View(MainPage& page) {
     // 8. Time axis of the live graph: decided here, the labels written on the UI thread.
     if (page.graphViewActive.load() == 1) {
-        const bool sample_due = page.Live_Update_Due();
+        const bool sample_due = page.Live_View().Live_Update_Due();
         if (const int direction = page.Update_Time_Axis(sample_due); direction != 0)
             home_tick::On_Ui(page,
                              [direction](MainPage& ui) { (void)ui.Update_Time_Axis_Labels(direction); });
@@ -285,7 +285,7 @@ void Advance_Visible_Slide_Show(MainPage& page) {
         page.Sub<::Statistics>() && page.Sub<::Statistics>()->Is_Table_Shown();
     const bool graph_shown =
         (page.Sub<::Graph>() && page.Sub<::Graph>()->Is_Grid_Shown()) || Visible(page.Sub<::Graph>());
-    if (page.Slide_Show_On() == 1 && page.graphViewActive.load() == 1 &&
+    if (page.Countdowns().Slide_Show_On() == 1 && page.graphViewActive.load() == 1 &&
         (graph_shown || statistics_table_shown || Visible(page.Sub<::Statistics>()))) {
         (void)page.Advance_Slide_Show();
     }

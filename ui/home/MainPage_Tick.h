@@ -27,6 +27,17 @@ struct Countdown_State {
     std::atomic<int> popupTimeoutTicks{0};
     std::atomic<int> loadingTicks{0};
     std::atomic<int> logHours{0}, logMinutes{0}, logSeconds{0};
+
+    // The slide show on (1) and its ticks counted, the screen's idle ticks and the lock's limit (0
+    // never), the information pop-up's and the loading screen's ticks left, the log timer.
+    int Slide_Show_On() const { return isSlideShowOn.load(); }
+    int Slide_Show_Counter() const { return slideShowCounter.load(); }
+    float Idle_Ticks() const { return idleTicks.load(); }
+    float Auto_Lock_Ticks() const { return autoLockTicks.load(); }
+    int Popup_Timeout_Ticks() const { return popupTimeoutTicks.load(); }
+    int Loading_Ticks() const { return loadingTicks.load(); }
+    int Log_Hours() const { return logHours.load(); }
+    int Log_Seconds() const { return logSeconds.load(); }
 };
 
 namespace home_tick {

@@ -296,7 +296,7 @@ TEST_F(Home_Tick, TheLogClockCountsWhileLoggingAndHasNoHourLimit) {
         Run_Ticks(25);
         EXPECT_EQ(Text(L"Status_LogTime"), c.shown) << c.hours << ":" << c.minutes << ":" << c.seconds;
         if (c.mode != 2) {
-            EXPECT_EQ(page->Log_Seconds(), c.seconds);
+            EXPECT_EQ(page->Countdowns().Log_Seconds(), c.seconds);
         }
     }
 }
@@ -314,14 +314,14 @@ TEST_F(Home_Tick, TheLoadingScreenEndsWhenItsCountRunsOut) {
     page->Handle_Home_Event(Slot_Loading);
     driver->Run_Pending();
     Run_Ticks(98);
-    ASSERT_EQ(page->Loading_Ticks(), 2);
+    ASSERT_EQ(page->Countdowns().Loading_Ticks(), 2);
     g_wifiConnectPending = 1;
     Run_Ticks(5);
-    EXPECT_EQ(page->Loading_Ticks(), 2);
+    EXPECT_EQ(page->Countdowns().Loading_Ticks(), 2);
     g_wifiConnectPending = 0;
     g_reviewLoadPending = 1;
     Run_Ticks(5);
-    EXPECT_EQ(page->Loading_Ticks(), 2);
+    EXPECT_EQ(page->Countdowns().Loading_Ticks(), 2);
     g_reviewLoadPending = 0;
     Run_Ticks(2);
     EXPECT_EQ(driver->State(L"LoadingScreenState"), L"NotLoading");
@@ -374,7 +374,7 @@ TEST_F(Home_Tick, TheLogInScreenReturnsAfterTheScreenTimeoutOnceAndNeverDuringTh
     page->Diagnostics_Started();
     Run_Ticks(1000);
     EXPECT_FALSE(Visible(page->LoginScreen));
-    EXPECT_EQ(page->Idle_Ticks(), 0.0F);
+    EXPECT_EQ(page->Countdowns().Idle_Ticks(), 0.0F);
     page->Diagnostics_Ended();
     // A guest session may leave the log-in screen again.
     Guest_Session();

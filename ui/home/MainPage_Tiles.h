@@ -23,6 +23,16 @@ struct Tile_State {
     std::atomic<int> legendScrollOffset{0}, statisticsScrollOffset{0};
     // The common-scale flag the Graph offers "all channels" by; -1 until a group decides it.
     std::atomic<int> commonScale{-1};
+
+    // The channel of each panel (-1 none) and of each legend/statistics row, the channels outside
+    // the group, the rows' scroll positions beside the graph and in the table, the group's
+    // common-scale flag (-1 undecided).
+    const std::array<int, 4>& Tile_Channels() const { return tileChannels; }
+    const std::array<int, 8>& Row_Channels() const { return rowChannels; }
+    const std::vector<int>& Other_Channels() const { return otherChannels; }
+    int Legend_Scroll_Offset() const { return legendScrollOffset.load(); }
+    int Statistics_Scroll_Offset() const { return statisticsScrollOffset.load(); }
+    int Common_Scale() const { return commonScale.load(); }
 };
 
 namespace tiles {

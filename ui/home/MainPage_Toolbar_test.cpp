@@ -270,20 +270,20 @@ TEST_F(Home_Toolbar, TheSlideShowRunsOnlyOverGroupedChannelsAndGroupButtonsChoos
     const auto slide_show = [&] { return Test_Driver(page).Find_As<Button>(L"SlideShow")->Get_Content(); };
     ASSERT_TRUE(Click_In(page->Home_ViewChanger, L"SlideShow"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15084"));
-    EXPECT_EQ(page->Slide_Show_On(), 0);
+    EXPECT_EQ(page->Countdowns().Slide_Show_On(), 0);
 
     Add_Channels(3);
     ASSERT_TRUE(Click_In(page->Home_ViewChanger, L"SlideShow"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15083"));
-    EXPECT_EQ(page->Slide_Show_On(), 0);
+    EXPECT_EQ(page->Countdowns().Slide_Show_On(), 0);
 
     Group(1, {0, 2});
     ASSERT_TRUE(Click_In(page->Home_ViewChanger, L"SlideShow"));
-    EXPECT_EQ(page->Slide_Show_On(), 1);
+    EXPECT_EQ(page->Countdowns().Slide_Show_On(), 1);
     EXPECT_EQ(slide_show(), L"Slide Show - ON");
     EXPECT_FALSE(page->Home_DisplayChannel->Get_Is_Enabled());
     ASSERT_TRUE(Click_In(page->Home_ViewChanger, L"SlideShow"));
-    EXPECT_EQ(page->Slide_Show_On(), 0);
+    EXPECT_EQ(page->Countdowns().Slide_Show_On(), 0);
     EXPECT_EQ(slide_show(), L"Slide Show - OFF");
 
     // Running while the last grouped channel leaves its group: switched off with the message.
@@ -292,21 +292,21 @@ TEST_F(Home_Toolbar, TheSlideShowRunsOnlyOverGroupedChannelsAndGroupButtonsChoos
     Ungroup(1);
     ASSERT_TRUE(Click_In(page->Home_ViewChanger, L"SlideShow"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15083"));
-    EXPECT_EQ(page->Slide_Show_On(), 0);
-    EXPECT_EQ(page->Slide_Show_Counter(), 0);
+    EXPECT_EQ(page->Countdowns().Slide_Show_On(), 0);
+    EXPECT_EQ(page->Countdowns().Slide_Show_Counter(), 0);
     EXPECT_EQ(slide_show(), L"Slide Show - OFF");
     EXPECT_TRUE(page->Home_DisplayChannel->Get_Is_Enabled());
 
     // A group button shows its group; a running slide show goes on.
     Group(2, {1});
     ASSERT_TRUE(Click_In(page->Home_ViewChanger, L"SlideShow"));
-    ASSERT_EQ(page->Slide_Show_On(), 1);
+    ASSERT_EQ(page->Countdowns().Slide_Show_On(), 1);
     page->Home_ChannelGroups->Set_Visibility(Visibility::Visible);
     ASSERT_TRUE(Click(L"Group3"));
     EXPECT_EQ(page->currentGroup.load(), 2);
     EXPECT_EQ(page->Home_GroupLabel->Get_Text(), L"Group 3");
     EXPECT_EQ(page->displayedChannelCount.load(), 1);
-    EXPECT_EQ(page->Slide_Show_On(), 1);
+    EXPECT_EQ(page->Countdowns().Slide_Show_On(), 1);
     EXPECT_FALSE(Shown(page->Home_ChannelGroups));
 }
 
@@ -318,9 +318,10 @@ TEST_F(Home_Toolbar, ScrollingMovesTheRowsOutsideTheGroupThroughTheOtherChannels
     Group(0, {0, 3, 6, 9});
     ASSERT_TRUE(Click_In(page->Home_ViewChanger, L"WaveformTable"));
     ASSERT_TRUE(Shown(page->Home_ScrollDown));
-    ASSERT_GE(page->Other_Channels().size(), 8u);
-    ASSERT_EQ(std::vector<int>(page->Other_Channels().begin(), page->Other_Channels().begin() + 8),
-              (std::vector<int>{1, 2, 4, 5, 7, 8, 10, 11}));
+    ASSERT_GE(page->Tiles().Other_Channels().size(), 8u);
+    ASSERT_EQ(
+        std::vector<int>(page->Tiles().Other_Channels().begin(), page->Tiles().Other_Channels().begin() + 8),
+        (std::vector<int>{1, 2, 4, 5, 7, 8, 10, 11}));
     const std::array<std::array<int, 8>, 5> down = {{
         {0, 3, 6, 9, 2, 4, 5, 7},
         {0, 3, 6, 9, 4, 5, 7, 8},
@@ -330,18 +331,18 @@ TEST_F(Home_Toolbar, ScrollingMovesTheRowsOutsideTheGroupThroughTheOtherChannels
     }};
     for (const auto& rows : down) {
         ASSERT_TRUE(Click(L"Home_ScrollDown"));
-        EXPECT_EQ(page->Row_Channels(), rows);
+        EXPECT_EQ(page->Tiles().Row_Channels(), rows);
     }
-    EXPECT_EQ(page->Legend_Scroll_Offset(), 4);
+    EXPECT_EQ(page->Tiles().Legend_Scroll_Offset(), 4);
     for (int press = 0; press < 6; ++press) ASSERT_TRUE(Click(L"Home_ScrollUp"));
-    EXPECT_EQ(page->Legend_Scroll_Offset(), 0);
-    EXPECT_EQ(page->Row_Channels(), (std::array<int, 8>{0, 3, 6, 9, 1, 2, 4, 5}));
+    EXPECT_EQ(page->Tiles().Legend_Scroll_Offset(), 0);
+    EXPECT_EQ(page->Tiles().Row_Channels(), (std::array<int, 8>{0, 3, 6, 9, 1, 2, 4, 5}));
 
     // The waveform view has no rows to scroll.
     ASSERT_TRUE(Click_In(page->Home_ViewChanger, L"Waveform"));
     page->Scroll_Home_Rows(1);
-    EXPECT_EQ(page->Legend_Scroll_Offset(), 0);
-    EXPECT_EQ(page->Statistics_Scroll_Offset(), 0);
+    EXPECT_EQ(page->Tiles().Legend_Scroll_Offset(), 0);
+    EXPECT_EQ(page->Tiles().Statistics_Scroll_Offset(), 0);
 }
 
 struct Scroll_Case {
@@ -734,7 +735,7 @@ TEST_F(Home_Toolbar, APanelButtonEnlargesItsPanelAndAnyExpandButtonReturns) {
 
     Idle_For_Ticks(500.0F);
     Test_Driver(page).Pointer_Move(L"LayoutRoot", {10, 10});
-    EXPECT_EQ(page->Idle_Ticks(), 0.0F);
+    EXPECT_EQ(page->Countdowns().Idle_Ticks(), 0.0F);
 }
 
 }  // namespace mainpage_toolbar_test
