@@ -22,6 +22,7 @@
 #include "ui/core/BattProcess.h"
 #include "ui/core/Brightness_Control.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
+#include "ui/home/MainPage_Test_Support.h"
 #include "ui/home/MainPage_Tick.h"
 #include "ui/home/testing/Home_Page_Host.h"
 
@@ -60,10 +61,10 @@ void BM_Tick_Ui_Thread_Time(benchmark::State& state) {
         (*page->groupChannelTable[static_cast<std::size_t>(channel % 4)])[static_cast<std::size_t>(channel)] =
             1;
     }
-    page->sampleIntervalMs = Fastest_Interval_Ms;
+    (void)page->SetSamplingRate(Fastest_Interval_Ms, false);
     page->Sub<::Graph>()->Set_Visibility(Visibility::Visible);
-    page->slideShowTicks = 2;
-    page->isSlideShowOn = 1;
+    page->Set_Slide_Show_Ticks(2);
+    Display_State_Steps::Slide_Show_Running(*page, true);
     page->logMode = 2;
     page->Set_Time_Format(0);
     {

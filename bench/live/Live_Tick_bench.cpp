@@ -185,7 +185,7 @@ void BM_Live_Tick_Ui_Thread_Time(benchmark::State& state) {
         ++ticks;
     }
     // A tick that found no value would measure nothing: the last one shows what they found.
-    state.counters["samples"] = home.page->samplesPerUpdate.load();
+    state.counters["samples"] = home.page->Live_View().Samples_Per_Update();
     state.counters["max_ms"] = slowest_ms;
     state.counters["render_ms"] = ticks > 0 ? render_ms / static_cast<double>(ticks) : 0.0;
     state.counters["render_max_ms"] = slowest_render_ms;

@@ -15,6 +15,7 @@
 #include "settings/Record_Text.h"
 #include "tests/engine/Test_Channels.h"
 #include "tests/ui/Home_Page_E2E.h"
+#include "ui/home/MainPage_Test_Support.h"
 #include "ui/review/Graph.h"
 #include "ui/review/Statistics.h"
 
@@ -164,8 +165,8 @@ TEST_F(Live_Pages_E2E, TheHomeScreenShowsTheBoardsValuesFollowsItsRampAndCyclesT
     // The slide show: the second group's channels take the tiles in turn.
     page->Sub<::Statistics>()->Set_Visibility(Visibility::Collapsed);
     page->Sub<::Graph>()->Set_Visibility(Visibility::Visible);
-    page->slideShowTicks = 10;
-    page->isSlideShowOn = 1;
+    page->Set_Slide_Show_Ticks(10);
+    Display_State_Steps::Slide_Show_Running(*page, true);
     const std::wstring loop = page->Get_Channel_Row(2)->Get_Text(L"ChannenlNum") + L" : Loop";
     const std::wstring level_caption = page->Get_Channel_Row(0)->Get_Text(L"ChannenlNum") + L" : Level";
     ASSERT_TRUE(Pumping([&] { return page->DisplayCH1_Collapsed->Get_Content() == loop; }));
@@ -176,7 +177,7 @@ TEST_F(Live_Pages_E2E, TheHomeScreenShowsTheBoardsValuesFollowsItsRampAndCyclesT
     ASSERT_TRUE(Pumping([&] { return page->DisplayCH1_Collapsed->Get_Content() == level_caption; }));
     EXPECT_EQ(page->currentGroup.load(), 0);
     EXPECT_EQ(Graph_Page().Chart()->Get_Curve(1)->Range_Max(), 100.0F);
-    page->isSlideShowOn = 0;
+    Display_State_Steps::Slide_Show_Running(*page, false);
     EXPECT_TRUE(Engine_Running());
 }
 

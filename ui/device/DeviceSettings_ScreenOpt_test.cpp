@@ -71,8 +71,8 @@ TEST_F(Screen_Options_Page, CaptionsListsAndTheStartValues) {
     EXPECT_EQ(driver->Find_As<ComboBox>(L"BackgroundColor")->Item_Count(), 2u);
     EXPECT_EQ(driver->Find_As<ComboBox>(L"GridColor")->Item_Count(), 5u);
     // The first entries apply until the stored options come: 30 s, 5 s, white, blue.
-    EXPECT_EQ(page->autoLockTicks.load(), 750.0F);
-    EXPECT_EQ(page->slideShowTicks.load(), 125);
+    EXPECT_EQ(page->Countdowns().Auto_Lock_Ticks(), 750.0F);
+    EXPECT_EQ(page->Slide_Show_Ticks(), 125);
     EXPECT_EQ(page->themeColour.load(), 1);
     EXPECT_EQ(driver->Find(L"ContrastSlide")->Get_Visibility(), Visibility::Collapsed);
     EXPECT_EQ(driver->Find(L"textBlock6")->Get_Visibility(), Visibility::Collapsed);
@@ -82,12 +82,12 @@ TEST_F(Screen_Options_Page, TheTimeoutAndSlideShowListsSetTheHomeScreensTicks) {
     const int timeouts[] = {750, 1500, 3000, 7500, 15000, 0};  // "Never" stops the automatic lock
     for (int index = 0; index < 6; ++index) {
         ASSERT_TRUE(driver->Select(L"ScreenTimeout", index));
-        EXPECT_EQ(page->autoLockTicks.load(), static_cast<float>(timeouts[index])) << index;
+        EXPECT_EQ(page->Countdowns().Auto_Lock_Ticks(), static_cast<float>(timeouts[index])) << index;
     }
     const int slides[] = {125, 250, 375, 500, 750};
     for (int index = 4; index >= 0; --index) {
         ASSERT_TRUE(driver->Select(L"SlideShowTime", index));
-        EXPECT_EQ(page->slideShowTicks.load(), slides[index]) << index;
+        EXPECT_EQ(page->Slide_Show_Ticks(), slides[index]) << index;
     }
     // A page opened on a home period of the list shows it; on one outside the list it stays.
     struct Case {
@@ -194,8 +194,8 @@ TEST_F(Screen_Options_Page, TheStoredRecordLoadsAndComesBack) {
     record.Contrast = 90;
     page->Set_Auto_Lock_Ticks(1.0F);
     opt->Load_Record(&record);
-    EXPECT_EQ(page->autoLockTicks.load(), 0.0F);
-    EXPECT_EQ(page->slideShowTicks.load(), 500);
+    EXPECT_EQ(page->Countdowns().Auto_Lock_Ticks(), 0.0F);
+    EXPECT_EQ(page->Slide_Show_Ticks(), 500);
     EXPECT_EQ(page->themeColour.load(), 0);
     const auto back = opt->Collect_Record();
     EXPECT_EQ(back.Screen_Timeout, 5);

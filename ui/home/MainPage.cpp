@@ -92,32 +92,30 @@ int MainPage::Initialize_Screen() {
     isRemoteConnected = 0;
     logFileReadResult = 0;
     upgradeProgress = 0;
-    popupTimeoutTicks = 0;
-    loadingTicks = 0;
-    isSlideShowOn = 0;
-    slideShowTicks = 125;
-    slideShowCounter = 0;
+    countdowns_.popupTimeoutTicks = 0;
+    countdowns_.loadingTicks = 0;
+    countdowns_.isSlideShowOn = 0;
+    countdowns_.slideShowTicks = 125;
+    countdowns_.slideShowCounter = 0;
     themeColour = 1;
     Storage_Memory = 2;
     modelNumber = 0;
-    timePerDivision = 1.0F;
-    sampleIntervalMs = 8;
-    liveElapsedMs = 0;
+    live_.timePerDivision = 1.0F;
+    live_.sampleIntervalMs = 8;
+    live_.liveElapsedMs = 0;
     graphViewActive = 1;
-    samplesPerUpdate = 0;
+    live_.samplesPerUpdate = 0;
     analogSlotCount = 0;
     digitalChannelCount = 0;
-    autoLockTicks = 0.0F;
-    idleTicks = 0.0F;
+    countdowns_.autoLockTicks = 0.0F;
+    countdowns_.idleTicks = 0.0F;
     diagnosticsRunning = 0;
     timeFormat = 1;
     isPhysicalInput = 1;
     helpContext = -1;
     deviceSettingsTab = -1;
     logMode = 0;
-    logHours = 0;
-    logMinutes = 0;
-    logSeconds = 0;
+    Restart_Log_Timer();
     startTriggerSet = 0;
     homeView = 0;
     isSessionActive = 0;
@@ -134,14 +132,12 @@ int MainPage::Initialize_Screen() {
     currentGroup = 0;
     displayedChannelCount = 0;
     diagnosticsMessage.fill(0);
-    inkStrokeNumber = 1;
-    inkPointCount = 0;
+    ink_.inkStrokeNumber = 1;
+    ink_.inkPointCount = 0;
     rangePanel = 0;
     alarmEnabledTable.fill(0);
     for (auto& output : alarmIdicationTable) output.fill(-1);
     for (auto& output : alarmLatchedTable) output.fill(0);
-    homeTileRow = 0;
-    homeTileRow2 = 0;
     for (Scroll_State* list :
          {&userListScroll, &channelListScroll, &alarmListScroll, &thresholdListScroll, &languageListScroll}) {
         *list = Scroll_State{};
@@ -238,7 +234,7 @@ int MainPage::Initialize_Statistics_Screen() {
     (void)homeContentChildren.Add(statistics);
     statistics->Set_Visibility(Visibility::Collapsed);
     // Every channel's statistics start at its first value, not at zero.
-    statisticsRestart.fill(1);
+    live_.statisticsRestart.fill(1);
     return 0;
 }
 
@@ -256,7 +252,7 @@ int MainPage::Initialize_Graph_Screen() {
 }
 
 int MainPage::Initialize_Sample_Interval_Table() {
-    sampleIntervalTable = Sample_Intervals_Ms;
+    live_.sampleIntervalTable = Sample_Intervals_Ms;
     return 0;
 }
 
@@ -311,11 +307,11 @@ int MainPage::Initialize_Home_Layout() {
 }
 
 int MainPage::Initialize_Default_Selections() {
-    inkStrokes.clear();
+    ink_.inkStrokes.clear();
     if (Home_Ink) {
         for (const auto& child : Home_Ink->Visual_Children()) {
             if (auto stroke = std::dynamic_pointer_cast<Polyline>(child))
-                inkStrokes.push_back(std::move(stroke));
+                ink_.inkStrokes.push_back(std::move(stroke));
         }
     }
     if (pApplication != nullptr) {

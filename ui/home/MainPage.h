@@ -38,10 +38,14 @@
 #include "ui/core/Row_List.h"
 #include "ui/core/Row_Models.h"
 #include "ui/device/Device_Home.h"
+#include "ui/home/MainPage_Battery_Icon.h"
 #include "ui/home/MainPage_Elements.h"
 #include "ui/home/MainPage_Live_Values.h"
 #include "ui/home/MainPage_Settings_Load.h"
 #include "ui/home/MainPage_Sub_Pages.h"
+#include "ui/home/MainPage_Tick.h"
+#include "ui/home/MainPage_Tiles.h"
+#include "ui/home/MainPage_Toolbar.h"
 #include "ui/home/Sub_Pages.h"
 #include "ui/setup/Setup_Home.h"
 
@@ -89,9 +93,9 @@ public:
     void Offer_Year_Reset() override;
     int Time_Format() const override { return timeFormat.load(); }
     void Clock_Changed() override;
-    int Slide_Show_Ticks() const override { return slideShowTicks.load(); }
-    void Set_Slide_Show_Ticks(int ticks) override { slideShowTicks = ticks; }
-    void Set_Auto_Lock_Ticks(float ticks) override { autoLockTicks = ticks; }
+    int Slide_Show_Ticks() const override { return countdowns_.slideShowTicks.load(); }
+    void Set_Slide_Show_Ticks(int ticks) override { countdowns_.slideShowTicks = ticks; }
+    void Set_Auto_Lock_Ticks(float ticks) override { countdowns_.autoLockTicks = ticks; }
     void Apply_Theme(int theme) override;
     void Set_Grid_Brush(const std::shared_ptr<platform::xaml::Solid_Color_Brush>& brush) override;
     void Set_Content_Opacity(double opacity) override;
@@ -202,6 +206,8 @@ public:
     int Is_Any_Group_Channel_Selected();
     // Panel 1-4 enlarged and the others compact, 0 all compact; anything else changes nothing. 0.
     int Set_Display_Channel_View(int panel);
+    // What the last Update_Channel_Tiles and row scroll left (read through Tile_State's operations).
+    const Tile_State& Tiles() const { return tiles_; }
 
     // ---- Live values and rates (MainPage_Live_Values.cpp) ----
     // A new sample interval (ms): the logging interval follows when shorter, the chart and the
@@ -235,6 +241,13 @@ public:
     // Held while g_liveGraphColumns is resized or read, so that a rate change never frees the
     // arrays under the tick.
     static std::mutex& Live_Columns_Lock();
+    // The rates and statistics restarts in use (read through Live_View_State's operations).
+    const Live_View_State& Live_View() const { return live_; }
+    // The tick's live clock, on the tick's thread: true when a sample interval has passed, which
+    // starts the next one; either way one tick of `tick_ms` is counted.
+    bool Step_Live_Clock(int tick_ms);
+    // The tick found no value to show: the last update's sample count is over.
+    void Clear_Samples_Per_Update() { live_.samplesPerUpdate = 0; }
 
     // One new shared drawing-options object for every element of the Graph and Statistics pages
     // (MainPage_Graph_Styles.cpp), at each log-in; no element changes when it cannot be made.
@@ -292,6 +305,18 @@ public:
     static std::mutex& Alarm_Tables_Lock();
     void Signal_AM_Time() override;
     void Signal_PM_Time() override;
+    // The countdowns as the tick left them (read through Countdown_State's operations).
+    const Countdown_State& Countdowns() const { return countdowns_; }
+    // Switches the slide show off and starts its count again.
+    void Stop_Slide_Show();
+    // A touch or the adapter: the screen counts as idle from now on.
+    void Restart_Idle_Count() { countdowns_.idleTicks = 0.0F; }
+    // The loading screen goes after `ticks` ticks.
+    void Count_Loading(int ticks) { countdowns_.loadingTicks = ticks; }
+    // The information pop-up goes after `ticks` ticks; 0 keeps it until it is touched.
+    void Count_Info_Message(int ticks) { countdowns_.popupTimeoutTicks = ticks; }
+    // The log timer back to 00:00:00.
+    void Restart_Log_Timer();
 
     // ---- Battery icon (MainPage_Battery_Icon.cpp) ----
     // Copies the battery monitor's percentage and adapter flag out and redraws the icon when
@@ -473,6 +498,8 @@ public:
     // The rows beside the graph (view 1) or of the table (view 2) from the scroll position on;
     // the rows of the current group's channels stay. Nothing in the other views.
     void Scroll_Home_Rows(int step);
+    // The annotation stroke the next touch draws (1-50).
+    int Ink_Stroke_Number() const { return ink_.inkStrokeNumber.load(); }
 
     // ---- Review of stored logs and captures (MainPage_Review.cpp) ----
     platform::xaml::HRESULT Review_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
@@ -592,7 +619,6 @@ public:
     platform::xaml::Application* pApplication = nullptr;
     std::shared_ptr<platform::xaml::Visual_Host> visualHost;
     platform::xaml::Element_Collection homeContentChildren;
-    std::vector<std::shared_ptr<platform::xaml::Polyline>> inkStrokes;  // the strokes drawn on Home_Ink
 
     // ---- Row collections and their contexts ----
     std::shared_ptr<platform::xaml::Property_Bag> m_pChannelListContext;
@@ -622,22 +648,8 @@ public:
     std::array<std::array<std::uint8_t, 72>, 4> alarmLatchedTable{};
     std::array<std::unique_ptr<std::array<std::uint8_t, 36>>, 4> groupChannelTable;
     std::array<std::unique_ptr<std::array<int, 4>>, 4> groupColourTable;
-    std::array<float, 14> sampleIntervalTable{};
 
     // ---- Display groups and live values ----
-    std::array<int, 4> tileChannels{-1, -1, -1, -1};
-    std::array<int, 8> rowChannels{};
-    std::vector<int> otherChannels;
-    std::atomic<std::uint8_t> groupChannelMarked{0};
-    std::atomic<int> legendScrollOffset{0}, statisticsScrollOffset{0};
-    std::atomic<int> loggingIntervalMs{0};
-    // Per channel index: its next sample starts its maximum and minimum (the figures themselves
-    // are the Statistics page's).
-    std::array<std::uint8_t, 36> statisticsRestart{};
-    // What each channel place measured when its statistics were last checked.
-    std::vector<std::wstring> statisticsMeasurements;
-    // The common-scale flag the Graph offers "all channels" by; -1 until a group decides it.
-    std::atomic<int> commonScale{-1};
 
     // ---- Brushes ----
     std::shared_ptr<platform::xaml::Solid_Color_Brush> selectedButtonBrush, lightButtonBrush,
@@ -647,26 +659,14 @@ public:
     std::atomic<std::uint8_t> isRemoteConnected{0};
     std::atomic<int> logFileReadResult{0};
     std::atomic<int> upgradeProgress{0};
-    std::atomic<int> popupTimeoutTicks{0};
-    std::atomic<int> loadingTicks{0};
-    std::atomic<int> isSlideShowOn{0};
-    std::atomic<int> slideShowTicks{125};
-    std::atomic<int> slideShowCounter{0};
     std::atomic<int> themeColour{1};
     std::atomic<int> Storage_Memory{2};
-    std::atomic<float> timePerDivision{1.0F};
-    std::atomic<int> sampleIntervalMs{8};
-    std::atomic<int> liveElapsedMs{0};
     std::atomic<int> graphViewActive{1};
-    std::atomic<int> samplesPerUpdate{0};
     std::atomic<int> analogSlotCount{0}, digitalChannelCount{0};
-    std::atomic<float> autoLockTicks{0.0F};
-    std::atomic<float> idleTicks{0.0F};
     std::atomic<int> diagnosticsRunning{0};
     std::atomic<int> helpContext{-1};
     std::atomic<int> deviceSettingsTab{-1};
     std::atomic<int> logMode{0};
-    std::atomic<int> logHours{0}, logMinutes{0}, logSeconds{0};
     std::atomic<int> homeView{0};
     std::atomic<int> isSessionActive{0}, isGuestSession{0};
     std::atomic<int> saveApplyContext{-1};
@@ -675,14 +675,8 @@ public:
     std::atomic<int> currentGroup{0};
     std::atomic<int> displayedChannelCount{0};
     std::array<std::uint8_t, 16> diagnosticsMessage{};
-    std::atomic<int> inkStrokeNumber{1};
-    std::atomic<int> inkPointCount{0};
     std::atomic<int> rangePanel{0};
     std::atomic<std::uint8_t> storedFilesShowInternal{0};
-    // The battery percentage and adapter flag the icon shows; the tick's thread only. Unset
-    // (no percentage can be this) until the first draw.
-    int shownBatteryPercent = Battery_Unset, shownAdapterConnected = Battery_Unset;
-    static constexpr int Battery_Unset = -0x7fffffff;
     // The last connection byte read from "Comm_Type_Info" (0 none, 1 Ethernet, 2 USB, 4 WiFi).
     std::atomic<std::uint8_t> commType{0};
     // What the stored-files list shows: -1 the top level, 0 the log folder, 1 the screen
@@ -700,14 +694,9 @@ public:
     platform::Named_Event hDiagnosticsStart, hDiagnosticsCancel;
 
     // ---- Annotation, help pages and the wizard's context (the toolbar's handlers) ----
-    std::shared_ptr<platform::xaml::Polyline> currentStroke;  // empty between strokes
-    std::shared_ptr<platform::xaml::Point_Collection> strokePoints;
-    platform::xaml::Point inkPoint{};
-    std::array<platform::render::Mouse_Point, 64> mouseMovePoints{};
     std::atomic<int> homeHelpPage{0};
 
     // ---- Scroll states ----
-    std::int32_t homeTileRow = 0, homeTileRow2 = 0;
     Scroll_State userListScroll, channelListScroll, alarmListScroll, thresholdListScroll, languageListScroll;
 
 private:
@@ -742,6 +731,13 @@ private:
     // Set with stop_events_ so that the event thread, which waits without a time-out, sees it.
     platform::Named_Event stopEvent_;
     platform::Thread event_thread_;
+
+    friend struct Display_State_Steps;  // the tests' set-up steps (MainPage_Test_Support.h)
+    Ink_State ink_;
+    Tile_State tiles_;
+    Live_View_State live_;
+    Countdown_State countdowns_;
+    Battery_Icon_State battery_icon_;
 };
 
 // A stored file's date from its last-write time (UTC on the device clock), in local time: with

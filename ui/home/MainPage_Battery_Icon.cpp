@@ -1,6 +1,8 @@
 // The status bar's battery: the charge in percent, five bars, the charger symbol and the
 // critical warning, following the battery monitor's published status.
 
+#include "ui/home/MainPage_Battery_Icon.h"
+
 #include <array>
 #include <cstdio>
 #include <string>
@@ -67,9 +69,10 @@ int MainPage::Update_Battery_Icon(int& percent, int& adapter_connected) {
     const int level = g_BatteryStatus.Percentage.load();
     percent = level;
     adapter_connected = adapter;
-    if (level == shownBatteryPercent && adapter == shownAdapterConnected) return 0;
-    shownBatteryPercent = level;
-    shownAdapterConnected = adapter;
+    if (level == battery_icon_.shownBatteryPercent && adapter == battery_icon_.shownAdapterConnected)
+        return 0;
+    battery_icon_.shownBatteryPercent = level;
+    battery_icon_.shownAdapterConnected = adapter;
     home_tick::On_Ui(*this, [look = Look_Of(level)](MainPage& page) { look.Show(page); });
     return 0;
 }

@@ -288,7 +288,7 @@ channel_slots::Channel_Entries Gather_Entries(const MainPage& page) {
     e.reset_visible = reset && reset->Get_Visibility() == xaml::Visibility::Visible;
     e.reset_text = reset ? reset->Get_Text() : std::wstring{};
     e.sensor_type = Selected_Of(setup->SensorType);
-    e.sample_interval_ms = page.sampleIntervalMs.load();
+    e.sample_interval_ms = page.Live_View().Sample_Interval_Ms();
     e.sub_type_caption = setup->txtSubType ? setup->txtSubType->Get_Text() : std::wstring{};
     e.operator_index = Selected_Of(setup->Operator);
     e.math_index = Selected_Of(setup->VirtualChannelNumberComboBox);

@@ -95,15 +95,15 @@ std::mutex& MainPage::Alarm_Tables_Lock() {
 int MainPage::Update_Date_Time() {
     const platform::System_Time now = platform::Get_Local_Time();
     if (logMode.load() == 2) {
-        if (++logSeconds >= 60) {
-            logSeconds = 0;
-            if (++logMinutes >= 60) {
-                logMinutes = 0;
-                ++logHours;
+        if (++countdowns_.logSeconds >= 60) {
+            countdowns_.logSeconds = 0;
+            if (++countdowns_.logMinutes >= 60) {
+                countdowns_.logMinutes = 0;
+                ++countdowns_.logHours;
             }
         }
-        std::wstring log_time =
-            Clock_Format(L"%02d:%02d:%02d", logHours.load(), logMinutes.load(), logSeconds.load());
+        std::wstring log_time = Clock_Format(L"%02d:%02d:%02d", countdowns_.logHours.load(),
+                                             countdowns_.logMinutes.load(), countdowns_.logSeconds.load());
         home_tick::On_Ui(*this, [log_time = std::move(log_time)](MainPage& page) {
             if (page.Status_LogTime) page.Status_LogTime->Set_Text(log_time);
         });
@@ -129,29 +129,40 @@ int MainPage::Update_Date_Time() {
     return 0;
 }
 
+void MainPage::Stop_Slide_Show() {
+    countdowns_.isSlideShowOn = 0;
+    countdowns_.slideShowCounter = 0;
+}
+
+void MainPage::Restart_Log_Timer() {
+    countdowns_.logHours = 0;
+    countdowns_.logMinutes = 0;
+    countdowns_.logSeconds = 0;
+}
+
 int MainPage::Update_Countdowns() {
     // 1. Loading: the state goes back once the count runs out ("LoadingEvent" starts a count
     // with every "Loading" it shows); -1 marks it done, so an idle screen is not redrawn for it.
-    if (loadingTicks.load() > 0) --loadingTicks;
+    if (countdowns_.loadingTicks.load() > 0) --countdowns_.loadingTicks;
     int out = 0;
-    if (loadingTicks.compare_exchange_strong(out, -1)) {
+    if (countdowns_.loadingTicks.compare_exchange_strong(out, -1)) {
         home_tick::On_Ui(*this, [](MainPage& page) { (void)page.Go_To_State(L"NotLoading"); });
     }
     // 2. Information pop-up. A new message shown meanwhile on the UI thread restarts the count,
     // and then the old count's end must not hide it.
     int ended = 0;
-    if (popupTimeoutTicks.load() > 0 && --popupTimeoutTicks == 0 &&
-        popupTimeoutTicks.compare_exchange_strong(ended, -1)) {
+    if (countdowns_.popupTimeoutTicks.load() > 0 && --countdowns_.popupTimeoutTicks == 0 &&
+        countdowns_.popupTimeoutTicks.compare_exchange_strong(ended, -1)) {
         home_tick::On_Ui(*this, [](MainPage& page) {
-            if (page.popupTimeoutTicks.load() <= 0 && page.Home_Info)
+            if (page.Countdowns().Popup_Timeout_Ticks() <= 0 && page.Home_Info)
                 page.Home_Info->Set_Visibility(Visibility::Collapsed);
         });
     }
     // 3. Automatic lock, once per idle period, never while the self-test runs.
-    const float limit = autoLockTicks.load();
-    if (limit == 0.0F || idleTicks.load() > limit || diagnosticsRunning.load() != 0) return 0;
+    const float limit = countdowns_.autoLockTicks.load();
+    if (limit == 0.0F || countdowns_.idleTicks.load() > limit || diagnosticsRunning.load() != 0) return 0;
     // A touch on the UI thread sets the count back to 0 meanwhile: added, not overwritten.
-    if (idleTicks.fetch_add(1.0F) + 1.0F > limit) {
+    if (countdowns_.idleTicks.fetch_add(1.0F) + 1.0F > limit) {
         // The settings pages' drop-down lists have no open state to close in this UI runtime (a
         // list picks its item in one touch): the log-in screen covers the pages as they are.
         (void)Brightness_Control::get_Instance()->b_Put_BackLight_In_Idle_Mode();
@@ -167,14 +178,15 @@ int MainPage::Update_Countdowns() {
 }
 
 int MainPage::Advance_Slide_Show() {
-    if (isSlideShowOn.load() != 1 || graphViewActive.load() != 1 || Sub<::ReviewMode>()) return 0;
-    if (++slideShowCounter != slideShowTicks.load()) return 0;
-    slideShowCounter = 0;
+    if (countdowns_.isSlideShowOn.load() != 1 || graphViewActive.load() != 1 || Sub<::ReviewMode>()) return 0;
+    if (++countdowns_.slideShowCounter != countdowns_.slideShowTicks.load()) return 0;
+    countdowns_.slideShowCounter = 0;
     const int group = (currentGroup.load() + 1) % 4;
     currentGroup = group;
     displayedChannelCount = Group_Channel_Count(*this, group);
     // An empty group is passed over on the next call.
-    if (displayedChannelCount.load() == 0) slideShowCounter = slideShowTicks.load() - 1;
+    if (displayedChannelCount.load() == 0)
+        countdowns_.slideShowCounter = countdowns_.slideShowTicks.load() - 1;
     home_tick::On_Ui(*this, [label = L"Group " + std::to_wstring(group + 1)](MainPage& page) {
         // The tiles, curves and rows follow the group shown.
         (void)page.Update_Channel_Tiles();

@@ -184,9 +184,7 @@ void MainPage::Update_Log_Status(int mode) {
     Show(Status_Log, mode != 0);
     (void)Go_To_State(isRemoteConnected.load() != 0 ? look.remote_state : look.state, true);
     if (mode != 2) {
-        logHours = 0;
-        logMinutes = 0;
-        logSeconds = 0;
+        Restart_Log_Timer();
     } else if (displayedChannelCount.load() == 0) {
         (void)Show_Info_Message(Message_Text(L"15083"));
     }

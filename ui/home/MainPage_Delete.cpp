@@ -160,8 +160,7 @@ void Delete_All_Channels(MainPage& page, Observable_Collection<InputChannel>& ro
     if (removal.Mark_All()) Set_Alarm_Event(named_objects::Disable_Alarm);
     for (int slot = 0; slot < 20; ++slot) (void)page.Clear_Channel_Slot_Used(slot);
     for (int slot = 0; slot < 16; ++slot) (void)page.Clear_Virtual_Slot_Used(slot);
-    page.isSlideShowOn = 0;
-    page.slideShowCounter = 0;
+    page.Stop_Slide_Show();
     if (page.SlideShow) page.SlideShow->Set_Content(Message_Text(L"HOME_TBI_162"));
     page.Update_Log_Status(0);
     Enable(page.Home_DisplayChannel, true);

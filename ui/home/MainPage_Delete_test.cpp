@@ -15,6 +15,7 @@
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/home/Home_Events.h"
 #include "ui/home/MainPage_Page_Fixture.h"
+#include "ui/home/MainPage_Test_Support.h"
 
 namespace mainpage_delete_test {
 
@@ -145,7 +146,7 @@ protected:
 
     // Set-up steps for states no touch reaches (a question with a context no list gives it) or only
     // the clock's ticks do: written here, in one place.
-    void Slide_Show_Counted_To(int ticks) { page->slideShowCounter = ticks; }
+    void Slide_Show_Counted_To(int ticks) { Display_State_Steps::Count_Slide_Show_To(*page, ticks); }
     void Question_With_Unknown_Context(int context) {
         page->DeleteCancelToolbar->Set_Visibility(Visibility::Visible);
         page->deleteContext = context;
@@ -244,11 +245,11 @@ TEST_F(Delete_Question, EveryChannelGoneStopsTheSlideShowAndClearsTheCounters) {
     Log_In();
     page->Home_ViewChanger->Set_Visibility(Visibility::Visible);
     ASSERT_TRUE(Driver().Click(L"SlideShow"));
-    ASSERT_EQ(page->isSlideShowOn.load(), 1);
+    ASSERT_EQ(page->Countdowns().Slide_Show_On(), 1);
     Slide_Show_Counted_To(40);
     ASSERT_NO_FATAL_FAILURE(Delete_Checked_Channels({0, 1, 2, 3, 4}));
-    EXPECT_EQ(page->isSlideShowOn.load(), 0);
-    EXPECT_EQ(page->slideShowCounter.load(), 0);
+    EXPECT_EQ(page->Countdowns().Slide_Show_On(), 0);
+    EXPECT_EQ(page->Countdowns().Slide_Show_Counter(), 0);
     EXPECT_EQ(page->SlideShow->Get_Content(), L"Slide Show - OFF");
     EXPECT_EQ(page->analogSlotCount.load(), 0);
     EXPECT_EQ(page->digitalChannelCount.load(), 0);

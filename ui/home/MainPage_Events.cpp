@@ -298,7 +298,7 @@ void Refresh_All_User_Buttons(MainPage& page) {
 
 void Show_Loading(MainPage& page) {
     (void)page.Go_To_State(L"Loading", true);
-    page.loadingTicks = 100;
+    page.Count_Loading(100);
 }
 
 // The home button: back to the live view, unless the self-test holds the screen.
@@ -306,7 +306,7 @@ void Go_Home(MainPage& page) {
     if (page.diagnosticsRunning.load() != 0) return;
     (void)page.Reset_User_Setting(false, true);
     (void)Brightness_Control::get_Instance()->Wake_Up();
-    page.idleTicks = 0.0F;
+    page.Restart_Idle_Count();
 }
 
 // The review's reader result: 1 an empty file, 2 a corrupted one; nullptr for no error text.
@@ -454,7 +454,7 @@ void MainPage::Handle_Home_Event(int slot) {
         case Slot_Adaptor_Detect:
             On_Ui_Thread([](MainPage& page) {
                 (void)Brightness_Control::get_Instance()->Wake_Up();
-                page.idleTicks = 0.0F;
+                page.Restart_Idle_Count();
             });
             if (m_BatteryMonitor) (void)m_BatteryMonitor->Check_Adapter();
             break;

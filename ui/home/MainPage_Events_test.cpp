@@ -21,6 +21,7 @@
 #include "ui/home/Home_Events.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Fixture.h"
+#include "ui/home/MainPage_Test_Support.h"
 
 namespace mainpage_events_test {
 
@@ -45,11 +46,10 @@ protected:
     void Log_File_Read_Gave(int result) { page->logFileReadResult = result; }
     void Upgrade_Counted_To(int progress) { page->upgradeProgress = progress; }
     void Log_Running_For(int hours, int seconds) {
-        page->logHours = hours;
-        page->logSeconds = seconds;
+        Display_State_Steps::Log_Running_For(*page, hours, seconds);
     }
     void Channels_Displayed(int count) { page->displayedChannelCount = count; }
-    void Idle_Ticks(float ticks) { page->idleTicks = ticks; }
+    void Idle_Ticks(float ticks) { Display_State_Steps::Idle_For(*page, ticks); }
     void Log_Mode_Outside_The_Three() { page->logMode = 5; }
     void Log_Rows_Listed(int rows) {
         page->m_pLogFileCollection = std::make_shared<Row_List<StoredFileModel>>();
@@ -137,11 +137,11 @@ TEST_F(Home_Events, ModelsSetTheNumberAndTheFirstTwoHideTheCommunicationTab) {
     for (const Case& c : {Case{Slot_Model_1, 1, false}, Case{Slot_Model_2, 2, false},
                           Case{Slot_Model_3, 3, true}, Case{Slot_Model_4, 4, true}}) {
         page->DeviceSettings_Communication->Set_Visibility(Visibility::Visible);
-        page->sampleIntervalTable.fill(0);
+        Display_State_Steps::Spoil_Sample_Interval_Table(*page, 0);
         page->Handle_Home_Event(c.slot);
         EXPECT_EQ(page->modelNumber.load(), c.model);
         EXPECT_EQ(Shown(page->DeviceSettings_Communication), c.tab_shown) << c.model;
-        EXPECT_EQ(page->sampleIntervalTable[0], 8.0F) << "the interval table is set again";
+        EXPECT_EQ(page->Live_View().Sample_Interval_Table()[0], 8.0F) << "the interval table is set again";
     }
 }
 
@@ -172,7 +172,7 @@ TEST_F(Home_Events, NoticesOfOverTemperatureAndOfUnreadableLogs) {
 TEST_F(Home_Events, LoadingShowsTheLoadingStateForAHundredTicks) {
     page->Handle_Home_Event(Slot_Loading);
     EXPECT_EQ(Test_Driver(page).State(L"LoadingScreenState"), L"Loading");
-    EXPECT_EQ(page->loadingTicks.load(), 100);
+    EXPECT_EQ(page->Countdowns().Loading_Ticks(), 100);
 }
 
 TEST_F(Home_Events, RemoteConnectionSwitchesBetweenTheLocalAndTheRemoteLookOfEachMode) {
@@ -209,13 +209,13 @@ TEST_F(Home_Events, TheHomeKeyClosesWhatIsOpenUnlessTheSelfTestRuns) {
     page->Handle_Home_Event(Slot_Home_Button);
     EXPECT_TRUE(page->Sub<::ChannelList>());
     EXPECT_TRUE(Shown(page->ChannelListToolbar));
-    EXPECT_EQ(page->idleTicks.load(), 500.0F);
+    EXPECT_EQ(page->Countdowns().Idle_Ticks(), 500.0F);
 
     page->Diagnostics_Ended();
     page->Handle_Home_Event(Slot_Home_Button);
     EXPECT_FALSE(page->Sub<::ChannelList>());
     EXPECT_FALSE(Shown(page->ChannelListToolbar));
-    EXPECT_EQ(page->idleTicks.load(), 0.0F);
+    EXPECT_EQ(page->Countdowns().Idle_Ticks(), 0.0F);
     // The Home key keeps the user's rows.
     ASSERT_TRUE(page->m_pChannelCollection);
     EXPECT_EQ((*page->m_pChannelCollection)->Size(), 1u);
@@ -686,7 +686,7 @@ TEST_F(Home_Events, TheLogButtonAndStateShowEachMode) {
         EXPECT_EQ(brush->Get_Color().Argb(), c.colour == 0 ? 0xFF010203 : c.colour) << what;
         EXPECT_EQ(Mode_State(), c.state) << what;
         EXPECT_EQ(page->Status_LogTime->Get_Text(), c.counters_reset ? L"" : L"00:01:02") << what;
-        EXPECT_EQ(page->logHours.load(), c.counters_reset ? 0 : 1) << what;
+        EXPECT_EQ(page->Countdowns().Log_Hours(), c.counters_reset ? 0 : 1) << what;
     }
     // Nothing is shown of a mode outside the three.
     page->Update_Log_Status(7);

@@ -161,14 +161,14 @@ int MainPage::Show_Info_Message(std::wstring text) {
     // for three seconds tells the operator nothing and hides what is under it, so it takes the
     // pop-up down instead.
     if (Home_Info) Home_Info->Set_Visibility(text.empty() ? Visibility::Collapsed : Visibility::Visible);
-    popupTimeoutTicks = text.empty() ? 0 : Info_Popup_Ticks;
+    Count_Info_Message(text.empty() ? 0 : Info_Popup_Ticks);
     if (Home_InfoMessage) Home_InfoMessage->Set_Text(std::move(text));
     return 0;
 }
 
 HRESULT MainPage::Home_InfoMessage_MouseLeftButtonDown(Element* sender, Routed_Event_Args* args) {
     if (sender == nullptr || args == nullptr) return platform::xaml::E_INVALIDARG;
-    popupTimeoutTicks = 0;
+    Count_Info_Message(0);
     if (Home_Info) Home_Info->Set_Visibility(Visibility::Collapsed);
     if (Home_InfoMessage) Home_InfoMessage->Set_Text(L"");
     return platform::xaml::E_NOTIMPL;

@@ -211,7 +211,7 @@ protected:
 
 TEST_F(Info_Popup, ASecondMessageIsShownForItsOwnThreeSeconds) {
     EXPECT_EQ(page->Show_Info_Message(L"first"), 0);
-    EXPECT_EQ(page->popupTimeoutTicks, 75);
+    EXPECT_EQ(page->Countdowns().Popup_Timeout_Ticks(), 75);
     Ticks(25);  // 1 s
     EXPECT_EQ(page->Show_Info_Message(L"second"), 0);
     EXPECT_EQ(page->Home_InfoMessage->Get_Text(), L"second");
@@ -219,7 +219,7 @@ TEST_F(Info_Popup, ASecondMessageIsShownForItsOwnThreeSeconds) {
     EXPECT_TRUE(Shown());
     Ticks(1);
     EXPECT_FALSE(Shown());
-    EXPECT_EQ(page->popupTimeoutTicks, -1);  // idle until the next message
+    EXPECT_EQ(page->Countdowns().Popup_Timeout_Ticks(), -1);  // idle until the next message
 }
 
 // A message the current language's table lacks comes as an empty text (the display options'
@@ -241,7 +241,7 @@ TEST_F(Info_Popup, TouchingTheMessageClosesItAtOnce) {
     ASSERT_TRUE(driver.Pointer_Down(L"Home_InfoMessage", {10, 10}));
     EXPECT_FALSE(Shown());
     EXPECT_EQ(page->Home_InfoMessage->Get_Text(), L"");
-    EXPECT_EQ(page->popupTimeoutTicks, 0);
+    EXPECT_EQ(page->Countdowns().Popup_Timeout_Ticks(), 0);
     // The countdown does not open it again.
     Ticks(100);
     EXPECT_FALSE(Shown());

@@ -163,9 +163,9 @@ int Sample_Interval_Index(const std::array<float, 14>& table, int interval_ms) {
 }  // namespace
 
 int MainPage::SetSamplingRate(int interval_ms, bool store) {
-    sampleIntervalMs = interval_ms;
-    if (loggingIntervalMs.load() < interval_ms) (void)SetLoggingRate(interval_ms, store);
-    liveElapsedMs = 0;
+    live_.sampleIntervalMs = interval_ms;
+    if (live_.loggingIntervalMs.load() < interval_ms) (void)SetLoggingRate(interval_ms, store);
+    live_.liveElapsedMs = 0;
     Apply_Sampling_Rate_To_Graph(interval_ms);
     {
         // Several samples a tick come in batches of up to 100 a channel; from 40 ms on one.
@@ -174,17 +174,24 @@ int MainPage::SetSamplingRate(int interval_ms, bool store) {
         for (auto& column : g_liveGraphColumns) column.values.assign(size, 0.0);
     }
     if (Home_Sampling) Home_Sampling->Set_Text(live_values::Rate_Text(interval_ms));
-    if (const int index = Sample_Interval_Index(sampleIntervalTable, interval_ms); store && index >= 0)
+    if (const int index = Sample_Interval_Index(live_.sampleIntervalTable, interval_ms); store && index >= 0)
         (void)Configuration_Setting_Mapper::get_Instance()->Sampling_Rate_Set(index);
     return 0;
 }
 
 int MainPage::SetLoggingRate(int interval_ms, bool store) {
-    loggingIntervalMs = interval_ms;
+    live_.loggingIntervalMs = interval_ms;
     if (Home_Logging) Home_Logging->Set_Text(live_values::Rate_Text(interval_ms));
-    if (const int index = Sample_Interval_Index(sampleIntervalTable, interval_ms); store && index >= 0)
+    if (const int index = Sample_Interval_Index(live_.sampleIntervalTable, interval_ms); store && index >= 0)
         (void)Configuration_Setting_Mapper::get_Instance()->Logging_Rate_Set(index);
     return 0;
+}
+
+bool MainPage::Step_Live_Clock(int tick_ms) {
+    const bool due = live_.Live_Update_Due();
+    if (due) live_.liveElapsedMs = 0;
+    live_.liveElapsedMs += tick_ms;
+    return due;
 }
 
 std::mutex& MainPage::Live_Columns_Lock() {
@@ -213,7 +220,7 @@ void MainPage::Reset_Statistics() {
     if (Statistics* page = Statistics_Page(*this)) {
         for (std::size_t c = 0; c < Statistics::Channels; ++c) Clear_Accumulators(*page, c);
     }
-    statisticsRestart.fill(1);
+    live_.statisticsRestart.fill(1);
 }
 
 void MainPage::Add_Statistics_Sample(int channel, double value) {
@@ -221,8 +228,8 @@ void MainPage::Add_Statistics_Sample(int channel, double value) {
     if (page == nullptr || !Is_Channel_Index(channel)) return;
     const auto c = static_cast<std::size_t>(channel);
     auto s = Channel_Statistics(channel);
-    s.Add(value, statisticsRestart[c] != 0);
-    statisticsRestart[c] = 0;
+    s.Add(value, live_.statisticsRestart[c] != 0);
+    live_.statisticsRestart[c] = 0;
     page->m_Maximum[c] = s.m_Maximum;
     page->m_Minimum[c] = s.m_Minimum;
     page->m_Sum[c] = s.m_Sum;
@@ -289,15 +296,15 @@ void MainPage::Restart_Changed_Statistics() {
     // queue still holds: a place the tick does not read (beyond the last channel) keeps the
     // oldest ones, and the take hands out the oldest first, so the first value of a channel
     // added there would be the deleted channel's.
-    for (std::size_t c = 0; c < statisticsRestart.size(); ++c) {
-        const bool was = c < statisticsMeasurements.size();
+    for (std::size_t c = 0; c < live_.statisticsRestart.size(); ++c) {
+        const bool was = c < live_.statisticsMeasurements.size();
         const bool is = c < now.size();
-        if (was == is && (!was || statisticsMeasurements[c] == now[c])) continue;
+        if (was == is && (!was || live_.statisticsMeasurements[c] == now[c])) continue;
         if (page != nullptr) Clear_Accumulators(*page, c);
-        statisticsRestart[c] = 1;
+        live_.statisticsRestart[c] = 1;
         queue->Discard_Channel_Values(static_cast<int>(c));
     }
-    statisticsMeasurements = std::move(now);
+    live_.statisticsMeasurements = std::move(now);
 }
 
 int MainPage::Update_Live_Values() {
@@ -305,7 +312,7 @@ int MainPage::Update_Live_Values() {
     auto* queue = ChannelDataQueue::get_Instance();
     const int group = std::clamp(currentGroup.load(), 0, 3);
     const auto& members = groupChannelTable[static_cast<std::size_t>(group)];
-    const bool batched = sampleIntervalMs.load() < 40;
+    const bool batched = live_.sampleIntervalMs.load() < 40;
     std::size_t panel = 0;
     std::lock_guard guard(Live_Columns_Lock());
     for (int i = 0; i < rows; ++i) {
@@ -317,14 +324,14 @@ int MainPage::Update_Live_Values() {
             members && (*members)[static_cast<std::size_t>(i)] != 0 && panel < g_liveGraphColumns.size();
         if (in_group) {
             auto& column = g_liveGraphColumns[panel].values;
-            samplesPerUpdate = 0;
+            live_.samplesPerUpdate = 0;
             if (batched) {
                 double batch[k_Max_Values_Per_Take];
                 int count = 0;
                 if (queue->Get_Channel_Values(i, count, batch) != 0 && count > 0) {
                     const auto n = std::min<std::size_t>(static_cast<std::size_t>(count), column.size());
                     std::copy_n(batch, n, column.begin());
-                    samplesPerUpdate = static_cast<int>(n);
+                    live_.samplesPerUpdate = static_cast<int>(n);
                     v = batch[count - 1];
                     got = true;
                 }

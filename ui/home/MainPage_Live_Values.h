@@ -5,6 +5,7 @@
 // running statistics of a channel. The page's tick calls them and writes their texts.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -95,6 +96,38 @@ std::wstring Format_Value(double v, int decimals);
 std::wstring Cut_Caption(std::wstring_view text, std::size_t field);
 
 }  // namespace live_values
+
+// The rates the live view runs at and what each channel's statistics start from. The UI thread
+// writes it (the rate settings, the Graph's time scale, the statistics reset and each live
+// update), except liveElapsedMs, which the tick's thread counts on (and a new rate restarts), and
+// samplesPerUpdate, which the tick clears when no value came; those two are read by both.
+struct Live_View_State {
+    std::array<float, 14> sampleIntervalTable{};
+    std::atomic<int> sampleIntervalMs{8};
+    std::atomic<int> loggingIntervalMs{0};
+    std::atomic<int> liveElapsedMs{0};
+    std::atomic<int> samplesPerUpdate{0};
+    std::atomic<float> timePerDivision{1.0F};
+    // Per channel index: its next sample starts its maximum and minimum (the figures themselves
+    // are the Statistics page's).
+    std::array<std::uint8_t, 36> statisticsRestart{};
+    // What each channel place measured when its statistics were last checked.
+    std::vector<std::wstring> statisticsMeasurements;
+
+    // The rates in use (ms), the sampling-rate table by stored index, the Graph's time per
+    // division, the samples of the last live update, whether a sample interval has passed since the
+    // last live update, and whether a channel's next sample restarts its statistics.
+    int Sample_Interval_Ms() const { return sampleIntervalMs.load(); }
+    int Logging_Interval_Ms() const { return loggingIntervalMs.load(); }
+    const std::array<float, 14>& Sample_Interval_Table() const { return sampleIntervalTable; }
+    float Time_Per_Division() const { return timePerDivision.load(); }
+    int Samples_Per_Update() const { return samplesPerUpdate.load(); }
+    bool Live_Update_Due() const { return liveElapsedMs.load() >= sampleIntervalMs.load(); }
+    bool Statistics_Restart(int channel) const {
+        return channel >= 0 && channel < static_cast<int>(statisticsRestart.size()) &&
+               statisticsRestart[static_cast<std::size_t>(channel)] != 0;
+    }
+};
 
 // A value column handed to the graph: its number, the doubles of the column and (first column of
 // the review table only) its row texts of 50 bytes.

@@ -40,7 +40,7 @@ void MainPage::Request_Time_Axis_Refresh() { g_timeAxisRefreshRequested = 1; }
 
 void MainPage::Time_Scale_Changed(float seconds_per_division) {
     if (displayedChannelCount.load() != 0) Request_Time_Axis_Refresh();
-    timePerDivision = seconds_per_division;
+    live_.timePerDivision = seconds_per_division;
 }
 
 void MainPage::Apply_Sampling_Rate_To_Graph(int interval_ms) {
@@ -49,19 +49,19 @@ void MainPage::Apply_Sampling_Rate_To_Graph(int interval_ms) {
     graph->Chart()->Set_Sampling_Interval(static_cast<float>(interval_ms));
     (void)graph->Chart()->calculateSamples(true);
     liveGraphScrolling = 0;
-    const auto choice = live_values::Time_Scale_For_Interval(timePerDivision.load(), interval_ms);
+    const auto choice = live_values::Time_Scale_For_Interval(live_.timePerDivision.load(), interval_ms);
     if (!choice) return;
     const auto& scale = live_values::Time_Scale_Choices[*choice];
     graph->Set_Time_Scale_Text(std::wstring(scale.caption) + L"/div");
     const auto seconds = static_cast<float>(scale.tag_ms / 1000.0);
     graph->Set_Time_Scale(seconds);
-    timePerDivision = seconds;
+    live_.timePerDivision = seconds;
 }
 
 int MainPage::Refresh_Graph_And_Statistics() {
     if (Graph* graph = Graph_Of(*this)) {
-        const int interval = sampleIntervalMs.load();
-        const int count = interval > 0 && interval < 40 ? samplesPerUpdate.load() : 1;
+        const int interval = live_.sampleIntervalMs.load();
+        const int count = interval > 0 && interval < 40 ? live_.samplesPerUpdate.load() : 1;
         // The columns are copied into buffers that keep their memory, so the hand-over allocates
         // nothing once the first update has sized them.
         static std::array<std::vector<double>, 4> buffers;
@@ -104,7 +104,7 @@ void MainPage::Update_Live_View_Rows() {
     if (statistics != nullptr && active && Visible(Sub<::Statistics>()) && statistics->Is_Table_Shown()) {
         const int shown = Statistics_Table_Rows();
         for (int r = 0; r < shown && r < Statistics::Table_Rows; ++r) {
-            const int channel = rowChannels[static_cast<std::size_t>(r)];
+            const int channel = Tiles().Row_Channels()[static_cast<std::size_t>(r)];
             const auto row = Get_Channel_Row(channel);
             if (!row) continue;
             const int decimals = row->Get_Int(L"DecimalPlaces");
@@ -116,7 +116,7 @@ void MainPage::Update_Live_View_Rows() {
     Graph* graph = Graph_Of(*this);
     if (graph != nullptr && active && Visible(Sub<::Graph>()) && graph->Is_Grid_Shown()) {
         for (int r = 0; r < n && r < Graph::Legend_Rows; ++r) {
-            if (const auto row = Get_Channel_Row(rowChannels[static_cast<std::size_t>(r)]))
+            if (const auto row = Get_Channel_Row(Tiles().Row_Channels()[static_cast<std::size_t>(r)]))
                 graph->Set_Row_Value(row->Get_Text(L"ChannelData"), r);
         }
     }
@@ -130,7 +130,7 @@ void MainPage::Update_Live_View_Tiles() {
 
     // Rows: the group's channels first, then the others.
     for (int r = 0; r < n && r < Graph::Legend_Rows; ++r) {
-        const auto row = Get_Channel_Row(rowChannels[static_cast<std::size_t>(r)]);
+        const auto row = Get_Channel_Row(Tiles().Row_Channels()[static_cast<std::size_t>(r)]);
         if (!row) continue;
         const std::wstring unit = row->Get_Text(L"EngUnits");
         if (statistics != nullptr && r < Statistics::Table_Rows)
@@ -147,13 +147,13 @@ void MainPage::Update_Live_View_Tiles() {
         for (int k = 0; k < 4; ++k) Show(curves[static_cast<std::size_t>(k)], k < shown);
         if (graph->Chart() != nullptr) graph->Chart()->Set_Curve_Count(shown);
         graph->m_ChannelCount = shown;
-        if (const int common = commonScale.load(); common >= 0)
+        if (const int common = Tiles().Common_Scale(); common >= 0)
             graph->m_AllChannelsAllowed = static_cast<std::uint8_t>(common);
         const auto& colours =
             groupColourTable[static_cast<std::size_t>(std::clamp(currentGroup.load(), 0, 3))];
         for (int k = 0; k < shown && k < 4; ++k) {
             const auto i = static_cast<std::size_t>(k);
-            const auto row = n > 0 ? Get_Channel_Row(tileChannels[i]) : nullptr;
+            const auto row = n > 0 ? Get_Channel_Row(Tiles().Tile_Channels()[i]) : nullptr;
             if (row && graph->Chart() != nullptr) {
                 if (TrendCurve* curve = graph->Chart()->Get_Curve(k + 1))
                     curve->setGraphRange(Typed_Number<float>(row->Get_Text(L"GraphRangeHigh")),

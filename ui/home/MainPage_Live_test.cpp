@@ -115,7 +115,7 @@ TEST_F(Live_View, TheCurrentGroupFillsItsPanelsInChannelOrder) {
     for (const auto& form : {page->DisplayCH1_Expanded, page->DisplayCH2_Expanded}) {
         EXPECT_EQ(Vis(form), Visibility::Collapsed);
     }
-    EXPECT_EQ(page->rowChannels, (std::array<int, 8>{2, 5, 0, 1, 3, 4, 6, 7}));
+    EXPECT_EQ(page->Tiles().Row_Channels(), (std::array<int, 8>{2, 5, 0, 1, 3, 4, 6, 7}));
     EXPECT_EQ(page->Group2->Get_Background(), page->selectedButtonBrush);
     EXPECT_EQ(page->Group1->Get_Background(), page->whiteButtonBrush);
     EXPECT_EQ(page->Group4->Get_Background(), page->lightButtonBrush);
@@ -224,7 +224,7 @@ TEST_F(Live_View, LiveValuesComeFromTheDisplayDataWithDecimalsAndStatistics) {
     EXPECT_EQ(Data(1), L"4.25");  // the newest of the batch
     EXPECT_EQ(Data(2), L"7.50");
     EXPECT_EQ(Data(0), L"");  // nothing came
-    EXPECT_EQ(page->samplesPerUpdate.load(), 3);
+    EXPECT_EQ(page->Live_View().Samples_Per_Update(), 3);
     EXPECT_EQ(
         std::vector<double>(g_liveGraphColumns[0].values.begin(), g_liveGraphColumns[0].values.begin() + 3),
         (std::vector<double>{1.0, -3.0, 4.25}));

@@ -349,14 +349,15 @@ TEST_F(Home_Language_Screen, TheScrollButtonsStepThroughTheList) {
 
 TEST_F(Home_Openers, TheStatisticsResetRestartsEveryChannelsMaximumAndMinimum) {
     Log_In();
-    page->Add_Statistics_Sample(3, 12.5);
+    // Every channel has had its first sample since the last restart.
+    for (int c = 0; c < 36; ++c) page->Add_Statistics_Sample(c, 12.5);
     ASSERT_EQ(page->Channel_Statistics(3).m_SampleCount, 1);
-    page->statisticsRestart.fill(0);
+    for (int c = 0; c < 36; ++c) ASSERT_FALSE(page->Live_View().Statistics_Restart(c)) << c;
     page->ResetStat->Set_Visibility(Visibility::Visible);
     ASSERT_TRUE(Click(L"ResetStat"));
     EXPECT_EQ(page->Channel_Statistics(3).m_SampleCount, 0);
     EXPECT_EQ(page->Channel_Statistics(3).m_Maximum, 0.0F);
-    for (const auto flag : page->statisticsRestart) EXPECT_EQ(flag, 1);
+    for (int c = 0; c < 36; ++c) EXPECT_TRUE(page->Live_View().Statistics_Restart(c)) << c;
 }
 
 }  // namespace mainpage_openers_test

@@ -269,8 +269,8 @@ bool Save_Data_Session(MainPage& page) {
             return Tell(page, L"15203"), false;
     }
     const auto interval = [&](int at) {
-        return at >= 0 && at < static_cast<int>(page.sampleIntervalTable.size())
-                   ? static_cast<int>(page.sampleIntervalTable[static_cast<std::size_t>(at)])
+        return at >= 0 && at < static_cast<int>(page.Live_View().Sample_Interval_Table().size())
+                   ? static_cast<int>(page.Live_View().Sample_Interval_Table()[static_cast<std::size_t>(at)])
                    : -1;
     };
     if (const int logging = interval(chosen.Logging_Rate_Index); logging >= 0)

@@ -576,8 +576,8 @@ TEST_F(Home_Save_Apply, TheDataSessionNeedsACustomNameAndIsKeptAfterSave) {
     EXPECT_TRUE(Toolbar_At_Rest());
     EXPECT_TRUE(page->Sub<::DataSessionSettings>()) << "kept, with its entries";
     EXPECT_FALSE(Shown(page->Sub<::DataSessionSettings>()));
-    EXPECT_EQ(page->sampleIntervalMs.load(), 1000);
-    EXPECT_EQ(page->loggingIntervalMs.load(), 5000);
+    EXPECT_EQ(page->Live_View().Sample_Interval_Ms(), 1000);
+    EXPECT_EQ(page->Live_View().Logging_Interval_Ms(), 5000);
     // Stored by the settings library.
     const auto sessions = mapper->Initialize_DataSession(0);
     ASSERT_GE(sessions.Count, 1);

@@ -151,7 +151,7 @@ void MainPage::Init_Configuration_Setting() {
     platform::Sleep(Reload_Step_Ms);
 
     const int minimum = Minimum_Sample_Interval(Get_Used_Channel_Slot_Count());
-    if (sampleIntervalMs.load() < minimum) (void)SetSamplingRate(minimum);
+    if (Live_View().Sample_Interval_Ms() < minimum) (void)SetSamplingRate(minimum);
 
     Initialize_AlarmHistory();
 }
@@ -420,12 +420,12 @@ void MainPage::Data_Session_Load_Parameters(bool reload) {
     // The stored intervals are shown and used, not written back: opening the page (or a log-in)
     // leaves the settings as the PC last read them.
     const auto interval = [this](int index, const char* which) {
-        if (index < 0 || static_cast<std::size_t>(index) >= sampleIntervalTable.size()) {
+        if (index < 0 || static_cast<std::size_t>(index) >= Live_View().Sample_Interval_Table().size()) {
             platform::trace::Debug_Output(std::string("KAVRIui: stored ") + which + "-rate index " +
                                           std::to_string(index) + " ignored");
             return -1;
         }
-        return static_cast<int>(sampleIntervalTable[static_cast<std::size_t>(index)]);
+        return static_cast<int>(Live_View().Sample_Interval_Table()[static_cast<std::size_t>(index)]);
     };
     // The page shows the record itself, as it reads it back on Save.
     const Param_Store::Data_Session_Parameters* record = sessions.Count > 0 ? &sessions.Records[0] : nullptr;
@@ -455,7 +455,7 @@ void MainPage::Screen_Option_Load_Parameters() {
         if (const auto& display = Make_Sub<::DeviceSettings_Contrast>()) (void)display->InitializeComponent();
     }
     if (options.Count <= 0) {
-        autoLockTicks = static_cast<float>(screen_options::Timeout_Ticks[0]);
+        Set_Auto_Lock_Ticks(static_cast<float>(screen_options::Timeout_Ticks[0]));
         return;
     }
     const Param_Store::Screen_Option_Parameters& record = options.Records[0];
@@ -464,7 +464,7 @@ void MainPage::Screen_Option_Load_Parameters() {
     if (Sub<::DeviceSettings_ScreenOpt>()) Sub<::DeviceSettings_ScreenOpt>()->Load_Record(&record);
     if (Sub<::DeviceSettings_Contrast>())
         Sub<::DeviceSettings_Contrast>()->Show_Levels(record.Brightness, record.Contrast);
-    autoLockTicks = static_cast<float>(screen_options::Timeout_Ticks_Of(record.Screen_Timeout));
+    Set_Auto_Lock_Ticks(static_cast<float>(screen_options::Timeout_Ticks_Of(record.Screen_Timeout)));
     themeColour = screen_options::Theme_Colour_Of(record.Background_Colour);
     const std::wstring_view theme = themeColour.load() == 1 ? L"White" : L"Black";
     for (const auto& themed :

@@ -323,7 +323,7 @@ TEST_F(Home_Page_Loads, TheReloadRaisesTheSampleIntervalOnlyWhenBelowTheMinimum)
         session.Sampling_Rate_Index = rate_index;
         ASSERT_EQ(mapper->Data_Session_Configuration_Set(session), 0);
         page->Init_Configuration_Setting();
-        EXPECT_EQ(page->sampleIntervalMs.load(), interval) << rate_index;
+        EXPECT_EQ(page->Live_View().Sample_Interval_Ms(), interval) << rate_index;
     }
 }
 
@@ -347,8 +347,8 @@ TEST_F(Home_Page_Loads, LoadingTheDataSessionTakesItsIntervalsAndWritesNothing) 
         EXPECT_EQ(after.Records[0].Sampling_Rate_Index, c.sampling_index) << c.sampling_index;
         EXPECT_EQ(after.Records[0].Logging_Rate_Index, c.logging_index) << c.sampling_index;
         EXPECT_EQ(before.Records[0].Logging_Rate_Index, c.logging_index) << c.sampling_index;
-        EXPECT_EQ(page->sampleIntervalMs.load(), c.sample_ms) << c.sampling_index;
-        EXPECT_EQ(page->loggingIntervalMs.load(), c.logging_ms) << c.sampling_index;
+        EXPECT_EQ(page->Live_View().Sample_Interval_Ms(), c.sample_ms) << c.sampling_index;
+        EXPECT_EQ(page->Live_View().Logging_Interval_Ms(), c.logging_ms) << c.sampling_index;
     }
 }
 
@@ -372,10 +372,10 @@ TEST_F(Home_Page_Loads, PagesWithoutAStoredRecord) {
     EXPECT_TRUE(session->Find<ToggleButton>(L"_50V")->Get_Is_Checked());
 
     // The screen options: the page made, the lock after 30 s.
-    page->autoLockTicks = 1.0F;
+    page->Set_Auto_Lock_Ticks(1.0F);
     page->Screen_Option_Load_Parameters();
     EXPECT_TRUE(page->Sub<::DeviceSettings_ScreenOpt>() && page->Sub<::DeviceSettings_Contrast>());
-    EXPECT_EQ(page->autoLockTicks.load(), 750.0F);
+    EXPECT_EQ(page->Countdowns().Auto_Lock_Ticks(), 750.0F);
 
     // Without a record the language page shows the device's language and clock (this year's
     // entries, the first chosen), and the communication page is made and shown.
@@ -407,7 +407,7 @@ TEST_F(Home_Page_Loads, StoredThemeYearAndInterface) {
         ASSERT_EQ(mapper->Screen_Option_Configuration_Set(options), 0);
         page->Screen_Option_Load_Parameters();
         EXPECT_EQ(page->themeColour.load(), c.theme) << c.background;
-        EXPECT_EQ(page->autoLockTicks.load(), c.lock_ticks) << c.timeout;
+        EXPECT_EQ(page->Countdowns().Auto_Lock_Ticks(), c.lock_ticks) << c.timeout;
         // The display tab's page, made by the load before it is ever shown, holds the levels.
         ASSERT_TRUE(page->Sub<::DeviceSettings_Contrast>());
         EXPECT_EQ(page->Sub<::DeviceSettings_Contrast>()->Find<Range_Base>(L"BrightnessSlide")->Get_Value(),

@@ -173,7 +173,7 @@ void MainPage::Screen_Option_Save_Parameters() {
     // page holds the two levels.
     if (Sub<::DeviceSettings_ScreenOpt>()) {
         record = Sub<::DeviceSettings_ScreenOpt>()->Collect_Record();
-        autoLockTicks = static_cast<float>(screen_options::Timeout_Ticks_Of(record.Screen_Timeout));
+        Set_Auto_Lock_Ticks(static_cast<float>(screen_options::Timeout_Ticks_Of(record.Screen_Timeout)));
     } else if (Sub<::DeviceSettings_Contrast>()) {
         record.Brightness = screen_options::Level_Of(Sub<::DeviceSettings_Contrast>()->Brightness());
         record.Contrast = screen_options::Level_Of(Sub<::DeviceSettings_Contrast>()->Contrast());

@@ -371,7 +371,7 @@ TEST_F(Home_Settings_Save, DataSessionLanguageAndScreenOptionEdges) {
     ASSERT_TRUE(screen_driver.Select(L"ScreenTimeout", 5));
     ASSERT_TRUE(screen_driver.Drag_To(L"BrightnessSlide", 73.9));
     page->Screen_Option_Save_Parameters();
-    EXPECT_EQ(page->autoLockTicks.load(), 0.0F) << "never lock";
+    EXPECT_EQ(page->Countdowns().Auto_Lock_Ticks(), 0.0F) << "never lock";
     EXPECT_TRUE(reader.Initialize_ScreenOption(options));
     EXPECT_EQ(options.Records[0].Brightness, 73);
     EXPECT_EQ(options.Records[0].Screen_Timeout, 5);

@@ -55,3 +55,26 @@ inline std::shared_ptr<platform::xaml::Element> Bound_Element(const MainPage& pa
 #undef HOME_TEST_BOUND
     return nullptr;
 }
+
+// ---- Set-up steps on the page's live and display state, for what no touch or event brings about ----
+struct Display_State_Steps {
+    // Fills the sampling-rate table with a value no rate has, so that a test sees it set again.
+    static void Spoil_Sample_Interval_Table(MainPage& page, float value) {
+        page.live_.sampleIntervalTable.fill(value);
+    }
+    // The slide show on or off as its button leaves it, without the groups its button asks for.
+    static void Slide_Show_Running(MainPage& page, bool on) { page.countdowns_.isSlideShowOn = on ? 1 : 0; }
+    // The slide show's period run up to `ticks`.
+    static void Count_Slide_Show_To(MainPage& page, int ticks) { page.countdowns_.slideShowCounter = ticks; }
+    // The screen left untouched for `ticks` ticks.
+    static void Idle_For(MainPage& page, float ticks) { page.countdowns_.idleTicks = ticks; }
+    // A log running for a while: the log timer at hours, (minutes,) seconds.
+    static void Log_Running_For(MainPage& page, int hours, int seconds) {
+        page.countdowns_.logHours = hours;
+        page.countdowns_.logSeconds = seconds;
+    }
+    static void Log_Running_For(MainPage& page, int hours, int minutes, int seconds) {
+        Log_Running_For(page, hours, seconds);
+        page.countdowns_.logMinutes = minutes;
+    }
+};

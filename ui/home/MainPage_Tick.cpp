@@ -245,7 +245,7 @@ void Step_Battery_And_Clock(MainPage& page) {
 void Step_Live_View(MainPage& page) {
     // 8. Time axis of the live graph: decided here, the labels written on the UI thread.
     if (page.graphViewActive.load() == 1) {
-        const bool sample_due = page.liveElapsedMs.load() >= page.sampleIntervalMs.load();
+        const bool sample_due = page.Live_View().Live_Update_Due();
         if (const int direction = page.Update_Time_Axis(sample_due); direction != 0)
             home_tick::On_Ui(page,
                              [direction](MainPage& ui) { (void)ui.Update_Time_Axis_Labels(direction); });
@@ -253,8 +253,7 @@ void Step_Live_View(MainPage& page) {
     // 9. Live values, once a sample interval. The rows and the stored-file list are the UI
     // thread's, so the update looks at them there; with no value come in there is nothing to
     // show, and the UI thread is not woken for it.
-    if (page.liveElapsedMs.load() >= page.sampleIntervalMs.load()) {
-        page.liveElapsedMs = 0;
+    if (page.Step_Live_Clock(Tick_Ms)) {
         if (ChannelDataQueue::get_Instance()->Has_Values()) {
             home_tick::On_Ui(page, [](MainPage& ui) {
                 if (!ui.m_pStoredFileContext && ui.Get_Channel_Count() > 0) {
@@ -263,10 +262,9 @@ void Step_Live_View(MainPage& page) {
                 }
             });
         } else {
-            page.samplesPerUpdate = 0;
+            page.Clear_Samples_Per_Update();
         }
     }
-    page.liveElapsedMs += Tick_Ms;
 }
 
 void Step_Self_Test(MainPage& page) {
@@ -287,7 +285,7 @@ void Advance_Visible_Slide_Show(MainPage& page) {
         page.Sub<::Statistics>() && page.Sub<::Statistics>()->Is_Table_Shown();
     const bool graph_shown =
         (page.Sub<::Graph>() && page.Sub<::Graph>()->Is_Grid_Shown()) || Visible(page.Sub<::Graph>());
-    if (page.isSlideShowOn.load() == 1 && page.graphViewActive.load() == 1 &&
+    if (page.Countdowns().Slide_Show_On() == 1 && page.graphViewActive.load() == 1 &&
         (graph_shown || statistics_table_shown || Visible(page.Sub<::Statistics>()))) {
         (void)page.Advance_Slide_Show();
     }
@@ -311,7 +309,7 @@ void MainPage::Update_Timer_Tick() {
         // 10. Self-test progress.
         if (diagnosticsRunning.load() == 1) Step_Self_Test(*this);
         // 11. Slide show: which views are visible is the UI thread's to read.
-        if (isSlideShowOn.load() == 1 && graphViewActive.load() == 1) {
+        if (countdowns_.isSlideShowOn.load() == 1 && graphViewActive.load() == 1) {
             home_tick::On_Ui(*this, Advance_Visible_Slide_Show);
         }
         // 12. Countdowns.

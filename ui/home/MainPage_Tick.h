@@ -14,6 +14,32 @@ class MainPage;
 extern std::atomic<std::uint8_t> g_reviewLoadPending;
 extern std::atomic<std::uint8_t> g_wifiConnectPending;
 
+// The tick's countdowns and the log timer. The tick's thread counts them (MainPage_Clock.cpp); the
+// UI thread starts, stops and sets them back (a touch, the slide-show button, a new log mode, a
+// message shown, the stored screen options). Every one is atomic: both threads read and write.
+struct Countdown_State {
+    std::atomic<int> isSlideShowOn{0};
+    std::atomic<int> slideShowTicks{125};
+    std::atomic<int> slideShowCounter{0};
+    std::atomic<float> autoLockTicks{0.0F};
+    std::atomic<float> idleTicks{0.0F};
+    // The information pop-up's ticks left; 0 it stays, -1 its count has run out.
+    std::atomic<int> popupTimeoutTicks{0};
+    std::atomic<int> loadingTicks{0};
+    std::atomic<int> logHours{0}, logMinutes{0}, logSeconds{0};
+
+    // The slide show on (1) and its ticks counted, the screen's idle ticks and the lock's limit (0
+    // never), the information pop-up's and the loading screen's ticks left, the log timer.
+    int Slide_Show_On() const { return isSlideShowOn.load(); }
+    int Slide_Show_Counter() const { return slideShowCounter.load(); }
+    float Idle_Ticks() const { return idleTicks.load(); }
+    float Auto_Lock_Ticks() const { return autoLockTicks.load(); }
+    int Popup_Timeout_Ticks() const { return popupTimeoutTicks.load(); }
+    int Loading_Ticks() const { return loadingTicks.load(); }
+    int Log_Hours() const { return logHours.load(); }
+    int Log_Seconds() const { return logSeconds.load(); }
+};
+
 namespace home_tick {
 
 // Element work decided off the UI thread. During a tick it joins the tick's one hand-over to the

@@ -29,6 +29,7 @@
 #include "ui/display_data/ChannelDataQueue.h"
 #include "ui/home/Diagnostic_Rows_Test_Support.h"
 #include "ui/home/Home_Events.h"
+#include "ui/home/MainPage_Test_Support.h"
 #include "ui/home/MainPage_Tick.h"
 
 namespace mainpage_tick_test {
@@ -108,9 +109,7 @@ protected:
     // Set-up steps for states the device reaches only through a long chain (a log running for
     // hours, a stored screen-options record, the engine's alarm list): written here, in one place.
     void Log_Running_For(int hours, int minutes, int seconds) {
-        page->logHours = hours;
-        page->logMinutes = minutes;
-        page->logSeconds = seconds;
+        Display_State_Steps::Log_Running_For(*page, hours, minutes, seconds);
     }
     void Put_Log_In_Screen_Away() { page->LoginScreen->Set_Visibility(Visibility::Collapsed); }
     void Log_In_Screen_Away_With_Password_Typed() {
@@ -132,10 +131,10 @@ protected:
     void Put_In_Group(int group, int channel) { (*page->groupChannelTable[group])[channel] = 1; }
     void Start_Slide_Show(int period_ticks) {
         page->Set_Slide_Show_Ticks(period_ticks);
-        page->slideShowCounter = 0;
+        Display_State_Steps::Count_Slide_Show_To(*page, 0);
         page->currentGroup = 0;
         page->graphViewActive = 1;
-        page->isSlideShowOn = 1;
+        Display_State_Steps::Slide_Show_Running(*page, true);
     }
     void Graph_View_Active(bool active) { page->graphViewActive = active ? 1 : 0; }
     void Review_Open() { page->Hold_Sub<::ReviewMode>(std::make_shared<ReviewMode>()); }
@@ -297,7 +296,7 @@ TEST_F(Home_Tick, TheLogClockCountsWhileLoggingAndHasNoHourLimit) {
         Run_Ticks(25);
         EXPECT_EQ(Text(L"Status_LogTime"), c.shown) << c.hours << ":" << c.minutes << ":" << c.seconds;
         if (c.mode != 2) {
-            EXPECT_EQ(page->logSeconds.load(), c.seconds);
+            EXPECT_EQ(page->Countdowns().Log_Seconds(), c.seconds);
         }
     }
 }
@@ -315,14 +314,14 @@ TEST_F(Home_Tick, TheLoadingScreenEndsWhenItsCountRunsOut) {
     page->Handle_Home_Event(Slot_Loading);
     driver->Run_Pending();
     Run_Ticks(98);
-    ASSERT_EQ(page->loadingTicks.load(), 2);
+    ASSERT_EQ(page->Countdowns().Loading_Ticks(), 2);
     g_wifiConnectPending = 1;
     Run_Ticks(5);
-    EXPECT_EQ(page->loadingTicks.load(), 2);
+    EXPECT_EQ(page->Countdowns().Loading_Ticks(), 2);
     g_wifiConnectPending = 0;
     g_reviewLoadPending = 1;
     Run_Ticks(5);
-    EXPECT_EQ(page->loadingTicks.load(), 2);
+    EXPECT_EQ(page->Countdowns().Loading_Ticks(), 2);
     g_reviewLoadPending = 0;
     Run_Ticks(2);
     EXPECT_EQ(driver->State(L"LoadingScreenState"), L"NotLoading");
@@ -375,7 +374,7 @@ TEST_F(Home_Tick, TheLogInScreenReturnsAfterTheScreenTimeoutOnceAndNeverDuringTh
     page->Diagnostics_Started();
     Run_Ticks(1000);
     EXPECT_FALSE(Visible(page->LoginScreen));
-    EXPECT_EQ(page->idleTicks.load(), 0.0F);
+    EXPECT_EQ(page->Countdowns().Idle_Ticks(), 0.0F);
     page->Diagnostics_Ended();
     // A guest session may leave the log-in screen again.
     Guest_Session();

@@ -154,8 +154,8 @@ int MainPage::Is_Any_Group_Channel_Selected() {
     std::array<tiles::Group_Row, tiles::Group_Count> groups{};
     for (std::size_t g = 0; g < groups.size(); ++g)
         if (groupChannelTable[g]) groups[g] = *groupChannelTable[g];
-    groupChannelMarked = tiles::Any_Channel_Marked(groups) ? 1 : 0;
-    return groupChannelMarked.load();
+    tiles_.groupChannelMarked = tiles::Any_Channel_Marked(groups) ? 1 : 0;
+    return tiles_.groupChannelMarked.load();
 }
 
 int MainPage::Set_Display_Channel_View(int panel) {
@@ -188,14 +188,14 @@ int MainPage::Update_Channel_Tiles() {
     const auto& group = groupChannelTable[static_cast<std::size_t>(current)];
     const auto layout = tiles::Lay_Out_Group(group ? *group : tiles::Group_Row{}, Tile_Rows(*this));
     const int shown = static_cast<int>(layout.tile_channels.size());
-    tileChannels.fill(-1);
-    rowChannels.fill(0);
+    tiles_.tileChannels.fill(-1);
+    tiles_.rowChannels.fill(0);
     for (int k = 0; k < shown; ++k)
-        tileChannels[static_cast<std::size_t>(k)] = layout.tile_channels[static_cast<std::size_t>(k)];
-    for (std::size_t r = 0; r < layout.row_channels.size() && r < rowChannels.size(); ++r)
-        rowChannels[r] = layout.row_channels[r];
-    otherChannels = layout.other_channels;
-    if (layout.common_scale) commonScale = *layout.common_scale ? 1 : 0;
+        tiles_.tileChannels[static_cast<std::size_t>(k)] = layout.tile_channels[static_cast<std::size_t>(k)];
+    for (std::size_t r = 0; r < layout.row_channels.size() && r < tiles_.rowChannels.size(); ++r)
+        tiles_.rowChannels[r] = layout.row_channels[r];
+    tiles_.otherChannels = layout.other_channels;
+    if (layout.common_scale) tiles_.commonScale = *layout.common_scale ? 1 : 0;
     displayedChannelCount = shown;
 
     const std::array<std::shared_ptr<xaml::Grid>, 4> panels{DisplayCH1, DisplayCH2, DisplayCH3, DisplayCH4};
@@ -237,8 +237,8 @@ int MainPage::Update_Channel_Tiles() {
     // The tiles made anew keep the panel that is enlarged, and only its tile in that form.
     (void)Set_Display_Channel_View(rangePanel.load());
     Update_Live_View_Tiles();
-    legendScrollOffset = 0;
-    statisticsScrollOffset = 0;
+    tiles_.legendScrollOffset = 0;
+    tiles_.statisticsScrollOffset = 0;
     Restart_Changed_Statistics();
     return 0;
 }

@@ -6,10 +6,34 @@
 // elements.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+// Which channel each panel and each legend/statistics row of the current group shows, and the
+// row scroll positions. The UI thread writes it (Update_Channel_Tiles, the row scroll buttons)
+// and reads it; the atomics are read by the tests' threads too.
+struct Tile_State {
+    std::array<int, 4> tileChannels{-1, -1, -1, -1};
+    std::array<int, 8> rowChannels{};
+    std::vector<int> otherChannels;
+    std::atomic<std::uint8_t> groupChannelMarked{0};
+    std::atomic<int> legendScrollOffset{0}, statisticsScrollOffset{0};
+    // The common-scale flag the Graph offers "all channels" by; -1 until a group decides it.
+    std::atomic<int> commonScale{-1};
+
+    // The channel of each panel (-1 none) and of each legend/statistics row, the channels outside
+    // the group, the rows' scroll positions beside the graph and in the table, the group's
+    // common-scale flag (-1 undecided).
+    const std::array<int, 4>& Tile_Channels() const { return tileChannels; }
+    const std::array<int, 8>& Row_Channels() const { return rowChannels; }
+    const std::vector<int>& Other_Channels() const { return otherChannels; }
+    int Legend_Scroll_Offset() const { return legendScrollOffset.load(); }
+    int Statistics_Scroll_Offset() const { return statisticsScrollOffset.load(); }
+    int Common_Scale() const { return commonScale.load(); }
+};
 
 namespace tiles {
 

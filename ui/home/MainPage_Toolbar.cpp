@@ -179,9 +179,9 @@ void Empty_Stroke(const std::shared_ptr<Polyline>& stroke) {
     stroke->Set_Points(points);
 }
 
-std::shared_ptr<Polyline> Ink_Stroke(const MainPage& page, int number) {
-    if (number < 1 || number > static_cast<int>(page.inkStrokes.size())) return nullptr;
-    return page.inkStrokes[static_cast<std::size_t>(number - 1)];
+std::shared_ptr<Polyline> Ink_Stroke(const Ink_State& ink, int number) {
+    if (number < 1 || number > static_cast<int>(ink.inkStrokes.size())) return nullptr;
+    return ink.inkStrokes[static_cast<std::size_t>(number - 1)];
 }
 
 }  // namespace
@@ -369,8 +369,7 @@ HRESULT MainPage::Digital_Click(Element* sender, Routed_Event_Args* args) {
 HRESULT MainPage::SlideShow_Click(Element* sender, Routed_Event_Args* args) {
     (void)Reset_Main_Page();
     const auto switch_off = [this] {
-        isSlideShowOn = 0;
-        slideShowCounter = 0;
+        Stop_Slide_Show();
         if (SlideShow) SlideShow->Set_Content(Message_Text(L"HOME_TBI_162"));
         Enable(Home_DisplayChannel, true);
     };
@@ -380,8 +379,8 @@ HRESULT MainPage::SlideShow_Click(Element* sender, Routed_Event_Args* args) {
     } else if (Is_Any_Group_Channel_Selected() == 0) {
         (void)Show_Info_Message(Message_Text(L"15083"));
         switch_off();
-    } else if (isSlideShowOn.load() == 0) {
-        isSlideShowOn = 1;
+    } else if (countdowns_.isSlideShowOn.load() == 0) {
+        countdowns_.isSlideShowOn = 1;
         if (SlideShow) SlideShow->Set_Content(Message_Text(L"HOME_TBI_161"));
         Enable(Home_DisplayChannel, false);
     } else {
@@ -526,7 +525,7 @@ HRESULT MainPage::Home_ChannelList_Click(Element* sender, Routed_Event_Args* arg
 
 HRESULT MainPage::Home_Annotate_Click(Element* sender, Routed_Event_Args* args) {
     graphViewActive = 0;
-    inkStrokeNumber = 1;
+    ink_.inkStrokeNumber = 1;
     (void)Reset_Main_Page();
     Show(Home_Ink);
     Show(AnnotateToolbar);
@@ -536,17 +535,17 @@ HRESULT MainPage::Home_Annotate_Click(Element* sender, Routed_Event_Args* args) 
 namespace {
 
 // Appends the pointer's pending positions to the stroke being drawn.
-void Take_Move_Points(MainPage& page) {
+void Take_Move_Points(Ink_State& ink) {
     int count = 0;
-    if (!platform::render::Get_Mouse_Move_Points(page.mouseMovePoints.data(),
-                                                 static_cast<int>(page.mouseMovePoints.size()), &count))
+    if (!platform::render::Get_Mouse_Move_Points(ink.mouseMovePoints.data(),
+                                                 static_cast<int>(ink.mouseMovePoints.size()), &count))
         return;
-    page.inkPointCount = count;
+    ink.inkPointCount = count;
     for (int i = 0; i < count; ++i) {
-        const auto& at = page.mouseMovePoints[static_cast<std::size_t>(i)];
-        page.inkPoint = home_toolbar::Ink_Point(at.x, at.y);
-        page.strokePoints->Append(page.inkPoint);
-        page.currentStroke->Set_Points(page.strokePoints);
+        const auto& at = ink.mouseMovePoints[static_cast<std::size_t>(i)];
+        ink.inkPoint = home_toolbar::Ink_Point(at.x, at.y);
+        ink.strokePoints->Append(ink.inkPoint);
+        ink.currentStroke->Set_Points(ink.strokePoints);
     }
 }
 
@@ -554,42 +553,43 @@ void Take_Move_Points(MainPage& page) {
 
 HRESULT MainPage::Home_Ink_MouseLeftButtonDown(Element* sender, Routed_Event_Args* args) {
     const HRESULT result = Handler_Result(sender, args);
-    currentStroke = Ink_Stroke(*this, inkStrokeNumber.load());
-    if (!currentStroke) return result;
+    ink_.currentStroke = Ink_Stroke(ink_, ink_.inkStrokeNumber.load());
+    if (!ink_.currentStroke) return result;
     // The touch stays with the surface while it lasts: the input router sends its moves and
     // release to the element pressed.
-    strokePoints =
+    ink_.strokePoints =
         pApplication ? pApplication->Create_Point_Collection() : std::make_shared<Point_Collection>();
-    if (!strokePoints) return result;
-    Take_Move_Points(*this);
-    inkStrokeNumber = inkStrokeNumber.load() + 1 > Ink_Strokes ? 1 : inkStrokeNumber.load() + 1;
+    if (!ink_.strokePoints) return result;
+    Take_Move_Points(ink_);
+    ink_.inkStrokeNumber =
+        ink_.inkStrokeNumber.load() + 1 > Ink_Strokes ? 1 : ink_.inkStrokeNumber.load() + 1;
     return result;
 }
 
 HRESULT MainPage::Home_Ink_MouseMove(Element* sender, Routed_Event_Args* args) {
-    if (currentStroke && strokePoints) Take_Move_Points(*this);
+    if (ink_.currentStroke && ink_.strokePoints) Take_Move_Points(ink_);
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::Home_Ink_MouseLeftButtonUp(Element* sender, Routed_Event_Args* args) {
-    currentStroke.reset();
+    ink_.currentStroke.reset();
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::Erase_Click(Element* sender, Routed_Event_Args* args) {
-    strokePoints = std::make_shared<Point_Collection>();
-    strokePoints->Append({0, 0});
-    if (inkStrokeNumber.load() > 1) inkStrokeNumber = inkStrokeNumber.load() - 1;
-    currentStroke = Ink_Stroke(*this, inkStrokeNumber.load());
-    Empty_Stroke(currentStroke);
-    currentStroke.reset();
+    ink_.strokePoints = std::make_shared<Point_Collection>();
+    ink_.strokePoints->Append({0, 0});
+    if (ink_.inkStrokeNumber.load() > 1) ink_.inkStrokeNumber = ink_.inkStrokeNumber.load() - 1;
+    ink_.currentStroke = Ink_Stroke(ink_, ink_.inkStrokeNumber.load());
+    Empty_Stroke(ink_.currentStroke);
+    ink_.currentStroke.reset();
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::CancelAnnotate_Click(Element* sender, Routed_Event_Args* args) {
     if (Sub<::ReviewMode>()) Show(ReviewModeToolbar);
-    for (const auto& stroke : inkStrokes) Empty_Stroke(stroke);
-    currentStroke.reset();
+    for (const auto& stroke : ink_.inkStrokes) Empty_Stroke(stroke);
+    ink_.currentStroke.reset();
     graphViewActive = 1;
     Collapse_All({AnnotateToolbar, Home_Ink});
     return Handler_Result(sender, args);
@@ -598,10 +598,10 @@ HRESULT MainPage::CancelAnnotate_Click(Element* sender, Routed_Event_Args* args)
 HRESULT MainPage::SaveAnnotate_Click(Element* sender, Routed_Event_Args* args) {
     Collapse_All({AnnotateToolbar, Home_Ink});
     if (Sub<::ReviewMode>()) Show(ReviewModeToolbar);
-    strokePoints = std::make_shared<Point_Collection>();
-    strokePoints->Append({0, 0});
-    for (const auto& stroke : inkStrokes) Empty_Stroke(stroke);
-    currentStroke.reset();
+    ink_.strokePoints = std::make_shared<Point_Collection>();
+    ink_.strokePoints->Append({0, 0});
+    for (const auto& stroke : ink_.inkStrokes) Empty_Stroke(stroke);
+    ink_.currentStroke.reset();
     // The screen is drawn again only after this handler returns: the picture is the frame last
     // drawn, with the strokes on it.
     (void)Save_Screenshot(L"jpg");
@@ -672,15 +672,15 @@ HRESULT MainPage::DisplayCH_Expanded_Click(Element* sender, Routed_Event_Args* a
 void MainPage::Scroll_Home_Rows(int step) {
     const int view = homeView.load();
     if (view != View_Waveform_Table && view != View_Table) return;
-    auto& offset = view == View_Waveform_Table ? legendScrollOffset : statisticsScrollOffset;
+    auto& offset = view == View_Waveform_Table ? tiles_.legendScrollOffset : tiles_.statisticsScrollOffset;
     const int rows = view == View_Waveform_Table ? Graph_Rows : Table_Rows;
     const int channels = Get_Channel_Count();
     offset = home_toolbar::Scroll_Rows(offset.load(), step, channels, rows, displayedChannelCount.load(),
-                                       otherChannels, rowChannels);
+                                       tiles_.otherChannels, tiles_.rowChannels);
     Graph* graph = Sub<::Graph>().get();
     ::Statistics* statistics = Sub<::Statistics>().get();
     for (int row = displayedChannelCount.load(); row < channels && row < rows; ++row) {
-        const int channel = rowChannels[static_cast<std::size_t>(row)];
+        const int channel = tiles_.rowChannels[static_cast<std::size_t>(row)];
         const auto line = channel >= 0 && channel < channels
                               ? (*m_pChannelCollection)->Get(static_cast<std::size_t>(channel))
                               : nullptr;
@@ -709,13 +709,13 @@ HRESULT MainPage::Home_ScrollDown_Click(Element* sender, Routed_Event_Args* args
 // ---- Activity and the connection icons -------------------------------------------------------------
 
 HRESULT MainPage::LayoutRoot_MouseMove(Element* sender, Routed_Event_Args* args) {
-    idleTicks = 0.0F;
+    Restart_Idle_Count();
     (void)Brightness_Control::get_Instance()->Wake_Up();
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::LayoutRoot_MouseDown(Element* sender, Routed_Event_Args* args) {
-    idleTicks = 0.0F;
+    Restart_Idle_Count();
     (void)Brightness_Control::get_Instance()->Wake_Up();
     return Handler_Result(sender, args);
 }

@@ -5,9 +5,27 @@
 // language list's scroll steps.
 
 #include <array>
+#include <atomic>
+#include <memory>
 #include <vector>
 
+#include "platform/render/Mouse_Points.h"
+#include "platform/xaml/Controls.h"
+#include "platform/xaml/Resources.h"
 #include "platform/xaml/Xaml_Types.h"
+
+// The annotation surface's strokes, as the toolbar's annotation handlers draw, erase and clear
+// them. The UI thread writes and reads it (the start-up too); no other thread touches it.
+struct Ink_State {
+    std::vector<std::shared_ptr<platform::xaml::Polyline>> inkStrokes;  // the strokes drawn on Home_Ink
+    std::shared_ptr<platform::xaml::Polyline> currentStroke;            // empty between strokes
+    std::shared_ptr<platform::xaml::Point_Collection> strokePoints;
+    platform::xaml::Point inkPoint{};
+    std::array<platform::render::Mouse_Point, 64> mouseMovePoints{};
+    // The stroke the next touch draws, 1-50.
+    std::atomic<int> inkStrokeNumber{1};
+    std::atomic<int> inkPointCount{0};
+};
 
 namespace home_toolbar {
 

@@ -51,12 +51,12 @@ protected:
     // stored, the slide show's period half run, the model's inputs, a screen left untouched, a PC
     // application linked.
     void Start_Trigger_Set() { page->startTriggerSet = 1; }
-    void Slide_Show_Counted_To(int ticks) { page->slideShowCounter = ticks; }
+    void Slide_Show_Counted_To(int ticks) { Display_State_Steps::Count_Slide_Show_To(*page, ticks); }
     void Model_Inputs(int analog_slots, int digital_channels) {
         page->analogSlotCount = analog_slots;
         page->digitalChannelCount = digital_channels;
     }
-    void Idle_For_Ticks(float ticks) { page->idleTicks = ticks; }
+    void Idle_For_Ticks(float ticks) { Display_State_Steps::Idle_For(*page, ticks); }
     void PC_Link(bool connected) { page->isRemoteConnected = connected ? 1 : 0; }
 
     bool Click(std::wstring_view name) { return Test_Driver(page).Click(name); }
@@ -270,20 +270,20 @@ TEST_F(Home_Toolbar, TheSlideShowRunsOnlyOverGroupedChannelsAndGroupButtonsChoos
     const auto slide_show = [&] { return Test_Driver(page).Find_As<Button>(L"SlideShow")->Get_Content(); };
     ASSERT_TRUE(Click_In(page->Home_ViewChanger, L"SlideShow"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15084"));
-    EXPECT_EQ(page->isSlideShowOn.load(), 0);
+    EXPECT_EQ(page->Countdowns().Slide_Show_On(), 0);
 
     Add_Channels(3);
     ASSERT_TRUE(Click_In(page->Home_ViewChanger, L"SlideShow"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15083"));
-    EXPECT_EQ(page->isSlideShowOn.load(), 0);
+    EXPECT_EQ(page->Countdowns().Slide_Show_On(), 0);
 
     Group(1, {0, 2});
     ASSERT_TRUE(Click_In(page->Home_ViewChanger, L"SlideShow"));
-    EXPECT_EQ(page->isSlideShowOn.load(), 1);
+    EXPECT_EQ(page->Countdowns().Slide_Show_On(), 1);
     EXPECT_EQ(slide_show(), L"Slide Show - ON");
     EXPECT_FALSE(page->Home_DisplayChannel->Get_Is_Enabled());
     ASSERT_TRUE(Click_In(page->Home_ViewChanger, L"SlideShow"));
-    EXPECT_EQ(page->isSlideShowOn.load(), 0);
+    EXPECT_EQ(page->Countdowns().Slide_Show_On(), 0);
     EXPECT_EQ(slide_show(), L"Slide Show - OFF");
 
     // Running while the last grouped channel leaves its group: switched off with the message.
@@ -292,21 +292,21 @@ TEST_F(Home_Toolbar, TheSlideShowRunsOnlyOverGroupedChannelsAndGroupButtonsChoos
     Ungroup(1);
     ASSERT_TRUE(Click_In(page->Home_ViewChanger, L"SlideShow"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15083"));
-    EXPECT_EQ(page->isSlideShowOn.load(), 0);
-    EXPECT_EQ(page->slideShowCounter.load(), 0);
+    EXPECT_EQ(page->Countdowns().Slide_Show_On(), 0);
+    EXPECT_EQ(page->Countdowns().Slide_Show_Counter(), 0);
     EXPECT_EQ(slide_show(), L"Slide Show - OFF");
     EXPECT_TRUE(page->Home_DisplayChannel->Get_Is_Enabled());
 
     // A group button shows its group; a running slide show goes on.
     Group(2, {1});
     ASSERT_TRUE(Click_In(page->Home_ViewChanger, L"SlideShow"));
-    ASSERT_EQ(page->isSlideShowOn.load(), 1);
+    ASSERT_EQ(page->Countdowns().Slide_Show_On(), 1);
     page->Home_ChannelGroups->Set_Visibility(Visibility::Visible);
     ASSERT_TRUE(Click(L"Group3"));
     EXPECT_EQ(page->currentGroup.load(), 2);
     EXPECT_EQ(page->Home_GroupLabel->Get_Text(), L"Group 3");
     EXPECT_EQ(page->displayedChannelCount.load(), 1);
-    EXPECT_EQ(page->isSlideShowOn.load(), 1);
+    EXPECT_EQ(page->Countdowns().Slide_Show_On(), 1);
     EXPECT_FALSE(Shown(page->Home_ChannelGroups));
 }
 
@@ -318,9 +318,10 @@ TEST_F(Home_Toolbar, ScrollingMovesTheRowsOutsideTheGroupThroughTheOtherChannels
     Group(0, {0, 3, 6, 9});
     ASSERT_TRUE(Click_In(page->Home_ViewChanger, L"WaveformTable"));
     ASSERT_TRUE(Shown(page->Home_ScrollDown));
-    ASSERT_GE(page->otherChannels.size(), 8u);
-    ASSERT_EQ(std::vector<int>(page->otherChannels.begin(), page->otherChannels.begin() + 8),
-              (std::vector<int>{1, 2, 4, 5, 7, 8, 10, 11}));
+    ASSERT_GE(page->Tiles().Other_Channels().size(), 8u);
+    ASSERT_EQ(
+        std::vector<int>(page->Tiles().Other_Channels().begin(), page->Tiles().Other_Channels().begin() + 8),
+        (std::vector<int>{1, 2, 4, 5, 7, 8, 10, 11}));
     const std::array<std::array<int, 8>, 5> down = {{
         {0, 3, 6, 9, 2, 4, 5, 7},
         {0, 3, 6, 9, 4, 5, 7, 8},
@@ -330,18 +331,18 @@ TEST_F(Home_Toolbar, ScrollingMovesTheRowsOutsideTheGroupThroughTheOtherChannels
     }};
     for (const auto& rows : down) {
         ASSERT_TRUE(Click(L"Home_ScrollDown"));
-        EXPECT_EQ(page->rowChannels, rows);
+        EXPECT_EQ(page->Tiles().Row_Channels(), rows);
     }
-    EXPECT_EQ(page->legendScrollOffset.load(), 4);
+    EXPECT_EQ(page->Tiles().Legend_Scroll_Offset(), 4);
     for (int press = 0; press < 6; ++press) ASSERT_TRUE(Click(L"Home_ScrollUp"));
-    EXPECT_EQ(page->legendScrollOffset.load(), 0);
-    EXPECT_EQ(page->rowChannels, (std::array<int, 8>{0, 3, 6, 9, 1, 2, 4, 5}));
+    EXPECT_EQ(page->Tiles().Legend_Scroll_Offset(), 0);
+    EXPECT_EQ(page->Tiles().Row_Channels(), (std::array<int, 8>{0, 3, 6, 9, 1, 2, 4, 5}));
 
     // The waveform view has no rows to scroll.
     ASSERT_TRUE(Click_In(page->Home_ViewChanger, L"Waveform"));
     page->Scroll_Home_Rows(1);
-    EXPECT_EQ(page->legendScrollOffset.load(), 0);
-    EXPECT_EQ(page->statisticsScrollOffset.load(), 0);
+    EXPECT_EQ(page->Tiles().Legend_Scroll_Offset(), 0);
+    EXPECT_EQ(page->Tiles().Statistics_Scroll_Offset(), 0);
 }
 
 struct Scroll_Case {
@@ -597,6 +598,16 @@ protected:
         return row[x] | 0xFF000000u;
     }
 
+    // The strokes the annotation surface draws, in the order the touches take them.
+    std::vector<std::shared_ptr<Polyline>> Strokes() const {
+        std::vector<std::shared_ptr<Polyline>> strokes;
+        for (const auto& child : page->Home_Ink->Visual_Children()) {
+            if (auto stroke = std::dynamic_pointer_cast<Polyline>(child))
+                strokes.push_back(std::move(stroke));
+        }
+        return strokes;
+    }
+
     // A stroke from (x0, y) to (x1, y) on the screen, drawn by the finger.
     void Stroke(platform::render::Input_Router& input, double x0, double x1, double y) {
         input.Pointer_Down({x0, y});
@@ -610,7 +621,7 @@ TEST_F(Home_Annotation, StrokesDrawnByThePointerShowOnTheFrameAndTheFiftyFirstRe
     ASSERT_TRUE(Click(L"Home_Annotate"));
     EXPECT_EQ(page->graphViewActive.load(), 0);
     EXPECT_TRUE(Shown(page->Home_Ink) && Shown(page->AnnotateToolbar));
-    ASSERT_EQ(page->inkStrokes.size(), 50u);
+    ASSERT_EQ(Strokes().size(), 50u);
     renderer.Render(*page);
     platform::render::Input_Router input(renderer, page);
     int red_before_a_stroke = 0;
@@ -624,17 +635,17 @@ TEST_F(Home_Annotation, StrokesDrawnByThePointerShowOnTheFrameAndTheFiftyFirstRe
     renderer.Render(*page);
     EXPECT_EQ(Pixel(300, 200), 0xFFFF0000u) << "the stroke in red where the finger went";
     EXPECT_EQ(Pixel(300, 230), background) << "and nowhere else";
-    EXPECT_EQ(page->inkStrokeNumber.load(), 2);
-    const auto first = page->inkStrokes[0]->Get_Points();
+    EXPECT_EQ(page->Ink_Stroke_Number(), 2);
+    const auto first = Strokes()[0]->Get_Points();
     ASSERT_TRUE(first);
     EXPECT_EQ(first->Get(0), (Point{200, 200 - 48}));
 
     // Strokes 2 to 50, then the 51st replaces the first's points.
     for (int s = 2; s <= 50; ++s) Stroke(input, 100, 120, 100 + s);
-    EXPECT_EQ(page->inkStrokeNumber.load(), 1);
+    EXPECT_EQ(page->Ink_Stroke_Number(), 1);
     Stroke(input, 500, 600, 300);
-    EXPECT_EQ(page->inkStrokeNumber.load(), 2);
-    const auto reused = page->inkStrokes[0]->Get_Points();
+    EXPECT_EQ(page->Ink_Stroke_Number(), 2);
+    const auto reused = Strokes()[0]->Get_Points();
     ASSERT_TRUE(reused && reused->Size() > 0);
     EXPECT_EQ(reused->Get(0), (Point{500, 300 - 48}));
     renderer.Render(*page);
@@ -643,14 +654,14 @@ TEST_F(Home_Annotation, StrokesDrawnByThePointerShowOnTheFrameAndTheFiftyFirstRe
 
     // Erase takes the last stroke away; pressed more often than strokes were drawn, it stays at 1.
     ASSERT_TRUE(Click(L"Erase"));
-    EXPECT_EQ(page->inkStrokeNumber.load(), 1);
-    EXPECT_EQ(page->inkStrokes[0]->Get_Points()->Size(), 0u);
+    EXPECT_EQ(page->Ink_Stroke_Number(), 1);
+    EXPECT_EQ(Strokes()[0]->Get_Points()->Size(), 0u);
     ASSERT_TRUE(Click(L"Erase"));
-    EXPECT_EQ(page->inkStrokeNumber.load(), 1);
+    EXPECT_EQ(page->Ink_Stroke_Number(), 1);
 
     // Cancel clears every stroke and lets the display run again.
     ASSERT_TRUE(Click(L"CancelAnnotate"));
-    for (const auto& stroke : page->inkStrokes)
+    for (const auto& stroke : Strokes())
         EXPECT_EQ(stroke->Get_Points() ? stroke->Get_Points()->Size() : 0u, 0u);
     EXPECT_EQ(page->graphViewActive.load(), 1);
     EXPECT_FALSE(Shown(page->Home_Ink) || Shown(page->AnnotateToolbar));
@@ -686,8 +697,7 @@ TEST_F(Home_Annotation, SaveKeepsTheStrokesInTheSavedPictureAndThenClearsThem) {
 
     EXPECT_EQ(page->graphViewActive.load(), 1);
     EXPECT_FALSE(Shown(page->Home_Ink) || Shown(page->AnnotateToolbar));
-    for (const auto& line : page->inkStrokes)
-        EXPECT_EQ(line->Get_Points() ? line->Get_Points()->Size() : 0u, 0u);
+    for (const auto& line : Strokes()) EXPECT_EQ(line->Get_Points() ? line->Get_Points()->Size() : 0u, 0u);
 }
 
 TEST_F(Home_Annotation, HelpHidesTheSurfaceAndBackBringsItBackWithTheViewsHelp) {
@@ -725,7 +735,7 @@ TEST_F(Home_Toolbar, APanelButtonEnlargesItsPanelAndAnyExpandButtonReturns) {
 
     Idle_For_Ticks(500.0F);
     Test_Driver(page).Pointer_Move(L"LayoutRoot", {10, 10});
-    EXPECT_EQ(page->idleTicks.load(), 0.0F);
+    EXPECT_EQ(page->Countdowns().Idle_Ticks(), 0.0F);
 }
 
 }  // namespace mainpage_toolbar_test

@@ -344,7 +344,7 @@ void MainPage::Tell_Of_Watchdog_Restart() {
     if (restart->log_ended) text += L" A running log was ended; its rows are kept.";
     (void)Show_Info_Message(std::move(text));
     // The restart may have come while nobody looked: the message stays until it is touched.
-    popupTimeoutTicks = 0;
+    Count_Info_Message(0);
 }
 
 HRESULT MainPage::OnLoaded() {

@@ -419,7 +419,7 @@ void Wizard_Complete_Save(MainPage& page, const Input_Settings& in, bool physica
         (void)page.Set_Virtual_Slot_Used(in.math_position);
     }
     const int minimum = Minimum_Sample_Interval(page.Get_Used_Channel_Slot_Count());
-    if (page.sampleIntervalMs.load() < minimum) (void)page.SetSamplingRate(minimum);
+    if (page.Live_View().Sample_Interval_Ms() < minimum) (void)page.SetSamplingRate(minimum);
     const int rows = page.Get_Channel_Count();
     if (rows > Channel_Rows_In_View) {
         Show(page.ChannelList_ScrollUp);

@@ -432,7 +432,7 @@ TEST_F(Channel_Wizard_With_Channels, AVoltageChannelOpensForEditAndCopyWithItsOw
         EXPECT_EQ(page->Is_Channel_Slot_Used(copy ? 2 : 1), 1);
         if (copy) {
             EXPECT_EQ(page->analogSlotCount.load(), 3);
-            EXPECT_GE(page->sampleIntervalMs.load(), 40) << "three inputs in use";
+            EXPECT_GE(page->Live_View().Sample_Interval_Ms(), 40) << "three inputs in use";
         } else {
             EXPECT_EQ(InputChannel::Get_Checked_Count(), 0) << "the checked row was replaced";
         }
@@ -510,7 +510,7 @@ TEST_F(Channel_Wizard_With_Channels, AnEditThatChangesWhatAChannelMeasuresRestar
     EXPECT_EQ(Row(1)->Get_Text(L"ChannelName"), L"Drain");
     for (const int c : {0, 1}) {
         EXPECT_EQ(page->Channel_Statistics(c).m_SampleCount, 2) << "a new name, the same values";
-        EXPECT_EQ(page->statisticsRestart[static_cast<std::size_t>(c)], 0);
+        EXPECT_FALSE(page->Live_View().Statistics_Restart(c));
     }
     ASSERT_NO_FATAL_FAILURE(edit(
         1, [] {}, [this] { Set_Text(page->Sub<::AddChannel_DataRange>(), L"DisplayRangeHigh", L"1000"); }));
@@ -518,9 +518,9 @@ TEST_F(Channel_Wizard_With_Channels, AnEditThatChangesWhatAChannelMeasuresRestar
     EXPECT_EQ(page->Channel_Statistics(1).m_SampleCount, 0)
         << "other units: no minimum or maximum of the old ones";
     EXPECT_EQ(page->Channel_Statistics(1).m_Maximum, 0.0F);
-    EXPECT_EQ(page->statisticsRestart[1], 1);
+    EXPECT_TRUE(page->Live_View().Statistics_Restart(1));
     EXPECT_EQ(page->Channel_Statistics(0).m_SampleCount, 2) << "the other channel keeps its figures";
-    EXPECT_EQ(page->statisticsRestart[0], 0);
+    EXPECT_FALSE(page->Live_View().Statistics_Restart(0));
 }
 
 // A graph range edited in the wizard labels the live graph's axis as the save stores it.

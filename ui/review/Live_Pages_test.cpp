@@ -154,7 +154,7 @@ TEST_F(Live_Pages, EveryTimeScaleButtonShowsItsCaptionAndLaysTheChartOut) {
     for (const auto& scale : graph_page::Time_Scales) {
         ASSERT_TRUE(driver.Click(scale.button)) << platform::To_Utf8(scale.button);
         EXPECT_EQ(graph->Get_Time_Scale_Text(), Message_Text(platform::From_Utf8(scale.caption_id)));
-        EXPECT_EQ(page->timePerDivision.load(), scale.seconds_per_division);
+        EXPECT_EQ(page->Live_View().Time_Per_Division(), scale.seconds_per_division);
         // Five divisions at 100 ms a sample, at most one point a pixel (and the two beyond).
         const int samples = static_cast<int>(scale.seconds_per_division * 5 * 1000 / 100 + 0.5F);
         EXPECT_EQ(graph->Chart()->Point_Count(), std::min(samples, graph->Chart()->Width()) + 2)
@@ -170,13 +170,13 @@ TEST_F(Live_Pages, EveryTimeScaleButtonShowsItsCaptionAndLaysTheChartOut) {
     ASSERT_TRUE(driver.Click(L"_400ms"));
     ASSERT_EQ(page->SetSamplingRate(5000), 0);
     EXPECT_EQ(graph->Get_Time_Scale_Text(), L"5 s/div");
-    EXPECT_EQ(page->timePerDivision.load(), 5.0F);
+    EXPECT_EQ(page->Live_View().Time_Per_Division(), 5.0F);
     ASSERT_TRUE(driver.Click(L"_10s"));
     ASSERT_EQ(page->SetSamplingRate(1000), 0);
     EXPECT_EQ(graph->Get_Time_Scale_Text(), L"10 s/div");
     ASSERT_EQ(page->SetSamplingRate(30000), 0);
     EXPECT_EQ(graph->Get_Time_Scale_Text(), L"30 s/div");
-    EXPECT_EQ(page->timePerDivision.load(), 30.0F);
+    EXPECT_EQ(page->Live_View().Time_Per_Division(), 30.0F);
 }
 
 TEST_F(Live_Pages, TheRangeButtonsFollowTheDisplayedChannelCount) {
@@ -404,7 +404,7 @@ TEST_F(Live_Pages, TheStatisticsLiveWithThePageFromItsLoad) {
         EXPECT_EQ(statistics->m_Maximum[c], 0.0F) << c;
         EXPECT_EQ(statistics->m_Minimum[c], 0.0F) << c;
         EXPECT_EQ(statistics->m_SampleCount[c], 0) << c;
-        EXPECT_EQ(page->statisticsRestart[c], 1) << c;
+        EXPECT_TRUE(page->Live_View().Statistics_Restart(static_cast<int>(c))) << c;
     }
     page->Add_Statistics_Sample(0, -4.0);
     EXPECT_EQ(statistics->m_Maximum[0], -4.0F);
