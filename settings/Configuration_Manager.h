@@ -393,6 +393,10 @@ public:
     // The same into the caller's list, announcing CONFIG_NOTIFY_TYPE_THRESHOLD. True; false, the
     // caller's list untouched and no announcement, without a channel manager.
     bool Initialize_Threshold(Threshold_Parameter_List& list, bool start);
+    // The thresholds the channel records hold for the trigger, in channel order, into the caller's
+    // list: a plain read, which leaves this object's list as it is, writes nothing and announces
+    // nothing. 0; -1, the caller's list untouched, without a channel manager.
+    int Threshold_Settings_Get(Threshold_Parameter_List& list, bool start) const;
     // Stores the threshold in its channel (replacing that channel's threshold of this trigger) and
     // in the list: appended, or in place of the list's entry of that channel. Announces. 0; -1,
     // nothing changed and no announcement, when no channel has the number, the list is full, or

@@ -53,6 +53,15 @@ bool Configuration_Manager::Initialize_Threshold(Threshold_Parameter_List& list,
     return true;
 }
 
+int Configuration_Manager::Threshold_Settings_Get(Threshold_Parameter_List& list, bool start) const {
+    DAQ_TRACE_SCOPE("Configuration_Manager::Threshold_Settings_Get");
+    if (!Channel_Manager) return -1;
+    auto read = std::make_shared<Threshold_Parameter_List>();
+    (void)Channel_Manager->Read_Threshold_Data(read, start);
+    list = *read;
+    return 0;
+}
+
 int Configuration_Manager::Threshold_Settings_Set(const Threshold_Parameters& threshold, bool start) {
     DAQ_TRACE_SCOPE("Configuration_Manager::Threshold_Settings_Set");
     auto& cached = Cached_Threshold_List(start);

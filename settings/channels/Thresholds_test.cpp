@@ -223,5 +223,44 @@ TEST_F(Thresholds_Test, EveryChangeWakesARegisteredProcessOnce) {
     EXPECT_TRUE(listener.Not_Woken());
 }
 
+// Edit's read of what is stored: each trigger's thresholds as the channels hold them, in channel
+// order whatever order they were added in. Nobody is woken, the file is not written, and the
+// object's own list, whose positions the edit and delete indexes are, stays as its changes left it.
+TEST_F(Thresholds_Test, ThePlainReadGivesWhatTheChannelsHoldAndChangesNothing) {
+    ASSERT_EQ(manager_.Threshold_Settings_Set(Threshold(8, 1, 3, 0), true), 0);
+    ASSERT_EQ(manager_.Threshold_Settings_Set(Threshold(2, 2, -1.5f, 4), true), 0);
+    ASSERT_EQ(manager_.Threshold_Settings_Set(Threshold(5, 0, 0, 9), false), 0);
+    Listener listener(platform::To_Utf8(named_objects::Threshold_Param_Event), CONFIG_NOTIFY_TYPE_THRESHOLD);
+    const auto file = File_Bytes_If_Any(Channel_File);
+    ASSERT_NE(file, std::nullopt);
+    const struct {
+        bool start;
+        std::string listed;
+    } sides[] = {{true, "2:2,-1.50,4.00 8:1,3.00,0.00"}, {false, "5:0,0.00,9.00"}};
+    for (const auto& side : sides) {
+        Threshold_Parameter_List list;
+        list.Count = 7;
+        ASSERT_EQ(manager_.Threshold_Settings_Get(list, side.start), 0);
+        std::string listed;
+        for (std::int32_t i = 0; i < list.Count; ++i) {
+            listed += (listed.empty() ? "" : " ") + std::to_string(list.Records[i].Channel_Number) + ":" +
+                      platform::To_Utf8(Threshold_Text(list.Records[i]));
+        }
+        EXPECT_EQ(listed, side.listed) << (side.start ? "start" : "stop");
+    }
+    EXPECT_TRUE(listener.Not_Woken());
+    EXPECT_EQ(File_Bytes_If_Any(Channel_File), file);
+    // Entry 0 of the object's list is still channel 8's, the first one added.
+    ASSERT_EQ(manager_.Threshold_Settings_Edit(0, Threshold(8, 1, 4, 0), true), 0);
+    EXPECT_EQ(Texts(true), "2,-1.50,4.00 X X 1,4.00,0.00");
+
+    // Without a channel manager there is nothing to read: the caller's list stays as it was.
+    Configuration_Manager unread;
+    Threshold_Parameter_List list;
+    list.Count = 7;
+    EXPECT_EQ(unread.Threshold_Settings_Get(list, true), -1);
+    EXPECT_EQ(list.Count, 7);
+}
+
 }  // namespace
 }  // namespace Param_Store::testing

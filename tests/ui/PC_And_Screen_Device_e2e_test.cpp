@@ -687,6 +687,25 @@ const Shown* Row_Check(const Frame& frame, std::string_view text) {
     return best;
 }
 
+// The texts of the list row that shows the text, left to right: the texts drawn inside the list
+// on the line of the row's check box, right of it; empty when no row of the list shows the text.
+std::vector<std::string> Row_Texts(const Frame& frame, std::string_view list, std::string_view text) {
+    const Shown* box = Row_Check(frame, text);
+    const Shown* bounds = frame.Named(list);
+    if (box == nullptr || bounds == nullptr) return {};
+    const int middle = box->y + box->height / 2;
+    std::vector<const Shown*> cells;
+    for (const Shown& e : frame.elements) {
+        if (e.kind == "TextBlock" && e.width > 0 && e.x > box->x && e.x < bounds->x + bounds->width &&
+            middle >= e.y && middle <= e.y + e.height)
+            cells.push_back(&e);
+    }
+    std::sort(cells.begin(), cells.end(), [](const Shown* a, const Shown* b) { return a->x < b->x; });
+    std::vector<std::string> texts;
+    for (const Shown* cell : cells) texts.push_back(cell->text);
+    return texts;
+}
+
 // The number a text starts with; NaN for none.
 double Number_In(const std::string& text) {
     char* end = nullptr;
@@ -1199,6 +1218,9 @@ TEST_P(Everyday_Chain, ChannelsEditsGroupsALogOnTheCardAndAnAlarmKeepWhatTheyAre
     const auto listed = Screen();
     EXPECT_TRUE(listed.Shows_Text("0.50")) << listed.elements.size();
     EXPECT_FALSE(listed.Shows_Text("0.00 ")) << Last_Seen();
+    // The level as stored, not as typed: the row the next log-in shows (below).
+    const std::vector<std::string> alarm_row = Row_Texts(listed, "Alarms", "Ofen");
+    EXPECT_NE(std::find(alarm_row.begin(), alarm_row.end(), "500.00"), alarm_row.end()) << Last_Seen();
     // The listing numbers the alarms for the PC, which then asks for the first.
     EXPECT_NE(PC("% 0 0 00532 ACHL ?;").find("ACHL 1;"), std::string::npos) << "one alarm, one row";
     const std::string alarm = PC("% 0 0 00531 ALMID 1 CHID ?;HYSTE ?;");
@@ -1331,6 +1353,24 @@ TEST_P(Everyday_Chain, ChannelsEditsGroupsALogOnTheCardAndAnAlarmKeepWhatTheyAre
     ASSERT_TRUE(relisted) << "the card's log folder does not list " << log_name;
     EXPECT_EQ(On_24_Hour_Clock(Row_Value(*relisted, log_name)), written_at);
     Picture("stored_files_after_clock_set_back");
+
+    // Logged out and in again: the alarm's row reads as it read when the alarm was saved.
+    ASSERT_TRUE(
+        Tap_Then("StoredFilesBack", [&](const Frame& f) { return Row_Check(f, log_name) == nullptr; }));
+    ASSERT_TRUE(
+        Tap_Then("StoredFilesBack", [](const Frame& f) { return f.Named("StoredFilesBack") == nullptr; }));
+    ASSERT_TRUE(Tap_Then_Shown("Status_Login", "Logout"));
+    ASSERT_TRUE(Tap_Then("Logout", [](const Frame& f) {
+        const Shown* name = f.Named("Login_Username");
+        return f.Named("LoginScreen") != nullptr && name != nullptr && name->enabled;
+    }));
+    unlock_password.clear();
+    ASSERT_NO_FATAL_FAILURE(Log_In());
+    ASSERT_TRUE(Tap_Then_Shown("Home_Settings", "AlarmSetting"));
+    const auto relogged =
+        Tap_Then("AlarmSetting", [](const Frame& f) { return !Row_Texts(f, "Alarms", "Ofen").empty(); });
+    ASSERT_TRUE(relogged) << Last_Seen();
+    EXPECT_EQ(Row_Texts(*relogged, "Alarms", "Ofen"), alarm_row) << Last_Seen();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Everyday_Chain,

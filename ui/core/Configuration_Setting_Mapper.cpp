@@ -91,6 +91,11 @@ int Configuration_Setting_Mapper::Initialize_Threshold(bool start, Threshold_Par
     return 0;
 }
 
+int Configuration_Setting_Mapper::Threshold_Parameter_List_Get(bool start, Threshold_Parameter_List& list) {
+    (void)manager_.Threshold_Settings_Get(list, start);
+    return 0;
+}
+
 int Configuration_Setting_Mapper::Threshold_Param_Set(const Threshold_Parameters& record, int index,
                                                       bool start) {
     if (index == -1) {

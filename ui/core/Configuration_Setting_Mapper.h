@@ -73,6 +73,8 @@ public:
     // ---- start (true) and stop (false) thresholds ----
     // 0.
     int Initialize_Threshold(bool start, Threshold_Parameter_List& list);
+    // The trigger's thresholds as the channels hold them, read without announcing anything. 0.
+    int Threshold_Parameter_List_Get(bool start, Threshold_Parameter_List& list);
     // index -1 appends, another edits. 0.
     int Threshold_Param_Set(const Threshold_Parameters& record, int index, bool start);
     // 0.

@@ -14,6 +14,7 @@
 #include "ui/home/Home_Events.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
+#include "ui/home/MainPage_Settings_Load.h"
 #include "ui/home/MainPage_Sub_Pages.h"
 #include "ui/setup/Alarm_Page_Interfaces.h"
 #include "ui/setup/Trigger_Page_Interfaces.h"
@@ -169,7 +170,8 @@ bool Save_Threshold(MainPage& page) {
     }
     if (entry.refusal != nullptr) return Tell(page, entry.refusal), false;
     auto row = std::make_shared<Threshold>();
-    (void)row->Initialize(entry.channel_number, name, entry.detection, entry.level);
+    // The level as the list shows it after the next log-in, not as it was typed.
+    (void)row->Initialize(entry.channel_number, name, entry.detection, Threshold_Level_Text(entry.record));
     if (!rows) rows = std::make_shared<Row_List<Threshold>>();
     if (page.isThresholdEdit.load() != 0) {
         const int at = page.editThresholdIndex.load();

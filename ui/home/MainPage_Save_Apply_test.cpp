@@ -287,11 +287,11 @@ TEST_F(Home_Save_Apply, AThresholdIsCheckedAgainstItsChannelAndJoinsItsList) {
         {"window without values", 0, 3, L"", L"50", false, L"15133", L"", L""},
         {"a dash alone", 0, 2, L"-", L"50", false, L"15132", L"", L""},
         {"window past the display range", 0, 2, L"-5", L"50", false, L"15136", L"", L""},
-        {"window", 0, 2, L"10", L"50", false, L"", L"Window In", L"10-50"},
+        {"window", 0, 2, L"10", L"50", false, L"", L"Window In", L"10.00-50.00"},
         {"the same channel again", 0, 0, L"", L"60", false, L"15140", L"", L""},
         // The check follows the box shown, not the type chosen.
-        {"high with its panel hidden is not checked", 2, 0, L"", L"", true, L"", L"High", L""},
-        {"a digital channel", 1, -1, L"1", L"", false, L"", L"-----", L"1"},
+        {"high with its panel hidden is not checked", 2, 0, L"", L"", true, L"", L"High", L"0.00"},
+        {"a digital channel", 1, -1, L"1", L"", false, L"", L"-----", L"1.00"},
     };
     std::size_t stored = 0;
     for (const Case& c : cases) {
@@ -352,7 +352,7 @@ TEST_F(Home_Save_Apply, AThresholdIsCheckedAgainstItsChannelAndJoinsItsList) {
     ASSERT_TRUE(Test_Driver(form).Type(L"txtUpperThreshold", L"70"));
     ASSERT_TRUE(Click(L"Save"));
     EXPECT_EQ((*page->m_pStartThresholdCollection)->Size(), 4u);
-    EXPECT_EQ((*page->m_pStartThresholdCollection)->Get(0)->Get_Text(L"threshold"), L"70");
+    EXPECT_EQ((*page->m_pStartThresholdCollection)->Get(0)->Get_Text(L"threshold"), L"70.00");
     EXPECT_EQ((*page->m_pStartThresholdCollection)->Get(0)->Get_Text(L"detection"), L"High");
 }
 

@@ -1,6 +1,13 @@
 // The threshold list's toolbar: adding and editing one threshold in the threshold editor, the
 // delete question, the way back to the trigger settings, the list's help and its scroll buttons.
 
+#include <optional>
+#include <string>
+
+#include "platform/trace/Trace.h"
+#include "settings/Area_List.h"
+#include "settings/Record_Text.h"
+#include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
@@ -40,6 +47,28 @@ std::shared_ptr<::TriggerSettings_ThresholdList> Scrolled_List(const MainPage& p
     return list && list->Rows_Shown() > static_cast<int>(Rows_Before_Scrolling) ? list : nullptr;
 }
 
+// The stored threshold that row `at` of the start or stop list shows. The list takes the
+// channels' order when it is read at the log-in and keeps the order of the operator's additions
+// after, so the row's channel finds the record where the position does not.
+std::optional<Param_Store::Threshold_Parameters> Stored_Threshold(bool start, int at,
+                                                                  const platform::xaml::Property_Bag& row) {
+    Param_Store::Threshold_Parameter_List thresholds;
+    (void)Configuration_Setting_Mapper::get_Instance()->Threshold_Parameter_List_Get(start, thresholds);
+    const int count =
+        Param_Store::Records_In_Use<Param_Store::Threshold_Parameter_List::Capacity>(thresholds.Count);
+    const std::wstring name = row.Get_Text(L"ChannelName");
+    const auto shown = [&](int i) {
+        return Param_Store::Record_Text(thresholds.Records[i].Channel_Name) == name;
+    };
+    if (at >= 0 && at < count && shown(at)) return thresholds.Records[at];
+    for (int i = 0; i < count; ++i) {
+        if (shown(i)) return thresholds.Records[i];
+    }
+    platform::trace::Debug_Output("KAVRIui: the threshold of row " + std::to_string(at) +
+                                  " is not in the stored list");
+    return std::nullopt;
+}
+
 void Set_Heading(const std::shared_ptr<::TriggerSettings_AddThreshold>& editor, const wchar_t* id) {
     if (editor) editor->Set_Title(Message_Text(id));
 }
@@ -65,13 +94,13 @@ HRESULT MainPage::EditTrigger_Click(Element* sender, Routed_Event_Args* args) {
     (void)Sub<::TriggerSettings_AddThreshold>()->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
     Set_Heading(Sub<::TriggerSettings_AddThreshold>(), L"THR_TEXT_105");
     Sub<::TriggerSettings_AddThreshold>()->BindData();
-    // The first checked row of the list shown is the one edited.
+    // The first checked row of the list shown is the one edited, whole as the settings hold it
+    // and Save writes it back: the row shows only its texts.
     if (!Sub<::TriggerSettings_ThresholdList>()) return Handler_Result(sender, args);
     if (const auto [at, row] = Sub<::TriggerSettings_ThresholdList>()->First_Checked_Row(); row) {
         editThresholdIndex = at;
-        const std::wstring detection = row->Get_Text(L"detection");
-        Sub<::TriggerSettings_AddThreshold>()->FillDetails(row->Get_Text(L"ChannelName"), &detection,
-                                                           row->Get_Text(L"threshold"));
+        if (const auto stored = Stored_Threshold(isStartThresholdList.load() == 1, at, *row))
+            Sub<::TriggerSettings_AddThreshold>()->Load_Record(*stored);
     }
     return Handler_Result(sender, args);
 }

@@ -5,6 +5,7 @@
 #include "platform/render/Input_Router.h"
 #include "platform/render/Renderer.h"
 #include "settings/Record_Text.h"
+#include "settings/channels/Channel_Text_Codec.h"
 #include "ui/home/Settings_Page_Test_Support.h"
 
 namespace mainpage_threshold_list_test {
@@ -162,6 +163,151 @@ TEST_F(Threshold_List_Scroll, FourRowsOrFewerDoNotScroll) {
     EXPECT_FALSE(page->Sub<::TriggerSettings_ThresholdList>());
     (void)page->ThresholdScrollDown_Click(nullptr, nullptr);
     EXPECT_EQ(page->thresholdListScroll.row, 0);
+}
+
+// The threshold editor's Edit over thresholds stored in the user's settings and read in as the
+// log-in reads them.
+class Threshold_Edit : public Settings_Pages {
+protected:
+    // Stored channels "Ch1".., voltage inputs with a display range of -50 to 150 in the given
+    // decimal places; a negative number of places makes that channel a digital input of none.
+    void Store_Channels(std::initializer_list<int> places) {
+        std::int32_t input = 0;
+        for (const int decimals : places) {
+            Param_Store::Channel_Parameters channel;
+            channel.Channel_Type = 1;
+            channel.Input_Type = decimals < 0 ? 4 : 2;
+            channel.Channel_Number = decimals < 0 ? 17 : input;
+            channel.Virtual_Channel_Number = -1;
+            channel.Decimal_Places = decimals < 0 ? 0 : decimals;
+            channel.Input_Range_Low = -10;
+            channel.Input_Range_High = 10;
+            channel.Display_Range_Low = -50;
+            channel.Display_Range_High = 150;
+            ASSERT_TRUE(
+                Param_Store::Set_Record_Text(channel.Channel_Name, L"Ch" + std::to_wstring(input + 1)));
+            ASSERT_EQ(mapper->Channel_Param_Set(channel, -1), 0);
+            ++input;
+        }
+    }
+
+    // The stored start or stop thresholds, as their texts.
+    std::vector<std::wstring> Stored(bool start) {
+        Param_Store::Threshold_Parameter_List list;
+        (void)mapper->Threshold_Parameter_List_Get(start, list);
+        std::vector<std::wstring> texts;
+        for (std::int32_t i = 0; i < list.Count; ++i)
+            texts.push_back(Param_Store::Threshold_Text(list.Records[i]));
+        return texts;
+    }
+
+    void TearDown() override {
+        Settings_Pages::TearDown();
+        Threshold::Set_Checked_Count(0);
+    }
+
+    // The list of one trigger, opened as the trigger page's threshold button opens it (the trigger
+    // page from the settings pop-up, unless a list's Back left it open).
+    void Open_List(bool start) {
+        if (!page->Sub<::TriggerSettings>()) {
+            page->Home_SettingOptions->Set_Visibility(Visibility::Visible);
+            ASSERT_TRUE(Test_Driver(page).Click(L"TriggerSetting"));
+        }
+        const auto trigger = page->Sub<::TriggerSettings>();
+        ASSERT_TRUE(trigger);
+        ASSERT_TRUE(
+            trigger->Find<ComboBox>(start ? L"StartTriggerType" : L"StopTriggerType")->Set_Selected_Index(5));
+        ASSERT_TRUE(Test_Driver(trigger).Click(start ? L"StartThreshold" : L"StopThreshold"));
+        ASSERT_TRUE(page->Sub<::TriggerSettings_ThresholdList>());
+    }
+};
+
+// Edit shows the stored threshold of the checked row, whatever the row's texts say; the editor
+// gives back the record it loaded, and Save writes it back unchanged with the row the next log-in
+// shows: thresholds of every kind, of both triggers, on channels of 0 to 3 decimal places (the
+// settings keep two; a box shows at most its channel's).
+TEST_F(Threshold_Edit, EditShowsTheStoredThresholdAndSaveWritesItBackAsTheLogInShowsIt) {
+    struct Case {
+        const char* what;
+        bool start;
+        int row;                // in the list of its trigger, which has the channels' order
+        const wchar_t* stored;  // type, lower level, upper level
+        const wchar_t* lower;   // what the boxes show
+        const wchar_t* upper;
+        const wchar_t* state;   // the editor's channel kind
+        const wchar_t* listed;  // the row, at the log-in and after Save
+    };
+    const Case cases[] = {
+        {"high on a channel of no places", true, 0, L"0,0.00,99.00", L"", L"99", L"Analog", L"99.00"},
+        {"a digital count", true, 1, L"-1,12.00,0.00", L"12", L"", L"Digital", L"12.00"},
+        {"window in below zero, two places", true, 2, L"2,-20.25,-5.75", L"-20.25", L"-5.75", L"Analog",
+         L"-20.25--5.75"},
+        {"window out of negative whole levels", false, 0, L"3,-40.00,-10.00", L"-40", L"-10", L"Analog",
+         L"-40.00--10.00"},
+        {"low, one place", false, 1, L"1,-12.50,0.00", L"-12.5", L"", L"Analog", L"-12.50"},
+        {"window out to the range's top, three places", false, 2, L"3,10.00,150.00", L"10.00", L"150.00",
+         L"Analog", L"10.00-150.00"},
+    };
+    // Ch1 no places, Ch2 digital, Ch3 one place, Ch4 two, Ch5 three.
+    ASSERT_NO_FATAL_FAILURE(Store_Channels({0, -1, 1, 2, 3}));
+    // The channel of each row: [start][row], the stop trigger's first.
+    const int channel_of[2][3] = {{0, 2, 4}, {0, 1, 3}};
+    for (const Case& c : cases) {
+        Param_Store::Threshold_Parameters record;
+        ASSERT_TRUE(Param_Store::Parse_Threshold_Text(c.stored, record));
+        record.Channel_Number = Stored_Channel(channel_of[c.start][c.row]).Channel_Number;
+        ASSERT_EQ(mapper->Threshold_Param_Set(record, -1, c.start), 0);
+    }
+    Log_In();
+    page->Init_Configuration_Setting();
+    for (const bool start : {true, false}) {
+        ASSERT_NO_FATAL_FAILURE(Open_List(start));
+        const auto& rows = start ? page->m_pStartThresholdCollection : page->m_pStopThresholdCollection;
+        ASSERT_TRUE(rows);
+        ASSERT_EQ((*rows)->Size(), 3u);
+        const std::vector<std::wstring> before = Stored(start);
+        for (const Case& c : cases) {
+            if (c.start == start) {
+                EXPECT_EQ((*rows)->Get(static_cast<std::size_t>(c.row))->Get_Text(L"threshold"), c.listed)
+                    << c.what << ", as the log-in lists it";
+            }
+        }
+        for (const Case& c : cases) {
+            if (c.start != start) continue;
+            SCOPED_TRACE(c.what);
+            const auto at = static_cast<std::size_t>(c.row);
+            // Every row's level another threshold's: the editor must not take the row's texts.
+            for (std::size_t i = 0; i < (*rows)->Size(); ++i)
+                ASSERT_EQ((*rows)->Get(i)->Set_Value(L"threshold", std::wstring(L"1.00-2.00")), S_OK);
+            // This row and the next checked: Edit takes the first.
+            ASSERT_EQ((*rows)->Get(at)->Set_Value(L"ThresholdSelected", true), S_OK);
+            if (at + 1 < (*rows)->Size()) {
+                ASSERT_EQ((*rows)->Get(at + 1)->Set_Value(L"ThresholdSelected", true), S_OK);
+            }
+            (void)page->EditTrigger_Click(nullptr, nullptr);
+            EXPECT_EQ(page->editThresholdIndex.load(), c.row);
+            const auto editor = page->Sub<::TriggerSettings_AddThreshold>();
+            ASSERT_TRUE(editor);
+            Test_Driver form(editor);
+            EXPECT_EQ(editor->Find<TextBlock>(L"textBlock")->Get_Text(), L"Edit Channel Threshold");
+            EXPECT_EQ(form.State(L"ChannelType"), c.state);
+            EXPECT_EQ(form.Read(L"txtLowerThreshold", "Text"), c.lower);
+            EXPECT_EQ(form.Read(L"txtUpperThreshold", "Text"), c.upper);
+            const Threshold_Entry entry = editor->Collect_Record();
+            EXPECT_EQ(entry.refusal, nullptr);
+            EXPECT_EQ(Param_Store::Threshold_Text(entry.record), c.stored);
+            EXPECT_EQ(Param_Store::Record_Text(entry.record.Channel_Name),
+                      L"Ch" + std::to_wstring(channel_of[start][c.row] + 1));
+
+            ASSERT_TRUE(Test_Driver(page).Click(L"Save")) << platform::To_Utf8(Info_Text());
+            EXPECT_FALSE(page->Sub<::TriggerSettings_AddThreshold>()) << platform::To_Utf8(Info_Text());
+            EXPECT_EQ(Stored(start), before);
+            EXPECT_EQ((*rows)->Get(at)->Get_Text(L"threshold"), c.listed) << "as Save lists it";
+            for (std::size_t i = 0; i < (*rows)->Size(); ++i)
+                ASSERT_EQ((*rows)->Get(i)->Set_Value(L"ThresholdSelected", false), S_OK);
+        }
+        ASSERT_TRUE(Test_Driver(page).Click(L"ThresholdListBack"));
+    }
 }
 
 }  // namespace mainpage_threshold_list_test

@@ -184,61 +184,6 @@ TEST_F(Threshold_Pages, TheChannelChosenDecidesTheTypesAndTheLevelBoxes) {
     EXPECT_EQ(editor->Get_Channel_Number(L"Nobody"), L"");
 }
 
-// Edit fills the editor from the first checked row of the list shown.
-TEST_F(Threshold_Pages, EditShowsTheFirstCheckedRowInTheEditor) {
-    struct Case {
-        const char* what;
-        const wchar_t* channel;
-        const wchar_t* detection;
-        const wchar_t* level;
-        int type;
-        const wchar_t* lower;
-        const wchar_t* upper;
-        const wchar_t* state;
-    };
-    const Case cases[] = {
-        {"window out on a voltage channel", L"Ch3", L"Window Out", L"10.00-20.00", 3, L"10.00", L"20.00",
-         L"Analog"},
-        {"a negative lower level", L"Ch1", L"Window In", L"-5.00-10.00", 2, L"-5.00", L"10.00", L"Analog"},
-        {"two negative levels", L"Ch1", L"Window In", L"-20.00--5.00", 2, L"-20.00", L"-5.00", L"Analog"},
-        {"low: the lower box only", L"Ch3", L"Low", L"3.25", 1, L"3.25", L"", L"Analog"},
-        {"high: the upper box only", L"Ch1", L"High", L"99.00", 0, L"", L"99.00", L"Analog"},
-        {"a digital count", L"Ch2", L"-----", L"12", -1, L"12", L"", L"Digital"},
-    };
-    for (const Case& c : cases) {
-        page->Map_Threshold_Parameter_List(Param_Store::Threshold_Parameter_List{}, true);
-        page->Release_Sub<::TriggerSettings_AddThreshold>();
-        Add_Threshold_Row(true, L"", L"Ch9", L"High", L"1.00");
-        Add_Threshold_Row(true, L"", c.channel, c.detection, c.level);
-        Add_Threshold_Row(true, L"", L"Ch1", L"Low", L"0.00");
-        const auto list = Open_List(true);
-        ASSERT_TRUE(list);
-        // The second and third rows checked: the second is edited.
-        (void)(*page->m_pStartThresholdCollection)->Get(1)->Set_Value(L"ThresholdSelected", true);
-        (void)(*page->m_pStartThresholdCollection)->Get(2)->Set_Value(L"ThresholdSelected", true);
-        // Two checked rows keep the toolbar's Edit disabled; the handler edits the first.
-        (void)page->EditTrigger_Click(nullptr, nullptr);
-        const auto editor = Editor();
-        ASSERT_TRUE(editor) << c.what;
-        EXPECT_EQ(page->isThresholdEdit.load(), 1) << c.what;
-        EXPECT_EQ(page->editThresholdIndex.load(), 1) << c.what;
-        EXPECT_EQ(editor->textBlock->Get_Text(), L"Edit Channel Threshold") << c.what;
-        EXPECT_EQ(editor->ThresholdChannelSelect->Get_Item_Text(
-                      static_cast<std::size_t>(editor->ThresholdChannelSelect->Get_Selected_Index())),
-                  c.channel)
-            << c.what;
-        if (c.type >= 0) {
-            EXPECT_EQ(editor->ThresholdType->Get_Selected_Index(), c.type) << c.what;
-        }
-        EXPECT_EQ(editor->txtLowerThreshold->Get_Text(), c.lower) << c.what;
-        EXPECT_EQ(editor->txtUpperThreshold->Get_Text(), c.upper) << c.what;
-        EXPECT_EQ(Test_Driver(editor).State(L"ChannelType"), c.state) << c.what;
-        // The editor goes with its Save or Cancel; Back returns to the trigger page.
-        (void)page->homeContentChildren.Remove(page->Sub<::TriggerSettings_AddThreshold>());
-        (void)page->ThresholdListBack_Click(nullptr, nullptr);
-    }
-}
-
 TEST_F(Threshold_Pages, EditWithNoRowCheckedOpensTheEditorAsBindDataLeftIt) {
     Add_Threshold_Row(true, L"", L"Ch3", L"Low", L"1.00");
     ASSERT_TRUE(Open_List(true));
@@ -253,8 +198,8 @@ TEST_F(Threshold_Pages, EditWithNoRowCheckedOpensTheEditorAsBindDataLeftIt) {
 }
 
 // The editor's own record: a stored threshold, as the settings keep its text, loaded is collected
-// back as it was, with the texts of the list's row; the levels show in the channel's decimal
-// places.
+// back as it was, with the texts of the list's row; the levels show in the two places the settings
+// keep, cut to the channel's places.
 TEST_F(Threshold_Pages, TheEditorCollectsTheRecordItLoaded) {
     struct Case {
         const char* what;

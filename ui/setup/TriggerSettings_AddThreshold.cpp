@@ -55,6 +55,9 @@ using page_elements::Visible;
 // The detection a digital channel's threshold shows: it has no type.
 constexpr std::wstring_view Digital_Detection = L"-----";
 
+// The decimal places the settings keep a level in.
+constexpr int Stored_Places = 2;
+
 }  // namespace
 
 HRESULT TriggerSettings_AddThreshold::InitializeComponent() {
@@ -190,51 +193,16 @@ void TriggerSettings_AddThreshold::Level_GotFocus(TextBox& box) {
     if (const auto main = Main_Page()) (void)main->Select_All_Text(&box);
 }
 
-void TriggerSettings_AddThreshold::FillDetails(const std::wstring& channel_name,
-                                               const std::wstring* detection, const std::wstring& threshold) {
-    if (ThresholdChannelSelect) {
-        // The names the list offers, with whatever the program-wide name store holds beside them;
-        // a name only the store knows has no entry to select.
-        std::vector<std::wstring> offered;
-        for (std::size_t i = 0; i < ThresholdChannelSelect->Item_Count(); ++i)
-            offered.push_back(ThresholdChannelSelect->Get_Item_Text(i));
-        const std::vector<std::wstring> names = UserParamStore::get_Instance()->GetAllChannelNames(offered);
-        for (std::size_t i = 0; i < names.size() && i < ThresholdChannelSelect->Item_Count(); ++i) {
-            if (names[i] == channel_name)
-                (void)ThresholdChannelSelect->Set_Selected_Index(static_cast<int>(i));
-        }
-    }
-    if (detection == nullptr) return;
-    for (std::size_t i = 0; i < std::size(Detections); ++i) {
-        if (*detection == Detections[i]) {
-            if (ThresholdType) (void)ThresholdType->Set_Selected_Index(static_cast<int>(i));
-            m_i32DetectionIndex = static_cast<int>(i);
-            break;
-        }
-    }
-    const auto set = [](const std::shared_ptr<TextBox>& box, std::wstring text) {
-        if (box) box->Set_Text(std::move(text));
-    };
-    if (*detection == L"Window In" || *detection == L"Window Out") {
-        (void)Go_To_State(L"Analog");
-        // Lower level, "-", upper level: the separator is the first '-' after the first
-        // character, so a minus sign in front of either level stays with it.
-        const std::size_t separator = threshold.size() > 1 ? threshold.find(L'-', 1) : std::wstring::npos;
-        if (separator == std::wstring::npos) {
-            set(txtLowerThreshold, threshold);
-        } else {
-            set(txtLowerThreshold, threshold.substr(0, separator));
-            set(txtUpperThreshold, threshold.substr(separator + 1));
-        }
-    } else if (*detection == L"High") {
-        (void)Go_To_State(L"Analog");
-        set(txtUpperThreshold, threshold);
-    } else if (*detection == L"Low") {
-        (void)Go_To_State(L"Analog");
-        set(txtLowerThreshold, threshold);
-    } else {
-        (void)Go_To_State(L"Digital");
-        set(txtLowerThreshold, threshold);
+void TriggerSettings_AddThreshold::Select_Channel(const std::wstring& channel_name) {
+    if (!ThresholdChannelSelect) return;
+    // The names the list offers, with whatever the program-wide name store holds beside them; a
+    // name only the store knows has no entry to select.
+    std::vector<std::wstring> offered;
+    for (std::size_t i = 0; i < ThresholdChannelSelect->Item_Count(); ++i)
+        offered.push_back(ThresholdChannelSelect->Get_Item_Text(i));
+    const std::vector<std::wstring> names = UserParamStore::get_Instance()->GetAllChannelNames(offered);
+    for (std::size_t i = 0; i < names.size() && i < ThresholdChannelSelect->Item_Count(); ++i) {
+        if (names[i] == channel_name) (void)ThresholdChannelSelect->Set_Selected_Index(static_cast<int>(i));
     }
 }
 
@@ -258,25 +226,29 @@ bool TriggerSettings_AddThreshold::Has_Channels() const {
 }
 
 void TriggerSettings_AddThreshold::Load_Record(const Param_Store::Threshold_Parameters& record) {
-    const std::wstring name = Param_Store::Record_Text(record.Channel_Name);
-    // The channel first: its kind and its decimal places decide how the levels show.
-    FillDetails(name, nullptr, L"");
-    const auto level = [this](float value) {
-        return data_range::Range_Text(value, m_i32ChannelDecimalPlaces);
+    // The channel first: its kind decides what is asked, its decimal places what the boxes keep.
+    Select_Channel(Param_Store::Record_Text(record.Channel_Name));
+    // In the two places the settings keep and the threshold list shows; the box's filter then
+    // cuts them to the channel's places, as it cuts what the operator types.
+    const auto level = [](const std::shared_ptr<TextBox>& box, float value) {
+        if (box) box->Set_Text(data_range::Range_Text(value, Stored_Places));
     };
     const bool typed = m_i32ChannelKind == Analog && record.Condition >= 0 &&
                        record.Condition < static_cast<int>(std::size(Detections));
-    const std::wstring detection = typed
-                                       ? std::wstring(Detections[static_cast<std::size_t>(record.Condition)])
-                                       : std::wstring(Digital_Detection);
-    std::wstring text;
-    switch (typed ? record.Condition : -1) {
-        case 0: text = level(record.Upper_Level); break;
-        case 2:
-        case 3: text = level(record.Lower_Level) + L"-" + level(record.Upper_Level); break;
-        default: text = level(record.Lower_Level); break;
+    if (typed) {
+        m_i32DetectionIndex = record.Condition;
+        if (ThresholdType) (void)ThresholdType->Set_Selected_Index(record.Condition);
     }
-    FillDetails(name, &detection, text);
+    // A digital count, like a level of no type, is the lower box's.
+    switch (typed ? record.Condition : -1) {
+        case 0: level(txtUpperThreshold, record.Upper_Level); break;
+        case 2:
+        case 3:
+            level(txtLowerThreshold, record.Lower_Level);
+            level(txtUpperThreshold, record.Upper_Level);
+            break;
+        default: level(txtLowerThreshold, record.Lower_Level); break;
+    }
 }
 
 Threshold_Entry TriggerSettings_AddThreshold::Collect_Record() const {

@@ -57,18 +57,14 @@ public:
     // ---- What the home page fills ----
     // Offers the home page's channels and selects the first.
     void BindData();
-    // Shows an existing threshold: its channel, detection text and level text as the list shows
-    // them.
-    void FillDetails(const std::wstring& channel_name, const std::wstring* detection,
-                     const std::wstring& threshold);
     // The channel-number text of the first channel row of that name; empty when none has it.
     std::wstring Get_Channel_Number(const std::wstring& channel_name);
 
     void Set_Title(const std::wstring& text);
     // Whether the channel list offers any channel.
     bool Has_Channels() const;
-    // A stored threshold on the page: its channel by name, its type, and its levels in the
-    // channel's decimal places.
+    // A stored threshold on the page, as Edit shows it: its channel by name, its type, and its
+    // levels in the two places the settings keep, which the boxes cut to the channel's places.
     void Load_Record(const Param_Store::Threshold_Parameters& record);
     // The entries checked against the channel's display range where their boxes show.
     Threshold_Entry Collect_Record() const;
@@ -87,6 +83,8 @@ public:
 
 private:
     std::shared_ptr<Setup_Home> Main_Page() const;
+    // Selects the channel of that name, which shows what its kind asks.
+    void Select_Channel(const std::wstring& channel_name);
     void Fill_Type_List(std::initializer_list<const wchar_t*> texts);
     // The message that refuses the entries, nullptr when none does; fills the row's texts.
     const wchar_t* Check_Entries(Threshold_Entry& entry) const;
