@@ -1,5 +1,7 @@
 #include "acq_engine/frontend/Command_Fifo.h"
 
+#include <algorithm>
+
 #include "common/frontend/Front_End_Ids.h"
 
 namespace {
@@ -16,6 +18,10 @@ bool b_Acquisition_State(std::int32_t id) {
     return id == Id(Command::START_MSP_DATA_ACQ) || id == Id(Command::STOP_MSP_DATA_ACQ);
 }
 
+bool b_Calibration_Read_Back(std::int32_t id) {
+    return id >= 0 && id <= 255 && frontend::Find_Read_Back(static_cast<std::uint8_t>(id)).has_value();
+}
+
 }  // namespace
 
 Command_Take st_Take_Command(std::deque<std::int32_t>& fifo) {
@@ -23,17 +29,23 @@ Command_Take st_Take_Command(std::deque<std::int32_t>& fifo) {
     if (fifo.empty()) return take;
     // Every id that is not sent, in queue order: the ones taken before the sent one, then the rest.
     std::optional<std::int32_t> last_state;
+    std::deque<std::int32_t> kept;
+    const auto not_sent = [&](std::int32_t id) {
+        if (b_Acquisition_State(id)) last_state = id;
+        if (b_Calibration_Read_Back(id) && std::find(kept.begin(), kept.end(), id) == kept.end())
+            kept.push_back(id);
+    };
     std::int32_t taken = fifo.front();
     fifo.pop_front();
     while (!fifo.empty() && !b_Ends_Search(taken)) {
-        if (b_Acquisition_State(taken)) last_state = taken;
+        not_sent(taken);
         taken = fifo.front();
         fifo.pop_front();
     }
-    for (std::int32_t discarded : fifo) {
-        if (b_Acquisition_State(discarded)) last_state = discarded;
-    }
-    fifo.clear();
+    for (std::int32_t discarded : fifo) not_sent(discarded);
+    // The same read-back sent now answers for its copies.
+    std::erase(kept, taken);
+    fifo = std::move(kept);
     take.sent = taken;
     const bool keeps_own_rule = taken == Id(Command::DIAGNOSTICS) || taken == Id(Command::BSL_ENTRY_COMMAND);
     if (!b_Acquisition_State(taken) && !keeps_own_rule) take.then_sent = last_state;

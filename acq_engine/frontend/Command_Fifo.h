@@ -13,6 +13,13 @@
 // change. So when the id sent is neither a start or stop itself nor DIAGNOSTICS or the loader
 // entry (whose own sequences keep the rule as it was), the last START_MSP_DATA_ACQ (3) or
 // STOP_MSP_DATA_ACQ (4) among the ids taken or discarded follows it.
+//
+// Nor is a calibration read-back lost that way: the engine converts with its copy of the front
+// end's calibration, and a block whose request was swept away would stay at the engine's factory
+// values, which are not the board's (a type K input then reads 0.8 degC low for as long as the
+// engine runs). A stalled transmit thread or a channel change beside the start-up schedule sweeps
+// them easily. So the read-backs among the ids not sent stay in the FIFO, in queue order and once
+// each, and go out on the following wakes.
 
 #include <cstdint>
 #include <deque>
@@ -23,5 +30,5 @@ struct Command_Take {
     std::optional<std::int32_t> then_sent;  // START or STOP to send right after it
 };
 
-// The FIFO is empty afterwards.
+// Afterwards the FIFO holds only the calibration read-backs that were not sent.
 [[nodiscard]] Command_Take st_Take_Command(std::deque<std::int32_t>& fifo);

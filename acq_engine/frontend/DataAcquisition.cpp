@@ -291,22 +291,26 @@ std::int32_t DataAcquisition::i32_Model_Number() const {
 void DataAcquisition::Transmit_Thread() {
     for (;;) {
         if (h_Data_Process_Event.Wait(platform::Infinite) != platform::Wait_Result::Signalled) continue;
-        Transmit_Pending();
+        // The read-backs a wake kept go out one after the other, with no new command to wake us.
+        while (Transmit_Pending()) {
+        }
     }
 }
 
-void DataAcquisition::Transmit_Pending() {
+bool DataAcquisition::Transmit_Pending() {
     Command_Take take;
     std::optional<frontend::Front_End_Frame> frame;
     std::optional<frontend::Front_End_Frame> then_frame;
+    bool b_More = false;
     {
         std::lock_guard guard(Command_Lock);
         take = st_Take_Command(Command_Fifo);
-        if (!take.sent) return;
+        b_More = !Command_Fifo.empty();
+        if (!take.sent) return b_More;
         const std::int32_t id = *take.sent;
         if (id < 0 || id > 255) {
             Engine_Trace("AcqEngine: command id " + std::to_string(id) + " dropped");
-            return;
+            return b_More;
         }
         if (id != frontend::Id(frontend::Command::WRITE_CONFIG)) {
             frame = Calibration.Update([&](Front_End_Calibration& store) {
@@ -324,6 +328,7 @@ void DataAcquisition::Transmit_Pending() {
     // The start or stop that the command swept away: sent also when a configuration itself was
     // not, since on its own it would have been.
     Send_Frame(then_frame);
+    return b_More;
 }
 
 void DataAcquisition::Send_Frame(const std::optional<frontend::Front_End_Frame>& frame) {

@@ -127,8 +127,9 @@ public:
 private:
     void Transmit_Thread();
     void Receive_Thread();
-    // One wake of the transmit thread: at most one command goes out.
-    void Transmit_Pending();
+    // One wake of the transmit thread: at most one command goes out. True when the FIFO still
+    // holds commands (read-backs kept for the next wake).
+    bool Transmit_Pending();
     // The WRITE_CONFIG frame, or nothing when it is not to be sent.
     std::optional<frontend::Front_End_Frame> Build_Write_Config();
     void Send_Frame(const std::optional<frontend::Front_End_Frame>& frame);

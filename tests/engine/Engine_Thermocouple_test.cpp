@@ -3,6 +3,8 @@
 // program receives stays within the accuracy a user expects of the NIST ITS-90 tables. A PT100
 // beside a thermocouple reads the board in every frame.
 
+#include <signal.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -41,10 +43,11 @@ Param_Store::Channel_Parameters Thermocouple(const Thermocouple_Channel& channel
 
 class Thermocouple_Test : public Engine_Test {
 protected:
-    // The next `count` values of every channel, received after the call.
-    std::vector<std::vector<double>> Next_Values(std::size_t count) {
+    // The next `count` values of each of the first `channels` channels, received after the call.
+    std::vector<std::vector<double>> Next_Values(std::size_t count,
+                                                 std::size_t channels = std::size(k_Channels)) {
         auto* display = ChannelDataQueue::get_Instance();
-        std::vector<std::vector<double>> received(std::size(k_Channels));
+        std::vector<std::vector<double>> received(channels);
         double values[k_Max_Values_Per_Take];
         int taken = 0;
         for (std::size_t position = 0; position < received.size(); ++position) {
@@ -99,6 +102,77 @@ TEST_F(Thermocouple_Test, KJAndTAt100DegreesReadRightWithTheTerminalBlockFromMin
                     << " °C, value " << i;
             }
         }
+    }
+    EXPECT_TRUE(Engine_Running());
+}
+
+// The engine's transmit thread held up through the whole start-up schedule (the board stopped,
+// as a busy front end or a loaded machine stalls it): every calibration read-back the schedule
+// queued meanwhile still reaches the board, and the engine converts both parities of input with
+// the board's own calibration, not with its factory values (a type K input once read 99.2 °C at
+// 100 °C for as long as the engine ran). The board is stopped before the engine starts, so the
+// schedule always runs against a held link.
+using Held_Board_Test = Thermocouple_Test;
+
+TEST_F(Held_Board_Test, EveryCalibrationReadBackQueuedWhileTheBoardWasHeldReachesItAndIsUsed) {
+    auto* display = ChannelDataQueue::get_Instance();
+    ASSERT_EQ(display->StartThread(), 1);
+    // Type K on an even and an odd input: each parity has its own voltage block.
+    for (int input : {0, 1})
+        Ask("scenario input " + std::to_string(input) + " thermocouple K temperature constant 100");
+    Ask("scenario cold-junction constant 25");
+    Param_Store::Configuration_Manager settings;
+    (void)settings.Initialize_Channel(false);
+    Poll_Commands();
+    const std::uint32_t before_start = log_.empty() ? 0 : log_.rbegin()->first;
+    {
+        ASSERT_EQ(::kill(board_->Pid(), SIGSTOP), 0);
+        struct Release {
+            pid_t pid;
+            ~Release() { (void)::kill(pid, SIGCONT); }
+        } release{board_->Pid()};
+        Start_Engine();
+        // The schedule has queued all it asks for once the engine says it is done.
+        ASSERT_TRUE(Wait_For_Start_Up());
+    }
+    const char* const read_backs[] = {
+        "READ_CALIB_VOLT_CHANNEL1_COMMAND",
+        "READ_CALIB_VOLT_CHANNEL2_COMMAND",
+        "READ_CALIB_RTD_2WIRE_CHANNEL1_COMMAND",
+        "READ_CALIB_THERMISTOR_4WIRE_COMMAND",
+        "READ_CJC_OFFSETS_COM",
+        "READ_CALIB_RTD_3WIRE_CHANNEL1_COMMAND",
+        "READ_VOLT_GAIN1_COMMAND",
+        "READ_VOLT_GAIN2_COMMAND",
+        "READ_CALIB_RTD_3WIRE__ALLCH_COMMAND",
+        "READ_CALIB_RTD_3WIRE__ALLCH_SECOND_HALF",
+    };
+    std::vector<std::string> missing;
+    EXPECT_TRUE(Eventually(
+        [&] {
+            Poll_Commands();
+            missing.clear();
+            const auto sent = Names(Log_After(before_start));
+            for (const char* name : read_backs)
+                if (std::find(sent.begin(), sent.end(), name) == sent.end()) missing.push_back(name);
+            return missing.empty();
+        },
+        platform::testing::Fault_Limit, 100ms))
+        << "never reached the board: " << ::testing::PrintToString(missing);
+
+    const Thermocouple_Channel even_and_odd[] = {{L"K even", "K", 1}, {L"K odd", "K", 1}};
+    for (std::int32_t n : {0, 1}) {
+        const std::uint32_t before = log_.empty() ? 0 : log_.rbegin()->first;
+        ASSERT_EQ(settings.Channel_Settings_Set(Thermocouple(even_and_odd[n], n)), 0);
+        ASSERT_TRUE(Wait_For("START_MSP_DATA_ACQ", before, 30s));
+    }
+    // The later half of what comes is measured with both channels configured.
+    const auto received = Next_Values(40, 2);
+    for (std::size_t input = 0; input < received.size(); ++input) {
+        const auto& values = received[input];
+        ASSERT_GE(values.size(), 40u);
+        for (std::size_t i = values.size() - 20; i < values.size(); ++i)
+            EXPECT_NEAR(values[i], k_Hot_Junction, 0.1) << "input " << input << ", value " << i;
     }
     EXPECT_TRUE(Engine_Running());
 }
