@@ -18,8 +18,17 @@ bool b_Acquisition_State(std::int32_t id) {
     return id == Id(Command::START_MSP_DATA_ACQ) || id == Id(Command::STOP_MSP_DATA_ACQ);
 }
 
-bool b_Calibration_Read_Back(std::int32_t id) {
-    return id >= 0 && id <= 255 && frontend::Find_Read_Back(static_cast<std::uint8_t>(id)).has_value();
+bool b_Identity_Read(std::int32_t id) {
+    return id == Id(Command::READ_COULOMB_COUNT_COMMAND) ||
+           id == Id(Command::READ_BOARD_SERIAL_NUM_COMMAND) ||
+           id == Id(Command::READ_HARDWARE_VERSION_COMMAND) ||
+           id == Id(Command::READ_FIRMWARE_VERSION_COMMAND) || id == Id(Command::READ_PRODUCT_MODEL_COMMAND);
+}
+
+bool b_Kept_Read(std::int32_t id) {
+    const bool calibration =
+        id >= 0 && id <= 255 && frontend::Find_Read_Back(static_cast<std::uint8_t>(id)).has_value();
+    return calibration || b_Identity_Read(id);
 }
 
 }  // namespace
@@ -32,8 +41,7 @@ Command_Take st_Take_Command(std::deque<std::int32_t>& fifo) {
     std::deque<std::int32_t> kept;
     const auto not_sent = [&](std::int32_t id) {
         if (b_Acquisition_State(id)) last_state = id;
-        if (b_Calibration_Read_Back(id) && std::find(kept.begin(), kept.end(), id) == kept.end())
-            kept.push_back(id);
+        if (b_Kept_Read(id) && std::find(kept.begin(), kept.end(), id) == kept.end()) kept.push_back(id);
     };
     std::int32_t taken = fifo.front();
     fifo.pop_front();

@@ -18,8 +18,10 @@
 // end's calibration, and a block whose request was swept away would stay at the engine's factory
 // values, which are not the board's (a type K input then reads 0.8 degC low for as long as the
 // engine runs). A stalled transmit thread or a channel change beside the start-up schedule sweeps
-// them easily. So the read-backs among the ids not sent stay in the FIFO, in queue order and once
-// each, and go out on the following wakes.
+// them easily. The start-up schedule's reads of the board's identity are swept the same way, and
+// one lost leaves the model, serial number or versions unknown until a restart. So the read-backs
+// and those reads among the ids not sent stay in the FIFO, in queue order and once each, and go
+// out on the following wakes.
 
 #include <cstdint>
 #include <deque>
@@ -30,5 +32,5 @@ struct Command_Take {
     std::optional<std::int32_t> then_sent;  // START or STOP to send right after it
 };
 
-// Afterwards the FIFO holds only the calibration read-backs that were not sent.
+// Afterwards the FIFO holds only the calibration read-backs and identity reads that were not sent.
 [[nodiscard]] Command_Take st_Take_Command(std::deque<std::int32_t>& fifo);

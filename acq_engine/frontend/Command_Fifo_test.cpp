@@ -25,7 +25,7 @@ TEST(Command_Fifo, SendsOneCommandPerWakeAndDiscardsTheRest) {
         {{12}, 12},
         {{1}, 1},
         // None is 0, 1 or 39: the last one taken is sent.
-        {{5, 8, 14, 12}, 12},
+        {{5, 8, 14, 12}, 12, std::nullopt, {5, 8, 14}},
         // 1 is sent; the read-backs 30 and 31 wait for the next wakes.
         {{30, 1, 31}, 1, std::nullopt, {30, 31}},
         {{0, 3, 4}, 0},
@@ -54,20 +54,20 @@ TEST(Command_Fifo, TheAcquisitionStateSweptAwayFollowsTheCommandSent) {
         // The last of several decides, wherever it stood.
         {{STOP, WRITE_CONFIG, START}, WRITE_CONFIG, START},
         {{START, WRITE_CONFIG, STOP}, WRITE_CONFIG, STOP},
-        {{START, 12, STOP, WRITE_CONFIG, 30}, WRITE_CONFIG, STOP, {30}},
+        {{START, 12, STOP, WRITE_CONFIG, 30}, WRITE_CONFIG, STOP, {12, 30}},
         {{WRITE_CONFIG, START, WRITE_CONFIG}, WRITE_CONFIG, START},
         // A channel change's START, then a start-up read-back or the board temperature (12)
         // before the thread woke: the front end runs again after the read-back.
         {{START, 12}, 12, START},
-        {{STOP, 14, 12}, 12, STOP},
+        {{STOP, 14, 12}, 12, STOP, {14}},
         {{START, STOP, 30}, 30, STOP},
         // A start or stop sent itself needs nothing after it.
-        {{12, STOP}, STOP},
-        {{STOP, 12, START}, START},
+        {{12, STOP}, STOP, std::nullopt, {12}},
+        {{STOP, 12, START}, START, std::nullopt, {12}},
         // Nothing to keep: no start or stop among the swept ids.
-        {{12, WRITE_CONFIG, 30}, WRITE_CONFIG, std::nullopt, {30}},
+        {{12, WRITE_CONFIG, 30}, WRITE_CONFIG, std::nullopt, {12, 30}},
         {{WRITE_CONFIG, WRITE_CONFIG}, WRITE_CONFIG},
-        {{5, 8, 14, 12}, 12},
+        {{5, 8, 14, 12}, 12, std::nullopt, {5, 8, 14}},
         // Diagnostics and the loader entry keep the rule as it was: what they sweep stays lost.
         {{START, 0}, 0},
         {{39, START}, 39},
@@ -84,16 +84,18 @@ TEST(Command_Fifo, TheAcquisitionStateSweptAwayFollowsTheCommandSent) {
 
 // The start-up schedule's calibration read-backs queued beside a channel change, or piled up while
 // the thread was held: every block is asked for in the end, each once, whatever else was sent.
-TEST(Command_Fifo, NoCalibrationReadBackIsLostAndNoneIsAskedTwice) {
+TEST(Command_Fifo, NoCalibrationReadBackOrIdentityReadIsLostAndNoneIsAskedTwice) {
     const Fifo_Case cases[] = {
         // A read-back queued just before a channel change's stop.
         {{30, STOP}, STOP, std::nullopt, {30}},
-        // The whole schedule queued while the thread was held, the identity's read-backs (5, 8,
-        // 14, 12) with it: those are not the calibration's and go as before.
+        // The whole schedule queued while the thread was held, the identity's reads (5, 8, 14,
+        // 12) with it: none is lost either.
         {{30, 31, 33, 34, 36, 53, 58, 59, 60, 5, 8, 14, 12},
          12,
          std::nullopt,
-         {30, 31, 33, 34, 36, 53, 58, 59, 60}},
+         {30, 31, 33, 34, 36, 53, 58, 59, 60, 5, 8, 14}},
+        // The 30 s board temperature is asked again on its own: it is not kept.
+        {{16, 10, 1}, 1, std::nullopt, {10}},
         // Reply 60's second half and the calibration station's photoMOS and thermocouple blocks.
         {{61, 32, 44, WRITE_CONFIG}, WRITE_CONFIG, std::nullopt, {61, 32, 44}},
         // Asked twice before the thread woke: asked once.

@@ -114,7 +114,7 @@ TEST_F(Thermocouple_Test, KJAndTAt100DegreesReadRightWithTheTerminalBlockFromMin
 // schedule always runs against a held link.
 using Held_Board_Test = Thermocouple_Test;
 
-TEST_F(Held_Board_Test, EveryCalibrationReadBackQueuedWhileTheBoardWasHeldReachesItAndIsUsed) {
+TEST_F(Held_Board_Test, EveryCalibrationReadBackAndIdentityReadQueuedWhileTheBoardWasHeldReachesItAndIsUsed) {
     auto* display = ChannelDataQueue::get_Instance();
     ASSERT_EQ(display->StartThread(), 1);
     // Type K on an even and an odd input: each parity has its own voltage block.
@@ -146,6 +146,11 @@ TEST_F(Held_Board_Test, EveryCalibrationReadBackQueuedWhileTheBoardWasHeldReache
         "READ_VOLT_GAIN2_COMMAND",
         "READ_CALIB_RTD_3WIRE__ALLCH_COMMAND",
         "READ_CALIB_RTD_3WIRE__ALLCH_SECOND_HALF",
+        // The board's identity, asked in the same schedule.
+        "READ_COULOMB_COUNT_COMMAND",
+        "READ_BOARD_SERIAL_NUM_COMMAND",
+        "READ_PRODUCT_MODEL_COMMAND",
+        "READ_FIRMWARE_VERSION_COMMAND",
     };
     std::vector<std::string> missing;
     EXPECT_TRUE(Eventually(
