@@ -1,6 +1,8 @@
 // The start and stop threshold operations of Configuration_Manager. Thresholds live in their
 // channels' threshold texts; the object's two lists are working copies built from them.
 
+#include <vector>
+
 #include "platform/trace/Trace.h"
 #include "settings/Configuration_Manager.h"
 #include "settings/Lazy_Manager.h"
@@ -22,6 +24,29 @@ int Entry_Of(const Threshold_Parameter_List& list, std::int32_t channel_number, 
         if (i != except && list.Records[i].Channel_Number == channel_number) return i;
     }
     return -1;
+}
+
+// Puts the entries of `stored` (read from the channels, in channel order) in the order `shown`
+// has them, the entries `shown` lacks last. The screen's rows keep the order they were added in,
+// and an edit names its entry by the row's position: a list re-read in channel order after a
+// delete would make the next edit change another channel's threshold.
+void Keep_Order_Of(const Threshold_Parameter_List& shown, Threshold_Parameter_List& stored) {
+    const std::int32_t count = Thresholds_In(stored);
+    Threshold_Parameter_List ordered = stored;
+    std::int32_t placed = 0;
+    std::vector<bool> taken(static_cast<std::size_t>(count), false);
+    const auto take = [&](std::int32_t i) {
+        ordered.Records[placed++] = stored.Records[i];
+        taken[static_cast<std::size_t>(i)] = true;
+    };
+    for (std::int32_t s = 0; s < Thresholds_In(shown); ++s) {
+        const int i = Entry_Of(stored, shown.Records[s].Channel_Number);
+        if (i >= 0 && !taken[static_cast<std::size_t>(i)]) take(i);
+    }
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (!taken[static_cast<std::size_t>(i)]) take(i);
+    }
+    stored = ordered;
 }
 
 }  // namespace
@@ -138,7 +163,10 @@ int Configuration_Manager::Threshold_Settings_Delete(const std::vector<int>& ind
     }
     (void)Channel_Manager->Clear_Threshold_Texts(selected, start);
     (void)Channel_Manager->Write_Channel_Data();
-    (void)Channel_Manager->Read_Threshold_Data(cached, start);
+    auto stored = std::make_shared<Threshold_Parameter_List>();
+    (void)Channel_Manager->Read_Threshold_Data(stored, start);
+    Keep_Order_Of(*cached, *stored);
+    *cached = *stored;
     (void)Notify(CONFIG_NOTIFY_TYPE_THRESHOLD);
     return 0;
 }

@@ -119,6 +119,20 @@ TEST_F(Thresholds_Test, DeleteTakesIndexesInAnyOrder) {
     }
 }
 
+// The screen's rows keep the order the thresholds were added in, and an edit names the row's
+// position: after a delete the list must keep that order, or the next edit changes the wrong one.
+TEST_F(Thresholds_Test, AfterADeleteAnEditStillChangesTheThresholdAtTheRowsPosition) {
+    for (std::int32_t number : {8, 2, 5}) {
+        ASSERT_EQ(manager_.Threshold_Settings_Set(Threshold(number, 0, 0, static_cast<float>(number)), true),
+                  0);
+    }
+    // Rows 8, 2, 5: the 5 goes, the rows show 8, 2.
+    ASSERT_EQ(manager_.Threshold_Settings_Delete({2}, true), 0);
+    ASSERT_EQ(manager_.Threshold_Settings_Edit(0, Threshold(8, 1, 9, 0), true), 0);
+    ASSERT_EQ(manager_.Threshold_Settings_Edit(1, Threshold(4, 0, 0, 3), true), 0);
+    EXPECT_EQ(Texts(true), "X 0,0.00,3.00 X 1,9.00,0.00");
+}
+
 TEST_F(Thresholds_Test, EditMovesAThresholdBetweenChannels) {
     ASSERT_EQ(manager_.Threshold_Settings_Set(Threshold(2, 0, 0, 100), true), 0);
     ASSERT_EQ(manager_.Threshold_Settings_Edit(0, Threshold(5, 3, -1, 1), true), 0);
