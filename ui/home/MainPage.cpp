@@ -90,7 +90,7 @@ HRESULT MainPage::Refresh_MainPage_Pointer() {
 int MainPage::Initialize_Screen() {
     // 1. Start values.
     isRemoteConnected = 0;
-    logFileReadResult = 0;
+    review_.logFileReadResult = 0;
     upgradeProgress = 0;
     popupTimeoutTicks = 0;
     loadingTicks = 0;
@@ -98,7 +98,7 @@ int MainPage::Initialize_Screen() {
     slideShowTicks = 125;
     slideShowCounter = 0;
     themeColour = 1;
-    Storage_Memory = 2;
+    storedFiles_.Storage_Memory = 2;
     modelNumber = 0;
     timePerDivision = 1.0F;
     sampleIntervalMs = 8;
@@ -143,7 +143,8 @@ int MainPage::Initialize_Screen() {
     homeTileRow = 0;
     homeTileRow2 = 0;
     for (Scroll_State* list :
-         {&userListScroll, &channelListScroll, &alarmListScroll, &thresholdListScroll, &languageListScroll}) {
+         {&listScrolls_.userListScroll, &listScrolls_.channelListScroll, &listScrolls_.alarmListScroll,
+          &listScrolls_.thresholdListScroll, &listScrolls_.languageListScroll}) {
         *list = Scroll_State{};
     }
     m_pChannelCollection.reset();

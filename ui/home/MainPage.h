@@ -39,13 +39,19 @@
 #include "ui/core/Row_Models.h"
 #include "ui/device/Device_Home.h"
 #include "ui/home/MainPage_Elements.h"
+#include "ui/home/MainPage_List_Scroll.h"
 #include "ui/home/MainPage_Live_Values.h"
+#include "ui/home/MainPage_Review.h"
 #include "ui/home/MainPage_Settings_Load.h"
+#include "ui/home/MainPage_Stored_Files.h"
 #include "ui/home/MainPage_Sub_Pages.h"
 #include "ui/home/Sub_Pages.h"
 #include "ui/setup/Setup_Home.h"
 
 class MainPage;
+namespace home_test {
+struct Settings_State_Steps;
+}
 // The home page once the first tick has found it in the visual host; empty before.
 extern std::shared_ptr<MainPage> g_pMainPage;
 
@@ -53,13 +59,6 @@ extern std::shared_ptr<MainPage> g_pMainPage;
 // invalid-argument code when either is missing. Nothing uses the result.
 using Page_Handler = platform::xaml::HRESULT (MainPage::*)(platform::xaml::Element* sender,
                                                            platform::xaml::Routed_Event_Args* args);
-
-// A list's scroll position: the first row shown and the direction of the last step (+1 down,
-// -1 up).
-struct Scroll_State {
-    std::int32_t row = 0;
-    std::int32_t direction = -1;
-};
 
 class MainPage : public Editor_Page<MainPage>,
                  public Main_Page_Services,
@@ -601,11 +600,6 @@ public:
     std::shared_ptr<Row_List<::AlarmSetting>> m_pAlarmHistoryCollection;
     std::shared_ptr<platform::xaml::Property_Bag> m_pAlarmData, m_pAlarmHistoryContext;
     std::shared_ptr<platform::xaml::Property_Bag> m_pStartThresholdContext, m_pStopThresholdContext;
-    // While set, the tick leaves the live values alone (the stored-files page is open).
-    std::shared_ptr<platform::xaml::Property_Bag> m_pStoredFileContext;
-    // The review of a stored screen capture.
-    std::shared_ptr<platform::xaml::Image> pImage;
-    std::shared_ptr<platform::xaml::Bitmap_Image> pBitmapImage;
 
     // ---- Embedded services and handles ----
     Param_Store::Configuration_Manager m_ConfigurationManager;
@@ -645,7 +639,6 @@ public:
 
     // ---- State (start values set by Initialize_Screen) ----
     std::atomic<std::uint8_t> isRemoteConnected{0};
-    std::atomic<int> logFileReadResult{0};
     std::atomic<int> upgradeProgress{0};
     std::atomic<int> popupTimeoutTicks{0};
     std::atomic<int> loadingTicks{0};
@@ -653,7 +646,6 @@ public:
     std::atomic<int> slideShowTicks{125};
     std::atomic<int> slideShowCounter{0};
     std::atomic<int> themeColour{1};
-    std::atomic<int> Storage_Memory{2};
     std::atomic<float> timePerDivision{1.0F};
     std::atomic<int> sampleIntervalMs{8};
     std::atomic<int> liveElapsedMs{0};
@@ -678,24 +670,14 @@ public:
     std::atomic<int> inkStrokeNumber{1};
     std::atomic<int> inkPointCount{0};
     std::atomic<int> rangePanel{0};
-    std::atomic<std::uint8_t> storedFilesShowInternal{0};
     // The battery percentage and adapter flag the icon shows; the tick's thread only. Unset
     // (no percentage can be this) until the first draw.
     int shownBatteryPercent = Battery_Unset, shownAdapterConnected = Battery_Unset;
     static constexpr int Battery_Unset = -0x7fffffff;
     // The last connection byte read from "Comm_Type_Info" (0 none, 1 Ethernet, 2 USB, 4 WiFi).
     std::atomic<std::uint8_t> commType{0};
-    // What the stored-files list shows: -1 the top level, 0 the log folder, 1 the screen
-    // captures, 3 after the page was left.
-    std::atomic<int> i32_Stored_Files_Type{-1};
     // The four alarm lists beside the alarm list (one of them filled by the alarm list's enable).
     std::array<std::shared_ptr<Row_List<::AlarmSetting>>, 4> extraAlarmCollections;
-    std::shared_ptr<Row_List<StoredFileModel>> m_pStoredFileCollection, m_pLogFileCollection,
-        m_pScreenCaptureCollection;
-    // The folder the stored-files list showed last (the delete confirmation works in it).
-    std::wstring storedFilesFolder;
-    // 1 while a folder of the stored-files top level is open.
-    std::atomic<int> storedFolderOpen{0};
     // The self-test's start and cancel, signalled by the Diagnostic page.
     platform::Named_Event hDiagnosticsStart, hDiagnosticsCancel;
 
@@ -708,9 +690,19 @@ public:
 
     // ---- Scroll states ----
     std::int32_t homeTileRow = 0, homeTileRow2 = 0;
-    Scroll_State userListScroll, channelListScroll, alarmListScroll, thresholdListScroll, languageListScroll;
+
+    // ---- The settings pages' and lists' state, each part in the header of the file that writes it ----
+    const List_Scrolls& List_Scroll_States() const { return listScrolls_; }
+    const Stored_Files_State& Stored_File_State() const { return storedFiles_; }
+    const Review_State& Review_Page_State() const { return review_; }
 
 private:
+    // ---- The settings pages' and lists' state ----
+    friend struct home_test::Settings_State_Steps;
+    List_Scrolls listScrolls_;
+    Stored_Files_State storedFiles_;
+    Review_State review_;
+
     void Attach_Handlers();
     void Open_Queues();
     void Event_Thread_Proc();
@@ -754,6 +746,3 @@ std::wstring Screenshot_File_Name(const platform::System_Time& local_time);
 // The battery pop-up's text: charge state 1 charging, 2 full; `on_battery` 1 without adapter;
 // the level in percent; the time to empty in seconds.
 std::wstring Battery_Popup_Text(int charge_state, int on_battery, int level, float seconds_to_empty);
-// One step of the user list's scroll over `n` rows; a first step against the last direction
-// jumps a screen of five rows. The row to bring into view.
-int Step_User_List_Scroll(Scroll_State& state, int n, bool down);

@@ -229,7 +229,7 @@ HRESULT MainPage::CancelDelete_Click(Element* sender, Routed_Event_Args* args) {
 
 HRESULT MainPage::AlarmListScrollUp_Click(Element* sender, Routed_Event_Args* args) {
     if (Alarm_Rows_Shown(*this) > Rows_In_View) {
-        Scroll_State& s = alarmListScroll;
+        Scroll_State& s = listScrolls_.alarmListScroll;
         if (s.row > 0) {
             if (s.direction == -1) {
                 --s.row;
@@ -248,7 +248,7 @@ HRESULT MainPage::AlarmListScrollUp_Click(Element* sender, Routed_Event_Args* ar
 HRESULT MainPage::AlarmListScrollDown_Click(Element* sender, Routed_Event_Args* args) {
     const int n = Alarm_Rows_Shown(*this);
     if (n > Rows_In_View) {
-        Scroll_State& s = alarmListScroll;
+        Scroll_State& s = listScrolls_.alarmListScroll;
         if (s.row < n) {
             if (s.direction == -1) {
                 s.row += Rows_In_View;

@@ -141,10 +141,10 @@ void MainPage::Close_Open_Sub_Pages() {
         if (Review) Review->Set_Is_Enabled(false);
         if (Sub<::StoredFiles>() && homeContentChildren.Contains(*Sub<::StoredFiles>())) {
             Close_Sub<::StoredFiles>();
-            m_pStoredFileCollection.reset();
-            m_pScreenCaptureCollection.reset();
-            m_pStoredFileContext.reset();
-            storedFolderOpen = 0;
+            storedFiles_.m_pStoredFileCollection.reset();
+            storedFiles_.m_pScreenCaptureCollection.reset();
+            storedFiles_.m_pStoredFileContext.reset();
+            storedFiles_.storedFolderOpen = 0;
             if (Review) Review->Set_Content(L"Open");
             Collapse(StoredFilesToolbar);
             Release_Sub<::StoredFiles>();

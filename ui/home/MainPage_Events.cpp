@@ -244,10 +244,11 @@ void Stored_File_Selection_Changed(MainPage& page) {
         files->Set_All_Checked(false);
         StoredFileModel::Set_Selection_Changed(false);
     }
-    const int type = page.i32_Stored_Files_Type.load();
-    const int rows = type == 0   ? Row_Count(page.m_pLogFileCollection)
-                     : type == 1 ? Row_Count(page.m_pScreenCaptureCollection)
-                                 : Row_Count(page.m_pStoredFileCollection);
+    const Stored_Files_State& listed = page.Stored_File_State();
+    const int type = listed.i32_Stored_Files_Type.load();
+    const int rows = type == 0   ? Row_Count(listed.m_pLogFileCollection)
+                     : type == 1 ? Row_Count(listed.m_pScreenCaptureCollection)
+                                 : Row_Count(listed.m_pStoredFileCollection);
     if (files) files->Set_All_Checked(n != 0 && n == rows);
     if (n == 0) {
         Enable_Buttons({}, {page.Review, page.Rename, page.DeleteFileFolder, page.CopyToInternal,
@@ -447,7 +448,7 @@ void MainPage::Handle_Home_Event(int slot) {
             On_Ui_Thread([](MainPage& page) { Serve_Review_Channel_Refusal(page); });
             break;
         case Slot_Log_File_Read_Error:
-            if (const wchar_t* text = Log_File_Read_Error_Text(logFileReadResult.load())) {
+            if (const wchar_t* text = Log_File_Read_Error_Text(review_.logFileReadResult.load())) {
                 On_Ui_Thread(Info_Shown(text));
             }
             break;

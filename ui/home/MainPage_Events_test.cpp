@@ -42,7 +42,9 @@ protected:
     // screen idle for a while, a log folder opened from the stored files' rows, a user's settings
     // read in, an enlarged panel, a settings tab opened), or never (a log mode outside the
     // three): written here, in one place.
-    void Log_File_Read_Gave(int result) { page->logFileReadResult = result; }
+    void Log_File_Read_Gave(int result) {
+        home_test::Settings_State_Steps::Log_File_Read_Gave(*page, result);
+    }
     void Upgrade_Counted_To(int progress) { page->upgradeProgress = progress; }
     void Log_Running_For(int hours, int seconds) {
         page->logHours = hours;
@@ -51,17 +53,9 @@ protected:
     void Channels_Displayed(int count) { page->displayedChannelCount = count; }
     void Idle_Ticks(float ticks) { page->idleTicks = ticks; }
     void Log_Mode_Outside_The_Three() { page->logMode = 5; }
-    void Log_Rows_Listed(int rows) {
-        page->m_pLogFileCollection = std::make_shared<Row_List<StoredFileModel>>();
-        for (int i = 0; i < rows; ++i)
-            (*page->m_pLogFileCollection)->Append(std::make_shared<StoredFileModel>());
-        page->i32_Stored_Files_Type = 0;
-    }
+    void Log_Rows_Listed(int rows) { home_test::Settings_State_Steps::Log_Rows_Listed(*page, rows); }
     void Stored_Folder_Open() {
-        page->m_pStoredFileCollection = std::make_shared<Row_List<StoredFileModel>>();
-        page->m_pScreenCaptureCollection = std::make_shared<Row_List<StoredFileModel>>();
-        page->m_pStoredFileContext = std::make_shared<StoredFileModel>();
-        page->storedFolderOpen = 1;
+        home_test::Settings_State_Steps::Stored_Folder_Open(*page);
         page->Review->Set_Content(L"Close");
         page->Review->Set_Is_Enabled(true);
     }
@@ -619,9 +613,10 @@ TEST_F(Home_Events, APCConnectingClosesTheStoredFilesPageAndReturnsToTheLogIn) {
     EXPECT_FALSE(page->Sub<::StoredFiles>());
     EXPECT_FALSE(page->homeContentChildren.Contains(*held));
     EXPECT_FALSE(Shown(page->StoredFilesToolbar));
-    EXPECT_FALSE(page->m_pStoredFileCollection || page->m_pScreenCaptureCollection ||
-                 page->m_pStoredFileContext);
-    EXPECT_EQ(page->storedFolderOpen.load(), 0);
+    EXPECT_FALSE(page->Stored_File_State().m_pStoredFileCollection ||
+                 page->Stored_File_State().m_pScreenCaptureCollection ||
+                 page->Stored_File_State().m_pStoredFileContext);
+    EXPECT_EQ(page->Stored_File_State().storedFolderOpen.load(), 0);
     EXPECT_EQ(page->Review->Get_Content(), L"Open");
     EXPECT_FALSE(page->Review->Get_Is_Enabled());
     EXPECT_TRUE(page->ChangePassword->Get_Is_Enabled());

@@ -493,14 +493,16 @@ HRESULT MainPage::User_Help_Click(Element* sender, Routed_Event_Args* args) {
 HRESULT MainPage::User_ScrollUp_Click(Element* sender, Routed_Event_Args* args) {
     const int n = Sub<::UserManagement>() ? static_cast<int>(Sub<::UserManagement>()->Row_Count()) : 0;
     if (n > Users_In_View)
-        Sub<::UserManagement>()->Scroll_Row_Into_View(Step_User_List_Scroll(userListScroll, n, false));
+        Sub<::UserManagement>()->Scroll_Row_Into_View(
+            Step_User_List_Scroll(listScrolls_.userListScroll, n, false));
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::User_ScrollDown_Click(Element* sender, Routed_Event_Args* args) {
     const int n = Sub<::UserManagement>() ? static_cast<int>(Sub<::UserManagement>()->Row_Count()) : 0;
     if (n > Users_In_View)
-        Sub<::UserManagement>()->Scroll_Row_Into_View(Step_User_List_Scroll(userListScroll, n, true));
+        Sub<::UserManagement>()->Scroll_Row_Into_View(
+            Step_User_List_Scroll(listScrolls_.userListScroll, n, true));
     return Handler_Result(sender, args);
 }
 

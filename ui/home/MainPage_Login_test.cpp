@@ -697,7 +697,7 @@ TEST_F(Login, TheUserListsScrollButtonsBringTheSteppedRowIntoView) {
     for (const Step& s : steps) {
         ASSERT_TRUE(Driver().Click(s.button));
         screen.Render(*page);
-        EXPECT_EQ(page->userListScroll.row, s.row) << platform::To_Utf8(s.button);
+        EXPECT_EQ(page->List_Scroll_States().userListScroll.row, s.row) << platform::To_Utf8(s.button);
         EXPECT_TRUE(in_view(s.row)) << s.row;
         // Scrolled out of view, never hidden: every row stays there to be scrolled back to.
         EXPECT_TRUE(Shown(list->Get_Item(0)));

@@ -396,9 +396,10 @@ HRESULT MainPage::Back_Click(Element* sender, Routed_Event_Args* args) {
         case 24:
             Show(StoredFilesToolbar);
             Show(Sub<::StoredFiles>());
-            pBitmapImage.reset();
-            if (pImage && homeContentChildren.Contains(*pImage)) (void)homeContentChildren.Remove(pImage);
-            pImage.reset();
+            review_.pBitmapImage.reset();
+            if (review_.pImage && homeContentChildren.Contains(*review_.pImage))
+                (void)homeContentChildren.Remove(review_.pImage);
+            review_.pImage.reset();
             break;
         case 26: {
             const std::array<std::shared_ptr<Element>, 4> view_help = {
@@ -418,7 +419,7 @@ HRESULT MainPage::Back_Click(Element* sender, Routed_Event_Args* args) {
             for (const Help_Row& row : Page_Helps) {
                 if (row.context != context) continue;
                 row.close(*this, row.to_top);
-                if (context == 18) storedFilesShowInternal = 1;
+                if (context == 18) storedFiles_.storedFilesShowInternal = 1;
                 if (context == 27) Show(SubmitCancelToolbar);
                 closed = true;
                 break;
@@ -452,24 +453,24 @@ HRESULT MainPage::LanguageList_SelectionChanged(Element* sender, Routed_Event_Ar
 
 namespace {
 
-void Scroll_Language_List(MainPage& page, bool up) {
+void Scroll_Language_List(MainPage& page, Scroll_State& state, bool up) {
     if (!page.LanguageList) return;
-    home_toolbar::Language_Scroll scroll{page.languageListScroll.row, page.languageListScroll.direction};
+    home_toolbar::Language_Scroll scroll{state.row, state.direction};
     const int shown =
         home_toolbar::Scroll_Language(scroll, up, static_cast<int>(page.LanguageList->Item_Count()));
-    page.languageListScroll = {scroll.index, scroll.direction};
+    state = {scroll.index, scroll.direction};
     if (shown >= 0) (void)page.LanguageList->Scroll_Into_View(shown);
 }
 
 }  // namespace
 
 HRESULT MainPage::Language_ScrollUp_Click(Element* sender, Routed_Event_Args* args) {
-    Scroll_Language_List(*this, true);
+    Scroll_Language_List(*this, listScrolls_.languageListScroll, true);
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::Language_ScrollDown_Click(Element* sender, Routed_Event_Args* args) {
-    Scroll_Language_List(*this, false);
+    Scroll_Language_List(*this, listScrolls_.languageListScroll, false);
     return Handler_Result(sender, args);
 }
 

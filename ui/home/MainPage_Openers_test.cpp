@@ -257,7 +257,7 @@ TEST_F(Home_Openers, BackClosesTheHelpScreenOfEveryContextAndNothingWithoutOne) 
     }
     // Closing the stored files' help lists the medium's folders again; the password help gives
     // its toolbar back.
-    EXPECT_EQ(page->storedFilesShowInternal.load(), 1);
+    EXPECT_EQ(page->Stored_File_State().storedFilesShowInternal.load(), 1);
     EXPECT_TRUE(Shown(page->SubmitCancelToolbar));
 
     // The about page opened from the help options goes altogether.
@@ -343,7 +343,7 @@ TEST_F(Home_Language_Screen, TheScrollButtonsStepThroughTheList) {
     };
     for (const auto& [button, index] : steps) {
         ASSERT_TRUE(Click(button));
-        EXPECT_EQ(page->languageListScroll.row, index) << Narrow(button);
+        EXPECT_EQ(page->List_Scroll_States().languageListScroll.row, index) << Narrow(button);
     }
 }
 

@@ -42,7 +42,7 @@ void Empty_And_Release(std::shared_ptr<Row_List<Row>>& list) {
 }
 
 // The previous user's rows, slots and checks go; the next settings load builds them anew.
-void Release_User_Rows(MainPage& page) {
+void Release_User_Rows(MainPage& page, Stored_Files_State& files) {
     if (page.Sub<::ChannelList>()) {
         Collapse(page.ChannelListToolbar);
         if (Among(page.homeContentChildren, page.Sub<::ChannelList>())) page.Release_Sub<::ChannelList>();
@@ -71,12 +71,12 @@ void Release_User_Rows(MainPage& page) {
         Threshold::IsStartThreshold(page.isStartThresholdList.load() == 1);
     }
     Empty_And_Release(page.m_pStopThresholdCollection);
-    if (page.m_pStoredFileCollection) {
-        Empty_And_Release(page.m_pStoredFileCollection);
-        page.m_pStoredFileContext.reset();
+    if (files.m_pStoredFileCollection) {
+        Empty_And_Release(files.m_pStoredFileCollection);
+        files.m_pStoredFileContext.reset();
     }
-    Empty_And_Release(page.m_pScreenCaptureCollection);
-    Empty_And_Release(page.m_pLogFileCollection);
+    Empty_And_Release(files.m_pScreenCaptureCollection);
+    Empty_And_Release(files.m_pLogFileCollection);
     Empty_And_Release(page.m_pAlarmHistoryCollection);
     for (auto& list : page.extraAlarmCollections) Empty_And_Release(list);
     UserData::Set_Checked_Count(0);
@@ -273,7 +273,7 @@ int MainPage::Close_Device_Settings() {
 }
 
 int MainPage::Reset_User_Setting(bool logout, bool homeKey) {
-    if (!homeKey) Release_User_Rows(*this);
+    if (!homeKey) Release_User_Rows(*this, storedFiles_);
     if (Visible(AnnotateToolbar)) (void)CancelAnnotate_Click(nullptr, nullptr);
     if (Visible(UserToolbar) && Visible(DeviceSettingsToolbar)) (void)Close_Device_Settings();
     Close_Setup_Pages(*this);

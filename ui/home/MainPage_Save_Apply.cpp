@@ -294,7 +294,8 @@ bool Save_Rename(MainPage& page) {
         return Tell(page, L"15203"), false;
     page.Rename_Stored_File(record.source, target);
     const int at = page.renameRowIndex.load();
-    for (const auto* rows : {&page.m_pLogFileCollection, &page.m_pScreenCaptureCollection}) {
+    const Stored_Files_State& files = page.Stored_File_State();
+    for (const auto* rows : {&files.m_pLogFileCollection, &files.m_pScreenCaptureCollection}) {
         if (!*rows || at < 0 || at >= static_cast<int>((**rows)->Size())) continue;
         if (const auto row = (**rows)->Get(static_cast<std::size_t>(at)))
             (void)row->Set_Value(L"FileName", target);

@@ -257,7 +257,7 @@ void Step_Live_View(MainPage& page) {
         page.liveElapsedMs = 0;
         if (ChannelDataQueue::get_Instance()->Has_Values()) {
             home_tick::On_Ui(page, [](MainPage& ui) {
-                if (!ui.m_pStoredFileContext && ui.Get_Channel_Count() > 0) {
+                if (!ui.Stored_File_State().m_pStoredFileContext && ui.Get_Channel_Count() > 0) {
                     (void)ui.Update_Live_Values();
                     (void)ui.Refresh_Graph_And_Statistics();
                 }

@@ -29,6 +29,7 @@
 #include "ui/display_data/ChannelDataQueue.h"
 #include "ui/home/Diagnostic_Rows_Test_Support.h"
 #include "ui/home/Home_Events.h"
+#include "ui/home/MainPage_Test_Support.h"
 #include "ui/home/MainPage_Tick.h"
 
 namespace mainpage_tick_test {
@@ -143,7 +144,7 @@ protected:
     void Channel_Rows(std::shared_ptr<Row_List<InputChannel>> rows) {
         page->m_pChannelCollection = std::move(rows);
     }
-    void Stored_File_List_Open() { page->m_pStoredFileContext = std::make_shared<Property_Bag>(); }
+    void Stored_File_List_Open() { home_test::Settings_State_Steps::Stored_File_List_Open(*page); }
 };
 
 // ---- Battery --------------------------------------------------------------------------------------

@@ -433,12 +433,12 @@ TEST_F(Home_Toolbar, TheOpenersPutTheirPageOverTheContentWithItsToolbar) {
     // The stored files: the two folders of the medium, empty ones with the start texts.
     page->Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
     ASSERT_TRUE(Click(L"Home_StoredFiles"));
-    ASSERT_TRUE(page->Sub<::StoredFiles>() && page->m_pStoredFileCollection);
+    ASSERT_TRUE(page->Sub<::StoredFiles>() && page->Stored_File_State().m_pStoredFileCollection);
     EXPECT_TRUE(Shown(page->StoredFilesToolbar));
     EXPECT_FALSE(Shown(page->Rename) || Shown(page->DeleteFileFolder));
     EXPECT_FALSE(page->Review->Get_Is_Enabled());
-    EXPECT_EQ(page->i32_Stored_Files_Type.load(), -1);
-    const auto& rows = *page->m_pStoredFileCollection;
+    EXPECT_EQ(page->Stored_File_State().i32_Stored_Files_Type.load(), -1);
+    const auto& rows = *page->Stored_File_State().m_pStoredFileCollection;
     ASSERT_EQ(rows->Size(), 2u);
     EXPECT_EQ(rows->Get(0)->Get_Text(L"FileName"), L"Screen_Capture");
     EXPECT_EQ(rows->Get(1)->Get_Text(L"FileName"), L"Log");
@@ -450,7 +450,7 @@ TEST_F(Home_Toolbar, TheOpenersPutTheirPageOverTheContentWithItsToolbar) {
     // Opened again, the rows are made anew, not added.
     Routed_Event_Args again;
     (void)page->Home_StoredFiles_Click(page->Home_StoredFiles.get(), &again);
-    EXPECT_EQ((*page->m_pStoredFileCollection)->Size(), 2u);
+    EXPECT_EQ((*page->Stored_File_State().m_pStoredFileCollection)->Size(), 2u);
 }
 
 TEST_F(Home_Toolbar, TheDisplayGroupEditorIsMadeOnceAndAppliesOrCancelsThroughTheSharedToolbar) {

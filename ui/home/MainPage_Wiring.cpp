@@ -363,7 +363,7 @@ HRESULT MainPage::OnLoaded() {
                                                                         row.type);
     }
     (void)ChannelDataQueue::get_Instance();
-    storedFilesShowInternal = 1;
+    storedFiles_.storedFilesShowInternal = 1;
     Tell_Of_Watchdog_Restart();
     return hr;
 }

@@ -637,13 +637,13 @@ HRESULT MainPage::ChannelList_Help_Click(Element* sender, Routed_Event_Args* arg
 
 namespace {
 
-void Scroll_Channel_List(MainPage& page, bool down) {
+void Scroll_Channel_List(MainPage& page, Scroll_State& scroll, bool down) {
     const auto& list = page.Sub<::ChannelList>();
     const int count = list ? list->Row_Count() : 0;
     if (count <= Channel_Rows_In_View) return;
     // Asked to scroll up with no row before the first, the list shows its top.
-    const bool to_top = !down && page.channelListScroll.row < 1;
-    const int row = Step_User_List_Scroll(page.channelListScroll, count, down);
+    const bool to_top = !down && scroll.row < 1;
+    const int row = Step_User_List_Scroll(scroll, count, down);
     if (to_top) {
         list->Scroll_To_Top();
     } else {
@@ -654,12 +654,12 @@ void Scroll_Channel_List(MainPage& page, bool down) {
 }  // namespace
 
 HRESULT MainPage::ChannelList_ScrollUp_Click(Element* sender, Routed_Event_Args* args) {
-    Scroll_Channel_List(*this, false);
+    Scroll_Channel_List(*this, listScrolls_.channelListScroll, false);
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::ChannelList_ScrollDown_Click(Element* sender, Routed_Event_Args* args) {
-    Scroll_Channel_List(*this, true);
+    Scroll_Channel_List(*this, listScrolls_.channelListScroll, true);
     return Handler_Result(sender, args);
 }
 

@@ -512,7 +512,7 @@ TEST_P(Home_Page_Missing, OnlyTheMissingElementIsUnboundAndUnwired) {
     EXPECT_EQ(page->Show_Info_Message(L"still here"), 0);
     for (int tick = 0; tick < 80; ++tick) page->Update_Timer_Tick();
     EXPECT_EQ(page->Attachment_Count(), Table_Rows() - static_cast<int>(rows));
-    EXPECT_EQ(page->storedFilesShowInternal, 1);
+    EXPECT_EQ(page->Stored_File_State().storedFilesShowInternal, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, Home_Page_Missing,
