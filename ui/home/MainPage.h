@@ -39,8 +39,10 @@
 #include "ui/core/Row_Models.h"
 #include "ui/device/Device_Home.h"
 #include "ui/home/MainPage_Elements.h"
+#include "ui/home/MainPage_Events.h"
 #include "ui/home/MainPage_List_Scroll.h"
 #include "ui/home/MainPage_Live_Values.h"
+#include "ui/home/MainPage_Login.h"
 #include "ui/home/MainPage_Review.h"
 #include "ui/home/MainPage_Settings_Load.h"
 #include "ui/home/MainPage_Stored_Files.h"
@@ -595,18 +597,12 @@ public:
 
     // ---- Row collections and their contexts ----
     std::shared_ptr<platform::xaml::Property_Bag> m_pChannelListContext;
-    std::shared_ptr<Row_List<UserData>> m_pUserCollection;
-    std::shared_ptr<platform::xaml::Property_Bag> m_pUserContext;
     std::shared_ptr<Row_List<::AlarmSetting>> m_pAlarmHistoryCollection;
     std::shared_ptr<platform::xaml::Property_Bag> m_pAlarmData, m_pAlarmHistoryContext;
     std::shared_ptr<platform::xaml::Property_Bag> m_pStartThresholdContext, m_pStopThresholdContext;
 
     // ---- Embedded services and handles ----
     Param_Store::Configuration_Manager m_ConfigurationManager;
-    Queue_Handle hCommTypeQueue, hAlarmDetailsQueue, hWifiCredentialsQueue, hWifiStatQueue, hUserCredQueue,
-        hAlarmDisableQueue;
-    // Read side of "DIAGNOSTICS_PROGRESS"; the tick reads it while the self-test runs.
-    std::shared_ptr<platform::Msg_Queue> hDiagnosticsProgressQueue;
     // The battery monitor, stepped by the tick once a minute; made when the tick starts.
     std::unique_ptr<BattProcess> m_BatteryMonitor;
 
@@ -638,8 +634,6 @@ public:
         whiteButtonBrush;
 
     // ---- State (start values set by Initialize_Screen) ----
-    std::atomic<std::uint8_t> isRemoteConnected{0};
-    std::atomic<int> upgradeProgress{0};
     std::atomic<int> popupTimeoutTicks{0};
     std::atomic<int> loadingTicks{0};
     std::atomic<int> isSlideShowOn{0};
@@ -660,7 +654,6 @@ public:
     std::atomic<int> logMode{0};
     std::atomic<int> logHours{0}, logMinutes{0}, logSeconds{0};
     std::atomic<int> homeView{0};
-    std::atomic<int> isSessionActive{0}, isGuestSession{0};
     std::atomic<int> saveApplyContext{-1};
     std::atomic<std::uint8_t> isAlarmEdit{0}, isThresholdEdit{0};
     std::atomic<int> editAlarmIndex{-1}, editThresholdIndex{-1}, editRowIndex{-1};
@@ -674,12 +667,8 @@ public:
     // (no percentage can be this) until the first draw.
     int shownBatteryPercent = Battery_Unset, shownAdapterConnected = Battery_Unset;
     static constexpr int Battery_Unset = -0x7fffffff;
-    // The last connection byte read from "Comm_Type_Info" (0 none, 1 Ethernet, 2 USB, 4 WiFi).
-    std::atomic<std::uint8_t> commType{0};
     // The four alarm lists beside the alarm list (one of them filled by the alarm list's enable).
     std::array<std::shared_ptr<Row_List<::AlarmSetting>>, 4> extraAlarmCollections;
-    // The self-test's start and cancel, signalled by the Diagnostic page.
-    platform::Named_Event hDiagnosticsStart, hDiagnosticsCancel;
 
     // ---- Annotation, help pages and the wizard's context (the toolbar's handlers) ----
     std::shared_ptr<platform::xaml::Polyline> currentStroke;  // empty between strokes
@@ -695,6 +684,10 @@ public:
     const List_Scrolls& List_Scroll_States() const { return listScrolls_; }
     const Stored_Files_State& Stored_File_State() const { return storedFiles_; }
     const Review_State& Review_Page_State() const { return review_; }
+    const Home_Queues& Queues() const { return queues_; }
+    const Connection_State& Connection() const { return connection_; }
+    const Session_State& Session() const { return session_; }
+    const User_Rows& Users() const { return users_; }
 
 private:
     // ---- The settings pages' and lists' state ----
@@ -702,6 +695,10 @@ private:
     List_Scrolls listScrolls_;
     Stored_Files_State storedFiles_;
     Review_State review_;
+    Home_Queues queues_;
+    Connection_State connection_;
+    Session_State session_;
+    User_Rows users_;
 
     void Attach_Handlers();
     void Open_Queues();

@@ -90,7 +90,7 @@ void Store_Enable_Flag(int index, std::uint8_t enable) {
 }
 
 void Tell_Engine(MainPage& page, int index) {
-    if (!Message_Queue_Manager::get_Instance()->Write_Alarm_Status(page.hAlarmDisableQueue, index,
+    if (!Message_Queue_Manager::get_Instance()->Write_Alarm_Status(page.Queues().hAlarmDisableQueue, index,
                                                                    Alarm_Switch_Write_Ms)) {
         platform::trace::Debug_Output("KAVRIui: the engine was not told about alarm " +
                                       std::to_string(index));

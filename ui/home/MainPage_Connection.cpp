@@ -56,7 +56,7 @@ void MainPage::Show_Connection_State(std::uint8_t connection) {
             Collapse(element);
         }
         // A PC on the network link keeps the device on as one on the cable does.
-        Brightness_Control::get_Instance()->Set_PC_App_Connected(isRemoteConnected.load() != 0);
+        Brightness_Control::get_Instance()->Set_PC_App_Connected(connection_.isRemoteConnected.load() != 0);
         return;
     }
     // A PC takes over the device: whoever works on the screen is logged out.
@@ -182,7 +182,7 @@ void MainPage::Update_Log_Status(int mode) {
     // The start-up layout collapses the log-state panel: it comes with a log armed or running,
     // so that its lamp and the elapsed log time are seen, and goes when free running.
     Show(Status_Log, mode != 0);
-    (void)Go_To_State(isRemoteConnected.load() != 0 ? look.remote_state : look.state, true);
+    (void)Go_To_State(connection_.isRemoteConnected.load() != 0 ? look.remote_state : look.state, true);
     if (mode != 2) {
         logHours = 0;
         logMinutes = 0;

@@ -139,7 +139,7 @@ private:
         if (const int output = Output_Index(alarms_.Records[j]); output >= 0) {
             (void)page_.Update_Alarm_Indication(output, 0, -1, 0, j);
         }
-        if (!Message_Queue_Manager::get_Instance()->Write_Alarm_Status(page_.hAlarmDisableQueue, j,
+        if (!Message_Queue_Manager::get_Instance()->Write_Alarm_Status(page_.Queues().hAlarmDisableQueue, j,
                                                                        Alarm_Delete_Write_Ms)) {
             platform::trace::Debug_Output("KAVRIui: the engine was not told that alarm " + std::to_string(j) +
                                           " goes");

@@ -45,7 +45,9 @@ protected:
     void Log_File_Read_Gave(int result) {
         home_test::Settings_State_Steps::Log_File_Read_Gave(*page, result);
     }
-    void Upgrade_Counted_To(int progress) { page->upgradeProgress = progress; }
+    void Upgrade_Counted_To(int progress) {
+        home_test::Settings_State_Steps::Upgrade_Counted_To(*page, progress);
+    }
     void Log_Running_For(int hours, int seconds) {
         page->logHours = hours;
         page->logSeconds = seconds;
@@ -94,7 +96,7 @@ TEST_F(Home_Events, TwoEventsSetTogetherAreBothServedLowestSlotFirst) {
     Load();
     // Model 1 (slot 31) before model 4 (slot 34): the last word is model 4's. The remote
     // connection (slot 38) is served as well.
-    EXPECT_TRUE(Eventually([&] { return page->isRemoteConnected.load() == 1; }));
+    EXPECT_TRUE(Eventually([&] { return page->Connection().isRemoteConnected.load() == 1; }));
     EXPECT_EQ(page->modelNumber.load(), 4);
     EXPECT_EQ(Mode_State(), L"Remote_NotLogging");
     // Each set was taken once.
@@ -180,16 +182,16 @@ TEST_F(Home_Events, RemoteConnectionSwitchesBetweenTheLocalAndTheRemoteLookOfEac
         page->Update_Log_Status(c.mode);
         page->Handle_Home_Event(Slot_Remote_Connect);
         EXPECT_EQ(Mode_State(), c.remote);
-        EXPECT_EQ(page->isRemoteConnected.load(), 1);
+        EXPECT_EQ(page->Connection().isRemoteConnected.load(), 1);
         page->Handle_Home_Event(Slot_Remote_Disconnect);
         EXPECT_EQ(Mode_State(), c.local);
-        EXPECT_EQ(page->isRemoteConnected.load(), 0);
+        EXPECT_EQ(page->Connection().isRemoteConnected.load(), 0);
     }
     // A mode outside the three changes only the flag.
     Log_Mode_Outside_The_Three();
     page->Handle_Home_Event(Slot_Remote_Connect);
     EXPECT_EQ(Mode_State(), L"Logging");
-    EXPECT_EQ(page->isRemoteConnected.load(), 1);
+    EXPECT_EQ(page->Connection().isRemoteConnected.load(), 1);
 }
 
 TEST_F(Home_Events, TheHomeKeyClosesWhatIsOpenUnlessTheSelfTestRuns) {
@@ -340,7 +342,7 @@ TEST_F(Home_Events, UpgradeProgressCountsTheBootLaunchersSteps) {
         {L"48%", 48, L"Updating firmware"},
         {L"51%", 51, L"Updating firmware"},
     };
-    ASSERT_EQ(page->upgradeProgress.load(), 0) << "as the page starts";
+    ASSERT_EQ(page->Connection().upgradeProgress.load(), 0) << "as the page starts";
     page->Upgrade->Set_Is_Enabled(false);  // as the Upgrade button leaves it while the run goes on
     for (const Step& s : steps) {
         page->Handle_Home_Event(Slot_Upgrade_Progress);
@@ -351,7 +353,7 @@ TEST_F(Home_Events, UpgradeProgressCountsTheBootLaunchersSteps) {
     // It stops short of 100: the restart ends the count.
     Upgrade_Counted_To(96);
     for (int i = 0; i < 5; ++i) page->Handle_Home_Event(Slot_Upgrade_Progress);
-    EXPECT_EQ(page->upgradeProgress.load(), 99);
+    EXPECT_EQ(page->Connection().upgradeProgress.load(), 99);
     EXPECT_EQ(label->Get_Text(), L"99%");
 }
 
@@ -407,13 +409,13 @@ TEST_F(Home_Events, CheckingEveryChannelChecksTheSelectAllBoxAndUncheckingOneCle
 
 TEST_F(Home_Events, UserButtonsAndTheBuiltInAdministrator) {
     (void)Open<::UserManagement>(page->UserToolbar);
-    ASSERT_TRUE(page->m_pUserCollection);
-    (*page->m_pUserCollection)->Clear();
+    ASSERT_TRUE(page->Users().m_pUserCollection);
+    (*page->Users().m_pUserCollection)->Clear();
     std::vector<std::shared_ptr<UserData>> rows;
     for (const wchar_t* name : {L"tech01", L"kavri", L"tech02"}) {
         auto row = std::make_shared<UserData>();
         ASSERT_EQ(row->Initialize(name, L"", L"Normal"), S_OK);
-        (*page->m_pUserCollection)->Append(row);
+        (*page->Users().m_pUserCollection)->Append(row);
         rows.push_back(row);
     }
     struct Case {
@@ -448,13 +450,13 @@ TEST_F(Home_Events, UserButtonsAndTheBuiltInAdministrator) {
 TEST_F(Home_Events, SelectAllUsersChecksEveryRowAndRefreshesTheButtons) {
     (void)Open<::UserManagement>(page->UserToolbar);
     const auto all = page->Sub<::UserManagement>()->Find<CheckBox>(L"multiUserSelect");
-    ASSERT_TRUE(all && page->m_pUserCollection);
-    const std::size_t users = (*page->m_pUserCollection)->Size();
+    ASSERT_TRUE(all && page->Users().m_pUserCollection);
+    const std::size_t users = (*page->Users().m_pUserCollection)->Size();
     ASSERT_GE(users, 1u);
     all->Set_Is_Checked(true);
     page->Handle_Home_Event(Slot_All_User_Select);
     for (std::size_t i = 0; i < users; ++i)
-        EXPECT_TRUE((*page->m_pUserCollection)->Get(i)->Get_Bool(L"UserSelected"));
+        EXPECT_TRUE((*page->Users().m_pUserCollection)->Get(i)->Get_Bool(L"UserSelected"));
     EXPECT_EQ(UserData::Get_Checked_Count(), static_cast<int>(users));
     all->Set_Is_Checked(false);
     page->Handle_Home_Event(Slot_All_User_Select);
@@ -580,7 +582,7 @@ TEST_F(Home_Events, TheConnectionByteChoosesTheIcon) {
     for (const Case& c : cases) {
         ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Byte(writer, c.byte, 1000));
         page->Handle_Home_Event(Slot_Comm_Type);
-        EXPECT_EQ(page->commType.load(), c.byte);
+        EXPECT_EQ(page->Connection().commType.load(), c.byte);
         EXPECT_EQ(Shown(page->ConnectionType), c.group) << int(c.byte);
         EXPECT_EQ(Shown(page->USB_Connection), c.usb) << int(c.byte);
         EXPECT_EQ(Shown(page->Ethernet_Connection), c.ethernet) << int(c.byte);
@@ -597,7 +599,7 @@ TEST_F(Home_Events, TwoConnectionBytesBehindOneEventAreBothShown) {
     ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Byte(writer, 0, 1000));
     ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Byte(writer, 4, 1000));
     page->Handle_Home_Event(Slot_Comm_Type);
-    EXPECT_EQ(page->commType.load(), 4);
+    EXPECT_EQ(page->Connection().commType.load(), 4);
     EXPECT_TRUE(Shown(page->WiFi_Connection) && Shown(page->ConnectionType));
     g_bRemote_Link_Active = 0;
 }
@@ -771,7 +773,7 @@ TEST_F(Home_Events, LogOutDropsThePreviousUsersRowsAndClosesTheUserList) {
     InputChannel::Set_Checked_Count(2);
     ::AlarmSetting::Set_Checked_Count(1);
     page->ChangePassword->Set_Is_Enabled(false);
-    const std::size_t users = (*page->m_pUserCollection)->Size();
+    const std::size_t users = (*page->Users().m_pUserCollection)->Size();
 
     EXPECT_EQ(page->Reset_User_Setting(true, false), 0);
     EXPECT_FALSE(page->m_pChannelCollection || page->m_pAlarmCollection || page->m_pAlarmData ||
@@ -786,7 +788,7 @@ TEST_F(Home_Events, LogOutDropsThePreviousUsersRowsAndClosesTheUserList) {
     EXPECT_FALSE(Shown(page->DeviceSettingsToolbar));
     EXPECT_FALSE(Shown(page->Sub<::UserManagement>()));
     EXPECT_FALSE(all->Get_Is_Checked());
-    EXPECT_EQ((*page->m_pUserCollection)->Size(), users) << "the user list stays";
+    EXPECT_EQ((*page->Users().m_pUserCollection)->Size(), users) << "the user list stays";
     EXPECT_TRUE(page->ChangePassword->Get_Is_Enabled());
     EXPECT_TRUE(Shown(page->Home_Tool_Expanded));
 }

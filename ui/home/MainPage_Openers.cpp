@@ -298,15 +298,15 @@ HRESULT MainPage::DeviceSettings_UserManagement_Checked(Element* sender, Routed_
     UserData::Set_Checked_Count(0);
     Sub<::UserManagement>()->Check_Select_All(false);
     (void)Signal_Home_Event(Slot_User_Select);
-    if (!m_pUserContext) {
+    if (!users_.m_pUserContext) {
         auto context = std::make_shared<UserData>();
         (void)context->Initialize(L"", L"", L"");
-        m_pUserContext = context;
+        users_.m_pUserContext = context;
     }
-    if (auto* row = dynamic_cast<UserData*>(m_pUserContext.get()))
-        (void)row->SetCollection(m_pUserCollection->Get_Collection());
-    Sub<::UserManagement>()->Bind_List(m_pUserContext);
-    const bool scroll = (*m_pUserCollection)->Size() > 5;
+    if (auto* row = dynamic_cast<UserData*>(users_.m_pUserContext.get()))
+        (void)row->SetCollection(users_.m_pUserCollection->Get_Collection());
+    Sub<::UserManagement>()->Bind_List(users_.m_pUserContext);
+    const bool scroll = (*users_.m_pUserCollection)->Size() > 5;
     for (const auto& button : {User_ScrollUp, User_ScrollDown}) {
         if (scroll) {
             Show(button);

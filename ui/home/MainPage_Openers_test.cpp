@@ -176,9 +176,9 @@ TEST_F(Home_Openers, TheUsersTabSwapsTheToolbarsAndKeepsTheTabValue) {
     EXPECT_EQ(page->deviceSettingsTab.load(), 13);
     EXPECT_FALSE(Shown(page->DeviceSettingsToolbar));
     EXPECT_TRUE(Shown(page->UserToolbar));
-    ASSERT_TRUE(page->Sub<::UserManagement>() && page->m_pUserContext);
+    ASSERT_TRUE(page->Sub<::UserManagement>() && page->Users().m_pUserContext);
     EXPECT_EQ(page->Sub<::UserManagement>()->Find<Element>(L"UserList")->Get_Data_Context(),
-              page->m_pUserContext);
+              page->Users().m_pUserContext);
     EXPECT_FALSE(page->ChangePassword->Get_Is_Enabled());
 }
 

@@ -308,20 +308,21 @@ void MainPage::Disable_Toolbar_Buttons() {
 
 void MainPage::Enable_Channel_Edit_Buttons(bool exactlyOneSelected) {
     // Channels change only while the device neither logs nor serves a PC.
-    const bool enable = exactlyOneSelected && logMode.load() == 0 && isRemoteConnected.load() == 0;
+    const bool enable =
+        exactlyOneSelected && logMode.load() == 0 && connection_.isRemoteConnected.load() == 0;
     Set_Enabled({CopyChannel, EditChannel}, enable);
 }
 
 void MainPage::Enable_Channel_Delete_Button(bool anySelected) {
-    const bool enable = anySelected && logMode.load() == 0 && isRemoteConnected.load() == 0;
+    const bool enable = anySelected && logMode.load() == 0 && connection_.isRemoteConnected.load() == 0;
     Set_Enabled({DeleteChannel}, enable);
 }
 
 void MainPage::Refresh_User_Buttons(bool selectAll) {
     int rows = 0;
-    if (m_pUserCollection) {
-        for (std::size_t i = 0; i < (*m_pUserCollection)->Size(); ++i) {
-            if (const auto row = (*m_pUserCollection)->Get(i))
+    if (users_.m_pUserCollection) {
+        for (std::size_t i = 0; i < (*users_.m_pUserCollection)->Size(); ++i) {
+            if (const auto row = (*users_.m_pUserCollection)->Get(i))
                 (void)row->Set_Value(L"UserSelected", selectAll);
             ++rows;
         }

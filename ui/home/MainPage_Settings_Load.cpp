@@ -285,7 +285,7 @@ void MainPage::Map_Alarm_Parameter_List(const Param_Store::Alarm_Parameter_List&
             }
         }
         const bool enabled = alarm.Enable != 0;
-        if (!queues->Write_Alarm_Status(hAlarmDisableQueue, k, Alarm_State_Write_Ms)) {
+        if (!queues->Write_Alarm_Status(queues_.hAlarmDisableQueue, k, Alarm_State_Write_Ms)) {
             platform::trace::Debug_Output("KAVRIui: the engine was not told the state of alarm " +
                                           std::to_string(k));
         }

@@ -95,6 +95,18 @@ struct Settings_State_Steps {
     static void Stored_File_List_Open(MainPage& page) {
         page.storedFiles_.m_pStoredFileContext = std::make_shared<platform::xaml::Property_Bag>();
     }
+    // A user's session open (or none), as the log-in screen leaves it.
+    static void Session_Open(MainPage& page, bool open) { page.session_.isSessionActive = open ? 1 : 0; }
+    // The session open is a guest's.
+    static void Guest_Session(MainPage& page) { page.session_.isGuestSession = 1; }
+    // A PC connected (or not), as the event thread saw it.
+    static void PC_Link(MainPage& page, bool connected) {
+        page.connection_.isRemoteConnected = connected ? 1 : 0;
+    }
+    // A firmware upgrade counted to `progress` percent.
+    static void Upgrade_Counted_To(MainPage& page, int progress) {
+        page.connection_.upgradeProgress = progress;
+    }
     // The review's reader gave `result` for the log opened last.
     static void Log_File_Read_Gave(MainPage& page, int result) { page.review_.logFileReadResult = result; }
 };

@@ -119,7 +119,7 @@ protected:
         page->Home_LoginOptions->Set_Visibility(Visibility::Visible);
         page->Login_Password->Set_Password(L"secret");
     }
-    void Guest_Session() { page->isGuestSession = 1; }
+    void Guest_Session() { home_test::Settings_State_Steps::Guest_Session(*page); }
     void Screen_Timeout_Ticks(int ticks) { page->Set_Auto_Lock_Ticks(static_cast<float>(ticks)); }
     void Enable_Alarms(std::uint8_t enabled, int entry = -1) {
         std::lock_guard guard(MainPage::Alarm_Tables_Lock());

@@ -57,7 +57,7 @@ protected:
         page->digitalChannelCount = digital_channels;
     }
     void Idle_For_Ticks(float ticks) { page->idleTicks = ticks; }
-    void PC_Link(bool connected) { page->isRemoteConnected = connected ? 1 : 0; }
+    void PC_Link(bool connected) { home_test::Settings_State_Steps::PC_Link(*page, connected); }
 
     bool Click(std::wstring_view name) { return Test_Driver(page).Click(name); }
 

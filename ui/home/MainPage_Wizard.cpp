@@ -296,7 +296,7 @@ std::vector<int> Wizard_Disable_Channel_Alarms(MainPage& page,
         }
         if (alarm.Alarm_Output - 1 >= 0)
             (void)page.Update_Alarm_Indication(alarm.Alarm_Output - 1, 0, -1, 0, j);
-        (void)Message_Queue_Manager::get_Instance()->Write_Alarm_Status(page.hAlarmDisableQueue, j,
+        (void)Message_Queue_Manager::get_Instance()->Write_Alarm_Status(page.Queues().hAlarmDisableQueue, j,
                                                                         Alarm_Disable_Write_Ms);
     }
     if (!marked.empty()) Wizard_Set_Event(named_objects::Disable_Alarm);
