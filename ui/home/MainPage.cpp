@@ -148,7 +148,7 @@ int MainPage::Initialize_Screen() {
         *list = Scroll_State{};
     }
     m_pChannelCollection.reset();
-    m_pChannelListContext.reset();
+    settingRows_.m_pChannelListContext.reset();
     users_.m_pUserCollection.reset();
     Show(HelpScreen_Waveform);
 
@@ -176,7 +176,7 @@ int MainPage::Initialize_Input_Channel() {
         (void)context->SetDetails(L"", L"", L"", L"", L"", L"", L"", L"", L"", -1, L"", L"", L"", L"", L"", 0,
                                   0, 0, 0, 0, 0, 0, L"", L"", 0, L"", L"", 0, L"", L"", L"");
     }
-    m_pChannelListContext = std::move(context);
+    settingRows_.m_pChannelListContext = std::move(context);
     return 0;
 }
 

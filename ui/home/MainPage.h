@@ -595,12 +595,6 @@ public:
     platform::xaml::Element_Collection homeContentChildren;
     std::vector<std::shared_ptr<platform::xaml::Polyline>> inkStrokes;  // the strokes drawn on Home_Ink
 
-    // ---- Row collections and their contexts ----
-    std::shared_ptr<platform::xaml::Property_Bag> m_pChannelListContext;
-    std::shared_ptr<Row_List<::AlarmSetting>> m_pAlarmHistoryCollection;
-    std::shared_ptr<platform::xaml::Property_Bag> m_pAlarmData, m_pAlarmHistoryContext;
-    std::shared_ptr<platform::xaml::Property_Bag> m_pStartThresholdContext, m_pStopThresholdContext;
-
     // ---- Embedded services and handles ----
     Param_Store::Configuration_Manager m_ConfigurationManager;
     // The battery monitor, stepped by the tick once a minute; made when the tick starts.
@@ -667,8 +661,6 @@ public:
     // (no percentage can be this) until the first draw.
     int shownBatteryPercent = Battery_Unset, shownAdapterConnected = Battery_Unset;
     static constexpr int Battery_Unset = -0x7fffffff;
-    // The four alarm lists beside the alarm list (one of them filled by the alarm list's enable).
-    std::array<std::shared_ptr<Row_List<::AlarmSetting>>, 4> extraAlarmCollections;
 
     // ---- Annotation, help pages and the wizard's context (the toolbar's handlers) ----
     std::shared_ptr<platform::xaml::Polyline> currentStroke;  // empty between strokes
@@ -688,6 +680,7 @@ public:
     const Connection_State& Connection() const { return connection_; }
     const Session_State& Session() const { return session_; }
     const User_Rows& Users() const { return users_; }
+    const Setting_Rows& Setting_Lists() const { return settingRows_; }
 
 private:
     // ---- The settings pages' and lists' state ----
@@ -699,6 +692,7 @@ private:
     Connection_State connection_;
     Session_State session_;
     User_Rows users_;
+    Setting_Rows settingRows_;
 
     void Attach_Handlers();
     void Open_Queues();

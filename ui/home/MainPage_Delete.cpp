@@ -256,7 +256,7 @@ std::vector<int> Delete_Checked_Rows(MainPage& page, Observable_Collection<Input
         any_alarm = removal.Mark_Channel(original) || any_alarm;
         Drop_From_Groups(page, i);
         (void)rows.Remove_At(i);
-        if (page.m_pChannelListContext) InputChannel::Decrement_Checked_Count();
+        if (page.Setting_Lists().m_pChannelListContext) InputChannel::Decrement_Checked_Count();
     }
     if (any_alarm) Set_Alarm_Event(named_objects::Disable_Alarm);
     return channel_indexes;
@@ -390,7 +390,7 @@ void MainPage::Delete_Checked_Alarm_Rows() {
     }
     for (auto at = positions.rbegin(); at != positions.rend(); ++at) {
         (void)rows.Remove_At(static_cast<std::size_t>(*at));
-        if (m_pAlarmData) ::AlarmSetting::Decrement_Checked_Count();
+        if (settingRows_.m_pAlarmData) ::AlarmSetting::Decrement_Checked_Count();
     }
     const bool scroll = rows.Size() >= Alarm_Rows_Scrolled;
     Show(AlarmListScrollUp, scroll);
@@ -410,7 +410,7 @@ void MainPage::Delete_Checked_Alarm_Rows() {
 void MainPage::Delete_Checked_Thresholds() {
     const bool start = isStartThresholdList.load() == 1;
     auto& collection = start ? m_pStartThresholdCollection : m_pStopThresholdCollection;
-    auto& context = start ? m_pStartThresholdContext : m_pStopThresholdContext;
+    auto& context = start ? settingRows_.m_pStartThresholdContext : settingRows_.m_pStopThresholdContext;
     const auto page = Sub<::TriggerSettings_ThresholdList>();
     if (page && collection) {
         auto& rows = **collection;

@@ -64,10 +64,8 @@ protected:
     void User_Settings_Read_In() {
         page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
         page->m_pAlarmCollection = std::make_shared<Row_List<::AlarmSetting>>();
-        page->m_pAlarmData = std::make_shared<::AlarmSetting>();
         page->m_pStartThresholdCollection = std::make_shared<Row_List<Threshold>>();
-        page->m_pStartThresholdContext = std::make_shared<Threshold>();
-        page->extraAlarmCollections[2] = std::make_shared<Row_List<::AlarmSetting>>();
+        home_test::Settings_State_Steps::Setting_Rows_Made(*page);
         (*page->channelSlotUsed)[3] = 1;
         (*page->virtualSlotUsed)[15] = 1;
     }
@@ -776,9 +774,10 @@ TEST_F(Home_Events, LogOutDropsThePreviousUsersRowsAndClosesTheUserList) {
     const std::size_t users = (*page->Users().m_pUserCollection)->Size();
 
     EXPECT_EQ(page->Reset_User_Setting(true, false), 0);
-    EXPECT_FALSE(page->m_pChannelCollection || page->m_pAlarmCollection || page->m_pAlarmData ||
-                 page->m_pStartThresholdCollection || page->m_pStartThresholdContext ||
-                 page->extraAlarmCollections[2] || page->m_pChannelListContext);
+    EXPECT_FALSE(
+        page->m_pChannelCollection || page->m_pAlarmCollection || page->Setting_Lists().m_pAlarmData ||
+        page->m_pStartThresholdCollection || page->Setting_Lists().m_pStartThresholdContext ||
+        page->Setting_Lists().extraAlarmCollections[2] || page->Setting_Lists().m_pChannelListContext);
     EXPECT_EQ((*page->channelSlotUsed)[3], 0);
     EXPECT_EQ((*page->virtualSlotUsed)[15], 0);
     EXPECT_EQ(InputChannel::Get_Checked_Count(), 0);

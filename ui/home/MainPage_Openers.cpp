@@ -119,14 +119,14 @@ HRESULT MainPage::AlarmSetting_Click(Element* sender, Routed_Event_Args* args) {
     if (!Open_Page<::AlarmSettings>(*this)) return Handler_Result(sender, args);
     if (!m_pAlarmCollection) m_pAlarmCollection = std::make_shared<Row_List<::AlarmSetting>>();
     Sub<::AlarmSettings>()->Check_Select_All(false);
-    if (!m_pAlarmData) {
+    if (!settingRows_.m_pAlarmData) {
         auto context = std::make_shared<::AlarmSetting>();
         (void)context->Initialize(L"", L"", L"", L"", L"", true, true, true, false, L"", L"", L"", L"");
-        m_pAlarmData = context;
+        settingRows_.m_pAlarmData = context;
     }
-    if (auto* row = dynamic_cast<::AlarmSetting*>(m_pAlarmData.get()))
+    if (auto* row = dynamic_cast<::AlarmSetting*>(settingRows_.m_pAlarmData.get()))
         (void)row->SetCollection(m_pAlarmCollection->Get_Collection());
-    Sub<::AlarmSettings>()->Show_Rows(m_pAlarmData);
+    Sub<::AlarmSettings>()->Show_Rows(settingRows_.m_pAlarmData);
     return Handler_Result(sender, args);
 }
 

@@ -153,14 +153,14 @@ bool Save_New_User(MainPage& page, User_Rows& users) {
     return true;
 }
 
-bool Save_Threshold(MainPage& page) {
+bool Save_Threshold(MainPage& page, Setting_Rows& lists) {
     const auto& form = page.Sub<::TriggerSettings_AddThreshold>();
     if (!form || !form->Has_Channels()) return Tell(page, L"15084"), false;
     const Threshold_Entry entry = form->Collect_Record();
     const std::wstring& name = entry.channel_name;
     const bool start = page.isStartThresholdList.load() == 1;
     auto& rows = start ? page.m_pStartThresholdCollection : page.m_pStopThresholdCollection;
-    auto& context = start ? page.m_pStartThresholdContext : page.m_pStopThresholdContext;
+    auto& context = start ? lists.m_pStartThresholdContext : lists.m_pStopThresholdContext;
     if (page.isThresholdEdit.load() == 0 && rows) {
         for (std::size_t i = 0; i < (*rows)->Size(); ++i) {
             const auto row = (*rows)->Get(i);
@@ -241,7 +241,7 @@ bool Save_Alarm(MainPage& page) {
                                                      ? std::wstring(L"Enabled")
                                                      : std::wstring(L"Disabled"));
         }
-        if (page.m_pAlarmData) ::AlarmSetting::Decrement_Checked_Count();
+        if (page.Setting_Lists().m_pAlarmData) ::AlarmSetting::Decrement_Checked_Count();
         (void)page.Signal_Home_Event(Slot_Alarm_Select);
         page.Save_Alarm_Parameters(page.editAlarmIndex.load());
     }
@@ -322,7 +322,7 @@ HRESULT MainPage::Save_Click(Element* sender, Routed_Event_Args* args) {
     bool handled = true;
     switch (saveApplyContext.load()) {
         case Context_New_User: accepted = Save_New_User(*this, users_); break;
-        case Context_Threshold: accepted = Save_Threshold(*this); break;
+        case Context_Threshold: accepted = Save_Threshold(*this, settingRows_); break;
         case Context_Alarm: accepted = Save_Alarm(*this); break;
         case Context_Pages: accepted = Save_Data_Session(*this); break;
         case Context_Rename: accepted = Save_Rename(*this); break;

@@ -95,6 +95,14 @@ struct Settings_State_Steps {
     static void Stored_File_List_Open(MainPage& page) {
         page.storedFiles_.m_pStoredFileContext = std::make_shared<platform::xaml::Property_Bag>();
     }
+    // The alarm list's and the start thresholds' contexts made, and one list beside the alarm list,
+    // as a user's settings read in leave them.
+    static void Setting_Rows_Made(MainPage& page) {
+        auto& lists = page.settingRows_;
+        lists.m_pAlarmData = std::make_shared<::AlarmSetting>();
+        lists.m_pStartThresholdContext = std::make_shared<Threshold>();
+        lists.extraAlarmCollections[2] = std::make_shared<Row_List<::AlarmSetting>>();
+    }
     // A user's session open (or none), as the log-in screen leaves it.
     static void Session_Open(MainPage& page, bool open) { page.session_.isSessionActive = open ? 1 : 0; }
     // The session open is a guest's.

@@ -241,12 +241,14 @@ void Wizard_Set_Event(std::wstring_view name) {
 // Without a stored channel the log-in made no collection: the first channel saved must still get
 // its row, or it stays out of the list and the tiles until the next log-in.
 void Wizard_Ensure_Channel_List(MainPage& page) {
-    if (page.m_pChannelListContext && page.m_pChannelCollection) return;
-    if (!page.m_pChannelListContext) (void)page.Initialize_Input_Channel();
+    if (page.Setting_Lists().m_pChannelListContext && page.m_pChannelCollection) return;
+    if (!page.Setting_Lists().m_pChannelListContext) (void)page.Initialize_Input_Channel();
     if (!page.m_pChannelCollection) page.m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
-    if (const auto context = std::dynamic_pointer_cast<InputChannel>(page.m_pChannelListContext))
+    if (const auto context =
+            std::dynamic_pointer_cast<InputChannel>(page.Setting_Lists().m_pChannelListContext))
         (void)context->SetCollection(page.m_pChannelCollection->Get_Collection());
-    if (page.Sub<::ChannelList>()) page.Sub<::ChannelList>()->Show_Rows(page.m_pChannelListContext);
+    if (page.Sub<::ChannelList>())
+        page.Sub<::ChannelList>()->Show_Rows(page.Setting_Lists().m_pChannelListContext);
 }
 
 // The two wizard pages' entries, checked as the save checks them; false (the operator told why,
