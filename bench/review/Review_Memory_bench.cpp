@@ -22,6 +22,7 @@
 #include "platform/testing/Waiting.h"
 #include "platform/xaml/Test_Driver.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
+#include "ui/home/MainPage_Test_Support.h"
 #include "ui/home/MainPage_Tick.h"
 #include "ui/home/testing/Home_Page_Host.h"
 
@@ -118,10 +119,11 @@ void BM_Review_Memory(benchmark::State& state) {
         Write_Log(folder + L"/long.csv", 4, 1'500'000);
         page->Release_Sub<::StoredFiles>();
         (void)page->Open_Sub<::StoredFiles>();
-        page->storedFilesShowInternal = 1;
-        page->i32_Stored_Files_Type = 0;
+        home_test::Settings_State_Steps::Internal_Log_Folder_Open(*page);
         page->Fill_Stored_File_List(true);
-        (void)(*page->m_pLogFileCollection)->Get(0)->Set_Value(L"FileSelected", Bag_Value(true));
+        (void)(*page->Stored_File_State().m_pLogFileCollection)
+            ->Get(0)
+            ->Set_Value(L"FileSelected", Bag_Value(true));
         (void)page->Review_Click(nullptr, nullptr);
         while (g_reviewLoadPending.load() != 0) {
             page->Load_Review_Block();

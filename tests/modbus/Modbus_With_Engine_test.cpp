@@ -281,7 +281,7 @@ TEST_F(Modbus_With_Engine, TheNetworkLinkLogsInAsTheUserLoggedInOnTheScreen) {
     ASSERT_NO_FATAL_FAILURE(log_in(L"tester", L"wrong"));
     EXPECT_EQ(page.Home_InfoMessage->Get_Text(), Message_Text(L"15060"));
     EXPECT_TRUE(shown(page.LoginScreen));
-    EXPECT_EQ(page.isSessionActive.load(), 0);
+    EXPECT_EQ(page.Session().isSessionActive.load(), 0);
     EXPECT_EQ(page.Status_Login->Get_Content(), L"");
     EXPECT_EQ(page.Status_Login->Get_Tag(), Message_Text(L"HOME_TBI_140"))
         << "the icon over the Login caption";
@@ -295,7 +295,7 @@ TEST_F(Modbus_With_Engine, TheNetworkLinkLogsInAsTheUserLoggedInOnTheScreen) {
     ASSERT_NE(client, nullptr);
     ASSERT_TRUE(Eventually([&] { return Read(client.get(), 500) == 3; }));
     // The link announces itself once its log-in ran; the screen shows the remote session then.
-    ASSERT_TRUE(screen.Eventually([&] { return page.isRemoteConnected.load() == 1; }));
+    ASSERT_TRUE(screen.Eventually([&] { return page.Connection().isRemoteConnected.load() == 1; }));
     ASSERT_EQ(modbus_write_register(client.get(), 630, 1), 1) << modbus_strerror(errno);
     const auto fields_of = [](const wchar_t* name) {
         std::vector<std::string> fields;

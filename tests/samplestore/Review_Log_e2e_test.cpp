@@ -7,6 +7,7 @@
 #include "platform/testing/Waiting.h"
 #include "platform/xaml/Test_Driver.h"
 #include "tests/samplestore/SampleStore_Test_Support.h"
+#include "ui/home/MainPage_Test_Support.h"
 #include "ui/home/MainPage_Tick.h"
 #include "ui/home/testing/Home_Page_Host.h"
 #include "ui/review/ReviewMode.h"
@@ -171,9 +172,7 @@ TEST_F(Review_Log_Test, ALoggedRunIsReviewedOnThePageWithItsValuesUnitsAndColour
     page->Release_Sub<::StoredFiles>();
     (void)page->Open_Sub<::StoredFiles>();
     ASSERT_TRUE(page->Sub<::StoredFiles>());
-    page->storedFilesShowInternal = 1;
-    page->i32_Stored_Files_Type = 0;
-    page->storedFolderOpen = 1;
+    home_test::Settings_State_Steps::Internal_Log_Folder_Open(*page);
     page->Fill_Stored_File_List(true);
 
     const auto list = page->Sub<::StoredFiles>()->Find<Items_Control>(L"StoredList");

@@ -111,8 +111,9 @@ protected:
                               ? page->Sub<::AlarmHistory>()->Find<Items_Control>(L"AlarmHistoryList")
                               : nullptr;
         for (std::size_t i = 0; list && i < list->Item_Count(); ++i) {
-            const auto row =
-                page->m_pAlarmHistoryCollection ? (*page->m_pAlarmHistoryCollection)->Get(i) : nullptr;
+            const auto row = page->Setting_Lists().m_pAlarmHistoryCollection
+                                 ? (*page->Setting_Lists().m_pAlarmHistoryCollection)->Get(i)
+                                 : nullptr;
             if (row && row->Get_Text(L"History_Detection") == detection &&
                 row->Get_Text(L"HistoryChannel_Num") == L"1")
                 ++n;
@@ -168,8 +169,12 @@ TEST_F(Alarm_Pages_E2E, AnAlarmAddedAndSwitchedFromTheListIsEvaluatedByTheEngine
     page->Open_Active_Alarm_Page();
     const auto shown = page->Sub<::ActiveAlarm>()->Find<Items_Control>(L"Alarms");
     ASSERT_EQ(shown->Item_Count(), 2u);
-    EXPECT_EQ(page->extraAlarmCollections[0]->Get_Collection()->Get(0)->Get_Text(L"ChannelName"), L"Level");
-    EXPECT_EQ(page->extraAlarmCollections[0]->Get_Collection()->Get(0)->Get_Text(L"Detection"), L"High");
+    EXPECT_EQ(
+        page->Setting_Lists().extraAlarmCollections[0]->Get_Collection()->Get(0)->Get_Text(L"ChannelName"),
+        L"Level");
+    EXPECT_EQ(
+        page->Setting_Lists().extraAlarmCollections[0]->Get_Collection()->Get(0)->Get_Text(L"Detection"),
+        L"High");
     ASSERT_TRUE(driver->Click(L"ActiveAlarmBack"));
     ASSERT_TRUE(Pumping([&] { return History_Lines(L"High") == 1 && History_Lines(L"Windows Out") == 1; }));
     ASSERT_TRUE(Back_Down());

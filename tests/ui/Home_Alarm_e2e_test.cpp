@@ -56,7 +56,7 @@ protected:
     // enabled, and the indicator of its output is updated.
     void Disable(int position, int output) {
         auto* queues = Message_Queue_Manager::get_Instance();
-        ASSERT_TRUE(queues->Write_Int(page->hAlarmDisableQueue, position, 1000));
+        ASSERT_TRUE(queues->Write_Int(page->Queues().hAlarmDisableQueue, position, 1000));
         auto request = platform::Named_Event::Create_Or_Open(named_objects::Disable_Alarm);
         ASSERT_TRUE(request.Set());
         {

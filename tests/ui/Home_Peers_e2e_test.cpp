@@ -300,8 +300,8 @@ TEST_F(Home_PC_E2E, APCOpeningTheSerialPortEndsTheLogInAndShowsTheUSBIcon) {
     // A PC program connects over the cable.
     (void)Exchange("% 0 0 00101 CONN 1;\r");
     // The server says "none" when it starts and "USB" when the PC connects.
-    ASSERT_TRUE(
-        screen_.Eventually([&] { return page.commType.load() == 2 && Is_Shown(page.ConnectionType); }));
+    ASSERT_TRUE(screen_.Eventually(
+        [&] { return page.Connection().commType.load() == 2 && Is_Shown(page.ConnectionType); }));
     EXPECT_TRUE(Is_Shown(page.USB_Connection));
     EXPECT_TRUE(Is_Shown(page.ConnectionType));
     EXPECT_FALSE(Is_Shown(page.Ethernet_Connection) || Is_Shown(page.WiFi_Connection));
@@ -312,8 +312,8 @@ TEST_F(Home_PC_E2E, APCOpeningTheSerialPortEndsTheLogInAndShowsTheUSBIcon) {
 
     // The PC leaves: the icons go.
     Unplug();
-    EXPECT_TRUE(
-        screen_.Eventually([&] { return !Is_Shown(page.USB_Connection) && page.commType.load() == 0; }));
+    EXPECT_TRUE(screen_.Eventually(
+        [&] { return !Is_Shown(page.USB_Connection) && page.Connection().commType.load() == 0; }));
     EXPECT_FALSE(Is_Shown(page.ConnectionType));
 }
 

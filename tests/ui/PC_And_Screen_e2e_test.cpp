@@ -76,7 +76,7 @@ protected:
         ASSERT_TRUE(driver->Type(L"Login_Username", Second_User));
         ASSERT_TRUE(driver->Type(L"Login_Password", Second_Password));
         ASSERT_TRUE(driver->Click(L"Login"));
-        ASSERT_EQ(page->isSessionActive.load(), 1);
+        ASSERT_EQ(page->Session().isSessionActive.load(), 1);
         std::wstring device_user;
         (void)Param_Store::Configuration_Manager().Get_Current_User_Path(device_user);
         ASSERT_EQ(device_user, Second_User);
@@ -228,7 +228,7 @@ TEST_F(PC_And_Screen_E2E, APcStoredStartThresholdTriggerOpensItsListAndEditorOnT
     ASSERT_TRUE(driver->Type(L"Login_Username", Second_User));
     ASSERT_TRUE(driver->Type(L"Login_Password", Second_Password));
     ASSERT_TRUE(driver->Click(L"Login"));
-    ASSERT_EQ(page->isSessionActive.load(), 1);
+    ASSERT_EQ(page->Session().isSessionActive.load(), 1);
     ASSERT_TRUE(Pumping([&] { return page->Get_Channel_Count() == 1; }));
     ASSERT_TRUE(Pumping([&] { return driver->State(L"LoadingScreenState") == L"NotLoading"; }));
 

@@ -40,14 +40,14 @@ protected:
              {std::pair{L"operator1", L"Normal"}, {L"shiftlead", L"Admin"}, {L"visitor", L"Normal"}}) {
             auto row = std::make_shared<UserData>();
             (void)row->Initialize(name, L"", role);
-            (*page->m_pUserCollection)->Append(std::move(row));
+            (*page->Users().m_pUserCollection)->Append(std::move(row));
         }
         page->Release_Sub<::UserManagement>();
         (void)page->Open_Sub<::UserManagement>();
         auto users = page->Sub<::UserManagement>();
         EXPECT_TRUE(users);
         if (!users) return users;
-        users->UserList->Set_Data_Context(page->m_pUserContext);
+        users->UserList->Set_Data_Context(page->Users().m_pUserContext);
         (void)users->Go_To_State(state);
         const std::wstring_view view = state;
         if (view == L"Users") {

@@ -89,16 +89,16 @@ HRESULT MainPage::Refresh_MainPage_Pointer() {
 
 int MainPage::Initialize_Screen() {
     // 1. Start values.
-    isRemoteConnected = 0;
-    logFileReadResult = 0;
-    upgradeProgress = 0;
+    connection_.isRemoteConnected = 0;
+    review_.logFileReadResult = 0;
+    connection_.upgradeProgress = 0;
     countdowns_.popupTimeoutTicks = 0;
     countdowns_.loadingTicks = 0;
     countdowns_.isSlideShowOn = 0;
     countdowns_.slideShowTicks = 125;
     countdowns_.slideShowCounter = 0;
     themeColour = 1;
-    Storage_Memory = 2;
+    storedFiles_.Storage_Memory = 2;
     modelNumber = 0;
     live_.timePerDivision = 1.0F;
     live_.sampleIntervalMs = 8;
@@ -118,8 +118,8 @@ int MainPage::Initialize_Screen() {
     Restart_Log_Timer();
     startTriggerSet = 0;
     homeView = 0;
-    isSessionActive = 0;
-    isGuestSession = 0;
+    session_.isSessionActive = 0;
+    session_.isGuestSession = 0;
     isStartThresholdList = 1;
     saveApplyContext = -1;
     isAlarmEdit = 0;
@@ -139,12 +139,13 @@ int MainPage::Initialize_Screen() {
     for (auto& output : alarmIdicationTable) output.fill(-1);
     for (auto& output : alarmLatchedTable) output.fill(0);
     for (Scroll_State* list :
-         {&userListScroll, &channelListScroll, &alarmListScroll, &thresholdListScroll, &languageListScroll}) {
+         {&listScrolls_.userListScroll, &listScrolls_.channelListScroll, &listScrolls_.alarmListScroll,
+          &listScrolls_.thresholdListScroll, &listScrolls_.languageListScroll}) {
         *list = Scroll_State{};
     }
     m_pChannelCollection.reset();
-    m_pChannelListContext.reset();
-    m_pUserCollection.reset();
+    settingRows_.m_pChannelListContext.reset();
+    users_.m_pUserCollection.reset();
     Show(HelpScreen_Waveform);
 
     // 2. and 3.
@@ -171,7 +172,7 @@ int MainPage::Initialize_Input_Channel() {
         (void)context->SetDetails(L"", L"", L"", L"", L"", L"", L"", L"", L"", -1, L"", L"", L"", L"", L"", 0,
                                   0, 0, 0, 0, 0, 0, L"", L"", 0, L"", L"", 0, L"", L"", L"");
     }
-    m_pChannelListContext = std::move(context);
+    settingRows_.m_pChannelListContext = std::move(context);
     return 0;
 }
 
@@ -193,9 +194,9 @@ int MainPage::Load_User_List() {
     const Param_Store::User_Parameter_List users =
         Configuration_Setting_Mapper::get_Instance()->Initialize_User();
     // The rows are the stored accounts as they are now, a PC's among them.
-    if (m_pUserCollection) (*m_pUserCollection)->Clear();
+    if (users_.m_pUserCollection) (*users_.m_pUserCollection)->Clear();
     (void)Add_User_Rows(users);
-    const bool scroll = m_pUserCollection && (*m_pUserCollection)->Size() > Users_Per_Screen;
+    const bool scroll = users_.m_pUserCollection && (*users_.m_pUserCollection)->Size() > Users_Per_Screen;
     for (const auto& button : {User_ScrollUp, User_ScrollDown}) {
         if (button) button->Set_Visibility(scroll ? Visibility::Visible : Visibility::Collapsed);
     }
@@ -203,12 +204,12 @@ int MainPage::Load_User_List() {
 }
 
 int MainPage::Add_User_Rows(const Param_Store::User_Parameter_List& users) {
-    if (!m_pUserCollection) m_pUserCollection = std::make_shared<Row_List<UserData>>();
-    if (!m_pUserContext) {
+    if (!users_.m_pUserCollection) users_.m_pUserCollection = std::make_shared<Row_List<UserData>>();
+    if (!users_.m_pUserContext) {
         auto context = std::make_shared<UserData>();
         (void)context->Initialize(L"", L"", L"");
-        (void)context->SetCollection(m_pUserCollection->Get_Collection());
-        m_pUserContext = std::move(context);
+        (void)context->SetCollection(users_.m_pUserCollection->Get_Collection());
+        users_.m_pUserContext = std::move(context);
     }
     // A count from the shared area is not trusted past the records there are.
     const int count =
@@ -219,7 +220,7 @@ int MainPage::Add_User_Rows(const Param_Store::User_Parameter_List& users) {
         // A row shows a name and a role; the stored password stays with the settings library.
         (void)row->Initialize(Param_Store::Record_Text(user.User_Name), L"",
                               user.Role == 0 ? L"Admin" : L"Normal");
-        (*m_pUserCollection)->Append(std::move(row));
+        (*users_.m_pUserCollection)->Append(std::move(row));
     }
     return 0;
 }

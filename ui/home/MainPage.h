@@ -40,8 +40,13 @@
 #include "ui/device/Device_Home.h"
 #include "ui/home/MainPage_Battery_Icon.h"
 #include "ui/home/MainPage_Elements.h"
+#include "ui/home/MainPage_Events.h"
+#include "ui/home/MainPage_List_Scroll.h"
 #include "ui/home/MainPage_Live_Values.h"
+#include "ui/home/MainPage_Login.h"
+#include "ui/home/MainPage_Review.h"
 #include "ui/home/MainPage_Settings_Load.h"
+#include "ui/home/MainPage_Stored_Files.h"
 #include "ui/home/MainPage_Sub_Pages.h"
 #include "ui/home/MainPage_Tick.h"
 #include "ui/home/MainPage_Tiles.h"
@@ -50,6 +55,9 @@
 #include "ui/setup/Setup_Home.h"
 
 class MainPage;
+namespace home_test {
+struct Settings_State_Steps;
+}
 // The home page once the first tick has found it in the visual host; empty before.
 extern std::shared_ptr<MainPage> g_pMainPage;
 
@@ -57,13 +65,6 @@ extern std::shared_ptr<MainPage> g_pMainPage;
 // invalid-argument code when either is missing. Nothing uses the result.
 using Page_Handler = platform::xaml::HRESULT (MainPage::*)(platform::xaml::Element* sender,
                                                            platform::xaml::Routed_Event_Args* args);
-
-// A list's scroll position: the first row shown and the direction of the last step (+1 down,
-// -1 up).
-struct Scroll_State {
-    std::int32_t row = 0;
-    std::int32_t direction = -1;
-};
 
 class MainPage : public Editor_Page<MainPage>,
                  public Main_Page_Services,
@@ -620,25 +621,8 @@ public:
     std::shared_ptr<platform::xaml::Visual_Host> visualHost;
     platform::xaml::Element_Collection homeContentChildren;
 
-    // ---- Row collections and their contexts ----
-    std::shared_ptr<platform::xaml::Property_Bag> m_pChannelListContext;
-    std::shared_ptr<Row_List<UserData>> m_pUserCollection;
-    std::shared_ptr<platform::xaml::Property_Bag> m_pUserContext;
-    std::shared_ptr<Row_List<::AlarmSetting>> m_pAlarmHistoryCollection;
-    std::shared_ptr<platform::xaml::Property_Bag> m_pAlarmData, m_pAlarmHistoryContext;
-    std::shared_ptr<platform::xaml::Property_Bag> m_pStartThresholdContext, m_pStopThresholdContext;
-    // While set, the tick leaves the live values alone (the stored-files page is open).
-    std::shared_ptr<platform::xaml::Property_Bag> m_pStoredFileContext;
-    // The review of a stored screen capture.
-    std::shared_ptr<platform::xaml::Image> pImage;
-    std::shared_ptr<platform::xaml::Bitmap_Image> pBitmapImage;
-
     // ---- Embedded services and handles ----
     Param_Store::Configuration_Manager m_ConfigurationManager;
-    Queue_Handle hCommTypeQueue, hAlarmDetailsQueue, hWifiCredentialsQueue, hWifiStatQueue, hUserCredQueue,
-        hAlarmDisableQueue;
-    // Read side of "DIAGNOSTICS_PROGRESS"; the tick reads it while the self-test runs.
-    std::shared_ptr<platform::Msg_Queue> hDiagnosticsProgressQueue;
     // The battery monitor, stepped by the tick once a minute; made when the tick starts.
     std::unique_ptr<BattProcess> m_BatteryMonitor;
 
@@ -656,11 +640,7 @@ public:
         whiteButtonBrush;
 
     // ---- State (start values set by Initialize_Screen) ----
-    std::atomic<std::uint8_t> isRemoteConnected{0};
-    std::atomic<int> logFileReadResult{0};
-    std::atomic<int> upgradeProgress{0};
     std::atomic<int> themeColour{1};
-    std::atomic<int> Storage_Memory{2};
     std::atomic<int> graphViewActive{1};
     std::atomic<int> analogSlotCount{0}, digitalChannelCount{0};
     std::atomic<int> diagnosticsRunning{0};
@@ -668,7 +648,6 @@ public:
     std::atomic<int> deviceSettingsTab{-1};
     std::atomic<int> logMode{0};
     std::atomic<int> homeView{0};
-    std::atomic<int> isSessionActive{0}, isGuestSession{0};
     std::atomic<int> saveApplyContext{-1};
     std::atomic<std::uint8_t> isAlarmEdit{0}, isThresholdEdit{0};
     std::atomic<int> editAlarmIndex{-1}, editThresholdIndex{-1}, editRowIndex{-1};
@@ -676,30 +655,32 @@ public:
     std::atomic<int> displayedChannelCount{0};
     std::array<std::uint8_t, 16> diagnosticsMessage{};
     std::atomic<int> rangePanel{0};
-    std::atomic<std::uint8_t> storedFilesShowInternal{0};
-    // The last connection byte read from "Comm_Type_Info" (0 none, 1 Ethernet, 2 USB, 4 WiFi).
-    std::atomic<std::uint8_t> commType{0};
-    // What the stored-files list shows: -1 the top level, 0 the log folder, 1 the screen
-    // captures, 3 after the page was left.
-    std::atomic<int> i32_Stored_Files_Type{-1};
-    // The four alarm lists beside the alarm list (one of them filled by the alarm list's enable).
-    std::array<std::shared_ptr<Row_List<::AlarmSetting>>, 4> extraAlarmCollections;
-    std::shared_ptr<Row_List<StoredFileModel>> m_pStoredFileCollection, m_pLogFileCollection,
-        m_pScreenCaptureCollection;
-    // The folder the stored-files list showed last (the delete confirmation works in it).
-    std::wstring storedFilesFolder;
-    // 1 while a folder of the stored-files top level is open.
-    std::atomic<int> storedFolderOpen{0};
-    // The self-test's start and cancel, signalled by the Diagnostic page.
-    platform::Named_Event hDiagnosticsStart, hDiagnosticsCancel;
 
     // ---- Annotation, help pages and the wizard's context (the toolbar's handlers) ----
     std::atomic<int> homeHelpPage{0};
 
-    // ---- Scroll states ----
-    Scroll_State userListScroll, channelListScroll, alarmListScroll, thresholdListScroll, languageListScroll;
+    // ---- The settings pages' and lists' state, each part in the header of the file that writes it ----
+    const List_Scrolls& List_Scroll_States() const { return listScrolls_; }
+    const Stored_Files_State& Stored_File_State() const { return storedFiles_; }
+    const Review_State& Review_Page_State() const { return review_; }
+    const Home_Queues& Queues() const { return queues_; }
+    const Connection_State& Connection() const { return connection_; }
+    const Session_State& Session() const { return session_; }
+    const User_Rows& Users() const { return users_; }
+    const Setting_Rows& Setting_Lists() const { return settingRows_; }
 
 private:
+    // ---- The settings pages' and lists' state ----
+    friend struct home_test::Settings_State_Steps;
+    List_Scrolls listScrolls_;
+    Stored_Files_State storedFiles_;
+    Review_State review_;
+    Home_Queues queues_;
+    Connection_State connection_;
+    Session_State session_;
+    User_Rows users_;
+    Setting_Rows settingRows_;
+
     void Attach_Handlers();
     void Open_Queues();
     void Event_Thread_Proc();
@@ -750,6 +731,3 @@ std::wstring Screenshot_File_Name(const platform::System_Time& local_time);
 // The battery pop-up's text: charge state 1 charging, 2 full; `on_battery` 1 without adapter;
 // the level in percent; the time to empty in seconds.
 std::wstring Battery_Popup_Text(int charge_state, int on_battery, int level, float seconds_to_empty);
-// One step of the user list's scroll over `n` rows; a first step against the last direction
-// jumps a screen of five rows. The row to bring into view.
-int Step_User_List_Scroll(Scroll_State& state, int n, bool down);

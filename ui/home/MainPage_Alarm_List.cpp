@@ -90,7 +90,7 @@ void Store_Enable_Flag(int index, std::uint8_t enable) {
 }
 
 void Tell_Engine(MainPage& page, int index) {
-    if (!Message_Queue_Manager::get_Instance()->Write_Alarm_Status(page.hAlarmDisableQueue, index,
+    if (!Message_Queue_Manager::get_Instance()->Write_Alarm_Status(page.Queues().hAlarmDisableQueue, index,
                                                                    Alarm_Switch_Write_Ms)) {
         platform::trace::Debug_Output("KAVRIui: the engine was not told about alarm " +
                                       std::to_string(index));
@@ -229,7 +229,7 @@ HRESULT MainPage::CancelDelete_Click(Element* sender, Routed_Event_Args* args) {
 
 HRESULT MainPage::AlarmListScrollUp_Click(Element* sender, Routed_Event_Args* args) {
     if (Alarm_Rows_Shown(*this) > Rows_In_View) {
-        Scroll_State& s = alarmListScroll;
+        Scroll_State& s = listScrolls_.alarmListScroll;
         if (s.row > 0) {
             if (s.direction == -1) {
                 --s.row;
@@ -248,7 +248,7 @@ HRESULT MainPage::AlarmListScrollUp_Click(Element* sender, Routed_Event_Args* ar
 HRESULT MainPage::AlarmListScrollDown_Click(Element* sender, Routed_Event_Args* args) {
     const int n = Alarm_Rows_Shown(*this);
     if (n > Rows_In_View) {
-        Scroll_State& s = alarmListScroll;
+        Scroll_State& s = listScrolls_.alarmListScroll;
         if (s.row < n) {
             if (s.direction == -1) {
                 s.row += Rows_In_View;
@@ -326,12 +326,12 @@ HRESULT MainPage::ShowAlarm_Click(Element* sender, Routed_Event_Args* args) {
             (void)row->Set_Value(L"AlarmStatus", std::wstring(enabled == 1 ? L"Enabled" : L"Disabled"));
         }
     }
-    if (!m_pAlarmData) {
+    if (!settingRows_.m_pAlarmData) {
         auto context = std::make_shared<::AlarmSetting>();
         (void)context->Initialize(L"", L"", L"", L"", L"", false, false, false, false, L"", L"", L"", L"");
         (void)context->SetCollection(m_pAlarmCollection->Get_Collection());
-        m_pAlarmData = std::move(context);
-        if (Sub<::AlarmSettings>()) Sub<::AlarmSettings>()->Show_Rows(m_pAlarmData);
+        settingRows_.m_pAlarmData = std::move(context);
+        if (Sub<::AlarmSettings>()) Sub<::AlarmSettings>()->Show_Rows(settingRows_.m_pAlarmData);
     }
     return Handler_Result(sender, args);
 }
@@ -344,7 +344,7 @@ HRESULT MainPage::AlarmHistory_Click(Element* sender, Routed_Event_Args* args) {
     // The history is read again from its file: the engine appends to it while the device runs,
     // and a list read at the log-in would miss every alarm since.
     Initialize_AlarmHistory();
-    if (history) history->Show_Rows(m_pAlarmHistoryContext);
+    if (history) history->Show_Rows(settingRows_.m_pAlarmHistoryContext);
     return Handler_Result(sender, args);
 }
 
@@ -392,7 +392,7 @@ HRESULT MainPage::ActiveAlarmScrollDown_Click(Element* sender, Routed_Event_Args
 }
 
 void MainPage::Open_Active_Alarm_Page() {
-    auto& shown = extraAlarmCollections[0];
+    auto& shown = settingRows_.extraAlarmCollections[0];
     if (!shown) shown = std::make_shared<Row_List<::AlarmSetting>>();
     (*shown)->Clear();
     for (std::size_t i = 0;

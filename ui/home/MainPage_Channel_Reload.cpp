@@ -57,7 +57,7 @@ bool Rows_Show(const MainPage& page, const Param_Store::Channel_Parameter_List& 
 
 void Reload_Changed_Channels(MainPage& page) {
     // Nobody's channels are on the screen before a log-in; the log-in loads them.
-    if (page.isSessionActive.load() != 1) return;
+    if (page.Session().isSessionActive.load() != 1) return;
     Param_Store::Configuration_Manager settings;
     (void)settings.Initialize_Channel(false);
     Param_Store::Channel_Parameter_List list;

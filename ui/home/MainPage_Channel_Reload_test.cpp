@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         Logged_In_Home_Page::SetUp();
         if (HasFatalFailure()) return;
-        page->isSessionActive = 1;
+        Settings_State_Steps::Session_Open(*page, true);
         Log_In();
         (void)other_.Initialize_Channel(false);
     }
@@ -110,7 +110,7 @@ TEST_F(Home_Channel_Change, AGraphRangeSetByAnotherProgramReachesTheCurveAndTheA
 }
 
 TEST_F(Home_Channel_Change, NothingIsLoadedBeforeALogIn) {
-    page->isSessionActive = 0;
+    Settings_State_Steps::Session_Open(*page, false);
     ASSERT_EQ(other_.Channel_Settings_Set(PC_Channel(L"Oven", 0)), 0);
     EXPECT_TRUE(Nothing_Happens_Within(std::chrono::milliseconds(500),
                                        [&] { return page->Get_Channel_Count() != 0; }));

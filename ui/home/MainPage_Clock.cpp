@@ -166,7 +166,7 @@ int MainPage::Update_Countdowns() {
         // The settings pages' drop-down lists have no open state to close in this UI runtime (a
         // list picks its item in one touch): the log-in screen covers the pages as they are.
         (void)Brightness_Control::get_Instance()->b_Put_BackLight_In_Idle_Mode();
-        const bool guest = isGuestSession.load() != 0;
+        const bool guest = session_.isGuestSession.load() != 0;
         home_tick::On_Ui(*this, [guest](MainPage& page) {
             if (page.LoginScreen) page.LoginScreen->Set_Visibility(Visibility::Visible);
             if (page.Login_Password) page.Login_Password->Set_Password(L"");

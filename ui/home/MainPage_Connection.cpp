@@ -56,7 +56,7 @@ void MainPage::Show_Connection_State(std::uint8_t connection) {
             Collapse(element);
         }
         // A PC on the network link keeps the device on as one on the cable does.
-        Brightness_Control::get_Instance()->Set_PC_App_Connected(isRemoteConnected.load() != 0);
+        Brightness_Control::get_Instance()->Set_PC_App_Connected(connection_.isRemoteConnected.load() != 0);
         return;
     }
     // A PC takes over the device: whoever works on the screen is logged out.
@@ -141,10 +141,10 @@ void MainPage::Close_Open_Sub_Pages() {
         if (Review) Review->Set_Is_Enabled(false);
         if (Sub<::StoredFiles>() && homeContentChildren.Contains(*Sub<::StoredFiles>())) {
             Close_Sub<::StoredFiles>();
-            m_pStoredFileCollection.reset();
-            m_pScreenCaptureCollection.reset();
-            m_pStoredFileContext.reset();
-            storedFolderOpen = 0;
+            storedFiles_.m_pStoredFileCollection.reset();
+            storedFiles_.m_pScreenCaptureCollection.reset();
+            storedFiles_.m_pStoredFileContext.reset();
+            storedFiles_.storedFolderOpen = 0;
             if (Review) Review->Set_Content(L"Open");
             Collapse(StoredFilesToolbar);
             Release_Sub<::StoredFiles>();
@@ -182,7 +182,7 @@ void MainPage::Update_Log_Status(int mode) {
     // The start-up layout collapses the log-state panel: it comes with a log armed or running,
     // so that its lamp and the elapsed log time are seen, and goes when free running.
     Show(Status_Log, mode != 0);
-    (void)Go_To_State(isRemoteConnected.load() != 0 ? look.remote_state : look.state, true);
+    (void)Go_To_State(connection_.isRemoteConnected.load() != 0 ? look.remote_state : look.state, true);
     if (mode != 2) {
         Restart_Log_Timer();
     } else if (displayedChannelCount.load() == 0) {

@@ -139,7 +139,7 @@ private:
         if (const int output = Output_Index(alarms_.Records[j]); output >= 0) {
             (void)page_.Update_Alarm_Indication(output, 0, -1, 0, j);
         }
-        if (!Message_Queue_Manager::get_Instance()->Write_Alarm_Status(page_.hAlarmDisableQueue, j,
+        if (!Message_Queue_Manager::get_Instance()->Write_Alarm_Status(page_.Queues().hAlarmDisableQueue, j,
                                                                        Alarm_Delete_Write_Ms)) {
             platform::trace::Debug_Output("KAVRIui: the engine was not told that alarm " + std::to_string(j) +
                                           " goes");
@@ -255,7 +255,7 @@ std::vector<int> Delete_Checked_Rows(MainPage& page, Observable_Collection<Input
         any_alarm = removal.Mark_Channel(original) || any_alarm;
         Drop_From_Groups(page, i);
         (void)rows.Remove_At(i);
-        if (page.m_pChannelListContext) InputChannel::Decrement_Checked_Count();
+        if (page.Setting_Lists().m_pChannelListContext) InputChannel::Decrement_Checked_Count();
     }
     if (any_alarm) Set_Alarm_Event(named_objects::Disable_Alarm);
     return channel_indexes;
@@ -389,7 +389,7 @@ void MainPage::Delete_Checked_Alarm_Rows() {
     }
     for (auto at = positions.rbegin(); at != positions.rend(); ++at) {
         (void)rows.Remove_At(static_cast<std::size_t>(*at));
-        if (m_pAlarmData) ::AlarmSetting::Decrement_Checked_Count();
+        if (settingRows_.m_pAlarmData) ::AlarmSetting::Decrement_Checked_Count();
     }
     const bool scroll = rows.Size() >= Alarm_Rows_Scrolled;
     Show(AlarmListScrollUp, scroll);
@@ -409,7 +409,7 @@ void MainPage::Delete_Checked_Alarm_Rows() {
 void MainPage::Delete_Checked_Thresholds() {
     const bool start = isStartThresholdList.load() == 1;
     auto& collection = start ? m_pStartThresholdCollection : m_pStopThresholdCollection;
-    auto& context = start ? m_pStartThresholdContext : m_pStopThresholdContext;
+    auto& context = start ? settingRows_.m_pStartThresholdContext : settingRows_.m_pStopThresholdContext;
     const auto page = Sub<::TriggerSettings_ThresholdList>();
     if (page && collection) {
         auto& rows = **collection;

@@ -341,14 +341,14 @@ TEST_F(Delete_Question, CheckedUsersAndThenTheFilesOfACheckedUserGo) {
         user.Role = 1;
         ASSERT_EQ(mapper->User_Param_Set(user), 0);
     }
-    (*page->m_pUserCollection)->Clear();
+    (*page->Users().m_pUserCollection)->Clear();
     ASSERT_EQ(page->Add_User_Rows(mapper->Initialize_User()), 0);
     page->Status_Login->Set_Content(L"kavri");
     page->Release_Sub<::UserManagement>();
     (void)page->Open_Sub<::UserManagement>();
     ASSERT_TRUE(page->Sub<::UserManagement>());
     const auto list = page->Sub<::UserManagement>()->Find<Items_Control>(L"UserList");
-    list->Set_Data_Context(page->m_pUserContext);
+    list->Set_Data_Context(page->Users().m_pUserContext);
     page->UserToolbar->Set_Visibility(Visibility::Visible);
     const auto names = [this] {
         const Param_Store::User_Parameter_List users = mapper->Initialize_User();
@@ -359,7 +359,9 @@ TEST_F(Delete_Question, CheckedUsersAndThenTheFilesOfACheckedUserGo) {
     };
     ASSERT_EQ(names(), (std::vector<std::wstring>{L"kavri", L"ann", L"bob", L"cy"}));
     const auto check = [this](std::size_t row, bool checked) {
-        ASSERT_EQ((*page->m_pUserCollection)->Get(row)->Set_Value(L"UserSelected", Bag_Value(checked)), S_OK);
+        ASSERT_EQ(
+            (*page->Users().m_pUserCollection)->Get(row)->Set_Value(L"UserSelected", Bag_Value(checked)),
+            S_OK);
     };
 
     // Two rows apart: exactly those accounts go, by their places before the delete.
@@ -369,7 +371,7 @@ TEST_F(Delete_Question, CheckedUsersAndThenTheFilesOfACheckedUserGo) {
     EXPECT_FALSE(list->Get_Is_Enabled());
     ASSERT_TRUE(Driver().Click(L"Delete"));
     EXPECT_EQ(names(), (std::vector<std::wstring>{L"kavri", L"bob"}));
-    ASSERT_EQ((*page->m_pUserCollection)->Size(), 2u);
+    ASSERT_EQ((*page->Users().m_pUserCollection)->Size(), 2u);
     EXPECT_TRUE(list->Get_Is_Enabled());
     EXPECT_FALSE(Shown(page->DeleteCancelToolbar));
 

@@ -27,7 +27,7 @@ void MainPage::End_Busy() {
 }
 
 void MainPage::Diagnostics_Started() {
-    (void)hDiagnosticsStart.Set();
+    (void)queues_.hDiagnosticsStart.Set();
     // While the self-test runs the operator leaves the settings only through its Cancel.
     Enable_Settings_Controls(false);
     home_steps::Show(Home_LoginOptions, false);
@@ -38,7 +38,7 @@ void MainPage::Diagnostics_Started() {
 void MainPage::Diagnostics_Ended() {
     Enable_Settings_Controls(true);
     diagnosticsRunning = 0;
-    (void)hDiagnosticsCancel.Set();
+    (void)queues_.hDiagnosticsCancel.Set();
 }
 
 void MainPage::Enable_Device_Settings_Save() {

@@ -160,7 +160,8 @@ void User_Selection_Changed(MainPage& page) {
         users->Check_Select_All(false);
         UserData::Set_Selection_Changed(false);
     }
-    if (users != nullptr && n != 0 && n == Row_Count(page.m_pUserCollection)) users->Check_Select_All(true);
+    if (users != nullptr && n != 0 && n == Row_Count(page.Users().m_pUserCollection))
+        users->Check_Select_All(true);
     if (n == 0) {
         if (users != nullptr) users->Check_Select_All(false);
         Enable_Buttons({page.User_Add},
@@ -173,9 +174,9 @@ void User_Selection_Changed(MainPage& page) {
                        {page.User_Add, page.User_ChangePassword});
     }
     // The built-in administrator can be neither deleted nor given a password here.
-    if (page.Sub<::UserManagement>() && page.m_pUserCollection) {
-        for (std::size_t i = 0; i < (*page.m_pUserCollection)->Size(); ++i) {
-            const auto row = (*page.m_pUserCollection)->Get(i);
+    if (page.Sub<::UserManagement>() && page.Users().m_pUserCollection) {
+        for (std::size_t i = 0; i < (*page.Users().m_pUserCollection)->Size(); ++i) {
+            const auto row = (*page.Users().m_pUserCollection)->Get(i);
             if (!row || row->Get_Text(L"UserName") != L"kavri") continue;
             if (row->Get_Bool(L"UserSelected"))
                 Enable_Buttons({}, {page.User_ChangePassword, page.User_DeleteUser});
@@ -244,10 +245,11 @@ void Stored_File_Selection_Changed(MainPage& page) {
         files->Set_All_Checked(false);
         StoredFileModel::Set_Selection_Changed(false);
     }
-    const int type = page.i32_Stored_Files_Type.load();
-    const int rows = type == 0   ? Row_Count(page.m_pLogFileCollection)
-                     : type == 1 ? Row_Count(page.m_pScreenCaptureCollection)
-                                 : Row_Count(page.m_pStoredFileCollection);
+    const Stored_Files_State& listed = page.Stored_File_State();
+    const int type = listed.i32_Stored_Files_Type.load();
+    const int rows = type == 0   ? Row_Count(listed.m_pLogFileCollection)
+                     : type == 1 ? Row_Count(listed.m_pScreenCaptureCollection)
+                                 : Row_Count(listed.m_pStoredFileCollection);
     if (files) files->Set_All_Checked(n != 0 && n == rows);
     if (n == 0) {
         Enable_Buttons({}, {page.Review, page.Rename, page.DeleteFileFolder, page.CopyToInternal,
@@ -364,8 +366,8 @@ bool MainPage::Create_Events_And_Thread() {
         std::to_string(pages_made.fetch_add(1)));
     if (!stopEvent_) return false;
     homeEvents_ = std::move(events);
-    hDiagnosticsStart = std::move(start);
-    hDiagnosticsCancel = std::move(cancel);
+    queues_.hDiagnosticsStart = std::move(start);
+    queues_.hDiagnosticsCancel = std::move(cancel);
     stop_events_.store(false);
     event_thread_ = platform::Thread::Start([this] { Event_Thread_Proc(); });
     return static_cast<bool>(event_thread_);
@@ -447,7 +449,7 @@ void MainPage::Handle_Home_Event(int slot) {
             On_Ui_Thread([](MainPage& page) { Serve_Review_Channel_Refusal(page); });
             break;
         case Slot_Log_File_Read_Error:
-            if (const wchar_t* text = Log_File_Read_Error_Text(logFileReadResult.load())) {
+            if (const wchar_t* text = Log_File_Read_Error_Text(review_.logFileReadResult.load())) {
                 On_Ui_Thread(Info_Shown(text));
             }
             break;
@@ -485,8 +487,8 @@ void MainPage::Handle_Home_Event(int slot) {
         }
         case Slot_Wifi_Connect: Take_Wifi_Requests(); break;
         case Slot_Update_Wifi_Stat:
-            if (hWifiStatQueue)
-                (void)Message_Queue_Manager::get_Instance()->Write_Byte(hWifiStatQueue, Wifi_Joined);
+            if (queues_.hWifiStatQueue)
+                (void)Message_Queue_Manager::get_Instance()->Write_Byte(queues_.hWifiStatQueue, Wifi_Joined);
             On_Ui_Thread([](MainPage& page) { page.Close_Communication_Page(); });
             break;
         default: break;
@@ -498,21 +500,24 @@ void MainPage::Read_Connection_Changes() {
     // is going does not wait on a server that has gone.
     std::uint8_t connection = 0;
     bool read = false;
-    while (!read && !stop_events_.load() && hCommTypeQueue && *hCommTypeQueue) {
+    while (!read && !stop_events_.load() && queues_.hCommTypeQueue && *queues_.hCommTypeQueue) {
         std::size_t got = 0;
-        read =
-            hCommTypeQueue->Read(&connection, 1, Event_Wait_Ms, &got) == platform::Msg_Queue_Result::Done &&
-            got == 1;
+        read = queues_.hCommTypeQueue->Read(&connection, 1, Event_Wait_Ms, &got) ==
+                   platform::Msg_Queue_Result::Done &&
+               got == 1;
     }
-    if (read) commType = connection;
-    On_Ui_Thread([connection = commType.load()](MainPage& page) { page.Show_Connection_State(connection); });
+    if (read) connection_.commType = connection;
+    On_Ui_Thread([connection = connection_.commType.load()](MainPage& page) {
+        page.Show_Connection_State(connection);
+    });
     // Two changes close together set the event once: the later bytes are shown too, so the screen
     // does not keep a connection state the server has left.
     while (read && !stop_events_.load()) {
         std::size_t got = 0;
-        read = hCommTypeQueue->Read(&connection, 1, 0, &got) == platform::Msg_Queue_Result::Done && got == 1;
+        read = queues_.hCommTypeQueue->Read(&connection, 1, 0, &got) == platform::Msg_Queue_Result::Done &&
+               got == 1;
         if (!read) break;
-        commType = connection;
+        connection_.commType = connection;
         On_Ui_Thread([connection](MainPage& page) { page.Show_Connection_State(connection); });
     }
 }
@@ -532,15 +537,15 @@ void MainPage::Take_Wifi_Requests() {
     // Two requests that come together wake this thread once (the event is auto-reset), so every
     // request queued by then is taken, in the order the PC sent them.
     std::array<std::uint8_t, 96> credentials{};
-    while (hWifiCredentialsQueue && Message_Queue_Manager::get_Instance()->Read_Wifi_Credentials(
-                                        hWifiCredentialsQueue, credentials.data())) {
+    while (queues_.hWifiCredentialsQueue && Message_Queue_Manager::get_Instance()->Read_Wifi_Credentials(
+                                                queues_.hWifiCredentialsQueue, credentials.data())) {
         // The page's elements belong to the UI thread, so the request is handed over there.
         On_Ui_Thread([credentials](MainPage& page) mutable {
             page.Communication_Load_Parameters();
             Remote_Wifi_Target* target = page.Sub<::DeviceSettings_Communication>().get();
             if (target != nullptr && target->Connect_Remote_WiFi(credentials) == 0) {
-                if (page.hWifiStatQueue) {
-                    (void)Message_Queue_Manager::get_Instance()->Write_Byte(page.hWifiStatQueue,
+                if (page.Queues().hWifiStatQueue) {
+                    (void)Message_Queue_Manager::get_Instance()->Write_Byte(page.Queues().hWifiStatQueue,
                                                                             Wifi_No_Adapter);
                 }
                 page.Close_Communication_Page();
@@ -567,7 +572,7 @@ void MainPage::Remote_Connection(bool connected) {
     if (mode >= 0 && mode <= 2) {
         (void)Go_To_State((connected ? Remote_States : Local_States)[static_cast<std::size_t>(mode)], true);
     }
-    isRemoteConnected = connected ? 1 : 0;
+    connection_.isRemoteConnected = connected ? 1 : 0;
     // A PC application on the network link (Ethernet or WiFi) keeps the device on, as one
     // announced on the cable does; the link's end leaves that to the cable's state.
     Brightness_Control::get_Instance()->Set_PC_App_Connected(connected || g_bRemote_Link_Active.load() != 0);
@@ -626,7 +631,7 @@ void MainPage::Upgrade_Progress() {
     // The run's start and its refusal can be read together, the refusal first: a step that comes
     // after the run has ended must not put the page back on a stage.
     if (Upgrade && Upgrade->Get_Is_Enabled()) return;
-    const int progress = upgradeProgress.load();
+    const int progress = connection_.upgradeProgress.load();
     if (Sub<::DeviceSettings_About>()) {
         const wchar_t* stage = nullptr;
         for (const Upgrade_Stage& row : Upgrade_Stages) {
@@ -639,8 +644,8 @@ void MainPage::Upgrade_Progress() {
     }
     // The boot launcher sends steps, not percentages: the page counts them.
     if (progress < 30) {
-        upgradeProgress = progress + 10;
+        connection_.upgradeProgress = progress + 10;
     } else if (progress <= 97) {
-        upgradeProgress = progress + 3;
+        connection_.upgradeProgress = progress + 3;
     }
 }

@@ -43,35 +43,29 @@ protected:
     // screen idle for a while, a log folder opened from the stored files' rows, a user's settings
     // read in, an enlarged panel, a settings tab opened), or never (a log mode outside the
     // three): written here, in one place.
-    void Log_File_Read_Gave(int result) { page->logFileReadResult = result; }
-    void Upgrade_Counted_To(int progress) { page->upgradeProgress = progress; }
+    void Log_File_Read_Gave(int result) {
+        home_test::Settings_State_Steps::Log_File_Read_Gave(*page, result);
+    }
+    void Upgrade_Counted_To(int progress) {
+        home_test::Settings_State_Steps::Upgrade_Counted_To(*page, progress);
+    }
     void Log_Running_For(int hours, int seconds) {
         Display_State_Steps::Log_Running_For(*page, hours, seconds);
     }
     void Channels_Displayed(int count) { page->displayedChannelCount = count; }
     void Idle_Ticks(float ticks) { Display_State_Steps::Idle_For(*page, ticks); }
     void Log_Mode_Outside_The_Three() { page->logMode = 5; }
-    void Log_Rows_Listed(int rows) {
-        page->m_pLogFileCollection = std::make_shared<Row_List<StoredFileModel>>();
-        for (int i = 0; i < rows; ++i)
-            (*page->m_pLogFileCollection)->Append(std::make_shared<StoredFileModel>());
-        page->i32_Stored_Files_Type = 0;
-    }
+    void Log_Rows_Listed(int rows) { home_test::Settings_State_Steps::Log_Rows_Listed(*page, rows); }
     void Stored_Folder_Open() {
-        page->m_pStoredFileCollection = std::make_shared<Row_List<StoredFileModel>>();
-        page->m_pScreenCaptureCollection = std::make_shared<Row_List<StoredFileModel>>();
-        page->m_pStoredFileContext = std::make_shared<StoredFileModel>();
-        page->storedFolderOpen = 1;
+        home_test::Settings_State_Steps::Stored_Folder_Open(*page);
         page->Review->Set_Content(L"Close");
         page->Review->Set_Is_Enabled(true);
     }
     void User_Settings_Read_In() {
         page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
         page->m_pAlarmCollection = std::make_shared<Row_List<::AlarmSetting>>();
-        page->m_pAlarmData = std::make_shared<::AlarmSetting>();
         page->m_pStartThresholdCollection = std::make_shared<Row_List<Threshold>>();
-        page->m_pStartThresholdContext = std::make_shared<Threshold>();
-        page->extraAlarmCollections[2] = std::make_shared<Row_List<::AlarmSetting>>();
+        home_test::Settings_State_Steps::Setting_Rows_Made(*page);
         (*page->channelSlotUsed)[3] = 1;
         (*page->virtualSlotUsed)[15] = 1;
     }
@@ -100,7 +94,7 @@ TEST_F(Home_Events, TwoEventsSetTogetherAreBothServedLowestSlotFirst) {
     Load();
     // Model 1 (slot 31) before model 4 (slot 34): the last word is model 4's. The remote
     // connection (slot 38) is served as well.
-    EXPECT_TRUE(Eventually([&] { return page->isRemoteConnected.load() == 1; }));
+    EXPECT_TRUE(Eventually([&] { return page->Connection().isRemoteConnected.load() == 1; }));
     EXPECT_EQ(page->modelNumber.load(), 4);
     EXPECT_EQ(Mode_State(), L"Remote_NotLogging");
     // Each set was taken once.
@@ -186,16 +180,16 @@ TEST_F(Home_Events, RemoteConnectionSwitchesBetweenTheLocalAndTheRemoteLookOfEac
         page->Update_Log_Status(c.mode);
         page->Handle_Home_Event(Slot_Remote_Connect);
         EXPECT_EQ(Mode_State(), c.remote);
-        EXPECT_EQ(page->isRemoteConnected.load(), 1);
+        EXPECT_EQ(page->Connection().isRemoteConnected.load(), 1);
         page->Handle_Home_Event(Slot_Remote_Disconnect);
         EXPECT_EQ(Mode_State(), c.local);
-        EXPECT_EQ(page->isRemoteConnected.load(), 0);
+        EXPECT_EQ(page->Connection().isRemoteConnected.load(), 0);
     }
     // A mode outside the three changes only the flag.
     Log_Mode_Outside_The_Three();
     page->Handle_Home_Event(Slot_Remote_Connect);
     EXPECT_EQ(Mode_State(), L"Logging");
-    EXPECT_EQ(page->isRemoteConnected.load(), 1);
+    EXPECT_EQ(page->Connection().isRemoteConnected.load(), 1);
 }
 
 TEST_F(Home_Events, TheHomeKeyClosesWhatIsOpenUnlessTheSelfTestRuns) {
@@ -346,7 +340,7 @@ TEST_F(Home_Events, UpgradeProgressCountsTheBootLaunchersSteps) {
         {L"48%", 48, L"Updating firmware"},
         {L"51%", 51, L"Updating firmware"},
     };
-    ASSERT_EQ(page->upgradeProgress.load(), 0) << "as the page starts";
+    ASSERT_EQ(page->Connection().upgradeProgress.load(), 0) << "as the page starts";
     page->Upgrade->Set_Is_Enabled(false);  // as the Upgrade button leaves it while the run goes on
     for (const Step& s : steps) {
         page->Handle_Home_Event(Slot_Upgrade_Progress);
@@ -357,7 +351,7 @@ TEST_F(Home_Events, UpgradeProgressCountsTheBootLaunchersSteps) {
     // It stops short of 100: the restart ends the count.
     Upgrade_Counted_To(96);
     for (int i = 0; i < 5; ++i) page->Handle_Home_Event(Slot_Upgrade_Progress);
-    EXPECT_EQ(page->upgradeProgress.load(), 99);
+    EXPECT_EQ(page->Connection().upgradeProgress.load(), 99);
     EXPECT_EQ(label->Get_Text(), L"99%");
 }
 
@@ -413,13 +407,13 @@ TEST_F(Home_Events, CheckingEveryChannelChecksTheSelectAllBoxAndUncheckingOneCle
 
 TEST_F(Home_Events, UserButtonsAndTheBuiltInAdministrator) {
     (void)Open<::UserManagement>(page->UserToolbar);
-    ASSERT_TRUE(page->m_pUserCollection);
-    (*page->m_pUserCollection)->Clear();
+    ASSERT_TRUE(page->Users().m_pUserCollection);
+    (*page->Users().m_pUserCollection)->Clear();
     std::vector<std::shared_ptr<UserData>> rows;
     for (const wchar_t* name : {L"tech01", L"kavri", L"tech02"}) {
         auto row = std::make_shared<UserData>();
         ASSERT_EQ(row->Initialize(name, L"", L"Normal"), S_OK);
-        (*page->m_pUserCollection)->Append(row);
+        (*page->Users().m_pUserCollection)->Append(row);
         rows.push_back(row);
     }
     struct Case {
@@ -454,13 +448,13 @@ TEST_F(Home_Events, UserButtonsAndTheBuiltInAdministrator) {
 TEST_F(Home_Events, SelectAllUsersChecksEveryRowAndRefreshesTheButtons) {
     (void)Open<::UserManagement>(page->UserToolbar);
     const auto all = page->Sub<::UserManagement>()->Find<CheckBox>(L"multiUserSelect");
-    ASSERT_TRUE(all && page->m_pUserCollection);
-    const std::size_t users = (*page->m_pUserCollection)->Size();
+    ASSERT_TRUE(all && page->Users().m_pUserCollection);
+    const std::size_t users = (*page->Users().m_pUserCollection)->Size();
     ASSERT_GE(users, 1u);
     all->Set_Is_Checked(true);
     page->Handle_Home_Event(Slot_All_User_Select);
     for (std::size_t i = 0; i < users; ++i)
-        EXPECT_TRUE((*page->m_pUserCollection)->Get(i)->Get_Bool(L"UserSelected"));
+        EXPECT_TRUE((*page->Users().m_pUserCollection)->Get(i)->Get_Bool(L"UserSelected"));
     EXPECT_EQ(UserData::Get_Checked_Count(), static_cast<int>(users));
     all->Set_Is_Checked(false);
     page->Handle_Home_Event(Slot_All_User_Select);
@@ -586,7 +580,7 @@ TEST_F(Home_Events, TheConnectionByteChoosesTheIcon) {
     for (const Case& c : cases) {
         ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Byte(writer, c.byte, 1000));
         page->Handle_Home_Event(Slot_Comm_Type);
-        EXPECT_EQ(page->commType.load(), c.byte);
+        EXPECT_EQ(page->Connection().commType.load(), c.byte);
         EXPECT_EQ(Shown(page->ConnectionType), c.group) << int(c.byte);
         EXPECT_EQ(Shown(page->USB_Connection), c.usb) << int(c.byte);
         EXPECT_EQ(Shown(page->Ethernet_Connection), c.ethernet) << int(c.byte);
@@ -603,7 +597,7 @@ TEST_F(Home_Events, TwoConnectionBytesBehindOneEventAreBothShown) {
     ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Byte(writer, 0, 1000));
     ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Byte(writer, 4, 1000));
     page->Handle_Home_Event(Slot_Comm_Type);
-    EXPECT_EQ(page->commType.load(), 4);
+    EXPECT_EQ(page->Connection().commType.load(), 4);
     EXPECT_TRUE(Shown(page->WiFi_Connection) && Shown(page->ConnectionType));
     g_bRemote_Link_Active = 0;
 }
@@ -619,9 +613,10 @@ TEST_F(Home_Events, APCConnectingClosesTheStoredFilesPageAndReturnsToTheLogIn) {
     EXPECT_FALSE(page->Sub<::StoredFiles>());
     EXPECT_FALSE(page->homeContentChildren.Contains(*held));
     EXPECT_FALSE(Shown(page->StoredFilesToolbar));
-    EXPECT_FALSE(page->m_pStoredFileCollection || page->m_pScreenCaptureCollection ||
-                 page->m_pStoredFileContext);
-    EXPECT_EQ(page->storedFolderOpen.load(), 0);
+    EXPECT_FALSE(page->Stored_File_State().m_pStoredFileCollection ||
+                 page->Stored_File_State().m_pScreenCaptureCollection ||
+                 page->Stored_File_State().m_pStoredFileContext);
+    EXPECT_EQ(page->Stored_File_State().storedFolderOpen.load(), 0);
     EXPECT_EQ(page->Review->Get_Content(), L"Open");
     EXPECT_FALSE(page->Review->Get_Is_Enabled());
     EXPECT_TRUE(page->ChangePassword->Get_Is_Enabled());
@@ -776,12 +771,13 @@ TEST_F(Home_Events, LogOutDropsThePreviousUsersRowsAndClosesTheUserList) {
     InputChannel::Set_Checked_Count(2);
     ::AlarmSetting::Set_Checked_Count(1);
     page->ChangePassword->Set_Is_Enabled(false);
-    const std::size_t users = (*page->m_pUserCollection)->Size();
+    const std::size_t users = (*page->Users().m_pUserCollection)->Size();
 
     EXPECT_EQ(page->Reset_User_Setting(true, false), 0);
-    EXPECT_FALSE(page->m_pChannelCollection || page->m_pAlarmCollection || page->m_pAlarmData ||
-                 page->m_pStartThresholdCollection || page->m_pStartThresholdContext ||
-                 page->extraAlarmCollections[2] || page->m_pChannelListContext);
+    EXPECT_FALSE(
+        page->m_pChannelCollection || page->m_pAlarmCollection || page->Setting_Lists().m_pAlarmData ||
+        page->m_pStartThresholdCollection || page->Setting_Lists().m_pStartThresholdContext ||
+        page->Setting_Lists().extraAlarmCollections[2] || page->Setting_Lists().m_pChannelListContext);
     EXPECT_EQ((*page->channelSlotUsed)[3], 0);
     EXPECT_EQ((*page->virtualSlotUsed)[15], 0);
     EXPECT_EQ(InputChannel::Get_Checked_Count(), 0);
@@ -791,7 +787,7 @@ TEST_F(Home_Events, LogOutDropsThePreviousUsersRowsAndClosesTheUserList) {
     EXPECT_FALSE(Shown(page->DeviceSettingsToolbar));
     EXPECT_FALSE(Shown(page->Sub<::UserManagement>()));
     EXPECT_FALSE(all->Get_Is_Checked());
-    EXPECT_EQ((*page->m_pUserCollection)->Size(), users) << "the user list stays";
+    EXPECT_EQ((*page->Users().m_pUserCollection)->Size(), users) << "the user list stays";
     EXPECT_TRUE(page->ChangePassword->Get_Is_Enabled());
     EXPECT_TRUE(Shown(page->Home_Tool_Expanded));
 }

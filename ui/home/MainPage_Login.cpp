@@ -155,7 +155,7 @@ int Step_User_List_Scroll(Scroll_State& state, int n, bool down) {
 
 HRESULT MainPage::Status_Login_Click(Element* sender, Routed_Event_Args* args) {
     const std::wstring user = Status_Login ? Status_Login->Get_Content() : std::wstring();
-    if (isSessionActive.load() == 0) {
+    if (session_.isSessionActive.load() == 0) {
         Show(LoginScreen);
         return Handler_Result(sender, args);
     }
@@ -189,7 +189,7 @@ HRESULT MainPage::Login_Click(Element* sender, Routed_Event_Args* args) {
     // Unlocking the screen of an open session loads nothing (After_Login keeps the session): the
     // loading screen ("LoadingEvent") would only stand over the home screen for its four seconds
     // and take the operator's first touches, so only a log-in that opens a session asks for it.
-    const bool unlock = isSessionActive.load() == 1 && isGuestSession.load() != 1;
+    const bool unlock = session_.isSessionActive.load() == 1 && session_.isGuestSession.load() != 1;
     // A log-in that opens a session ends a PC's log-in; an unlock leaves it.
     if (unlock) {
         Configuration_Setting_Mapper::Set_Screen_User(name);
@@ -201,16 +201,17 @@ HRESULT MainPage::Login_Click(Element* sender, Routed_Event_Args* args) {
     if (Status_Login) Status_Login->Set_Content(name);
     Collapse(LoginScreen);
     Brightness_Control::get_Instance()->Set_Logged_Out(false);
-    Send_Credential(hUserCredQueue, name);
-    Send_Credential(hUserCredQueue, password);
+    Send_Credential(queues_.hUserCredQueue, name);
+    Send_Credential(queues_.hUserCredQueue, password);
     return Handler_Result(sender, args);
 }
 
 void MainPage::After_Login() {
-    const bool named_session_open = isSessionActive.load() == 1 && isGuestSession.load() != 1;
+    const bool named_session_open =
+        session_.isSessionActive.load() == 1 && session_.isGuestSession.load() != 1;
     if (!named_session_open) {
         (void)Reset_User_Setting(false, false);
-        isSessionActive = 1;
+        session_.isSessionActive = 1;
         Enable(Login_Username, false);
         Init_Configuration_Setting();
     }
@@ -226,10 +227,11 @@ void MainPage::After_Login() {
 }
 
 HRESULT MainPage::CancelLogin_Click(Element* sender, Routed_Event_Args* args) {
-    const bool named_session_open = isSessionActive.load() != 0 && isGuestSession.load() == 0;
+    const bool named_session_open =
+        session_.isSessionActive.load() != 0 && session_.isGuestSession.load() == 0;
     if (!named_session_open) {
         // The guest's own locked screen opened again is no new session: a PC's log-in stays.
-        if (isSessionActive.load() != 0) {
+        if (session_.isSessionActive.load() != 0) {
             Configuration_Setting_Mapper::Set_Screen_User(L"GUEST");
         } else {
             Configuration_Setting_Mapper::Begin_Screen_Session(L"GUEST");
@@ -238,7 +240,7 @@ HRESULT MainPage::CancelLogin_Click(Element* sender, Routed_Event_Args* args) {
         Collapse(LoginScreen);
         if (Status_Login) Status_Login->Set_Content(std::wstring(Guest_Name));
         After_Login();
-        isGuestSession = 1;
+        session_.isGuestSession = 1;
         Enable(ChangePassword, false);
     }
     Brightness_Control::get_Instance()->Set_Logged_Out(false);
@@ -256,8 +258,8 @@ HRESULT MainPage::Logout_Click(Element* sender, Routed_Event_Args* args) {
     const std::wstring user = Status_Login ? Status_Login->Get_Content() : std::wstring();
     Configuration_Setting_Mapper::Set_Screen_User(L"");
     (void)Configuration_Setting_Mapper::get_Instance()->User_Logout(user);
-    isSessionActive = 0;
-    isGuestSession = 0;
+    session_.isSessionActive = 0;
+    session_.isGuestSession = 0;
     Enable(Login_Username, true);
     Show_Log_In_Icon(*this);
     if (Login_Username) Login_Username->Set_Text(L"");
@@ -298,9 +300,9 @@ HRESULT MainPage::ForgotPassword_Click(Element* sender, Routed_Event_Args* args)
         return Handler_Result(sender, args);
     }
     bool found = false;
-    const std::size_t rows = m_pUserCollection ? (*m_pUserCollection)->Size() : 0;
+    const std::size_t rows = users_.m_pUserCollection ? (*users_.m_pUserCollection)->Size() : 0;
     for (std::size_t i = 0; i < rows && !found; ++i) {
-        const auto row = (*m_pUserCollection)->Get_Bag(i);
+        const auto row = (*users_.m_pUserCollection)->Get_Bag(i);
         found = row && row->Get_Text(L"UserName") == name;
     }
     if (found) {
@@ -493,23 +495,25 @@ HRESULT MainPage::User_Help_Click(Element* sender, Routed_Event_Args* args) {
 HRESULT MainPage::User_ScrollUp_Click(Element* sender, Routed_Event_Args* args) {
     const int n = Sub<::UserManagement>() ? static_cast<int>(Sub<::UserManagement>()->Row_Count()) : 0;
     if (n > Users_In_View)
-        Sub<::UserManagement>()->Scroll_Row_Into_View(Step_User_List_Scroll(userListScroll, n, false));
+        Sub<::UserManagement>()->Scroll_Row_Into_View(
+            Step_User_List_Scroll(listScrolls_.userListScroll, n, false));
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::User_ScrollDown_Click(Element* sender, Routed_Event_Args* args) {
     const int n = Sub<::UserManagement>() ? static_cast<int>(Sub<::UserManagement>()->Row_Count()) : 0;
     if (n > Users_In_View)
-        Sub<::UserManagement>()->Scroll_Row_Into_View(Step_User_List_Scroll(userListScroll, n, true));
+        Sub<::UserManagement>()->Scroll_Row_Into_View(
+            Step_User_List_Scroll(listScrolls_.userListScroll, n, true));
     return Handler_Result(sender, args);
 }
 
 void MainPage::Delete_Checked_Users() {
-    if (!m_pUserCollection) return;
+    if (!users_.m_pUserCollection) return;
     const std::wstring logged_in = Status_Login ? Status_Login->Get_Content() : std::wstring();
     std::vector<std::size_t> rows;
-    for (std::size_t i = 0; i < (*m_pUserCollection)->Size(); ++i) {
-        const auto row = (*m_pUserCollection)->Get_Bag(i);
+    for (std::size_t i = 0; i < (*users_.m_pUserCollection)->Size(); ++i) {
+        const auto row = (*users_.m_pUserCollection)->Get_Bag(i);
         if (!row || !row->Get_Bool(L"UserSelected")) continue;
         if (row->Get_Text(L"UserName") == logged_in) {
             Tell(*this, L"15064");
@@ -525,17 +529,17 @@ void MainPage::Delete_Checked_Users() {
         std::clamp<int>(stored.Count, 0, static_cast<int>(Param_Store::User_Parameter_List::Capacity));
     std::vector<int> positions;
     for (std::size_t i : rows) {
-        const std::wstring name = (*m_pUserCollection)->Get_Bag(i)->Get_Text(L"UserName");
+        const std::wstring name = (*users_.m_pUserCollection)->Get_Bag(i)->Get_Text(L"UserName");
         for (int p = 0; p < count; ++p) {
             if (Param_Store::Record_Text(stored.Records[p].User_Name) == name) positions.push_back(p);
         }
     }
     // An empty list would mean every user to the library.
     if (!positions.empty()) (void)Configuration_Setting_Mapper::get_Instance()->User_Delete(positions);
-    for (auto at = rows.rbegin(); at != rows.rend(); ++at) (void)(*m_pUserCollection)->Remove_At(*at);
+    for (auto at = rows.rbegin(); at != rows.rend(); ++at) (void)(*users_.m_pUserCollection)->Remove_At(*at);
     UserData::Set_Checked_Count(0);
     if (Sub<::UserManagement>()) Sub<::UserManagement>()->Check_Select_All(false);
-    const bool scroll = (*m_pUserCollection)->Size() > static_cast<std::size_t>(Users_In_View);
+    const bool scroll = (*users_.m_pUserCollection)->Size() > static_cast<std::size_t>(Users_In_View);
     for (const auto& button : {User_ScrollUp, User_ScrollDown}) {
         if (button) button->Set_Visibility(scroll ? Visibility::Visible : Visibility::Collapsed);
     }

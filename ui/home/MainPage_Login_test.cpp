@@ -43,8 +43,8 @@ protected:
 
     // Checks (or clears) the user's row as a touch on its box does.
     void Check_Row(std::wstring_view name, bool checked = true) {
-        for (std::size_t i = 0; i < (*page->m_pUserCollection)->Size(); ++i) {
-            const auto row = (*page->m_pUserCollection)->Get_Bag(i);
+        for (std::size_t i = 0; i < (*page->Users().m_pUserCollection)->Size(); ++i) {
+            const auto row = (*page->Users().m_pUserCollection)->Get_Bag(i);
             if (row->Get_Text(L"UserName") == name) {
                 (void)row->Set_Value(L"UserSelected", Bag_Value(checked));
                 return;
@@ -79,7 +79,7 @@ protected:
         ASSERT_EQ(Configuration_Setting_Mapper::get_Instance()->User_Param_Set(user), 0);
         auto row = std::make_shared<UserData>();
         (void)row->Initialize(name, L"", role == 0 ? L"Admin" : L"Normal");
-        (*page->m_pUserCollection)->Append(std::move(row));
+        (*page->Users().m_pUserCollection)->Append(std::move(row));
     }
 };
 
@@ -101,7 +101,7 @@ TEST_F(Login, WrongOrEmptyEntriesRefuseAndSendNothingTheRightOnesOpenTheSessionA
         ASSERT_TRUE(Driver().Click(L"Login"));
         EXPECT_EQ(Info_Text(), Message_Text(c.message)) << platform::To_Utf8(c.name);
         EXPECT_TRUE(Shown(page->LoginScreen));
-        EXPECT_EQ(page->isSessionActive.load(), 0);
+        EXPECT_EQ(page->Session().isSessionActive.load(), 0);
         EXPECT_EQ(page->Login_Username->Get_Text(), c.name) << "the name stays";
         EXPECT_EQ(page->Login_Password->Get_Password(), c.password_after) << platform::To_Utf8(c.name);
     }
@@ -111,8 +111,8 @@ TEST_F(Login, WrongOrEmptyEntriesRefuseAndSendNothingTheRightOnesOpenTheSessionA
     ASSERT_TRUE(Driver().Click(L"Login"));
     EXPECT_FALSE(Shown(page->LoginScreen));
     EXPECT_EQ(page->Status_Login->Get_Content(), Admin);
-    EXPECT_EQ(page->isSessionActive.load(), 1);
-    EXPECT_EQ(page->isGuestSession.load(), 0);
+    EXPECT_EQ(page->Session().isSessionActive.load(), 1);
+    EXPECT_EQ(page->Session().isGuestSession.load(), 0);
     EXPECT_FALSE(page->Login_Username->Get_Is_Enabled());
     EXPECT_EQ(Configuration_Setting_Mapper::get_Instance()->Get_Current_User_Path(), Admin);
     EXPECT_EQ(Sent_Credentials(), (std::vector<std::u16string>{u"kavri", u"brisk"}));
@@ -132,7 +132,7 @@ TEST_F(Login, WrongOrEmptyEntriesRefuseAndSendNothingTheRightOnesOpenTheSessionA
     EXPECT_EQ(page->Login_Username->Get_Text(), Admin);
     ASSERT_TRUE(Driver().Click(L"CancelLogin"));
     EXPECT_TRUE(Shown(page->LoginScreen));
-    EXPECT_EQ(page->isGuestSession.load(), 0);
+    EXPECT_EQ(page->Session().isGuestSession.load(), 0);
     // A wrong password on the lock screen: refused, the box emptied, the screen still locked.
     ASSERT_TRUE(Driver().Type(L"Login_Password", L"wrong"));
     ASSERT_TRUE(Driver().Click(L"Login"));
@@ -148,7 +148,7 @@ TEST_F(Login, WrongOrEmptyEntriesRefuseAndSendNothingTheRightOnesOpenTheSessionA
     ASSERT_TRUE(Driver().Click(L"Status_Login"));
     ASSERT_TRUE(Driver().Click(L"Logout"));
     EXPECT_TRUE(Shown(page->LoginScreen));
-    EXPECT_EQ(page->isSessionActive.load(), 0);
+    EXPECT_EQ(page->Session().isSessionActive.load(), 0);
     EXPECT_TRUE(page->Login_Username->Get_Is_Enabled());
     EXPECT_EQ(page->Login_Username->Get_Text(), L"");
     // The status bar's button is back to its icon over the "Login" caption, not the caption twice.
@@ -197,8 +197,8 @@ TEST_F(Login, AGuestKeepsTheGuestMarkUntilLogOut) {
     ASSERT_TRUE(Driver().Click(L"CancelLogin"));
     EXPECT_FALSE(Shown(page->LoginScreen));
     EXPECT_EQ(page->Status_Login->Get_Content(), L"Guest");
-    EXPECT_EQ(page->isSessionActive.load(), 1);
-    EXPECT_EQ(page->isGuestSession.load(), 1);
+    EXPECT_EQ(page->Session().isSessionActive.load(), 1);
+    EXPECT_EQ(page->Session().isGuestSession.load(), 1);
     EXPECT_TRUE(Sent_Credentials().empty());
     // The options offer the password change to everyone but the built-in administrator.
     ASSERT_TRUE(Driver().Click(L"Status_Login"));
@@ -210,7 +210,7 @@ TEST_F(Login, AGuestKeepsTheGuestMarkUntilLogOut) {
     page->Login_Password->Set_Password(Admin_Password);
     (void)page->Login_Click(page->Login.get(), nullptr);
     EXPECT_EQ(page->Status_Login->Get_Content(), Admin);
-    EXPECT_EQ(page->isGuestSession.load(), 1);
+    EXPECT_EQ(page->Session().isGuestSession.load(), 1);
 }
 
 TEST_F(Login, ForgottenPasswordsAreResetByAnAdministratorAfterTheChecksInTheirOrder) {
@@ -279,7 +279,7 @@ TEST_F(Login, TheOwnPasswordIsCheckedInOrderAndAlwaysChangesTheLoggedInAccount) 
     (void)page->Open_Sub<::UserManagement>();
     auto* users = dynamic_cast<UserManagement*>(page->Sub<::UserManagement>().get());
     ASSERT_NE(users, nullptr);
-    users->UserList->Set_Data_Context(page->m_pUserContext);
+    users->UserList->Set_Data_Context(page->Users().m_pUserContext);
     Check_Row(L"opera");
     std::wstring selected;
     users->Get_Selected_User(selected, -1);
@@ -336,7 +336,7 @@ TEST_F(Login, TheUsersToolbarSetsThePageStatesAndRefusesToDeleteTheSingleLoggedI
     (void)page->Open_Sub<::UserManagement>();
     auto* users = dynamic_cast<UserManagement*>(page->Sub<::UserManagement>().get());
     ASSERT_NE(users, nullptr);
-    users->UserList->Set_Data_Context(page->m_pUserContext);
+    users->UserList->Set_Data_Context(page->Users().m_pUserContext);
     page->UserToolbar->Set_Visibility(Visibility::Visible);
 
     ASSERT_TRUE(Driver().Click(L"User_Add"));
@@ -527,7 +527,7 @@ TEST_F(Login, TheUsersPageSelectsAllRowsTakesTheFirstCheckedFromAnIndexAndFilter
     (void)page->Open_Sub<::UserManagement>();
     auto* users = dynamic_cast<UserManagement*>(page->Sub<::UserManagement>().get());
     ASSERT_NE(users, nullptr);
-    users->UserList->Set_Data_Context(page->m_pUserContext);
+    users->UserList->Set_Data_Context(page->Users().m_pUserContext);
     Test_Driver sub(page->Sub<::UserManagement>());
 
     // One touch on the box checks all five rows; another clears them.
@@ -535,12 +535,12 @@ TEST_F(Login, TheUsersPageSelectsAllRowsTakesTheFirstCheckedFromAnIndexAndFilter
     EXPECT_EQ(users->Get_Select_All_State(), 1);
     EXPECT_EQ(UserData::Get_Checked_Count(), 5);
     for (std::size_t i = 0; i < 5; ++i)
-        EXPECT_TRUE((*page->m_pUserCollection)->Get_Bag(i)->Get_Bool(L"UserSelected"));
+        EXPECT_TRUE((*page->Users().m_pUserCollection)->Get_Bag(i)->Get_Bool(L"UserSelected"));
     ASSERT_TRUE(sub.Click(L"multiUserSelect"));
     EXPECT_EQ(users->Get_Select_All_State(), 0);
     EXPECT_EQ(UserData::Get_Checked_Count(), 0);
     for (std::size_t i = 0; i < 5; ++i)
-        EXPECT_FALSE((*page->m_pUserCollection)->Get_Bag(i)->Get_Bool(L"UserSelected"));
+        EXPECT_FALSE((*page->Users().m_pUserCollection)->Get_Bag(i)->Get_Bool(L"UserSelected"));
 
     // From index 2 with only row 0 checked, the earlier choice stays; from -1 row 0 is taken.
     Check_Row(L"kavri");
@@ -553,8 +553,8 @@ TEST_F(Login, TheUsersPageSelectsAllRowsTakesTheFirstCheckedFromAnIndexAndFilter
     EXPECT_EQ(name, L"kavri");
 
     // The user list never holds a password, not even its stored form.
-    for (std::size_t i = 0; i < (*page->m_pUserCollection)->Size(); ++i) {
-        EXPECT_EQ((*page->m_pUserCollection)->Get_Bag(i)->Get_Text(L"Password"), L"");
+    for (std::size_t i = 0; i < (*page->Users().m_pUserCollection)->Size(); ++i) {
+        EXPECT_EQ((*page->Users().m_pUserCollection)->Get_Bag(i)->Get_Text(L"Password"), L"");
     }
 
     (void)page->Sub<::UserManagement>()->Go_To_State(L"AddUser");
@@ -605,8 +605,8 @@ TEST_F(Login, DeleteTakesExactlyTheCheckedAccountsAndNeverTheLoggedInOne) {
     Check_Row(L"opera", false);
     page->Delete_Checked_Users();
     EXPECT_EQ(names(), (std::vector<std::wstring>{L"kavri", L"opera", L"tenor"}));
-    ASSERT_EQ((*page->m_pUserCollection)->Size(), 3u);
-    EXPECT_EQ((*page->m_pUserCollection)->Get_Bag(2)->Get_Text(L"UserName"), L"tenor");
+    ASSERT_EQ((*page->Users().m_pUserCollection)->Size(), 3u);
+    EXPECT_EQ((*page->Users().m_pUserCollection)->Get_Bag(2)->Get_Text(L"UserName"), L"tenor");
     EXPECT_EQ(UserData::Get_Checked_Count(), 0);
 
     // The configuration files of the checked user go; the others' stay.
@@ -614,7 +614,7 @@ TEST_F(Login, DeleteTakesExactlyTheCheckedAccountsAndNeverTheLoggedInOne) {
     (void)page->Open_Sub<::UserManagement>();
     auto* users = dynamic_cast<UserManagement*>(page->Sub<::UserManagement>().get());
     ASSERT_NE(users, nullptr);
-    users->UserList->Set_Data_Context(page->m_pUserContext);
+    users->UserList->Set_Data_Context(page->Users().m_pUserContext);
     for (const wchar_t* name : {L"tenor", L"opera"}) {
         const std::wstring folder = std::wstring(L"/NANDFlash/0409/profiles/") + name + L"/Config";
         Make_Folders(folder);
@@ -641,8 +641,8 @@ TEST_F(Login, TheUsersPageListsTheStoredAccountsAndDeletesTheCheckedOnesByName) 
     };
     const auto rows = [&] {
         std::vector<std::wstring> found;
-        for (std::size_t i = 0; i < (*page->m_pUserCollection)->Size(); ++i)
-            found.push_back((*page->m_pUserCollection)->Get_Bag(i)->Get_Text(L"UserName"));
+        for (std::size_t i = 0; i < (*page->Users().m_pUserCollection)->Size(); ++i)
+            found.push_back((*page->Users().m_pUserCollection)->Get_Bag(i)->Get_Text(L"UserName"));
         return found;
     };
     const auto pc_adds = [](const wchar_t* name) {
@@ -697,7 +697,7 @@ TEST_F(Login, TheUserListsScrollButtonsBringTheSteppedRowIntoView) {
     for (const Step& s : steps) {
         ASSERT_TRUE(Driver().Click(s.button));
         screen.Render(*page);
-        EXPECT_EQ(page->userListScroll.row, s.row) << platform::To_Utf8(s.button);
+        EXPECT_EQ(page->List_Scroll_States().userListScroll.row, s.row) << platform::To_Utf8(s.button);
         EXPECT_TRUE(in_view(s.row)) << s.row;
         // Scrolled out of view, never hidden: every row stays there to be scrolled back to.
         EXPECT_TRUE(Shown(list->Get_Item(0)));

@@ -119,14 +119,14 @@ HRESULT MainPage::AlarmSetting_Click(Element* sender, Routed_Event_Args* args) {
     if (!Open_Page<::AlarmSettings>(*this)) return Handler_Result(sender, args);
     if (!m_pAlarmCollection) m_pAlarmCollection = std::make_shared<Row_List<::AlarmSetting>>();
     Sub<::AlarmSettings>()->Check_Select_All(false);
-    if (!m_pAlarmData) {
+    if (!settingRows_.m_pAlarmData) {
         auto context = std::make_shared<::AlarmSetting>();
         (void)context->Initialize(L"", L"", L"", L"", L"", true, true, true, false, L"", L"", L"", L"");
-        m_pAlarmData = context;
+        settingRows_.m_pAlarmData = context;
     }
-    if (auto* row = dynamic_cast<::AlarmSetting*>(m_pAlarmData.get()))
+    if (auto* row = dynamic_cast<::AlarmSetting*>(settingRows_.m_pAlarmData.get()))
         (void)row->SetCollection(m_pAlarmCollection->Get_Collection());
-    Sub<::AlarmSettings>()->Show_Rows(m_pAlarmData);
+    Sub<::AlarmSettings>()->Show_Rows(settingRows_.m_pAlarmData);
     return Handler_Result(sender, args);
 }
 
@@ -298,15 +298,15 @@ HRESULT MainPage::DeviceSettings_UserManagement_Checked(Element* sender, Routed_
     UserData::Set_Checked_Count(0);
     Sub<::UserManagement>()->Check_Select_All(false);
     (void)Signal_Home_Event(Slot_User_Select);
-    if (!m_pUserContext) {
+    if (!users_.m_pUserContext) {
         auto context = std::make_shared<UserData>();
         (void)context->Initialize(L"", L"", L"");
-        m_pUserContext = context;
+        users_.m_pUserContext = context;
     }
-    if (auto* row = dynamic_cast<UserData*>(m_pUserContext.get()))
-        (void)row->SetCollection(m_pUserCollection->Get_Collection());
-    Sub<::UserManagement>()->Bind_List(m_pUserContext);
-    const bool scroll = (*m_pUserCollection)->Size() > 5;
+    if (auto* row = dynamic_cast<UserData*>(users_.m_pUserContext.get()))
+        (void)row->SetCollection(users_.m_pUserCollection->Get_Collection());
+    Sub<::UserManagement>()->Bind_List(users_.m_pUserContext);
+    const bool scroll = (*users_.m_pUserCollection)->Size() > 5;
     for (const auto& button : {User_ScrollUp, User_ScrollDown}) {
         if (scroll) {
             Show(button);
@@ -396,9 +396,10 @@ HRESULT MainPage::Back_Click(Element* sender, Routed_Event_Args* args) {
         case 24:
             Show(StoredFilesToolbar);
             Show(Sub<::StoredFiles>());
-            pBitmapImage.reset();
-            if (pImage && homeContentChildren.Contains(*pImage)) (void)homeContentChildren.Remove(pImage);
-            pImage.reset();
+            review_.pBitmapImage.reset();
+            if (review_.pImage && homeContentChildren.Contains(*review_.pImage))
+                (void)homeContentChildren.Remove(review_.pImage);
+            review_.pImage.reset();
             break;
         case 26: {
             const std::array<std::shared_ptr<Element>, 4> view_help = {
@@ -418,7 +419,7 @@ HRESULT MainPage::Back_Click(Element* sender, Routed_Event_Args* args) {
             for (const Help_Row& row : Page_Helps) {
                 if (row.context != context) continue;
                 row.close(*this, row.to_top);
-                if (context == 18) storedFilesShowInternal = 1;
+                if (context == 18) storedFiles_.storedFilesShowInternal = 1;
                 if (context == 27) Show(SubmitCancelToolbar);
                 closed = true;
                 break;
@@ -452,24 +453,24 @@ HRESULT MainPage::LanguageList_SelectionChanged(Element* sender, Routed_Event_Ar
 
 namespace {
 
-void Scroll_Language_List(MainPage& page, bool up) {
+void Scroll_Language_List(MainPage& page, Scroll_State& state, bool up) {
     if (!page.LanguageList) return;
-    home_toolbar::Language_Scroll scroll{page.languageListScroll.row, page.languageListScroll.direction};
+    home_toolbar::Language_Scroll scroll{state.row, state.direction};
     const int shown =
         home_toolbar::Scroll_Language(scroll, up, static_cast<int>(page.LanguageList->Item_Count()));
-    page.languageListScroll = {scroll.index, scroll.direction};
+    state = {scroll.index, scroll.direction};
     if (shown >= 0) (void)page.LanguageList->Scroll_Into_View(shown);
 }
 
 }  // namespace
 
 HRESULT MainPage::Language_ScrollUp_Click(Element* sender, Routed_Event_Args* args) {
-    Scroll_Language_List(*this, true);
+    Scroll_Language_List(*this, listScrolls_.languageListScroll, true);
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::Language_ScrollDown_Click(Element* sender, Routed_Event_Args* args) {
-    Scroll_Language_List(*this, false);
+    Scroll_Language_List(*this, listScrolls_.languageListScroll, false);
     return Handler_Result(sender, args);
 }
 

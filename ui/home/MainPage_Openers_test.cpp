@@ -79,7 +79,8 @@ TEST_F(Home_Openers, TheSettingsButtonsOpenTheirPagesWithTheSharedToolbarAndCanc
     EXPECT_FALSE(Shown(page->SaveApplyCancelToolbar));
 
     ASSERT_TRUE(Click_In(page->Home_SettingOptions, L"AlarmSetting"));
-    ASSERT_TRUE(page->Sub<::AlarmSettings>() && page->m_pAlarmData && page->m_pAlarmCollection);
+    ASSERT_TRUE(page->Sub<::AlarmSettings>() && page->Setting_Lists().m_pAlarmData &&
+                page->m_pAlarmCollection);
     EXPECT_TRUE(Shown(page->AlarmSettingsToolbar));
 }
 
@@ -176,9 +177,9 @@ TEST_F(Home_Openers, TheUsersTabSwapsTheToolbarsAndKeepsTheTabValue) {
     EXPECT_EQ(page->deviceSettingsTab.load(), 13);
     EXPECT_FALSE(Shown(page->DeviceSettingsToolbar));
     EXPECT_TRUE(Shown(page->UserToolbar));
-    ASSERT_TRUE(page->Sub<::UserManagement>() && page->m_pUserContext);
+    ASSERT_TRUE(page->Sub<::UserManagement>() && page->Users().m_pUserContext);
     EXPECT_EQ(page->Sub<::UserManagement>()->Find<Element>(L"UserList")->Get_Data_Context(),
-              page->m_pUserContext);
+              page->Users().m_pUserContext);
     EXPECT_FALSE(page->ChangePassword->Get_Is_Enabled());
 }
 
@@ -257,7 +258,7 @@ TEST_F(Home_Openers, BackClosesTheHelpScreenOfEveryContextAndNothingWithoutOne) 
     }
     // Closing the stored files' help lists the medium's folders again; the password help gives
     // its toolbar back.
-    EXPECT_EQ(page->storedFilesShowInternal.load(), 1);
+    EXPECT_EQ(page->Stored_File_State().storedFilesShowInternal.load(), 1);
     EXPECT_TRUE(Shown(page->SubmitCancelToolbar));
 
     // The about page opened from the help options goes altogether.
@@ -343,7 +344,7 @@ TEST_F(Home_Language_Screen, TheScrollButtonsStepThroughTheList) {
     };
     for (const auto& [button, index] : steps) {
         ASSERT_TRUE(Click(button));
-        EXPECT_EQ(page->languageListScroll.row, index) << Narrow(button);
+        EXPECT_EQ(page->List_Scroll_States().languageListScroll.row, index) << Narrow(button);
     }
 }
 

@@ -18,6 +18,7 @@
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Core_Test_Support.h"
 #include "ui/home/MainPage.h"
+#include "ui/home/MainPage_Test_Support.h"
 
 namespace home_test {
 

@@ -81,7 +81,7 @@ protected:
         Log_In();
         // The administrator's session is open, as the log-in screen leaves it: the status bar's
         // log-in button offers its pop-up.
-        page->isSessionActive = 1;
+        Settings_State_Steps::Session_Open(*page, true);
         page->modelNumber = 2;  // the model with sixteen inputs, as the board reports it
         driver = std::make_unique<Test_Driver>(page);
         Group_Channels({L"Oven", L"Ramp"});
@@ -858,7 +858,7 @@ TEST_F(Home_Pages_Redrawn, EachStoredFilesListingReplacesTheOneBefore) {
     ASSERT_TRUE(Eventually([&] { return page->Review->Get_Is_Enabled(); }));
     EXPECT_EQ(Stale_Pixels(), "0 pixels differ") << "row checked";
     ASSERT_NO_FATAL_FAILURE(Touch({L"Review"}));
-    ASSERT_EQ(page->storedFolderOpen.load(), 1);
+    ASSERT_EQ(page->Stored_File_State().storedFolderOpen.load(), 1);
     EXPECT_EQ(Stale_Pixels(), "0 pixels differ") << "log folder";
     ASSERT_NO_FATAL_FAILURE(Touch({L"StoredFilesBack"}));
     EXPECT_EQ(Stale_Pixels(), "0 pixels differ") << "back to the top level";

@@ -42,27 +42,27 @@ void Empty_And_Release(std::shared_ptr<Row_List<Row>>& list) {
 }
 
 // The previous user's rows, slots and checks go; the next settings load builds them anew.
-void Release_User_Rows(MainPage& page) {
+void Release_User_Rows(MainPage& page, Stored_Files_State& files, Setting_Rows& lists) {
     if (page.Sub<::ChannelList>()) {
         Collapse(page.ChannelListToolbar);
         if (Among(page.homeContentChildren, page.Sub<::ChannelList>())) page.Release_Sub<::ChannelList>();
     }
-    if (page.m_pChannelListContext) {
-        page.m_pChannelListContext.reset();
+    if (lists.m_pChannelListContext) {
+        lists.m_pChannelListContext.reset();
         InputChannel::Set_Checked_Count(0);
     }
     if (page.channelSlotUsed) page.channelSlotUsed->fill(0);
     if (page.virtualSlotUsed) page.virtualSlotUsed->fill(0);
     Empty_And_Release(page.m_pChannelCollection);
     Empty_And_Release(page.m_pAlarmCollection);
-    if (page.m_pAlarmData) {
-        page.m_pAlarmData.reset();
+    if (lists.m_pAlarmData) {
+        lists.m_pAlarmData.reset();
         ::AlarmSetting::Set_Checked_Count(0);
     }
     Empty_And_Release(page.m_pStartThresholdCollection);
-    if (page.m_pStartThresholdContext || page.m_pStopThresholdContext) {
-        page.m_pStartThresholdContext.reset();
-        page.m_pStopThresholdContext.reset();
+    if (lists.m_pStartThresholdContext || lists.m_pStopThresholdContext) {
+        lists.m_pStartThresholdContext.reset();
+        lists.m_pStopThresholdContext.reset();
         // Both lists' counts, then back to the list the page shows.
         for (const bool start : {true, false}) {
             Threshold::IsStartThreshold(start);
@@ -71,14 +71,14 @@ void Release_User_Rows(MainPage& page) {
         Threshold::IsStartThreshold(page.isStartThresholdList.load() == 1);
     }
     Empty_And_Release(page.m_pStopThresholdCollection);
-    if (page.m_pStoredFileCollection) {
-        Empty_And_Release(page.m_pStoredFileCollection);
-        page.m_pStoredFileContext.reset();
+    if (files.m_pStoredFileCollection) {
+        Empty_And_Release(files.m_pStoredFileCollection);
+        files.m_pStoredFileContext.reset();
     }
-    Empty_And_Release(page.m_pScreenCaptureCollection);
-    Empty_And_Release(page.m_pLogFileCollection);
-    Empty_And_Release(page.m_pAlarmHistoryCollection);
-    for (auto& list : page.extraAlarmCollections) Empty_And_Release(list);
+    Empty_And_Release(files.m_pScreenCaptureCollection);
+    Empty_And_Release(files.m_pLogFileCollection);
+    Empty_And_Release(lists.m_pAlarmHistoryCollection);
+    for (auto& list : lists.extraAlarmCollections) Empty_And_Release(list);
     UserData::Set_Checked_Count(0);
     StoredFileModel::Set_Checked_Count(0);
 }
@@ -273,7 +273,7 @@ int MainPage::Close_Device_Settings() {
 }
 
 int MainPage::Reset_User_Setting(bool logout, bool homeKey) {
-    if (!homeKey) Release_User_Rows(*this);
+    if (!homeKey) Release_User_Rows(*this, storedFiles_, settingRows_);
     if (Visible(AnnotateToolbar)) (void)CancelAnnotate_Click(nullptr, nullptr);
     if (Visible(UserToolbar) && Visible(DeviceSettingsToolbar)) (void)Close_Device_Settings();
     Close_Setup_Pages(*this);
@@ -308,20 +308,21 @@ void MainPage::Disable_Toolbar_Buttons() {
 
 void MainPage::Enable_Channel_Edit_Buttons(bool exactlyOneSelected) {
     // Channels change only while the device neither logs nor serves a PC.
-    const bool enable = exactlyOneSelected && logMode.load() == 0 && isRemoteConnected.load() == 0;
+    const bool enable =
+        exactlyOneSelected && logMode.load() == 0 && connection_.isRemoteConnected.load() == 0;
     Set_Enabled({CopyChannel, EditChannel}, enable);
 }
 
 void MainPage::Enable_Channel_Delete_Button(bool anySelected) {
-    const bool enable = anySelected && logMode.load() == 0 && isRemoteConnected.load() == 0;
+    const bool enable = anySelected && logMode.load() == 0 && connection_.isRemoteConnected.load() == 0;
     Set_Enabled({DeleteChannel}, enable);
 }
 
 void MainPage::Refresh_User_Buttons(bool selectAll) {
     int rows = 0;
-    if (m_pUserCollection) {
-        for (std::size_t i = 0; i < (*m_pUserCollection)->Size(); ++i) {
-            if (const auto row = (*m_pUserCollection)->Get(i))
+    if (users_.m_pUserCollection) {
+        for (std::size_t i = 0; i < (*users_.m_pUserCollection)->Size(); ++i) {
+            if (const auto row = (*users_.m_pUserCollection)->Get(i))
                 (void)row->Set_Value(L"UserSelected", selectAll);
             ++rows;
         }

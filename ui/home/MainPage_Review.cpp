@@ -103,36 +103,36 @@ void Uncheck_All_Stored_Files(MainPage& page) {
 }
 
 // The log or screen-capture folder's files in the list.
-void Open_Stored_Folder(MainPage& page, const Property_Bag& folder) {
-    page.storedFolderOpen = 1;
+void Open_Stored_Folder(MainPage& page, Stored_Files_State& files, const Property_Bag& folder) {
+    files.storedFolderOpen = 1;
     const bool captures = folder.Get_Text(L"FileName") == L"Screen_Capture";
-    page.i32_Stored_Files_Type = captures ? Listing_Captures : Listing_Logs;
+    files.i32_Stored_Files_Type = captures ? Listing_Captures : Listing_Logs;
     page.Fill_Stored_File_List(!captures);
     Set_Review_Button(page, captures);
-    const auto& listed = captures ? page.m_pScreenCaptureCollection : page.m_pLogFileCollection;
+    const auto& listed = captures ? files.m_pScreenCaptureCollection : files.m_pLogFileCollection;
     const bool scrolls = listed && (*listed)->Size() > static_cast<std::size_t>(Rows_In_View);
     Show(page.StoredFiles_ScrollUp, scrolls);
     Show(page.StoredFiles_ScrollDown, scrolls);
 }
 
 // The first checked capture, shown over the page area.
-void Show_Checked_Capture(MainPage& page) {
-    const auto capture = First_Checked_File(page.m_pScreenCaptureCollection);
+void Show_Checked_Capture(MainPage& page, Stored_Files_State& files, Review_State& review) {
+    const auto capture = First_Checked_File(files.m_pScreenCaptureCollection);
     if (!capture) return;
-    page.storedFilesShowInternal = 0;
+    files.storedFilesShowInternal = 0;
     const std::wstring path =
         page.Check_Storage_Memory() + L"/Screen_Capture/" + capture->Get_Text(L"FileName");
     Show(page.BackToolbar, true);
     if (page.pApplication != nullptr) {
-        page.pImage =
+        review.pImage =
             std::dynamic_pointer_cast<Image>(page.pApplication->Create_Element(Element_Kind::Image));
-        page.pBitmapImage = page.pApplication->Create_Bitmap_Image();
-        if (page.pImage && page.pBitmapImage) {
-            (void)page.homeContentChildren.Add(page.pImage);
-            page.pImage->Set_Grid_Column_Span(Content_Span);
-            page.pImage->Set_Grid_Row_Span(Content_Span);
-            page.pBitmapImage->Set_Uri_Source(path);
-            page.pImage->Set_Source(page.pBitmapImage);
+        review.pBitmapImage = page.pApplication->Create_Bitmap_Image();
+        if (review.pImage && review.pBitmapImage) {
+            (void)page.homeContentChildren.Add(review.pImage);
+            review.pImage->Set_Grid_Column_Span(Content_Span);
+            review.pImage->Set_Grid_Row_Span(Content_Span);
+            review.pBitmapImage->Set_Uri_Source(path);
+            review.pImage->Set_Source(review.pBitmapImage);
         }
     }
     Uncheck_All_Stored_Files(page);
@@ -184,12 +184,13 @@ void Open_Review_Page(MainPage& page) {
 
 // The first checked log of the storage `folder`, read and opened for review; a read that fails
 // is told through "LogFileReadError".
-void Review_Checked_Log(MainPage& page, const std::wstring& folder) {
-    const auto log = First_Checked_File(page.m_pLogFileCollection);
+void Review_Checked_Log(MainPage& page, const Stored_Files_State& files, Review_State& review,
+                        const std::wstring& folder) {
+    const auto log = First_Checked_File(files.m_pLogFileCollection);
     if (!log) return;
     Uncheck_All_Stored_Files(page);
     const int read = Read_Review_Log(folder + L"/Log/" + log->Get_Text(L"FileName"));
-    page.logFileReadResult = read;
+    review.logFileReadResult = read;
     (void)log->Set_Value(L"FileSelected", Bag_Value(false));
     StoredFileModel::Set_Checked_Count(0);
     if (read != ReviewMode_ReadFile::Read_Ok) {
@@ -204,11 +205,11 @@ void Review_Checked_Log(MainPage& page, const std::wstring& folder) {
 
 HRESULT MainPage::Review_Click(Element* sender, Routed_Event_Args* args) {
     const HRESULT result = Handler_Result(sender, args);
-    storedFilesShowInternal = 0;
+    storedFiles_.storedFilesShowInternal = 0;
     const std::wstring folder = Check_Storage_Memory();
     if (folder.empty()) return result;
     const auto rows = Sub<::StoredFiles>() ? Sub<::StoredFiles>()->Listed_Rows() : nullptr;
-    if (m_pStoredFileContext) StoredFileModel::Set_Checked_Count(0);
+    if (storedFiles_.m_pStoredFileContext) StoredFileModel::Set_Checked_Count(0);
     for (const auto& b : {StorageSelect, DeleteFileFolder, CopyToInternal, CopyToSD, CopyToUSB, Review})
         Enable(b, false);
     if (Sub<::StoredFiles>()) Sub<::StoredFiles>()->Show_Select_All(true);
@@ -225,11 +226,11 @@ HRESULT MainPage::Review_Click(Element* sender, Routed_Event_Args* args) {
             Enable(b, false);
         }
         if (row->Get_Text(L"FileType") == L"Directory") {
-            Open_Stored_Folder(*this, *row);
-        } else if (i32_Stored_Files_Type.load() == Listing_Captures) {
-            Show_Checked_Capture(*this);
-        } else if (i32_Stored_Files_Type.load() == Listing_Logs) {
-            Review_Checked_Log(*this, folder);
+            Open_Stored_Folder(*this, storedFiles_, *row);
+        } else if (storedFiles_.i32_Stored_Files_Type.load() == Listing_Captures) {
+            Show_Checked_Capture(*this, storedFiles_, review_);
+        } else if (storedFiles_.i32_Stored_Files_Type.load() == Listing_Logs) {
+            Review_Checked_Log(*this, storedFiles_, review_, folder);
         }
         break;
     }

@@ -117,20 +117,7 @@ protected:
 
     // The top level of the internal memory, as the home toolbar lists it: two folder rows.
     void List_Top_Level() {
-        page->i32_Stored_Files_Type = -1;
-        page->m_pStoredFileCollection = std::make_shared<Row_List<StoredFileModel>>();
-        auto context = std::make_shared<StoredFileModel>();
-        (void)context->Initialize(L"", L"", L"", L"");
-        (void)context->SetCollection(page->m_pStoredFileCollection->Get_Collection());
-        page->m_pStoredFileContext = context;
-        for (const wchar_t* name : {L"Screen_Capture", L"Log"}) {
-            auto row = std::make_shared<StoredFileModel>();
-            (void)row->Initialize(name, L"00/00/0000 00:00", L"Directory", L"0.000000 KB");
-            (*page->m_pStoredFileCollection)->Append(row);
-        }
-        page->Sub<::StoredFiles>()->Fill(context);
-        // The listing shows the internal memory (and names it on the page).
-        page->storedFilesShowInternal = 1;
+        page->Sub<::StoredFiles>()->Fill(home_test::Settings_State_Steps::Internal_Top_Level_Listed(*page));
         ASSERT_FALSE(page->Check_Storage_Memory().empty());
         StoredFileModel::Set_Checked_Count(0);
     }
@@ -223,13 +210,13 @@ TEST_F(Home_Review, ALogOpensFromItsFolderAndLoadsBlockByBlock) {
     List_Top_Level();
     Check_And_Press(L"Log", L"Review");
     // The folder's files are listed and the button now reviews.
-    EXPECT_EQ(page->i32_Stored_Files_Type.load(), 0);
-    EXPECT_EQ(page->storedFolderOpen.load(), 1);
+    EXPECT_EQ(page->Stored_File_State().i32_Stored_Files_Type.load(), 0);
+    EXPECT_EQ(page->Stored_File_State().storedFolderOpen.load(), 1);
     EXPECT_EQ(page->Review->Get_Tag(), Message_Text(L"HOME_TBI_139"));
     Check_And_Press(L"run.csv", L"Review");
     auto review = page->Sub<::ReviewMode>();
     ASSERT_TRUE(review);
-    EXPECT_EQ(page->logFileReadResult.load(), 0);
+    EXPECT_EQ(page->Review_Page_State().logFileReadResult.load(), 0);
     EXPECT_TRUE(Shown(page->ReviewModeToolbar));
     EXPECT_FALSE(Shown(page->StoredFilesToolbar));
     EXPECT_FALSE(Shown(page->Sub<::StoredFiles>()));
@@ -643,7 +630,7 @@ TEST_F(Home_Review, AnUnreadableLogStaysInTheStoredFiles) {
     List_Top_Level();
     Check_And_Press(L"Log", L"Review");
     Check_And_Press(L"bad.csv", L"Review");
-    EXPECT_EQ(page->logFileReadResult.load(), 2);
+    EXPECT_EQ(page->Review_Page_State().logFileReadResult.load(), 2);
     EXPECT_FALSE(page->Sub<::ReviewMode>());
     EXPECT_FALSE(Shown(page->ReviewModeToolbar));
     EXPECT_TRUE(Eventually([&] { return Info_Text() == L"Log file reading error!. Corrupted log file!"; }));
@@ -653,12 +640,13 @@ TEST_F(Home_Review, AScreenCaptureIsShownOverThePage) {
     Write_File(Profile(2) + L"/Screen_Capture/cap.jpg", "not decoded here");
     List_Top_Level();
     Check_And_Press(L"Screen_Capture", L"Review");
-    EXPECT_EQ(page->i32_Stored_Files_Type.load(), 1);
+    EXPECT_EQ(page->Stored_File_State().i32_Stored_Files_Type.load(), 1);
     EXPECT_EQ(page->Review->Get_Tag(), Message_Text(L"HOME_TBI_138"));
     Check_And_Press(L"cap.jpg", L"Review");
-    ASSERT_TRUE(page->pImage);
-    EXPECT_TRUE(page->homeContentChildren.Contains(*page->pImage));
-    EXPECT_EQ(page->pBitmapImage->Get_Uri_Source(), Profile(2) + L"/Screen_Capture/cap.jpg");
+    ASSERT_TRUE(page->Review_Page_State().pImage);
+    EXPECT_TRUE(page->homeContentChildren.Contains(*page->Review_Page_State().pImage));
+    EXPECT_EQ(page->Review_Page_State().pBitmapImage->Get_Uri_Source(),
+              Profile(2) + L"/Screen_Capture/cap.jpg");
     EXPECT_EQ(page->helpContext.load(), 24);
     EXPECT_TRUE(Shown(page->BackToolbar));
 }
@@ -731,7 +719,7 @@ TEST_F(Home_Stored_Toolbar, RenameOffersTheFirstCheckedFileAndSelectAllChecksEve
 
     // Back from the folder lists the top level again; from the top level it leaves the page.
     (void)page->StoredFilesBack_Click(page->StoredFilesBack.get(), nullptr);
-    EXPECT_EQ(page->storedFolderOpen.load(), 0);
+    EXPECT_EQ(page->Stored_File_State().storedFolderOpen.load(), 0);
     EXPECT_EQ(page->Review->Get_Tag(), Message_Text(L"HOME_TBI_138"));
 }
 
@@ -806,7 +794,7 @@ TEST_F(Home_Stored_Toolbar, DeleteRemovesTheCheckedFilesOrEveryFileOfTheFolder) 
     page->Delete_Checked_Stored_Files();
     EXPECT_FALSE(Exists(log + L"b.csv"));
     EXPECT_FALSE(Exists(log + L"d.csv"));
-    EXPECT_FALSE(page->m_pLogFileCollection);
+    EXPECT_FALSE(page->Stored_File_State().m_pLogFileCollection);
     EXPECT_FALSE(page->Sub<::StoredFiles>()->Find<CheckBox>(L"SelectAllStorageFiles")->Get_Is_Checked());
 }
 

@@ -111,14 +111,14 @@ void Users_Page_Back_To_List(MainPage& page) {
 namespace {
 
 // False when an entry was refused (its message shown).
-bool Save_New_User(MainPage& page) {
-    if (!page.m_pUserCollection) page.m_pUserCollection = std::make_shared<Row_List<UserData>>();
-    if (!page.m_pUserContext) {
+bool Save_New_User(MainPage& page, User_Rows& users) {
+    if (!users.m_pUserCollection) users.m_pUserCollection = std::make_shared<Row_List<UserData>>();
+    if (!users.m_pUserContext) {
         auto context = std::make_shared<UserData>();
         (void)context->Initialize(L"", L"", L"");
-        (void)context->SetCollection(page.m_pUserCollection->Get_Collection());
-        page.m_pUserContext = context;
-        if (page.Sub<::UserManagement>()) page.Sub<::UserManagement>()->Bind_List(page.m_pUserContext);
+        (void)context->SetCollection(users.m_pUserCollection->Get_Collection());
+        users.m_pUserContext = context;
+        if (page.Sub<::UserManagement>()) page.Sub<::UserManagement>()->Bind_List(users.m_pUserContext);
     }
     const New_User_Record entry = page.Sub<::UserManagement>()
                                       ? page.Sub<::UserManagement>()->Collect_Record()
@@ -135,7 +135,7 @@ bool Save_New_User(MainPage& page) {
     if (!password_fits || password.empty() || confirm.empty()) return Tell(page, L"15052"), false;
     if (password != confirm) return Tell(page, L"15058"), false;
     // The library keeps ten users; its "list full" is not a stored user.
-    if ((*page.m_pUserCollection)->Size() >= Users_Kept)
+    if ((*users.m_pUserCollection)->Size() >= Users_Kept)
         return (void)page.Show_Info_Message(Users_Full_Text()), false;
     switch (page.User_Save_Parameters()) {
         case 0: break;
@@ -146,22 +146,22 @@ bool Save_New_User(MainPage& page) {
     auto row = std::make_shared<UserData>();
     // A row shows a name and a role; the password stays with the settings library.
     (void)row->Initialize(user, L"", role == 0 ? L"Admin" : L"Normal");
-    (*page.m_pUserCollection)->Append(std::move(row));
-    const bool scroll = (*page.m_pUserCollection)->Size() > Users_Per_Screen;
+    (*users.m_pUserCollection)->Append(std::move(row));
+    const bool scroll = (*users.m_pUserCollection)->Size() > Users_Per_Screen;
     Show_Or_Collapse(page.User_ScrollUp, scroll);
     Show_Or_Collapse(page.User_ScrollDown, scroll);
     Users_Page_Back_To_List(page);
     return true;
 }
 
-bool Save_Threshold(MainPage& page) {
+bool Save_Threshold(MainPage& page, Setting_Rows& lists) {
     const auto& form = page.Sub<::TriggerSettings_AddThreshold>();
     if (!form || !form->Has_Channels()) return Tell(page, L"15084"), false;
     const Threshold_Entry entry = form->Collect_Record();
     const std::wstring& name = entry.channel_name;
     const bool start = page.isStartThresholdList.load() == 1;
     auto& rows = start ? page.m_pStartThresholdCollection : page.m_pStopThresholdCollection;
-    auto& context = start ? page.m_pStartThresholdContext : page.m_pStopThresholdContext;
+    auto& context = start ? lists.m_pStartThresholdContext : lists.m_pStopThresholdContext;
     if (page.isThresholdEdit.load() == 0 && rows) {
         for (std::size_t i = 0; i < (*rows)->Size(); ++i) {
             const auto row = (*rows)->Get(i);
@@ -243,7 +243,7 @@ bool Save_Alarm(MainPage& page) {
                                                      ? std::wstring(L"Enabled")
                                                      : std::wstring(L"Disabled"));
         }
-        if (page.m_pAlarmData) ::AlarmSetting::Decrement_Checked_Count();
+        if (page.Setting_Lists().m_pAlarmData) ::AlarmSetting::Decrement_Checked_Count();
         (void)page.Signal_Home_Event(Slot_Alarm_Select);
         page.Save_Alarm_Parameters(page.editAlarmIndex.load());
     }
@@ -296,7 +296,8 @@ bool Save_Rename(MainPage& page) {
         return Tell(page, L"15203"), false;
     page.Rename_Stored_File(record.source, target);
     const int at = page.renameRowIndex.load();
-    for (const auto* rows : {&page.m_pLogFileCollection, &page.m_pScreenCaptureCollection}) {
+    const Stored_Files_State& files = page.Stored_File_State();
+    for (const auto* rows : {&files.m_pLogFileCollection, &files.m_pScreenCaptureCollection}) {
         if (!*rows || at < 0 || at >= static_cast<int>((**rows)->Size())) continue;
         if (const auto row = (**rows)->Get(static_cast<std::size_t>(at)))
             (void)row->Set_Value(L"FileName", target);
@@ -322,8 +323,8 @@ HRESULT MainPage::Save_Click(Element* sender, Routed_Event_Args* args) {
     bool accepted = true;
     bool handled = true;
     switch (saveApplyContext.load()) {
-        case Context_New_User: accepted = Save_New_User(*this); break;
-        case Context_Threshold: accepted = Save_Threshold(*this); break;
+        case Context_New_User: accepted = Save_New_User(*this, users_); break;
+        case Context_Threshold: accepted = Save_Threshold(*this, settingRows_); break;
         case Context_Alarm: accepted = Save_Alarm(*this); break;
         case Context_Pages: accepted = Save_Data_Session(*this); break;
         case Context_Rename: accepted = Save_Rename(*this); break;

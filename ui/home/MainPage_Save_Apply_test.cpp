@@ -169,7 +169,7 @@ TEST_F(Home_Save_Apply, ANewUserIsCheckedInTheOrderOfItsMessages) {
         {L"abcdef", L"abc", L"abc", L"15052"},       {L"abcdef", L"secret", L"", L"15052"},
         {L"abcdef", L"secret", L"secreT", L"15058"}, {L"abcdef", L"secret", L"secret", L""},
     };
-    const std::size_t users_before = (*page->m_pUserCollection)->Size();
+    const std::size_t users_before = (*page->Users().m_pUserCollection)->Size();
     for (const Case& c : cases) {
         Ask(7, true);
         page->Home_InfoMessage->Set_Text(L"");
@@ -186,8 +186,8 @@ TEST_F(Home_Save_Apply, ANewUserIsCheckedInTheOrderOfItsMessages) {
             EXPECT_TRUE(Toolbar_At_Rest()) << what;
         }
     }
-    ASSERT_EQ((*page->m_pUserCollection)->Size(), users_before + 1);
-    const auto added = (*page->m_pUserCollection)->Get(users_before);
+    ASSERT_EQ((*page->Users().m_pUserCollection)->Size(), users_before + 1);
+    const auto added = (*page->Users().m_pUserCollection)->Get(users_before);
     EXPECT_EQ(added->Get_Text(L"UserName"), L"abcdef");
     EXPECT_EQ(added->Get_Text(L"Role"), L"Normal");
     // Stored by the settings library.
@@ -208,19 +208,19 @@ TEST_F(Home_Save_Apply, ANewUserIsCheckedInTheOrderOfItsMessages) {
     // The same name again.
     ASSERT_TRUE(add(L"abcdef"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15059"));
-    EXPECT_EQ((*page->m_pUserCollection)->Size(), users_before + 1);
+    EXPECT_EQ((*page->Users().m_pUserCollection)->Size(), users_before + 1);
 
     // The list scrolls from its sixth user on and takes ten: the eleventh is refused, no row added.
     for (wchar_t letter = L'a'; letter <= L'k'; ++letter) {
-        const std::size_t before = (*page->m_pUserCollection)->Size();
+        const std::size_t before = (*page->Users().m_pUserCollection)->Size();
         ASSERT_TRUE(add(std::wstring(L"extra") + letter));
         if (page->saveApplyContext.load() != -1) break;  // refused
-        ASSERT_EQ((*page->m_pUserCollection)->Size(), before + 1);
+        ASSERT_EQ((*page->Users().m_pUserCollection)->Size(), before + 1);
         EXPECT_EQ(Shown(page->User_ScrollUp) && Shown(page->User_ScrollDown), before + 1 > 5) << before + 1;
     }
     EXPECT_EQ(page->saveApplyContext.load(), 7) << "refused once the list is full";
     EXPECT_EQ(Info_Text(), L"Cannot add more than ten users.");
-    EXPECT_EQ((*page->m_pUserCollection)->Size(), 10u);
+    EXPECT_EQ((*page->Users().m_pUserCollection)->Size(), 10u);
 }
 
 TEST_F(Home_Save_Apply, APasswordChangeIsCheckedAndCancelReturnsToTheUserList) {

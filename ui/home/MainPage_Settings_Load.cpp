@@ -164,7 +164,7 @@ void MainPage::Getchannel_Parameter_List(const Param_Store::Channel_Parameter_Li
     } else {
         m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
     }
-    if (const auto context = std::dynamic_pointer_cast<InputChannel>(m_pChannelListContext)) {
+    if (const auto context = std::dynamic_pointer_cast<InputChannel>(settingRows_.m_pChannelListContext)) {
         (void)context->SetCollection(m_pChannelCollection->Get_Collection());
     }
     analogSlotCount = 0;
@@ -246,11 +246,11 @@ void MainPage::Map_Alarm_Parameter_List(const Param_Store::Alarm_Parameter_List&
     } else {
         m_pAlarmCollection = std::make_shared<Row_List<::AlarmSetting>>();
     }
-    if (!m_pAlarmData) {
+    if (!settingRows_.m_pAlarmData) {
         auto context = std::make_shared<::AlarmSetting>();
         (void)context->Initialize(L"", L"", L"", L"", L"", true, true, true, false, L"", L"", L"", L"");
         (void)context->SetCollection(m_pAlarmCollection->Get_Collection());
-        m_pAlarmData = std::move(context);
+        settingRows_.m_pAlarmData = std::move(context);
     }
     if (!Sub<::AlarmSettings>()) {
         // The list page is made here, without a place in the content area yet: its elements are
@@ -258,7 +258,7 @@ void MainPage::Map_Alarm_Parameter_List(const Param_Store::Alarm_Parameter_List&
         // the same ones again).
         if (const auto& list = Make_Sub<::AlarmSettings>()) (void)list->InitializeComponent();
     }
-    if (Sub<::AlarmSettings>()) Sub<::AlarmSettings>()->Show_Rows(m_pAlarmData);
+    if (Sub<::AlarmSettings>()) Sub<::AlarmSettings>()->Show_Rows(settingRows_.m_pAlarmData);
     Message_Queue_Manager* queues = Message_Queue_Manager::get_Instance();
     auto enable = platform::Named_Event::Create_Or_Open(named_objects::Enable_Alarm);
     auto disable = platform::Named_Event::Create_Or_Open(named_objects::Disable_Alarm);
@@ -285,7 +285,7 @@ void MainPage::Map_Alarm_Parameter_List(const Param_Store::Alarm_Parameter_List&
             }
         }
         const bool enabled = alarm.Enable != 0;
-        if (!queues->Write_Alarm_Status(hAlarmDisableQueue, k, Alarm_State_Write_Ms)) {
+        if (!queues->Write_Alarm_Status(queues_.hAlarmDisableQueue, k, Alarm_State_Write_Ms)) {
             platform::trace::Debug_Output("KAVRIui: the engine was not told the state of alarm " +
                                           std::to_string(k));
         }
@@ -307,7 +307,7 @@ void MainPage::Map_Alarm_Parameter_List(const Param_Store::Alarm_Parameter_List&
 void MainPage::Map_Threshold_Parameter_List(const Param_Store::Threshold_Parameter_List& thresholds,
                                             bool start) {
     auto& rows = start ? m_pStartThresholdCollection : m_pStopThresholdCollection;
-    auto& context = start ? m_pStartThresholdContext : m_pStopThresholdContext;
+    auto& context = start ? settingRows_.m_pStartThresholdContext : settingRows_.m_pStopThresholdContext;
     if (rows) {
         (*rows)->Clear();
     } else {
@@ -356,7 +356,7 @@ int MainPage::Show_Threshold_List(bool start) {
     if (Sub<::TriggerSettings>()) Sub<::TriggerSettings>()->Set_Visibility(Visibility::Collapsed);
     (void)Open_Sub<::TriggerSettings_ThresholdList>();
     auto& rows = start ? m_pStartThresholdCollection : m_pStopThresholdCollection;
-    auto& context = start ? m_pStartThresholdContext : m_pStopThresholdContext;
+    auto& context = start ? settingRows_.m_pStartThresholdContext : settingRows_.m_pStopThresholdContext;
     if (!rows) rows = std::make_shared<Row_List<Threshold>>();
     if (!context) context = std::make_shared<Threshold>();
     if (const auto row_context = std::dynamic_pointer_cast<Threshold>(context)) {
@@ -371,16 +371,17 @@ int MainPage::Show_Threshold_List(bool start) {
 void MainPage::Initialize_AlarmHistory() {
     auto history = std::make_unique<Param_Store::AlarmHistory_Parameter_List>();
     (void)m_ConfigurationManager.Initialize_AlarmHistory(*history);
-    if (!m_pAlarmHistoryCollection) m_pAlarmHistoryCollection = std::make_shared<Row_List<::AlarmSetting>>();
-    if (!m_pAlarmHistoryContext) {
+    if (!settingRows_.m_pAlarmHistoryCollection)
+        settingRows_.m_pAlarmHistoryCollection = std::make_shared<Row_List<::AlarmSetting>>();
+    if (!settingRows_.m_pAlarmHistoryContext) {
         auto context = std::make_shared<::AlarmSetting>();
         (void)context->InitializeHistory(L"", L"", L"");
-        m_pAlarmHistoryContext = std::move(context);
+        settingRows_.m_pAlarmHistoryContext = std::move(context);
     }
-    if (const auto context = std::dynamic_pointer_cast<::AlarmSetting>(m_pAlarmHistoryContext)) {
-        (void)context->SetHistoryCollection(m_pAlarmHistoryCollection->Get_Collection());
+    if (const auto context = std::dynamic_pointer_cast<::AlarmSetting>(settingRows_.m_pAlarmHistoryContext)) {
+        (void)context->SetHistoryCollection(settingRows_.m_pAlarmHistoryCollection->Get_Collection());
     }
-    (*m_pAlarmHistoryCollection)->Clear();
+    (*settingRows_.m_pAlarmHistoryCollection)->Clear();
     const int count =
         Param_Store::Records_In_Use<Param_Store::AlarmHistory_Parameter_List::Capacity>(history->Count);
     for (int i = 0; i < count; ++i) {
@@ -389,7 +390,7 @@ void MainPage::Initialize_AlarmHistory() {
         (void)row->InitializeHistory(std::to_wstring(record.Channel_Number),
                                      Alarm_History_Time_Text(record.Alarm_Time),
                                      Param_Store::Record_Text(record.Alarm_Type));
-        (*m_pAlarmHistoryCollection)->Append(std::move(row));
+        (*settingRows_.m_pAlarmHistoryCollection)->Append(std::move(row));
     }
 }
 

@@ -1,13 +1,18 @@
 #pragma once
 
 // The texts that the settings loads put in the home page's lists, as plain functions (tests of the
-// pages that show those lists make their rows with them).
+// pages that show those lists make their rows with them), and the lists' contexts the loads make.
 
+#include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/clock/Clock.h"
+#include "platform/xaml/Property_Bag.h"
 #include "settings/Configuration_Manager.h"
+#include "ui/core/Row_List.h"
+#include "ui/core/Row_Models.h"
 
 // An alarm history row's time of detection, from the record's local time: "h:m:s d/m/yyyy" and a
 // line break, each number without leading zeros, as the history list has always shown it.
@@ -23,3 +28,15 @@ std::wstring Threshold_Level_Text(const Param_Store::Threshold_Parameters& thres
 // The shortest sample interval (ms) the front end keeps up with for that many physical slots in
 // use; a reload raises a shorter interval to it.
 int Minimum_Sample_Interval(int used_slots);
+
+// The contexts the settings pages' lists are bound to, and the alarm lists beside the alarm list.
+// UI thread only: the settings loads and the pages' openers make them, the saves and deletes
+// change their rows, the page's reset lets them go.
+struct Setting_Rows {
+    std::shared_ptr<platform::xaml::Property_Bag> m_pChannelListContext;
+    std::shared_ptr<Row_List<::AlarmSetting>> m_pAlarmHistoryCollection;
+    std::shared_ptr<platform::xaml::Property_Bag> m_pAlarmData, m_pAlarmHistoryContext;
+    std::shared_ptr<platform::xaml::Property_Bag> m_pStartThresholdContext, m_pStopThresholdContext;
+    // The four alarm lists beside the alarm list (one of them filled by the alarm list's enable).
+    std::array<std::shared_ptr<Row_List<::AlarmSetting>>, 4> extraAlarmCollections;
+};

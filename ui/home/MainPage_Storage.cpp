@@ -71,7 +71,7 @@ std::wstring Stored_File_Date_Text(platform::File_Time last_write, int time_form
 
 void MainPage::SetStorage_Memory(int medium) {
     if (medium < 0 || medium > 2) return;
-    storedFilesShowInternal = 0;
+    storedFiles_.storedFilesShowInternal = 0;
     const std::array<std::shared_ptr<Button>, 3> copy_buttons = {CopyToUSB, CopyToSD, CopyToInternal};
     for (int m = 0; m < 3; ++m) {
         const auto& button = copy_buttons[static_cast<std::size_t>(m)];
@@ -88,13 +88,13 @@ void MainPage::SetStorage_Memory(int medium) {
         const auto& [button, brush] = resting[static_cast<std::size_t>(m)];
         if (button) button->Set_Background(m == medium ? selectedButtonBrush : brush);
     }
-    Storage_Memory = medium;
+    storedFiles_.Storage_Memory = medium;
     if (Home_MemoryType) Home_MemoryType->Set_Visibility(Visibility::Collapsed);
 }
 
 std::wstring MainPage::Check_Storage_Memory() {
     Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
-    if (storedFilesShowInternal.load() == 1) {
+    if (storedFiles_.storedFilesShowInternal.load() == 1) {
         for (const auto& button : {CopyToUSB, CopyToSD}) {
             if (!button) continue;
             button->Set_Visibility(Visibility::Visible);
@@ -134,13 +134,14 @@ void MainPage::Fill_Stored_File_List(bool isLog) {
     const std::wstring medium_folder = Check_Storage_Memory();
     auto context = std::make_shared<StoredFileModel>();
     (void)context->Initialize(L"", L"", L"", L"");
-    m_pStoredFileContext = context;
-    auto& rows = isLog ? m_pLogFileCollection : m_pScreenCaptureCollection;
+    storedFiles_.m_pStoredFileContext = context;
+    auto& rows = isLog ? storedFiles_.m_pLogFileCollection : storedFiles_.m_pScreenCaptureCollection;
     rows = std::make_shared<Row_List<StoredFileModel>>();
     (void)context->SetCollection(rows->Get_Collection());
     if (Sub<::StoredFiles>()) Sub<::StoredFiles>()->Fill(context);
-    storedFilesFolder = medium_folder + L"/" + (isLog ? L"Log" : L"Screen_Capture");
-    for (const platform::fs::Find_Data& entry : platform::fs::Find_Files(storedFilesFolder + L"\\*.*")) {
+    storedFiles_.storedFilesFolder = medium_folder + L"/" + (isLog ? L"Log" : L"Screen_Capture");
+    for (const platform::fs::Find_Data& entry :
+         platform::fs::Find_Files(storedFiles_.storedFilesFolder + L"\\*.*")) {
         // The front end's firmware images are not the user's files.
         if (entry.name.find(L".bin") != std::wstring::npos) continue;
         auto row = std::make_shared<StoredFileModel>();
@@ -163,11 +164,11 @@ void MainPage::GetDirectorySize(const std::wstring& folder, std::wstring& size, 
 }
 
 void MainPage::Rename_Stored_File(const std::wstring& old_name, std::wstring& new_name) {
-    storedFilesShowInternal = 0;
+    storedFiles_.storedFilesShowInternal = 0;
     const std::wstring folder = Check_Storage_Memory();
     if (folder.empty()) return;
     std::wstring subfolder;
-    switch (i32_Stored_Files_Type.load()) {
+    switch (storedFiles_.i32_Stored_Files_Type.load()) {
         case Log_Files: {
             const auto dot = old_name.rfind(L'.');
             if (dot != std::wstring::npos) new_name += old_name.substr(dot);

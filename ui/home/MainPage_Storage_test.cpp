@@ -95,12 +95,12 @@ protected:
     void Open_From_Toolbar() {
         Routed_Event_Args args;
         (void)page->Home_StoredFiles_Click(page->Home_StoredFiles.get(), &args);
-        ASSERT_EQ(page->storedFilesShowInternal.load(), 1);
+        ASSERT_EQ(page->Stored_File_State().storedFilesShowInternal.load(), 1);
     }
 
     // Set-up step for a state only a long chain reaches (a log or capture folder opened from the
     // list's rows): written here, in one place.
-    void Listing(int type) { page->i32_Stored_Files_Type = type; }
+    void Listing(int type) { home_test::Settings_State_Steps::Stored_Files_Listing(*page, type); }
 
     std::shared_ptr<TextBlock> label;
 };
@@ -116,7 +116,7 @@ TEST_F(Home_Stored_Files, TheLogListingSkipsFirmwareImagesAndShowsWholeKilobytes
     page->Set_Time_Format(0);
     page->Fill_Stored_File_List(true);
 
-    const auto rows = Rows(page->m_pLogFileCollection);
+    const auto rows = Rows(page->Stored_File_State().m_pLogFileCollection);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].name, L"run1.csv");
     EXPECT_EQ(rows[0].size, L"2 KB");
@@ -125,7 +125,7 @@ TEST_F(Home_Stored_Files, TheLogListingSkipsFirmwareImagesAndShowsWholeKilobytes
     EXPECT_EQ(rows[1].size, L"0 KB");
     EXPECT_EQ(rows[2].name, L"sub") << "a subfolder is listed like a file";
     for (const Row& row : rows) EXPECT_EQ(row.type, L"File");
-    EXPECT_EQ(page->storedFilesFolder, log);
+    EXPECT_EQ(page->Stored_File_State().storedFilesFolder, log);
     // The page's list shows the new rows.
     const auto list = page->Sub<::StoredFiles>()->Find<Items_Control>(L"StoredList");
     ASSERT_TRUE(list && list->Get_Items_Source());
@@ -136,7 +136,7 @@ TEST_F(Home_Stored_Files, TheLogListingSkipsFirmwareImagesAndShowsWholeKilobytes
     Make_Folders(Profile(2) + L"/Screen_Capture");
     File(Profile(2) + L"/Screen_Capture/cap.jpg", 4096);
     page->Fill_Stored_File_List(false);
-    const auto captures = Rows(page->m_pScreenCaptureCollection);
+    const auto captures = Rows(page->Stored_File_State().m_pScreenCaptureCollection);
     ASSERT_EQ(captures.size(), 1u);
     EXPECT_EQ(captures[0].size, L"4 KB");
     EXPECT_EQ(list->Get_Items_Source()->Size(), 1u);
@@ -184,8 +184,8 @@ TEST_F(Home_Stored_Files, AMemoryButtonShowsItsMediumAndACheckFindsItOrSaysItIsM
         ASSERT_TRUE(Test_Driver(page).Click(L"StorageSelect"));
         ASSERT_TRUE(Shown(page->Home_MemoryType));
         page->SetStorage_Memory(c.medium);
-        EXPECT_EQ(page->Storage_Memory.load(), c.medium);
-        EXPECT_EQ(page->storedFilesShowInternal.load(), 0);
+        EXPECT_EQ(page->Stored_File_State().Storage_Memory.load(), c.medium);
+        EXPECT_EQ(page->Stored_File_State().storedFilesShowInternal.load(), 0);
         EXPECT_EQ(label->Get_Text(), Message_Text(c.label));
         EXPECT_FALSE(Shown(page->Home_MemoryType));
         for (int m = 0; m < 3; ++m) {
@@ -217,7 +217,7 @@ TEST_F(Home_Stored_Files, AMemoryButtonListsThatMediumsTopLevelUntilTheToolbarLi
     File(Profile(1) + L"/Log/run.csv", 2048);
     Make_Folders(Profile(2) + L"/Log");
     const auto log_size = [this] {
-        for (const Row& row : Rows(page->m_pStoredFileCollection)) {
+        for (const Row& row : Rows(page->Stored_File_State().m_pStoredFileCollection)) {
             if (row.name == L"Log") return row.size;
         }
         return std::wstring(L"no Log row");
@@ -232,7 +232,7 @@ TEST_F(Home_Stored_Files, AMemoryButtonListsThatMediumsTopLevelUntilTheToolbarLi
     ASSERT_TRUE(driver.Click(L"SD_Memory"));
     EXPECT_EQ(label->Get_Text(), Message_Text(L"ABT_CONTENT_502"));
     EXPECT_EQ(log_size(), L"2.000000 KB");
-    EXPECT_EQ(page->Storage_Memory.load(), 1);
+    EXPECT_EQ(page->Stored_File_State().Storage_Memory.load(), 1);
     EXPECT_EQ(page->Check_Storage_Memory(), Profile(1)) << "a folder opened now is the card's";
 
     (void)page->Home_StoredFiles_Click(page->Home_StoredFiles.get(), &args);
@@ -306,10 +306,12 @@ TEST_F(Home_Stored_Files, TheCheckedRowsAreNamedInListOrder) {
     for (const wchar_t* name : {L"a.csv", L"b.csv", L"c.csv"}) File(log + L"/" + name, 1);
     ASSERT_NO_FATAL_FAILURE(Open_From_Toolbar());
     page->Fill_Stored_File_List(true);
-    ASSERT_EQ((*page->m_pLogFileCollection)->Size(), 3u);
+    ASSERT_EQ((*page->Stored_File_State().m_pLogFileCollection)->Size(), 3u);
     EXPECT_TRUE(page->Get_Selected_Stored_Files().empty());
-    ASSERT_EQ((*page->m_pLogFileCollection)->Get(2)->Set_Value(L"FileSelected", true), S_OK);
-    ASSERT_EQ((*page->m_pLogFileCollection)->Get(0)->Set_Value(L"FileSelected", true), S_OK);
+    ASSERT_EQ((*page->Stored_File_State().m_pLogFileCollection)->Get(2)->Set_Value(L"FileSelected", true),
+              S_OK);
+    ASSERT_EQ((*page->Stored_File_State().m_pLogFileCollection)->Get(0)->Set_Value(L"FileSelected", true),
+              S_OK);
     EXPECT_EQ(page->Get_Selected_Stored_Files(), (std::vector<std::wstring>{L"a.csv", L"c.csv"}));
     EXPECT_EQ(StoredFileModel::Get_Last_Check_State(), 1);
 }

@@ -57,10 +57,10 @@ bool Copied_Into(const std::wstring& target_folder, const platform::fs::Find_Dat
 }  // namespace
 
 HRESULT MainPage::Home_StoredFiles_Click(Element* sender, Routed_Event_Args* args) {
-    i32_Stored_Files_Type = -1;
+    storedFiles_.i32_Stored_Files_Type = -1;
     // The top level, whichever listing the page was left in (the home key leaves it in a
     // folder): its Review button opens a folder.
-    storedFolderOpen = 0;
+    storedFiles_.storedFolderOpen = 0;
     Set_Review_Button(*this, true);
     Clear_Content_For_Page(*this);
     Show(StoredFilesToolbar);
@@ -70,20 +70,21 @@ HRESULT MainPage::Home_StoredFiles_Click(Element* sender, Routed_Event_Args* arg
     if (!Open_Page<::StoredFiles>(*this)) return Handler_Result(sender, args);
     Sub<::StoredFiles>()->Show_Top_Level();
     Sub<::StoredFiles>()->Set_Visibility(Visibility::Visible);
-    if (!m_pStoredFileCollection) m_pStoredFileCollection = std::make_shared<Row_List<StoredFileModel>>();
-    (*m_pStoredFileCollection)->Clear();
+    if (!storedFiles_.m_pStoredFileCollection)
+        storedFiles_.m_pStoredFileCollection = std::make_shared<Row_List<StoredFileModel>>();
+    (*storedFiles_.m_pStoredFileCollection)->Clear();
     // A context left from a folder's listing (the page was left from inside the folder) holds
     // that folder's rows: the top level is always listed through one bound to its own rows.
     auto context = std::make_shared<StoredFileModel>();
     (void)context->Initialize(L"", L"", L"", L"");
-    (void)context->SetCollection(m_pStoredFileCollection->Get_Collection());
-    m_pStoredFileContext = std::move(context);
+    (void)context->SetCollection(storedFiles_.m_pStoredFileCollection->Get_Collection());
+    storedFiles_.m_pStoredFileContext = std::move(context);
     StoredFileModel::Set_Checked_Count(0);
-    Sub<::StoredFiles>()->Fill(m_pStoredFileContext);
+    Sub<::StoredFiles>()->Fill(storedFiles_.m_pStoredFileContext);
     // Opened from the toolbar, the top level lists the internal memory, whatever the page was left
     // showing; a memory button (no sender) has just chosen its medium and named it on the page,
     // and Back has set the flag itself.
-    if (sender != nullptr) storedFilesShowInternal = 1;
+    if (sender != nullptr) storedFiles_.storedFilesShowInternal = 1;
     const std::wstring medium = Check_Storage_Memory();
     for (const wchar_t* folder : {L"Screen_Capture", L"Log"}) {
         std::wstring size = L"0.000000 KB";
@@ -91,7 +92,7 @@ HRESULT MainPage::Home_StoredFiles_Click(Element* sender, Routed_Event_Args* arg
         if (!medium.empty()) GetDirectorySize(medium + L"/" + folder, size, date);
         auto row = std::make_shared<StoredFileModel>();
         (void)row->Initialize(folder, date, L"Directory", size);
-        (*m_pStoredFileCollection)->Append(std::move(row));
+        (*storedFiles_.m_pStoredFileCollection)->Append(std::move(row));
     }
     return Handler_Result(sender, args);
 }
@@ -153,14 +154,14 @@ HRESULT MainPage::Internal_Memory_Click(Element* sender, Routed_Event_Args* args
 void MainPage::Copy_Checked_Stored_Files(int medium) {
     Utility_Manager& utility = *Utility_Manager::get_Instance();
     for (const std::wstring& name : Get_Selected_Stored_Files()) {
-        storedFilesShowInternal = 0;
+        storedFiles_.storedFilesShowInternal = 0;
         const std::wstring shown = Check_Storage_Memory();
         // The medium listed is gone: the check showed its message, and nothing is copied.
         if (shown.empty()) continue;
-        std::wstring source = shown + L"/" + Listing_Folder(i32_Stored_Files_Type.load());
+        std::wstring source = shown + L"/" + Listing_Folder(storedFiles_.i32_Stored_Files_Type.load());
         const bool folder = Is_Folder_Row(name);
         if (folder) source += name;
-        (void)utility.Create_Storage_Folder(source, Storage_Memory.load());
+        (void)utility.Create_Storage_Folder(source, storedFiles_.Storage_Memory.load());
         // What the copy is to take along, seen before it runs.
         std::vector<platform::fs::Find_Data> expected;
         for (const auto& entry : platform::fs::Find_Files(source + L"\\*")) {
@@ -188,15 +189,17 @@ void MainPage::Copy_Checked_Stored_Files(int medium) {
 void MainPage::Delete_Checked_Stored_Files() {
     deleteContext = -1;
     Show(DeleteCancelToolbar, false);
-    if (!m_pStoredFileContext || !Sub<::StoredFiles>()) return;
+    if (!storedFiles_.m_pStoredFileContext || !Sub<::StoredFiles>()) return;
     const auto rows = Sub<::StoredFiles>()->Listed_Rows();
     Utility_Manager& utility = *Utility_Manager::get_Instance();
-    const auto listed = i32_Stored_Files_Type.load() == 1 ? m_pScreenCaptureCollection : m_pLogFileCollection;
+    const auto listed = storedFiles_.i32_Stored_Files_Type.load() == 1
+                            ? storedFiles_.m_pScreenCaptureCollection
+                            : storedFiles_.m_pLogFileCollection;
     if (rows && static_cast<std::int32_t>(rows->Size()) == StoredFileModel::Get_Checked_Count()) {
-        (void)utility.Delete_Stored_Files(storedFilesFolder);
+        (void)utility.Delete_Stored_Files(storedFiles_.storedFilesFolder);
         if (listed) (*listed)->Clear();
-        m_pLogFileCollection.reset();
-        m_pScreenCaptureCollection.reset();
+        storedFiles_.m_pLogFileCollection.reset();
+        storedFiles_.m_pScreenCaptureCollection.reset();
         Sub<::StoredFiles>()->Set_All_Checked(false);
         StoredFileModel::Set_Checked_Count(0);
     } else if (listed) {
@@ -210,7 +213,7 @@ void MainPage::Delete_Checked_Stored_Files() {
             const std::wstring name = row->Get_Text(L"FileName");
             // The row's name is the file's own: one plain name inside the folder listed.
             if (!name.empty() && name.find_first_of(L"/\\:") == std::wstring::npos && name != L"..") {
-                (void)utility.Delete_Stored_Files(storedFilesFolder + L"/" + name);
+                (void)utility.Delete_Stored_Files(storedFiles_.storedFilesFolder + L"/" + name);
             }
             (void)(*listed)->Remove_At(i);
             ++removed;
@@ -249,26 +252,26 @@ HRESULT MainPage::StoredFilesBack_Click(Element* sender, Routed_Event_Args* args
     if (DeleteFileFolder) DeleteFileFolder->Set_Is_Enabled(false);
     if (Sub<::StoredFiles>() && homeContentChildren.Contains(*Sub<::StoredFiles>())) {
         Close_Sub<::StoredFiles>();
-        m_pStoredFileCollection.reset();
-        m_pScreenCaptureCollection.reset();
-        m_pStoredFileContext.reset();
+        storedFiles_.m_pStoredFileCollection.reset();
+        storedFiles_.m_pScreenCaptureCollection.reset();
+        storedFiles_.m_pStoredFileContext.reset();
         Show(StoredFiles_ScrollDown, false);
         Show(StoredFiles_ScrollUp, false);
         Release_Sub<::StoredFiles>();
     }
-    i32_Stored_Files_Type = Left_Stored_Files;
+    storedFiles_.i32_Stored_Files_Type = Left_Stored_Files;
     if (DeleteFileFolder) {
         for (const auto& b : {DeleteFileFolder, CopyToInternal, CopyToSD, CopyToUSB}) {
             if (b) b->Set_Is_Enabled(false);
         }
     }
-    if (storedFolderOpen.load() != 1) {
-        Storage_Memory = 2;
+    if (storedFiles_.storedFolderOpen.load() != 1) {
+        storedFiles_.Storage_Memory = 2;
         (void)Reset_Main_Page();
         return Handler_Result(sender, args);
     }
-    storedFolderOpen = 0;
-    storedFilesShowInternal = 1;
+    storedFiles_.storedFolderOpen = 0;
+    storedFiles_.storedFilesShowInternal = 1;
     (void)Home_StoredFiles_Click(nullptr, nullptr);
     Set_Review_Button(*this, true);
     return Handler_Result(sender, args);

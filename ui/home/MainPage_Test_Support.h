@@ -44,6 +44,81 @@ inline std::string Element_Markup(std::initializer_list<std::string_view> left_o
            children + "  </Grid>\n</UserControl>\n";
 }
 
+// ---- Set-up steps for the settings and lists' state that only a long chain reaches: the one
+// place where tests write that state (the page lets these in) ----
+struct Settings_State_Steps {
+    // The stored files' list showing `type`: -1 the top level, 0 the log folder, 1 the captures.
+    static void Stored_Files_Listing(MainPage& page, int type) {
+        page.storedFiles_.i32_Stored_Files_Type = type;
+    }
+    // The log folder of the internal memory opened from the top level's row, before it is listed.
+    static void Internal_Log_Folder_Open(MainPage& page) {
+        page.storedFiles_.storedFilesShowInternal = 1;
+        page.storedFiles_.i32_Stored_Files_Type = 0;
+        page.storedFiles_.storedFolderOpen = 1;
+    }
+    // The internal memory's top level listed as the home toolbar lists it (two folder rows), the
+    // toolbar and the page left as they are; the listing's context, for the page to show.
+    static std::shared_ptr<platform::xaml::Property_Bag> Internal_Top_Level_Listed(MainPage& page) {
+        auto& files = page.storedFiles_;
+        files.i32_Stored_Files_Type = -1;
+        files.m_pStoredFileCollection = std::make_shared<Row_List<StoredFileModel>>();
+        auto context = std::make_shared<StoredFileModel>();
+        (void)context->Initialize(L"", L"", L"", L"");
+        (void)context->SetCollection(files.m_pStoredFileCollection->Get_Collection());
+        files.m_pStoredFileContext = context;
+        for (const wchar_t* name : {L"Screen_Capture", L"Log"}) {
+            auto row = std::make_shared<StoredFileModel>();
+            (void)row->Initialize(name, L"00/00/0000 00:00", L"Directory", L"0.000000 KB");
+            (*files.m_pStoredFileCollection)->Append(row);
+        }
+        files.storedFilesShowInternal = 1;
+        return context;
+    }
+    // The log folder listed with `rows` empty rows.
+    static void Log_Rows_Listed(MainPage& page, int rows) {
+        auto& files = page.storedFiles_;
+        files.m_pLogFileCollection = std::make_shared<Row_List<StoredFileModel>>();
+        for (int i = 0; i < rows; ++i)
+            (*files.m_pLogFileCollection)->Append(std::make_shared<StoredFileModel>());
+        files.i32_Stored_Files_Type = 0;
+    }
+    // A folder of the top level opened, its lists empty.
+    static void Stored_Folder_Open(MainPage& page) {
+        auto& files = page.storedFiles_;
+        files.m_pStoredFileCollection = std::make_shared<Row_List<StoredFileModel>>();
+        files.m_pScreenCaptureCollection = std::make_shared<Row_List<StoredFileModel>>();
+        files.m_pStoredFileContext = std::make_shared<StoredFileModel>();
+        files.storedFolderOpen = 1;
+    }
+    // A stored-files list open, whatever it lists.
+    static void Stored_File_List_Open(MainPage& page) {
+        page.storedFiles_.m_pStoredFileContext = std::make_shared<platform::xaml::Property_Bag>();
+    }
+    // The alarm list's and the start thresholds' contexts made, and one list beside the alarm list,
+    // as a user's settings read in leave them.
+    static void Setting_Rows_Made(MainPage& page) {
+        auto& lists = page.settingRows_;
+        lists.m_pAlarmData = std::make_shared<::AlarmSetting>();
+        lists.m_pStartThresholdContext = std::make_shared<Threshold>();
+        lists.extraAlarmCollections[2] = std::make_shared<Row_List<::AlarmSetting>>();
+    }
+    // A user's session open (or none), as the log-in screen leaves it.
+    static void Session_Open(MainPage& page, bool open) { page.session_.isSessionActive = open ? 1 : 0; }
+    // The session open is a guest's.
+    static void Guest_Session(MainPage& page) { page.session_.isGuestSession = 1; }
+    // A PC connected (or not), as the event thread saw it.
+    static void PC_Link(MainPage& page, bool connected) {
+        page.connection_.isRemoteConnected = connected ? 1 : 0;
+    }
+    // A firmware upgrade counted to `progress` percent.
+    static void Upgrade_Counted_To(MainPage& page, int progress) {
+        page.connection_.upgradeProgress = progress;
+    }
+    // The review's reader gave `result` for the log opened last.
+    static void Log_File_Read_Gave(MainPage& page, int result) { page.review_.logFileReadResult = result; }
+};
+
 }  // namespace home_test
 
 // The test driver's look-up of the page's element member by its markup name; empty when unbound

@@ -142,7 +142,7 @@ HRESULT MainPage::ThresholdListHelp_Click(Element* sender, Routed_Event_Args* ar
 
 HRESULT MainPage::ThresholdScrollUp_Click(Element* sender, Routed_Event_Args* args) {
     if (const auto list = Scrolled_List(*this)) {
-        Scroll_State& s = thresholdListScroll;
+        Scroll_State& s = listScrolls_.thresholdListScroll;
         if (s.row > 0) {
             if (s.direction != -1) {
                 s.row -= Rows_Jumped;
@@ -161,7 +161,7 @@ HRESULT MainPage::ThresholdScrollUp_Click(Element* sender, Routed_Event_Args* ar
 
 HRESULT MainPage::ThresholdScrollDown_Click(Element* sender, Routed_Event_Args* args) {
     if (const auto list = Scrolled_List(*this)) {
-        Scroll_State& s = thresholdListScroll;
+        Scroll_State& s = listScrolls_.thresholdListScroll;
         if (s.row < list->Rows_Shown()) {
             if (s.direction == -1) {
                 s.row += Rows_Jumped;

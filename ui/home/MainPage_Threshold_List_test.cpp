@@ -117,8 +117,8 @@ TEST_F(Threshold_List_Scroll, TheButtonsStepTheRowAndBringItIntoViewWhereTheTouc
         const auto button = page->Find<Button>(s.button);
         ASSERT_NO_FATAL_FAILURE(Touch(*button));
         const std::string what = Narrow(s.button) + " to " + std::to_string(s.row);
-        EXPECT_EQ(page->thresholdListScroll.row, s.row) << what;
-        EXPECT_EQ(page->thresholdListScroll.direction, s.direction) << what;
+        EXPECT_EQ(page->List_Scroll_States().thresholdListScroll.row, s.row) << what;
+        EXPECT_EQ(page->List_Scroll_States().thresholdListScroll.direction, s.direction) << what;
         if (s.brought) {
             EXPECT_TRUE(Wholly_Shown(static_cast<std::size_t>(s.row))) << what;
         } else {
@@ -155,14 +155,14 @@ TEST_F(Threshold_List_Scroll, FourRowsOrFewerDoNotScroll) {
         (void)page->ThresholdScrollUp_Click(page->ThresholdScrollUp.get(), &args);
     }
     renderer.Render(*page);
-    EXPECT_EQ(page->thresholdListScroll.row, 0);
-    EXPECT_EQ(page->thresholdListScroll.direction, -1);
+    EXPECT_EQ(page->List_Scroll_States().thresholdListScroll.row, 0);
+    EXPECT_EQ(page->List_Scroll_States().thresholdListScroll.direction, -1);
     EXPECT_DOUBLE_EQ(List()->Get_Vertical_Offset(), 0);
     // Without the list page they do nothing either.
     ASSERT_TRUE(Test_Driver(page).Click(L"ThresholdListBack"));
     EXPECT_FALSE(page->Sub<::TriggerSettings_ThresholdList>());
     (void)page->ThresholdScrollDown_Click(nullptr, nullptr);
-    EXPECT_EQ(page->thresholdListScroll.row, 0);
+    EXPECT_EQ(page->List_Scroll_States().thresholdListScroll.row, 0);
 }
 
 // The threshold editor's Edit over thresholds stored in the user's settings and read in as the

@@ -102,7 +102,7 @@ void Drop_Alarm_Message(const char* why) {
 // whose position has not come yet waits for it; a second record in its place means the position
 // was lost, and the older record is dropped rather than mixed with the newer one.
 void Take_Alarm_Message(MainPage& page) {
-    const auto& queue = page.hAlarmDetailsQueue;
+    const auto& queue = page.Queues().hAlarmDetailsQueue;
     if (!queue || !*queue) return;
     // Any message the queue can hold fits, so a stray long one is taken off, not stuck on.
     g_alarmBuffer.resize(std::max<std::size_t>(queue->Max_Message_Size(), sizeof g_alarmDetails));
@@ -188,7 +188,7 @@ bool MainPage::Start_Update_Timer() {
     });
 
     if (!m_BatteryMonitor) m_BatteryMonitor = std::make_unique<BattProcess>();
-    if (!hDiagnosticsProgressQueue) {
+    if (!queues_.hDiagnosticsProgressQueue) {
         // The self-test program's own limits, whichever side comes first.
         platform::Msg_Queue_Options options;
         options.flags = platform::Msg_Queue_Allow_Broken;
@@ -196,7 +196,8 @@ bool MainPage::Start_Update_Timer() {
         options.max_message_size = sizeof(named_objects::Diagnostics_Progress_Message);
         options.read_access = true;
         auto queue = platform::Msg_Queue::Create_Or_Open(named_objects::Diagnostics_Progress, options);
-        if (queue) hDiagnosticsProgressQueue = std::make_shared<platform::Msg_Queue>(std::move(queue));
+        if (queue)
+            queues_.hDiagnosticsProgressQueue = std::make_shared<platform::Msg_Queue>(std::move(queue));
     }
     home_tick::Open_Time_Events();
     // Made here, not on the tick's thread: it waits for the backlight as it starts.
@@ -256,7 +257,7 @@ void Step_Live_View(MainPage& page) {
     if (page.Step_Live_Clock(Tick_Ms)) {
         if (ChannelDataQueue::get_Instance()->Has_Values()) {
             home_tick::On_Ui(page, [](MainPage& ui) {
-                if (!ui.m_pStoredFileContext && ui.Get_Channel_Count() > 0) {
+                if (!ui.Stored_File_State().m_pStoredFileContext && ui.Get_Channel_Count() > 0) {
                     (void)ui.Update_Live_Values();
                     (void)ui.Refresh_Graph_And_Statistics();
                 }
@@ -269,10 +270,10 @@ void Step_Live_View(MainPage& page) {
 
 void Step_Self_Test(MainPage& page) {
     bool new_message = false;
-    if (page.hDiagnosticsProgressQueue && *page.hDiagnosticsProgressQueue) {
+    if (page.Queues().hDiagnosticsProgressQueue && *page.Queues().hDiagnosticsProgressQueue) {
         // No message leaves the last one in place: it is shown again.
         std::size_t got = 0;
-        new_message = page.hDiagnosticsProgressQueue->Read(
+        new_message = page.Queues().hDiagnosticsProgressQueue->Read(
                           page.diagnosticsMessage.data(), page.diagnosticsMessage.size(),
                           Self_Test_Read_Wait_Ms, &got) == platform::Msg_Queue_Result::Done;
     }

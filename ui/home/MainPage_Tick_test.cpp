@@ -117,7 +117,7 @@ protected:
         page->Home_LoginOptions->Set_Visibility(Visibility::Visible);
         page->Login_Password->Set_Password(L"secret");
     }
-    void Guest_Session() { page->isGuestSession = 1; }
+    void Guest_Session() { home_test::Settings_State_Steps::Guest_Session(*page); }
     void Screen_Timeout_Ticks(int ticks) { page->Set_Auto_Lock_Ticks(static_cast<float>(ticks)); }
     void Enable_Alarms(std::uint8_t enabled, int entry = -1) {
         std::lock_guard guard(MainPage::Alarm_Tables_Lock());
@@ -142,7 +142,7 @@ protected:
     void Channel_Rows(std::shared_ptr<Row_List<InputChannel>> rows) {
         page->m_pChannelCollection = std::move(rows);
     }
-    void Stored_File_List_Open() { page->m_pStoredFileContext = std::make_shared<Property_Bag>(); }
+    void Stored_File_List_Open() { home_test::Settings_State_Steps::Stored_File_List_Open(*page); }
 };
 
 // ---- Battery --------------------------------------------------------------------------------------

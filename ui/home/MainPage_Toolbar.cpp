@@ -509,7 +509,8 @@ HRESULT MainPage::Home_ChannelList_Click(Element* sender, Routed_Event_Args* arg
     Show(ChannelListToolbar);
     if (!Open_Page<::ChannelList>(*this)) return Handler_Result(sender, args);
     Sub<::ChannelList>()->Set_Visibility(Visibility::Visible);
-    if (m_pChannelListContext) Sub<::ChannelList>()->Show_Rows(m_pChannelListContext);
+    if (settingRows_.m_pChannelListContext)
+        Sub<::ChannelList>()->Show_Rows(settingRows_.m_pChannelListContext);
     const bool scroll = Get_Channel_Count() >= 6;
     for (const auto& button : {ChannelList_ScrollUp, ChannelList_ScrollDown}) {
         if (scroll) {

@@ -57,7 +57,7 @@ protected:
         page->digitalChannelCount = digital_channels;
     }
     void Idle_For_Ticks(float ticks) { Display_State_Steps::Idle_For(*page, ticks); }
-    void PC_Link(bool connected) { page->isRemoteConnected = connected ? 1 : 0; }
+    void PC_Link(bool connected) { home_test::Settings_State_Steps::PC_Link(*page, connected); }
 
     bool Click(std::wstring_view name) { return Test_Driver(page).Click(name); }
 
@@ -434,12 +434,12 @@ TEST_F(Home_Toolbar, TheOpenersPutTheirPageOverTheContentWithItsToolbar) {
     // The stored files: the two folders of the medium, empty ones with the start texts.
     page->Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
     ASSERT_TRUE(Click(L"Home_StoredFiles"));
-    ASSERT_TRUE(page->Sub<::StoredFiles>() && page->m_pStoredFileCollection);
+    ASSERT_TRUE(page->Sub<::StoredFiles>() && page->Stored_File_State().m_pStoredFileCollection);
     EXPECT_TRUE(Shown(page->StoredFilesToolbar));
     EXPECT_FALSE(Shown(page->Rename) || Shown(page->DeleteFileFolder));
     EXPECT_FALSE(page->Review->Get_Is_Enabled());
-    EXPECT_EQ(page->i32_Stored_Files_Type.load(), -1);
-    const auto& rows = *page->m_pStoredFileCollection;
+    EXPECT_EQ(page->Stored_File_State().i32_Stored_Files_Type.load(), -1);
+    const auto& rows = *page->Stored_File_State().m_pStoredFileCollection;
     ASSERT_EQ(rows->Size(), 2u);
     EXPECT_EQ(rows->Get(0)->Get_Text(L"FileName"), L"Screen_Capture");
     EXPECT_EQ(rows->Get(1)->Get_Text(L"FileName"), L"Log");
@@ -451,7 +451,7 @@ TEST_F(Home_Toolbar, TheOpenersPutTheirPageOverTheContentWithItsToolbar) {
     // Opened again, the rows are made anew, not added.
     Routed_Event_Args again;
     (void)page->Home_StoredFiles_Click(page->Home_StoredFiles.get(), &again);
-    EXPECT_EQ((*page->m_pStoredFileCollection)->Size(), 2u);
+    EXPECT_EQ((*page->Stored_File_State().m_pStoredFileCollection)->Size(), 2u);
 }
 
 TEST_F(Home_Toolbar, TheDisplayGroupEditorIsMadeOnceAndAppliesOrCancelsThroughTheSharedToolbar) {

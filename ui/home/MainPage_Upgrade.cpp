@@ -48,7 +48,7 @@ HRESULT MainPage::About_Click(Element* sender, Routed_Event_Args* args) {
 HRESULT MainPage::Upgrade_Click(Element* sender, Routed_Event_Args* args) {
     ::DeviceSettings_About* about = Sub<::DeviceSettings_About>().get();
     const bool sd_card = about != nullptr && about->Source_Is_Sd_Card();
-    upgradeProgress = 0;
+    connection_.upgradeProgress = 0;
     if (about != nullptr) about->Reset_Upgrade_Panel();
     const std::wstring source = sd_card ? Sd_Card_Root : Usb_Storage_Root;
     Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();

@@ -326,12 +326,12 @@ void MainPage::Attach_Handlers() {
 
 void MainPage::Open_Queues() {
     Message_Queue_Manager* queues = Message_Queue_Manager::get_Instance();
-    hCommTypeQueue = queues->Create_Queue(true, named_objects::Comm_Type_Info);
-    hAlarmDetailsQueue = queues->Create_Queue(true, named_objects::Alarm_Details);
-    hWifiCredentialsQueue = queues->Create_Queue(true, named_objects::Wifi_Credentials);
-    hWifiStatQueue = queues->Create_Queue(false, named_objects::MSGQ_WIFISTAT);
-    hUserCredQueue = queues->Create_Queue(false, named_objects::MSGQ_USERCRED);
-    hAlarmDisableQueue = queues->Create_Queue_Int100(false, named_objects::Alarm_Disable_Info);
+    queues_.hCommTypeQueue = queues->Create_Queue(true, named_objects::Comm_Type_Info);
+    queues_.hAlarmDetailsQueue = queues->Create_Queue(true, named_objects::Alarm_Details);
+    queues_.hWifiCredentialsQueue = queues->Create_Queue(true, named_objects::Wifi_Credentials);
+    queues_.hWifiStatQueue = queues->Create_Queue(false, named_objects::MSGQ_WIFISTAT);
+    queues_.hUserCredQueue = queues->Create_Queue(false, named_objects::MSGQ_USERCRED);
+    queues_.hAlarmDisableQueue = queues->Create_Queue_Int100(false, named_objects::Alarm_Disable_Info);
 }
 
 void MainPage::Tell_Of_Watchdog_Restart() {
@@ -363,7 +363,7 @@ HRESULT MainPage::OnLoaded() {
                                                                         row.type);
     }
     (void)ChannelDataQueue::get_Instance();
-    storedFilesShowInternal = 1;
+    storedFiles_.storedFilesShowInternal = 1;
     Tell_Of_Watchdog_Restart();
     return hr;
 }

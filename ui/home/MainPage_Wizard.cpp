@@ -241,12 +241,14 @@ void Wizard_Set_Event(std::wstring_view name) {
 // Without a stored channel the log-in made no collection: the first channel saved must still get
 // its row, or it stays out of the list and the tiles until the next log-in.
 void Wizard_Ensure_Channel_List(MainPage& page) {
-    if (page.m_pChannelListContext && page.m_pChannelCollection) return;
-    if (!page.m_pChannelListContext) (void)page.Initialize_Input_Channel();
+    if (page.Setting_Lists().m_pChannelListContext && page.m_pChannelCollection) return;
+    if (!page.Setting_Lists().m_pChannelListContext) (void)page.Initialize_Input_Channel();
     if (!page.m_pChannelCollection) page.m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
-    if (const auto context = std::dynamic_pointer_cast<InputChannel>(page.m_pChannelListContext))
+    if (const auto context =
+            std::dynamic_pointer_cast<InputChannel>(page.Setting_Lists().m_pChannelListContext))
         (void)context->SetCollection(page.m_pChannelCollection->Get_Collection());
-    if (page.Sub<::ChannelList>()) page.Sub<::ChannelList>()->Show_Rows(page.m_pChannelListContext);
+    if (page.Sub<::ChannelList>())
+        page.Sub<::ChannelList>()->Show_Rows(page.Setting_Lists().m_pChannelListContext);
 }
 
 // The two wizard pages' entries, checked as the save checks them; false (the operator told why,
@@ -296,7 +298,7 @@ std::vector<int> Wizard_Disable_Channel_Alarms(MainPage& page,
         }
         if (alarm.Alarm_Output - 1 >= 0)
             (void)page.Update_Alarm_Indication(alarm.Alarm_Output - 1, 0, -1, 0, j);
-        (void)Message_Queue_Manager::get_Instance()->Write_Alarm_Status(page.hAlarmDisableQueue, j,
+        (void)Message_Queue_Manager::get_Instance()->Write_Alarm_Status(page.Queues().hAlarmDisableQueue, j,
                                                                         Alarm_Disable_Write_Ms);
     }
     if (!marked.empty()) Wizard_Set_Event(named_objects::Disable_Alarm);
@@ -637,13 +639,13 @@ HRESULT MainPage::ChannelList_Help_Click(Element* sender, Routed_Event_Args* arg
 
 namespace {
 
-void Scroll_Channel_List(MainPage& page, bool down) {
+void Scroll_Channel_List(MainPage& page, Scroll_State& scroll, bool down) {
     const auto& list = page.Sub<::ChannelList>();
     const int count = list ? list->Row_Count() : 0;
     if (count <= Channel_Rows_In_View) return;
     // Asked to scroll up with no row before the first, the list shows its top.
-    const bool to_top = !down && page.channelListScroll.row < 1;
-    const int row = Step_User_List_Scroll(page.channelListScroll, count, down);
+    const bool to_top = !down && scroll.row < 1;
+    const int row = Step_User_List_Scroll(scroll, count, down);
     if (to_top) {
         list->Scroll_To_Top();
     } else {
@@ -654,12 +656,12 @@ void Scroll_Channel_List(MainPage& page, bool down) {
 }  // namespace
 
 HRESULT MainPage::ChannelList_ScrollUp_Click(Element* sender, Routed_Event_Args* args) {
-    Scroll_Channel_List(*this, false);
+    Scroll_Channel_List(*this, listScrolls_.channelListScroll, false);
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::ChannelList_ScrollDown_Click(Element* sender, Routed_Event_Args* args) {
-    Scroll_Channel_List(*this, true);
+    Scroll_Channel_List(*this, listScrolls_.channelListScroll, true);
     return Handler_Result(sender, args);
 }
 

@@ -699,8 +699,8 @@ TEST_F(Channel_List_Buttons, TheScrollButtonsStepTheRowAndBringItIntoView) {
         const std::string what = platform::To_Utf8(s.button) + " to " + std::to_string(s.row);
         ASSERT_TRUE(home->Click(s.button)) << what;
         renderer.Render(*page);
-        EXPECT_EQ(page->channelListScroll.row, s.row) << what;
-        EXPECT_EQ(page->channelListScroll.direction, s.direction) << what;
+        EXPECT_EQ(page->List_Scroll_States().channelListScroll.row, s.row) << what;
+        EXPECT_EQ(page->List_Scroll_States().channelListScroll.direction, s.direction) << what;
         EXPECT_TRUE(Wholly_Shown(static_cast<std::size_t>(s.row))) << what;
     }
     EXPECT_DOUBLE_EQ(List()->Get_Vertical_Offset(), 0.0);

@@ -264,8 +264,8 @@ TEST_F(Home_Page, TheUserListComesFromTheSettingsLibraryAndItsScrollButtonsStayC
         ASSERT_EQ(Configuration_Setting_Mapper::get_Instance()->User_Param_Set(user), 0);
     }
     Load(home_test::Element_Markup());
-    ASSERT_TRUE(page->m_pUserCollection);
-    auto& users = **page->m_pUserCollection;
+    ASSERT_TRUE(page->Users().m_pUserCollection);
+    auto& users = **page->Users().m_pUserCollection;
     ASSERT_EQ(users.Size(), 7u);
     std::map<std::wstring, std::wstring> roles;
     for (std::size_t i = 0; i < users.Size(); ++i) {
@@ -300,9 +300,10 @@ TEST_F(Home_Page, TheQueuesReachTheirPeers) {
         std::wstring_view name;
         const Queue_Handle& handle;
     };
-    for (const Read_Case& c : {Read_Case{named_objects::Comm_Type_Info, page->hCommTypeQueue},
-                               Read_Case{named_objects::Alarm_Details, page->hAlarmDetailsQueue},
-                               Read_Case{named_objects::Wifi_Credentials, page->hWifiCredentialsQueue}}) {
+    for (const Read_Case& c :
+         {Read_Case{named_objects::Comm_Type_Info, page->Queues().hCommTypeQueue},
+          Read_Case{named_objects::Alarm_Details, page->Queues().hAlarmDetailsQueue},
+          Read_Case{named_objects::Wifi_Credentials, page->Queues().hWifiCredentialsQueue}}) {
         ASSERT_TRUE(c.handle) << Narrow(std::wstring(c.name));
         const Queue_Handle peer = queues->Create_Queue(false, c.name);
         ASSERT_TRUE(queues->Write_Byte(peer, 4, 1000)) << Narrow(std::wstring(c.name));
@@ -311,8 +312,9 @@ TEST_F(Home_Page, TheQueuesReachTheirPeers) {
         EXPECT_EQ(got, 4);
     }
     // Write sides: what the page writes arrives at the peer.
-    for (const auto& [name, handle] : {std::pair{named_objects::MSGQ_WIFISTAT, page->hWifiStatQueue},
-                                       std::pair{named_objects::MSGQ_USERCRED, page->hUserCredQueue}}) {
+    for (const auto& [name, handle] :
+         {std::pair{named_objects::MSGQ_WIFISTAT, page->Queues().hWifiStatQueue},
+          std::pair{named_objects::MSGQ_USERCRED, page->Queues().hUserCredQueue}}) {
         ASSERT_TRUE(handle) << Narrow(std::wstring(name));
         const Queue_Handle peer = queues->Create_Queue(true, name);
         ASSERT_TRUE(queues->Write_Byte(handle, 7, 1000)) << Narrow(std::wstring(name));
@@ -320,9 +322,9 @@ TEST_F(Home_Page, TheQueuesReachTheirPeers) {
         ASSERT_TRUE(queues->Read_Byte_NoWait(peer, &got));
         EXPECT_EQ(got, 7);
     }
-    ASSERT_TRUE(page->hAlarmDisableQueue);
-    EXPECT_EQ(page->hAlarmDisableQueue->Max_Messages(), 100u);
-    EXPECT_EQ(page->hAlarmDisableQueue->Max_Message_Size(), 4u);
+    ASSERT_TRUE(page->Queues().hAlarmDisableQueue);
+    EXPECT_EQ(page->Queues().hAlarmDisableQueue->Max_Messages(), 100u);
+    EXPECT_EQ(page->Queues().hAlarmDisableQueue->Max_Message_Size(), 4u);
 }
 
 TEST_F(Home_Page, TheThreeSettingsChangesSetTheirEventsAndAReloadAddsNothingTwice) {
@@ -512,7 +514,7 @@ TEST_P(Home_Page_Missing, OnlyTheMissingElementIsUnboundAndUnwired) {
     EXPECT_EQ(page->Show_Info_Message(L"still here"), 0);
     for (int tick = 0; tick < 80; ++tick) page->Update_Timer_Tick();
     EXPECT_EQ(page->Attachment_Count(), Table_Rows() - static_cast<int>(rows));
-    EXPECT_EQ(page->storedFilesShowInternal, 1);
+    EXPECT_EQ(page->Stored_File_State().storedFilesShowInternal, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, Home_Page_Missing,

@@ -14,6 +14,7 @@
 #include "platform/fs/File_Stream.h"
 #include "platform/fs/File_System.h"
 #include "ui/core/Message_Texts.h"
+#include "ui/home/MainPage_Test_Support.h"
 #include "ui/home/testing/Home_Page_Look_Test.h"
 #include "ui/review/ReviewMode.h"
 #include "ui/review/ReviewMode_ReadFile.h"
@@ -176,8 +177,7 @@ protected:
                 *host_path,
                 std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(seconds))));
         }
-        page->storedFilesShowInternal = 1;
-        page->i32_Stored_Files_Type = 0;
+        home_test::Settings_State_Steps::Internal_Log_Folder_Open(*page);
         page->Fill_Stored_File_List(true);
         return page->Sub<::StoredFiles>();
     }

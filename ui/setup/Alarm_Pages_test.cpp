@@ -568,7 +568,7 @@ TEST_F(Alarm_Pages, TheListScrollsOnlyPastFiveRowsAndDownAfterUpJumpsFive) {
     ASSERT_NO_FATAL_FAILURE(Add_Alarm_Rows(std::vector<std::pair<std::wstring, bool>>(5, {L"None", false})));
     (void)page->ShowAlarm_Click(page->ShowAlarm.get(), &args);
     (void)page->AlarmListScrollDown_Click(page->AlarmListScrollDown.get(), &args);
-    EXPECT_EQ(page->alarmListScroll.row, 0) << "five rows fit";
+    EXPECT_EQ(page->List_Scroll_States().alarmListScroll.row, 0) << "five rows fit";
     for (std::size_t i = 5; i < rows.size(); ++i) {
         auto row = std::make_shared<::AlarmSetting>();
         (void)row->Initialize(L"Ch1", L"CH1", L"Low", L"1", L"0.5", false, false, false, false, L"N", L"N",
@@ -594,7 +594,7 @@ TEST_F(Alarm_Pages, TheListScrollsOnlyPastFiveRowsAndDownAfterUpJumpsFive) {
             (void)page->AlarmListScrollUp_Click(page->AlarmListScrollUp.get(), &args);
         }
         screen.Render(*page);
-        EXPECT_EQ(page->alarmListScroll.row, s.row);
+        EXPECT_EQ(page->List_Scroll_States().alarmListScroll.row, s.row);
         EXPECT_TRUE(in_view(s.row)) << s.row;
     }
 }
