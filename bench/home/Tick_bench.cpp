@@ -64,7 +64,7 @@ void BM_Tick_Ui_Thread_Time(benchmark::State& state) {
     (void)page->SetSamplingRate(Fastest_Interval_Ms, false);
     page->Sub<::Graph>()->Set_Visibility(Visibility::Visible);
     page->Set_Slide_Show_Ticks(2);
-    Display_State_Steps::Slide_Show_Running(*page, true);
+    home_test::Display_State_Steps::Slide_Show_Running(*page, true);
     page->logMode = 2;
     page->Set_Time_Format(0);
     {

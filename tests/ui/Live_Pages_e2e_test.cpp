@@ -166,7 +166,7 @@ TEST_F(Live_Pages_E2E, TheHomeScreenShowsTheBoardsValuesFollowsItsRampAndCyclesT
     page->Sub<::Statistics>()->Set_Visibility(Visibility::Collapsed);
     page->Sub<::Graph>()->Set_Visibility(Visibility::Visible);
     page->Set_Slide_Show_Ticks(10);
-    Display_State_Steps::Slide_Show_Running(*page, true);
+    home_test::Display_State_Steps::Slide_Show_Running(*page, true);
     const std::wstring loop = page->Get_Channel_Row(2)->Get_Text(L"ChannenlNum") + L" : Loop";
     const std::wstring level_caption = page->Get_Channel_Row(0)->Get_Text(L"ChannenlNum") + L" : Level";
     ASSERT_TRUE(Pumping([&] { return page->DisplayCH1_Collapsed->Get_Content() == loop; }));
@@ -177,7 +177,7 @@ TEST_F(Live_Pages_E2E, TheHomeScreenShowsTheBoardsValuesFollowsItsRampAndCyclesT
     ASSERT_TRUE(Pumping([&] { return page->DisplayCH1_Collapsed->Get_Content() == level_caption; }));
     EXPECT_EQ(page->currentGroup.load(), 0);
     EXPECT_EQ(Graph_Page().Chart()->Get_Curve(1)->Range_Max(), 100.0F);
-    Display_State_Steps::Slide_Show_Running(*page, false);
+    home_test::Display_State_Steps::Slide_Show_Running(*page, false);
     EXPECT_TRUE(Engine_Running());
 }
 

@@ -57,7 +57,8 @@
 class MainPage;
 namespace home_test {
 struct Settings_State_Steps;
-}
+struct Display_State_Steps;
+}  // namespace home_test
 // The home page once the first tick has found it in the visual host; empty before.
 extern std::shared_ptr<MainPage> g_pMainPage;
 
@@ -671,7 +672,6 @@ public:
 
 private:
     // ---- The settings pages' and lists' state ----
-    friend struct home_test::Settings_State_Steps;
     List_Scrolls listScrolls_;
     Stored_Files_State storedFiles_;
     Review_State review_;
@@ -713,7 +713,9 @@ private:
     platform::Named_Event stopEvent_;
     platform::Thread event_thread_;
 
-    friend struct Display_State_Steps;  // the tests' set-up steps (MainPage_Test_Support.h)
+    // The tests' set-up steps of the state no touch or event reaches (MainPage_Test_Support.h).
+    friend struct home_test::Display_State_Steps;
+    friend struct home_test::Settings_State_Steps;
     Ink_State ink_;
     Tile_State tiles_;
     Live_View_State live_;

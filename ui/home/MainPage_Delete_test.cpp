@@ -146,7 +146,9 @@ protected:
 
     // Set-up steps for states no touch reaches (a question with a context no list gives it) or only
     // the clock's ticks do: written here, in one place.
-    void Slide_Show_Counted_To(int ticks) { Display_State_Steps::Count_Slide_Show_To(*page, ticks); }
+    void Slide_Show_Counted_To(int ticks) {
+        home_test::Display_State_Steps::Count_Slide_Show_To(*page, ticks);
+    }
     void Question_With_Unknown_Context(int context) {
         page->DeleteCancelToolbar->Set_Visibility(Visibility::Visible);
         page->deleteContext = context;

@@ -50,10 +50,10 @@ protected:
         home_test::Settings_State_Steps::Upgrade_Counted_To(*page, progress);
     }
     void Log_Running_For(int hours, int seconds) {
-        Display_State_Steps::Log_Running_For(*page, hours, seconds);
+        home_test::Display_State_Steps::Log_Running_For(*page, hours, seconds);
     }
     void Channels_Displayed(int count) { page->displayedChannelCount = count; }
-    void Idle_Ticks(float ticks) { Display_State_Steps::Idle_For(*page, ticks); }
+    void Idle_Ticks(float ticks) { home_test::Display_State_Steps::Idle_For(*page, ticks); }
     void Log_Mode_Outside_The_Three() { page->logMode = 5; }
     void Log_Rows_Listed(int rows) { home_test::Settings_State_Steps::Log_Rows_Listed(*page, rows); }
     void Stored_Folder_Open() {
@@ -131,7 +131,7 @@ TEST_F(Home_Events, ModelsSetTheNumberAndTheFirstTwoHideTheCommunicationTab) {
     for (const Case& c : {Case{Slot_Model_1, 1, false}, Case{Slot_Model_2, 2, false},
                           Case{Slot_Model_3, 3, true}, Case{Slot_Model_4, 4, true}}) {
         page->DeviceSettings_Communication->Set_Visibility(Visibility::Visible);
-        Display_State_Steps::Spoil_Sample_Interval_Table(*page, 0);
+        home_test::Display_State_Steps::Spoil_Sample_Interval_Table(*page, 0);
         page->Handle_Home_Event(c.slot);
         EXPECT_EQ(page->modelNumber.load(), c.model);
         EXPECT_EQ(Shown(page->DeviceSettings_Communication), c.tab_shown) << c.model;

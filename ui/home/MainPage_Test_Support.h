@@ -119,18 +119,6 @@ struct Settings_State_Steps {
     static void Log_File_Read_Gave(MainPage& page, int result) { page.review_.logFileReadResult = result; }
 };
 
-}  // namespace home_test
-
-// The test driver's look-up of the page's element member by its markup name; empty when unbound
-// or not an element of the page. The page itself reaches its elements by member.
-inline std::shared_ptr<platform::xaml::Element> Bound_Element(const MainPage& page, std::wstring_view name) {
-#define HOME_TEST_BOUND(kind, member) \
-    if (name == L## #member) return page.member;
-    MAINPAGE_ELEMENTS(HOME_TEST_BOUND)
-#undef HOME_TEST_BOUND
-    return nullptr;
-}
-
 // ---- Set-up steps on the page's live and display state, for what no touch or event brings about ----
 struct Display_State_Steps {
     // Fills the sampling-rate table with a value no rate has, so that a test sees it set again.
@@ -153,3 +141,15 @@ struct Display_State_Steps {
         page.countdowns_.logMinutes = minutes;
     }
 };
+
+}  // namespace home_test
+
+// The test driver's look-up of the page's element member by its markup name; empty when unbound
+// or not an element of the page. The page itself reaches its elements by member.
+inline std::shared_ptr<platform::xaml::Element> Bound_Element(const MainPage& page, std::wstring_view name) {
+#define HOME_TEST_BOUND(kind, member) \
+    if (name == L## #member) return page.member;
+    MAINPAGE_ELEMENTS(HOME_TEST_BOUND)
+#undef HOME_TEST_BOUND
+    return nullptr;
+}

@@ -109,7 +109,7 @@ protected:
     // Set-up steps for states the device reaches only through a long chain (a log running for
     // hours, a stored screen-options record, the engine's alarm list): written here, in one place.
     void Log_Running_For(int hours, int minutes, int seconds) {
-        Display_State_Steps::Log_Running_For(*page, hours, minutes, seconds);
+        home_test::Display_State_Steps::Log_Running_For(*page, hours, minutes, seconds);
     }
     void Put_Log_In_Screen_Away() { page->LoginScreen->Set_Visibility(Visibility::Collapsed); }
     void Log_In_Screen_Away_With_Password_Typed() {
@@ -131,10 +131,10 @@ protected:
     void Put_In_Group(int group, int channel) { (*page->groupChannelTable[group])[channel] = 1; }
     void Start_Slide_Show(int period_ticks) {
         page->Set_Slide_Show_Ticks(period_ticks);
-        Display_State_Steps::Count_Slide_Show_To(*page, 0);
+        home_test::Display_State_Steps::Count_Slide_Show_To(*page, 0);
         page->currentGroup = 0;
         page->graphViewActive = 1;
-        Display_State_Steps::Slide_Show_Running(*page, true);
+        home_test::Display_State_Steps::Slide_Show_Running(*page, true);
     }
     void Graph_View_Active(bool active) { page->graphViewActive = active ? 1 : 0; }
     void Review_Open() { page->Hold_Sub<::ReviewMode>(std::make_shared<ReviewMode>()); }

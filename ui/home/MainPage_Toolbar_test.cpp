@@ -51,12 +51,14 @@ protected:
     // stored, the slide show's period half run, the model's inputs, a screen left untouched, a PC
     // application linked.
     void Start_Trigger_Set() { page->startTriggerSet = 1; }
-    void Slide_Show_Counted_To(int ticks) { Display_State_Steps::Count_Slide_Show_To(*page, ticks); }
+    void Slide_Show_Counted_To(int ticks) {
+        home_test::Display_State_Steps::Count_Slide_Show_To(*page, ticks);
+    }
     void Model_Inputs(int analog_slots, int digital_channels) {
         page->analogSlotCount = analog_slots;
         page->digitalChannelCount = digital_channels;
     }
-    void Idle_For_Ticks(float ticks) { Display_State_Steps::Idle_For(*page, ticks); }
+    void Idle_For_Ticks(float ticks) { home_test::Display_State_Steps::Idle_For(*page, ticks); }
     void PC_Link(bool connected) { home_test::Settings_State_Steps::PC_Link(*page, connected); }
 
     bool Click(std::wstring_view name) { return Test_Driver(page).Click(name); }

@@ -217,7 +217,7 @@ TEST_F(Home_Page, TheTablesAreAllocatedWithTheirStartValuesAndTheIntervalsStayTh
     const std::array<float, 14> intervals = {8,     20,    40,    100,    200,    1000,    5000,
                                              10000, 30000, 60000, 300000, 600000, 1800000, 3600000};
     EXPECT_EQ(page->Live_View().Sample_Interval_Table(), intervals);
-    Display_State_Steps::Spoil_Sample_Interval_Table(*page, -1);
+    home_test::Display_State_Steps::Spoil_Sample_Interval_Table(*page, -1);
     for (int rebuild = 0; rebuild < 3; ++rebuild) {
         EXPECT_EQ(page->Initialize_Sample_Interval_Table(), 0);
         EXPECT_EQ(page->Live_View().Sample_Interval_Table(), intervals);
