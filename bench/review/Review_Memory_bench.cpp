@@ -22,6 +22,7 @@
 #include "platform/testing/Waiting.h"
 #include "platform/xaml/Test_Driver.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
+#include "ui/home/MainPage_Page_Steps.h"
 #include "ui/home/MainPage_Tick.h"
 #include "ui/home/testing/Home_Page_Host.h"
 
@@ -117,7 +118,7 @@ void BM_Review_Memory(benchmark::State& state) {
         Make_Folders(folder);
         Write_Log(folder + L"/long.csv", 4, 1'500'000);
         page->Release_Sub<::StoredFiles>();
-        (void)page->Open_Sub<::StoredFiles>();
+        (void)home_steps::Open_Page<::StoredFiles>(*page);
         page->storedFilesShowInternal = 1;
         page->i32_Stored_Files_Type = 0;
         page->Fill_Stored_File_List(true);

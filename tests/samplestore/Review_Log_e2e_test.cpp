@@ -7,6 +7,7 @@
 #include "platform/testing/Waiting.h"
 #include "platform/xaml/Test_Driver.h"
 #include "tests/samplestore/SampleStore_Test_Support.h"
+#include "ui/home/MainPage_Page_Steps.h"
 #include "ui/home/MainPage_Tick.h"
 #include "ui/home/testing/Home_Page_Host.h"
 #include "ui/review/ReviewMode.h"
@@ -169,7 +170,7 @@ TEST_F(Review_Log_Test, ALoggedRunIsReviewedOnThePageWithItsValuesUnitsAndColour
     page->LoginScreen->Set_Visibility(Visibility::Collapsed);
     page->StoredFilesToolbar->Set_Visibility(Visibility::Visible);
     page->Release_Sub<::StoredFiles>();
-    (void)page->Open_Sub<::StoredFiles>();
+    (void)home_steps::Open_Page<::StoredFiles>(*page);
     ASSERT_TRUE(page->Sub<::StoredFiles>());
     page->storedFilesShowInternal = 1;
     page->i32_Stored_Files_Type = 0;
