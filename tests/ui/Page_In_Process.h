@@ -24,15 +24,14 @@ using namespace std::chrono_literals;
 
 // The steps of the program's start that load its home page: the settings mapper, the program's
 // user controls and resources, then the page shown by a host of the application (which starts the
-// page's thread). The settings mapper, the battery monitor's lines, events and queues and the
-// display-data buffer are made afresh, on the device root current now, as a program started on it
-// makes them: a page loaded earlier in this process on another root left them on that one (the
-// mapper with that root's language, user folder and log-in).
+// page's thread). The battery monitor's lines, events and queues and the display-data buffer are
+// opened afresh, on the device root current now, as a program started on it opens them: a page
+// loaded earlier in this process on another root left them open on that one.
 inline void Load_Home_Page(Application& app, std::shared_ptr<MainPage>& page,
                            std::shared_ptr<Visual_Host>& host) {
     BattProcess::Reset_Process_State();
     ChannelDataQueue::Discard_Instance();
-    Configuration_Setting_Mapper::Reset_Process_State();
+    (void)Configuration_Setting_Mapper::get_Instance();
     const char* failed = home_testing::Load_Program_Resources(app);
     ASSERT_FALSE(failed) << failed << " " << app.Load_Error();
     ASSERT_TRUE(home_testing::Show_Home_Page(app, page, host));
