@@ -22,6 +22,7 @@
 #include "platform/testing/Waiting.h"
 #include "platform/xaml/Test_Driver.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
+#include "ui/home/MainPage_Page_Steps.h"
 #include "ui/home/MainPage_Test_Support.h"
 #include "ui/home/MainPage_Tick.h"
 #include "ui/home/testing/Home_Page_Host.h"
@@ -118,7 +119,7 @@ void BM_Review_Memory(benchmark::State& state) {
         Make_Folders(folder);
         Write_Log(folder + L"/long.csv", 4, 1'500'000);
         page->Release_Sub<::StoredFiles>();
-        (void)page->Open_Sub<::StoredFiles>();
+        (void)home_steps::Open_Page<::StoredFiles>(*page);
         home_test::Settings_State_Steps::Internal_Log_Folder_Open(*page);
         page->Fill_Stored_File_List(true);
         (void)(*page->Stored_File_State().m_pLogFileCollection)

@@ -25,6 +25,7 @@
 #include "platform/testing/Temp_Device_Root.h"
 #include "platform/testing/Waiting.h"
 #include "settings/Configuration_Manager.h"
+#include "ui/display_data/ChannelDataQueue.h"
 
 namespace engine_test {
 
@@ -46,6 +47,11 @@ struct Logged_Command {
 class Engine_Test : public ::testing::Test {
 protected:
     void SetUp() override {
+        // This process plays the device's programs on a new root, each of which starts afresh: the
+        // settings library's languages and the display-data buffer that a test before this one
+        // left (on its own root) are let go, so that nothing of that root is read or written here.
+        Param_Store::Configuration_Manager::Forget_Process_Languages();
+        ChannelDataQueue::Discard_Instance();
         Make_Language_List();
         board_ = std::make_unique<Child_Process>("devsim");
         auto line = board_->Read_Line(60s);

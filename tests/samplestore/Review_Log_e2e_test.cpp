@@ -7,6 +7,8 @@
 #include "platform/testing/Waiting.h"
 #include "platform/xaml/Test_Driver.h"
 #include "tests/samplestore/SampleStore_Test_Support.h"
+#include "ui/core/Configuration_Setting_Mapper.h"
+#include "ui/home/MainPage_Page_Steps.h"
 #include "ui/home/MainPage_Test_Support.h"
 #include "ui/home/MainPage_Tick.h"
 #include "ui/home/testing/Home_Page_Host.h"
@@ -152,6 +154,9 @@ TEST_F(Review_Log_Test, ALoggedRunIsReviewedOnThePageWithItsValuesUnitsAndColour
     ASSERT_LT(written.rows.size(), 650u);
 
     using namespace platform::xaml;
+    // The touch-screen program's start on this root: the settings mapper is the process's one and
+    // keeps the language, user folder and log-in of the root a test before this one left.
+    Configuration_Setting_Mapper::Reset_Process_State();
     Application app;
     const char* failed = home_testing::Load_Program_Resources(app);
     ASSERT_FALSE(failed) << failed;
@@ -170,7 +175,7 @@ TEST_F(Review_Log_Test, ALoggedRunIsReviewedOnThePageWithItsValuesUnitsAndColour
     page->LoginScreen->Set_Visibility(Visibility::Collapsed);
     page->StoredFilesToolbar->Set_Visibility(Visibility::Visible);
     page->Release_Sub<::StoredFiles>();
-    (void)page->Open_Sub<::StoredFiles>();
+    (void)home_steps::Open_Page<::StoredFiles>(*page);
     ASSERT_TRUE(page->Sub<::StoredFiles>());
     home_test::Settings_State_Steps::Internal_Log_Folder_Open(*page);
     page->Fill_Stored_File_List(true);

@@ -23,6 +23,7 @@
 #include "ui/device/DataSessionSettings.h"
 #include "ui/device/DeviceSettings_Diagnostic.h"
 #include "ui/device/DeviceSettings_Language.h"
+#include "ui/home/MainPage_Page_Steps.h"
 
 namespace device_settings_e2e {
 
@@ -56,7 +57,7 @@ TEST_F(Diagnostic_Page_E2E, RunFillsTheRowsFromTheSelfTestProgramCancelResetsThe
     ASSERT_NO_FATAL_FAILURE(screen_.Load());
     MainPage& page = *screen_.page;
     page.Release_Sub<::DeviceSettings_Diagnostic>();
-    (void)page.Open_Sub<::DeviceSettings_Diagnostic>();
+    (void)home_steps::Open_Page<::DeviceSettings_Diagnostic>(page);
     ASSERT_TRUE(page.Sub<::DeviceSettings_Diagnostic>());
     Test_Driver driver(page.Sub<::DeviceSettings_Diagnostic>());
 
@@ -112,6 +113,13 @@ TEST_F(Diagnostic_Page_E2E, RunFillsTheRowsFromTheSelfTestProgramCancelResetsThe
 
 class Data_Session_E2E : public engine_test::SampleStore_Test {
 protected:
+    void SetUp() override {
+        // The program's start on this test's root: the settings mapper is the process's one and
+        // keeps the language, user folder and log-in of the root a test before this one left.
+        Configuration_Setting_Mapper::Reset_Process_State();
+        SampleStore_Test::SetUp();
+    }
+
     void TearDown() override {
         screen_.Unload();
         SampleStore_Test::TearDown();
@@ -136,7 +144,7 @@ TEST_F(Data_Session_E2E, TheSDCardChosenTakesTheNextLogAndAPulledCardFallsBackTo
     ASSERT_NO_FATAL_FAILURE(Start_With_Channel());
     ASSERT_NO_FATAL_FAILURE(screen_.Load());
     MainPage& page = *screen_.page;
-    auto page_ds = page.Open_Sub<::DataSessionSettings>();
+    auto page_ds = home_steps::Open_Page<::DataSessionSettings>(page);
     ASSERT_TRUE(page_ds);
     page.Hold_Sub<::DataSessionSettings>(page_ds);
     Test_Driver driver(page_ds);
@@ -199,7 +207,7 @@ TEST_F(Language_Page_E2E, HalfPastTwelvePMMovesTheDeviceClockForTheEngineAndTheS
     ASSERT_EQ(registered.Wait(60000), platform::Wait_Result::Signalled) << "the engine never registered";
     ASSERT_NO_FATAL_FAILURE(screen_.Load());
     MainPage& page = *screen_.page;
-    auto lang = page.Open_Sub<::DeviceSettings_Language>();
+    auto lang = home_steps::Open_Page<::DeviceSettings_Language>(page);
     ASSERT_TRUE(lang);
     page.Hold_Sub<::DeviceSettings_Language>(lang);
     Test_Driver driver(lang);

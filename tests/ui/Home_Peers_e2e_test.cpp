@@ -32,6 +32,7 @@
 #include "ui/app/User_Controls.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Message_Texts.h"
+#include "ui/home/MainPage_Page_Steps.h"
 #include "ui/setup/TriggerSettings.h"
 #include "ui/setup/TriggerSettings_AddThreshold.h"
 
@@ -155,7 +156,7 @@ TEST_F(Home_Log_Mode_E2E, ATimerTriggerSetOnTheTriggerPageStartsAndEndsTheLog) {
     MainPage& page = *screen_.page;
     page.LoginScreen->Set_Visibility(Visibility::Collapsed);
     page.Release_Sub<::TriggerSettings>();
-    (void)page.Open_Sub<::TriggerSettings>();
+    (void)home_steps::Open_Page<::TriggerSettings>(page);
     const auto trigger = std::dynamic_pointer_cast<TriggerSettings>(page.Sub<::TriggerSettings>());
     ASSERT_TRUE(trigger);
 
@@ -224,7 +225,7 @@ TEST_F(Home_Log_Mode_E2E, AStartThresholdAddedInTheEditorStartsTheLogWhenTheLeve
     // The trigger page as the settings menu opens it with nothing stored; the Threshold type is
     // not offered in the list, so it is chosen as a stored type is.
     page.Release_Sub<::TriggerSettings>();
-    (void)page.Open_Sub<::TriggerSettings>();
+    (void)home_steps::Open_Page<::TriggerSettings>(page);
     const auto trigger = std::dynamic_pointer_cast<TriggerSettings>(page.Sub<::TriggerSettings>());
     ASSERT_TRUE(trigger);
     page.Map_Trigger_Parameter_List(Param_Store::Trigger_Parameter_List{});
@@ -289,7 +290,7 @@ TEST_F(Home_PC_E2E, APCOpeningTheSerialPortEndsTheLogInAndShowsTheUSBIcon) {
     page.LoginScreen->Set_Visibility(Visibility::Collapsed);
     page.Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
     page.Release_Sub<::UserManagement>();
-    (void)page.Open_Sub<::UserManagement>();
+    (void)home_steps::Open_Page<::UserManagement>(page);
     ASSERT_TRUE(page.Sub<::UserManagement>());
     page.UserToolbar->Set_Visibility(Visibility::Visible);
     page.DeviceSettingsToolbar->Set_Visibility(Visibility::Visible);

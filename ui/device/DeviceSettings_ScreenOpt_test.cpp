@@ -125,8 +125,9 @@ TEST_F(Screen_Options_Page, TheBlackSwatchSwitchesEveryPageAtOnce) {
 }
 
 TEST_F(Screen_Options_Page, TheGridColourRecoloursTheGraphsGridLinesAtOnce) {
-    // The Graph page with grid lines drawn as rectangles among its grid's other children.
-    auto graph = page->Open_Sub<::Graph>();
+    // The Graph page, made with the live view when the home page loads, with grid lines drawn as
+    // rectangles among its grid's other children.
+    auto graph = page->Sub<::Graph>();
     ASSERT_TRUE(graph);
     const auto grid = graph->Find<Grid>(L"graphGrid");
     ASSERT_TRUE(grid);

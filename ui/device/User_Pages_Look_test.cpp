@@ -7,6 +7,7 @@
 #include "ui/core/Message_Texts.h"
 #include "ui/device/DeviceSettings_About.h"
 #include "ui/device/UserManagement.h"
+#include "ui/home/MainPage_Page_Steps.h"
 #include "ui/home/testing/Home_Page_Look_Test.h"
 
 namespace user_pages_look_test {
@@ -43,7 +44,7 @@ protected:
             (*page->Users().m_pUserCollection)->Append(std::move(row));
         }
         page->Release_Sub<::UserManagement>();
-        (void)page->Open_Sub<::UserManagement>();
+        (void)home_steps::Open_Page<::UserManagement>(*page);
         auto users = page->Sub<::UserManagement>();
         EXPECT_TRUE(users);
         if (!users) return users;

@@ -15,6 +15,7 @@
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/home/Home_Events.h"
 #include "ui/home/MainPage_Page_Fixture.h"
+#include "ui/home/MainPage_Page_Steps.h"
 #include "ui/home/MainPage_Test_Support.h"
 
 namespace mainpage_delete_test {
@@ -305,7 +306,7 @@ TEST_F(Delete_Question, CheckedStartThresholdsGoByTheirPlaceInTheList) {
     };
     ASSERT_EQ(stored(), (std::vector<int>{0, 1, 16}));
     page->Release_Sub<::TriggerSettings>();
-    (void)page->Open_Sub<::TriggerSettings>();
+    (void)home_steps::Open_Page<::TriggerSettings>(*page);
     ASSERT_TRUE(page->Sub<::TriggerSettings>());
     ASSERT_TRUE(page->Sub<::TriggerSettings>()->Find<ComboBox>(L"StartTriggerType")->Set_Selected_Index(5));
     ASSERT_TRUE(Test_Driver(page->Sub<::TriggerSettings>()).Click(L"StartThreshold"));
@@ -347,7 +348,7 @@ TEST_F(Delete_Question, CheckedUsersAndThenTheFilesOfACheckedUserGo) {
     ASSERT_EQ(page->Add_User_Rows(mapper->Initialize_User()), 0);
     page->Status_Login->Set_Content(L"kavri");
     page->Release_Sub<::UserManagement>();
-    (void)page->Open_Sub<::UserManagement>();
+    (void)home_steps::Open_Page<::UserManagement>(*page);
     ASSERT_TRUE(page->Sub<::UserManagement>());
     const auto list = page->Sub<::UserManagement>()->Find<Items_Control>(L"UserList");
     list->Set_Data_Context(page->Users().m_pUserContext);

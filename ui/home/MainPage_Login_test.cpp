@@ -18,6 +18,7 @@
 #include "ui/device/DeviceSettings_About.h"
 #include "ui/device/UserManagement.h"
 #include "ui/home/MainPage_Page_Fixture.h"
+#include "ui/home/MainPage_Page_Steps.h"
 
 namespace mainpage_login_test {
 
@@ -276,7 +277,7 @@ TEST_F(Login, TheOwnPasswordIsCheckedInOrderAndAlwaysChangesTheLoggedInAccount) 
     // The administrator checks "opera" on the users page, as for a reset, then logs out.
     ASSERT_EQ(Configuration_Setting_Mapper::get_Instance()->User_Login(L"boss", L"chief"), 0);
     page->Release_Sub<::UserManagement>();
-    (void)page->Open_Sub<::UserManagement>();
+    (void)home_steps::Open_Page<::UserManagement>(*page);
     auto* users = dynamic_cast<UserManagement*>(page->Sub<::UserManagement>().get());
     ASSERT_NE(users, nullptr);
     users->UserList->Set_Data_Context(page->Users().m_pUserContext);
@@ -333,7 +334,7 @@ TEST_F(Login, TheUsersToolbarSetsThePageStatesAndRefusesToDeleteTheSingleLoggedI
     Type_Login(L"boss", L"chief");
     ASSERT_TRUE(Driver().Click(L"Login"));
     page->Release_Sub<::UserManagement>();
-    (void)page->Open_Sub<::UserManagement>();
+    (void)home_steps::Open_Page<::UserManagement>(*page);
     auto* users = dynamic_cast<UserManagement*>(page->Sub<::UserManagement>().get());
     ASSERT_NE(users, nullptr);
     users->UserList->Set_Data_Context(page->Users().m_pUserContext);
@@ -524,7 +525,7 @@ namespace mainpage_login_test {
 TEST_F(Login, TheUsersPageSelectsAllRowsTakesTheFirstCheckedFromAnIndexAndFiltersItsBoxes) {
     for (const wchar_t* name : {L"opera", L"tenor", L"basso", L"alto"}) Add_User(name, L"sing", 1);
     page->Release_Sub<::UserManagement>();
-    (void)page->Open_Sub<::UserManagement>();
+    (void)home_steps::Open_Page<::UserManagement>(*page);
     auto* users = dynamic_cast<UserManagement*>(page->Sub<::UserManagement>().get());
     ASSERT_NE(users, nullptr);
     users->UserList->Set_Data_Context(page->Users().m_pUserContext);
@@ -611,7 +612,7 @@ TEST_F(Login, DeleteTakesExactlyTheCheckedAccountsAndNeverTheLoggedInOne) {
 
     // The configuration files of the checked user go; the others' stay.
     page->Release_Sub<::UserManagement>();
-    (void)page->Open_Sub<::UserManagement>();
+    (void)home_steps::Open_Page<::UserManagement>(*page);
     auto* users = dynamic_cast<UserManagement*>(page->Sub<::UserManagement>().get());
     ASSERT_NE(users, nullptr);
     users->UserList->Set_Data_Context(page->Users().m_pUserContext);

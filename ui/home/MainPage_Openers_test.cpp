@@ -9,6 +9,7 @@
 #include "settings/Configuration_Manager.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/home/MainPage_Page_Fixture.h"
+#include "ui/home/MainPage_Page_Steps.h"
 
 namespace mainpage_openers_test {
 
@@ -263,7 +264,7 @@ TEST_F(Home_Openers, BackClosesTheHelpScreenOfEveryContextAndNothingWithoutOne) 
 
     // The about page opened from the help options goes altogether.
     page->Release_Sub<::DeviceSettings_About>();
-    (void)page->Open_Sub<::DeviceSettings_About>();
+    (void)home_steps::Open_Page<::DeviceSettings_About>(*page);
     const auto about = page->Sub<::DeviceSettings_About>();
     page->Home_HelpOptions->Set_Visibility(Visibility::Visible);
     Help_Open_With_Context(23);

@@ -136,12 +136,13 @@ inline std::wstring Theme_State(const MainPage& page) {
 }
 
 // Opens the page over the content area (the holder makes it on first use) and gives it the
-// content area. False when it cannot be made.
+// content area; the page, or empty when it cannot be made. (Declared, with the default name, in
+// Sub_Pages.h, whose holder lets it open the page.)
 template <class Sub_Page>
-bool Open_Page(MainPage& page, std::wstring_view element_name = {}) {
-    if (!page.Open_Sub<Sub_Page>(element_name)) return false;
-    Give_Content_To_Page(page);
-    return true;
+const std::shared_ptr<Sub_Page>& Open_Page(MainPage& page, std::wstring_view element_name) {
+    const auto& opened = page.Open_Sub<Sub_Page>(element_name);
+    if (opened) Give_Content_To_Page(page);
+    return opened;
 }
 
 // Closes the channel wizard, saved or cancelled: to the channel list when it was opened from

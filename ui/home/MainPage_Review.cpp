@@ -155,8 +155,10 @@ int Read_Review_Log(const std::wstring& path) {
     return ReviewMode_ReadFile::Read_Full_File();
 }
 
+}  // namespace
+
 // The review page in the content area, in the theme, with its toolbar; the tick loads its pages.
-void Open_Review_Page(MainPage& page) {
+void home_review::Open_Review_Page(MainPage& page) {
     Show(page.StoredFilesToolbar, false);
     Show(page.Sub<::StoredFiles>(), false);
     Show(page.reviewModeToolsGrid, true);
@@ -182,6 +184,8 @@ void Open_Review_Page(MainPage& page) {
     g_reviewLoadPending = 1;
 }
 
+namespace {
+
 // The first checked log of the storage `folder`, read and opened for review; a read that fails
 // is told through "LogFileReadError".
 void Review_Checked_Log(MainPage& page, const Stored_Files_State& files, Review_State& review,
@@ -198,7 +202,7 @@ void Review_Checked_Log(MainPage& page, const Stored_Files_State& files, Review_
         if (event) (void)event.Set();
         return;
     }
-    Open_Review_Page(page);
+    home_review::Open_Review_Page(page);
 }
 
 }  // namespace

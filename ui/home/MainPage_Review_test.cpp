@@ -100,7 +100,8 @@ protected:
             Make_Folders(Profile(m) + L"/Screen_Capture");
         }
         Log_In();
-        (void)Open<::StoredFiles>(page->StoredFilesToolbar);
+        // The stored files as the home toolbar opens them.
+        ASSERT_TRUE(Test_Driver(page).Click(L"Home_StoredFiles"));
         ASSERT_TRUE(page->Sub<::StoredFiles>());
     }
 
@@ -689,10 +690,10 @@ TEST_F(Home_Stored_Toolbar, RenameOffersTheFirstCheckedFileAndSelectAllChecksEve
     for (int i = 0; i < 12; ++i) Write_File(Profile(2) + L"/Log/f" + std::to_wstring(10 + i) + L".csv", "x");
     List_Top_Level();
     Test_Driver driver(page);
-    // At the top level the box checks no folder.
-    ASSERT_TRUE(page->Sub<::StoredFiles>()->Find<CheckBox>(L"SelectAllStorageFiles")->Input_Click());
+    // At the top level the box is not offered: a touch there checks no folder.
+    EXPECT_FALSE(Shown(page->Sub<::StoredFiles>()->Find_Name(L"SelectAllStorageFiles")));
+    EXPECT_FALSE(page->Sub<::StoredFiles>()->Find<CheckBox>(L"SelectAllStorageFiles")->Input_Click());
     EXPECT_EQ(StoredFileModel::Get_Checked_Count(), 0);
-    ASSERT_TRUE(page->Sub<::StoredFiles>()->Find<CheckBox>(L"SelectAllStorageFiles")->Input_Click());
     Check_And_Press(L"Log", L"Review");
     EXPECT_TRUE(Shown(page->StoredFiles_ScrollDown));
     ASSERT_TRUE(page->Sub<::StoredFiles>()->Find<CheckBox>(L"SelectAllStorageFiles")->Input_Click());
@@ -726,7 +727,6 @@ TEST_F(Home_Stored_Toolbar, RenameOffersTheFirstCheckedFileAndSelectAllChecksEve
 TEST_F(Home_Stored_Toolbar, HelpTellsOfTheFoldersAtTheTopLevelAndOfTheFilesInAFolder) {
     Write_File(Profile(2) + L"/Log/a.csv", "x");
     Test_Driver driver(page);
-    ASSERT_TRUE(driver.Click(L"Home_StoredFiles"));
     const auto shown = [&](std::wstring_view help) {
         return Shown(page->Sub<::StoredFiles>()->Find_Name(help));
     };
@@ -747,7 +747,6 @@ TEST_F(Home_Stored_Toolbar, HelpTellsOfTheFoldersAtTheTopLevelAndOfTheFilesInAFo
 TEST_F(Home_Stored_Toolbar, AFolderOfMoreFilesThanTheViewStepsThroughThemAsTheScreenDrawsThem) {
     for (int i = 0; i < 12; ++i) Write_File(Profile(2) + L"/Log/f" + std::to_wstring(10 + i) + L".csv", "x");
     Test_Driver driver(page);
-    ASSERT_TRUE(driver.Click(L"Home_StoredFiles"));
     Check_And_Press(L"Log", L"Review");
     const auto files = List(page->Sub<::StoredFiles>(), L"StoredList");
     ASSERT_EQ(files->Item_Count(), 12u);

@@ -9,6 +9,7 @@
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
 #include "ui/core/Message_Texts.h"
+#include "ui/home/MainPage_Page_Steps.h"
 #include "ui/home/Settings_Page_Test_Support.h"
 
 namespace mainpage_save_apply_test {
@@ -151,7 +152,7 @@ TEST_F(Home_Save_Apply, WithNothingBehindItEachButtonOnlyPutsTheToolbarAway) {
 TEST_F(Home_Save_Apply, ANewUserIsCheckedInTheOrderOfItsMessages) {
     Log_In();
     page->Release_Sub<::UserManagement>();
-    (void)page->Open_Sub<::UserManagement>();
+    (void)home_steps::Open_Page<::UserManagement>(*page);
     const auto& form = page->Sub<::UserManagement>();
     auto user = Give<TextBox>(form, L"UserName");
     auto password = Give<PasswordBox>(form, L"Password");
@@ -226,7 +227,7 @@ TEST_F(Home_Save_Apply, ANewUserIsCheckedInTheOrderOfItsMessages) {
 TEST_F(Home_Save_Apply, APasswordChangeIsCheckedAndCancelReturnsToTheUserList) {
     Log_In();
     page->Release_Sub<::UserManagement>();
-    (void)page->Open_Sub<::UserManagement>();
+    (void)home_steps::Open_Page<::UserManagement>(*page);
     auto password = Give<PasswordBox>(page->Sub<::UserManagement>(), L"NewChangePassword");
     auto confirm = Give<PasswordBox>(page->Sub<::UserManagement>(), L"ConfirmChangePassword");
     struct Case {
@@ -543,7 +544,7 @@ TEST_F(Home_Save_Apply, TheTriggerPageIsCheckedBeforeApplyStoresIt) {
 TEST_F(Home_Save_Apply, TheDataSessionNeedsACustomNameAndIsKeptAfterSave) {
     Log_In();
     page->Release_Sub<::DataSessionSettings>();
-    (void)page->Open_Sub<::DataSessionSettings>();
+    (void)home_steps::Open_Page<::DataSessionSettings>(*page);
     const auto& form = page->Sub<::DataSessionSettings>();
     auto naming = Give_List(form, L"FileNaming", {L"Auto", L"Custom"}, 1);
     auto name = Give<TextBox>(form, L"FileNameValue");
@@ -589,7 +590,7 @@ TEST_F(Home_Save_Apply, TheDataSessionNeedsACustomNameAndIsKeptAfterSave) {
 TEST_F(Home_Save_Apply, ARenameNeedsANameAndCancelClosesTheForm) {
     Log_In();
     page->Release_Sub<::StoredFiles>();
-    (void)page->Open_Sub<::StoredFiles>();
+    (void)home_steps::Open_Page<::StoredFiles>(*page);
     const auto& form = page->Sub<::StoredFiles>();
     Give<TextBox>(form, L"Source_Name")->Set_Text(L"tank.csv");
     auto target = Give<TextBox>(form, L"Target_Name");
@@ -614,9 +615,9 @@ TEST_F(Home_Save_Apply, ARenameNeedsANameAndCancelClosesTheForm) {
 TEST_F(Home_Save_Apply, DiscardingTheWizardKeepsItsPagesAndNoStaysInIt) {
     Log_In();
     page->Release_Sub<::AddChannel_InputSetup>();
-    (void)page->Open_Sub<::AddChannel_InputSetup>();
+    (void)home_steps::Open_Page<::AddChannel_InputSetup>(*page);
     page->Release_Sub<::AddChannel_DataRange>();
-    (void)page->Open_Sub<::AddChannel_DataRange>();
+    (void)home_steps::Open_Page<::AddChannel_DataRange>(*page);
     page->AddChannelToolBar->Set_Visibility(Visibility::Visible);
     for (const bool copy : {false, true}) {
         page->Begin_Edit(copy);
@@ -657,7 +658,7 @@ protected:
         Home_Save_Apply::SetUp();
         (void)Param_Store::Configuration_Manager{}.Initialize_Language_List();
         page->Release_Sub<::DeviceSettings_Language>();
-        (void)page->Open_Sub<::DeviceSettings_Language>();
+        (void)home_steps::Open_Page<::DeviceSettings_Language>(*page);
         language = Give_List(page->Sub<::DeviceSettings_Language>(), L"Language",
                              {L"English", L"français", L"italiano"}, 2);
         warning = Give<TextBlock>(page->Sub<::DeviceSettings_Language>(), L"Restart_Warning");

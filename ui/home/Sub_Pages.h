@@ -4,7 +4,8 @@
 // and to open them. A page is made on first use through the application's class table and kept
 // until it is let go; opening it places it over the whole content area, shows it and puts it into
 // the theme's state. The home page is a Sub_Pages: the operations are its own, the pages are held
-// here and reached only through them.
+// here and reached only through them; a page opens through home_steps::Open_Page, as the home
+// page's handlers open it, for the tests too.
 
 #include <atomic>
 #include <memory>
@@ -14,6 +15,19 @@
 #include "platform/xaml/Application.h"
 #include "platform/xaml/UserControl.h"
 #include "ui/home/MainPage_Sub_Pages.h"
+
+class MainPage;
+
+namespace home_steps {
+// The one way a handler, or a test, opens a page (defined in MainPage_Page_Steps.h).
+template <class Page>
+const std::shared_ptr<Page>& Open_Page(MainPage& page, std::wstring_view element_name = {});
+}  // namespace home_steps
+
+namespace home_review {
+// The review page over the stored files (MainPage_Review.cpp).
+void Open_Review_Page(MainPage& page);
+}  // namespace home_review
 
 class Sub_Pages {
 public:
@@ -42,16 +56,6 @@ public:
         return page;
     }
 
-    // The page, made on first use, in the content area (added again when it was taken out),
-    // spanning it, shown and in the theme's state; named `element_name` when one is given. Empty
-    // when it cannot be made.
-    template <class Page>
-    const std::shared_ptr<Page>& Open_Sub(std::wstring_view element_name = {}) {
-        const auto& page = Make_Sub<Page>();
-        if (page) Place(page, element_name);
-        return page;
-    }
-
     // A new page of the class named, opened as above and held by the caller alone, not here (a
     // table of pages in a test); empty for a class not in the application's table.
     std::shared_ptr<platform::xaml::UserControl> Open_Sub_Named(std::wstring_view class_name);
@@ -76,7 +80,25 @@ public:
         std::get<std::shared_ptr<Page>>(pages_) = std::move(page);
     }
 
+protected:
+    // The page, made on first use, in the content area (added again when it was taken out),
+    // spanning it, shown and in the theme's state; named `element_name` when one is given. Empty
+    // when it cannot be made. The page opened is over the live view and its pop-ups, which stay:
+    // the home page opens a page through home_steps::Open_Page, which gives it the content area,
+    // and places one hidden, to be filled before it is shown, from its own members; the review
+    // opens over the stored files, which took the content area already.
+    template <class Page>
+    const std::shared_ptr<Page>& Open_Sub(std::wstring_view element_name = {}) {
+        const auto& page = Make_Sub<Page>();
+        if (page) Place(page, element_name);
+        return page;
+    }
+
 private:
+    template <class Page>
+    friend const std::shared_ptr<Page>& home_steps::Open_Page(MainPage& page, std::wstring_view element_name);
+    friend void home_review::Open_Review_Page(MainPage& page);
+
     bool In_Content(const std::shared_ptr<platform::xaml::UserControl>& page) const;
     std::shared_ptr<platform::xaml::UserControl> Make_Page(std::wstring_view class_name) const;
     void Place(const std::shared_ptr<platform::xaml::UserControl>& page, std::wstring_view element_name);

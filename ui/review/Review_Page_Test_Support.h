@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "ui/home/MainPage_Page_Fixture.h"
+#include "ui/home/MainPage_Page_Steps.h"
 
 namespace review_test {
 
@@ -34,7 +35,7 @@ protected:
     void SetUp() override {
         Loaded_Home_Page::SetUp();
         if (HasFatalFailure()) return;
-        sub = page->template Open_Sub<Page>();
+        sub = home_steps::Open_Page<Page>(*page);
         ASSERT_TRUE(sub);
         driver = std::make_unique<Test_Driver>(sub);
     }

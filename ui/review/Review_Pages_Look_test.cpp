@@ -14,6 +14,7 @@
 #include "platform/fs/File_Stream.h"
 #include "platform/fs/File_System.h"
 #include "ui/core/Message_Texts.h"
+#include "ui/home/MainPage_Page_Steps.h"
 #include "ui/home/MainPage_Test_Support.h"
 #include "ui/home/testing/Home_Page_Look_Test.h"
 #include "ui/review/ReviewMode.h"
@@ -118,7 +119,7 @@ protected:
 
     std::shared_ptr<ReviewMode> Open_Review() {
         page->ReviewModeToolbar->Set_Visibility(Visibility::Visible);
-        auto review = page->Open_Sub<::ReviewMode>();
+        auto review = home_steps::Open_Page<::ReviewMode>(*page);
         EXPECT_TRUE(review);
         if (!review) return review;
         review->m_pReviewData = &store;
@@ -146,7 +147,7 @@ protected:
         page->StoredFilesToolbar->Set_Visibility(Visibility::Visible);
         page->Rename->Set_Visibility(Visibility::Visible);
         page->Release_Sub<::StoredFiles>();
-        (void)page->Open_Sub<::StoredFiles>();
+        (void)home_steps::Open_Page<::StoredFiles>(*page);
         EXPECT_TRUE(page->Sub<::StoredFiles>());
         const std::wstring folder =
             Configuration_Setting_Mapper::get_Instance()->Get_Default_Profile_Path(2) + L"/Log";

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ui/app/Page_Look_Test_Support.h"
+#include "ui/home/MainPage_Page_Steps.h"
 #include "ui/setup/AddChannel_DataRange.h"
 #include "ui/setup/AddChannel_Test_Support.h"
 
@@ -30,7 +31,7 @@ protected:
         // A home page loaded anew (another language) has no channel list yet.
         if (!page->Channel_Rows()) No_Stored_Channels();
         page->modelNumber = 2;
-        data = page->Open_Sub<::AddChannel_DataRange>();
+        data = home_steps::Open_Page<::AddChannel_DataRange>(*page);
         ASSERT_TRUE(data);
         page->Hold_Sub<::AddChannel_DataRange>(data);
         Create_Wizard(2, false);

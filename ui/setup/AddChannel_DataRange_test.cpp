@@ -9,6 +9,7 @@
 
 #include "settings/Record_Text.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
+#include "ui/home/MainPage_Page_Steps.h"
 #include "ui/setup/AddChannel_Test_Support.h"
 
 namespace addchannel_datarange_test {
@@ -25,7 +26,7 @@ protected:
         Wizard_Page::SetUp();
         if (HasFatalFailure()) return;
         page->modelNumber = 2;
-        data = page->Open_Sub<::AddChannel_DataRange>();
+        data = home_steps::Open_Page<::AddChannel_DataRange>(*page);
         ASSERT_TRUE(data);
         page->Hold_Sub<::AddChannel_DataRange>(data);
         Create_Wizard(2, false);

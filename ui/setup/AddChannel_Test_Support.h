@@ -14,6 +14,7 @@
 #include "platform/xaml/Test_Driver.h"
 #include "settings/Configuration_Manager.h"
 #include "ui/home/MainPage_Page_Fixture.h"
+#include "ui/home/MainPage_Page_Steps.h"
 #include "ui/setup/AddChannel_DataRange.h"
 #include "ui/setup/AddChannel_InputSetup.h"
 #include "ui/setup/Input_Setup_Tables.h"
@@ -131,7 +132,7 @@ protected:
         }
         // A new wizard page each time, as after the wizard was let go.
         page->Release_Sub<::AddChannel_InputSetup>();
-        wizard = page->Open_Sub<::AddChannel_InputSetup>();
+        wizard = home_steps::Open_Page<::AddChannel_InputSetup>(*page);
         ASSERT_TRUE(wizard);
         ASSERT_EQ(wizard->Load_Result(), S_OK);
     }

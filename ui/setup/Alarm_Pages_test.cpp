@@ -15,6 +15,7 @@
 #include "settings/channels/Channel_Text_Codec.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/home/MainPage_Page_Fixture.h"
+#include "ui/home/MainPage_Page_Steps.h"
 #include "ui/setup/AddAlarm.h"
 #include "ui/setup/AlarmSettings.h"
 #include "ui/setup/ChannelList.h"
@@ -56,7 +57,7 @@ protected:
     std::shared_ptr<AddAlarm> Open_Editor() {
         // A new editor each time, as after the page was let go.
         page->Release_Sub<::AddAlarm>();
-        auto editor = page->Open_Sub<::AddAlarm>();
+        auto editor = home_steps::Open_Page<::AddAlarm>(*page);
         EXPECT_TRUE(editor);
         if (editor) {
             EXPECT_EQ(editor->Load_Result(), S_OK);
@@ -363,9 +364,9 @@ TEST_F(Alarm_Pages, SelectAllChecksEveryRowAndSetsTheCountForTheWholeList) {
     ASSERT_NO_FATAL_FAILURE(Add_Alarm_Rows({{L"1", false}, {L"None", false}, {L"2", true}}));
     ASSERT_NO_FATAL_FAILURE(Add_Channels({2, 2}));
     page->Release_Sub<::AlarmSettings>();
-    (void)page->Open_Sub<::AlarmSettings>();
+    (void)home_steps::Open_Page<::AlarmSettings>(*page);
     page->Release_Sub<::ChannelList>();
-    (void)page->Open_Sub<::ChannelList>();
+    (void)home_steps::Open_Page<::ChannelList>(*page);
     const auto alarms = page->Sub<::AlarmSettings>();
     const auto channels = page->Sub<::ChannelList>();
     ASSERT_TRUE(alarms && channels);
@@ -667,7 +668,7 @@ protected:
         Alarm_Pages::SetUp();
         ASSERT_NO_FATAL_FAILURE(Add_Channels({2, 2, 2, 2, 2, 2, 2, 2}));
         page->Release_Sub<::DisplayChannelSelect>();
-        (void)page->Open_Sub<::DisplayChannelSelect>();
+        (void)home_steps::Open_Page<::DisplayChannelSelect>(*page);
         groups = page->Sub<::DisplayChannelSelect>();
         ASSERT_TRUE(groups);
         ASSERT_EQ(groups->Load_Result(), S_OK);

@@ -13,6 +13,7 @@
 #include "platform/clock/Test_Clock.h"
 #include "platform/xaml/Test_Driver.h"
 #include "ui/home/MainPage_Page_Fixture.h"
+#include "ui/home/MainPage_Page_Steps.h"
 #include "ui/setup/TriggerSettings.h"
 #include "ui/setup/TriggerSettings_AddThreshold.h"
 #include "ui/setup/TriggerSettings_ThresholdList.h"
@@ -62,7 +63,7 @@ protected:
     std::shared_ptr<TriggerSettings> Open_Trigger_Settings() {
         // A new page each time, as after the page was let go.
         page->Release_Sub<::TriggerSettings>();
-        auto trigger = page->Open_Sub<::TriggerSettings>();
+        auto trigger = home_steps::Open_Page<::TriggerSettings>(*page);
         EXPECT_TRUE(trigger);
         if (trigger) {
             EXPECT_EQ(trigger->Load_Result(), S_OK);
