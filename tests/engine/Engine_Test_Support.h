@@ -29,6 +29,25 @@
 
 namespace engine_test {
 
+// What the engine's start-up schedule asks of the board, in the order it asks: the calibration
+// read-backs, then the board's identity.
+inline const std::vector<std::string> k_Start_Up_Commands = {
+    "READ_CALIB_VOLT_CHANNEL1_COMMAND",
+    "READ_CALIB_VOLT_CHANNEL2_COMMAND",
+    "READ_CALIB_RTD_2WIRE_CHANNEL1_COMMAND",
+    "READ_CALIB_THERMISTOR_4WIRE_COMMAND",
+    "READ_CJC_OFFSETS_COM",
+    "READ_CALIB_RTD_3WIRE_CHANNEL1_COMMAND",
+    "READ_VOLT_GAIN1_COMMAND",
+    "READ_VOLT_GAIN2_COMMAND",
+    "READ_CALIB_RTD_3WIRE__ALLCH_COMMAND",
+    "READ_CALIB_RTD_3WIRE__ALLCH_SECOND_HALF",
+    "READ_COULOMB_COUNT_COMMAND",
+    "READ_BOARD_SERIAL_NUM_COMMAND",
+    "READ_PRODUCT_MODEL_COMMAND",
+    "READ_FIRMWARE_VERSION_COMMAND",
+};
+
 using namespace std::chrono_literals;
 using platform::testing::Child_Process;
 using platform::testing::Eventually;

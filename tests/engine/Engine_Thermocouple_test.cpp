@@ -135,30 +135,13 @@ TEST_F(Held_Board_Test, EveryCalibrationReadBackAndIdentityReadQueuedWhileTheBoa
         // The schedule has queued all it asks for once the engine says it is done.
         ASSERT_TRUE(Wait_For_Start_Up());
     }
-    const char* const read_backs[] = {
-        "READ_CALIB_VOLT_CHANNEL1_COMMAND",
-        "READ_CALIB_VOLT_CHANNEL2_COMMAND",
-        "READ_CALIB_RTD_2WIRE_CHANNEL1_COMMAND",
-        "READ_CALIB_THERMISTOR_4WIRE_COMMAND",
-        "READ_CJC_OFFSETS_COM",
-        "READ_CALIB_RTD_3WIRE_CHANNEL1_COMMAND",
-        "READ_VOLT_GAIN1_COMMAND",
-        "READ_VOLT_GAIN2_COMMAND",
-        "READ_CALIB_RTD_3WIRE__ALLCH_COMMAND",
-        "READ_CALIB_RTD_3WIRE__ALLCH_SECOND_HALF",
-        // The board's identity, asked in the same schedule.
-        "READ_COULOMB_COUNT_COMMAND",
-        "READ_BOARD_SERIAL_NUM_COMMAND",
-        "READ_PRODUCT_MODEL_COMMAND",
-        "READ_FIRMWARE_VERSION_COMMAND",
-    };
     std::vector<std::string> missing;
     EXPECT_TRUE(Eventually(
         [&] {
             Poll_Commands();
             missing.clear();
             const auto sent = Names(Log_After(before_start));
-            for (const char* name : read_backs)
+            for (const std::string& name : k_Start_Up_Commands)
                 if (std::find(sent.begin(), sent.end(), name) == sent.end()) missing.push_back(name);
             return missing.empty();
         },
