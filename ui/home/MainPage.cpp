@@ -59,6 +59,17 @@ void Disable(const std::shared_ptr<Element>& element) {
     if (element) element->Set_Is_Enabled(false);
 }
 
+// A live view (graph or statistics) over the whole content area, above the settings pages.
+template <class View>
+void Place_Live_View(platform::xaml::Element_Collection& children, const std::shared_ptr<View>& view,
+                     const wchar_t* name) {
+    view->Set_Name(name);
+    view->Set_Grid_Column_Span(Content_Span);
+    view->Set_Grid_Row_Span(Content_Span);
+    view->Set_Property(Property::CanvasZIndex, Live_View_Z_Index);
+    (void)children.Add(view);
+}
+
 }  // namespace
 
 // The sub-pages, made on first use (the graph and the statistics at start), read these members
@@ -228,11 +239,7 @@ int MainPage::Add_User_Rows(const Param_Store::User_Parameter_List& users) {
 int MainPage::Initialize_Statistics_Screen() {
     const auto& statistics = Make_Sub<::Statistics>();
     if (!statistics) return 0;
-    statistics->Set_Name(L"StatisticsScreen");
-    statistics->Set_Grid_Column_Span(Content_Span);
-    statistics->Set_Grid_Row_Span(Content_Span);
-    statistics->Set_Property(Property::CanvasZIndex, Live_View_Z_Index);
-    (void)homeContentChildren.Add(statistics);
+    Place_Live_View(homeContentChildren, statistics, L"StatisticsScreen");
     statistics->Set_Visibility(Visibility::Collapsed);
     // Every channel's statistics start at its first value, not at zero.
     live_.statisticsRestart.fill(1);
@@ -242,11 +249,7 @@ int MainPage::Initialize_Statistics_Screen() {
 int MainPage::Initialize_Graph_Screen() {
     const auto& graph = Make_Sub<::Graph>();
     if (!graph) return 0;
-    graph->Set_Name(L"GraphScreen");
-    graph->Set_Grid_Column_Span(Content_Span);
-    graph->Set_Grid_Row_Span(Content_Span);
-    graph->Set_Property(Property::CanvasZIndex, Live_View_Z_Index);
-    (void)homeContentChildren.Add(graph);
+    Place_Live_View(homeContentChildren, graph, L"GraphScreen");
     (void)graph->Go_To_State(L"GraphView");
     (void)graph->Go_To_State(L"Normal");
     return 0;
