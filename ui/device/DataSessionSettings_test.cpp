@@ -26,10 +26,9 @@ protected:
     }
 
     void Open() {
-        ds = Open_Page<DataSessionSettings>(L"DataSessionSettings");
+        ds = Open_Page<DataSessionSettings>();
         ASSERT_TRUE(ds);
         ASSERT_EQ(ds->Load_Result(), S_OK);
-        page->Hold_Sub<::DataSessionSettings>(ds);
         driver = std::make_unique<Test_Driver>(ds);
     }
 

@@ -24,7 +24,7 @@ TEST_F(Communication_Page, TheDeviceIdIsStoredWholeAndItsLowByteAnnouncedOnlyWhe
     const Queue_Handle announced =
         Message_Queue_Manager::get_Instance()->Create_Queue(true, named_objects::Comm_Message_Queue);
     ASSERT_TRUE(announced);
-    const auto comm = Open_Page<DeviceSettings_Communication>(L"DeviceSettings_Communication");
+    const auto comm = Open_Page<DeviceSettings_Communication>();
     ASSERT_TRUE(comm);
     ASSERT_EQ(comm->Load_Result(), S_OK);
     Test_Driver driver(comm);
@@ -52,13 +52,13 @@ TEST_F(Communication_Page, TheDeviceIdIsStoredWholeAndItsLowByteAnnouncedOnlyWhe
         EXPECT_EQ(read ? int{byte} : -1, c.byte);
     }
     // A new page shows the stored identifier.
-    const auto again = Open_Page<DeviceSettings_Communication>(L"DeviceSettings_Communication");
+    const auto again = Open_Page<DeviceSettings_Communication>();
     ASSERT_TRUE(again);
     EXPECT_EQ(Text(Test_Driver(again), L"deviceID"), L"-1");
 }
 
 TEST_F(Communication_Page, WithoutAdaptersNothingIsWrittenAndNoWifiIsOffered) {
-    const auto comm = Open_Page<DeviceSettings_Communication>(L"DeviceSettings_Communication");
+    const auto comm = Open_Page<DeviceSettings_Communication>();
     ASSERT_TRUE(comm);
     ASSERT_EQ(comm->Load_Result(), S_OK);
     Test_Driver driver(comm);
@@ -105,15 +105,17 @@ TEST_F(Communication_Page, TheWlanEventLogIsWrittenAtCloseAndReadBackAtTheNextSt
     using platform::registry::Root;
     Wlan_Event_Log& log = Wlan_Event_Log_Instance();
     const auto open_and_start = [this] {
-        auto comm = Open_Page<DeviceSettings_Communication>(L"DeviceSettings_Communication");
+        auto comm = Open_Page<DeviceSettings_Communication>();
         EXPECT_TRUE(comm);
         if (comm) {
             EXPECT_TRUE(comm->Start_Wlan_Support()) << "no interface is no failure";
         }
         return comm;
     };
+    // As the device settings close the tab: the page let go.
     const auto close = [this](std::shared_ptr<DeviceSettings_Communication>& comm) {
-        ASSERT_TRUE(page->homeContentChildren.Remove(comm));
+        ASSERT_TRUE(page->homeContentChildren.Contains(*comm));
+        page->Release_Sub<::DeviceSettings_Communication>();
         comm.reset();
     };
     const auto indices = [&log] {

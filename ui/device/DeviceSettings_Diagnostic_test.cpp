@@ -25,10 +25,9 @@ protected:
     void SetUp() override {
         Device_Page_Test::SetUp();
         if (HasFatalFailure()) return;
-        diag = Open_Page<DeviceSettings_Diagnostic>(L"DeviceSettings_Diagnostic");
+        diag = Open_Page<DeviceSettings_Diagnostic>();
         ASSERT_TRUE(diag);
         ASSERT_EQ(diag->Load_Result(), S_OK);
-        page->Hold_Sub<::DeviceSettings_Diagnostic>(diag);
         driver = std::make_unique<Test_Driver>(diag);
     }
 

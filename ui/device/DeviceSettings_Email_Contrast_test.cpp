@@ -22,7 +22,7 @@ Param_Store::Email_Setting_Parameters Stored_Record() {
 }
 
 TEST_F(Email_Page, TheStoredPasswordIsNeverShownAndStaysUnlessANewOneIsTyped) {
-    const auto email = Open_Page<DeviceSettings_Email>(L"DeviceSettings_Email");
+    const auto email = Make_Email_Form();
     ASSERT_TRUE(email);
     ASSERT_EQ(email->Load_Result(), S_OK);
     Test_Driver driver(email);
@@ -52,7 +52,7 @@ TEST_F(Email_Page, TheStoredPasswordIsNeverShownAndStaysUnlessANewOneIsTyped) {
 }
 
 TEST_F(Email_Page, TheContrastPagesSlidersChangeNothing) {
-    const auto contrast = Open_Page<DeviceSettings_Contrast>(L"DeviceSettings_Contrast");
+    const auto contrast = Open_Page<DeviceSettings_Contrast>();
     ASSERT_TRUE(contrast);
     ASSERT_EQ(contrast->Load_Result(), S_OK);
     const double opacity = page->Home_Content->Get_Opacity();
@@ -66,7 +66,7 @@ TEST_F(Email_Page, TheContrastPagesSlidersChangeNothing) {
 // The two levels the page is given are the ones its sliders show and give back, and a drag is
 // read back as the slider now stands.
 TEST_F(Email_Page, TheContrastPageGivesBackTheLevelsItShows) {
-    const auto contrast = Open_Page<DeviceSettings_Contrast>(L"DeviceSettings_Contrast");
+    const auto contrast = Open_Page<DeviceSettings_Contrast>();
     ASSERT_TRUE(contrast);
     Test_Driver driver{contrast};
     const auto brightness = driver.Find_As<Slider>(L"BrightnessSlide");

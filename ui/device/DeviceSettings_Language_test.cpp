@@ -23,10 +23,9 @@ protected:
     void SetUp() override {
         Device_Page_Test::SetUp();
         if (HasFatalFailure()) return;
-        lang = Open_Page<DeviceSettings_Language>(L"DeviceSettings_Language");
+        lang = Open_Page<DeviceSettings_Language>();
         ASSERT_TRUE(lang);
         ASSERT_EQ(lang->Load_Result(), S_OK);
-        page->Hold_Sub<::DeviceSettings_Language>(lang);
         driver = std::make_unique<Test_Driver>(lang);
     }
 

@@ -29,10 +29,9 @@ protected:
     }
 
     void Open() {
-        opt = Open_Page<DeviceSettings_ScreenOpt>(L"DeviceSettings_ScreenOpt");
+        opt = Open_Page<DeviceSettings_ScreenOpt>();
         ASSERT_TRUE(opt);
         ASSERT_EQ(opt->Load_Result(), S_OK);
-        page->Hold_Sub<::DeviceSettings_ScreenOpt>(opt);
         driver = std::make_unique<Test_Driver>(opt);
     }
 
@@ -103,7 +102,7 @@ TEST_F(Screen_Options_Page, TheTimeoutAndSlideShowListsSetTheHomeScreensTicks) {
 }
 
 TEST_F(Screen_Options_Page, TheBlackSwatchSwitchesEveryPageAtOnce) {
-    const auto held = page->Open_Sub_Named(L"DataSessionSettings");
+    const std::shared_ptr<UserControl> held = home_steps::Open_Page<::DataSessionSettings>(*page);
     ASSERT_TRUE(held);
     ASSERT_TRUE(driver->Select(L"BackgroundColor", 1));
     EXPECT_EQ(page->themeColour.load(), 0);

@@ -10,7 +10,10 @@
 
 #include "platform/xaml/Test_Driver.h"
 #include "settings/Configuration_Manager.h"
+#include "ui/app/User_Control_Classes.h"
+#include "ui/device/DeviceSettings_Email.h"
 #include "ui/home/MainPage_Page_Fixture.h"
+#include "ui/home/MainPage_Page_Steps.h"
 
 namespace device_test {
 
@@ -18,6 +21,8 @@ using namespace platform::xaml;
 
 class Device_Page_Test : public home_test::Loaded_Home_Page {
 protected:
+    std::shared_ptr<Visual_Host> email_host;
+
     void SetUp() override {
         // The settings library's first start: the language folders with their message files.
         (void)Param_Store::Configuration_Manager{}.Initialize_Language_List();
@@ -28,12 +33,29 @@ protected:
         Param_Store::Configuration_Manager::setCurrentPath(L"/NANDFlash/0409/Profiles/GUEST/Config");
     }
 
+    // The page made anew and opened as the home page's handlers open it.
     template <class Page>
-    std::shared_ptr<Page> Open_Page(std::wstring_view class_name) {
-        auto created = page->Open_Sub_Named(class_name);
-        auto typed = std::dynamic_pointer_cast<Page>(created);
-        EXPECT_TRUE(typed) << platform::To_Utf8(class_name);
-        return typed;
+    std::shared_ptr<Page> Open_Page() {
+        page->Release_Sub<Page>();
+        std::shared_ptr<Page> opened = home_steps::Open_Page<Page>(*page);
+        EXPECT_TRUE(opened) << platform::To_Utf8(Sub_Page_Class<Page>);
+        return opened;
+    }
+
+    // The e-mail form, which no handler of the home page opens: made through the application's
+    // class table, as the home page makes its pages, and shown in a window of its own.
+    std::shared_ptr<DeviceSettings_Email> Make_Email_Form() {
+        const Class_Id* id = Class_Id_Of(L"DeviceSettings_Email");
+        auto form =
+            id ? std::dynamic_pointer_cast<DeviceSettings_Email>(app.Create_User_Control(*id)) : nullptr;
+        EXPECT_TRUE(form);
+        if (form) email_host = app.Create_Host(form);
+        return form;
+    }
+
+    void TearDown() override {
+        email_host.reset();
+        Loaded_Home_Page::TearDown();
     }
 
     static std::wstring Text(const Test_Driver& driver, std::wstring_view name,

@@ -16,6 +16,7 @@
 #include "platform/fs/File_System.h"
 #include "platform/xaml/Items.h"
 #include "platform/xaml/Test_Driver.h"
+#include "ui/app/User_Control_Classes.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/device/DataSessionSettings.h"
 #include "ui/device/DeviceSettings_Communication.h"
@@ -25,6 +26,7 @@
 #include "ui/device/DeviceSettings_ScreenOpt.h"
 #include "ui/device/Device_Page_Support.h"
 #include "ui/device/Diagnostic_Report_Reader.h"
+#include "ui/home/MainPage_Page_Steps.h"
 #include "ui/home/testing/Home_Page_Look_Test.h"
 
 namespace device_pages_look_test {
@@ -48,6 +50,14 @@ void Select(UserControl& page, std::wstring_view name, int index) {
     const auto list = page.Find<ComboBox>(name);
     ASSERT_TRUE(list) << Narrow(name);
     (void)list->Set_Selected_Index(index);
+}
+
+// The data session's defaults loaded as the log-in's settings load loads them, into the page while
+// it is hidden: the default medium, missing here, falls back to the internal memory without a word.
+void Load_Data_Session_Defaults(UserControl& p) {
+    p.Set_Visibility(Visibility::Collapsed);
+    dynamic_cast<DataSessionSettings&>(p).Load_Record(nullptr);
+    p.Set_Visibility(Visibility::Visible);
 }
 
 // As the language tab opens on a stored record: the current date and time in the stored format.
@@ -123,24 +133,47 @@ void Show_Adapter(UserControl& p, bool wifi) {
     p.Find<TextBox>(L"deviceID")->Set_Text(L"300");
 }
 
+// A page made anew and opened as the home page's handlers open it.
+template <class Page>
+std::shared_ptr<UserControl> Open_Anew(MainPage& home) {
+    home.Release_Sub<Page>();
+    return home_steps::Open_Page<Page>(home);
+}
+
+// The e-mail form, which no handler of the home page opens: made through the application's class
+// table and laid over the content area as the home page lays its pages.
+std::shared_ptr<UserControl> Lay_Email_Form(MainPage& home) {
+    const Class_Id* id = Class_Id_Of(L"DeviceSettings_Email");
+    auto form = id && Application::Current() ? Application::Current()->Create_User_Control(*id) : nullptr;
+    if (!form) return form;
+    form->Set_Grid_Column_Span(home_steps::Content_Span);
+    form->Set_Grid_Row_Span(home_steps::Content_Span);
+    (void)home.homeContentChildren.Add(form);
+    (void)form->Go_To_State(home_steps::Theme_State(home));
+    return form;
+}
+
 struct Page_Case {
     const wchar_t* class_name;
+    std::shared_ptr<UserControl> (*open)(MainPage&);
     const wchar_t* toolbar;  // the home toolbar shown under it
     std::vector<View> views;
 };
 
 const std::vector<Page_Case>& Pages() {
     static const std::vector<Page_Case> pages = {
-        // As opened with no record stored: the defaults.
+        // With no record stored: the defaults.
         {L"DataSessionSettings",
+         Open_Anew<::DataSessionSettings>,
          L"SaveApplyCancelToolbar",
-         {{"Default", [](UserControl& p) { dynamic_cast<DataSessionSettings&>(p).Load_Record(nullptr); }},
+         {{"Default", Load_Data_Session_Defaults},
           {"CustomName",
            [](UserControl& p) {
-               dynamic_cast<DataSessionSettings&>(p).Load_Record(nullptr);
+               Load_Data_Session_Defaults(p);
                Select(p, L"FileNaming", 1);
            }}}},
         {L"DeviceSettings_Language",
+         Open_Anew<::DeviceSettings_Language>,
          L"DeviceSettingsToolbar",
          {{"Default", [](UserControl& p) { Load_Language(p, true); }},
           {"TwelveHour",
@@ -151,6 +184,7 @@ const std::vector<Page_Case>& Pages() {
                Set_Shown(p, L"LoggingModeText", true);
            }}}},
         {L"DeviceSettings_Diagnostic",
+         Open_Anew<::DeviceSettings_Diagnostic>,
          L"DeviceSettingsToolbar",
          {{"Report", [](UserControl&) {}},
           {"Progress",
@@ -167,6 +201,7 @@ const std::vector<Page_Case>& Pages() {
                Set_Shown(p, L"DignosticTable", true);
            }}}},
         {L"DeviceSettings_ScreenOpt",
+         Open_Anew<::DeviceSettings_ScreenOpt>,
          L"DeviceSettingsToolbar",
          {{"Default",
            [](UserControl& p) {
@@ -174,10 +209,15 @@ const std::vector<Page_Case>& Pages() {
                dynamic_cast<DeviceSettings_ScreenOpt&>(p).Load_Record(&defaults);
            }}}},
         {L"DeviceSettings_Email",
+         Lay_Email_Form,
          L"SaveApplyCancelToolbar",
          {{"Default", [](UserControl& p) { dynamic_cast<DeviceSettings_Email&>(p).Load_Record({}); }}}},
-        {L"DeviceSettings_Contrast", L"DeviceSettingsToolbar", {{"Default", [](UserControl&) {}}}},
+        {L"DeviceSettings_Contrast",
+         Open_Anew<::DeviceSettings_Contrast>,
+         L"DeviceSettingsToolbar",
+         {{"Default", [](UserControl&) {}}}},
         {L"DeviceSettings_Communication",
+         Open_Anew<::DeviceSettings_Communication>,
          L"DeviceSettingsToolbar",
          {{"Ethernet", [](UserControl& p) { Show_Adapter(p, false); }},
           {"Wifi",
@@ -240,13 +280,25 @@ protected:
             page->Find_Name(bar)->Set_Visibility(
                 std::wstring_view(bar) == tested.toolbar ? Visibility::Visible : Visibility::Collapsed);
         }
-        auto sub = page->Open_Sub_Named(tested.class_name);
+        auto sub = tested.open(*page);
         EXPECT_TRUE(sub) << Narrow(tested.class_name);
         if (sub) view.show(*sub);
         return sub;
     }
 
     void Close(const std::shared_ptr<UserControl>& sub) { (void)page->homeContentChildren.Remove(sub); }
+
+    // Each view of each page in turn, opened on a fresh page; `check` looks at it before it closes.
+    void For_Each_View(const std::function<void(const Page_Case&, const View&, UserControl&)>& check) {
+        for (const Page_Case& tested : Pages()) {
+            for (const View& view : tested.views) {
+                const auto sub = Open(tested, view);
+                ASSERT_TRUE(sub);
+                check(tested, view, *sub);
+                Close(sub);
+            }
+        }
+    }
 
     // Every list of the page on its longest entry, so that every entry's width is proved.
     static void Longest_Entries(const Element& element) {
@@ -267,28 +319,23 @@ class Device_Pages_Language : public Device_Pages_Look, public ::testing::WithPa
 TEST_P(Device_Pages_Language, NoTextOfAnyPageIsCutOrOverflows) {
     if (GetParam() != 0) page_look::Switch_Language(GetParam());
     ASSERT_NO_FATAL_FAILURE(Load_Home());
-    for (const Page_Case& tested : Pages()) {
-        for (const View& view : tested.views) {
-            const auto sub = Open(tested, view);
-            ASSERT_TRUE(sub);
-            const std::string where = Narrow(tested.class_name) + " " + view.name;
-            page_look::Expect_Look(renderer, *page, where, GetParam(), sub.get());
-            page_look::Set_Theme(*page, L"Black");
-            auto light = page_look::Light_Fields(renderer, *page);
-            // The background colour list shows the colour chosen, which sets the theme on the
-            // device; here the theme is set alone and the list still shows white.
-            std::erase_if(light, [](const std::string& f) { return f.starts_with("BackgroundColor:"); });
-            EXPECT_EQ(light, std::vector<std::string>{}) << where;
-            page_look::Set_Theme(*page, L"White");
-            Longest_Entries(*sub);
-            page_look::Expect_Look(renderer, *page, where + " LongestEntries", GetParam(), sub.get());
-            if (sub->Find_Name(L"HelpScreen")) {  // the e-mail form has no help
-                Set_Shown(*sub, L"HelpScreen", true);
-                page_look::Expect_Look(renderer, *page, where + " Help", GetParam(), sub.get());
-            }
-            Close(sub);
+    For_Each_View([this](const Page_Case& tested, const View& view, UserControl& sub) {
+        const std::string where = Narrow(tested.class_name) + " " + view.name;
+        page_look::Expect_Look(renderer, *page, where, GetParam(), &sub);
+        page_look::Set_Theme(*page, L"Black");
+        auto light = page_look::Light_Fields(renderer, *page);
+        // The background colour list shows the colour chosen, which sets the theme on the
+        // device; here the theme is set alone and the list still shows white.
+        std::erase_if(light, [](const std::string& f) { return f.starts_with("BackgroundColor:"); });
+        EXPECT_EQ(light, std::vector<std::string>{}) << where;
+        page_look::Set_Theme(*page, L"White");
+        Longest_Entries(sub);
+        page_look::Expect_Look(renderer, *page, where + " LongestEntries", GetParam(), &sub);
+        if (sub.Find_Name(L"HelpScreen")) {  // the e-mail form has no help
+            Set_Shown(sub, L"HelpScreen", true);
+            page_look::Expect_Look(renderer, *page, where + " Help", GetParam(), &sub);
         }
-    }
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Device_Pages_Language, ::testing::Range(0, page_look::Language_Count),
@@ -298,43 +345,33 @@ INSTANTIATE_TEST_SUITE_P(Languages, Device_Pages_Language, ::testing::Range(0, p
 
 TEST_F(Device_Pages_Look, EveryTouchTargetIsFingerSized) {
     ASSERT_NO_FATAL_FAILURE(Load_Home());
-    for (const Page_Case& tested : Pages()) {
-        for (const View& view : tested.views) {
-            const auto sub = Open(tested, view);
-            ASSERT_TRUE(sub);
-            renderer.Render(*page);
-            std::vector<std::string> small;
-            for (const auto& [element, node] : renderer.Get_Layout().Nodes()) {
-                const Element_Kind k = element->Kind();
-                const bool touched = k == Element_Kind::Button || k == Element_Kind::RadioButton ||
-                                     k == Element_Kind::CheckBox || k == Element_Kind::TextBox ||
-                                     k == Element_Kind::PasswordBox || k == Element_Kind::Slider ||
-                                     k == Element_Kind::ComboBox;
-                if (!touched || !node.visible || node.pass != renderer.Get_Layout().Pass()) continue;
-                if (element->Scope_Owner() != sub.get()) continue;
-                if (node.bounds.width < 44 || node.bounds.height < 44) {
-                    small.push_back(Narrow(element->Get_Name()) + ": " + std::to_string(node.bounds.width) +
-                                    " x " + std::to_string(node.bounds.height));
-                }
+    For_Each_View([this](const Page_Case& tested, const View& view, UserControl& sub) {
+        renderer.Render(*page);
+        std::vector<std::string> small;
+        for (const auto& [element, node] : renderer.Get_Layout().Nodes()) {
+            const Element_Kind k = element->Kind();
+            const bool touched = k == Element_Kind::Button || k == Element_Kind::RadioButton ||
+                                 k == Element_Kind::CheckBox || k == Element_Kind::TextBox ||
+                                 k == Element_Kind::PasswordBox || k == Element_Kind::Slider ||
+                                 k == Element_Kind::ComboBox;
+            if (!touched || !node.visible || node.pass != renderer.Get_Layout().Pass()) continue;
+            if (element->Scope_Owner() != &sub) continue;
+            if (node.bounds.width < 44 || node.bounds.height < 44) {
+                small.push_back(Narrow(element->Get_Name()) + ": " + std::to_string(node.bounds.width) +
+                                " x " + std::to_string(node.bounds.height));
             }
-            EXPECT_EQ(small, std::vector<std::string>{}) << Narrow(tested.class_name) << " " << view.name;
-            Close(sub);
         }
-    }
+        EXPECT_EQ(small, std::vector<std::string>{}) << Narrow(tested.class_name) << " " << view.name;
+    });
 }
 
 // English, the default theme; the screen options also in the black theme it switches to.
 TEST_F(Device_Pages_Look, EveryPageLooksAsItsReferencePicture) {
     ASSERT_NO_FATAL_FAILURE(Load_Home());
-    for (const Page_Case& tested : Pages()) {
-        for (const View& view : tested.views) {
-            const auto sub = Open(tested, view);
-            ASSERT_TRUE(sub);
-            renderer.Render(*page);
-            page_look::Expect_Reference_Picture(renderer, Narrow(tested.class_name) + "_" + view.name);
-            Close(sub);
-        }
-    }
+    For_Each_View([this](const Page_Case& tested, const View& view, UserControl&) {
+        renderer.Render(*page);
+        page_look::Expect_Reference_Picture(renderer, Narrow(tested.class_name) + "_" + view.name);
+    });
     // The report's rows in the longer captions of German and French and in the black theme.
     for (const page_look::Picture_Variant& variant : page_look::Picture_Variants) {
         page_look::Switch_Language(variant.language);

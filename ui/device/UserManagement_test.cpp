@@ -19,11 +19,10 @@ protected:
     void SetUp() override {
         Device_Page_Test::SetUp();
         if (HasFatalFailure()) return;
-        users = Open_Page<UserManagement>(L"UserManagement");
+        users = Open_Page<UserManagement>();
         ASSERT_TRUE(users);
         // As its openers show it.
         users->Set_Visibility(Visibility::Visible);
-        page->Hold_Sub<::UserManagement>(users);
         driver = std::make_unique<Test_Driver>(users);
     }
 

@@ -51,11 +51,8 @@ void MainPage::Offer_Language_Change(bool changed) {
         saveApplyContext = home_steps::Context_None;
         return;
     }
-    home_steps::Show(Save, false);
-    home_steps::Show(Apply, true);
+    home_steps::Offer_Apply(*this);
     if (SaveApplyText) SaveApplyText->Set_Text(Message_Text(L"15007"));
-    if (Apply) Apply->Set_Tag(Message_Text(L"HOME_TBI_113"));
-    if (Cancel) Cancel->Set_Tag(Message_Text(L"HOME_TBI_114"));
     saveApplyContext = home_steps::Context_Language;
 }
 

@@ -88,29 +88,6 @@ constexpr std::array<Home_Event_Row, Home_Event_Count> Home_Events = {{
 constexpr std::uint8_t Wifi_Joined = 2;
 constexpr std::uint8_t Wifi_No_Adapter = 3;
 
-// Texts of a failed upgrade started from the About page, by status.
-struct Upgrade_Text {
-    std::int32_t status;
-    const wchar_t* text;
-};
-constexpr std::array<Upgrade_Text, 13> Upgrade_Failure_Texts = {{
-    {3, L"No firmware package found on the specyfied storage device."},
-    {4, L"Firmware copying error."},
-    {5, L"Firmware package corrupted. No MSP firmware present."},
-    {6, L"Firmware package corrupted. No IMX firmware present."},
-    {7, L"Firmware package corrupted. IMX firmware corrupted."},
-    {8, L"Firmware package corrupted. IMX files missing."},
-    {9, L"Firmware package corrupted. MSP firmware corrupted."},
-    {10, L"Firmware package corrupted. IMX firmware not up to date."},
-    {11, L"Firmware package corrupted. MSP firmware not up to date."},
-    // The boot launcher's own code for a package that the internal flash cannot take.
-    {13, L"Firmware package too large for the internal memory."},
-    // The boot launcher's own codes for packages refused for what they hold.
-    {14, L"Firmware package refused. It holds items outside its folder."},
-    {15, L"Firmware package refused. It holds links."},
-    {16, L"Firmware package corrupted. A file in it cannot be unpacked."},
-}};
-
 // The upgrade's stages by progress: from this percentage on, this text.
 struct Upgrade_Stage {
     int from;
@@ -612,7 +589,7 @@ void MainPage::Firmware_Upgrade_Result(std::int32_t status) {
     // The pieces are joined as a person writes them: one mark after the heading, a space between
     // sentences.
     std::wstring text = L"Firmware update failure! ";
-    for (const Upgrade_Text& row : Upgrade_Failure_Texts) {
+    for (const home_events::Upgrade_Text& row : home_events::Upgrade_Failure_Texts) {
         if (row.status == status) text += std::wstring(row.text) + L" ";
     }
     text += L"Please review the error message and try again.";

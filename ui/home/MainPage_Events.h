@@ -2,6 +2,7 @@
 
 // The home page's handles on the other programs' queues and the self-test's events.
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -31,3 +32,31 @@ struct Connection_State {
     std::atomic<std::uint8_t> commType{0};
     std::atomic<int> upgradeProgress{0};
 };
+
+namespace home_events {
+
+// The cause a failed upgrade started from the About page names, by the status it ended with; a
+// status not listed names none.
+struct Upgrade_Text {
+    std::int32_t status;
+    const wchar_t* text;
+};
+inline constexpr std::array<Upgrade_Text, 13> Upgrade_Failure_Texts = {{
+    {3, L"No firmware package found on the specyfied storage device."},
+    {4, L"Firmware copying error."},
+    {5, L"Firmware package corrupted. No MSP firmware present."},
+    {6, L"Firmware package corrupted. No IMX firmware present."},
+    {7, L"Firmware package corrupted. IMX firmware corrupted."},
+    {8, L"Firmware package corrupted. IMX files missing."},
+    {9, L"Firmware package corrupted. MSP firmware corrupted."},
+    {10, L"Firmware package corrupted. IMX firmware not up to date."},
+    {11, L"Firmware package corrupted. MSP firmware not up to date."},
+    // The boot launcher's own code for a package that the internal flash cannot take.
+    {13, L"Firmware package too large for the internal memory."},
+    // The boot launcher's own codes for packages refused for what they hold.
+    {14, L"Firmware package refused. It holds items outside its folder."},
+    {15, L"Firmware package refused. It holds links."},
+    {16, L"Firmware package corrupted. A file in it cannot be unpacked."},
+}};
+
+}  // namespace home_events

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "common/Named_Objects.h"
 #include "platform/kernel/Named_Event.h"
@@ -20,6 +21,7 @@
 #include "ui/core/Message_Texts.h"
 #include "ui/home/Home_Events.h"
 #include "ui/home/MainPage.h"
+#include "ui/home/MainPage_Events.h"
 #include "ui/home/MainPage_Page_Fixture.h"
 #include "ui/home/MainPage_Test_Support.h"
 
@@ -259,23 +261,14 @@ TEST_F(Home_Events, AFailedUpgradeFromTheAboutPageNamesItsCauseAndOffersTheUpgra
         std::int32_t status;
         std::wstring cause;
     };
-    const Case cases[] = {
-        {3, L"No firmware package found on the specyfied storage device."},
-        {4, L"Firmware copying error."},
-        {5, L"Firmware package corrupted. No MSP firmware present."},
-        {6, L"Firmware package corrupted. No IMX firmware present."},
-        {7, L"Firmware package corrupted. IMX firmware corrupted."},
-        {8, L"Firmware package corrupted. IMX files missing."},
-        {9, L"Firmware package corrupted. MSP firmware corrupted."},
-        {10, L"Firmware package corrupted. IMX firmware not up to date."},
-        {11, L"Firmware package corrupted. MSP firmware not up to date."},
-        {13, L"Firmware package too large for the internal memory."},
-        {14, L"Firmware package refused. It holds items outside its folder."},
-        {15, L"Firmware package refused. It holds links."},
-        {16, L"Firmware package corrupted. A file in it cannot be unpacked."},
-        {12, L""},
-        {1, L""},
-    };
+    // Every status the page names a cause for, with that cause; two that name none.
+    std::vector<Case> cases;
+    for (const home_events::Upgrade_Text& row : home_events::Upgrade_Failure_Texts)
+        cases.push_back({row.status, row.text});
+    cases.push_back({12, L""});
+    cases.push_back({1, L""});
+    // The causes are the device's own texts, its spelling too.
+    ASSERT_EQ(cases.front().cause, L"No firmware package found on the specyfied storage device.");
     const auto failure = page->Sub<::DeviceSettings_About>()->Find<TextBlock>(L"RestartFailure");
     const auto warning = page->Sub<::DeviceSettings_About>()->Find<TextBlock>(L"RestartWarning");
     const auto stage = page->Sub<::DeviceSettings_About>()->Find<TextBlock>(L"firmwareUpgradeStatus");

@@ -10,12 +10,9 @@
 #include "platform/clock/Test_Clock.h"
 #include "platform/testing/Waiting.h"
 #include "platform/xaml/Test_Driver.h"
-#include "ui/app/Kavri_Resources.h"
-#include "ui/app/User_Controls.h"
-#include "ui/core/Configuration_Setting_Mapper.h"
-#include "ui/core/Core_Test_Support.h"
 #include "ui/display_data/ChannelDataQueue.h"
 #include "ui/home/MainPage.h"
+#include "ui/home/MainPage_Page_Fixture.h"
 #include "ui/home/MainPage_Test_Support.h"
 
 using namespace std::chrono_literals;
@@ -24,50 +21,23 @@ namespace mainpage_live_test {
 
 using namespace platform::xaml;
 
-class Live_View : public core_test::Device_Root_Test {
+class Live_View : public home_test::Home_Page_Root {
 protected:
-    Application app;
-    std::shared_ptr<MainPage> page;
-    std::shared_ptr<Visual_Host> host;
-
     void SetUp() override {
-        // The program's start on this test's root: the mapper and the display-data buffer are
-        // the process's ones, and the buffer's reader keeps the queue of the root it opened it on.
-        Configuration_Setting_Mapper::Reset_Process_State();
+        // The display-data buffer is the process's one too, and its reader keeps the queue of the
+        // root it opened it on.
         ChannelDataQueue::Discard_Instance();
-        ASSERT_EQ(RegisterUserControls(), S_OK);
-        const auto resources = Find_Kavri_Resource(L"App.xaml");
-        ASSERT_TRUE(resources);
-        ASSERT_EQ(app.Load_Resource_Dictionary_Text(*resources), S_OK) << app.Load_Error();
-        page = MainPage::Create_From_Markup(home_test::Element_Markup());
-        ASSERT_TRUE(page);
-        host = app.Create_Host(page);
-        ASSERT_TRUE(host);
-    }
-
-    void TearDown() override {
-        g_pMainPage.reset();
-        host.reset();
-        page.reset();
+        Home_Page_Root::SetUp();
+        if (HasFatalFailure()) return;
+        Host(MainPage::Create_From_Markup(home_test::Element_Markup()));
     }
 
     // n channel rows: number i + 1, name "Ch<i>", unit "C", `decimals` decimals.
     void Add_Channels(int n, int decimals = 1) {
-        page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
-        for (int i = 0; i < n; ++i) {
-            auto row = std::make_shared<InputChannel>();
-            ASSERT_EQ(row->InitializeProperties(), S_OK);
-            ASSERT_EQ(row->Set_Value(L"ChannenlNum", std::to_wstring(i + 1)), S_OK);
-            ASSERT_EQ(row->Set_Value(L"ChannelName", L"Ch" + std::to_wstring(i)), S_OK);
-            ASSERT_EQ(row->Set_Value(L"EngUnits", std::wstring(L"C")), S_OK);
-            ASSERT_EQ(row->Set_Value(L"DecimalPlaces", decimals), S_OK);
-            (*page->m_pChannelCollection)->Append(row);
-        }
-    }
-
-    void Group(int group, std::initializer_list<int> channels) {
-        for (int c : channels)
-            (*page->groupChannelTable[static_cast<std::size_t>(group)])[static_cast<std::size_t>(c)] = 1;
+        Add_Channels_With(n, [decimals](InputChannel& row, int) {
+            ASSERT_EQ(row.Set_Value(L"EngUnits", std::wstring(L"C")), S_OK);
+            ASSERT_EQ(row.Set_Value(L"DecimalPlaces", decimals), S_OK);
+        });
     }
 
     // The group's button touched, as the operator picks a group.

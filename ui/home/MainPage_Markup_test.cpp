@@ -19,6 +19,7 @@
 #include "ui/core/Core_Test_Support.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Elements.h"
+#include "ui/home/MainPage_Page_Fixture.h"
 #include "ui/home/MainPage_Test_Support.h"
 #include "ui/home/MainPage_Wiring.h"
 
@@ -275,27 +276,8 @@ TEST_F(Home_Markup, BlackAndWhiteChangeThePageBackgroundsAndTextsTogether) {
 
 // ---- A copy of the page's markup without one name ----------------------------------------------
 
-class Home_Markup_Copy : public core_test::Device_Root_Test,
-                         public ::testing::WithParamInterface<const char*> {
-protected:
-    Application app;
-    std::shared_ptr<MainPage> page;
-    std::shared_ptr<Visual_Host> host;
-
-    void SetUp() override {
-        (void)Configuration_Setting_Mapper::get_Instance();
-        ASSERT_EQ(RegisterUserControls(), S_OK);
-        const auto resources = Find_Kavri_Resource(L"App.xaml");
-        ASSERT_TRUE(resources);
-        ASSERT_EQ(app.Load_Resource_Dictionary_Text(*resources), S_OK) << app.Load_Error();
-    }
-
-    void TearDown() override {
-        g_pMainPage.reset();
-        host.reset();
-        page.reset();
-    }
-};
+class Home_Markup_Copy : public home_test::Home_Page_Root,
+                         public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(Home_Markup_Copy, LosesOnlyTheElementWhoseNameIsGone) {
     const std::string name = GetParam();
@@ -308,10 +290,7 @@ TEST_P(Home_Markup_Copy, LosesOnlyTheElementWhoseNameIsGone) {
     markup.erase(at, attribute.size());  // the element stays, without its name
     ASSERT_EQ(markup.find(attribute), std::string::npos) << "named twice";
 
-    page = MainPage::Create_From_Markup(markup);
-    ASSERT_TRUE(page);
-    host = app.Create_Host(page);
-    ASSERT_TRUE(host);
+    ASSERT_NO_FATAL_FAILURE(Host(MainPage::Create_From_Markup(markup)));
     EXPECT_EQ(page->Load_Result(), E_FAIL);
     for (const Named_Kind& row : Element_Set) {
         EXPECT_EQ(Bound_Element(*page, row.name) == nullptr, Narrow(row.name) == name) << Narrow(row.name);

@@ -96,12 +96,7 @@ void Close_Home_Help(const std::shared_ptr<Element>& help) {
 
 HRESULT MainPage::TriggerSetting_Click(Element* sender, Routed_Event_Args* args) {
     Clear_Content_For_Page(*this);
-    Show(SaveApplyCancelToolbar);
-    Collapse(Save);
-    Show(Apply);
-    if (Apply) Apply->Set_Tag(Message_Text(L"HOME_TBI_113"));
-    if (Cancel) Cancel->Set_Tag(Message_Text(L"HOME_TBI_114"));
-    if (SaveApplyText) SaveApplyText->Set_Text(L"");
+    home_steps::Offer_Apply(*this);
     saveApplyContext = Context_Pages;
     if (!Sub<::TriggerSettings>()) {
         if (!Open_Page<::TriggerSettings>(*this)) return Handler_Result(sender, args);

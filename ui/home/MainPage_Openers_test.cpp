@@ -289,34 +289,17 @@ protected:
         Home_Openers::SetUp();
         (void)Param_Store::Configuration_Manager{}.Initialize_Language_List();
     }
-
-    // The current language as the next start finds it (the settings library's part of the
-    // restart).
-    static std::wstring Language_After_Restart() {
-        (void)Param_Store::Configuration_Manager{}.Initialize_Language_List();
-        std::wstring code;
-        (void)Param_Store::Configuration_Manager::Get_Current_Language_ID(code);
-        return code;
-    }
-
-    // Other parts of the program ask for power states too (the screen's idle state): only the
-    // resets are counted.
-    static std::size_t Resets() {
-        const auto history = platform::power::Power_History();
-        return static_cast<std::size_t>(
-            std::count(history.begin(), history.end(), platform::power::Power_State_Reset));
-    }
 };
 
 TEST_F(Home_Language_Screen, RestartTakesTheChosenLanguageUnlessALogRuns) {
     page->ChangeLanguage->Set_Visibility(Visibility::Visible);
     ASSERT_TRUE(Click(L"ChangeLanguage"));
     EXPECT_TRUE(Shown(page->LanguageScreen));
-    const std::size_t resets = Resets();
+    const std::size_t resets = Restarts_Asked();
 
     // Nothing chosen: nothing happens.
     ASSERT_TRUE(Click(L"Restart_Language_Change"));
-    EXPECT_EQ(Resets(), resets);
+    EXPECT_EQ(Restarts_Asked(), resets);
 
     ASSERT_TRUE(Test_Driver(page).Select(L"LanguageList", 1));
     EXPECT_TRUE(Shown(page->Restart_Language_Change));
@@ -324,12 +307,12 @@ TEST_F(Home_Language_Screen, RestartTakesTheChosenLanguageUnlessALogRuns) {
     page->Update_Log_Status(2);
     ASSERT_TRUE(Click(L"Restart_Language_Change"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15142"));
-    EXPECT_EQ(Resets(), resets);
+    EXPECT_EQ(Restarts_Asked(), resets);
     EXPECT_EQ(Language_After_Restart(), L"0409");
 
     page->Update_Log_Status(0);
     ASSERT_TRUE(Click(L"Restart_Language_Change"));
-    EXPECT_EQ(Resets(), resets + 1);
+    EXPECT_EQ(Restarts_Asked(), resets + 1);
     EXPECT_EQ(Language_After_Restart(), L"040C");
 
     ASSERT_TRUE(Click(L"Cancel_Language_Change"));

@@ -5,14 +5,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
 #include <thread>
 
 #include "platform/fs/Wide_Text.h"
+#include "platform/power/Power.h"
 #include "platform/render/Renderer.h"
 #include "platform/testing/Waiting.h"
 #include "platform/xaml/Test_Driver.h"
+#include "settings/Configuration_Manager.h"
+#include "settings/Record_Text.h"
+#include "settings/channels/Channel_Parameters.h"
 #include "ui/app/Kavri_Resources.h"
 #include "ui/app/User_Controls.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
@@ -45,25 +55,46 @@ inline constexpr Sub_Page_Slot Slot_Of = {
 using namespace platform::xaml;
 using namespace std::chrono_literals;
 
-class Loaded_Home_Page : public core_test::Device_Root_Test {
+// The current language as the next start finds it (the settings library's part of a restart).
+inline std::wstring Language_After_Restart() {
+    (void)Param_Store::Configuration_Manager{}.Initialize_Language_List();
+    std::wstring code;
+    (void)Param_Store::Configuration_Manager::Get_Current_Language_ID(code);
+    return code;
+}
+
+// The restarts this process asked for. Other parts of the program ask for power states too (the
+// screen's idle state): only the resets are counted.
+inline std::size_t Restarts_Asked() {
+    const auto history = platform::power::Power_History();
+    return static_cast<std::size_t>(
+        std::count(history.begin(), history.end(), platform::power::Power_State_Reset));
+}
+
+// The program's start on a device root of its own, up to its home page: the settings mapper
+// afresh (it is the process's one, and keeps what a test before left in it), the program's user
+// controls registered and its shared styles loaded. The test makes the page and hosts it; the page
+// and its thread go at the end.
+class Home_Page_Root : public core_test::Device_Root_Test {
 protected:
     Application app;
     std::shared_ptr<MainPage> page;
     std::shared_ptr<Visual_Host> host;
 
     void SetUp() override {
-        // The program's start: the settings library installs its languages and users on this
-        // test's root, and nobody is logged in. The mapper is the process's one; a test before
-        // this one in the process left its areas, lists and log-in in it.
         Configuration_Setting_Mapper::Reset_Process_State();
-        // The channel rows' check event too is the process's one: on this root it reaches the
-        // page's event thread.
-        InputChannel::Reset_Process_State();
         ASSERT_EQ(RegisterUserControls(), S_OK);
         const auto resources = Find_Kavri_Resource(L"App.xaml");
         ASSERT_TRUE(resources);
         ASSERT_EQ(app.Load_Resource_Dictionary_Text(*resources), S_OK) << app.Load_Error();
-        Load();
+    }
+
+    // The page in a host, which runs its load step and starts its thread.
+    void Host(std::shared_ptr<MainPage> made) {
+        page = std::move(made);
+        ASSERT_TRUE(page);
+        host = app.Create_Host(page);
+        ASSERT_TRUE(host);
     }
 
     // Destroying the page stops its thread.
@@ -73,20 +104,49 @@ protected:
         page.reset();
     }
 
+    void TearDown() override { Unload(); }
+
+    // n channel rows in place of the page's list: number i + 1, name "Ch<i>", and what `fill`
+    // sets of row i.
+    void Add_Channels_With(int n, const std::function<void(InputChannel&, int)>& fill) {
+        page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
+        for (int i = 0; i < n; ++i) {
+            auto row = std::make_shared<InputChannel>();
+            ASSERT_EQ(row->InitializeProperties(), S_OK);
+            ASSERT_EQ(row->Set_Value(L"ChannenlNum", std::to_wstring(i + 1)), S_OK);
+            ASSERT_EQ(row->Set_Value(L"ChannelName", L"Ch" + std::to_wstring(i)), S_OK);
+            fill(*row, i);
+            (*page->m_pChannelCollection)->Append(row);
+        }
+    }
+
+    // The display group (0 to 3) holds these channels too.
+    void Group(int group, std::initializer_list<int> channels) {
+        for (int c : channels)
+            (*page->groupChannelTable[static_cast<std::size_t>(group)])[static_cast<std::size_t>(c)] = 1;
+    }
+};
+
+class Loaded_Home_Page : public Home_Page_Root {
+protected:
+    void SetUp() override {
+        // The channel rows' check event too is the process's one: on this root it reaches the
+        // page's event thread.
+        InputChannel::Reset_Process_State();
+        Home_Page_Root::SetUp();
+        if (HasFatalFailure()) return;
+        Load();
+    }
+
     // The page's own markup in a host, which runs its load step and starts its thread.
     void Load() {
         Unload();
-        page = std::dynamic_pointer_cast<MainPage>(MainPage::Create());
-        ASSERT_TRUE(page);
-        host = app.Create_Host(page);
-        ASSERT_TRUE(host);
+        ASSERT_NO_FATAL_FAILURE(Host(std::dynamic_pointer_cast<MainPage>(MainPage::Create())));
         ASSERT_EQ(page->Load_Result(), S_OK);
     }
 
     void TearDown() override {
-        g_pMainPage.reset();
-        host.reset();
-        page.reset();
+        Home_Page_Root::TearDown();
         InputChannel::Set_Checked_Count(0);
         UserData::Set_Checked_Count(0);
         ::AlarmSetting::Set_Checked_Count(0);
@@ -163,6 +223,25 @@ protected:
         (void)mapper->Initialize_Alarm();
         auto thresholds = std::make_unique<Param_Store::Threshold_Parameter_List>();
         for (const bool start : {true, false}) (void)mapper->Initialize_Threshold(start, *thresholds);
+    }
+
+    // A voltage channel on input `input` (from 0), -10 to 10 V shown as 0 to 100 with two
+    // decimals and the filter on, in the first display group, stored as the wizard stores it.
+    static void Store_Voltage_Channel(std::wstring_view name, int input) {
+        Param_Store::Channel_Parameters record;
+        record.Channel_Type = 1;
+        record.Channel_Number = input;
+        record.Input_Type = 2;
+        record.Input_Range = 4;  // -10 to 10 V
+        record.Input_Range_High = 10.0F;
+        record.Display_Range_High = 100.0F;
+        record.Graph_Range_High = 100.0F;
+        record.Decimal_Places = 2;
+        record.Filter = 1;
+        record.Color_Index = input;
+        record.Channel_Group[0] = 1;
+        ASSERT_TRUE(Param_Store::Set_Record_Text(record.Channel_Name, name));
+        ASSERT_EQ(Configuration_Setting_Mapper::get_Instance()->Channel_Param_Set(record, -1), 0);
     }
 
     // A settings file of the user's folder ("/ChannelConf.txt"); "<missing>" when there is none.

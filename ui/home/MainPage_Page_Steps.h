@@ -131,6 +131,17 @@ inline void Clear_Content_For_Page(MainPage& page) {
     Give_Content_To_Page(page);
 }
 
+// The Save/Apply toolbar with Apply and Cancel and no question above them, for a page whose
+// changes take effect on Apply.
+inline void Offer_Apply(MainPage& page) {
+    Show(page.SaveApplyCancelToolbar);
+    Collapse(page.Save);
+    Show(page.Apply);
+    if (page.Apply) page.Apply->Set_Tag(Message_Text(L"HOME_TBI_113"));
+    if (page.Cancel) page.Cancel->Set_Tag(Message_Text(L"HOME_TBI_114"));
+    if (page.SaveApplyText) page.SaveApplyText->Set_Text(L"");
+}
+
 inline std::wstring Theme_State(const MainPage& page) {
     return page.themeColour.load() == 1 ? L"White" : L"Black";
 }

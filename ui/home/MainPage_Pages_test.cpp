@@ -95,25 +95,8 @@ protected:
     // Voltage channels on inputs 1, 2, ... in the first display group, stored as the wizard
     // stores them and read in as the log-in reads them: the tiles show them.
     void Group_Channels(std::initializer_list<const wchar_t*> names) {
-        Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
         int input = 0;
-        for (const wchar_t* name : names) {
-            Param_Store::Channel_Parameters record;
-            record.Channel_Type = 1;
-            record.Channel_Number = input;
-            record.Input_Type = 2;
-            record.Input_Range = 4;  // -10 to 10 V
-            record.Input_Range_High = 10.0F;
-            record.Display_Range_High = 100.0F;
-            record.Graph_Range_High = 100.0F;
-            record.Decimal_Places = 2;
-            record.Filter = 1;
-            record.Color_Index = input;
-            record.Channel_Group[0] = 1;
-            ASSERT_TRUE(Param_Store::Set_Record_Text(record.Channel_Name, name));
-            ASSERT_EQ(mapper->Channel_Param_Set(record, -1), 0);
-            ++input;
-        }
+        for (const wchar_t* name : names) ASSERT_NO_FATAL_FAILURE(Store_Voltage_Channel(name, input++));
         page->Init_Configuration_Setting();
         ASSERT_EQ(page->Get_Channel_Count(), input);
         page->currentGroup = 0;

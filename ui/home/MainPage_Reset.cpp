@@ -13,12 +13,6 @@ using home_steps::Channel_Tiles;
 using home_steps::Collapse;
 using home_steps::Collapse_All;
 using home_steps::Show;
-using home_steps::Tab_About;
-using home_steps::Tab_Communication;
-using home_steps::Tab_Diagnostics;
-using home_steps::Tab_Display;
-using home_steps::Tab_Language;
-using home_steps::Tab_Screen_Options;
 using home_steps::Visible;
 using platform::xaml::Element;
 using platform::xaml::Visibility;
@@ -230,32 +224,32 @@ void MainPage::Reset_Popups() {
 
 int MainPage::Close_Device_Settings() {
     switch (deviceSettingsTab.load()) {
-        case Tab_About:
+        case home_steps::Tab_About:
             if (Among(homeContentChildren, Sub<::DeviceSettings_About>())) {
                 Sub<::DeviceSettings_About>()->Hide_Information();
                 Release_Sub<::DeviceSettings_About>();
             }
             break;
-        case Tab_Communication:
+        case home_steps::Tab_Communication:
             if (Among(homeContentChildren, Sub<::DeviceSettings_Communication>()))
                 Release_Sub<::DeviceSettings_Communication>();
             break;
-        case Tab_Display:
+        case home_steps::Tab_Display:
             if (Among(homeContentChildren, Sub<::DeviceSettings_Contrast>())) {
                 // Leaving the tab keeps what the sliders show.
                 Screen_Option_Save_Parameters();
                 Release_Sub<::DeviceSettings_Contrast>();
             }
             break;
-        case Tab_Diagnostics:
+        case home_steps::Tab_Diagnostics:
             if (Among(homeContentChildren, Sub<::DeviceSettings_Diagnostic>()))
                 Release_Sub<::DeviceSettings_Diagnostic>();
             break;
-        case Tab_Language:
+        case home_steps::Tab_Language:
             if (Among(homeContentChildren, Sub<::DeviceSettings_Language>()))
                 Release_Sub<::DeviceSettings_Language>();
             break;
-        case Tab_Screen_Options:
+        case home_steps::Tab_Screen_Options:
             // The page stays made: it is shown again as it was.
             if (Among(homeContentChildren, Sub<::DeviceSettings_ScreenOpt>())) {
                 Screen_Option_Save_Parameters();

@@ -58,14 +58,9 @@ void Write_Log(const std::wstring& path, const std::vector<Test_Channel>& channe
         info.colour = channels[c].colour;
         header.channels.push_back(info);
     }
-    auto stream = platform::fs::Open_Stream(path, "wb");
+    auto stream = review_test::Start_Log(path, header);
     ASSERT_TRUE(stream);
-    const std::string head = samplestore::Format_Header(header);
-    std::fwrite(head.data(), 1, head.size(), stream.get());
-    platform::System_Time time{};
-    time.wYear = 2026;
-    time.wMonth = 12;
-    time.wDay = 31;
+    platform::System_Time time = review_test::Log_Day();
     std::vector<std::optional<double>> values(channels.size());
     std::string block;
     for (int n = 1; n <= rows; ++n) {

@@ -665,28 +665,13 @@ protected:
         warning->Set_Visibility(Visibility::Collapsed);
     }
 
-    // The current language as the next start finds it (the settings library's part of the
-    // restart).
-    static std::wstring Language_After_Restart() {
-        (void)Param_Store::Configuration_Manager{}.Initialize_Language_List();
-        std::wstring code;
-        (void)Param_Store::Configuration_Manager::Get_Current_Language_ID(code);
-        return code;
-    }
-
-    static std::size_t Resets() {
-        const auto history = platform::power::Power_History();
-        return static_cast<std::size_t>(
-            std::count(history.begin(), history.end(), platform::power::Power_State_Reset));
-    }
-
     std::shared_ptr<ComboBox> language;
     std::shared_ptr<TextBlock> warning;
 };
 
 TEST_F(Home_Save_Apply_Language, ApplyStoresTheLanguageAndRestartsUnlessALogRunsAndCancelWarns) {
     Log_In();
-    const std::size_t resets = Resets();
+    const std::size_t resets = Restarts_Asked();
     Ask(17, false);
     ASSERT_TRUE(Click(L"Cancel"));
     EXPECT_TRUE(Shown(warning)) << "another language than the current one is still chosen";
@@ -698,12 +683,12 @@ TEST_F(Home_Save_Apply_Language, ApplyStoresTheLanguageAndRestartsUnlessALogRuns
     ASSERT_TRUE(Click(L"Apply"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15142"));
     EXPECT_EQ(page->saveApplyContext.load(), 17);
-    EXPECT_EQ(Resets(), resets);
+    EXPECT_EQ(Restarts_Asked(), resets);
     EXPECT_EQ(Language_After_Restart(), L"0409");
 
     page->Update_Log_Status(0);
     ASSERT_TRUE(Click(L"Apply"));
-    EXPECT_EQ(Resets(), resets + 1);
+    EXPECT_EQ(Restarts_Asked(), resets + 1);
     EXPECT_EQ(Language_After_Restart(), L"0410");
 }
 

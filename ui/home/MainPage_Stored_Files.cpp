@@ -21,8 +21,6 @@ using platform::xaml::Visibility;
 
 namespace {
 
-constexpr int Save_Rename_Context = 15;
-constexpr int Delete_Stored_Files_Context = 16;
 constexpr int Help_Stored_Files = 18;
 constexpr int Left_Stored_Files = 3;
 
@@ -107,7 +105,7 @@ HRESULT MainPage::Rename_Click(Element* sender, Routed_Event_Args* args) {
     Show(Apply, false);
     if (SaveApplyText) SaveApplyText->Set_Text(L"");
     Show(Save, true);
-    saveApplyContext = Save_Rename_Context;
+    saveApplyContext = home_steps::Context_Rename;
     return Handler_Result(sender, args);
 }
 
@@ -115,7 +113,7 @@ HRESULT MainPage::DeleteFileFolder_Click(Element* sender, Routed_Event_Args* arg
     Show(DeleteCancelToolbar, true);
     if (DeleteText) DeleteText->Set_Text(Message_Text(L"15211"));
     if (Sub<::StoredFiles>()) Sub<::StoredFiles>()->Enable_Select_All(false);
-    deleteContext = Delete_Stored_Files_Context;
+    deleteContext = home_steps::Delete_Stored_Files;
     return Handler_Result(sender, args);
 }
 

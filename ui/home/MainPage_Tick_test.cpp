@@ -20,15 +20,12 @@
 #include "platform/testing/Waiting.h"
 #include "platform/xaml/Test_Driver.h"
 #include "settings/Record_Text.h"
-#include "ui/app/Kavri_Resources.h"
-#include "ui/app/User_Controls.h"
 #include "ui/core/BattProcess.h"
 #include "ui/core/Brightness_Control.h"
-#include "ui/core/Configuration_Setting_Mapper.h"
-#include "ui/core/Core_Test_Support.h"
 #include "ui/display_data/ChannelDataQueue.h"
 #include "ui/home/Diagnostic_Rows_Test_Support.h"
 #include "ui/home/Home_Events.h"
+#include "ui/home/MainPage_Page_Fixture.h"
 #include "ui/home/MainPage_Test_Support.h"
 #include "ui/home/MainPage_Tick.h"
 
@@ -37,31 +34,22 @@ namespace mainpage_tick_test {
 using namespace platform::xaml;
 using namespace std::chrono_literals;
 
-class Home_Tick : public core_test::Device_Root_Test {
+class Home_Tick : public home_test::Home_Page_Root {
 protected:
-    Application app;
     std::unique_ptr<platform::testing::Test_Clock> clock;
-    std::shared_ptr<MainPage> page;
-    std::shared_ptr<Visual_Host> host;
     std::unique_ptr<Test_Driver> driver;
 
     void SetUp() override {
-        // The program's start on this test's root: the mapper and the display-data buffer are
-        // the process's ones, and the buffer's reader keeps the queue of the root it opened it on.
-        Configuration_Setting_Mapper::Reset_Process_State();
+        // The display-data buffer is the process's one too, and its reader keeps the queue of the
+        // root it opened it on.
         ChannelDataQueue::Discard_Instance();
-        ASSERT_EQ(RegisterUserControls(), S_OK);
-        const auto resources = Find_Kavri_Resource(L"App.xaml");
-        ASSERT_TRUE(resources);
-        ASSERT_EQ(app.Load_Resource_Dictionary_Text(*resources), S_OK) << app.Load_Error();
+        Home_Page_Root::SetUp();
+        if (HasFatalFailure()) return;
         // The backlight waits for the display as it starts: on the host's clock, before it freezes.
         (void)Brightness_Control::get_Instance();
         clock = std::make_unique<platform::testing::Test_Clock>();
         ASSERT_TRUE(platform::Set_Local_Time({2019, 12, 0, 31, 10, 0, 0, 0}));
-        page = std::dynamic_pointer_cast<MainPage>(MainPage::Create());
-        ASSERT_TRUE(page);
-        host = app.Create_Host(page);
-        ASSERT_TRUE(host);
+        ASSERT_NO_FATAL_FAILURE(Host(std::dynamic_pointer_cast<MainPage>(MainPage::Create())));
         driver = std::make_unique<Test_Driver>(page);
         driver->Run_Pending();
         ASSERT_TRUE(page->Sub<::Graph>());
@@ -69,10 +57,8 @@ protected:
     }
 
     void TearDown() override {
-        g_pMainPage.reset();
         driver.reset();
-        host.reset();
-        page.reset();  // stops the tick before the clock goes
+        Home_Page_Root::TearDown();  // stops the tick before the clock goes
         clock.reset();
     }
 

@@ -432,12 +432,7 @@ HRESULT MainPage::CustomGroup_Click(Element* sender, Routed_Event_Args* args) {
     // to the live view, which the list's page and toolbar would otherwise stay over.
     Collapse(ChannelListToolbar);
     if (Among(homeContentChildren, Sub<::ChannelList>())) Close_Sub<::ChannelList>();
-    Show(SaveApplyCancelToolbar);
-    Collapse(Save);
-    Show(Apply);
-    if (Apply) Apply->Set_Tag(Message_Text(L"HOME_TBI_113"));
-    if (Cancel) Cancel->Set_Tag(Message_Text(L"HOME_TBI_114"));
-    if (SaveApplyText) SaveApplyText->Set_Text(L"");
+    home_steps::Offer_Apply(*this);
     // The check boxes are filled only when the page is made: a second opening keeps the
     // operator's unfinished choice.
     if (!Sub<::DisplayChannelSelect>() && Open_Page<::DisplayChannelSelect>(*this)) {

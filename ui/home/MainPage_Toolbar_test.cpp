@@ -29,20 +29,9 @@ class Home_Toolbar : public Loaded_Home_Page {
 protected:
     // n channel rows "Ch0".. numbered from 1, colour index i.
     void Add_Channels(int n) {
-        page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
-        for (int i = 0; i < n; ++i) {
-            auto row = std::make_shared<InputChannel>();
-            ASSERT_EQ(row->InitializeProperties(), S_OK);
-            ASSERT_EQ(row->Set_Value(L"ChannenlNum", std::to_wstring(i + 1)), S_OK);
-            ASSERT_EQ(row->Set_Value(L"ChannelName", L"Ch" + std::to_wstring(i)), S_OK);
-            ASSERT_EQ(row->Set_Value(L"ChannelColorIndex", i % 20), S_OK);
-            (*page->m_pChannelCollection)->Append(row);
-        }
-    }
-
-    void Group(int group, std::initializer_list<int> channels) {
-        for (int c : channels)
-            (*page->groupChannelTable[static_cast<std::size_t>(group)])[static_cast<std::size_t>(c)] = 1;
+        Add_Channels_With(n, [](InputChannel& row, int i) {
+            ASSERT_EQ(row.Set_Value(L"ChannelColorIndex", i % 20), S_OK);
+        });
     }
 
     void Ungroup(int group) { (*page->groupChannelTable[static_cast<std::size_t>(group)]).fill(0); }

@@ -216,25 +216,8 @@ protected:
     void SetUp() override {
         Channel_Wizard::SetUp();
         if (HasFatalFailure()) return;
-        Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
-        for (const auto& [name, input] : {std::pair{L"Level", 0}, std::pair{L"Flow", 1}}) {
-            Param_Store::Channel_Parameters record;
-            record.Channel_Type = 1;
-            record.Channel_Number = input;
-            record.Input_Type = 2;
-            record.Input_Range = 4;  // -10 to 10 V
-            record.Input_Range_Low = 0.0F;
-            record.Input_Range_High = 10.0F;
-            record.Display_Range_Low = 0.0F;
-            record.Display_Range_High = 100.0F;
-            record.Graph_Range_High = 100.0F;
-            record.Decimal_Places = 2;
-            record.Filter = 1;
-            record.Color_Index = input;
-            record.Channel_Group[0] = 1;
-            ASSERT_TRUE(Param_Store::Set_Record_Text(record.Channel_Name, name));
-            ASSERT_EQ(mapper->Channel_Param_Set(record, -1), 0);
-        }
+        ASSERT_NO_FATAL_FAILURE(Store_Voltage_Channel(L"Level", 0));
+        ASSERT_NO_FATAL_FAILURE(Store_Voltage_Channel(L"Flow", 1));
         page->Init_Configuration_Setting();
         ASSERT_EQ(page->Get_Channel_Count(), 2);
     }

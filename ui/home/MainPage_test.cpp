@@ -17,10 +17,10 @@
 #include "platform/xaml/Test_Driver.h"
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
-#include "ui/app/Kavri_Resources.h"
-#include "ui/app/User_Controls.h"
+#include "ui/app/User_Control_Classes.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
-#include "ui/core/Core_Test_Support.h"
+#include "ui/home/MainPage_Page_Fixture.h"
+#include "ui/home/MainPage_Page_Steps.h"
 #include "ui/home/MainPage_Test_Support.h"
 #include "ui/home/MainPage_Wiring.h"
 
@@ -32,35 +32,10 @@ using namespace std::chrono_literals;
 // Every row of the wiring table is one attachment.
 int Table_Rows() { return static_cast<int>(MainPage_Wiring_Table().size()); }
 
-class Home_Page : public core_test::Device_Root_Test {
+class Home_Page : public home_test::Home_Page_Root {
 protected:
-    Application app;
-    std::shared_ptr<MainPage> page;
-    std::shared_ptr<Visual_Host> host;
-
-    void SetUp() override {
-        // The program's start: the settings library installs its languages and users first, on
-        // this test's root (the mapper is the process's one, and keeps what a test before left).
-        Configuration_Setting_Mapper::Reset_Process_State();
-        ASSERT_EQ(RegisterUserControls(), S_OK);
-        const auto resources = Find_Kavri_Resource(L"App.xaml");
-        ASSERT_TRUE(resources);
-        ASSERT_EQ(app.Load_Resource_Dictionary_Text(*resources), S_OK) << app.Load_Error();
-    }
-
-    void TearDown() override {
-        g_pMainPage.reset();
-        host.reset();
-        page.reset();
-    }
-
     // Loads the page into a host, which runs its load step.
-    void Load(const std::string& markup) {
-        page = MainPage::Create_From_Markup(markup);
-        ASSERT_TRUE(page);
-        host = app.Create_Host(page);
-        ASSERT_TRUE(host);
-    }
+    void Load(const std::string& markup) { Host(MainPage::Create_From_Markup(markup)); }
 
     std::shared_ptr<Element> Named(std::wstring_view name) const { return Bound_Element(*page, name); }
 };
@@ -125,10 +100,7 @@ TEST_F(Home_Page, AfterLoadTheLoginScreenShowsAndEverythingElseWaitsCollapsed) {
 // The page's own markup, as the program loads it: the log-in screen is all a person sees
 // below the status bar; every toolbar, pop-up, menu and help screen waits collapsed.
 TEST_F(Home_Page, ThePagesOwnMarkupStartsOnTheLogInScreen) {
-    page = std::dynamic_pointer_cast<MainPage>(MainPage::Create());
-    ASSERT_TRUE(page);
-    host = app.Create_Host(page);
-    ASSERT_TRUE(host);
+    ASSERT_NO_FATAL_FAILURE(Host(std::dynamic_pointer_cast<MainPage>(MainPage::Create())));
     EXPECT_EQ(page->Load_Result(), S_OK);
     EXPECT_EQ(page->Attachment_Count(), Table_Rows());
     for (const wchar_t* name : {L"LoginScreen", L"Login", L"ForgotPassword", L"CancelLogin",
@@ -191,10 +163,11 @@ TEST_F(Home_Page, TheButtonsThatActOnCheckedRowsStartDisabledAndTheDefaultSegmen
 TEST_F(Home_Page, AFreshPageRunsFreeAndOpensItsPagesOnTheWhiteTheme) {
     Load(home_test::Element_Markup());
     EXPECT_EQ(Narrow(Test_Driver(page).State(L"Mode")), "FreeRunning");
-    for (const wchar_t* name : {L"DataSessionSettings", L"DeviceSettings_ScreenOpt"}) {
-        const auto opened = page->Open_Sub_Named(name);
-        ASSERT_TRUE(opened) << Narrow(name);
-        EXPECT_EQ(Narrow(Test_Driver(opened).State(L"Background")), "White") << Narrow(name);
+    for (const home_test::Sub_Page_Slot& slot :
+         {home_test::Slot_Of<::DataSessionSettings>, home_test::Slot_Of<::DeviceSettings_ScreenOpt>}) {
+        const auto opened = slot.made(*page);
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(Narrow(Test_Driver(opened).State(L"Background")), "White") << Narrow(opened->Get_Name());
     }
 }
 
@@ -244,14 +217,15 @@ TEST_F(Home_Page, TheGraphAndStatisticsPagesAreMadeByClassIdInsideTheContentArea
 
     // A sub-page made later takes the theme of the moment.
     page->themeColour = 1;
-    auto white = page->Open_Sub_Named(L"AlarmHistory");
+    const auto white = home_steps::Open_Page<::AlarmHistory>(*page);
     ASSERT_TRUE(white);
     EXPECT_TRUE(content.Contains(*white));
     page->themeColour = 0;
-    auto black = page->Open_Sub_Named(L"ActiveAlarm");
+    const auto black = home_steps::Open_Page<::ActiveAlarm>(*page);
     ASSERT_TRUE(black);
     EXPECT_EQ(black->Get_Grid_Row_Span(), 10);
-    EXPECT_FALSE(page->Open_Sub_Named(L"NoSuchPage"));
+    // A class the application's table does not hold makes no page.
+    EXPECT_EQ(Class_Id_Of(L"NoSuchPage"), nullptr);
 }
 
 TEST_F(Home_Page, TheUserListComesFromTheSettingsLibraryAndItsScrollButtonsStayCollapsed) {

@@ -29,9 +29,3 @@ void Sub_Pages::Place(const std::shared_ptr<platform::xaml::UserControl>& page,
 void Sub_Pages::Take_Out(const std::shared_ptr<platform::xaml::UserControl>& page) {
     if (In_Content(page)) (void)content_.Remove(page);
 }
-
-std::shared_ptr<platform::xaml::UserControl> Sub_Pages::Open_Sub_Named(std::wstring_view class_name) {
-    auto made = Make_Page(class_name);
-    if (made) Place(made, {});
-    return made;
-}

@@ -56,10 +56,6 @@ public:
         return page;
     }
 
-    // A new page of the class named, opened as above and held by the caller alone, not here (a
-    // table of pages in a test); empty for a class not in the application's table.
-    std::shared_ptr<platform::xaml::UserControl> Open_Sub_Named(std::wstring_view class_name);
-
     // Takes the page out of the content area and keeps it; nothing when it is not there.
     template <class Page>
     void Close_Sub() {

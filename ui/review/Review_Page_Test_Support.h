@@ -2,13 +2,18 @@
 
 // For the review pages' own tests: the page made as the home page makes it, on a home page loaded
 // on a device root of its own, with a test driver on the page, and a touch on the check box of a
-// row of one of its lists.
+// row of one of its lists; and the start of a log in the storage program's format.
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <string_view>
 
+#include "companions/samplestore/Log_File_Format.h"
+#include "platform/clock/Clock.h"
+#include "platform/fs/File_Stream.h"
 #include "ui/home/MainPage_Page_Fixture.h"
 #include "ui/home/MainPage_Page_Steps.h"
 
@@ -24,6 +29,25 @@ inline std::shared_ptr<CheckBox> Check_Box_In(const std::shared_ptr<Element>& el
         if (auto box = Check_Box_In(child)) return box;
     }
     return nullptr;
+}
+
+// A new log at `path` that starts with its header as the storage program writes it; empty when
+// the file cannot be made.
+inline platform::fs::Stream Start_Log(std::wstring_view path, const samplestore::Log_Header& header) {
+    auto stream = platform::fs::Open_Stream(path, "wb");
+    if (!stream) return stream;
+    const std::string head = samplestore::Format_Header(header);
+    std::fwrite(head.data(), 1, head.size(), stream.get());
+    return stream;
+}
+
+// The day the test logs' rows are written on: 31 December 2026, from midnight.
+inline platform::System_Time Log_Day() {
+    platform::System_Time day{};
+    day.wYear = 2026;
+    day.wMonth = 12;
+    day.wDay = 31;
+    return day;
 }
 
 template <class Page>

@@ -13,12 +13,14 @@
 #include "platform/fs/Device_Path.h"
 #include "platform/fs/File_Stream.h"
 #include "platform/fs/File_System.h"
+#include "platform/xaml/Test_Driver.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/home/MainPage_Page_Steps.h"
 #include "ui/home/MainPage_Test_Support.h"
 #include "ui/home/testing/Home_Page_Look_Test.h"
 #include "ui/review/ReviewMode.h"
 #include "ui/review/ReviewMode_ReadFile.h"
+#include "ui/review/Review_Page_Test_Support.h"
 
 namespace review_pages_look_test {
 
@@ -67,14 +69,9 @@ std::string Write_Wave_Log(int channels, int rows, bool long_names = false) {
         }
         header.channels.push_back(info);
     }
-    auto stream = platform::fs::Open_Stream(path, "wb");
+    auto stream = review_test::Start_Log(path, header);
     EXPECT_TRUE(stream);
-    const std::string head = samplestore::Format_Header(header);
-    std::fwrite(head.data(), 1, head.size(), stream.get());
-    platform::System_Time time{};
-    time.wYear = 2026;
-    time.wMonth = 12;
-    time.wDay = 31;
+    platform::System_Time time = review_test::Log_Day();
     time.wHour = 9;
     std::vector<std::optional<double>> values(static_cast<std::size_t>(channels));
     for (int n = 1; n <= rows; ++n) {
@@ -131,15 +128,11 @@ protected:
     }
 
     std::shared_ptr<UserControl> Open_Channel_List() {
+        // The review toolbar's channel button, as the operator touches it.
         page->ReviewModeToolbar->Set_Visibility(Visibility::Visible);
-        page->reviewModeToolsGrid->Set_Visibility(Visibility::Collapsed);
-        page->reviewModeScrollGrid->Set_Visibility(Visibility::Visible);
-        auto list = page->Open_Sub_Named(L"ReviewModeDispCh");
+        EXPECT_TRUE(Test_Driver(page).Click(L"Review_DisplayChannel"));
+        const std::shared_ptr<UserControl> list = page->Sub<::ReviewModeDispCh>();
         EXPECT_TRUE(list);
-        if (!list) return list;
-        auto& channels = rf::Channel_List();
-        (void)channels.m_pReviewListModel->SetCollection(channels.m_pReviewChannelCollection);
-        list->Find_Name(L"ReviewMode_ChList")->Set_Data_Context(channels.m_pReviewListModel);
         return list;
     }
 

@@ -208,13 +208,7 @@ int AddAlarm::Get_Channel_Count() const {
 
 std::wstring AddAlarm::Get_Channel_Number(const std::wstring& channel_name) const {
     const auto main = Main_Page();
-    if (!main || !main->Channel_Rows()) return {};
-    const auto& rows = *main->Channel_Rows();
-    for (std::size_t i = 0; i < rows->Size(); ++i) {
-        if (rows->Get(i)->Get_Text(L"ChannelName") == channel_name)
-            return rows->Get(i)->Get_Text(L"ChannenlNum");
-    }
-    return {};
+    return main ? main->Channel_Number_Of(channel_name) : std::wstring();
 }
 
 void AddAlarm::Set_Title(const std::wstring& text) {
@@ -297,11 +291,8 @@ const wchar_t* AddAlarm::Check_Entries(Alarm_Entry& entry) {
     if (Get_Channel_Count() < 1) return L"15084";
     const int index = ChannelListAlarm->Get_Selected_Index();
     if (index >= 0) entry.channel_name = ChannelListAlarm->Get_Item_Text(static_cast<std::size_t>(index));
-    std::shared_ptr<Property_Bag> channel;
     const auto main = Main_Page();
-    if (index >= 0 && main && main->Channel_Rows() &&
-        static_cast<std::size_t>(index) < (*main->Channel_Rows())->Size())
-        channel = (*main->Channel_Rows())->Get(static_cast<std::size_t>(index));
+    const std::shared_ptr<Property_Bag> channel = main ? main->Channel_Row_At(index) : nullptr;
     if (channel) entry.channel_number = channel->Get_Text(L"ChannenlNum");
     // The detection by the list's position: the list shows "Hoch" in German for the row's "High".
     const int kind = Selected_Index(AlarmType);

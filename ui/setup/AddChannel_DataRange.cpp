@@ -485,40 +485,26 @@ HRESULT AddChannel_DataRange::RangeBox_KeyDown(Element* sender, xaml::Key_Event_
 // ---- Hand-over to saving -----------------------------------------------------------------------
 
 int AddChannel_DataRange::Get_Range_Settings(Range_Settings& out) const {
-    return Get_Range_Settings(out.input_range, out.input_range_text, out.input_low, out.input_high,
-                              out.display_range_text, out.display_low, out.display_high, out.graph_low,
-                              out.graph_high, out.zero_adjust, out.decimal_places, out.input_unit_type,
-                              out.unit_type, out.unit, out.unit_index, out.filter, out.k_factor);
-}
-
-int AddChannel_DataRange::Get_Range_Settings(int& input_range, std::wstring& input_range_text,
-                                             std::wstring& input_low, std::wstring& input_high,
-                                             std::wstring& display_range_text, std::wstring& display_low,
-                                             std::wstring& display_high, std::wstring& graph_low,
-                                             std::wstring& graph_high, std::wstring& zero_adjust,
-                                             int& decimal_places, int& input_unit_type, int& unit_type,
-                                             std::wstring& unit, int& unit_index, std::wstring& filter,
-                                             std::wstring& k_factor) const {
-    input_range = Selected_Index(InputRangeVoltage);
+    out.input_range = Selected_Index(InputRangeVoltage);
     if (!Shown(InputRangeLow, this)) {
-        input_range_text.clear();
-        input_low.clear();
-        input_high.clear();
+        out.input_range_text.clear();
+        out.input_low.clear();
+        out.input_high.clear();
     } else {
-        input_low = Text_Of(InputRangeLow);
-        input_high = Text_Of(InputRangeHigh);
-        input_range_text = input_low + L" to " + input_high;
+        out.input_low = Text_Of(InputRangeLow);
+        out.input_high = Text_Of(InputRangeHigh);
+        out.input_range_text = out.input_low + L" to " + out.input_high;
     }
-    if (input_range_text.empty()) input_range_text = L"-";
+    if (out.input_range_text.empty()) out.input_range_text = L"-";
     // An empty field counts only where the operator sees it; a hidden one stands for 0.
-    for (std::wstring* text : {&input_low, &input_high}) {
+    for (std::wstring* text : {&out.input_low, &out.input_high}) {
         if (!text->empty()) continue;
         if (Shown(InputRangeSelector, this)) return 1;
         *text = L"0";
     }
-    display_low = Text_Of(DisplayRangeLow);
-    display_high = Text_Of(DisplayRangeHigh);
-    display_range_text = display_low + L" to " + display_high;
+    out.display_low = Text_Of(DisplayRangeLow);
+    out.display_high = Text_Of(DisplayRangeHigh);
+    out.display_range_text = out.display_low + L" to " + out.display_high;
     const auto checked = [this](std::wstring& text, const std::shared_ptr<xaml::TextBox>& box) {
         text = Text_Of(box);
         if (!text.empty()) return true;
@@ -526,24 +512,25 @@ int AddChannel_DataRange::Get_Range_Settings(int& input_range, std::wstring& inp
         text = L"0";
         return true;
     };
-    for (auto [text, box] : {std::pair{&display_low, DisplayRangeLow},
-                             std::pair{&display_high, DisplayRangeHigh}, std::pair{&graph_low, GraphRangeLow},
-                             std::pair{&graph_high, GraphRangeHigh}, std::pair{&zero_adjust, ZeroAdjust}}) {
+    for (auto [text, box] :
+         {std::pair{&out.display_low, DisplayRangeLow}, std::pair{&out.display_high, DisplayRangeHigh},
+          std::pair{&out.graph_low, GraphRangeLow}, std::pair{&out.graph_high, GraphRangeHigh},
+          std::pair{&out.zero_adjust, ZeroAdjust}}) {
         if (!checked(*text, box)) return 1;
     }
-    decimal_places = Selected_Index(DecimalPlaces);
-    input_unit_type = Selected_Index(InputUnitType);
-    unit_type = Selected_Index(EnggUnitType);
-    filter = channel_identity::Filter_Name(Selected_Index(AvgFilter));
-    if (filter.empty()) filter = m_pszAvgFilter;
-    unit_index = Selected_Index(EnggUnit);
+    out.decimal_places = Selected_Index(DecimalPlaces);
+    out.input_unit_type = Selected_Index(InputUnitType);
+    out.unit_type = Selected_Index(EnggUnitType);
+    out.filter = channel_identity::Filter_Name(Selected_Index(AvgFilter));
+    if (out.filter.empty()) out.filter = m_pszAvgFilter;
+    out.unit_index = Selected_Index(EnggUnit);
     if (Shown(CustomEnggUnits, this))
-        unit = Text_Of(CustomEnggUnits);
+        out.unit = Text_Of(CustomEnggUnits);
     else if (m_i32currentInputTypeIndex == 4 && m_i32currentSensorTypeIndex == 2)
-        unit = L" ";
+        out.unit = L" ";
     else
-        unit = m_pszEnggUnit.value_or(L"");
-    if (!checked(k_factor, K_FactorTextbox)) return 1;
+        out.unit = m_pszEnggUnit.value_or(L"");
+    if (!checked(out.k_factor, K_FactorTextbox)) return 1;
     return 0;
 }
 

@@ -30,9 +30,9 @@
 
 class Setup_Home;
 
-// What the page hands to saving, in the order of Get_Range_Settings' parameters. These are the
-// list row's texts, read beside the record: the range levels stay as typed ("5", "5.0"), and the
-// graph's range tool shows them so, which the record's numbers cannot give back.
+// What the page hands to saving (Get_Range_Settings): the list row's texts, read beside the
+// record. The range levels stay as typed ("5", "5.0"), and the graph's range tool shows them so,
+// which the record's numbers cannot give back.
 struct Range_Settings {
     int input_range = -1;
     std::wstring input_range_text, input_low, input_high;
@@ -98,14 +98,6 @@ public:
 
     // 0, or 1 when a shown field is empty (the results after it are then not written).
     [[nodiscard]] int Get_Range_Settings(Range_Settings& out) const;
-    [[nodiscard]] int Get_Range_Settings(int& input_range, std::wstring& input_range_text,
-                                         std::wstring& input_low, std::wstring& input_high,
-                                         std::wstring& display_range_text, std::wstring& display_low,
-                                         std::wstring& display_high, std::wstring& graph_low,
-                                         std::wstring& graph_high, std::wstring& zero_adjust,
-                                         int& decimal_places, int& input_unit_type, int& unit_type,
-                                         std::wstring& unit, int& unit_index, std::wstring& filter,
-                                         std::wstring& k_factor) const;
 
     // ---- The channel record: the page's part of it ----
     // A stored channel's ranges, unit, K factor and filter, shown as the channel list shows them

@@ -35,12 +35,7 @@ protected:
         ASSERT_TRUE(data);
         page->Hold_Sub<::AddChannel_DataRange>(data);
         Create_Wizard(2, false);
-        page->LoginScreen->Set_Visibility(Visibility::Collapsed);
-        page->Home_Tool_Expanded->Set_Visibility(Visibility::Collapsed);
-        page->Home_Tool_Collapsed->Set_Visibility(Visibility::Collapsed);
-        page->AddChannelToolBar->Set_Visibility(Visibility::Visible);
-        Add_Row({L"Inlet", L"Temperature", L"1"});
-        Add_Row({L"Outlet", L"Temperature", L"2"});
+        Wizard_Screen_With_Two_Channels();
         // The sources of a math channel lend it their display range.
         for (std::size_t i = 0; i < 2; ++i) {
             const auto row = (*page->m_pChannelCollection)->Get(i);
@@ -60,10 +55,6 @@ protected:
         (void)data->AvgFilter->Set_Selected_Index(0);
     }
 
-    struct View {
-        const char* name;
-        std::function<void(Test_Driver&)> reach;
-    };
     const std::vector<View> Views = {
         {"Temperature", [](Test_Driver&) {}},
         {"StrainGauge", [](Test_Driver& d) { ASSERT_TRUE(d.Select(L"InputType", 1)); }},

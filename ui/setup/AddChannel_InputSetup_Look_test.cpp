@@ -26,21 +26,12 @@ protected:
         // A home page loaded anew (another language) has no channel list yet.
         if (!page->Channel_Rows()) No_Stored_Channels();
         Create_Wizard(model);
-        page->LoginScreen->Set_Visibility(Visibility::Collapsed);
-        page->Home_Tool_Expanded->Set_Visibility(Visibility::Collapsed);
-        page->Home_Tool_Collapsed->Set_Visibility(Visibility::Collapsed);
-        page->AddChannelToolBar->Set_Visibility(Visibility::Visible);
-        Add_Row({L"Inlet", L"Temperature", L"1"});
-        Add_Row({L"Outlet", L"Temperature", L"2"});
+        Wizard_Screen_With_Two_Channels();
         Add_Row({L"Difference", L"Virtual", L"M1"});
         Open_Add();
     }
 
-    // The page's views, each reached by touches from a newly opened wizard.
-    struct View {
-        const char* name;
-        std::function<void(Test_Driver&)> reach;
-    };
+    // The page's views.
     const std::vector<View> Views = {
         {"thermocouple", [](Test_Driver&) {}},
         {"RTD", [](Test_Driver& d) { ASSERT_TRUE(d.Select(L"SensorType", 2)); }},

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -183,6 +184,24 @@ protected:
         for (int i = 0; i < count; ++i)
             Add_Row({L"D" + std::to_wstring(i), L"Digital", L"D" + std::to_wstring(i + 1)});
     }
+
+    // The content area as the home page leaves it to the wizard: the log-in screen and the home
+    // toolbars gone, the wizard's toolbar below, and two temperature channels stored (a math
+    // channel's sources).
+    void Wizard_Screen_With_Two_Channels() {
+        page->LoginScreen->Set_Visibility(Visibility::Collapsed);
+        page->Home_Tool_Expanded->Set_Visibility(Visibility::Collapsed);
+        page->Home_Tool_Collapsed->Set_Visibility(Visibility::Collapsed);
+        page->AddChannelToolBar->Set_Visibility(Visibility::Visible);
+        Add_Row({L"Inlet", L"Temperature", L"1"});
+        Add_Row({L"Outlet", L"Temperature", L"2"});
+    }
+
+    // A view of the wizard's pages, reached by touches on the input page of a newly opened wizard.
+    struct View {
+        const char* name;
+        std::function<void(Test_Driver&)> reach;
+    };
 
     // Add, as the home page's Add button opens the wizard.
     void Open_Add() {

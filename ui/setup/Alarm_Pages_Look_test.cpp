@@ -25,11 +25,9 @@ namespace alarm_pages_look_test {
 
 using namespace platform::xaml;
 using page_look::Expect_Reference_Picture;
-using page_look::Small_Touch_Targets;
 
 using setup_look::Caption_Case;
 using setup_look::Shown_As;
-using setup_look::Shown_Caption;
 
 const Caption_Case Alarm_Captions[] = {
     {"ALM_TEXT_200", L"AddAlarm", L"textBlock1", Shown_As::Text, L"Channel Name"},
@@ -71,42 +69,18 @@ constexpr const wchar_t* Long_Names[] = {L"Durchflussmenge", L"WWWWWWWWWWWWWWW",
                                          L"Vorlauftemperatur Heizkreis Nord 2",
                                          L"WWWWWWWWWWW WWWWWWWWWWW WWWWWWWWWW", L"Kühlwasser Nord"};
 
-class Alarm_Look : public page_look::Page_Look_Test {
+class Alarm_Look : public setup_look::Setup_Page_Look {
 protected:
-    std::shared_ptr<UserControl> page;
-    std::unique_ptr<platform::render::Renderer> frame;
     std::shared_ptr<Row_List<::AlarmSetting>> alarms;
     std::shared_ptr<Row_List<InputChannel>> channels;
     std::shared_ptr<Property_Bag> context;
 
-    void SetUp() override {
-        Page_Look_Test::SetUp();
-        ASSERT_EQ(App::Load_Language_Resources(), S_OK);
-    }
-
-    void Switch_Language(int index) {
-        page_look::Switch_Language(index);
-        ASSERT_EQ(App::Load_Language_Resources(), S_OK);
-    }
-
     void TearDown() override {
-        Page_Look_Test::TearDown();
-        page.reset();
+        Setup_Page_Look::TearDown();
         context.reset();
         alarms.reset();
         channels.reset();
     }
-
-    void Open(std::wstring_view class_name) {
-        host.reset();
-        page = app.Create_User_Control(*Class_Id_Of(class_name));
-        ASSERT_TRUE(page);
-        Show(page);
-        (void)page->Go_To_State(L"White");
-        frame = std::make_unique<platform::render::Renderer>(800, 480, nullptr);
-    }
-
-    std::shared_ptr<Element> Named(std::wstring_view name) const { return page->Find_Name(name); }
 
     // The editor with a channel as the home page's channel choice leaves it.
     void Editor(int type) {
@@ -239,11 +213,6 @@ protected:
         (void)groups->Show_Group(0);
     }
 
-    struct View {
-        const wchar_t* page;
-        std::string name;
-        std::function<void()> show;
-    };
     std::vector<View> Views() {
         const auto help = [this] { Named(L"HelpScreen")->Set_Visibility(Visibility::Visible); };
         return {
@@ -268,12 +237,7 @@ protected:
 };
 
 TEST_F(Alarm_Look, EveryCaptionIsTheEnglishTextLetterForLetter) {
-    for (const Caption_Case& c : Alarm_Captions) {
-        Open(c.page);
-        const auto element = Named(c.element);
-        ASSERT_TRUE(element) << Narrow(c.element);
-        EXPECT_EQ(Shown_Caption(*element, c.as), c.english) << Narrow(c.element) << " (" << c.id << ")";
-    }
+    Expect_English_Captions(Alarm_Captions);
     Open(L"AddAlarm");
     const auto types = page->Find<ComboBox>(L"AlarmType");
     ASSERT_EQ(types->Item_Count(), 5u);
@@ -285,13 +249,7 @@ TEST_F(Alarm_Look, AfterALanguageSwitchTheCaptionsAreTheFrenchTextsOfItsMessageF
     Switch_Language(1);
     const auto french = page_look::Read_Language_Messages(1);
     ASSERT_FALSE(french.empty());
-    for (const Caption_Case& c : Alarm_Captions) {
-        Open(c.page);
-        const auto text = french.find(c.id);
-        ASSERT_NE(text, french.end()) << c.id;
-        EXPECT_EQ(Shown_Caption(*Named(c.element), c.as), text->second)
-            << Narrow(c.element) << " (" << c.id << ")";
-    }
+    Expect_Captions_Of(Alarm_Captions, french);
     Open(L"AddAlarm");
     EXPECT_EQ(page->Find<ComboBox>(L"AlarmType")->Get_Item_Text(3), french.at("2603"));
 }
@@ -331,15 +289,7 @@ class Alarm_Look_Language : public Alarm_Look, public ::testing::WithParamInterf
 
 TEST_P(Alarm_Look_Language, NoCaptionIsCutInAnyViewOfThePages) {
     Switch_Language(GetParam());
-    for (const View& view : Views()) {
-        Open(view.page);
-        view.show();
-        page_look::Expect_Look(*frame, *page, Narrow(view.page) + " " + view.name, GetParam());
-        page_look::Set_Theme(*page, L"Black");
-        EXPECT_EQ(page_look::Light_Fields(*frame, *page), std::vector<std::string>{})
-            << Narrow(view.page) << " " << view.name;
-        page_look::Set_Theme(*page, L"White");
-    }
+    Expect_Nothing_Cut(Views(), GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Alarm_Look_Language, ::testing::Range(0, page_look::Language_Count),
@@ -347,14 +297,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, Alarm_Look_Language, ::testing::Range(0, pag
                              return Narrow(page_look::Language_Codes[param.param]);
                          });
 
-TEST_F(Alarm_Look, EveryTouchTargetIsFingerSized) {
-    for (const View& view : Views()) {
-        Open(view.page);
-        view.show();
-        EXPECT_EQ(Small_Touch_Targets(*frame, *page), std::vector<std::string>{})
-            << Narrow(view.page) << " " << view.name;
-    }
-}
+TEST_F(Alarm_Look, EveryTouchTargetIsFingerSized) { Expect_Finger_Sized(Views()); }
 
 // The alarm list with its rows in German and French and in the Black theme; the other lists and
 // one help screen in the Black theme.
@@ -395,14 +338,6 @@ TEST_F(Alarm_Look, TheLongestNamesInGermanMatchTheirReferencePictures) {
     }
 }
 
-TEST_F(Alarm_Look, EachViewMatchesItsReferencePicture) {
-    for (const View& view : Views()) {
-        if (view.name == "Help") continue;
-        Open(view.page);
-        view.show();
-        frame->Render(*page);
-        Expect_Reference_Picture(*frame, Narrow(view.page) + "_" + view.name);
-    }
-}
+TEST_F(Alarm_Look, EachViewMatchesItsReferencePicture) { Expect_Reference_Pictures(Views()); }
 
 }  // namespace alarm_pages_look_test

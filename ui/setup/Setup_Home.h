@@ -7,6 +7,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -50,6 +51,23 @@ public:
     const std::shared_ptr<Row_List<::AlarmSetting>>& Alarm_Rows() const { return m_pAlarmCollection; }
     const std::shared_ptr<Row_List<Threshold>>& Threshold_Rows(bool start) const {
         return start ? m_pStartThresholdCollection : m_pStopThresholdCollection;
+    }
+    // The stored channel's row at that position of the channel list; nullptr outside the list.
+    std::shared_ptr<InputChannel> Channel_Row_At(int index) const {
+        if (index < 0 || !m_pChannelCollection ||
+            static_cast<std::size_t>(index) >= (*m_pChannelCollection)->Size())
+            return nullptr;
+        return (*m_pChannelCollection)->Get(static_cast<std::size_t>(index));
+    }
+    // The number ("CH2", "3 - 4", "M1") of the stored channel of that name, the name matched
+    // exactly; empty when no channel has it.
+    std::wstring Channel_Number_Of(const std::wstring& name) const {
+        if (!m_pChannelCollection) return {};
+        const auto& rows = *m_pChannelCollection;
+        for (std::size_t i = 0; i < rows->Size(); ++i) {
+            if (rows->Get(i)->Get_Text(L"ChannelName") == name) return rows->Get(i)->Get_Text(L"ChannenlNum");
+        }
+        return {};
     }
     // The threshold list open is the start trigger's (true) or the stop trigger's.
     bool Shows_Start_Thresholds() const { return isStartThresholdList.load() == 1; }

@@ -15,11 +15,7 @@
 #include "ui/setup/Setup_Home.h"
 
 using platform::xaml::Application;
-using platform::xaml::Element_Collection;
-using platform::xaml::Property_Bag;
-using platform::xaml::Routed_Event_Args;
 using platform::xaml::Selection_Changed_Args;
-using platform::xaml::Text_Changed_Args;
 using platform::xaml::TextBox;
 using platform::xaml::Visibility;
 
@@ -74,8 +70,10 @@ HRESULT TriggerSettings_AddThreshold::OnLoaded() {
     for (const auto& box : {txtLowerThreshold, txtUpperThreshold}) {
         if (!box) continue;
         TextBox* raw = box.get();
-        box->GotFocus.Add([this, raw](Element&, Routed_Event_Args&) { Level_GotFocus(*raw); });
-        box->TextChanged.Add([this, raw](Element&, Text_Changed_Args&) { Level_TextChanged(*raw); });
+        box->GotFocus.Add(
+            [this, raw](Element&, platform::xaml::Routed_Event_Args&) { Level_GotFocus(*raw); });
+        box->TextChanged.Add(
+            [this, raw](Element&, platform::xaml::Text_Changed_Args&) { Level_TextChanged(*raw); });
     }
     if (ThresholdChannelSelect) {
         ThresholdChannelSelect->SelectionChanged.Add(
@@ -101,7 +99,7 @@ void TriggerSettings_AddThreshold::Set_Captions() {
     page_captions::Set_Captions(*this, Captions);
     Application* application = Application::Current();
     if (!ThresholdType || application == nullptr) return;
-    Element_Collection items = ThresholdType->Get_Items();
+    platform::xaml::Element_Collection items = ThresholdType->Get_Items();
     items.Clear();
     int position = 0;
     for (std::wstring_view id : Type_Messages) {
@@ -208,13 +206,7 @@ void TriggerSettings_AddThreshold::Select_Channel(const std::wstring& channel_na
 
 std::wstring TriggerSettings_AddThreshold::Get_Channel_Number(const std::wstring& channel_name) {
     const auto main = Main_Page();
-    if (!main || !main->Channel_Rows()) return {};
-    const auto& rows = *main->Channel_Rows();
-    for (std::size_t i = 0; i < rows->Size(); ++i) {
-        if (rows->Get(i)->Get_Text(L"ChannelName") == channel_name)
-            return rows->Get(i)->Get_Text(L"ChannenlNum");
-    }
-    return {};
+    return main ? main->Channel_Number_Of(channel_name) : std::wstring();
 }
 
 void TriggerSettings_AddThreshold::Set_Title(const std::wstring& text) {
@@ -279,10 +271,7 @@ const wchar_t* TriggerSettings_AddThreshold::Check_Entries(Threshold_Entry& entr
     if (index >= 0)
         entry.channel_name = ThresholdChannelSelect->Get_Item_Text(static_cast<std::size_t>(index));
     const auto main = Main_Page();
-    std::shared_ptr<Property_Bag> channel;
-    if (index >= 0 && main && main->Channel_Rows() &&
-        static_cast<std::size_t>(index) < (*main->Channel_Rows())->Size())
-        channel = (*main->Channel_Rows())->Get(static_cast<std::size_t>(index));
+    const auto channel = main ? main->Channel_Row_At(index) : nullptr;
     if (!entry.channel_name.empty() && main && index != main->Get_Channel_Count() && channel)
         entry.channel_number = channel->Get_Text(L"ChannenlNum");
     if (ThresholdType && ThresholdType->Get_Selected_Index() >= 0) {

@@ -24,11 +24,9 @@ namespace trigger_pages_look_test {
 
 using namespace platform::xaml;
 using page_look::Expect_Reference_Picture;
-using page_look::Small_Touch_Targets;
 
 using setup_look::Caption_Case;
 using setup_look::Shown_As;
-using setup_look::Shown_Caption;
 
 // Every caption the pages set at load, with the English text of the device's table.
 const Caption_Case Trigger_Captions[] = {
@@ -88,47 +86,18 @@ const Caption_Case Trigger_Captions[] = {
     {"2405", L"TriggerSettings_ThresholdList", L"Threshold_Label", Shown_As::Text, L"Threshold"},
 };
 
-class Trigger_Look : public page_look::Page_Look_Test {
+class Trigger_Look : public setup_look::Setup_Page_Look {
 protected:
     // The time and date a Date and Time type proposes come from this clock.
     platform::testing::Test_Clock clock{trigger_test::Utc_Of_Local(trigger_test::Frozen_Local)};
-    std::shared_ptr<UserControl> page;
-    std::unique_ptr<platform::render::Renderer> frame;
     std::shared_ptr<Row_List<Threshold>> rows;
     std::shared_ptr<Threshold> rows_context;
 
-    // The texts of the current language, as the program's start reads them.
-    void SetUp() override {
-        Page_Look_Test::SetUp();
-        ASSERT_EQ(App::Load_Language_Resources(), S_OK);
-    }
-
-    void Switch_Language(int index) {
-        page_look::Switch_Language(index);
-        ASSERT_EQ(App::Load_Language_Resources(), S_OK);
-    }
-
     void TearDown() override {
-        Page_Look_Test::TearDown();
-        page.reset();
+        Setup_Page_Look::TearDown();
         rows_context.reset();
         rows.reset();
     }
-
-    // A page of the class, made by the application as the home page makes it, shown alone in
-    // the default theme.
-    void Open(std::wstring_view class_name) {
-        host.reset();
-        page = app.Create_User_Control(*Class_Id_Of(class_name));
-        ASSERT_TRUE(page);
-        Show(page);
-        (void)page->Go_To_State(L"White");
-        // A renderer of its own per page: its layout is kept by element, and an element of the page
-        // before may have left its place to one of this page.
-        frame = std::make_unique<platform::render::Renderer>(800, 480, nullptr);
-    }
-
-    std::shared_ptr<Element> Named(std::wstring_view name) const { return page->Find_Name(name); }
 
     // The trigger page with both halves on one type.
     void Trigger_Type(int type) {
@@ -200,12 +169,7 @@ protected:
         }
     }
 
-    // Each view of the three pages, shown in turn: (page class, view name, how to reach it).
-    struct View {
-        const wchar_t* page;
-        std::string name;
-        std::function<void()> show;
-    };
+    // Each view of the three pages, shown in turn.
     std::vector<View> Views() {
         std::vector<View> views;
         const char* types[] = {"None", "Timer", "DateTime", "WeekdayTime", "Alarm", "Threshold", "External"};
@@ -230,25 +194,14 @@ protected:
 };
 
 TEST_F(Trigger_Look, EveryCaptionIsTheEnglishTextLetterForLetter) {
-    for (const Caption_Case& c : Trigger_Captions) {
-        Open(c.page);
-        const auto element = Named(c.element);
-        ASSERT_TRUE(element) << Narrow(c.element);
-        EXPECT_EQ(Shown_Caption(*element, c.as), c.english) << Narrow(c.element) << " (" << c.id << ")";
-    }
+    Expect_English_Captions(Trigger_Captions);
 }
 
 TEST_F(Trigger_Look, AfterALanguageSwitchTheCaptionsAreTheFrenchTextsOfItsMessageFile) {
     Switch_Language(1);
     const auto french = page_look::Read_Language_Messages(1);
     ASSERT_FALSE(french.empty());
-    for (const Caption_Case& c : Trigger_Captions) {
-        Open(c.page);
-        const auto text = french.find(c.id);
-        ASSERT_NE(text, french.end()) << c.id;
-        EXPECT_EQ(Shown_Caption(*Named(c.element), c.as), text->second)
-            << Narrow(c.element) << " (" << c.id << ")";
-    }
+    Expect_Captions_Of(Trigger_Captions, french);
     Open(L"TriggerSettings");
     EXPECT_EQ(page->Find<ComboBox>(L"month")->Get_Item_Text(1), french.at("1210"));
 }
@@ -286,15 +239,7 @@ class Trigger_Look_Language : public Trigger_Look, public ::testing::WithParamIn
 
 TEST_P(Trigger_Look_Language, NoCaptionIsCutInAnyViewOfThePages) {
     Switch_Language(GetParam());
-    for (const View& view : Views()) {
-        Open(view.page);
-        view.show();
-        page_look::Expect_Look(*frame, *page, Narrow(view.page) + " " + view.name, GetParam());
-        page_look::Set_Theme(*page, L"Black");
-        EXPECT_EQ(page_look::Light_Fields(*frame, *page), std::vector<std::string>{})
-            << Narrow(view.page) << " " << view.name;
-        page_look::Set_Theme(*page, L"White");
-    }
+    Expect_Nothing_Cut(Views(), GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Trigger_Look_Language, ::testing::Range(0, page_look::Language_Count),
@@ -302,14 +247,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, Trigger_Look_Language, ::testing::Range(0, p
                              return Narrow(page_look::Language_Codes[param.param]);
                          });
 
-TEST_F(Trigger_Look, EveryTouchTargetIsFingerSized) {
-    for (const View& view : Views()) {
-        Open(view.page);
-        view.show();
-        EXPECT_EQ(Small_Touch_Targets(*frame, *page), std::vector<std::string>{})
-            << Narrow(view.page) << " " << view.name;
-    }
-}
+TEST_F(Trigger_Look, EveryTouchTargetIsFingerSized) { Expect_Finger_Sized(Views()); }
 
 TEST_F(Trigger_Look, TheThresholdListInTheBlackThemeMatchesItsReferencePicture) {
     for (const View& view : Views()) {
@@ -322,14 +260,6 @@ TEST_F(Trigger_Look, TheThresholdListInTheBlackThemeMatchesItsReferencePicture) 
     }
 }
 
-TEST_F(Trigger_Look, EachViewMatchesItsReferencePicture) {
-    for (const View& view : Views()) {
-        if (view.name == "Help") continue;
-        Open(view.page);
-        view.show();
-        frame->Render(*page);
-        Expect_Reference_Picture(*frame, Narrow(view.page) + "_" + view.name);
-    }
-}
+TEST_F(Trigger_Look, EachViewMatchesItsReferencePicture) { Expect_Reference_Pictures(Views()); }
 
 }  // namespace trigger_pages_look_test
