@@ -2,8 +2,8 @@
 
 // For the device-settings pages' tests: the home page loaded as the program loads it, on a device
 // root of its own whose settings library has written every language's message file, and a
-// device-settings page created through the application's registered class as the home page's
-// openers create it.
+// device-settings page opened as the home page's handlers open it (the e-mail form, which none of
+// them opens, made through the application's registered class).
 
 #include <memory>
 #include <string>

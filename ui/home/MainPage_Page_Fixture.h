@@ -82,6 +82,8 @@ protected:
     std::shared_ptr<Visual_Host> host;
 
     void SetUp() override {
+        // The settings library installs its languages and users on this test's root, and nobody
+        // is logged in.
         Configuration_Setting_Mapper::Reset_Process_State();
         ASSERT_EQ(RegisterUserControls(), S_OK);
         const auto resources = Find_Kavri_Resource(L"App.xaml");

@@ -42,6 +42,13 @@ constexpr const wchar_t* Msg_Number_Used = L"15093";
 constexpr double Common_Top_Physical = 152.0;
 constexpr double Common_Top_Virtual = 79.0;
 
+void Place_Common_At(const std::shared_ptr<xaml::Grid>& common, double top) {
+    if (!common) return;
+    auto margin = common->Get_Margin();
+    margin.top = top;
+    common->Set_Margin(margin);
+}
+
 // The box of the reset time, and of the totalizer's reset count, which has more digits.
 constexpr int Reset_Time_Length = 5;
 constexpr int Reset_Count_Length = 8;
@@ -286,11 +293,7 @@ HRESULT AddChannel_InputSetup::Physical_Input_Unchecked(Element* sender, Args* a
 }
 
 HRESULT AddChannel_InputSetup::Virtual_Math_Checked(Element* sender, Args* args) {
-    if (Common) {
-        auto margin = Common->Get_Margin();
-        margin.top = Common_Top_Virtual;
-        Common->Set_Margin(margin);
-    }
+    Place_Common_At(Common, Common_Top_Virtual);
     Show_Virtual_Channel_Map();
     Setup_Home* main = Main();
     const int rows = main ? main->Get_Channel_Count() : 0;
@@ -313,11 +316,7 @@ HRESULT AddChannel_InputSetup::Virtual_Math_Checked(Element* sender, Args* args)
 }
 
 HRESULT AddChannel_InputSetup::Virtual_Math_Unchecked(Element* sender, Args* args) {
-    if (Common) {
-        auto margin = Common->Get_Margin();
-        margin.top = Common_Top_Physical;
-        Common->Set_Margin(margin);
-    }
+    Place_Common_At(Common, Common_Top_Physical);
     Collapse(VirtualMath);
     if (Setup_Home* main = Main()) main->Set_Physical_Input(true);
     return Handler_Result(sender, args);
