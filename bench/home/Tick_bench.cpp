@@ -58,8 +58,7 @@ void BM_Tick_Ui_Thread_Time(benchmark::State& state) {
     driver.Run_Pending();
 
     for (int channel = 0; channel < Channels; ++channel) {
-        (*page->groupChannelTable[static_cast<std::size_t>(channel % 4)])[static_cast<std::size_t>(channel)] =
-            1;
+        page->Set_Group_Member(static_cast<std::size_t>(channel % 4), static_cast<std::size_t>(channel), 1);
     }
     (void)page->SetSamplingRate(Fastest_Interval_Ms, false);
     page->Sub<::Graph>()->Set_Visibility(Visibility::Visible);

@@ -120,11 +120,11 @@ TEST_F(Home_Alarm_E2E, TheSelfTestProgramsMessagesFillTheProgressRows) {
     const Test_Driver rows(diagnostic);
     const auto text = [&](std::wstring_view name) { return rows.Read(name, "Text").value_or(L"<none>"); };
     // The Diagnostic page's start: the display runs, then the program is asked.
-    page->diagnosticsRunning = 1;
+    page->Diagnostics_Started();
     Child_Process diagnostics("Diagnostics.exe");
     auto start = platform::Named_Event::Create_Or_Open(named_objects::Diagnostics_Start);
     ASSERT_TRUE(start.Set());
-    ASSERT_TRUE(Pumping([&] { return page->diagnosticsRunning.load() == 0; }, 120s))
+    ASSERT_TRUE(Pumping([&] { return page->Self_Test().Diagnostics_Running() == 0; }, 120s))
         << platform::To_Utf8(text(L"Current_Test"));
     driver->Run_Pending();
     EXPECT_EQ(text(L"Current_Test"), L"Auto Shutdown");

@@ -193,7 +193,7 @@ HRESULT MainPage::EditAlarm_Click(Element* sender, Routed_Event_Args* args) {
     isAlarmEdit = 1;
     (void)home_steps::Open_Page<::AddAlarm>(*this);
     if (Sub<::AddAlarm>())
-        (void)Sub<::AddAlarm>()->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
+        (void)Sub<::AddAlarm>()->Go_To_State(Theme().Theme_Colour() == 1 ? L"White" : L"Black");
     Set_Editor_Title(*this, L"ALM_TBI_201");
     if (Sub<::AddAlarm>()) Sub<::AddAlarm>()->BindData();
     // The first checked row's alarm, whole as the settings hold it and Save writes it back: the

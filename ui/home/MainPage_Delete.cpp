@@ -166,9 +166,8 @@ void Delete_All_Channels(MainPage& page, Observable_Collection<InputChannel>& ro
     Enable(page.Home_DisplayChannel, true);
     (void)page.Reset_Channel_Groups();
     (void)page.Initialize_Input_Channel();
-    page.displayedChannelCount = 0;
-    page.analogSlotCount = 0;
-    page.digitalChannelCount = 0;
+    page.Note_Displayed_Channel_Count(0);
+    page.Clear_Input_Counts();
     InputChannel::Set_Checked_Count(0);
 }
 
@@ -201,10 +200,10 @@ void Check_Dependent_Virtual_Channels(Observable_Collection<InputChannel>& rows)
 // The slots and counts that a deleted row held are free again.
 void Free_Channel_Slots(MainPage& page, const std::shared_ptr<Property_Bag>& row) {
     const std::wstring input_type = row->Get_Text(L"InputType");
-    if (Is_Analog(input_type) && page.analogSlotCount.load() > 0) --page.analogSlotCount;
+    if (Is_Analog(input_type)) page.Uncount_Input(true);
     const std::wstring number = row->Get_Text(L"ChannenlNum");
     if (const int k = Position_Of(Digital_Texts, number); k >= 0) {
-        if (page.digitalChannelCount.load() > 0) --page.digitalChannelCount;
+        page.Uncount_Input(false);
         (void)page.Clear_Channel_Slot_Used(16 + k);
     } else if (const int pair = Position_Of(Pair_Texts, number); pair >= 0) {
         (void)page.Clear_Channel_Slot_Used(2 * pair);
@@ -217,23 +216,6 @@ void Free_Channel_Slots(MainPage& page, const std::shared_ptr<Property_Bag>& row
             k >= 0) {
             (void)page.Clear_Virtual_Slot_Used(k);
         }
-    }
-}
-
-// The row at `i` leaves every display group: the members after it move up, and so do their
-// colours in a group that held it.
-void Drop_From_Groups(MainPage& page, std::size_t i) {
-    for (std::size_t g = 0; g < page.groupChannelTable.size(); ++g) {
-        auto& members = page.groupChannelTable[g];
-        if (!members || i >= members->size()) continue;
-        if ((*members)[i] == 1 && page.groupColourTable[g]) {
-            std::size_t p = 0;
-            for (std::size_t k = 0; k < i; ++k) p += (*members)[k] == 1 ? 1 : 0;
-            auto& colours = *page.groupColourTable[g];
-            for (std::size_t e = p; e + 1 < colours.size(); ++e) colours[e] = colours[e + 1];
-        }
-        for (std::size_t k = i; k + 1 < members->size(); ++k) (*members)[k] = (*members)[k + 1];
-        members->back() = 0;
     }
 }
 
@@ -253,7 +235,7 @@ std::vector<int> Delete_Checked_Rows(MainPage& page, Observable_Collection<Input
         channel_indexes.push_back(static_cast<int>(i));
         Free_Channel_Slots(page, row);
         any_alarm = removal.Mark_Channel(original) || any_alarm;
-        Drop_From_Groups(page, i);
+        page.Drop_From_Groups(i);
         (void)rows.Remove_At(i);
         if (page.Setting_Lists().m_pChannelListContext) InputChannel::Decrement_Checked_Count();
     }

@@ -32,12 +32,12 @@ void MainPage::Diagnostics_Started() {
     Enable_Settings_Controls(false);
     home_steps::Show(Home_LoginOptions, false);
     home_steps::Show(Home_AlarmOptions, false);
-    diagnosticsRunning = 1;
+    selfTest_.diagnosticsRunning = 1;
 }
 
 void MainPage::Diagnostics_Ended() {
     Enable_Settings_Controls(true);
-    diagnosticsRunning = 0;
+    selfTest_.diagnosticsRunning = 0;
     (void)queues_.hDiagnosticsCancel.Set();
 }
 
@@ -78,7 +78,7 @@ void MainPage::Clock_Changed() {
 
 void MainPage::Apply_Theme(int theme) {
     const std::wstring_view state = theme == 1 ? L"White" : L"Black";
-    themeColour = theme;
+    Take_Theme(theme);
     Set_Button_Brush_Theme(theme);
     for (const auto& held : Pages_Of(Sub<::Graph>(), Sub<::Statistics>())) {
         if (held) (void)held->Go_To_State(state);

@@ -132,7 +132,7 @@ inline void Clear_Content_For_Page(MainPage& page) {
 }
 
 inline std::wstring Theme_State(const MainPage& page) {
-    return page.themeColour.load() == 1 ? L"White" : L"Black";
+    return page.Theme().Theme_Colour() == 1 ? L"White" : L"Black";
 }
 
 // Opens the page over the content area (the holder makes it on first use) and gives it the
