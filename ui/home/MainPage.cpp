@@ -145,9 +145,9 @@ int MainPage::Initialize_Screen() {
     ink_.inkStrokeNumber = 1;
     ink_.inkPointCount = 0;
     view_.rangePanel = 0;
-    alarmEnabledTable.fill(0);
-    for (auto& output : alarmIdicationTable) output.fill(-1);
-    for (auto& output : alarmLatchedTable) output.fill(0);
+    alarms_.alarmEnabledTable.fill(0);
+    for (auto& output : alarms_.alarmIdicationTable) output.fill(-1);
+    for (auto& output : alarms_.alarmLatchedTable) output.fill(0);
     for (Scroll_State* list :
          {&listScrolls_.userListScroll, &listScrolls_.channelListScroll, &listScrolls_.alarmListScroll,
           &listScrolls_.thresholdListScroll, &listScrolls_.languageListScroll}) {

@@ -38,6 +38,7 @@
 #include "ui/core/Row_List.h"
 #include "ui/core/Row_Models.h"
 #include "ui/device/Device_Home.h"
+#include "ui/home/MainPage_Alarm_List.h"
 #include "ui/home/MainPage_Battery_Icon.h"
 #include "ui/home/MainPage_Channels.h"
 #include "ui/home/MainPage_Elements.h"
@@ -336,8 +337,8 @@ public:
     // output 0-3 (alarm output 1-4), entry 0-71; anything else changes nothing.
     int Update_Alarm_Indication(int output, std::uint8_t set, int type, std::uint8_t latched, int entry);
     int Set_Alarm_Button_State(int output, int active, std::wstring colour_state, std::uint8_t latched);
-    // Held by whoever changes alarmEnabledTable, alarmIdicationTable or alarmLatchedTable once the
-    // tick runs: the tick reads and writes them on its own thread.
+    // Held by whoever reads or changes the alarm tables (Alarm_Tables) once the tick runs: the
+    // tick reads and writes them on its own thread.
     static std::mutex& Alarm_Tables_Lock();
     void Signal_AM_Time() override;
     void Signal_PM_Time() override;
@@ -611,11 +612,21 @@ public:
 #undef MAINPAGE_DECLARE_ALARM_HANDLER
     // Switches the checked alarms off: rows, table, indication, the engine and the stored flag.
     void Disable_Checked_Alarms();
+    // The alarm tables (Alarm_Tables), read under Alarm_Tables_Lock. Each operation takes the lock
+    // but Note_Alarm_Indication, whose caller holds it: an entry enabled or not; the whole enabled
+    // table taken; the entries at `positions` (increasing) dropped from the first `entries`, those
+    // after moving up and the rest of the table disabled when any went; no output showing any
+    // alarm; what an output shows for an entry. Entries and outputs outside the tables change
+    // nothing.
+    const Alarm_Tables& Alarms() const { return alarms_; }
+    void Set_Alarm_Enabled(std::size_t entry, std::uint8_t enabled);
+    void Take_Alarm_Enabled_Table(const std::array<std::uint8_t, Alarm_Tables::Entries>& enabled);
+    void Drop_Alarm_Entries(const std::vector<int>& positions, std::size_t entries);
+    void Clear_Alarm_Indication();
+    void Note_Alarm_Indication(std::size_t output, std::size_t entry, int type, std::uint8_t latched);
     // The active-alarm page over the content area with its toolbar, listing the enabled alarms
     // that an output indicator shows as raised now, in alarm-list order.
     void Open_Active_Alarm_Page();
-    // 1 while the alarm history is shown over the active-alarm page.
-    std::atomic<std::uint8_t> isAlarmHistoryOpen{0};
     // What the delete confirmation acts on (9: the checked alarms); -1 none.
     std::atomic<int> deleteContext{-1};
 
@@ -672,13 +683,6 @@ public:
     Param_Store::Configuration_Manager m_ConfigurationManager;
     // The battery monitor, stepped by the tick once a minute; made when the tick starts.
     std::unique_ptr<BattProcess> m_BatteryMonitor;
-
-    // ---- Tables ----
-    std::array<std::uint8_t, 72> alarmEnabledTable{};
-    std::array<std::array<int, 72>, 4> alarmIdicationTable{};
-    std::array<std::array<std::uint8_t, 72>, 4> alarmLatchedTable{};
-
-    // ---- Display groups and live values ----
 
     // ---- State (start values set by Initialize_Screen) ----
     std::atomic<int> helpContext{-1};
@@ -753,6 +757,7 @@ private:
     Input_Counts inputCounts_;
     Theme_State theme_;
     Display_Groups groups_;
+    Alarm_Tables alarms_;
     Battery_Icon_State battery_icon_;
 };
 

@@ -207,18 +207,16 @@ int MainPage::Update_Alarm_Indication(int output, std::uint8_t set, int type, st
     // whatever this page's table says (an alarm a PC added, a list the page has not loaded yet),
     // so that no output is on that the screen does not show.
     if (set == 1) {
-        alarmIdicationTable[out][at] = type;
-        alarmLatchedTable[out][at] = latched;
-    } else if (latched != 0 && alarmEnabledTable[at] == 1) {
+        Note_Alarm_Indication(out, at, type, latched);
+    } else if (latched != 0 && Alarms().alarmEnabledTable[at] == 1) {
         // A latched alarm stays shown after it has cleared.
     } else {
-        alarmIdicationTable[out][at] = -1;
-        alarmLatchedTable[out][at] = 0;
+        Note_Alarm_Indication(out, at, -1, 0);
     }
     bool any_latched = false, high = false, low = false, open = false;
     for (std::size_t e = 0; e < 72; ++e) {
-        any_latched = any_latched || alarmLatchedTable[out][e] != 0;
-        const int t = alarmIdicationTable[out][e];
+        any_latched = any_latched || Alarms().alarmLatchedTable[out][e] != 0;
+        const int t = Alarms().alarmIdicationTable[out][e];
         high = high || In_High_Group(t);
         low = low || In_Low_Group(t);
         open = open || In_Open_Group(t);

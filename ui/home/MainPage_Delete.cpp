@@ -132,10 +132,7 @@ private:
     bool Mark(int j) {
         if (std::find(marked_.begin(), marked_.end(), j) != marked_.end()) return false;
         marked_.push_back(j);
-        if (static_cast<std::size_t>(j) < page_.alarmEnabledTable.size()) {
-            std::lock_guard guard(MainPage::Alarm_Tables_Lock());
-            page_.alarmEnabledTable[static_cast<std::size_t>(j)] = 0;
-        }
+        page_.Set_Alarm_Enabled(static_cast<std::size_t>(j), 0);
         if (const int output = Output_Index(alarms_.Records[j]); output >= 0) {
             (void)page_.Update_Alarm_Indication(output, 0, -1, 0, j);
         }
@@ -245,16 +242,7 @@ std::vector<int> Delete_Checked_Rows(MainPage& page, Observable_Collection<Input
 
 // The deleted alarms (increasing positions) leave the enabled table and the alarm rows.
 void Drop_Deleted_Alarm_Rows(MainPage& page, const std::vector<int>& alarm_indexes) {
-    {
-        std::lock_guard guard(MainPage::Alarm_Tables_Lock());
-        auto& enabled = page.alarmEnabledTable;
-        std::size_t kept = 0;
-        for (std::size_t j = 0; j < enabled.size(); ++j) {
-            if (std::binary_search(alarm_indexes.begin(), alarm_indexes.end(), static_cast<int>(j))) continue;
-            enabled[kept++] = enabled[j];
-        }
-        for (; kept < enabled.size(); ++kept) enabled[kept] = 0;
-    }
+    page.Drop_Alarm_Entries(alarm_indexes, Alarm_Tables::Entries);
     if (page.m_pAlarmCollection) {
         for (auto at = alarm_indexes.rbegin(); at != alarm_indexes.rend(); ++at) {
             if (static_cast<std::size_t>(*at) < (*page.m_pAlarmCollection)->Size()) {
@@ -335,10 +323,7 @@ void MainPage::Delete_Checked_Channels() {
     // Read after the channels went: the alarms' channel indexes are those of the channels left.
     (void)mapper->Alarm_Parameter_List_Get(alarms);
     Map_Alarm_Parameter_List(alarms);
-    {
-        std::lock_guard guard(Alarm_Tables_Lock());
-        for (auto& output : alarmIdicationTable) output.fill(-1);
-    }
+    Clear_Alarm_Indication();
     Show_Channels_Left(*this, rows.Size(), !channel_indexes.empty());
 }
 
@@ -355,20 +340,10 @@ void MainPage::Delete_Checked_Alarm_Rows() {
     }
     auto& rows = **m_pAlarmCollection;
     std::vector<int> positions;
-    {
-        std::lock_guard guard(Alarm_Tables_Lock());
-        std::size_t kept = 0;
-        for (std::size_t p = 0; p < rows.Size(); ++p) {
-            if (Is_Checked(rows.Get_Bag(p), L"AlarmSelected")) {
-                positions.push_back(static_cast<int>(p));
-            } else if (p < alarmEnabledTable.size()) {
-                alarmEnabledTable[kept++] = alarmEnabledTable[p];
-            }
-        }
-        if (!positions.empty()) {
-            for (; kept < alarmEnabledTable.size(); ++kept) alarmEnabledTable[kept] = 0;
-        }
+    for (std::size_t p = 0; p < rows.Size(); ++p) {
+        if (Is_Checked(rows.Get_Bag(p), L"AlarmSelected")) positions.push_back(static_cast<int>(p));
     }
+    Drop_Alarm_Entries(positions, rows.Size());
     for (auto at = positions.rbegin(); at != positions.rend(); ++at) {
         (void)rows.Remove_At(static_cast<std::size_t>(*at));
         if (settingRows_.m_pAlarmData) ::AlarmSetting::Decrement_Checked_Count();
@@ -384,8 +359,7 @@ void MainPage::Delete_Checked_Alarm_Rows() {
     Param_Store::Alarm_Parameter_List alarms;
     (void)mapper->Alarm_Parameter_List_Get(alarms);
     Map_Alarm_Parameter_List(alarms);
-    std::lock_guard guard(Alarm_Tables_Lock());
-    for (auto& output : alarmIdicationTable) output.fill(-1);
+    Clear_Alarm_Indication();
 }
 
 void MainPage::Delete_Checked_Thresholds() {

@@ -239,9 +239,10 @@ bool Save_Alarm(MainPage& page) {
             (void)rows->Remove_At(static_cast<std::size_t>(at));
             (void)rows->Insert(static_cast<std::size_t>(at), row);
             std::lock_guard guard(MainPage::Alarm_Tables_Lock());
-            (void)row->Set_Value(L"AlarmStatus", page.alarmEnabledTable[static_cast<std::size_t>(at)] == 1
-                                                     ? std::wstring(L"Enabled")
-                                                     : std::wstring(L"Disabled"));
+            (void)row->Set_Value(L"AlarmStatus",
+                                 page.Alarms().alarmEnabledTable[static_cast<std::size_t>(at)] == 1
+                                     ? std::wstring(L"Enabled")
+                                     : std::wstring(L"Disabled"));
         }
         if (page.Setting_Lists().m_pAlarmData) ::AlarmSetting::Decrement_Checked_Count();
         (void)page.Signal_Home_Event(Slot_Alarm_Select);

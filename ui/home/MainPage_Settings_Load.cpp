@@ -266,11 +266,12 @@ void MainPage::Map_Alarm_Parameter_List(const Param_Store::Alarm_Parameter_List&
         // cleared the previous list's alarms and raises the new list's at their next sample, and
         // the tick shows a raise only for a position enabled here (a previous user's position
         // past this list enables nothing).
-        std::lock_guard guard(Alarm_Tables_Lock());
-        for (std::size_t k = 0; k < alarmEnabledTable.size(); ++k) {
-            alarmEnabledTable[k] =
+        std::array<std::uint8_t, Alarm_Tables::Entries> enabled{};
+        for (std::size_t k = 0; k < enabled.size(); ++k) {
+            enabled[k] =
                 static_cast<int>(k) < count && alarms.Records[static_cast<int>(k)].Enable != 0 ? 1 : 0;
         }
+        Take_Alarm_Enabled_Table(enabled);
     }
     for (int k = 0; k < count; ++k) {
         const Param_Store::Alarm_Parameters& alarm = alarms.Records[k];

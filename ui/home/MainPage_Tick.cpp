@@ -163,7 +163,7 @@ std::uint64_t Alarm_Messages_Dropped() { return g_alarmDropped.load(); }
 }  // namespace home_tick
 
 bool MainPage::Start_Update_Timer() {
-    for (auto& output : alarmIdicationTable) output.fill(-1);
+    Clear_Alarm_Indication();
     Dispatcher* dispatcher = Dispatcher::Current();
     if (dispatcher == nullptr || update_timer_.Running()) return false;
 

@@ -120,11 +120,12 @@ protected:
     void Guest_Session() { home_test::Settings_State_Steps::Guest_Session(*page); }
     void Screen_Timeout_Ticks(int ticks) { page->Set_Auto_Lock_Ticks(static_cast<float>(ticks)); }
     void Enable_Alarms(std::uint8_t enabled, int entry = -1) {
-        std::lock_guard guard(MainPage::Alarm_Tables_Lock());
         if (entry < 0) {
-            page->alarmEnabledTable.fill(enabled);
+            std::array<std::uint8_t, Alarm_Tables::Entries> flags{};
+            flags.fill(enabled);
+            page->Take_Alarm_Enabled_Table(flags);
         } else {
-            page->alarmEnabledTable[static_cast<std::size_t>(entry)] = enabled;
+            page->Set_Alarm_Enabled(static_cast<std::size_t>(entry), enabled);
         }
     }
     // Channels in groups and the slide show switched on, without the channels' set-up.

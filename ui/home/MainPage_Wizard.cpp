@@ -292,10 +292,7 @@ std::vector<int> Wizard_Disable_Channel_Alarms(MainPage& page,
         const auto& alarm = alarms.Records[j];
         if (alarm.Channel_Index != edited) continue;
         marked.push_back(j);
-        {
-            std::lock_guard guard(MainPage::Alarm_Tables_Lock());
-            page.alarmEnabledTable[static_cast<std::size_t>(j)] = 0;
-        }
+        page.Set_Alarm_Enabled(static_cast<std::size_t>(j), 0);
         if (alarm.Alarm_Output - 1 >= 0)
             (void)page.Update_Alarm_Indication(alarm.Alarm_Output - 1, 0, -1, 0, j);
         (void)Message_Queue_Manager::get_Instance()->Write_Alarm_Status(page.Queues().hAlarmDisableQueue, j,
@@ -336,16 +333,7 @@ void Wizard_Put_Edited_Row(MainPage& page, const std::shared_ptr<InputChannel>& 
 // The edited channel's alarms (`marked`) leave the enabled table, the alarm rows and the store.
 void Wizard_Drop_Channel_Alarms(MainPage& page, Param_Store::Alarm_Parameter_List& alarms, int alarm_count,
                                 const std::vector<int>& marked) {
-    {
-        std::lock_guard guard(MainPage::Alarm_Tables_Lock());
-        std::size_t kept = 0;
-        for (int j = 0; j < alarm_count; ++j) {
-            if (std::find(marked.begin(), marked.end(), j) != marked.end()) continue;
-            page.alarmEnabledTable[kept++] = page.alarmEnabledTable[static_cast<std::size_t>(j)];
-        }
-        for (std::size_t j = kept; j < static_cast<std::size_t>(alarm_count); ++j)
-            page.alarmEnabledTable[j] = 0;
-    }
+    page.Drop_Alarm_Entries(marked, static_cast<std::size_t>(alarm_count));
     if (page.m_pAlarmCollection) {
         for (auto it = marked.rbegin(); it != marked.rend(); ++it)
             (void)(*page.m_pAlarmCollection)->Remove_At(static_cast<std::size_t>(*it));
@@ -356,10 +344,7 @@ void Wizard_Drop_Channel_Alarms(MainPage& page, Param_Store::Alarm_Parameter_Lis
         (void)mapper->Alarm_Parameter_List_Get(alarms);
         page.Map_Alarm_Parameter_List(alarms);
     }
-    {
-        std::lock_guard guard(MainPage::Alarm_Tables_Lock());
-        for (auto& output : page.alarmIdicationTable) output.fill(-1);
-    }
+    page.Clear_Alarm_Indication();
 }
 
 // The save of an edit: asks first (the channel's alarms go with it, whether it has any or not),
@@ -384,8 +369,7 @@ bool Wizard_Replace_Edited_Channel(MainPage& page, const std::shared_ptr<InputCh
 
     auto alarms = std::make_unique<Param_Store::Alarm_Parameter_List>();
     (void)Configuration_Setting_Mapper::get_Instance()->Alarm_Parameter_List_Get(*alarms);
-    const int alarm_count =
-        std::clamp<int>(alarms->Count, 0, static_cast<int>(page.alarmEnabledTable.size()));
+    const int alarm_count = std::clamp<int>(alarms->Count, 0, static_cast<int>(Alarm_Tables::Entries));
     const std::vector<int> marked = Wizard_Disable_Channel_Alarms(page, *alarms, alarm_count, edited);
     platform::Sleep(Wizard_Settle_Ms);
     Wizard_Recolour_Groups(page, edited, new_colour);

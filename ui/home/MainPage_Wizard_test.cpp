@@ -553,10 +553,7 @@ TEST_F(Channel_Wizard_With_Channels, AnEditToTheColourOfAnotherGroupMemberIsRefu
     alarm.Enable = 1;
     ASSERT_EQ(mapper->Alarm_Param_Set(alarm, -1), 0);
     page->Map_Alarm_Parameter_List(mapper->Initialize_Alarm());
-    {
-        std::lock_guard guard(MainPage::Alarm_Tables_Lock());
-        page->alarmEnabledTable[0] = 1;
-    }
+    page->Set_Alarm_Enabled(0, 1);
     ASSERT_NO_FATAL_FAILURE(Check(1));
     ASSERT_TRUE(home->Click(L"EditChannel"));
     // Flow takes Level's red (0) in their group.
@@ -566,7 +563,7 @@ TEST_F(Channel_Wizard_With_Channels, AnEditToTheColourOfAnotherGroupMemberIsRefu
     ASSERT_TRUE(home->Click(L"Apply"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15103"));
     EXPECT_TRUE(Wizard_Open());
-    EXPECT_EQ(page->alarmEnabledTable[0], 1) << "a refused edit disabled an alarm";
+    EXPECT_EQ(page->Alarms().alarmEnabledTable[0], 1) << "a refused edit disabled an alarm";
     Param_Store::Alarm_Parameter_List alarms;
     (void)mapper->Alarm_Parameter_List_Get(alarms);
     EXPECT_EQ(alarms.Count, 1);
@@ -579,7 +576,7 @@ TEST_F(Channel_Wizard_With_Channels, AnEditToTheColourOfAnotherGroupMemberIsRefu
     EXPECT_EQ(Info_Text(), Saved_Message());
     (void)mapper->Alarm_Parameter_List_Get(alarms);
     EXPECT_EQ(alarms.Count, 0);
-    EXPECT_EQ(page->alarmEnabledTable[0], 0);
+    EXPECT_EQ(page->Alarms().alarmEnabledTable[0], 0);
 }
 
 TEST_F(Channel_Wizard_With_Channels, TheEditAndCopyButtonsOpenNothingWithoutARowOrAFreeInput) {
