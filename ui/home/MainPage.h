@@ -198,8 +198,7 @@ public:
     int Get_Used_Channel_Slot_Count() const override;
     int Set_Virtual_Slot_Used(int slot);
     int Clear_Virtual_Slot_Used(int slot);
-    // The inputs in use (Input_Counts): counted up by a channel's inputs, down by one (never below
-    // 0), none.
+    // The inputs in use (Input_Counts): counted up, down by one (never below 0), none.
     const Input_Counts& Inputs_Counted() const { return inputCounts_; }
     void Count_Inputs(int analog, int digital);
     void Uncount_Input(bool analog);
@@ -233,11 +232,8 @@ public:
     int Set_Display_Channel_View(int panel);
     // What the last Update_Channel_Tiles and row scroll left (read through Tile_State's operations).
     const Tile_State& Tiles() const { return tiles_; }
-    // The display groups (Display_Groups): the group shown; the count the tiles show noted ahead
-    // of them; a channel put in or out of a group; a group's panel colour at a position; all four
-    // groups taken over; a channel index left out of every group, the later ones moving up with
-    // their colours; every group emptied of channels and colours. Indexes outside the tables change
-    // nothing.
+    // The display groups (Display_Groups) and what changes them; an index outside the tables
+    // changes nothing. Drop_From_Groups: the later channels and their colours move up.
     const Display_Groups& Groups() const { return groups_; }
     void Choose_Group(int group) { groups_.currentGroup = group; }
     void Note_Displayed_Channel_Count(int count) { groups_.displayedChannelCount = count; }
@@ -344,12 +340,12 @@ public:
     void Signal_PM_Time() override;
     // The countdowns as the tick left them (read through Countdown_State's operations).
     const Countdown_State& Countdowns() const { return countdowns_; }
-    // The self-test display (Self_Test_State): on the tick's thread the next progress message read
-    // (true when one came within `wait_ms`), the shown message rewritten, the end marked; on the
-    // UI thread the display ended once the last row is drawn.
+    // The self-test display (Self_Test_State): the UI thread starts and ends it; the tick's thread
+    // reads the next message (true when one came), rewrites it and marks the end.
     const Self_Test_State& Self_Test() const { return selfTest_; }
     bool Read_Self_Test_Message(platform::Milliseconds wait_ms);
     void Rewrite_Self_Test_Message(const std::array<std::uint8_t, 16>& message);
+    void Start_Self_Test_Display() { selfTest_.diagnosticsRunning = 1; }
     void Mark_Self_Test_Ending();
     void End_Self_Test_Display() { selfTest_.diagnosticsRunning = 0; }
     // Switches the slide show off and starts its count again.
@@ -612,12 +608,9 @@ public:
 #undef MAINPAGE_DECLARE_ALARM_HANDLER
     // Switches the checked alarms off: rows, table, indication, the engine and the stored flag.
     void Disable_Checked_Alarms();
-    // The alarm tables (Alarm_Tables), read under Alarm_Tables_Lock. Each operation takes the lock
-    // but Note_Alarm_Indication, whose caller holds it: an entry enabled or not; the whole enabled
-    // table taken; the entries at `positions` (increasing) dropped from the first `entries`, those
-    // after moving up and the rest of the table disabled when any went; no output showing any
-    // alarm; what an output shows for an entry. Entries and outputs outside the tables change
-    // nothing.
+    // The alarm tables (Alarm_Tables), read under Alarm_Tables_Lock, which each operation takes but
+    // Note_Alarm_Indication (its caller holds it). Drop_Alarm_Entries: the entries after a dropped
+    // one (of the first `entries`) move up, the rest are disabled. Out of range: no change.
     const Alarm_Tables& Alarms() const { return alarms_; }
     void Set_Alarm_Enabled(std::size_t entry, std::uint8_t enabled);
     void Take_Alarm_Enabled_Table(const std::array<std::uint8_t, Alarm_Tables::Entries>& enabled);

@@ -160,7 +160,7 @@ int MainPage::Update_Countdowns() {
     }
     // 3. Automatic lock, once per idle period, never while the self-test runs.
     const float limit = countdowns_.autoLockTicks.load();
-    if (limit == 0.0F || countdowns_.idleTicks.load() > limit || selfTest_.diagnosticsRunning.load() != 0)
+    if (limit == 0.0F || countdowns_.idleTicks.load() > limit || Self_Test().Diagnostics_Running() != 0)
         return 0;
     // A touch on the UI thread sets the count back to 0 meanwhile: added, not overwritten.
     if (countdowns_.idleTicks.fetch_add(1.0F) + 1.0F > limit) {

@@ -32,12 +32,12 @@ void MainPage::Diagnostics_Started() {
     Enable_Settings_Controls(false);
     home_steps::Show(Home_LoginOptions, false);
     home_steps::Show(Home_AlarmOptions, false);
-    selfTest_.diagnosticsRunning = 1;
+    Start_Self_Test_Display();
 }
 
 void MainPage::Diagnostics_Ended() {
     Enable_Settings_Controls(true);
-    selfTest_.diagnosticsRunning = 0;
+    End_Self_Test_Display();
     (void)queues_.hDiagnosticsCancel.Set();
 }
 

@@ -53,7 +53,7 @@ constexpr int Shutdown_Test = 9;
 constexpr int Question_Progress = 50;
 // Past the question's progress, so that the question is asked once however long the test waits.
 constexpr int Question_Asked_Progress = 60;
-// The self-test display's state while the last row's drawing is under way: 1 runs the tick's step, 0 ends.
+// The self-test display while the last row's drawing is under way (1 runs the tick's step, 0 ends).
 constexpr int Self_Test_Ending = 2;
 
 void Set_Text(const std::shared_ptr<TextBlock>& block, const std::wstring& text) {

@@ -302,7 +302,7 @@ void MainPage::Update_Timer_Tick() {
         Load_Review_Block();
         Step_Live_View(*this);  // 8. and 9.
         // 10. Self-test progress.
-        if (selfTest_.diagnosticsRunning.load() == 1) Step_Self_Test(*this);
+        if (Self_Test().Diagnostics_Running() == 1) Step_Self_Test(*this);
         // 11. Slide show: which views are visible is the UI thread's to read.
         if (countdowns_.isSlideShowOn.load() == 1 && View().Graph_View_Active() == 1) {
             home_tick::On_Ui(*this, Advance_Visible_Slide_Show);

@@ -41,11 +41,12 @@ struct Countdown_State {
     int Log_Seconds() const { return logSeconds.load(); }
 };
 
-// The self-test display: whether it runs, and the progress message the tick read last. The UI
-// thread starts it and ends it (the Diagnostic page's start and Cancel, the last row drawn); the
-// tick's thread reads the messages into it (MainPage_Tick.cpp), rewrites the one it shows and marks
-// the end (MainPage_Self_Test.cpp). diagnosticsRunning is atomic: both threads write it; the
-// message is the tick's thread's alone.
+// The self-test display: whether it runs, and the progress message the tick read last. The tick's
+// self-test step owns it (MainPage_Self_Test.cpp, declared here): on the tick's thread it reads the
+// messages into it, rewrites the one it shows and marks the end; on the UI thread it ends the
+// display once the last row is drawn. The Diagnostic page's start and Cancel start and end it
+// through its operations. diagnosticsRunning is atomic: both threads write it; the message is the
+// tick's thread's alone.
 struct Self_Test_State {
     std::atomic<int> diagnosticsRunning{0};
     std::array<std::uint8_t, 16> diagnosticsMessage{};

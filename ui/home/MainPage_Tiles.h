@@ -17,10 +17,10 @@
 // The four display groups: the channels each holds (1 in the group, by channel index) and its four
 // panel colours (colour indexes), the group shown, and how many of its channels the tiles show.
 // The UI thread writes it; the tick's thread reads the two atomics. The tiles' file
-// (MainPage_Tiles.cpp) owns it: it makes the tables empty and counts what the tiles show. Through
-// its operations the start-up makes the tables, the log-in fills them from the stored channels,
-// a group button's touch, the custom groups' Apply and the slide show choose the group, and the
-// channel wizard, the channel deletes and a reload keep the tables with the channels.
+// (MainPage_Tiles.cpp) owns it: it empties the tables and counts what the tiles show. The
+// start-up makes the tables; through the tiles' operations the log-in fills them from the stored
+// channels, a group button's touch, the custom groups' Apply and the slide show choose the group,
+// and the channel wizard, the channel deletes and a reload keep the tables with the channels.
 struct Display_Groups {
     static constexpr std::size_t Groups = 4;
     std::array<std::unique_ptr<std::array<std::uint8_t, 36>>, Groups> groupChannelTable;

@@ -29,9 +29,9 @@ struct Ink_State {
 
 // Which home view shows and how: the view chosen (0-3, as the view buttons number them), whether
 // the live graph draws (0 while an annotation is made), the panel enlarged (1-4, 0 none) and the
-// help page shown (0-4). The UI thread writes it: the toolbar's touches (MainPage_Toolbar.cpp),
-// and through its operations the start-up, Reset_Main_Page and the help's scroll buttons; the
-// tick's thread reads graphViewActive.
+// help page shown (0-4). The UI thread writes it: the start-up sets its start values, the
+// toolbar's touches change it (MainPage_Toolbar.cpp), and so do Reset_Main_Page and the help's
+// scroll buttons through its operations; the tick's thread reads graphViewActive.
 struct Home_View_State {
     std::atomic<int> homeView{0};
     std::atomic<int> graphViewActive{1};
