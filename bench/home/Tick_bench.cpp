@@ -58,8 +58,7 @@ void BM_Tick_Ui_Thread_Time(benchmark::State& state) {
     driver.Run_Pending();
 
     for (int channel = 0; channel < Channels; ++channel) {
-        (*page->groupChannelTable[static_cast<std::size_t>(channel % 4)])[static_cast<std::size_t>(channel)] =
-            1;
+        page->Set_Group_Member(static_cast<std::size_t>(channel % 4), static_cast<std::size_t>(channel), 1);
     }
     (void)page->SetSamplingRate(Fastest_Interval_Ms, false);
     page->Sub<::Graph>()->Set_Visibility(Visibility::Visible);
@@ -67,10 +66,9 @@ void BM_Tick_Ui_Thread_Time(benchmark::State& state) {
     home_test::Display_State_Steps::Slide_Show_Running(*page, true);
     page->logMode = 2;
     page->Set_Time_Format(0);
-    {
-        std::lock_guard guard(MainPage::Alarm_Tables_Lock());
-        page->alarmEnabledTable.fill(1);
-    }
+    std::array<std::uint8_t, Alarm_Tables::Entries> every_alarm_enabled{};
+    every_alarm_enabled.fill(1);
+    page->Take_Alarm_Enabled_Table(every_alarm_enabled);
     auto* queues = Message_Queue_Manager::get_Instance();
     const Queue_Handle engine_side = queues->Create_Queue_4096(false, named_objects::Alarm_Details);
 

@@ -57,9 +57,9 @@ struct Live_Graph_Screen {
             (void)row->Set_Value(L"GraphRangeHigh", std::wstring(L"300"));
             (void)row->Set_Value(L"ChannelData", std::wstring(L"123.45"));
             (*page->m_pChannelCollection)->Append(row);
-            if (i < Curves) (*page->groupChannelTable[0])[static_cast<std::size_t>(i)] = 1;
+            if (i < Curves) page->Set_Group_Member(0, static_cast<std::size_t>(i), 1);
         }
-        page->currentGroup = 0;
+        page->Choose_Group(0);
         (void)page->SetSamplingRate(8);
         (void)page->Update_Channel_Tiles();
         (void)graph->Go_To_State(L"GraphDataView");

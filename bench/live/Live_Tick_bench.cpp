@@ -94,10 +94,10 @@ struct Live_Home {
             (void)row->Set_Value(L"GraphRangeHigh", std::wstring(L"300"));
             (*page->m_pChannelCollection)->Append(row);
             if (i < 4 * Channels_Per_Group)
-                (*page->groupChannelTable[static_cast<std::size_t>(
-                    i / Channels_Per_Group)])[static_cast<std::size_t>(i)] = 1;
+                page->Set_Group_Member(static_cast<std::size_t>(i / Channels_Per_Group),
+                                       static_cast<std::size_t>(i), 1);
         }
-        page->currentGroup = 0;
+        page->Choose_Group(0);
         page->logMode = 0;
         (void)page->SetSamplingRate(Fastest_Interval_Ms);
         page->Reset_Statistics();

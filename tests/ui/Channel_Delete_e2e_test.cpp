@@ -141,10 +141,10 @@ TEST_F(Channel_Delete_E2E, TwoCheckedRowsApartGoWithTheirAlarmsAndTheEngineMeasu
     // group with their colours.
     for (int slot : {0, 2}) EXPECT_EQ(page->Is_Channel_Slot_Used(slot), 0) << slot;
     for (int slot : {1, 3}) EXPECT_EQ(page->Is_Channel_Slot_Used(slot), 1) << slot;
-    const auto& members = *page->groupChannelTable[0];
+    const auto& members = *page->Groups().Group_Channels(0);
     EXPECT_EQ(std::vector<int>(members.begin(), members.begin() + 4), (std::vector<int>{1, 1, 0, 0}));
-    EXPECT_EQ((*page->groupColourTable[0])[0], 11);
-    EXPECT_EQ((*page->groupColourTable[0])[1], 13);
+    EXPECT_EQ((*page->Groups().Group_Colours(0))[0], 11);
+    EXPECT_EQ((*page->Groups().Group_Colours(0))[1], 13);
     EXPECT_EQ(page->deleteContext.load(), -1);
     EXPECT_FALSE(page->DeleteCancelToolbar->Get_Visibility() == Visibility::Visible);
 

@@ -62,9 +62,9 @@ TEST_F(Diagnostic_Page_E2E, RunFillsTheRowsFromTheSelfTestProgramCancelResetsThe
     Test_Driver driver(page.Sub<::DeviceSettings_Diagnostic>());
 
     ASSERT_TRUE(driver.Click(L"Diagnostic"));
-    EXPECT_EQ(page.diagnosticsRunning.load(), 1);
-    ASSERT_TRUE(
-        screen_.Eventually([&] { return page.diagnosticsRunning.load() == 0; }, Whole_Self_Test_Limit))
+    EXPECT_EQ(page.Self_Test().Diagnostics_Running(), 1);
+    ASSERT_TRUE(screen_.Eventually([&] { return page.Self_Test().Diagnostics_Running() == 0; },
+                                   Whole_Self_Test_Limit))
         << platform::To_Utf8(Text(driver, L"Current_Test"));
     (void)screen_.Eventually([&] { return Text(driver, L"Shutdown_Time").size() == 8; }, 10s);
     for (std::wstring_view prefix : DeviceSettings_Diagnostic::Test_Prefixes) {
@@ -92,7 +92,7 @@ TEST_F(Diagnostic_Page_E2E, RunFillsTheRowsFromTheSelfTestProgramCancelResetsThe
         EXPECT_EQ(driver.Find_As<ProgressBar>(row + L"_ProgressBar")->Get_Value(), 0.0)
             << platform::To_Utf8(row);
     }
-    EXPECT_EQ(page.diagnosticsRunning.load(), 0);
+    EXPECT_EQ(page.Self_Test().Diagnostics_Running(), 0);
 
     // The report the program left.
     ASSERT_TRUE(Wait_For_Report());

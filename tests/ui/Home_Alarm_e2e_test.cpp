@@ -47,8 +47,7 @@ protected:
         (void)settings_.Initialize_Alarm(false);
         for (std::size_t i = 0; i < alarms.size(); ++i) {
             ASSERT_EQ(settings_.Alarm_Settings_Set(alarms[i]), 0);
-            std::lock_guard guard(MainPage::Alarm_Tables_Lock());
-            page->alarmEnabledTable[i] = 1;
+            page->Set_Alarm_Enabled(i, 1);
         }
     }
 
@@ -59,10 +58,7 @@ protected:
         ASSERT_TRUE(queues->Write_Int(page->Queues().hAlarmDisableQueue, position, 1000));
         auto request = platform::Named_Event::Create_Or_Open(named_objects::Disable_Alarm);
         ASSERT_TRUE(request.Set());
-        {
-            std::lock_guard guard(MainPage::Alarm_Tables_Lock());
-            page->alarmEnabledTable[static_cast<std::size_t>(position)] = 0;
-        }
+        page->Set_Alarm_Enabled(static_cast<std::size_t>(position), 0);
         (void)page->Update_Alarm_Indication(output - 1, 0, -1, 0, position);
     }
 };
@@ -120,11 +116,11 @@ TEST_F(Home_Alarm_E2E, TheSelfTestProgramsMessagesFillTheProgressRows) {
     const Test_Driver rows(diagnostic);
     const auto text = [&](std::wstring_view name) { return rows.Read(name, "Text").value_or(L"<none>"); };
     // The Diagnostic page's start: the display runs, then the program is asked.
-    page->diagnosticsRunning = 1;
+    page->Diagnostics_Started();
     Child_Process diagnostics("Diagnostics.exe");
     auto start = platform::Named_Event::Create_Or_Open(named_objects::Diagnostics_Start);
     ASSERT_TRUE(start.Set());
-    ASSERT_TRUE(Pumping([&] { return page->diagnosticsRunning.load() == 0; }, 120s))
+    ASSERT_TRUE(Pumping([&] { return page->Self_Test().Diagnostics_Running() == 0; }, 120s))
         << platform::To_Utf8(text(L"Current_Test"));
     driver->Run_Pending();
     EXPECT_EQ(text(L"Current_Test"), L"Auto Shutdown");

@@ -101,7 +101,7 @@ protected:
 
     // The first display group on the tiles, sampled every 100 ms.
     void Show_First_Group() {
-        page->currentGroup = 0;
+        page->Choose_Group(0);
         ASSERT_EQ(page->SetSamplingRate(100), 0);
         ASSERT_EQ(page->Update_Channel_Tiles(), 0);
     }

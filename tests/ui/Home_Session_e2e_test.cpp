@@ -88,7 +88,7 @@ protected:
         auto& statistics = Statistics_Page();
         for (const auto& box : {statistics.CH1Box, statistics.CH2Box, statistics.CH3Box, statistics.CH4Box})
             EXPECT_FALSE(Shown(box));
-        EXPECT_EQ(page->displayedChannelCount.load(), 0);
+        EXPECT_EQ(page->Groups().Displayed_Channel_Count(), 0);
     }
 
     static bool Is_Clock_Text(const std::wstring& text) {
@@ -107,7 +107,7 @@ TEST_F(Home_Session_E2E, TheGuestFindsNoTileOfTheUserBeforeHimAndTheUsersChosenV
     // The digital view: its box shows the board's 25 %.
     ASSERT_TRUE(driver->Click(L"Home_Views"));
     ASSERT_TRUE(driver->Click(L"Digital"));
-    ASSERT_EQ(page->homeView.load(), 3);
+    ASSERT_EQ(page->View().Home_View(), 3);
     ASSERT_TRUE(Shown(page->Sub<::Statistics>()));
     ASSERT_TRUE(Pumping([&] { return Statistics_Page().CH1Value->Get_Text().starts_with(L"25"); }))
         << platform::To_Utf8(Statistics_Page().CH1Value->Get_Text());
@@ -127,7 +127,7 @@ TEST_F(Home_Session_E2E, TheGuestFindsNoTileOfTheUserBeforeHimAndTheUsersChosenV
     // tile as the log-in returns, before any further touch.
     ASSERT_NO_FATAL_FAILURE(Log_Out_By_Touches());
     ASSERT_NO_FATAL_FAILURE(Log_In_By_Touches());
-    EXPECT_EQ(page->homeView.load(), 3);
+    EXPECT_EQ(page->View().Home_View(), 3);
     EXPECT_TRUE(Shown(page->Sub<::Statistics>()));
     ASSERT_NO_FATAL_FAILURE(Expect_The_Users_Tile("after the second log-in"));
     EXPECT_TRUE(Pumping([&] { return Statistics_Page().CH1Value->Get_Text().starts_with(L"25"); }))

@@ -170,12 +170,12 @@ TEST_F(Live_Pages_E2E, TheHomeScreenShowsTheBoardsValuesFollowsItsRampAndCyclesT
     const std::wstring loop = page->Get_Channel_Row(2)->Get_Text(L"ChannenlNum") + L" : Loop";
     const std::wstring level_caption = page->Get_Channel_Row(0)->Get_Text(L"ChannenlNum") + L" : Level";
     ASSERT_TRUE(Pumping([&] { return page->DisplayCH1_Collapsed->Get_Content() == loop; }));
-    EXPECT_EQ(page->currentGroup.load(), 1);
+    EXPECT_EQ(page->Groups().Current_Group(), 1);
     EXPECT_EQ(page->DisplayCH2_Collapsed->Get_Content(),
               page->Get_Channel_Row(3)->Get_Text(L"ChannenlNum") + L" : Supply");
     EXPECT_EQ(Graph_Page().Chart()->Get_Curve(1)->Range_Max(), 0.0F);  // the loop's stored graph range
     ASSERT_TRUE(Pumping([&] { return page->DisplayCH1_Collapsed->Get_Content() == level_caption; }));
-    EXPECT_EQ(page->currentGroup.load(), 0);
+    EXPECT_EQ(page->Groups().Current_Group(), 0);
     EXPECT_EQ(Graph_Page().Chart()->Get_Curve(1)->Range_Max(), 100.0F);
     home_test::Display_State_Steps::Slide_Show_Running(*page, false);
     EXPECT_TRUE(Engine_Running());

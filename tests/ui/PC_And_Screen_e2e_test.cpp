@@ -195,7 +195,7 @@ TEST_F(PC_And_Screen_E2E, APcWithoutLogInWorksOnTheScreensUserAndTheScreenFollow
     // The PC deletes the channel: its row and its tile go.
     ASSERT_EQ(PC("% 0 0 00518 CHID 1;"), "0xA5 0x00 0x00 00518 12 ERRID 15001; ");
     ASSERT_TRUE(Pumping([&] { return page->Get_Channel_Count() == 0; }));
-    EXPECT_EQ(page->displayedChannelCount.load(), 0);
+    EXPECT_EQ(page->Groups().Displayed_Channel_Count(), 0);
     EXPECT_NE(page->DisplayCH1->Get_Visibility(), Visibility::Visible);
 
     EXPECT_TRUE(Stray_Settings_Files().empty()) << Stray_Settings_Files().front();

@@ -120,7 +120,7 @@ TEST_F(Diagnostic_Page, RunStartsTheSelfTestAndLocksTheSettingsUntilCancel) {
     EXPECT_EQ(Text(*driver, L"Report_Date"), date);
     EXPECT_EQ(driver->Find(L"DignosticTable")->Get_Visibility(), Visibility::Visible);
     EXPECT_EQ(driver->Find(L"DignosticReport")->Get_Visibility(), Visibility::Collapsed);
-    EXPECT_EQ(page->diagnosticsRunning.load(), 1);
+    EXPECT_EQ(page->Self_Test().Diagnostics_Running(), 1);
     EXPECT_EQ(page->Home_LoginOptions->Get_Visibility(), Visibility::Collapsed);
     for (const std::shared_ptr<Element>& locked : std::initializer_list<std::shared_ptr<Element>>{
              page->DeviceSettings_Language, page->DeviceSettingsBack, page->Status_Login}) {
@@ -133,7 +133,7 @@ TEST_F(Diagnostic_Page, RunStartsTheSelfTestAndLocksTheSettingsUntilCancel) {
     ASSERT_TRUE(driver->Click(L"Diag_Cancel"));
     Expect_Rows(0, L"Queued");
     EXPECT_TRUE(Signalled(named_objects::Diagnostics_Cancel));
-    EXPECT_EQ(page->diagnosticsRunning.load(), 0);
+    EXPECT_EQ(page->Self_Test().Diagnostics_Running(), 0);
     EXPECT_EQ(driver->Find(L"DignosticTable")->Get_Visibility(), Visibility::Collapsed);
     EXPECT_TRUE(page->DeviceSettings_Language->Get_Is_Enabled());
     EXPECT_TRUE(driver->Find(L"Diagnostic")->Get_Is_Enabled());

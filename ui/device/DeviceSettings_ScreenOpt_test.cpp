@@ -72,7 +72,7 @@ TEST_F(Screen_Options_Page, CaptionsListsAndTheStartValues) {
     // The first entries apply until the stored options come: 30 s, 5 s, white, blue.
     EXPECT_EQ(page->Countdowns().Auto_Lock_Ticks(), 750.0F);
     EXPECT_EQ(page->Slide_Show_Ticks(), 125);
-    EXPECT_EQ(page->themeColour.load(), 1);
+    EXPECT_EQ(page->Theme().Theme_Colour(), 1);
     EXPECT_EQ(driver->Find(L"ContrastSlide")->Get_Visibility(), Visibility::Collapsed);
     EXPECT_EQ(driver->Find(L"textBlock6")->Get_Visibility(), Visibility::Collapsed);
 }
@@ -105,7 +105,7 @@ TEST_F(Screen_Options_Page, TheBlackSwatchSwitchesEveryPageAtOnce) {
     const std::shared_ptr<UserControl> held = home_steps::Open_Page<::DataSessionSettings>(*page);
     ASSERT_TRUE(held);
     ASSERT_TRUE(driver->Select(L"BackgroundColor", 1));
-    EXPECT_EQ(page->themeColour.load(), 0);
+    EXPECT_EQ(page->Theme().Theme_Colour(), 0);
     EXPECT_EQ(platform::To_Utf8(Test_Driver(page).State(L"Background")), "Black");
     EXPECT_EQ(State_Of(opt), "Black");
     EXPECT_EQ(State_Of(held), "Black");
@@ -116,7 +116,7 @@ TEST_F(Screen_Options_Page, TheBlackSwatchSwitchesEveryPageAtOnce) {
         EXPECT_EQ(State_Of(other), "Black") << platform::To_Utf8(other->Get_Name());
     }
     ASSERT_TRUE(driver->Select(L"BackgroundColor", 0));
-    EXPECT_EQ(page->themeColour.load(), 1);
+    EXPECT_EQ(page->Theme().Theme_Colour(), 1);
     EXPECT_EQ(platform::To_Utf8(Test_Driver(page).State(L"Background")), "White");
     EXPECT_EQ(State_Of(held), "White");
     for (const auto& other : Pages_Of(page->Sub<::Graph>(), page->Sub<::Statistics>()))
@@ -196,7 +196,7 @@ TEST_F(Screen_Options_Page, TheStoredRecordLoadsAndComesBack) {
     opt->Load_Record(&record);
     EXPECT_EQ(page->Countdowns().Auto_Lock_Ticks(), 0.0F);
     EXPECT_EQ(page->Slide_Show_Ticks(), 500);
-    EXPECT_EQ(page->themeColour.load(), 0);
+    EXPECT_EQ(page->Theme().Theme_Colour(), 0);
     const auto back = opt->Collect_Record();
     EXPECT_EQ(back.Screen_Timeout, 5);
     EXPECT_EQ(back.Background_Colour, 1);

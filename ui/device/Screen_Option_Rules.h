@@ -28,7 +28,7 @@ inline constexpr std::array<std::uint32_t, 4> Grid_Colours = {0xFF015EABu, 0xFFA
 inline constexpr std::uint32_t Other_Grid_Colour = 0xFFFFFFFFu;
 std::uint32_t Grid_Colour_Of(int index);
 
-// `MainPage::themeColour` of a `BackgroundColor` index: 1 white for index 0, 0 black otherwise.
+// The theme colour (`themeColour`) of a `BackgroundColor` index: 1 white for index 0, 0 black otherwise.
 int Theme_Colour_Of(int background_index);
 
 // The backlight level of a slider value: cut toward zero (55.7 gives 55).

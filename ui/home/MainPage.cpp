@@ -74,7 +74,7 @@ void Place_Live_View(platform::xaml::Element_Collection& children, const std::sh
 
 // The sub-pages, made on first use (the graph and the statistics at start), read these members
 // only when a page is made or opened.
-MainPage::MainPage() : Sub_Pages(pApplication, homeContentChildren, themeColour) {}
+MainPage::MainPage() : Sub_Pages(pApplication, homeContentChildren, theme_.themeColour) {}
 
 MainPage::~MainPage() { Stop_Threads(); }
 
@@ -108,19 +108,18 @@ int MainPage::Initialize_Screen() {
     countdowns_.isSlideShowOn = 0;
     countdowns_.slideShowTicks = 125;
     countdowns_.slideShowCounter = 0;
-    themeColour = 1;
+    theme_.themeColour = 1;
     storedFiles_.Storage_Memory = 2;
     modelNumber = 0;
     live_.timePerDivision = 1.0F;
     live_.sampleIntervalMs = 8;
     live_.liveElapsedMs = 0;
-    graphViewActive = 1;
+    view_.graphViewActive = 1;
     live_.samplesPerUpdate = 0;
-    analogSlotCount = 0;
-    digitalChannelCount = 0;
+    Clear_Input_Counts();
     countdowns_.autoLockTicks = 0.0F;
     countdowns_.idleTicks = 0.0F;
-    diagnosticsRunning = 0;
+    selfTest_.diagnosticsRunning = 0;
     timeFormat = 1;
     isPhysicalInput = 1;
     helpContext = -1;
@@ -128,7 +127,7 @@ int MainPage::Initialize_Screen() {
     logMode = 0;
     Restart_Log_Timer();
     startTriggerSet = 0;
-    homeView = 0;
+    view_.homeView = 0;
     session_.isSessionActive = 0;
     session_.isGuestSession = 0;
     isStartThresholdList = 1;
@@ -140,15 +139,15 @@ int MainPage::Initialize_Screen() {
     editAlarmIndex = -1;
     editThresholdIndex = -1;
     editRowIndex = -1;
-    currentGroup = 0;
-    displayedChannelCount = 0;
-    diagnosticsMessage.fill(0);
+    groups_.currentGroup = 0;
+    groups_.displayedChannelCount = 0;
+    selfTest_.diagnosticsMessage.fill(0);
     ink_.inkStrokeNumber = 1;
     ink_.inkPointCount = 0;
-    rangePanel = 0;
-    alarmEnabledTable.fill(0);
-    for (auto& output : alarmIdicationTable) output.fill(-1);
-    for (auto& output : alarmLatchedTable) output.fill(0);
+    view_.rangePanel = 0;
+    alarms_.alarmEnabledTable.fill(0);
+    for (auto& output : alarms_.alarmIdicationTable) output.fill(-1);
+    for (auto& output : alarms_.alarmLatchedTable) output.fill(0);
     for (Scroll_State* list :
          {&listScrolls_.userListScroll, &listScrolls_.channelListScroll, &listScrolls_.alarmListScroll,
           &listScrolls_.thresholdListScroll, &listScrolls_.languageListScroll}) {
@@ -195,8 +194,9 @@ int MainPage::Initialize_Channels_Groups() {
         g_liveGraphColumns[static_cast<std::size_t>(i)].values.assign(1, 0.0);
     }
     for (std::size_t group = 0; group < 4; ++group) {
-        groupChannelTable[group] = std::make_unique<std::array<std::uint8_t, 36>>();
-        groupColourTable[group] = std::make_unique<std::array<int, 4>>(std::array<int, 4>{0, 1, 2, 3});
+        groups_.groupChannelTable[group] = std::make_unique<std::array<std::uint8_t, 36>>();
+        groups_.groupColourTable[group] =
+            std::make_unique<std::array<int, 4>>(std::array<int, 4>{0, 1, 2, 3});
     }
     return 0;
 }
@@ -319,43 +319,43 @@ int MainPage::Initialize_Default_Selections() {
         }
     }
     if (pApplication != nullptr) {
-        selectedButtonBrush = pApplication->Create_Solid_Color_Brush(Selected_Button_Colour);
-        lightButtonBrush = pApplication->Create_Solid_Color_Brush(Light_Button_Colour);
-        whiteButtonBrush = pApplication->Create_Solid_Color_Brush(White_Button_Colour);
+        theme_.selectedButtonBrush = pApplication->Create_Solid_Color_Brush(Selected_Button_Colour);
+        theme_.lightButtonBrush = pApplication->Create_Solid_Color_Brush(Light_Button_Colour);
+        theme_.whiteButtonBrush = pApplication->Create_Solid_Color_Brush(White_Button_Colour);
     } else {
-        selectedButtonBrush = std::make_shared<Solid_Color_Brush>(Selected_Button_Colour);
-        lightButtonBrush = std::make_shared<Solid_Color_Brush>(Light_Button_Colour);
-        whiteButtonBrush = std::make_shared<Solid_Color_Brush>(White_Button_Colour);
+        theme_.selectedButtonBrush = std::make_shared<Solid_Color_Brush>(Selected_Button_Colour);
+        theme_.lightButtonBrush = std::make_shared<Solid_Color_Brush>(Light_Button_Colour);
+        theme_.whiteButtonBrush = std::make_shared<Solid_Color_Brush>(White_Button_Colour);
     }
     // Every entry of the view, group and memory pop-ups wears one of the three brushes from the
     // start, as their handlers set them later, so that all three follow the theme.
     const std::pair<std::shared_ptr<Button>, std::shared_ptr<Solid_Color_Brush>> resting[] = {
-        {Waveform, selectedButtonBrush},
-        {WaveformTable, lightButtonBrush},
-        {Table, whiteButtonBrush},
-        {Digital, lightButtonBrush},
-        {Group1, selectedButtonBrush},
-        {Group2, lightButtonBrush},
-        {Group3, whiteButtonBrush},
-        {Group4, lightButtonBrush},
-        {USB_Memory, lightButtonBrush},
-        {SD_Memory, whiteButtonBrush},
-        {Internal_Memory, selectedButtonBrush}};
+        {Waveform, theme_.selectedButtonBrush},
+        {WaveformTable, theme_.lightButtonBrush},
+        {Table, theme_.whiteButtonBrush},
+        {Digital, theme_.lightButtonBrush},
+        {Group1, theme_.selectedButtonBrush},
+        {Group2, theme_.lightButtonBrush},
+        {Group3, theme_.whiteButtonBrush},
+        {Group4, theme_.lightButtonBrush},
+        {USB_Memory, theme_.lightButtonBrush},
+        {SD_Memory, theme_.whiteButtonBrush},
+        {Internal_Memory, theme_.selectedButtonBrush}};
     for (const auto& [button, brush] : resting) {
         if (button) button->Set_Background(brush);
     }
-    Set_Button_Brush_Theme(themeColour.load());
+    Set_Button_Brush_Theme(theme_.themeColour.load());
     return 0;
 }
 
 void MainPage::Set_Button_Brush_Theme(int theme) {
     const bool white = theme == 1;
-    if (selectedButtonBrush)
-        selectedButtonBrush->Set_Color(white ? Selected_Button_Colour : Selected_Button_Colour_Black);
-    if (lightButtonBrush)
-        lightButtonBrush->Set_Color(white ? Light_Button_Colour : Light_Button_Colour_Black);
-    if (whiteButtonBrush)
-        whiteButtonBrush->Set_Color(white ? White_Button_Colour : White_Button_Colour_Black);
+    if (theme_.selectedButtonBrush)
+        theme_.selectedButtonBrush->Set_Color(white ? Selected_Button_Colour : Selected_Button_Colour_Black);
+    if (theme_.lightButtonBrush)
+        theme_.lightButtonBrush->Set_Color(white ? Light_Button_Colour : Light_Button_Colour_Black);
+    if (theme_.whiteButtonBrush)
+        theme_.whiteButtonBrush->Set_Color(white ? White_Button_Colour : White_Button_Colour_Black);
 }
 
 int MainPage::Disable_Selection_Buttons() {

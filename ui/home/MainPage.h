@@ -38,7 +38,9 @@
 #include "ui/core/Row_List.h"
 #include "ui/core/Row_Models.h"
 #include "ui/device/Device_Home.h"
+#include "ui/home/MainPage_Alarm_List.h"
 #include "ui/home/MainPage_Battery_Icon.h"
+#include "ui/home/MainPage_Channels.h"
 #include "ui/home/MainPage_Elements.h"
 #include "ui/home/MainPage_Events.h"
 #include "ui/home/MainPage_List_Scroll.h"
@@ -53,6 +55,18 @@
 #include "ui/home/MainPage_Toolbar.h"
 #include "ui/home/Sub_Pages.h"
 #include "ui/setup/Setup_Home.h"
+
+// The colour theme (1 white, 0 black) and the pop-ups' three button brushes in its colours. The UI
+// thread writes it: the start-up makes the brushes and Set_Button_Brush_Theme colours them
+// (MainPage.cpp); the stored screen options at log-in and the screen-options page set the theme
+// through Take_Theme. Sub_Pages reads the theme for each page it makes.
+struct Theme_State {
+    std::atomic<int> themeColour{1};
+    std::shared_ptr<platform::xaml::Solid_Color_Brush> selectedButtonBrush, lightButtonBrush,
+        whiteButtonBrush;
+
+    int Theme_Colour() const { return themeColour.load(); }
+};
 
 class MainPage;
 namespace home_test {
@@ -140,6 +154,9 @@ public:
     int Initialize_Default_Selections();
     // The pop-ups' button brushes in the theme's colours (white: 1 as `themeColour` has it).
     void Set_Button_Brush_Theme(int theme);
+    // The theme and the brushes (Theme_State); the theme taken, the brushes left as they are.
+    const Theme_State& Theme() const { return theme_; }
+    void Take_Theme(int theme) { theme_.themeColour = theme; }
     int Disable_Selection_Buttons();
     int Initialize_Input_Channel();
     int Add_User_Rows(const Param_Store::User_Parameter_List& users);
@@ -181,6 +198,11 @@ public:
     int Get_Used_Channel_Slot_Count() const override;
     int Set_Virtual_Slot_Used(int slot);
     int Clear_Virtual_Slot_Used(int slot);
+    // The inputs in use (Input_Counts): counted up, down by one (never below 0), none.
+    const Input_Counts& Inputs_Counted() const { return inputCounts_; }
+    void Count_Inputs(int analog, int digital);
+    void Uncount_Input(bool analog);
+    void Clear_Input_Counts();
     // UI thread. The proposed slot, pair index or digital position; -1 (and the message that says
     // why) when none is free.
     int getNextChannelIndex(int input_type, bool pair) override;
@@ -210,6 +232,17 @@ public:
     int Set_Display_Channel_View(int panel);
     // What the last Update_Channel_Tiles and row scroll left (read through Tile_State's operations).
     const Tile_State& Tiles() const { return tiles_; }
+    // The display groups (Display_Groups) and what changes them; an index outside the tables
+    // changes nothing. Drop_From_Groups: the later channels and their colours move up.
+    const Display_Groups& Groups() const { return groups_; }
+    void Choose_Group(int group) { groups_.currentGroup = group; }
+    void Note_Displayed_Channel_Count(int count) { groups_.displayedChannelCount = count; }
+    void Set_Group_Member(std::size_t group, std::size_t channel, std::uint8_t member);
+    void Set_Group_Colour(std::size_t group, std::size_t position, int colour);
+    void Take_Display_Groups(const std::array<std::array<std::uint8_t, 36>, 4>& members,
+                             const std::array<std::array<std::int32_t, 4>, 4>& colours);
+    void Drop_From_Groups(std::size_t channel);
+    void Clear_Display_Groups();
 
     // ---- Live values and rates (MainPage_Live_Values.cpp) ----
     // A new sample interval (ms): the logging interval follows when shorter, the chart and the
@@ -258,12 +291,10 @@ public:
 
     // ---- The live Graph and Statistics pages (MainPage_Live_Views.cpp); UI thread ----
     std::shared_ptr<InputChannel> Get_Channel_Row(int index) const override;
-    int Get_Displayed_Channel_Count() const override { return displayedChannelCount.load(); }
+    int Get_Displayed_Channel_Count() const override { return groups_.displayedChannelCount.load(); }
     // Keeps the Graph's time per division; the time labels are rebuilt while a group shows.
     void Time_Scale_Changed(float seconds_per_division) override;
-    void Chart_Laid_Out() override { liveGraphScrolling = 0; }
-    // 1 while the live chart scrolls, as the UI thread saw it last; read by the tick's thread.
-    std::atomic<int> liveGraphScrolling{0};
+    void Chart_Laid_Out() override { live_.liveGraphScrolling = 0; }
     // Right after Update_Live_Values: the new samples to the live graph, the digital view laid
     // out while it shows. 0.
     int Refresh_Graph_And_Statistics();
@@ -302,13 +333,21 @@ public:
     // output 0-3 (alarm output 1-4), entry 0-71; anything else changes nothing.
     int Update_Alarm_Indication(int output, std::uint8_t set, int type, std::uint8_t latched, int entry);
     int Set_Alarm_Button_State(int output, int active, std::wstring colour_state, std::uint8_t latched);
-    // Held by whoever changes alarmEnabledTable, alarmIdicationTable or alarmLatchedTable once the
-    // tick runs: the tick reads and writes them on its own thread.
+    // Held by whoever reads or changes the alarm tables (Alarm_Tables) once the tick runs: the
+    // tick reads and writes them on its own thread.
     static std::mutex& Alarm_Tables_Lock();
     void Signal_AM_Time() override;
     void Signal_PM_Time() override;
     // The countdowns as the tick left them (read through Countdown_State's operations).
     const Countdown_State& Countdowns() const { return countdowns_; }
+    // The self-test display (Self_Test_State): the UI thread starts and ends it; the tick's thread
+    // reads the next message (true when one came), rewrites it and marks the end.
+    const Self_Test_State& Self_Test() const { return selfTest_; }
+    bool Read_Self_Test_Message(platform::Milliseconds wait_ms);
+    void Rewrite_Self_Test_Message(const std::array<std::uint8_t, 16>& message);
+    void Start_Self_Test_Display() { selfTest_.diagnosticsRunning = 1; }
+    void Mark_Self_Test_Ending();
+    void End_Self_Test_Display() { selfTest_.diagnosticsRunning = 0; }
     // Switches the slide show off and starts its count again.
     void Stop_Slide_Show();
     // A touch or the adapter: the screen counts as idle from now on.
@@ -502,6 +541,10 @@ public:
     void Scroll_Home_Rows(int step);
     // The annotation stroke the next touch draws (1-50).
     int Ink_Stroke_Number() const { return ink_.inkStrokeNumber.load(); }
+    // The view shown (Home_View_State); every panel compact again; the help page `page` (0-4) shown.
+    const Home_View_State& View() const { return view_; }
+    void Compact_All_Panels();
+    void Turn_To_Help_Page(int page) { view_.homeHelpPage = page; }
 
     // ---- Review of stored logs and captures (MainPage_Review.cpp) ----
     platform::xaml::HRESULT Review_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
@@ -565,11 +608,18 @@ public:
 #undef MAINPAGE_DECLARE_ALARM_HANDLER
     // Switches the checked alarms off: rows, table, indication, the engine and the stored flag.
     void Disable_Checked_Alarms();
+    // The alarm tables (Alarm_Tables), read under Alarm_Tables_Lock, which each operation takes but
+    // Note_Alarm_Indication (its caller holds it). Drop_Alarm_Entries: the entries after a dropped
+    // one (of the first `entries`) move up, the rest are disabled. Out of range: no change.
+    const Alarm_Tables& Alarms() const { return alarms_; }
+    void Set_Alarm_Enabled(std::size_t entry, std::uint8_t enabled);
+    void Take_Alarm_Enabled_Table(const std::array<std::uint8_t, Alarm_Tables::Entries>& enabled);
+    void Drop_Alarm_Entries(const std::vector<int>& positions, std::size_t entries);
+    void Clear_Alarm_Indication();
+    void Note_Alarm_Indication(std::size_t output, std::size_t entry, int type, std::uint8_t latched);
     // The active-alarm page over the content area with its toolbar, listing the enabled alarms
     // that an output indicator shows as raised now, in alarm-list order.
     void Open_Active_Alarm_Page();
-    // 1 while the alarm history is shown over the active-alarm page.
-    std::atomic<std::uint8_t> isAlarmHistoryOpen{0};
     // What the delete confirmation acts on (9: the checked alarms); -1 none.
     std::atomic<int> deleteContext{-1};
 
@@ -627,38 +677,13 @@ public:
     // The battery monitor, stepped by the tick once a minute; made when the tick starts.
     std::unique_ptr<BattProcess> m_BatteryMonitor;
 
-    // ---- Tables ----
-    std::array<std::uint8_t, 72> alarmEnabledTable{};
-    std::array<std::array<int, 72>, 4> alarmIdicationTable{};
-    std::array<std::array<std::uint8_t, 72>, 4> alarmLatchedTable{};
-    std::array<std::unique_ptr<std::array<std::uint8_t, 36>>, 4> groupChannelTable;
-    std::array<std::unique_ptr<std::array<int, 4>>, 4> groupColourTable;
-
-    // ---- Display groups and live values ----
-
-    // ---- Brushes ----
-    std::shared_ptr<platform::xaml::Solid_Color_Brush> selectedButtonBrush, lightButtonBrush,
-        whiteButtonBrush;
-
     // ---- State (start values set by Initialize_Screen) ----
-    std::atomic<int> themeColour{1};
-    std::atomic<int> graphViewActive{1};
-    std::atomic<int> analogSlotCount{0}, digitalChannelCount{0};
-    std::atomic<int> diagnosticsRunning{0};
     std::atomic<int> helpContext{-1};
     std::atomic<int> deviceSettingsTab{-1};
     std::atomic<int> logMode{0};
-    std::atomic<int> homeView{0};
     std::atomic<int> saveApplyContext{-1};
     std::atomic<std::uint8_t> isAlarmEdit{0}, isThresholdEdit{0};
     std::atomic<int> editAlarmIndex{-1}, editThresholdIndex{-1}, editRowIndex{-1};
-    std::atomic<int> currentGroup{0};
-    std::atomic<int> displayedChannelCount{0};
-    std::array<std::uint8_t, 16> diagnosticsMessage{};
-    std::atomic<int> rangePanel{0};
-
-    // ---- Annotation, help pages and the wizard's context (the toolbar's handlers) ----
-    std::atomic<int> homeHelpPage{0};
 
     // ---- The settings pages' and lists' state, each part in the header of the file that writes it ----
     const List_Scrolls& List_Scroll_States() const { return listScrolls_; }
@@ -717,9 +742,15 @@ private:
     friend struct home_test::Display_State_Steps;
     friend struct home_test::Settings_State_Steps;
     Ink_State ink_;
+    Home_View_State view_;
     Tile_State tiles_;
     Live_View_State live_;
     Countdown_State countdowns_;
+    Self_Test_State selfTest_;
+    Input_Counts inputCounts_;
+    Theme_State theme_;
+    Display_Groups groups_;
+    Alarm_Tables alarms_;
     Battery_Icon_State battery_icon_;
 };
 

@@ -3,9 +3,11 @@
 // four alarm buttons with their pop-up, and the delete bar's Cancel. Enable and Disable tell the
 // acquisition engine through "AlarmDisable_Info" which alarms to switch.
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/Named_Objects.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
@@ -122,9 +124,9 @@ void MainPage::Disable_Checked_Alarms() {
         (void)row->Set_Value(L"AlarmStatus", std::wstring(L"Disabled"));
         Enable(EditAlarm, true);
         Enable(DeleteAlarm, true);
-        if (i < alarmEnabledTable.size()) {
+        if (i < alarms_.alarmEnabledTable.size()) {
             std::lock_guard guard(Alarm_Tables_Lock());
-            alarmEnabledTable[i] = 0;
+            alarms_.alarmEnabledTable[i] = 0;
         }
         if (const int output = Output_Of(row->Get_Text(L"AlarmOutput")); output >= 0) {
             (void)Update_Alarm_Indication(output, 0, -1, 0, index);
@@ -150,9 +152,9 @@ HRESULT MainPage::Enable_Alarm_Click(Element* sender, Routed_Event_Args* args) {
         (void)row->Set_Value(L"AlarmStatus", std::wstring(L"Enabled"));
         Enable(EditAlarm, false);
         Enable(DeleteAlarm, false);
-        if (i < alarmEnabledTable.size()) {
+        if (i < alarms_.alarmEnabledTable.size()) {
             std::lock_guard guard(Alarm_Tables_Lock());
-            alarmEnabledTable[i] = 1;
+            alarms_.alarmEnabledTable[i] = 1;
         }
         Tell_Engine(*this, index);
         Store_Enable_Flag(index, 1);
@@ -193,7 +195,7 @@ HRESULT MainPage::EditAlarm_Click(Element* sender, Routed_Event_Args* args) {
     isAlarmEdit = 1;
     (void)home_steps::Open_Page<::AddAlarm>(*this);
     if (Sub<::AddAlarm>())
-        (void)Sub<::AddAlarm>()->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
+        (void)Sub<::AddAlarm>()->Go_To_State(Theme().Theme_Colour() == 1 ? L"White" : L"Black");
     Set_Editor_Title(*this, L"ALM_TBI_201");
     if (Sub<::AddAlarm>()) Sub<::AddAlarm>()->BindData();
     // The first checked row's alarm, whole as the settings hold it and Save writes it back: the
@@ -316,11 +318,11 @@ HRESULT MainPage::ShowAlarm_Click(Element* sender, Routed_Event_Args* args) {
     Show(AlarmSettingsToolbar, true);
     if (home_steps::Open_Page<::AlarmSettings>(*this)) Show(Sub<::AlarmSettings>(), true);
     if (!m_pAlarmCollection) m_pAlarmCollection = std::make_shared<Row_List<::AlarmSetting>>();
-    for (std::size_t i = 0; i < noted && i < alarmEnabledTable.size(); ++i) {
+    for (std::size_t i = 0; i < noted && i < alarms_.alarmEnabledTable.size(); ++i) {
         std::uint8_t enabled = 0;
         {
             std::lock_guard guard(Alarm_Tables_Lock());
-            enabled = alarmEnabledTable[i];
+            enabled = alarms_.alarmEnabledTable[i];
         }
         if (const auto row = (*m_pAlarmCollection)->Get(i)) {
             (void)row->Set_Value(L"AlarmStatus", std::wstring(enabled == 1 ? L"Enabled" : L"Disabled"));
@@ -339,7 +341,7 @@ HRESULT MainPage::ShowAlarm_Click(Element* sender, Routed_Event_Args* args) {
 HRESULT MainPage::AlarmHistory_Click(Element* sender, Routed_Event_Args* args) {
     Show(Sub<::ActiveAlarm>(), false);
     Show(AlarmHistory, false);
-    isAlarmHistoryOpen = 1;
+    alarms_.isAlarmHistoryOpen = 1;
     const auto& history = Open_Sub<::AlarmHistory>();
     // The history is read again from its file: the engine appends to it while the device runs,
     // and a list read at the log-in would miss every alarm since.
@@ -349,7 +351,7 @@ HRESULT MainPage::AlarmHistory_Click(Element* sender, Routed_Event_Args* args) {
 }
 
 HRESULT MainPage::ActiveAlarmBack_Click(Element* sender, Routed_Event_Args* args) {
-    if (isAlarmHistoryOpen.load() != 0 && Sub<::AlarmHistory>()) {
+    if (alarms_.isAlarmHistoryOpen.load() != 0 && Sub<::AlarmHistory>()) {
         if (Sub<::AlarmHistory>()->Is_Help_Shown()) {
             Sub<::AlarmHistory>()->Close_Help(false);
             for (const auto& button : {ActiveAlarmHelp, ActiveAlarmScrollDown, ActiveAlarmScrollUp})
@@ -358,7 +360,7 @@ HRESULT MainPage::ActiveAlarmBack_Click(Element* sender, Routed_Event_Args* args
             Show(AlarmHistory, true);
             Show(Sub<::ActiveAlarm>(), true);
             if (homeContentChildren.Contains(*Sub<::AlarmHistory>())) Close_Sub<::AlarmHistory>();
-            isAlarmHistoryOpen = 0;
+            alarms_.isAlarmHistoryOpen = 0;
         }
     } else if (Sub<::ActiveAlarm>() && Sub<::ActiveAlarm>()->Is_Help_Shown()) {
         Sub<::ActiveAlarm>()->Close_Help(false);
@@ -374,7 +376,7 @@ HRESULT MainPage::ActiveAlarmBack_Click(Element* sender, Routed_Event_Args* args
 }
 
 HRESULT MainPage::ActiveAlarmHelp_Click(Element* sender, Routed_Event_Args* args) {
-    if (isAlarmHistoryOpen.load() != 0 && Sub<::AlarmHistory>()) {
+    if (alarms_.isAlarmHistoryOpen.load() != 0 && Sub<::AlarmHistory>()) {
         Sub<::AlarmHistory>()->Show_Help();
     } else if (Sub<::ActiveAlarm>()) {
         Sub<::ActiveAlarm>()->Show_Help();
@@ -391,17 +393,52 @@ HRESULT MainPage::ActiveAlarmScrollDown_Click(Element* sender, Routed_Event_Args
     return Handler_Result(sender, args);
 }
 
+void MainPage::Set_Alarm_Enabled(std::size_t entry, std::uint8_t enabled) {
+    if (entry >= Alarm_Tables::Entries) return;
+    std::lock_guard guard(Alarm_Tables_Lock());
+    alarms_.alarmEnabledTable[entry] = enabled;
+}
+
+void MainPage::Take_Alarm_Enabled_Table(const std::array<std::uint8_t, Alarm_Tables::Entries>& enabled) {
+    std::lock_guard guard(Alarm_Tables_Lock());
+    alarms_.alarmEnabledTable = enabled;
+}
+
+void MainPage::Drop_Alarm_Entries(const std::vector<int>& positions, std::size_t entries) {
+    auto& enabled = alarms_.alarmEnabledTable;
+    std::lock_guard guard(Alarm_Tables_Lock());
+    std::size_t kept = 0;
+    for (std::size_t j = 0; j < entries && j < enabled.size(); ++j) {
+        if (std::find(positions.begin(), positions.end(), static_cast<int>(j)) != positions.end()) continue;
+        enabled[kept++] = enabled[j];
+    }
+    if (positions.empty()) return;
+    for (; kept < enabled.size(); ++kept) enabled[kept] = 0;
+}
+
+void MainPage::Clear_Alarm_Indication() {
+    std::lock_guard guard(Alarm_Tables_Lock());
+    for (auto& output : alarms_.alarmIdicationTable) output.fill(-1);
+}
+
+void MainPage::Note_Alarm_Indication(std::size_t output, std::size_t entry, int type, std::uint8_t latched) {
+    if (output >= Alarm_Tables::Outputs || entry >= Alarm_Tables::Entries) return;
+    alarms_.alarmIdicationTable[output][entry] = type;
+    alarms_.alarmLatchedTable[output][entry] = latched;
+}
+
 void MainPage::Open_Active_Alarm_Page() {
     auto& shown = settingRows_.extraAlarmCollections[0];
     if (!shown) shown = std::make_shared<Row_List<::AlarmSetting>>();
     (*shown)->Clear();
     for (std::size_t i = 0;
-         m_pAlarmCollection && i < (*m_pAlarmCollection)->Size() && i < alarmEnabledTable.size(); ++i) {
+         m_pAlarmCollection && i < (*m_pAlarmCollection)->Size() && i < alarms_.alarmEnabledTable.size();
+         ++i) {
         bool raised = false;
         {
             std::lock_guard guard(Alarm_Tables_Lock());
-            for (const auto& output : alarmIdicationTable) raised = raised || output[i] >= 0;
-            raised = raised && alarmEnabledTable[i] == 1;
+            for (const auto& output : alarms_.alarmIdicationTable) raised = raised || output[i] >= 0;
+            raised = raised && alarms_.alarmEnabledTable[i] == 1;
         }
         if (!raised) continue;
         const auto source = (*m_pAlarmCollection)->Get(i);

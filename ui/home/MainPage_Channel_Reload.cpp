@@ -44,8 +44,8 @@ bool Rows_Show(const MainPage& page, const Param_Store::Channel_Parameter_List& 
             !Shows_Number(row->Get_Text(L"GraphRangeHigh"), shown.Graph_Range_High, shown.Decimal_Places)) {
             return false;
         }
-        for (std::size_t g = 0; g < page.groupChannelTable.size(); ++g) {
-            const auto& group = page.groupChannelTable[g];
+        for (std::size_t g = 0; g < Display_Groups::Groups; ++g) {
+            const auto* group = page.Groups().Group_Channels(g);
             if (group && ((*group)[static_cast<std::size_t>(i)] != 0) != (shown.Channel_Group[g] != 0))
                 return false;
         }
@@ -67,12 +67,7 @@ void Reload_Changed_Channels(MainPage& page) {
     // The slots, groups and checks of the rows that go are rebuilt from the list.
     if (page.channelSlotUsed) page.channelSlotUsed->fill(0);
     if (page.virtualSlotUsed) page.virtualSlotUsed->fill(0);
-    for (auto& group : page.groupChannelTable) {
-        if (group) group->fill(0);
-    }
-    for (auto& colours : page.groupColourTable) {
-        if (colours) colours->fill(0);
-    }
+    page.Clear_Display_Groups();
     InputChannel::Set_Checked_Count(0);
     page.Getchannel_Parameter_List(list);
     // The alarms' channel places follow the channels the list keeps.

@@ -53,9 +53,9 @@ TEST_F(Home_Channel_Change, AnotherProgramsAddGroupAndDeleteReachTheRowsAndTiles
     ASSERT_EQ(other_.Channel_Settings_Set(PC_Channel(L"Door", 1)), 0);
     ASSERT_EQ(other_.Update_Channel_Group(0, {true}), 0);
     ASSERT_TRUE(Eventually(
-        [&] { return page->Get_Channel_Count() == 2 && page->displayedChannelCount.load() == 1; }));
+        [&] { return page->Get_Channel_Count() == 2 && page->Groups().Displayed_Channel_Count() == 1; }));
     EXPECT_EQ(Name(1), L"Door");
-    EXPECT_EQ((*page->groupChannelTable[0])[0], 1);
+    EXPECT_EQ((*page->Groups().Group_Channels(0))[0], 1);
     EXPECT_EQ(page->DisplayCH1_Collapsed->Get_Content(),
               page->Get_Channel_Row(0)->Get_Text(L"ChannenlNum") + L" : Oven");
 
@@ -63,9 +63,9 @@ TEST_F(Home_Channel_Change, AnotherProgramsAddGroupAndDeleteReachTheRowsAndTiles
     ASSERT_EQ(other_.Channel_Settings_Delete({0}), 0);
     ASSERT_TRUE(Eventually([&] { return page->Get_Channel_Count() == 1; }));
     EXPECT_EQ(Name(0), L"Door");
-    EXPECT_EQ((*page->groupChannelTable[0])[0], 0);
-    EXPECT_EQ((*page->groupChannelTable[0])[1], 0);
-    EXPECT_EQ(page->displayedChannelCount.load(), 0);
+    EXPECT_EQ((*page->Groups().Group_Channels(0))[0], 0);
+    EXPECT_EQ((*page->Groups().Group_Channels(0))[1], 0);
+    EXPECT_EQ(page->Groups().Displayed_Channel_Count(), 0);
     EXPECT_EQ(page->Get_Used_Channel_Slot_Count(), 1);
 }
 
@@ -86,7 +86,7 @@ TEST_F(Home_Channel_Change, AGraphRangeSetByAnotherProgramReachesTheCurveAndTheA
     auto oven = PC_Channel(L"Oven", 0);
     oven.Channel_Group[0] = 1;
     ASSERT_EQ(other_.Channel_Settings_Set(oven), 0);
-    ASSERT_TRUE(Eventually([&] { return page->displayedChannelCount.load() == 1; }));
+    ASSERT_TRUE(Eventually([&] { return page->Groups().Displayed_Channel_Count() == 1; }));
     const Graph* graph = page->Sub<::Graph>().get();
     ASSERT_TRUE(graph);
     const std::wstring unit = page->Get_Channel_Row(0)->Get_Text(L"EngUnits");
@@ -103,7 +103,7 @@ TEST_F(Home_Channel_Change, AGraphRangeSetByAnotherProgramReachesTheCurveAndTheA
 
     // No channel left in the group: no curve, and no axis of one.
     ASSERT_EQ(other_.Channel_Settings_Delete({0}), 0);
-    ASSERT_TRUE(Eventually([&] { return page->displayedChannelCount.load() == 0; }));
+    ASSERT_TRUE(Eventually([&] { return page->Groups().Displayed_Channel_Count() == 0; }));
     for (const auto& label :
          {graph->GraphY1, graph->GraphY2, graph->GraphY3, graph->GraphY4, graph->GraphY5, graph->GraphY6})
         EXPECT_EQ(label->Get_Text(), L"");

@@ -247,6 +247,21 @@ int MainPage::Clear_Virtual_Slot_Used(int slot) {
     return virtualSlotUsed ? channel_slots::Set_Used(*virtualSlotUsed, slot, false) : -1;
 }
 
+void MainPage::Count_Inputs(int analog, int digital) {
+    inputCounts_.analogSlotCount += analog;
+    inputCounts_.digitalChannelCount += digital;
+}
+
+void MainPage::Uncount_Input(bool analog) {
+    auto& count = analog ? inputCounts_.analogSlotCount : inputCounts_.digitalChannelCount;
+    if (count.load() > 0) --count;
+}
+
+void MainPage::Clear_Input_Counts() {
+    inputCounts_.analogSlotCount = 0;
+    inputCounts_.digitalChannelCount = 0;
+}
+
 int MainPage::getNextChannelIndex(int input_type, bool pair) {
     if (!channelSlotUsed) return -1;
     const auto found =

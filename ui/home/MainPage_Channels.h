@@ -5,10 +5,22 @@
 // functions over the flag tables and the entries, so that the page only gathers and shows.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
+
+// The physical inputs in use, counted against the model's: analog inputs (an RTD of subtype
+// 0-2 and a strain gauge count two) and digital channels. The UI thread alone writes and reads it:
+// recounted at each log-in, counted up by the wizard's save and down by a delete, through the
+// operations in MainPage_Channels.cpp.
+struct Input_Counts {
+    std::atomic<int> analogSlotCount{0}, digitalChannelCount{0};
+
+    int Analog_Slot_Count() const { return analogSlotCount.load(); }
+    int Digital_Channel_Count() const { return digitalChannelCount.load(); }
+};
 
 namespace channel_slots {
 

@@ -58,7 +58,7 @@ std::wstring Clock_Format(const wchar_t* format, Args... args) {
 
 // Channels of the display group; the tiles of a group show exactly these.
 int Group_Channel_Count(const MainPage& page, int group) {
-    const auto& row = page.groupChannelTable[static_cast<std::size_t>(group)];
+    const auto* row = page.Groups().Group_Channels(static_cast<std::size_t>(group));
     if (!row) return 0;
     int count = 0;
     for (std::uint8_t in_group : *row) count += in_group == 1 ? 1 : 0;
@@ -160,7 +160,8 @@ int MainPage::Update_Countdowns() {
     }
     // 3. Automatic lock, once per idle period, never while the self-test runs.
     const float limit = countdowns_.autoLockTicks.load();
-    if (limit == 0.0F || countdowns_.idleTicks.load() > limit || diagnosticsRunning.load() != 0) return 0;
+    if (limit == 0.0F || countdowns_.idleTicks.load() > limit || Self_Test().Diagnostics_Running() != 0)
+        return 0;
     // A touch on the UI thread sets the count back to 0 meanwhile: added, not overwritten.
     if (countdowns_.idleTicks.fetch_add(1.0F) + 1.0F > limit) {
         // The settings pages' drop-down lists have no open state to close in this UI runtime (a
@@ -178,14 +179,15 @@ int MainPage::Update_Countdowns() {
 }
 
 int MainPage::Advance_Slide_Show() {
-    if (countdowns_.isSlideShowOn.load() != 1 || graphViewActive.load() != 1 || Sub<::ReviewMode>()) return 0;
+    if (countdowns_.isSlideShowOn.load() != 1 || View().Graph_View_Active() != 1 || Sub<::ReviewMode>())
+        return 0;
     if (++countdowns_.slideShowCounter != countdowns_.slideShowTicks.load()) return 0;
     countdowns_.slideShowCounter = 0;
-    const int group = (currentGroup.load() + 1) % 4;
-    currentGroup = group;
-    displayedChannelCount = Group_Channel_Count(*this, group);
+    const int group = (Groups().Current_Group() + 1) % 4;
+    Choose_Group(group);
+    Note_Displayed_Channel_Count(Group_Channel_Count(*this, group));
     // An empty group is passed over on the next call.
-    if (displayedChannelCount.load() == 0)
+    if (Groups().Displayed_Channel_Count() == 0)
         countdowns_.slideShowCounter = countdowns_.slideShowTicks.load() - 1;
     home_tick::On_Ui(*this, [label = L"Group " + std::to_wstring(group + 1)](MainPage& page) {
         // The tiles, curves and rows follow the group shown.
@@ -205,18 +207,16 @@ int MainPage::Update_Alarm_Indication(int output, std::uint8_t set, int type, st
     // whatever this page's table says (an alarm a PC added, a list the page has not loaded yet),
     // so that no output is on that the screen does not show.
     if (set == 1) {
-        alarmIdicationTable[out][at] = type;
-        alarmLatchedTable[out][at] = latched;
-    } else if (latched != 0 && alarmEnabledTable[at] == 1) {
+        Note_Alarm_Indication(out, at, type, latched);
+    } else if (latched != 0 && Alarms().alarmEnabledTable[at] == 1) {
         // A latched alarm stays shown after it has cleared.
     } else {
-        alarmIdicationTable[out][at] = -1;
-        alarmLatchedTable[out][at] = 0;
+        Note_Alarm_Indication(out, at, -1, 0);
     }
     bool any_latched = false, high = false, low = false, open = false;
     for (std::size_t e = 0; e < 72; ++e) {
-        any_latched = any_latched || alarmLatchedTable[out][e] != 0;
-        const int t = alarmIdicationTable[out][e];
+        any_latched = any_latched || Alarms().alarmLatchedTable[out][e] != 0;
+        const int t = Alarms().alarmIdicationTable[out][e];
         high = high || In_High_Group(t);
         low = low || In_Low_Group(t);
         open = open || In_Open_Group(t);

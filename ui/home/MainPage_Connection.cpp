@@ -185,7 +185,7 @@ void MainPage::Update_Log_Status(int mode) {
     (void)Go_To_State(connection_.isRemoteConnected.load() != 0 ? look.remote_state : look.state, true);
     if (mode != 2) {
         Restart_Log_Timer();
-    } else if (displayedChannelCount.load() == 0) {
+    } else if (Groups().Displayed_Channel_Count() == 0) {
         (void)Show_Info_Message(Message_Text(L"15083"));
     }
     Brightness_Control::get_Instance()->Set_Log_Mode(mode);

@@ -132,10 +132,7 @@ private:
     bool Mark(int j) {
         if (std::find(marked_.begin(), marked_.end(), j) != marked_.end()) return false;
         marked_.push_back(j);
-        if (static_cast<std::size_t>(j) < page_.alarmEnabledTable.size()) {
-            std::lock_guard guard(MainPage::Alarm_Tables_Lock());
-            page_.alarmEnabledTable[static_cast<std::size_t>(j)] = 0;
-        }
+        page_.Set_Alarm_Enabled(static_cast<std::size_t>(j), 0);
         if (const int output = Output_Index(alarms_.Records[j]); output >= 0) {
             (void)page_.Update_Alarm_Indication(output, 0, -1, 0, j);
         }
@@ -166,9 +163,8 @@ void Delete_All_Channels(MainPage& page, Observable_Collection<InputChannel>& ro
     Enable(page.Home_DisplayChannel, true);
     (void)page.Reset_Channel_Groups();
     (void)page.Initialize_Input_Channel();
-    page.displayedChannelCount = 0;
-    page.analogSlotCount = 0;
-    page.digitalChannelCount = 0;
+    page.Note_Displayed_Channel_Count(0);
+    page.Clear_Input_Counts();
     InputChannel::Set_Checked_Count(0);
 }
 
@@ -201,10 +197,10 @@ void Check_Dependent_Virtual_Channels(Observable_Collection<InputChannel>& rows)
 // The slots and counts that a deleted row held are free again.
 void Free_Channel_Slots(MainPage& page, const std::shared_ptr<Property_Bag>& row) {
     const std::wstring input_type = row->Get_Text(L"InputType");
-    if (Is_Analog(input_type) && page.analogSlotCount.load() > 0) --page.analogSlotCount;
+    if (Is_Analog(input_type)) page.Uncount_Input(true);
     const std::wstring number = row->Get_Text(L"ChannenlNum");
     if (const int k = Position_Of(Digital_Texts, number); k >= 0) {
-        if (page.digitalChannelCount.load() > 0) --page.digitalChannelCount;
+        page.Uncount_Input(false);
         (void)page.Clear_Channel_Slot_Used(16 + k);
     } else if (const int pair = Position_Of(Pair_Texts, number); pair >= 0) {
         (void)page.Clear_Channel_Slot_Used(2 * pair);
@@ -217,23 +213,6 @@ void Free_Channel_Slots(MainPage& page, const std::shared_ptr<Property_Bag>& row
             k >= 0) {
             (void)page.Clear_Virtual_Slot_Used(k);
         }
-    }
-}
-
-// The row at `i` leaves every display group: the members after it move up, and so do their
-// colours in a group that held it.
-void Drop_From_Groups(MainPage& page, std::size_t i) {
-    for (std::size_t g = 0; g < page.groupChannelTable.size(); ++g) {
-        auto& members = page.groupChannelTable[g];
-        if (!members || i >= members->size()) continue;
-        if ((*members)[i] == 1 && page.groupColourTable[g]) {
-            std::size_t p = 0;
-            for (std::size_t k = 0; k < i; ++k) p += (*members)[k] == 1 ? 1 : 0;
-            auto& colours = *page.groupColourTable[g];
-            for (std::size_t e = p; e + 1 < colours.size(); ++e) colours[e] = colours[e + 1];
-        }
-        for (std::size_t k = i; k + 1 < members->size(); ++k) (*members)[k] = (*members)[k + 1];
-        members->back() = 0;
     }
 }
 
@@ -253,7 +232,7 @@ std::vector<int> Delete_Checked_Rows(MainPage& page, Observable_Collection<Input
         channel_indexes.push_back(static_cast<int>(i));
         Free_Channel_Slots(page, row);
         any_alarm = removal.Mark_Channel(original) || any_alarm;
-        Drop_From_Groups(page, i);
+        page.Drop_From_Groups(i);
         (void)rows.Remove_At(i);
         if (page.Setting_Lists().m_pChannelListContext) InputChannel::Decrement_Checked_Count();
     }
@@ -263,16 +242,7 @@ std::vector<int> Delete_Checked_Rows(MainPage& page, Observable_Collection<Input
 
 // The deleted alarms (increasing positions) leave the enabled table and the alarm rows.
 void Drop_Deleted_Alarm_Rows(MainPage& page, const std::vector<int>& alarm_indexes) {
-    {
-        std::lock_guard guard(MainPage::Alarm_Tables_Lock());
-        auto& enabled = page.alarmEnabledTable;
-        std::size_t kept = 0;
-        for (std::size_t j = 0; j < enabled.size(); ++j) {
-            if (std::binary_search(alarm_indexes.begin(), alarm_indexes.end(), static_cast<int>(j))) continue;
-            enabled[kept++] = enabled[j];
-        }
-        for (; kept < enabled.size(); ++kept) enabled[kept] = 0;
-    }
+    page.Drop_Alarm_Entries(alarm_indexes, Alarm_Tables::Entries);
     if (page.m_pAlarmCollection) {
         for (auto at = alarm_indexes.rbegin(); at != alarm_indexes.rend(); ++at) {
             if (static_cast<std::size_t>(*at) < (*page.m_pAlarmCollection)->Size()) {
@@ -353,10 +323,7 @@ void MainPage::Delete_Checked_Channels() {
     // Read after the channels went: the alarms' channel indexes are those of the channels left.
     (void)mapper->Alarm_Parameter_List_Get(alarms);
     Map_Alarm_Parameter_List(alarms);
-    {
-        std::lock_guard guard(Alarm_Tables_Lock());
-        for (auto& output : alarmIdicationTable) output.fill(-1);
-    }
+    Clear_Alarm_Indication();
     Show_Channels_Left(*this, rows.Size(), !channel_indexes.empty());
 }
 
@@ -373,20 +340,10 @@ void MainPage::Delete_Checked_Alarm_Rows() {
     }
     auto& rows = **m_pAlarmCollection;
     std::vector<int> positions;
-    {
-        std::lock_guard guard(Alarm_Tables_Lock());
-        std::size_t kept = 0;
-        for (std::size_t p = 0; p < rows.Size(); ++p) {
-            if (Is_Checked(rows.Get_Bag(p), L"AlarmSelected")) {
-                positions.push_back(static_cast<int>(p));
-            } else if (p < alarmEnabledTable.size()) {
-                alarmEnabledTable[kept++] = alarmEnabledTable[p];
-            }
-        }
-        if (!positions.empty()) {
-            for (; kept < alarmEnabledTable.size(); ++kept) alarmEnabledTable[kept] = 0;
-        }
+    for (std::size_t p = 0; p < rows.Size(); ++p) {
+        if (Is_Checked(rows.Get_Bag(p), L"AlarmSelected")) positions.push_back(static_cast<int>(p));
     }
+    Drop_Alarm_Entries(positions, rows.Size());
     for (auto at = positions.rbegin(); at != positions.rend(); ++at) {
         (void)rows.Remove_At(static_cast<std::size_t>(*at));
         if (settingRows_.m_pAlarmData) ::AlarmSetting::Decrement_Checked_Count();
@@ -402,8 +359,7 @@ void MainPage::Delete_Checked_Alarm_Rows() {
     Param_Store::Alarm_Parameter_List alarms;
     (void)mapper->Alarm_Parameter_List_Get(alarms);
     Map_Alarm_Parameter_List(alarms);
-    std::lock_guard guard(Alarm_Tables_Lock());
-    for (auto& output : alarmIdicationTable) output.fill(-1);
+    Clear_Alarm_Indication();
 }
 
 void MainPage::Delete_Checked_Thresholds() {

@@ -186,7 +186,7 @@ TEST_P(Channel_Delete, TakesExactlyTheCheckedRowsWithTheirAlarmsAndSlots) {
     EXPECT_TRUE(page->Sub<::ChannelList>()->Find_Name(L"Channels")->Get_Is_Enabled());
     EXPECT_TRUE(page->Sub<::ChannelList>()->Find_Name(L"SelectAllChannels")->Get_Is_Enabled());
     // The alarm indications start afresh.
-    for (const auto& output : page->alarmIdicationTable) {
+    for (const auto& output : page->Alarms().alarmIdicationTable) {
         EXPECT_TRUE(std::all_of(output.begin(), output.end(), [](int v) { return v == -1; }));
     }
 }
@@ -228,19 +228,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Delete_Question, ADeletedGroupMemberLeavesTheOthersTheirColoursAndMemberships) {
     ASSERT_NO_FATAL_FAILURE(Store_Channels_And_Alarms());
-    ASSERT_EQ((*page->groupColourTable[0])[0], 5);
-    ASSERT_EQ((*page->groupColourTable[0])[1], 6);
-    ASSERT_EQ((*page->groupColourTable[0])[2], 8);
-    ASSERT_EQ(page->digitalChannelCount.load(), 1) << "Door";
+    ASSERT_EQ((*page->Groups().Group_Colours(0))[0], 5);
+    ASSERT_EQ((*page->Groups().Group_Colours(0))[1], 6);
+    ASSERT_EQ((*page->Groups().Group_Colours(0))[2], 8);
+    ASSERT_EQ(page->Inputs_Counted().Digital_Channel_Count(), 1) << "Door";
     ASSERT_NO_FATAL_FAILURE(Delete_Checked_Channels({1, 2}));
-    const auto& members = *page->groupChannelTable[0];
+    const auto& members = *page->Groups().Group_Channels(0);
     EXPECT_EQ(members[0], 1);  // Tank
     EXPECT_EQ(members[1], 1);  // Beam2, one place up
     EXPECT_EQ(members[2], 0);  // Mix
     EXPECT_EQ(members[3], 0);
-    EXPECT_EQ((*page->groupColourTable[0])[0], 5);
-    EXPECT_EQ((*page->groupColourTable[0])[1], 8);
-    EXPECT_EQ(page->digitalChannelCount.load(), 0);
+    EXPECT_EQ((*page->Groups().Group_Colours(0))[0], 5);
+    EXPECT_EQ((*page->Groups().Group_Colours(0))[1], 8);
+    EXPECT_EQ(page->Inputs_Counted().Digital_Channel_Count(), 0);
 }
 
 TEST_F(Delete_Question, EveryChannelGoneStopsTheSlideShowAndClearsTheCounters) {
@@ -254,9 +254,9 @@ TEST_F(Delete_Question, EveryChannelGoneStopsTheSlideShowAndClearsTheCounters) {
     EXPECT_EQ(page->Countdowns().Slide_Show_On(), 0);
     EXPECT_EQ(page->Countdowns().Slide_Show_Counter(), 0);
     EXPECT_EQ(page->SlideShow->Get_Content(), L"Slide Show - OFF");
-    EXPECT_EQ(page->analogSlotCount.load(), 0);
-    EXPECT_EQ(page->digitalChannelCount.load(), 0);
-    EXPECT_EQ(page->displayedChannelCount.load(), 0);
+    EXPECT_EQ(page->Inputs_Counted().Analog_Slot_Count(), 0);
+    EXPECT_EQ(page->Inputs_Counted().Digital_Channel_Count(), 0);
+    EXPECT_EQ(page->Groups().Displayed_Channel_Count(), 0);
     EXPECT_EQ(page->Get_Used_Channel_Slot_Count(), 0);
     EXPECT_EQ(Mode_State(), L"FreeRunning");
 }

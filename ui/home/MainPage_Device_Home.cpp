@@ -32,12 +32,12 @@ void MainPage::Diagnostics_Started() {
     Enable_Settings_Controls(false);
     home_steps::Show(Home_LoginOptions, false);
     home_steps::Show(Home_AlarmOptions, false);
-    diagnosticsRunning = 1;
+    Start_Self_Test_Display();
 }
 
 void MainPage::Diagnostics_Ended() {
     Enable_Settings_Controls(true);
-    diagnosticsRunning = 0;
+    End_Self_Test_Display();
     (void)queues_.hDiagnosticsCancel.Set();
 }
 
@@ -75,7 +75,7 @@ void MainPage::Clock_Changed() {
 
 void MainPage::Apply_Theme(int theme) {
     const std::wstring_view state = theme == 1 ? L"White" : L"Black";
-    themeColour = theme;
+    Take_Theme(theme);
     Set_Button_Brush_Theme(theme);
     for (const auto& held : Pages_Of(Sub<::Graph>(), Sub<::Statistics>())) {
         if (held) (void)held->Go_To_State(state);

@@ -282,7 +282,7 @@ void Show_Loading(MainPage& page) {
 
 // The home button: back to the live view, unless the self-test holds the screen.
 void Go_Home(MainPage& page) {
-    if (page.diagnosticsRunning.load() != 0) return;
+    if (page.Self_Test().Diagnostics_Running() != 0) return;
     (void)page.Reset_User_Setting(false, true);
     (void)Brightness_Control::get_Instance()->Wake_Up();
     page.Restart_Idle_Count();

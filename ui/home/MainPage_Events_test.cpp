@@ -54,7 +54,7 @@ protected:
     void Log_Running_For(int hours, int seconds) {
         home_test::Display_State_Steps::Log_Running_For(*page, hours, seconds);
     }
-    void Channels_Displayed(int count) { page->displayedChannelCount = count; }
+    void Channels_Displayed(int count) { page->Note_Displayed_Channel_Count(count); }
     void Idle_Ticks(float ticks) { home_test::Display_State_Steps::Idle_For(*page, ticks); }
     void Log_Mode_Outside_The_Three() { page->logMode = 5; }
     void Log_Rows_Listed(int rows) { home_test::Settings_State_Steps::Log_Rows_Listed(*page, rows); }
@@ -74,7 +74,7 @@ protected:
     // Empty row lists, as a user's settings read in leave them before their rows.
     void Channel_Rows_Read_In() { page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>(); }
     void Alarm_Rows_Read_In() { page->m_pAlarmCollection = std::make_shared<Row_List<::AlarmSetting>>(); }
-    void Panel_Enlarged(int panel) { page->rangePanel = panel; }
+    void Panel_Enlarged(int panel) { home_test::Display_State_Steps::Panel_Enlarged(*page, panel); }
     void Device_Settings_Tab_Open(int tab) {
         page->DeviceSettingsToolbar->Set_Visibility(Visibility::Visible);
         page->deviceSettingsTab = tab;
@@ -682,7 +682,7 @@ TEST_F(Home_Events, TheLogButtonAndStateShowEachMode) {
 }
 
 TEST_F(Home_Events, LoggingWithoutAGroupedChannelSaysSo) {
-    ASSERT_EQ(page->displayedChannelCount.load(), 0) << "no channel, as the page starts";
+    ASSERT_EQ(page->Groups().Displayed_Channel_Count(), 0) << "no channel, as the page starts";
     page->Update_Log_Status(2);
     EXPECT_EQ(Info_Text(), Message_Text(L"15083"));
     EXPECT_TRUE(Shown(page->Home_Info));
@@ -808,14 +808,14 @@ TEST_F(Home_Events, ResetMainPageClosesThePopUpsAndShowsTheViewChosen) {
     for (const Case& c : {Case{0, true}, Case{1, true}, Case{2, false}, Case{3, false}}) {
         page->Home_ViewChanger->Set_Visibility(Visibility::Visible);
         ASSERT_TRUE(Test_Driver(page).Click(view_buttons[c.view])) << c.view;
-        ASSERT_EQ(page->homeView.load(), c.view);
+        ASSERT_EQ(page->View().Home_View(), c.view);
         for (const auto& popup : popups) popup->Set_Visibility(Visibility::Visible);
         Panel_Enlarged(3);
         EXPECT_EQ(page->Reset_Main_Page(), 0);
         for (const auto& popup : popups) EXPECT_FALSE(Shown(popup)) << platform::To_Utf8(popup->Get_Name());
         EXPECT_EQ(Shown(page->Sub<::Graph>()), c.graph) << c.view;
         EXPECT_EQ(Shown(page->Sub<::Statistics>()), !c.graph) << c.view;
-        EXPECT_EQ(page->rangePanel.load(), 0);
+        EXPECT_EQ(page->View().Range_Panel(), 0);
         EXPECT_TRUE(Shown(page->Home_Tool_Expanded));
         EXPECT_FALSE(Shown(page->Home_Tool_Collapsed));
     }

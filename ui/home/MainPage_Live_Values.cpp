@@ -310,8 +310,8 @@ void MainPage::Restart_Changed_Statistics() {
 int MainPage::Update_Live_Values() {
     const int rows = std::min(Get_Channel_Count(), k_Display_Channels);
     auto* queue = ChannelDataQueue::get_Instance();
-    const int group = std::clamp(currentGroup.load(), 0, 3);
-    const auto& members = groupChannelTable[static_cast<std::size_t>(group)];
+    const int group = std::clamp(Groups().Current_Group(), 0, 3);
+    const auto* members = Groups().Group_Channels(static_cast<std::size_t>(group));
     const bool batched = live_.sampleIntervalMs.load() < 40;
     std::size_t panel = 0;
     std::lock_guard guard(Live_Columns_Lock());
@@ -364,7 +364,8 @@ int MainPage::Format_Time_Label(int hour, int minute, int second, int millisecon
 int MainPage::Update_Time_Axis_Labels(int direction) {
     if (!Sub<::Graph>()) return 0;
     const std::wstring scale_text = Sub<::Graph>()->Get_Time_Scale_Text();
-    const auto& group = groupChannelTable[static_cast<std::size_t>(std::clamp(currentGroup.load(), 0, 3))];
+    const auto* group =
+        Groups().Group_Channels(static_cast<std::size_t>(std::clamp(Groups().Current_Group(), 0, 3)));
     const bool has_channels =
         group && std::any_of(group->begin(), group->end(), [](std::uint8_t f) { return f != 0; });
     // The clock the status bar reads, by its own hour: the status bar's text lags a format change

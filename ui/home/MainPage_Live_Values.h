@@ -99,8 +99,9 @@ std::wstring Cut_Caption(std::wstring_view text, std::size_t field);
 
 // The rates the live view runs at and what each channel's statistics start from. The UI thread
 // writes it (the rate settings, the Graph's time scale, the statistics reset and each live
-// update), except liveElapsedMs, which the tick's thread counts on (and a new rate restarts), and
-// samplesPerUpdate, which the tick clears when no value came; those two are read by both.
+// update, and whether the live chart scrolls, MainPage_Live_Views.cpp), except liveElapsedMs, which
+// the tick's thread counts on (and a new rate restarts), and samplesPerUpdate, which the tick
+// clears when no value came; those two and liveGraphScrolling are read by both.
 struct Live_View_State {
     std::array<float, 14> sampleIntervalTable{};
     std::atomic<int> sampleIntervalMs{8};
@@ -108,6 +109,8 @@ struct Live_View_State {
     std::atomic<int> liveElapsedMs{0};
     std::atomic<int> samplesPerUpdate{0};
     std::atomic<float> timePerDivision{1.0F};
+    // 1 while the live chart scrolls, as the UI thread saw it last.
+    std::atomic<int> liveGraphScrolling{0};
     // Per channel index: its next sample starts its maximum and minimum (the figures themselves
     // are the Statistics page's).
     std::array<std::uint8_t, 36> statisticsRestart{};
@@ -122,6 +125,7 @@ struct Live_View_State {
     const std::array<float, 14>& Sample_Interval_Table() const { return sampleIntervalTable; }
     float Time_Per_Division() const { return timePerDivision.load(); }
     int Samples_Per_Update() const { return samplesPerUpdate.load(); }
+    int Live_Graph_Scrolling() const { return liveGraphScrolling.load(); }
     bool Live_Update_Due() const { return liveElapsedMs.load() >= sampleIntervalMs.load(); }
     bool Statistics_Restart(int channel) const {
         return channel >= 0 && channel < static_cast<int>(statisticsRestart.size()) &&

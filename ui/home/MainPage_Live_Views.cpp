@@ -39,7 +39,7 @@ std::shared_ptr<InputChannel> MainPage::Get_Channel_Row(int index) const {
 void MainPage::Request_Time_Axis_Refresh() { g_timeAxisRefreshRequested = 1; }
 
 void MainPage::Time_Scale_Changed(float seconds_per_division) {
-    if (displayedChannelCount.load() != 0) Request_Time_Axis_Refresh();
+    if (Groups().Displayed_Channel_Count() != 0) Request_Time_Axis_Refresh();
     live_.timePerDivision = seconds_per_division;
 }
 
@@ -48,7 +48,7 @@ void MainPage::Apply_Sampling_Rate_To_Graph(int interval_ms) {
     if (graph == nullptr || graph->Chart() == nullptr) return;
     graph->Chart()->Set_Sampling_Interval(static_cast<float>(interval_ms));
     (void)graph->Chart()->calculateSamples(true);
-    liveGraphScrolling = 0;
+    live_.liveGraphScrolling = 0;
     const auto choice = live_values::Time_Scale_For_Interval(live_.timePerDivision.load(), interval_ms);
     if (!choice) return;
     const auto& scale = live_values::Time_Scale_Choices[*choice];
@@ -70,20 +70,20 @@ int MainPage::Refresh_Graph_And_Statistics() {
             for (std::size_t k = 0; k < buffers.size(); ++k)
                 buffers[k].assign(g_liveGraphColumns[k].values.begin(), g_liveGraphColumns[k].values.end());
         }
-        graph->Add_Samples(displayedChannelCount.load(), graphViewActive.load(), buffers, count);
-        if (graph->Chart() != nullptr) liveGraphScrolling = graph->Chart()->Is_Scrolling() ? 1 : 0;
+        graph->Add_Samples(Groups().Displayed_Channel_Count(), View().Graph_View_Active(), buffers, count);
+        if (graph->Chart() != nullptr) live_.liveGraphScrolling = graph->Chart()->Is_Scrolling() ? 1 : 0;
     }
     if (Statistics* statistics = Statistics_Of(*this)) {
-        if (statistics->Is_Digital_Shown() && Visible(Sub<::Statistics>()) && graphViewActive.load() == 1)
-            statistics->Set_Channels(displayedChannelCount.load());
+        if (statistics->Is_Digital_Shown() && Visible(Sub<::Statistics>()) && View().Graph_View_Active() == 1)
+            statistics->Set_Channels(Groups().Displayed_Channel_Count());
     }
     return 0;
 }
 
 int MainPage::Update_Time_Axis(bool live_update_due) {
     // The graph is the UI thread's: the tick goes by what that thread saw of the chart.
-    if (graphViewActive.load() != 1) return 0;
-    if (liveGraphScrolling.load() == 1) {
+    if (View().Graph_View_Active() != 1) return 0;
+    if (live_.liveGraphScrolling.load() == 1) {
         if (g_timeAxisTicks.load() == Scrolling_Label_Ticks) {
             g_timeAxisTicks = 0;
             return -1;
@@ -99,7 +99,7 @@ int MainPage::Statistics_Table_Rows() const { return std::min(Get_Channel_Count(
 
 void MainPage::Update_Live_View_Rows() {
     const int n = Get_Channel_Count();
-    const bool active = graphViewActive.load() != 0;
+    const bool active = View().Graph_View_Active() != 0;
     Statistics* statistics = Statistics_Of(*this);
     if (statistics != nullptr && active && Visible(Sub<::Statistics>()) && statistics->Is_Table_Shown()) {
         const int shown = Statistics_Table_Rows();
@@ -124,7 +124,7 @@ void MainPage::Update_Live_View_Rows() {
 
 void MainPage::Update_Live_View_Tiles() {
     const int n = Get_Channel_Count();
-    const int shown = displayedChannelCount.load();
+    const int shown = Groups().Displayed_Channel_Count();
     Graph* graph = Graph_Of(*this);
     Statistics* statistics = Statistics_Of(*this);
 
@@ -149,8 +149,8 @@ void MainPage::Update_Live_View_Tiles() {
         graph->m_ChannelCount = shown;
         if (const int common = Tiles().Common_Scale(); common >= 0)
             graph->m_AllChannelsAllowed = static_cast<std::uint8_t>(common);
-        const auto& colours =
-            groupColourTable[static_cast<std::size_t>(std::clamp(currentGroup.load(), 0, 3))];
+        const auto* colours =
+            Groups().Group_Colours(static_cast<std::size_t>(std::clamp(Groups().Current_Group(), 0, 3)));
         for (int k = 0; k < shown && k < 4; ++k) {
             const auto i = static_cast<std::size_t>(k);
             const auto row = n > 0 ? Get_Channel_Row(Tiles().Tile_Channels()[i]) : nullptr;
@@ -165,13 +165,13 @@ void MainPage::Update_Live_View_Tiles() {
         }
         // The axis is labelled as the curves take their ranges, not first when a tile is
         // enlarged or a range applied: the enlarged tile's channel, else the first one.
-        const int panel = rangePanel.load();
+        const int panel = View().Range_Panel();
         if (shown == 0)
             graph->Clear_Y_Axis();
         else
             graph->RescaleYAxis(panel >= 1 && panel <= shown ? panel : 1);
     }
-    const auto text = Brush(themeColour.load() == 1 ? 0xFF000000 : 0xFFFFFFFF);
+    const auto text = Brush(Theme().Theme_Colour() == 1 ? 0xFF000000 : 0xFFFFFFFF);
     for (int r = 0; r < Graph::Legend_Rows && graph != nullptr; ++r) {
         graph->Set_Row_Colour(r, text);
         graph->Show_Row(r, r < n);

@@ -45,9 +45,10 @@ protected:
         ASSERT_TRUE(platform::xaml::Test_Driver(page).Click(L"Group" + std::to_wstring(group + 1)));
     }
     // Set-up steps the device reaches through a panel's touch or a group's stored colours.
-    void Enlarged_Panel(int panel) { page->rangePanel = panel; }
+    void Enlarged_Panel(int panel) { home_test::Display_State_Steps::Panel_Enlarged(*page, panel); }
     void Group_Colours(int group, const std::array<int, 4>& colours) {
-        *page->groupColourTable[static_cast<std::size_t>(group)] = colours;
+        for (std::size_t p = 0; p < colours.size(); ++p)
+            page->Set_Group_Colour(static_cast<std::size_t>(group), p, colours[p]);
     }
 
     std::wstring Data(int channel) const {
@@ -65,7 +66,7 @@ TEST_F(Live_View, TheCurrentGroupFillsItsPanelsInChannelOrder) {
     Show_Group(1);
     ASSERT_EQ(page->Update_Channel_Tiles(), 0);
 
-    EXPECT_EQ(page->displayedChannelCount.load(), 2);
+    EXPECT_EQ(page->Groups().Displayed_Channel_Count(), 2);
     EXPECT_EQ(Vis(page->DisplayCH1), Visibility::Visible);
     EXPECT_EQ(Vis(page->DisplayCH2), Visibility::Visible);
     EXPECT_EQ(Vis(page->DisplayCH3), Visibility::Collapsed);
@@ -86,9 +87,9 @@ TEST_F(Live_View, TheCurrentGroupFillsItsPanelsInChannelOrder) {
         EXPECT_EQ(Vis(form), Visibility::Collapsed);
     }
     EXPECT_EQ(page->Tiles().Row_Channels(), (std::array<int, 8>{2, 5, 0, 1, 3, 4, 6, 7}));
-    EXPECT_EQ(page->Group2->Get_Background(), page->selectedButtonBrush);
-    EXPECT_EQ(page->Group1->Get_Background(), page->whiteButtonBrush);
-    EXPECT_EQ(page->Group4->Get_Background(), page->lightButtonBrush);
+    EXPECT_EQ(page->Group2->Get_Background(), page->Theme().selectedButtonBrush);
+    EXPECT_EQ(page->Group1->Get_Background(), page->Theme().whiteButtonBrush);
+    EXPECT_EQ(page->Group4->Get_Background(), page->Theme().lightButtonBrush);
     EXPECT_EQ(page->Get_Nth_Display_Channel(2), 5);
     EXPECT_EQ(page->Get_Nth_Display_Channel(3), -1);
 
@@ -108,7 +109,7 @@ TEST_F(Live_View, TheCurrentGroupFillsItsPanelsInChannelOrder) {
     EXPECT_EQ(page->Is_Any_Group_Channel_Selected(), 1);
     EXPECT_EQ(page->Reset_Channel_Groups(), 0);
     EXPECT_EQ(page->Is_Any_Group_Channel_Selected(), 0);
-    EXPECT_EQ(page->displayedChannelCount.load(), 0);
+    EXPECT_EQ(page->Groups().Displayed_Channel_Count(), 0);
     EXPECT_EQ(Vis(page->DisplayCH1), Visibility::Collapsed);
 }
 
@@ -345,7 +346,7 @@ protected:
 TEST_F(Live_View_At_Ten, TimeLabelsFollowTheScaleTheClockAndItsFormatAndTheGroup) {
     using Labels_Of = std::array<std::wstring, 6>;
     Group(0, {1});
-    ASSERT_EQ(page->currentGroup.load(), 0);  // the group shown at the start
+    ASSERT_EQ(page->Groups().Current_Group(), 0);  // the group shown at the start
     page->Set_Time_Format(1);
     page->Status_Time->Set_Text(L"10:02");
     Show_Graph("5 min/div");

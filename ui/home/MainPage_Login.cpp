@@ -591,7 +591,7 @@ void Show_Home_Help_Page(MainPage& page) {
                                                          page.HelpScreen_WaveformTable, page.HelpScreen_Table,
                                                          page.HelpScreen_Digital, page.HelpScreen_Home};
     for (int i = 0; i < Help_Pages; ++i) {
-        if (i == page.homeHelpPage.load()) {
+        if (i == page.View().Home_Help_Page()) {
             Show(panels[i]);
         } else {
             Collapse(panels[i]);
@@ -602,13 +602,13 @@ void Show_Home_Help_Page(MainPage& page) {
 }  // namespace
 
 HRESULT MainPage::Back_ScrollUp_Click(Element* sender, Routed_Event_Args* args) {
-    homeHelpPage = (homeHelpPage.load() + Help_Pages - 1) % Help_Pages;
+    Turn_To_Help_Page((View().Home_Help_Page() + Help_Pages - 1) % Help_Pages);
     Show_Home_Help_Page(*this);
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::Back_ScrollDown_Click(Element* sender, Routed_Event_Args* args) {
-    homeHelpPage = (homeHelpPage.load() + 1) % Help_Pages;
+    Turn_To_Help_Page((View().Home_Help_Page() + 1) % Help_Pages);
     Show_Home_Help_Page(*this);
     return Handler_Result(sender, args);
 }

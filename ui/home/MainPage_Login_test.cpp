@@ -418,17 +418,20 @@ TEST(Battery_Popup, TextsByChargeStateAdapterAndTimeLeft) {
 }
 
 TEST_F(Login, HelpPagesWrapBothWaysAndTheBatteryPopUpShowsOnATouch) {
-    page->homeHelpPage = 4;
+    // The home help, from the toolbar a log-in leaves, opens on its overview, the last of its pages.
+    page->LoginScreen->Set_Visibility(Visibility::Collapsed);
+    page->Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
+    ASSERT_TRUE(Driver().Click(L"Home_Help"));
     for (const std::shared_ptr<Element>& element :
          {std::shared_ptr<Element>(page->BackToolbar), std::shared_ptr<Element>(page->Back_ScrollDown),
           std::shared_ptr<Element>(page->Back_ScrollUp)}) {
         element->Set_Visibility(Visibility::Visible);
     }
     for (int press = 0; press < 5; ++press) ASSERT_TRUE(Driver().Click(L"Back_ScrollDown"));
-    EXPECT_EQ(page->homeHelpPage.load(), 4);
+    EXPECT_EQ(page->View().Home_Help_Page(), 4);
     EXPECT_TRUE(Shown(page->HelpScreen_Home));
     ASSERT_TRUE(Driver().Click(L"Back_ScrollUp"));
-    EXPECT_EQ(page->homeHelpPage.load(), 3);
+    EXPECT_EQ(page->View().Home_Help_Page(), 3);
     EXPECT_TRUE(Shown(page->HelpScreen_Digital));
     EXPECT_FALSE(Shown(page->HelpScreen_Home));
 

@@ -561,7 +561,7 @@ TEST_P(Home_Look_Toolbar, MatchesItsReferencePicture) {
     ASSERT_EQ(row->Set_Value(L"ChannenlNum", std::wstring(L"1")), S_OK);
     ASSERT_EQ(row->Set_Value(L"ChannelName", std::wstring(L"Tank")), S_OK);
     (*page->m_pChannelCollection)->Append(row);
-    (*page->groupChannelTable[0])[0] = 1;
+    page->Set_Group_Member(0, 0, 1);
     ASSERT_EQ(page->Update_Channel_Tiles(), 0);
     ASSERT_EQ(page->Set_Display_Channel_View(0), 0);  // every panel compact
     // The stored trigger as the log-in loads it: a start trigger makes Log Data arm the log.
@@ -607,11 +607,10 @@ protected:
                 ASSERT_EQ(row->Set_Value(L"ChannenlNum", std::wstring(c.number)), S_OK);
                 ASSERT_EQ(row->Set_Value(L"ChannelName", std::wstring(c.name)), S_OK);
                 (*page->m_pChannelCollection)->Append(row);
-                (*page->groupChannelTable[static_cast<std::size_t>(g)])[static_cast<std::size_t>(4 * g + k)] =
-                    1;
+                page->Set_Group_Member(static_cast<std::size_t>(g), static_cast<std::size_t>(4 * g + k), 1);
             }
         }
-        page->currentGroup = group;
+        page->Choose_Group(group);
         ASSERT_EQ(page->Update_Channel_Tiles(), 0);
     }
 };
@@ -678,7 +677,7 @@ TEST_P(Home_Look_Help, MatchesItsReferencePicture) {
     Load();
     Go_Home();
     if (c.black) {
-        page->themeColour = 0;
+        page->Take_Theme(0);
         ASSERT_TRUE(page->Go_To_State(L"Black"));
     }
     ASSERT_TRUE(Test_Driver(page).Click(L"Home_Help"));

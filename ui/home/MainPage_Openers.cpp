@@ -399,7 +399,7 @@ HRESULT MainPage::Back_Click(Element* sender, Routed_Event_Args* args) {
         case 26: {
             const std::array<std::shared_ptr<Element>, 4> view_help = {
                 HelpScreen_Waveform, HelpScreen_WaveformTable, HelpScreen_Table, HelpScreen_Digital};
-            const int view = homeView.load();
+            const int view = View().Home_View();
             if (view >= 0 && view < 4) Show(view_help[static_cast<std::size_t>(view)]);
             Show(Home_Ink);
             Collapse(HelpScreen_Annotate);

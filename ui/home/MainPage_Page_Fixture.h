@@ -125,7 +125,7 @@ protected:
     // The display group (0 to 3) holds these channels too.
     void Group(int group, std::initializer_list<int> channels) {
         for (int c : channels)
-            (*page->groupChannelTable[static_cast<std::size_t>(group)])[static_cast<std::size_t>(c)] = 1;
+            page->Set_Group_Member(static_cast<std::size_t>(group), static_cast<std::size_t>(c), 1);
     }
 };
 

@@ -143,7 +143,7 @@ inline void Offer_Apply(MainPage& page) {
 }
 
 inline std::wstring Theme_State(const MainPage& page) {
-    return page.themeColour.load() == 1 ? L"White" : L"Black";
+    return page.Theme().Theme_Colour() == 1 ? L"White" : L"Black";
 }
 
 // Opens the page over the content area (the holder makes it on first use) and gives it the

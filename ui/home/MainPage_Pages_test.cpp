@@ -99,7 +99,7 @@ protected:
         for (const wchar_t* name : names) ASSERT_NO_FATAL_FAILURE(Store_Voltage_Channel(name, input++));
         page->Init_Configuration_Setting();
         ASSERT_EQ(page->Get_Channel_Count(), input);
-        page->currentGroup = 0;
+        page->Choose_Group(0);
         ASSERT_EQ(page->Update_Channel_Tiles(), 0);
     }
 
@@ -589,7 +589,7 @@ TEST_F(Home_Pages, EachPageOfTheHomeHelpShowsItsTexts) {
     EXPECT_GE(texts_drawn(), 6u) << "the overview";
     for (int step = 0; step < 5; ++step) {
         ASSERT_NO_FATAL_FAILURE(Touch({L"Back_ScrollDown"}));
-        EXPECT_GE(texts_drawn(), 2u) << "page " << page->homeHelpPage.load();
+        EXPECT_GE(texts_drawn(), 2u) << "page " << page->View().Home_Help_Page();
         EXPECT_EQ(Foreign_Marks(*page->Home_HelpScreen), std::vector<std::string>{});
     }
     ASSERT_NO_FATAL_FAILURE(Touch({L"Back"}));

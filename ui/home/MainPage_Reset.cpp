@@ -194,11 +194,10 @@ int MainPage::Reset_Main_Page() {
     // entry) closes the pop-ups without bringing the live view back over that page.
     if (Page_Holds_Content(*this)) {
         Collapse_All({Sub<::Graph>(), Sub<::Statistics>(), Channel_Tiles(*this)});
-        rangePanel = 0;
-        (void)Set_Display_Channel_View(0);
+        Compact_All_Panels();
         return 0;
     }
-    const int view = homeView.load();
+    const int view = View().Home_View();
     if (view == 0 || view == 1) {
         if (Sub<::Graph>()) {
             Sub<::Graph>()->Set_Visibility(Visibility::Visible);
@@ -210,8 +209,7 @@ int MainPage::Reset_Main_Page() {
         Show(Sub<::Statistics>());
     }
     Show(Channel_Tiles(*this));
-    rangePanel = 0;
-    (void)Set_Display_Channel_View(0);
+    Compact_All_Panels();
     return 0;
 }
 

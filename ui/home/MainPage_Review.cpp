@@ -169,7 +169,7 @@ void home_review::Open_Review_Page(MainPage& page) {
     // Each review starts on a page of its own.
     page.Release_Sub<::ReviewMode>();
     if (const auto& review = page.Open_Sub<::ReviewMode>()) {
-        const bool white = page.themeColour.load() == 1;
+        const bool white = page.Theme().Theme_Colour() == 1;
         const auto cursor_brush =
             std::make_shared<Solid_Color_Brush>(Color::From_Argb(white ? 0xFF000000 : 0xFFFFFFFF));
         for (const auto& line : {review->CursorA, review->CursorB}) {

@@ -239,9 +239,10 @@ bool Save_Alarm(MainPage& page) {
             (void)rows->Remove_At(static_cast<std::size_t>(at));
             (void)rows->Insert(static_cast<std::size_t>(at), row);
             std::lock_guard guard(MainPage::Alarm_Tables_Lock());
-            (void)row->Set_Value(L"AlarmStatus", page.alarmEnabledTable[static_cast<std::size_t>(at)] == 1
-                                                     ? std::wstring(L"Enabled")
-                                                     : std::wstring(L"Disabled"));
+            (void)row->Set_Value(L"AlarmStatus",
+                                 page.Alarms().alarmEnabledTable[static_cast<std::size_t>(at)] == 1
+                                     ? std::wstring(L"Enabled")
+                                     : std::wstring(L"Disabled"));
         }
         if (page.Setting_Lists().m_pAlarmData) ::AlarmSetting::Decrement_Checked_Count();
         (void)page.Signal_Home_Event(Slot_Alarm_Select);
@@ -432,35 +433,33 @@ bool Apply_Display_Groups(MainPage& page) {
     page.Reset_Popups();
     Group_Flags flags{};
     Group_Colours colours{};
-    int group = page.currentGroup.load();
+    int group = page.Groups().Current_Group();
     // Without the editor the home page's own tables stand: Apply then stores them unchanged.
     const bool edited = Edited_Groups(page, flags, colours, group);
     if (!edited) {
         for (std::size_t g = 0; g < flags.size(); ++g) {
-            if (page.groupChannelTable[g]) flags[g] = *page.groupChannelTable[g];
+            if (const auto* members = page.Groups().Group_Channels(g)) flags[g] = *members;
         }
     }
     // Checked before anything is taken over, so a refusal leaves the stored groups and the tiles.
     if (Colours_Repeat_In_A_Group(page, flags)) return Tell(page, L"15103"), false;
     if (edited) {
-        page.currentGroup = std::clamp(group, 0, static_cast<int>(flags.size()) - 1);
-        for (std::size_t g = 0; g < flags.size(); ++g) {
-            if (page.groupChannelTable[g]) *page.groupChannelTable[g] = flags[g];
-            if (page.groupColourTable[g])
-                std::copy(colours[g].begin(), colours[g].end(), page.groupColourTable[g]->begin());
-        }
+        page.Choose_Group(std::clamp(group, 0, static_cast<int>(flags.size()) - 1));
+        page.Take_Display_Groups(flags, colours);
     }
     platform::Sleep(Row_Settle_Short_Ms);
     (void)page.Update_Channel_Tiles();
     if (page.Home_GroupLabel)
-        page.Home_GroupLabel->Set_Text(L"Group " + std::to_wstring(page.currentGroup.load() + 1));
+        page.Home_GroupLabel->Set_Text(L"Group " + std::to_wstring(page.Groups().Current_Group() + 1));
     Close_Group_Editor(page);
     (void)page.Reset_Main_Page();
-    if (page.Sub<::Graph>()) page.Sub<::Graph>()->m_ChannelCount = page.displayedChannelCount.load();
+    if (page.Sub<::Graph>()) page.Sub<::Graph>()->m_ChannelCount = page.Groups().Displayed_Channel_Count();
     for (int channel = 0; channel < page.Get_Channel_Count() && channel < 36; ++channel) {
         std::vector<bool> group_flags;
-        for (const auto& row : page.groupChannelTable)
+        for (std::size_t g = 0; g < Display_Groups::Groups; ++g) {
+            const auto* row = page.Groups().Group_Channels(g);
             group_flags.push_back(row && (*row)[static_cast<std::size_t>(channel)] != 0);
+        }
         (void)Configuration_Setting_Mapper::get_Instance()->Update_Channel_Group(channel, group_flags);
     }
     Tell(page, L"15082");

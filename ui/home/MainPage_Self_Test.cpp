@@ -53,7 +53,7 @@ constexpr int Shutdown_Test = 9;
 constexpr int Question_Progress = 50;
 // Past the question's progress, so that the question is asked once however long the test waits.
 constexpr int Question_Asked_Progress = 60;
-// diagnosticsRunning while the last row's drawing is under way: 1 runs the tick's step, 0 ends.
+// The self-test display while the last row's drawing is under way (1 runs the tick's step, 0 ends).
 constexpr int Self_Test_Ending = 2;
 
 void Set_Text(const std::shared_ptr<TextBlock>& block, const std::wstring& text) {
@@ -77,7 +77,7 @@ namespace home_tick {
 
 void Show_Self_Test_Progress(MainPage& page, bool new_message) {
     named_objects::Diagnostics_Progress_Message message{};
-    std::memcpy(&message, page.diagnosticsMessage.data(), sizeof message);
+    std::memcpy(&message, page.Self_Test().diagnosticsMessage.data(), sizeof message);
     if (message.test < 1 || message.test > 9) return;
     const Test_Row& row = Test_Table[static_cast<std::size_t>(message.test - 1)];
     const bool passed = message.status == 1 && message.progress == 100;
@@ -88,7 +88,9 @@ void Show_Self_Test_Progress(MainPage& page, bool new_message) {
     if (running && message.test == Shutdown_Test && message.progress == Question_Progress) {
         ask_shutdown = true;
         message.progress = Question_Asked_Progress;
-        std::memcpy(page.diagnosticsMessage.data(), &message, sizeof message);
+        std::array<std::uint8_t, 16> bytes{};
+        std::memcpy(bytes.data(), &message, sizeof message);
+        page.Rewrite_Self_Test_Message(bytes);
     }
     float volts = 0.0F;
     if (passed && message.test == Battery_Test)
@@ -96,7 +98,7 @@ void Show_Self_Test_Progress(MainPage& page, bool new_message) {
     const bool finished = (passed || failed) && message.test == Shutdown_Test;
     // The tick reads no further message; the display ends (0) on the UI thread once the last row
     // is drawn, so that whoever waits for the end finds every row filled.
-    if (finished) page.diagnosticsRunning = Self_Test_Ending;
+    if (finished) page.Mark_Self_Test_Ending();
     const bool show_error = failed && message.test == 1 && message.error != 0 && new_message;
 
     On_Ui(page, [message, row, passed, running, failed, ask_shutdown, volts, show_error,
@@ -111,7 +113,7 @@ void Show_Self_Test_Progress(MainPage& page, bool new_message) {
             MainPage& page;
             bool finished;
             ~End_Display() {
-                if (finished) page.diagnosticsRunning = 0;
+                if (finished) page.End_Self_Test_Display();
             }
         } end_display{ui, finished};
         if (!diagnostic) return;
@@ -148,3 +150,17 @@ void Show_Self_Test_Progress(MainPage& page, bool new_message) {
 }
 
 }  // namespace home_tick
+
+bool MainPage::Read_Self_Test_Message(platform::Milliseconds wait_ms) {
+    const auto& queue = queues_.hDiagnosticsProgressQueue;
+    if (!queue || !*queue) return false;
+    std::size_t got = 0;
+    return queue->Read(selfTest_.diagnosticsMessage.data(), selfTest_.diagnosticsMessage.size(), wait_ms,
+                       &got) == platform::Msg_Queue_Result::Done;
+}
+
+void MainPage::Rewrite_Self_Test_Message(const std::array<std::uint8_t, 16>& message) {
+    selfTest_.diagnosticsMessage = message;
+}
+
+void MainPage::Mark_Self_Test_Ending() { selfTest_.diagnosticsRunning = Self_Test_Ending; }

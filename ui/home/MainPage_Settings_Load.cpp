@@ -167,8 +167,7 @@ void MainPage::Getchannel_Parameter_List(const Param_Store::Channel_Parameter_Li
     if (const auto context = std::dynamic_pointer_cast<InputChannel>(settingRows_.m_pChannelListContext)) {
         (void)context->SetCollection(m_pChannelCollection->Get_Collection());
     }
-    analogSlotCount = 0;
-    digitalChannelCount = 0;
+    Clear_Input_Counts();
     std::array<std::size_t, 4> colour_position{};
     const int count =
         Param_Store::Records_In_Use<Param_Store::Channel_Parameter_List::Capacity>(channels.Count);
@@ -181,14 +180,14 @@ void MainPage::Getchannel_Parameter_List(const Param_Store::Channel_Parameter_Li
         std::wstring reset_count;
         if (physical) {
             if (record.Input_Type == Digital_Input) {
-                ++digitalChannelCount;
+                Count_Inputs(0, 1);
             } else {
                 // The device's count of analog inputs, which is not the pair rule: an RTD of
                 // subtype 0-2 counts two and occupies one input.
                 const bool counts_two =
                     record.Input_Type == 1 || (record.Input_Type == 0 && record.Sensor_Type == 1) ||
                     (record.Input_Type == 0 && record.Sensor_Type == 2 && record.Sub_Type <= 2);
-                analogSlotCount += counts_two ? 2 : 1;
+                Count_Inputs(counts_two ? 2 : 1, 0);
             }
             if (Uses_Pair(record)) {
                 Mark(channelSlotUsed.get(), 2 * record.Channel_Number);
@@ -205,11 +204,10 @@ void MainPage::Getchannel_Parameter_List(const Param_Store::Channel_Parameter_Li
             (*virtualSlotUsed)[static_cast<std::size_t>(record.Virtual_Channel_Number)] = 1;
         }
         for (std::size_t group = 0; group < 4; ++group) {
-            if (groupChannelTable[group])
-                (*groupChannelTable[group])[static_cast<std::size_t>(i)] = record.Channel_Group[group];
-            if (record.Channel_Group[group] == 1 && groupColourTable[group] && colour_position[group] < 4) {
-                (*groupColourTable[group])[colour_position[group]++] = record.Color_Index;
-            }
+            Set_Group_Member(group, static_cast<std::size_t>(i), record.Channel_Group[group]);
+            if (record.Channel_Group[group] == 1 && Groups().Group_Colours(group) &&
+                colour_position[group] < 4)
+                Set_Group_Colour(group, colour_position[group]++, record.Color_Index);
         }
         const int places = record.Decimal_Places;
         const auto range = [places](float low, float high) {
@@ -268,11 +266,12 @@ void MainPage::Map_Alarm_Parameter_List(const Param_Store::Alarm_Parameter_List&
         // cleared the previous list's alarms and raises the new list's at their next sample, and
         // the tick shows a raise only for a position enabled here (a previous user's position
         // past this list enables nothing).
-        std::lock_guard guard(Alarm_Tables_Lock());
-        for (std::size_t k = 0; k < alarmEnabledTable.size(); ++k) {
-            alarmEnabledTable[k] =
+        std::array<std::uint8_t, Alarm_Tables::Entries> enabled{};
+        for (std::size_t k = 0; k < enabled.size(); ++k) {
+            enabled[k] =
                 static_cast<int>(k) < count && alarms.Records[static_cast<int>(k)].Enable != 0 ? 1 : 0;
         }
+        Take_Alarm_Enabled_Table(enabled);
     }
     for (int k = 0; k < count; ++k) {
         const Param_Store::Alarm_Parameters& alarm = alarms.Records[k];
@@ -400,7 +399,7 @@ void MainPage::Map_Trigger_Parameter_List(const Param_Store::Trigger_Parameter_L
         if (const auto& made = Open_Sub<::TriggerSettings>()) made->Set_Visibility(Visibility::Collapsed);
     }
     if (!Sub<::TriggerSettings>()) return;
-    (void)Sub<::TriggerSettings>()->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
+    (void)Sub<::TriggerSettings>()->Go_To_State(Theme().Theme_Colour() == 1 ? L"White" : L"Black");
     // The page shows the record itself, as it collects it again on Apply.
     Trigger_Settings_Page& page = *Sub<::TriggerSettings>();
     page.Load_Record(triggers.Count > 0 ? &triggers.Records[0] : nullptr);
@@ -417,7 +416,7 @@ void MainPage::Data_Session_Load_Parameters(bool reload) {
     }
     if (!Sub<::DataSessionSettings>()) return;
     ::DataSessionSettings& page = *Sub<::DataSessionSettings>();
-    (void)page.Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
+    (void)page.Go_To_State(Theme().Theme_Colour() == 1 ? L"White" : L"Black");
     // The stored intervals are shown and used, not written back: opening the page (or a log-in)
     // leaves the settings as the PC last read them.
     const auto interval = [this](int index, const char* which) {
@@ -466,8 +465,8 @@ void MainPage::Screen_Option_Load_Parameters() {
     if (Sub<::DeviceSettings_Contrast>())
         Sub<::DeviceSettings_Contrast>()->Show_Levels(record.Brightness, record.Contrast);
     Set_Auto_Lock_Ticks(static_cast<float>(screen_options::Timeout_Ticks_Of(record.Screen_Timeout)));
-    themeColour = screen_options::Theme_Colour_Of(record.Background_Colour);
-    const std::wstring_view theme = themeColour.load() == 1 ? L"White" : L"Black";
+    Take_Theme(screen_options::Theme_Colour_Of(record.Background_Colour));
+    const std::wstring_view theme = Theme().Theme_Colour() == 1 ? L"White" : L"Black";
     for (const auto& themed :
          Pages_Of(Sub<::Graph>(), Sub<::Statistics>(), Sub<::DeviceSettings_ScreenOpt>())) {
         if (themed) (void)themed->Go_To_State(theme);
@@ -497,7 +496,8 @@ void MainPage::Communication_Load_Parameters() {
             made->Set_Visibility(Visibility::Collapsed);
     }
     if (!Sub<::DeviceSettings_Communication>()) return;
-    (void)Sub<::DeviceSettings_Communication>()->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
+    (void)Sub<::DeviceSettings_Communication>()->Go_To_State(Theme().Theme_Colour() == 1 ? L"White"
+                                                                                         : L"Black");
     if (communication.Count <= 0) return;
     Sub<::DeviceSettings_Communication>()->Show_Interface(communication.Records[0].Interface);
 }

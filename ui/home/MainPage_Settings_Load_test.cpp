@@ -170,18 +170,18 @@ TEST_F(Home_Settings_Load, StoredChannelsBecomeRowsSlotsAndDisplayGroups) {
     const auto first = (*page->m_pChannelCollection)->Get(0);
     EXPECT_EQ(first->Get_Text(L"InputRange"), L"-10.0 to 10.0");
     EXPECT_EQ(first->Get_Text(L"VirtualChannelNumberComboBox"), L"M1");
-    EXPECT_EQ(page->analogSlotCount.load(), 2) << "the voltage 1, the RTD of subtype 4 1";
-    EXPECT_EQ(page->digitalChannelCount.load(), 1);
+    EXPECT_EQ(page->Inputs_Counted().Analog_Slot_Count(), 2) << "the voltage 1, the RTD of subtype 4 1";
+    EXPECT_EQ(page->Inputs_Counted().Digital_Channel_Count(), 1);
     for (int slot : {0, 2, 3, 17})
         EXPECT_EQ((*page->channelSlotUsed)[static_cast<std::size_t>(slot)], 1) << slot;
     EXPECT_EQ((*page->channelSlotUsed)[1], 0);
     EXPECT_EQ((*page->virtualSlotUsed)[3], 1);
-    EXPECT_EQ((*page->groupChannelTable[0])[0], 1);
-    EXPECT_EQ((*page->groupChannelTable[1])[0], 0);
-    EXPECT_EQ((*page->groupChannelTable[2])[1], 1);
-    EXPECT_EQ((*page->groupColourTable[0])[0], 7);
-    EXPECT_EQ((*page->groupColourTable[2])[0], 7);
-    EXPECT_EQ((*page->groupColourTable[2])[1], 11);
+    EXPECT_EQ((*page->Groups().Group_Channels(0))[0], 1);
+    EXPECT_EQ((*page->Groups().Group_Channels(1))[0], 0);
+    EXPECT_EQ((*page->Groups().Group_Channels(2))[1], 1);
+    EXPECT_EQ((*page->Groups().Group_Colours(0))[0], 7);
+    EXPECT_EQ((*page->Groups().Group_Colours(2))[0], 7);
+    EXPECT_EQ((*page->Groups().Group_Colours(2))[1], 11);
 }
 
 TEST_F(Home_Settings_Load, EveryStoredAlarmIsARowAndItsStateGoesToTheEngine) {
@@ -236,7 +236,8 @@ TEST_F(Home_Settings_Load, EveryStoredAlarmIsARowAndItsStateGoesToTheEngine) {
         EXPECT_EQ(row->Get_Text(L"AlarmOutput"), rows[k].output) << k;
         EXPECT_EQ(row->Get_Text(L"AlarmStatus"), rows[k].status) << k;
         EXPECT_EQ(row->Get_Text(L"LatchedAlarm"), rows[k].latched) << k;
-        EXPECT_EQ(page->alarmEnabledTable[k], rows[k].status == std::wstring(L"Enabled") ? 1 : 0) << k;
+        EXPECT_EQ(page->Alarms().alarmEnabledTable[k], rows[k].status == std::wstring(L"Enabled") ? 1 : 0)
+            << k;
         std::int32_t index = -1;
         ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Read_Int_NoWait(engine_side, &index)) << k;
         EXPECT_EQ(index, static_cast<std::int32_t>(k));
@@ -406,7 +407,7 @@ TEST_F(Home_Page_Loads, StoredThemeYearAndInterface) {
         options.Contrast = 40 + c.background;
         ASSERT_EQ(mapper->Screen_Option_Configuration_Set(options), 0);
         page->Screen_Option_Load_Parameters();
-        EXPECT_EQ(page->themeColour.load(), c.theme) << c.background;
+        EXPECT_EQ(page->Theme().Theme_Colour(), c.theme) << c.background;
         EXPECT_EQ(page->Countdowns().Auto_Lock_Ticks(), c.lock_ticks) << c.timeout;
         // The display tab's page, made by the load before it is ever shown, holds the levels.
         ASSERT_TRUE(page->Sub<::DeviceSettings_Contrast>());

@@ -386,7 +386,7 @@ TEST_F(Home_Settings_Round_Trip, EveryKindOfSettingComesBackByteForByte) {
     EXPECT_EQ(page->Sub<::TriggerSettings>()->Find<TextBox>(L"StopSec")->Get_Text(), L"5");
     EXPECT_EQ(page->Sub<::DeviceSettings_ScreenOpt>()->Find<Range_Base>(L"BrightnessSlide")->Get_Value(),
               73.0);
-    EXPECT_EQ(page->themeColour.load(), 0) << "background 1 is the black theme";
+    EXPECT_EQ(page->Theme().Theme_Colour(), 0) << "background 1 is the black theme";
     EXPECT_EQ(page->Countdowns().Auto_Lock_Ticks(), 3000.0F);
     EXPECT_EQ(page->timeFormat.load(), 1);
     EXPECT_EQ(Test_Driver(page).State(L"Memory"), L"USBMemory1") << "the log files go to the USB stick";

@@ -57,8 +57,9 @@ void MainPage::Save_Channel_Parameters(int index) {
     }
     if (index >= 0 && index < 36) {
         for (std::size_t group = 0; group < 4; ++group) {
-            if (groupChannelTable[group])
-                record.Channel_Group[group] = (*groupChannelTable[group])[static_cast<std::size_t>(index)];
+            if (Groups().Group_Channels(group))
+                record.Channel_Group[group] =
+                    (*Groups().Group_Channels(group))[static_cast<std::size_t>(index)];
         }
     }
     if (index != -1) {
@@ -162,7 +163,7 @@ void MainPage::Language_Save_Parameters(bool resetYear) {
         // The labels are drawn in the new format now, not at the next live update or scroll:
         // forward from the clock just set while the chart fills again, back from it while it
         // scrolls.
-        (void)Update_Time_Axis_Labels(liveGraphScrolling.load() == 1 ? -1 : 1);
+        (void)Update_Time_Axis_Labels(Live_View().Live_Graph_Scrolling() == 1 ? -1 : 1);
     }
     (void)Configuration_Setting_Mapper::get_Instance()->Language_Configuration_Set(record, -1);
 }

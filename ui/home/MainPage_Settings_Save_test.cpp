@@ -40,7 +40,7 @@ protected:
             (*page->m_pChannelCollection)->Append(row);
         }
     }
-    void In_Group(int group, int channel) { (*page->groupChannelTable[group])[channel] = 1; }
+    void In_Group(int group, int channel) { page->Set_Group_Member(group, channel, 1); }
 };
 using home_test::Fill_List;
 
@@ -413,9 +413,9 @@ Graph* Filling_Graph(MainPage& page, Configuration_Setting_Mapper& mapper) {
     EXPECT_TRUE(Param_Store::Set_Record_Text(oven.Channel_Name, L"Oven"));
     EXPECT_EQ(mapper.Channel_Param_Set(oven, -1), 0);
     page.Getchannel_Parameter_List(*mapper.Initialize_Channel());
-    page.currentGroup = 0;
+    page.Choose_Group(0);
     EXPECT_EQ(page.Update_Channel_Tiles(), 0);
-    EXPECT_GT(page.displayedChannelCount.load(), 0);
+    EXPECT_GT(page.Groups().Displayed_Channel_Count(), 0);
     auto* graph = dynamic_cast<Graph*>(page.Sub<::Graph>().get());
     if (graph == nullptr || !graph->Time1 || !graph->Chart()) return nullptr;
     EXPECT_EQ(page.SetSamplingRate(100), 0);

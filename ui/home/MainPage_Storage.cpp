@@ -83,10 +83,12 @@ void MainPage::SetStorage_Memory(int medium) {
     if (Sub<::StoredFiles>())
         Sub<::StoredFiles>()->Show_Memory_Type(Message_Text(Media[static_cast<std::size_t>(medium)].label));
     const std::array<std::pair<std::shared_ptr<Button>, std::shared_ptr<Solid_Color_Brush>>, 3> resting = {
-        {{USB_Memory, lightButtonBrush}, {SD_Memory, whiteButtonBrush}, {Internal_Memory, lightButtonBrush}}};
+        {{USB_Memory, Theme().lightButtonBrush},
+         {SD_Memory, Theme().whiteButtonBrush},
+         {Internal_Memory, Theme().lightButtonBrush}}};
     for (int m = 0; m < 3; ++m) {
         const auto& [button, brush] = resting[static_cast<std::size_t>(m)];
-        if (button) button->Set_Background(m == medium ? selectedButtonBrush : brush);
+        if (button) button->Set_Background(m == medium ? Theme().selectedButtonBrush : brush);
     }
     storedFiles_.Storage_Memory = medium;
     if (Home_MemoryType) Home_MemoryType->Set_Visibility(Visibility::Collapsed);

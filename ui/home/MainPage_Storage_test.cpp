@@ -178,7 +178,7 @@ TEST_F(Home_Stored_Files, AMemoryButtonShowsItsMediumAndACheckFindsItOrSaysItIsM
     const std::array<std::shared_ptr<Button>, 3> memories = {page->USB_Memory, page->SD_Memory,
                                                              page->Internal_Memory};
     const std::array<std::shared_ptr<Solid_Color_Brush>, 3> resting = {
-        page->lightButtonBrush, page->whiteButtonBrush, page->lightButtonBrush};
+        page->Theme().lightButtonBrush, page->Theme().whiteButtonBrush, page->Theme().lightButtonBrush};
     for (const Case& c : cases) {
         ASSERT_NO_FATAL_FAILURE(Open_From_Toolbar());
         ASSERT_TRUE(Test_Driver(page).Click(L"StorageSelect"));
@@ -195,7 +195,7 @@ TEST_F(Home_Stored_Files, AMemoryButtonShowsItsMediumAndACheckFindsItOrSaysItIsM
                 EXPECT_FALSE(copies[index]->Get_Is_Enabled());
             }
             EXPECT_EQ(memories[index]->Get_Background(),
-                      m == c.medium ? page->selectedButtonBrush : resting[index]);
+                      m == c.medium ? page->Theme().selectedButtonBrush : resting[index]);
         }
         EXPECT_EQ(page->Check_Storage_Memory(), Profile(c.medium));
 

@@ -140,6 +140,19 @@ struct Display_State_Steps {
         Log_Running_For(page, hours, seconds);
         page.countdowns_.logMinutes = minutes;
     }
+
+    // -- The views, display groups, theme, alarm tables and inputs counted --
+    // Panel 1-4 taken as the enlarged one (0 none), its view left as it is.
+    static void Panel_Enlarged(MainPage& page, int panel) { page.view_.rangePanel = panel; }
+    // The live graph stopped, as an annotation stops it, without the annotation's toolbar.
+    static void Live_Graph_Stopped(MainPage& page, bool stopped) {
+        page.view_.graphViewActive = stopped ? 0 : 1;
+    }
+    // `analog` analog inputs and `digital` digital channels counted in use, without their channels.
+    static void Inputs_In_Use(MainPage& page, int analog, int digital) {
+        page.inputCounts_.analogSlotCount = analog;
+        page.inputCounts_.digitalChannelCount = digital;
+    }
 };
 
 }  // namespace home_test

@@ -91,7 +91,8 @@ HRESULT MainPage::EditTrigger_Click(Element* sender, Routed_Event_Args* args) {
     // Created here, the page joins the content area; one that exists is shown as it is.
     if (!Sub<::TriggerSettings_AddThreshold>()) (void)Open_Sub<::TriggerSettings_AddThreshold>();
     if (!Sub<::TriggerSettings_AddThreshold>()) return Handler_Result(sender, args);
-    (void)Sub<::TriggerSettings_AddThreshold>()->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
+    (void)Sub<::TriggerSettings_AddThreshold>()->Go_To_State(Theme().Theme_Colour() == 1 ? L"White"
+                                                                                         : L"Black");
     Set_Heading(Sub<::TriggerSettings_AddThreshold>(), L"THR_TEXT_105");
     Sub<::TriggerSettings_AddThreshold>()->BindData();
     // The first checked row of the list shown is the one edited, whole as the settings hold it

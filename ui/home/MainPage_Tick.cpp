@@ -163,7 +163,7 @@ std::uint64_t Alarm_Messages_Dropped() { return g_alarmDropped.load(); }
 }  // namespace home_tick
 
 bool MainPage::Start_Update_Timer() {
-    for (auto& output : alarmIdicationTable) output.fill(-1);
+    Clear_Alarm_Indication();
     Dispatcher* dispatcher = Dispatcher::Current();
     if (dispatcher == nullptr || update_timer_.Running()) return false;
 
@@ -245,7 +245,7 @@ void Step_Battery_And_Clock(MainPage& page) {
 
 void Step_Live_View(MainPage& page) {
     // 8. Time axis of the live graph: decided here, the labels written on the UI thread.
-    if (page.graphViewActive.load() == 1) {
+    if (page.View().Graph_View_Active() == 1) {
         const bool sample_due = page.Live_View().Live_Update_Due();
         if (const int direction = page.Update_Time_Axis(sample_due); direction != 0)
             home_tick::On_Ui(page,
@@ -269,14 +269,8 @@ void Step_Live_View(MainPage& page) {
 }
 
 void Step_Self_Test(MainPage& page) {
-    bool new_message = false;
-    if (page.Queues().hDiagnosticsProgressQueue && *page.Queues().hDiagnosticsProgressQueue) {
-        // No message leaves the last one in place: it is shown again.
-        std::size_t got = 0;
-        new_message = page.Queues().hDiagnosticsProgressQueue->Read(
-                          page.diagnosticsMessage.data(), page.diagnosticsMessage.size(),
-                          Self_Test_Read_Wait_Ms, &got) == platform::Msg_Queue_Result::Done;
-    }
+    // No message leaves the last one in place: it is shown again.
+    const bool new_message = page.Read_Self_Test_Message(Self_Test_Read_Wait_Ms);
     home_tick::Show_Self_Test_Progress(page, new_message);
 }
 
@@ -286,7 +280,7 @@ void Advance_Visible_Slide_Show(MainPage& page) {
         page.Sub<::Statistics>() && page.Sub<::Statistics>()->Is_Table_Shown();
     const bool graph_shown =
         (page.Sub<::Graph>() && page.Sub<::Graph>()->Is_Grid_Shown()) || Visible(page.Sub<::Graph>());
-    if (page.Countdowns().Slide_Show_On() == 1 && page.graphViewActive.load() == 1 &&
+    if (page.Countdowns().Slide_Show_On() == 1 && page.View().Graph_View_Active() == 1 &&
         (graph_shown || statistics_table_shown || Visible(page.Sub<::Statistics>()))) {
         (void)page.Advance_Slide_Show();
     }
@@ -308,9 +302,9 @@ void MainPage::Update_Timer_Tick() {
         Load_Review_Block();
         Step_Live_View(*this);  // 8. and 9.
         // 10. Self-test progress.
-        if (diagnosticsRunning.load() == 1) Step_Self_Test(*this);
+        if (Self_Test().Diagnostics_Running() == 1) Step_Self_Test(*this);
         // 11. Slide show: which views are visible is the UI thread's to read.
-        if (countdowns_.isSlideShowOn.load() == 1 && graphViewActive.load() == 1) {
+        if (countdowns_.isSlideShowOn.load() == 1 && View().Graph_View_Active() == 1) {
             home_tick::On_Ui(*this, Advance_Visible_Slide_Show);
         }
         // 12. Countdowns.

@@ -3,6 +3,7 @@
 // The home screen's 40 ms tick, seen from the files that share its work: the hand-over of element
 // changes to the UI thread, and the counts that tests and the benchmark wait on.
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -40,6 +41,20 @@ struct Countdown_State {
     int Log_Seconds() const { return logSeconds.load(); }
 };
 
+// The self-test display: whether it runs, and the progress message the tick read last. The tick's
+// self-test step owns it (MainPage_Self_Test.cpp, declared here): on the tick's thread it reads the
+// messages into it, rewrites the one it shows and marks the end; on the UI thread it ends the
+// display once the last row is drawn. The Diagnostic page's start and Cancel start and end it
+// through its operations. diagnosticsRunning is atomic: both threads write it; the message is the
+// tick's thread's alone.
+struct Self_Test_State {
+    std::atomic<int> diagnosticsRunning{0};
+    std::array<std::uint8_t, 16> diagnosticsMessage{};
+
+    // 1 while the self-test runs, 2 while its last row is drawn, 0 otherwise.
+    int Diagnostics_Running() const { return diagnosticsRunning.load(); }
+};
+
 namespace home_tick {
 
 // Element work decided off the UI thread. During a tick it joins the tick's one hand-over to the
@@ -50,7 +65,7 @@ void On_Ui(MainPage& page, std::function<void(MainPage&)> action);
 // Opens "AM_TIME" and "PM_TIME" of the device root the page runs on (the clock sets them).
 void Open_Time_Events();
 
-// The tick's self-test step: shows the message in the page's diagnosticsMessage on the
+// The tick's self-test step: shows the message the self-test display holds on the
 // Diagnostic page, opens the auto-shutdown question at progress 50 of the last test, and ends
 // the self-test display when the last test has passed or failed. `new_message`: read on this
 // tick (while none comes the last one is shown again).

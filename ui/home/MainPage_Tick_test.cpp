@@ -106,23 +106,26 @@ protected:
     void Guest_Session() { home_test::Settings_State_Steps::Guest_Session(*page); }
     void Screen_Timeout_Ticks(int ticks) { page->Set_Auto_Lock_Ticks(static_cast<float>(ticks)); }
     void Enable_Alarms(std::uint8_t enabled, int entry = -1) {
-        std::lock_guard guard(MainPage::Alarm_Tables_Lock());
         if (entry < 0) {
-            page->alarmEnabledTable.fill(enabled);
+            std::array<std::uint8_t, Alarm_Tables::Entries> flags{};
+            flags.fill(enabled);
+            page->Take_Alarm_Enabled_Table(flags);
         } else {
-            page->alarmEnabledTable[static_cast<std::size_t>(entry)] = enabled;
+            page->Set_Alarm_Enabled(static_cast<std::size_t>(entry), enabled);
         }
     }
     // Channels in groups and the slide show switched on, without the channels' set-up.
-    void Put_In_Group(int group, int channel) { (*page->groupChannelTable[group])[channel] = 1; }
+    void Put_In_Group(int group, int channel) { page->Set_Group_Member(group, channel, 1); }
     void Start_Slide_Show(int period_ticks) {
         page->Set_Slide_Show_Ticks(period_ticks);
         home_test::Display_State_Steps::Count_Slide_Show_To(*page, 0);
-        page->currentGroup = 0;
-        page->graphViewActive = 1;
+        page->Choose_Group(0);
+        Graph_View_Active(true);
         home_test::Display_State_Steps::Slide_Show_Running(*page, true);
     }
-    void Graph_View_Active(bool active) { page->graphViewActive = active ? 1 : 0; }
+    void Graph_View_Active(bool active) {
+        home_test::Display_State_Steps::Live_Graph_Stopped(*page, !active);
+    }
     void Review_Open() { page->Hold_Sub<::ReviewMode>(std::make_shared<ReviewMode>()); }
     // Channel rows as the channel list holds them, and a stored-file list open over them.
     void Channel_Rows(std::shared_ptr<Row_List<InputChannel>> rows) {
@@ -390,27 +393,27 @@ TEST_F(Home_Tick, TheSlideShowPassesEmptyGroupsInOneTickEach) {
          {Step{9, 0, L""}, Step{1, 1, L"Group 2"}, Step{1, 2, L"Group 3"}, Step{9, 2, L"Group 3"},
           Step{1, 3, L"Group 4"}, Step{1, 0, L"Group 1"}, Step{9, 0, L"Group 1"}, Step{1, 1, L"Group 2"}}) {
         Run_Ticks(s.ticks);
-        EXPECT_EQ(page->currentGroup.load(), s.group) << "after " << home_tick::Ticks_Run() << " ticks";
+        EXPECT_EQ(page->Groups().Current_Group(), s.group) << "after " << home_tick::Ticks_Run() << " ticks";
         if (*s.label != 0) {
             EXPECT_EQ(Text(L"Home_GroupLabel"), s.label);
         }
     }
-    EXPECT_EQ(page->displayedChannelCount.load(), 0);
+    EXPECT_EQ(page->Groups().Displayed_Channel_Count(), 0);
 
     // No slide show without a visible graph or statistics view, nor in the table view, nor over
     // a review.
-    const int group = page->currentGroup.load();
+    const int group = page->Groups().Current_Group();
     page->Sub<::Graph>()->Set_Visibility(Visibility::Collapsed);
     Run_Ticks(25);
-    EXPECT_EQ(page->currentGroup.load(), group);
+    EXPECT_EQ(page->Groups().Current_Group(), group);
     page->Sub<::Graph>()->Set_Visibility(Visibility::Visible);
     Graph_View_Active(false);
     Run_Ticks(25);
-    EXPECT_EQ(page->currentGroup.load(), group);
+    EXPECT_EQ(page->Groups().Current_Group(), group);
     Graph_View_Active(true);
     Review_Open();
     Run_Ticks(25);
-    EXPECT_EQ(page->currentGroup.load(), group);
+    EXPECT_EQ(page->Groups().Current_Group(), group);
 }
 
 // ---- Alarm indicators -----------------------------------------------------------------------------
@@ -637,13 +640,13 @@ TEST_F(Home_Tick_Self_Test, EachMessageFillsItsTestsRowAndTheLastOneEndsTheSelfT
     Run_Ticks(50);
     EXPECT_FALSE(Visible(page->autoShutdownPopUpMsg));
     EXPECT_EQ(Diag(L"Shutdown_ProgressBar", "Value"), L"60");
-    EXPECT_EQ(page->diagnosticsRunning.load(), 1);
+    EXPECT_EQ(page->Self_Test().Diagnostics_Running(), 1);
     // Its end ends the self-test display: later messages are left in the queue.
     Post(9, 1, 100);
     Run_Ticks(1);
     EXPECT_EQ(Diag(L"Shutdown_Result"), L"Not Tested");
     EXPECT_EQ(Diag(L"Shutdown_Status"), L"Not Tested");
-    EXPECT_EQ(page->diagnosticsRunning.load(), 0);
+    EXPECT_EQ(page->Self_Test().Diagnostics_Running(), 0);
     Post(1, 1, 10);
     Run_Ticks(3);
     EXPECT_EQ(Diag(L"Current_Test"), L"Auto Shutdown");
@@ -685,7 +688,7 @@ TEST_F(Home_Tick_Self_Test, AFinishedRunFreesTheNavigationTheRunLocked) {
         EXPECT_FALSE(enabled(name)) << platform::To_Utf8(name) << " before the last test";
     Post(9, 1, 100);
     Run_Ticks(1);
-    EXPECT_EQ(page->diagnosticsRunning.load(), 0);
+    EXPECT_EQ(page->Self_Test().Diagnostics_Running(), 0);
     for (const std::wstring& name : locked)
         EXPECT_TRUE(enabled(name)) << platform::To_Utf8(name) << " after the run";
     // Each can be pressed: the report opens, and Back leaves the device settings.

@@ -107,7 +107,7 @@ namespace {
 namespace xaml = platform::xaml;
 
 int Current_Group(const MainPage& page) {
-    return std::clamp(page.currentGroup.load(), 0, tiles::Group_Count - 1);
+    return std::clamp(page.Groups().Current_Group(), 0, tiles::Group_Count - 1);
 }
 
 std::vector<tiles::Channel_Row> Tile_Rows(const MainPage& page) {
@@ -128,7 +128,7 @@ std::vector<tiles::Channel_Row> Tile_Rows(const MainPage& page) {
 
 void MainPage::Get_Channel_Brush(std::shared_ptr<xaml::Solid_Color_Brush>& brush, int panel) const {
     int colour_index = 0;
-    const auto& colours = groupColourTable[static_cast<std::size_t>(Current_Group(*this))];
+    const auto& colours = groups_.groupColourTable[static_cast<std::size_t>(Current_Group(*this))];
     if (colours && panel >= 0 && panel < tiles::Panel_Count)
         colour_index = (*colours)[static_cast<std::size_t>(panel)];
     brush = Brush(tiles::Panel_Colour(colour_index));
@@ -140,20 +140,65 @@ void MainPage::Get_Colour_Brush(std::shared_ptr<xaml::Solid_Color_Brush>& brush,
 }
 
 int MainPage::Get_Nth_Display_Channel(int n) const {
-    const auto& group = groupChannelTable[static_cast<std::size_t>(Current_Group(*this))];
+    const auto& group = groups_.groupChannelTable[static_cast<std::size_t>(Current_Group(*this))];
     return group ? tiles::Nth_Channel(*group, n) : -1;
 }
 
 int MainPage::Reset_Channel_Groups() {
-    for (auto& group : groupChannelTable)
+    for (auto& group : groups_.groupChannelTable)
         if (group) group->fill(0);
     return Update_Channel_Tiles();
+}
+
+void MainPage::Set_Group_Member(std::size_t group, std::size_t channel, std::uint8_t member) {
+    if (group < Display_Groups::Groups && groups_.groupChannelTable[group] &&
+        channel < groups_.groupChannelTable[group]->size())
+        (*groups_.groupChannelTable[group])[channel] = member;
+}
+
+void MainPage::Set_Group_Colour(std::size_t group, std::size_t position, int colour) {
+    if (group < Display_Groups::Groups && groups_.groupColourTable[group] &&
+        position < groups_.groupColourTable[group]->size())
+        (*groups_.groupColourTable[group])[position] = colour;
+}
+
+void MainPage::Take_Display_Groups(const std::array<std::array<std::uint8_t, 36>, 4>& members,
+                                   const std::array<std::array<std::int32_t, 4>, 4>& colours) {
+    for (std::size_t g = 0; g < Display_Groups::Groups; ++g) {
+        if (groups_.groupChannelTable[g]) *groups_.groupChannelTable[g] = members[g];
+        if (groups_.groupColourTable[g])
+            std::copy(colours[g].begin(), colours[g].end(), groups_.groupColourTable[g]->begin());
+    }
+}
+
+void MainPage::Drop_From_Groups(std::size_t i) {
+    for (std::size_t g = 0; g < Display_Groups::Groups; ++g) {
+        auto& members = groups_.groupChannelTable[g];
+        if (!members || i >= members->size()) continue;
+        if ((*members)[i] == 1 && groups_.groupColourTable[g]) {
+            std::size_t p = 0;
+            for (std::size_t k = 0; k < i; ++k) p += (*members)[k] == 1 ? 1 : 0;
+            auto& colours = *groups_.groupColourTable[g];
+            for (std::size_t e = p; e + 1 < colours.size(); ++e) colours[e] = colours[e + 1];
+        }
+        for (std::size_t k = i; k + 1 < members->size(); ++k) (*members)[k] = (*members)[k + 1];
+        members->back() = 0;
+    }
+}
+
+void MainPage::Clear_Display_Groups() {
+    for (auto& group : groups_.groupChannelTable) {
+        if (group) group->fill(0);
+    }
+    for (auto& colours : groups_.groupColourTable) {
+        if (colours) colours->fill(0);
+    }
 }
 
 int MainPage::Is_Any_Group_Channel_Selected() {
     std::array<tiles::Group_Row, tiles::Group_Count> groups{};
     for (std::size_t g = 0; g < groups.size(); ++g)
-        if (groupChannelTable[g]) groups[g] = *groupChannelTable[g];
+        if (groups_.groupChannelTable[g]) groups[g] = *groups_.groupChannelTable[g];
     tiles_.groupChannelMarked = tiles::Any_Channel_Marked(groups) ? 1 : 0;
     return tiles_.groupChannelMarked.load();
 }
@@ -175,17 +220,18 @@ int MainPage::Set_Display_Channel_View(int panel) {
 }
 
 int MainPage::Update_Channel_Tiles() {
-    displayedChannelCount = 0;
+    groups_.displayedChannelCount = 0;
     const int current = Current_Group(*this);
     const std::array<std::shared_ptr<xaml::Button>, 4> group_buttons{Group1, Group2, Group3, Group4};
     for (int g = 0; g < tiles::Group_Count; ++g) {
         const auto& button = group_buttons[static_cast<std::size_t>(g)];
         if (!button) continue;
-        button->Set_Background(g == current ? selectedButtonBrush
-                                            : (g % 2 == 0 ? whiteButtonBrush : lightButtonBrush));
+        button->Set_Background(g == current
+                                   ? Theme().selectedButtonBrush
+                                   : (g % 2 == 0 ? Theme().whiteButtonBrush : Theme().lightButtonBrush));
     }
 
-    const auto& group = groupChannelTable[static_cast<std::size_t>(current)];
+    const auto& group = groups_.groupChannelTable[static_cast<std::size_t>(current)];
     const auto layout = tiles::Lay_Out_Group(group ? *group : tiles::Group_Row{}, Tile_Rows(*this));
     const int shown = static_cast<int>(layout.tile_channels.size());
     tiles_.tileChannels.fill(-1);
@@ -196,7 +242,7 @@ int MainPage::Update_Channel_Tiles() {
         tiles_.rowChannels[r] = layout.row_channels[r];
     tiles_.otherChannels = layout.other_channels;
     if (layout.common_scale) tiles_.commonScale = *layout.common_scale ? 1 : 0;
-    displayedChannelCount = shown;
+    groups_.displayedChannelCount = shown;
 
     const std::array<std::shared_ptr<xaml::Grid>, 4> panels{DisplayCH1, DisplayCH2, DisplayCH3, DisplayCH4};
     const std::array<std::pair<std::shared_ptr<xaml::Button>, std::shared_ptr<xaml::Button>>, 4> buttons{{
@@ -216,7 +262,7 @@ int MainPage::Update_Channel_Tiles() {
         // the caption and a frame of the text colour. Dark colours take white text. The compact
         // tile's frame is the channel's colour: a colour of the panel's place would set a second
         // colour beside the channel's.
-        const auto& colours = groupColourTable[static_cast<std::size_t>(current)];
+        const auto& colours = groups_.groupColourTable[static_cast<std::size_t>(current)];
         std::uint8_t dark = 0;
         (void)tiles::Colour_Of(colours ? (*colours)[i] : 0, dark);
         const auto text = Brush(dark == 1 ? 0xFFFFFFFF : 0xFF000000);
@@ -235,7 +281,7 @@ int MainPage::Update_Channel_Tiles() {
         }
     }
     // The tiles made anew keep the panel that is enlarged, and only its tile in that form.
-    (void)Set_Display_Channel_View(rangePanel.load());
+    (void)Set_Display_Channel_View(View().Range_Panel());
     Update_Live_View_Tiles();
     tiles_.legendScrollOffset = 0;
     tiles_.statisticsScrollOffset = 0;

@@ -7,10 +7,38 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+// The four display groups: the channels each holds (1 in the group, by channel index) and its four
+// panel colours (colour indexes), the group shown, and how many of its channels the tiles show.
+// The UI thread writes it; the tick's thread reads the two atomics. The tiles' file
+// (MainPage_Tiles.cpp) owns it: it empties the tables and counts what the tiles show. The
+// start-up makes the tables; through the tiles' operations the log-in fills them from the stored
+// channels, a group button's touch, the custom groups' Apply and the slide show choose the group,
+// and the channel wizard, the channel deletes and a reload keep the tables with the channels.
+struct Display_Groups {
+    static constexpr std::size_t Groups = 4;
+    std::array<std::unique_ptr<std::array<std::uint8_t, 36>>, Groups> groupChannelTable;
+    std::array<std::unique_ptr<std::array<int, 4>>, Groups> groupColourTable;
+    std::atomic<int> currentGroup{0};
+    std::atomic<int> displayedChannelCount{0};
+
+    // The group shown (0-3) and the channels its tiles show; a group's channel flags and panel
+    // colours, none for a group outside 0-3 or before the start-up made them.
+    int Current_Group() const { return currentGroup.load(); }
+    int Displayed_Channel_Count() const { return displayedChannelCount.load(); }
+    const std::array<std::uint8_t, 36>* Group_Channels(std::size_t group) const {
+        return group < Groups ? groupChannelTable[group].get() : nullptr;
+    }
+    const std::array<int, 4>* Group_Colours(std::size_t group) const {
+        return group < Groups ? groupColourTable[group].get() : nullptr;
+    }
+};
 
 // Which channel each panel and each legend/statistics row of the current group shows, and the
 // row scroll positions. The UI thread writes it (Update_Channel_Tiles, the row scroll buttons)

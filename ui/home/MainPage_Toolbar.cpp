@@ -49,7 +49,7 @@ namespace {
 // The view settles before its tiles are drawn again, as on the device.
 constexpr std::uint32_t View_Settle_Ms = 100;
 
-// Home views by MainPage::homeView.
+// Home views by Home_View_State::homeView.
 constexpr int View_Waveform = 0;
 constexpr int View_Waveform_Table = 1;
 constexpr int View_Table = 2;
@@ -230,7 +230,7 @@ HRESULT MainPage::Home_Help_Click(Element* sender, Routed_Event_Args* args) {
     Show(Home_HelpScreen);
     // The help is a page of its own over the content area, its toolbar the Back toolbar.
     Give_Content_To_Page(*this);
-    homeHelpPage = Help_Home_Overview;
+    view_.homeHelpPage = Help_Home_Overview;
     helpContext = Help_Home;
     return Handler_Result(sender, args);
 }
@@ -281,7 +281,7 @@ HRESULT MainPage::Home_OverrideArmed_Click(Element* sender, Routed_Event_Args* a
 
 namespace {
 
-void Show_View(MainPage& page, const View_Row& row) {
+void Show_View(MainPage& page, Home_View_State& view, const View_Row& row) {
     const std::shared_ptr<UserControl> control = row.graph
                                                      ? std::shared_ptr<UserControl>(page.Sub<::Graph>())
                                                      : std::shared_ptr<UserControl>(page.Sub<::Statistics>());
@@ -326,11 +326,11 @@ void Show_View(MainPage& page, const View_Row& row) {
     for (std::size_t v = 0; v < buttons.size(); ++v) {
         if (!buttons[v]) continue;
         const bool light = v == View_Waveform_Table || v == View_Digital;
-        buttons[v]->Set_Background(static_cast<int>(v) == row.view ? page.selectedButtonBrush
-                                   : light                         ? page.lightButtonBrush
-                                                                   : page.whiteButtonBrush);
+        buttons[v]->Set_Background(static_cast<int>(v) == row.view ? page.Theme().selectedButtonBrush
+                                   : light                         ? page.Theme().lightButtonBrush
+                                                                   : page.Theme().whiteButtonBrush);
     }
-    page.homeView = row.view;
+    view.homeView = row.view;
     (void)page.Reset_Main_Page();
     if (row.scroll_rows > 0 && page.Get_Channel_Count() > row.scroll_rows) {
         Show(page.Home_ScrollUp);
@@ -347,22 +347,22 @@ void Show_View(MainPage& page, const View_Row& row) {
 }  // namespace
 
 HRESULT MainPage::Waveform_Click(Element* sender, Routed_Event_Args* args) {
-    Show_View(*this, Views[View_Waveform]);
+    Show_View(*this, view_, Views[View_Waveform]);
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::WaveformTable_Click(Element* sender, Routed_Event_Args* args) {
-    Show_View(*this, Views[View_Waveform_Table]);
+    Show_View(*this, view_, Views[View_Waveform_Table]);
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::Table_Click(Element* sender, Routed_Event_Args* args) {
-    Show_View(*this, Views[View_Table]);
+    Show_View(*this, view_, Views[View_Table]);
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::Digital_Click(Element* sender, Routed_Event_Args* args) {
-    Show_View(*this, Views[View_Digital]);
+    Show_View(*this, view_, Views[View_Digital]);
     return Handler_Result(sender, args);
 }
 
@@ -398,7 +398,7 @@ void Show_Group(MainPage& page, int group) {
                                                              L"HOME_TBI_123", L"HOME_TBI_124"};
     if (page.Home_GroupLabel)
         page.Home_GroupLabel->Set_Text(Message_Text(Labels[static_cast<std::size_t>(group)]));
-    page.currentGroup = group;
+    page.Choose_Group(group);
     platform::Sleep(View_Settle_Ms);
     (void)page.Update_Channel_Tiles();
     (void)page.Reset_Main_Page();
@@ -449,20 +449,20 @@ HRESULT MainPage::CustomGroup_Click(Element* sender, Routed_Event_Args* args) {
         Sub<::DisplayChannelSelect>()->Show_Channels(slots);
         // A slot without a channel is in no group.
         for (int i = channels; i < Group_Channels; ++i) {
-            for (auto& group : groupChannelTable) {
-                if (group) (*group)[static_cast<std::size_t>(i)] = 0;
-            }
+            for (std::size_t g = 0; g < Display_Groups::Groups; ++g)
+                Set_Group_Member(g, static_cast<std::size_t>(i), 0);
         }
         if (Display_Group_Page* editor = Sub<::DisplayChannelSelect>().get()) {
             Group_Flags flags{};
             Group_Colours colours{};
             for (std::size_t g = 0; g < flags.size(); ++g) {
-                if (groupChannelTable[g]) flags[g] = *groupChannelTable[g];
-                if (groupColourTable[g])
-                    std::copy(groupColourTable[g]->begin(), groupColourTable[g]->end(), colours[g].begin());
+                if (const auto* members = Groups().Group_Channels(g)) flags[g] = *members;
+                if (const auto* group_colours = Groups().Group_Colours(g))
+                    std::copy(group_colours->begin(), group_colours->end(), colours[g].begin());
             }
             editor->Set_Group_Selection(flags, colours);
-            (void)editor->Show_Group(std::clamp(currentGroup.load(), 0, static_cast<int>(flags.size()) - 1));
+            (void)editor->Show_Group(
+                std::clamp(Groups().Current_Group(), 0, static_cast<int>(flags.size()) - 1));
         }
     }
     saveApplyContext = Context_Display_Groups;
@@ -473,7 +473,8 @@ HRESULT MainPage::CustomGroup_Click(Element* sender, Routed_Event_Args* args) {
 
 HRESULT MainPage::Home_AddChannel_Click(Element* sender, Routed_Event_Args* args) {
     const int analog_slots = modelNumber.load() == 2 || modelNumber.load() == 4 ? 16 : 8;
-    const bool all_inputs_used = analogSlotCount.load() == analog_slots && digitalChannelCount.load() == 4;
+    const bool all_inputs_used =
+        Inputs_Counted().Analog_Slot_Count() == analog_slots && Inputs_Counted().Digital_Channel_Count() == 4;
     if (all_inputs_used) (void)Show_Info_Message(Message_Text(L"15086"));
     editMode = 0;
     isEditing = 0;
@@ -520,7 +521,7 @@ HRESULT MainPage::Home_ChannelList_Click(Element* sender, Routed_Event_Args* arg
 // ---- Annotation ------------------------------------------------------------------------------------
 
 HRESULT MainPage::Home_Annotate_Click(Element* sender, Routed_Event_Args* args) {
-    graphViewActive = 0;
+    view_.graphViewActive = 0;
     ink_.inkStrokeNumber = 1;
     (void)Reset_Main_Page();
     Show(Home_Ink);
@@ -586,7 +587,7 @@ HRESULT MainPage::CancelAnnotate_Click(Element* sender, Routed_Event_Args* args)
     if (Sub<::ReviewMode>()) Show(ReviewModeToolbar);
     for (const auto& stroke : ink_.inkStrokes) Empty_Stroke(stroke);
     ink_.currentStroke.reset();
-    graphViewActive = 1;
+    view_.graphViewActive = 1;
     Collapse_All({AnnotateToolbar, Home_Ink});
     return Handler_Result(sender, args);
 }
@@ -601,7 +602,7 @@ HRESULT MainPage::SaveAnnotate_Click(Element* sender, Routed_Event_Args* args) {
     // The screen is drawn again only after this handler returns: the picture is the frame last
     // drawn, with the strokes on it.
     (void)Save_Screenshot(L"jpg");
-    graphViewActive = 1;
+    view_.graphViewActive = 1;
     return Handler_Result(sender, args);
 }
 
@@ -619,9 +620,9 @@ HRESULT MainPage::AnnotateHelp_Click(Element* sender, Routed_Event_Args* args) {
 
 namespace {
 
-void Enlarge_Panel(MainPage& page, int panel) {
+void Enlarge_Panel(MainPage& page, Home_View_State& view, int panel) {
     if (page.Sub<::Graph>()) (void)page.Sub<::Graph>()->Go_To_State(L"G" + std::to_wstring(panel));
-    page.rangePanel = panel;
+    view.rangePanel = panel;
     Graph* graph = page.Sub<::Graph>().get();
     if (graph) graph->Select_Channel_Button(panel);
     (void)page.Set_Display_Channel_View(panel);
@@ -634,28 +635,28 @@ void Enlarge_Panel(MainPage& page, int panel) {
 }  // namespace
 
 HRESULT MainPage::DisplayCH1_Collapsed_Click(Element* sender, Routed_Event_Args* args) {
-    Enlarge_Panel(*this, 1);
+    Enlarge_Panel(*this, view_, 1);
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::DisplayCH2_Collapsed_Click(Element* sender, Routed_Event_Args* args) {
-    Enlarge_Panel(*this, 2);
+    Enlarge_Panel(*this, view_, 2);
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::DisplayCH3_Collapsed_Click(Element* sender, Routed_Event_Args* args) {
-    Enlarge_Panel(*this, 3);
+    Enlarge_Panel(*this, view_, 3);
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::DisplayCH4_Collapsed_Click(Element* sender, Routed_Event_Args* args) {
-    Enlarge_Panel(*this, 4);
+    Enlarge_Panel(*this, view_, 4);
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::DisplayCH_Expanded_Click(Element* sender, Routed_Event_Args* args) {
     if (Sub<::Graph>()) (void)Sub<::Graph>()->Go_To_State(L"Normal");
-    rangePanel = 0;
+    view_.rangePanel = 0;
     if (Sub<::Graph>()) {
         Sub<::Graph>()->Reset_Channel_Buttons();
         // No tile enlarged: the axis is the first curve's again.
@@ -665,17 +666,23 @@ HRESULT MainPage::DisplayCH_Expanded_Click(Element* sender, Routed_Event_Args* a
     return Handler_Result(sender, args);
 }
 
+void MainPage::Compact_All_Panels() {
+    view_.rangePanel = 0;
+    (void)Set_Display_Channel_View(0);
+}
+
 void MainPage::Scroll_Home_Rows(int step) {
-    const int view = homeView.load();
+    const int view = view_.homeView.load();
     if (view != View_Waveform_Table && view != View_Table) return;
     auto& offset = view == View_Waveform_Table ? tiles_.legendScrollOffset : tiles_.statisticsScrollOffset;
     const int rows = view == View_Waveform_Table ? Graph_Rows : Table_Rows;
     const int channels = Get_Channel_Count();
-    offset = home_toolbar::Scroll_Rows(offset.load(), step, channels, rows, displayedChannelCount.load(),
-                                       tiles_.otherChannels, tiles_.rowChannels);
+    offset =
+        home_toolbar::Scroll_Rows(offset.load(), step, channels, rows, Groups().Displayed_Channel_Count(),
+                                  tiles_.otherChannels, tiles_.rowChannels);
     Graph* graph = Sub<::Graph>().get();
     ::Statistics* statistics = Sub<::Statistics>().get();
-    for (int row = displayedChannelCount.load(); row < channels && row < rows; ++row) {
+    for (int row = Groups().Displayed_Channel_Count(); row < channels && row < rows; ++row) {
         const int channel = tiles_.rowChannels[static_cast<std::size_t>(row)];
         const auto line = channel >= 0 && channel < channels
                               ? (*m_pChannelCollection)->Get(static_cast<std::size_t>(channel))

@@ -27,6 +27,23 @@ struct Ink_State {
     std::atomic<int> inkPointCount{0};
 };
 
+// Which home view shows and how: the view chosen (0-3, as the view buttons number them), whether
+// the live graph draws (0 while an annotation is made), the panel enlarged (1-4, 0 none) and the
+// help page shown (0-4). The UI thread writes it: the start-up sets its start values, the
+// toolbar's touches change it (MainPage_Toolbar.cpp), and so do Reset_Main_Page and the help's
+// scroll buttons through its operations; the tick's thread reads graphViewActive.
+struct Home_View_State {
+    std::atomic<int> homeView{0};
+    std::atomic<int> graphViewActive{1};
+    std::atomic<int> rangePanel{0};
+    std::atomic<int> homeHelpPage{0};
+
+    int Home_View() const { return homeView.load(); }
+    int Graph_View_Active() const { return graphViewActive.load(); }
+    int Range_Panel() const { return rangePanel.load(); }
+    int Home_Help_Page() const { return homeHelpPage.load(); }
+};
+
 namespace home_toolbar {
 
 // A touch position in quarter pixels of the screen as a point of the annotation surface, whose

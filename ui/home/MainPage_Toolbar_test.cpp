@@ -34,7 +34,10 @@ protected:
         });
     }
 
-    void Ungroup(int group) { (*page->groupChannelTable[static_cast<std::size_t>(group)]).fill(0); }
+    void Ungroup(int group) {
+        for (std::size_t c = 0; c < tiles::Channel_Capacity; ++c)
+            page->Set_Group_Member(static_cast<std::size_t>(group), c, 0);
+    }
 
     // Set-up steps for states the device reaches only through a long chain: a start trigger
     // stored, the slide show's period half run, the model's inputs, a screen left untouched, a PC
@@ -44,8 +47,7 @@ protected:
         home_test::Display_State_Steps::Count_Slide_Show_To(*page, ticks);
     }
     void Model_Inputs(int analog_slots, int digital_channels) {
-        page->analogSlotCount = analog_slots;
-        page->digitalChannelCount = digital_channels;
+        home_test::Display_State_Steps::Inputs_In_Use(*page, analog_slots, digital_channels);
     }
     void Idle_For_Ticks(float ticks) { home_test::Display_State_Steps::Idle_For(*page, ticks); }
     void PC_Link(bool connected) { home_test::Settings_State_Steps::PC_Link(*page, connected); }
@@ -184,7 +186,7 @@ TEST_F(Home_Toolbar, EachPopUpButtonOpensItsOwnAndClosesTheOthers) {
     EXPECT_TRUE(Shown(page->Home_HelpScreen) && Shown(page->HelpScreen_Home) && Shown(page->BackToolbar));
     EXPECT_FALSE(Shown(page->Home_SettingOptions) || Shown(page->HelpScreen_Waveform));
     EXPECT_EQ(page->helpContext.load(), 0);
-    EXPECT_EQ(page->homeHelpPage.load(), 4);
+    EXPECT_EQ(page->View().Home_Help_Page(), 4);
     ASSERT_TRUE(Click(L"Back"));
     EXPECT_FALSE(Shown(page->Home_HelpScreen) || Shown(page->BackToolbar) || Shown(page->Back_ScrollUp));
     EXPECT_EQ(page->helpContext.load(), -1);
@@ -217,7 +219,7 @@ TEST_F(Home_Toolbar, EachViewShowsItsControlHelpAndScrollButtonsFromItsRowCount)
         page->Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
         ASSERT_TRUE(Click(c.button)) << Narrow(c.button);
         const std::string what = Narrow(c.button) + " with " + std::to_string(c.channels);
-        EXPECT_EQ(page->homeView.load(), c.view) << what;
+        EXPECT_EQ(page->View().Home_View(), c.view) << what;
         EXPECT_EQ(Shown(page->Home_ScrollUp) && Shown(page->Home_ScrollDown), c.scroll) << what;
         EXPECT_EQ(Shown(page->Home_Tool_Collapsed), c.scroll) << what;
         EXPECT_EQ(Shown(page->Home_Tool_Expanded), !c.scroll) << what;
@@ -232,9 +234,9 @@ TEST_F(Home_Toolbar, EachViewShowsItsControlHelpAndScrollButtonsFromItsRowCount)
                 << what << " " << Narrow(help);
         for (int b = 0; b < 4; ++b) {
             const auto brush = Bound_Element(*page, buttons[b])->Get_Background();
-            const auto expected = b == c.view          ? page->selectedButtonBrush
-                                  : (b == 1 || b == 3) ? page->lightButtonBrush
-                                                       : page->whiteButtonBrush;
+            const auto expected = b == c.view          ? page->Theme().selectedButtonBrush
+                                  : (b == 1 || b == 3) ? page->Theme().lightButtonBrush
+                                                       : page->Theme().whiteButtonBrush;
             EXPECT_EQ(brush, expected) << what << " " << Narrow(buttons[b]);
         }
     }
@@ -294,9 +296,9 @@ TEST_F(Home_Toolbar, TheSlideShowRunsOnlyOverGroupedChannelsAndGroupButtonsChoos
     ASSERT_EQ(page->Countdowns().Slide_Show_On(), 1);
     page->Home_ChannelGroups->Set_Visibility(Visibility::Visible);
     ASSERT_TRUE(Click(L"Group3"));
-    EXPECT_EQ(page->currentGroup.load(), 2);
+    EXPECT_EQ(page->Groups().Current_Group(), 2);
     EXPECT_EQ(page->Home_GroupLabel->Get_Text(), L"Group 3");
-    EXPECT_EQ(page->displayedChannelCount.load(), 1);
+    EXPECT_EQ(page->Groups().Displayed_Channel_Count(), 1);
     EXPECT_EQ(page->Countdowns().Slide_Show_On(), 1);
     EXPECT_FALSE(Shown(page->Home_ChannelGroups));
 }
@@ -485,7 +487,7 @@ TEST_F(Home_Toolbar, TheDisplayGroupEditorIsMadeOnceAndAppliesOrCancelsThroughTh
     EXPECT_FALSE(page->Sub<::DisplayChannelSelect>());
     EXPECT_FALSE(page->homeContentChildren.Contains(*editor));
     EXPECT_EQ(page->Home_GroupLabel->Get_Text(), L"Group 1");
-    EXPECT_EQ(page->displayedChannelCount.load(), 2);
+    EXPECT_EQ(page->Groups().Displayed_Channel_Count(), 2);
     EXPECT_EQ(page->saveApplyContext.load(), -1);
 
     // Cancel takes the editor away without applying.
@@ -504,7 +506,7 @@ TEST_F(Home_Toolbar, TheGroupEditorShowsTheHomeGroupsAndApplyTakesTheOperatorsCh
     Add_Channels(6);
     Group(0, {0, 1});
     Group(1, {2});
-    ASSERT_EQ(page->currentGroup.load(), 0);
+    ASSERT_EQ(page->Groups().Current_Group(), 0);
     const auto checked = [this] {
         std::vector<int> found;
         for (int i = 0; i < 36; ++i) {
@@ -516,7 +518,8 @@ TEST_F(Home_Toolbar, TheGroupEditorShowsTheHomeGroupsAndApplyTakesTheOperatorsCh
     const auto table = [this](int group) {
         std::vector<int> found;
         for (int i = 0; i < 36; ++i)
-            if ((*page->groupChannelTable[static_cast<std::size_t>(group)])[static_cast<std::size_t>(i)] != 0)
+            if ((*page->Groups().Group_Channels(
+                    static_cast<std::size_t>(group)))[static_cast<std::size_t>(i)] != 0)
                 found.push_back(i);
         return found;
     };
@@ -542,11 +545,12 @@ TEST_F(Home_Toolbar, TheGroupEditorShowsTheHomeGroupsAndApplyTakesTheOperatorsCh
     EXPECT_EQ(Info_Text(), Message_Text(L"15082"));
     EXPECT_EQ(table(0), (std::vector<int>{0}));
     EXPECT_EQ(table(1), (std::vector<int>{1, 2}));
-    EXPECT_EQ(page->currentGroup.load(), 1);
+    EXPECT_EQ(page->Groups().Current_Group(), 1);
     EXPECT_EQ(page->Home_GroupLabel->Get_Text(), L"Group 2");
-    EXPECT_EQ((std::array<int, 2>{(*page->groupColourTable[1])[0], (*page->groupColourTable[1])[1]}),
-              (std::array<int, 2>{1, 2}));
-    EXPECT_EQ(page->displayedChannelCount.load(), 2);
+    EXPECT_EQ(
+        (std::array<int, 2>{(*page->Groups().Group_Colours(1))[0], (*page->Groups().Group_Colours(1))[1]}),
+        (std::array<int, 2>{1, 2}));
+    EXPECT_EQ(page->Groups().Displayed_Channel_Count(), 2);
     EXPECT_TRUE(page->DisplayCH1_Collapsed->Get_Content().ends_with(L"Ch1"));
     EXPECT_TRUE(page->DisplayCH2_Collapsed->Get_Content().ends_with(L"Ch2"));
     EXPECT_FALSE(Shown(page->DisplayCH3));
@@ -564,7 +568,7 @@ TEST_F(Home_Toolbar, TheGroupEditorShowsTheHomeGroupsAndApplyTakesTheOperatorsCh
     ASSERT_TRUE(Click(L"Apply"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15103"));
     EXPECT_EQ(table(1), (std::vector<int>{1, 2}));
-    EXPECT_EQ(page->displayedChannelCount.load(), 2);
+    EXPECT_EQ(page->Groups().Displayed_Channel_Count(), 2);
     ASSERT_TRUE(page->Sub<::DisplayChannelSelect>()) << "the operator stays in the editor";
     // Cancel: the edit is dropped.
     ASSERT_TRUE(Click(L"ChannelGroup1"));
@@ -573,7 +577,7 @@ TEST_F(Home_Toolbar, TheGroupEditorShowsTheHomeGroupsAndApplyTakesTheOperatorsCh
     EXPECT_FALSE(page->Sub<::DisplayChannelSelect>());
     EXPECT_EQ(table(0), (std::vector<int>{0}));
     EXPECT_EQ(table(1), (std::vector<int>{1, 2}));
-    EXPECT_EQ(page->currentGroup.load(), 1);
+    EXPECT_EQ(page->Groups().Current_Group(), 1);
 }
 
 // ---- Annotation -----------------------------------------------------------------------------------------
@@ -610,7 +614,7 @@ protected:
 TEST_F(Home_Annotation, StrokesDrawnByThePointerShowOnTheFrameAndTheFiftyFirstReusesTheFirst) {
     Log_In();
     ASSERT_TRUE(Click(L"Home_Annotate"));
-    EXPECT_EQ(page->graphViewActive.load(), 0);
+    EXPECT_EQ(page->View().Graph_View_Active(), 0);
     EXPECT_TRUE(Shown(page->Home_Ink) && Shown(page->AnnotateToolbar));
     ASSERT_EQ(Strokes().size(), 50u);
     renderer.Render(*page);
@@ -654,7 +658,7 @@ TEST_F(Home_Annotation, StrokesDrawnByThePointerShowOnTheFrameAndTheFiftyFirstRe
     ASSERT_TRUE(Click(L"CancelAnnotate"));
     for (const auto& stroke : Strokes())
         EXPECT_EQ(stroke->Get_Points() ? stroke->Get_Points()->Size() : 0u, 0u);
-    EXPECT_EQ(page->graphViewActive.load(), 1);
+    EXPECT_EQ(page->View().Graph_View_Active(), 1);
     EXPECT_FALSE(Shown(page->Home_Ink) || Shown(page->AnnotateToolbar));
 }
 
@@ -686,7 +690,7 @@ TEST_F(Home_Annotation, SaveKeepsTheStrokesInTheSavedPictureAndThenClearsThem) {
     EXPECT_GT((stroke >> 16) & 0xFF, 200u) << "red where the stroke was";
     EXPECT_LT((stroke >> 8) & 0xFF, 80u);
 
-    EXPECT_EQ(page->graphViewActive.load(), 1);
+    EXPECT_EQ(page->View().Graph_View_Active(), 1);
     EXPECT_FALSE(Shown(page->Home_Ink) || Shown(page->AnnotateToolbar));
     for (const auto& line : Strokes()) EXPECT_EQ(line->Get_Points() ? line->Get_Points()->Size() : 0u, 0u);
 }
@@ -718,11 +722,11 @@ TEST_F(Home_Toolbar, APanelButtonEnlargesItsPanelAndAnyExpandButtonReturns) {
     Group(0, {0, 1, 2, 3});
     ASSERT_EQ(page->Update_Channel_Tiles(), 0);
     ASSERT_TRUE(Click(L"DisplayCH3_Collapsed"));
-    EXPECT_EQ(page->rangePanel.load(), 3);
+    EXPECT_EQ(page->View().Range_Panel(), 3);
     EXPECT_TRUE(Shown(page->DisplayCH3_Expanded));
     EXPECT_FALSE(Shown(page->DisplayCH3_Collapsed));
     ASSERT_TRUE(Click(L"DisplayCH3_Expanded"));
-    EXPECT_EQ(page->rangePanel.load(), 0);
+    EXPECT_EQ(page->View().Range_Panel(), 0);
 
     Idle_For_Ticks(500.0F);
     Test_Driver(page).Pointer_Move(L"LayoutRoot", {10, 10});

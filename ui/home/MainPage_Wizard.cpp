@@ -219,14 +219,14 @@ std::shared_ptr<InputChannel> Wizard_Build_Row(const MainPage& page, const Input
 // The display groups as the edit sees them: members in row order with the group's colours.
 std::vector<cw::Group_Colours> Wizard_Groups(const MainPage& page) {
     std::vector<cw::Group_Colours> groups;
-    for (std::size_t g = 0; g < page.groupChannelTable.size(); ++g) {
+    for (std::size_t g = 0; g < Display_Groups::Groups; ++g) {
         cw::Group_Colours group;
-        if (page.groupChannelTable[g]) {
-            for (std::size_t row = 0; row < page.groupChannelTable[g]->size(); ++row) {
-                if ((*page.groupChannelTable[g])[row] != 0) group.members.push_back(static_cast<int>(row));
+        if (const auto* members = page.Groups().Group_Channels(g)) {
+            for (std::size_t row = 0; row < members->size(); ++row) {
+                if ((*members)[row] != 0) group.members.push_back(static_cast<int>(row));
             }
         }
-        if (page.groupColourTable[g]) group.colours = *page.groupColourTable[g];
+        if (const auto* colours = page.Groups().Group_Colours(g)) group.colours = *colours;
         groups.push_back(std::move(group));
     }
     return groups;
@@ -292,10 +292,7 @@ std::vector<int> Wizard_Disable_Channel_Alarms(MainPage& page,
         const auto& alarm = alarms.Records[j];
         if (alarm.Channel_Index != edited) continue;
         marked.push_back(j);
-        {
-            std::lock_guard guard(MainPage::Alarm_Tables_Lock());
-            page.alarmEnabledTable[static_cast<std::size_t>(j)] = 0;
-        }
+        page.Set_Alarm_Enabled(static_cast<std::size_t>(j), 0);
         if (alarm.Alarm_Output - 1 >= 0)
             (void)page.Update_Alarm_Indication(alarm.Alarm_Output - 1, 0, -1, 0, j);
         (void)Message_Queue_Manager::get_Instance()->Write_Alarm_Status(page.Queues().hAlarmDisableQueue, j,
@@ -310,9 +307,8 @@ void Wizard_Recolour_Groups(MainPage& page, int edited, int new_colour) {
     const auto groups = Wizard_Groups(page);
     for (std::size_t g = 0; g < groups.size(); ++g) {
         const auto at = std::find(groups[g].members.begin(), groups[g].members.end(), edited);
-        if (at == groups[g].members.end() || !page.groupColourTable[g]) continue;
-        const auto p = static_cast<std::size_t>(at - groups[g].members.begin());
-        if (p < page.groupColourTable[g]->size()) (*page.groupColourTable[g])[p] = new_colour;
+        if (at == groups[g].members.end()) continue;
+        page.Set_Group_Colour(g, static_cast<std::size_t>(at - groups[g].members.begin()), new_colour);
     }
 }
 
@@ -337,16 +333,7 @@ void Wizard_Put_Edited_Row(MainPage& page, const std::shared_ptr<InputChannel>& 
 // The edited channel's alarms (`marked`) leave the enabled table, the alarm rows and the store.
 void Wizard_Drop_Channel_Alarms(MainPage& page, Param_Store::Alarm_Parameter_List& alarms, int alarm_count,
                                 const std::vector<int>& marked) {
-    {
-        std::lock_guard guard(MainPage::Alarm_Tables_Lock());
-        std::size_t kept = 0;
-        for (int j = 0; j < alarm_count; ++j) {
-            if (std::find(marked.begin(), marked.end(), j) != marked.end()) continue;
-            page.alarmEnabledTable[kept++] = page.alarmEnabledTable[static_cast<std::size_t>(j)];
-        }
-        for (std::size_t j = kept; j < static_cast<std::size_t>(alarm_count); ++j)
-            page.alarmEnabledTable[j] = 0;
-    }
+    page.Drop_Alarm_Entries(marked, static_cast<std::size_t>(alarm_count));
     if (page.m_pAlarmCollection) {
         for (auto it = marked.rbegin(); it != marked.rend(); ++it)
             (void)(*page.m_pAlarmCollection)->Remove_At(static_cast<std::size_t>(*it));
@@ -357,10 +344,7 @@ void Wizard_Drop_Channel_Alarms(MainPage& page, Param_Store::Alarm_Parameter_Lis
         (void)mapper->Alarm_Parameter_List_Get(alarms);
         page.Map_Alarm_Parameter_List(alarms);
     }
-    {
-        std::lock_guard guard(MainPage::Alarm_Tables_Lock());
-        for (auto& output : page.alarmIdicationTable) output.fill(-1);
-    }
+    page.Clear_Alarm_Indication();
 }
 
 // The save of an edit: asks first (the channel's alarms go with it, whether it has any or not),
@@ -385,8 +369,7 @@ bool Wizard_Replace_Edited_Channel(MainPage& page, const std::shared_ptr<InputCh
 
     auto alarms = std::make_unique<Param_Store::Alarm_Parameter_List>();
     (void)Configuration_Setting_Mapper::get_Instance()->Alarm_Parameter_List_Get(*alarms);
-    const int alarm_count =
-        std::clamp<int>(alarms->Count, 0, static_cast<int>(page.alarmEnabledTable.size()));
+    const int alarm_count = std::clamp<int>(alarms->Count, 0, static_cast<int>(Alarm_Tables::Entries));
     const std::vector<int> marked = Wizard_Disable_Channel_Alarms(page, *alarms, alarm_count, edited);
     platform::Sleep(Wizard_Settle_Ms);
     Wizard_Recolour_Groups(page, edited, new_colour);
@@ -402,8 +385,7 @@ void Wizard_Append_Channel(MainPage& page, const Input_Settings& in, const std::
     if (page.m_pChannelCollection) (*page.m_pChannelCollection)->Append(row);
     if (!physical) return;
     const auto [analog, digital] = cw::Counter_Steps(in.input_type, in.sensor_type, in.sub_type);
-    page.analogSlotCount += analog;
-    page.digitalChannelCount += digital;
+    page.Count_Inputs(analog, digital);
 }
 
 // The slots the saved channel takes, a sampling rate the front end keeps up with, the tiles, and
@@ -431,7 +413,7 @@ void Wizard_Complete_Save(MainPage& page, const Input_Settings& in, bool physica
     (void)page.Update_Channel_Tiles();
     Wizard_Tell(page, L"15081");
     Close_Wizard(page);
-    const int view = page.homeView.load();
+    const int view = page.View().Home_View();
     if (view == 1 || view == 2) {
         if (rows > Wizard_Home_Rows_In_View) {
             Show(page.Home_ScrollUp);
@@ -464,13 +446,15 @@ std::shared_ptr<InputChannel> Wizard_Checked_Row(Observable_Collection<InputChan
 bool Wizard_Take_Input_Kind(MainPage& page, const std::wstring& type, bool copy) {
     if (type == L"Digital") {
         page.isPhysicalInput = 1;
-        if (copy && page.digitalChannelCount.load() == 4) return Wizard_Tell(page, L"15088"), false;
+        if (copy && page.Inputs_Counted().Digital_Channel_Count() == 4)
+            return Wizard_Tell(page, L"15088"), false;
     } else if (type == L"Virtual") {
         page.isPhysicalInput = 0;
     } else {
         page.isPhysicalInput = 1;
         const int analog_slots = page.modelNumber.load() == 2 || page.modelNumber.load() == 4 ? 16 : 8;
-        if (copy && page.analogSlotCount.load() == analog_slots) return Wizard_Tell(page, L"15089"), false;
+        if (copy && page.Inputs_Counted().Analog_Slot_Count() == analog_slots)
+            return Wizard_Tell(page, L"15089"), false;
     }
     return true;
 }

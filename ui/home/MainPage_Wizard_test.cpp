@@ -15,6 +15,7 @@
 #include "ui/core/Channel_Identity.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/home/MainPage_Page_Fixture.h"
+#include "ui/home/MainPage_Test_Support.h"
 #include "ui/home/MainPage_Wizard.h"
 #include "ui/review/Graph.h"
 #include "ui/setup/AddChannel_DataRange.h"
@@ -199,7 +200,7 @@ TEST_F(Channel_Wizard, ANewThermocoupleIsStoredAndListed) {
     EXPECT_EQ(stored.Records[0].Sub_Type, 1);
     ASSERT_EQ(page->Get_Channel_Count(), 1);
     EXPECT_EQ((*page->m_pChannelCollection)->Get(0)->Get_Text(L"ChannelName"), L"Oven");
-    EXPECT_EQ(page->analogSlotCount.load(), 1);
+    EXPECT_EQ(page->Inputs_Counted().Analog_Slot_Count(), 1);
     EXPECT_EQ(page->Is_Channel_Slot_Used(0), 1);
     EXPECT_EQ(page->copyMode.load(), 0);
     EXPECT_FALSE(Shown(page->AddChannelToolBar));
@@ -414,7 +415,7 @@ TEST_F(Channel_Wizard_With_Channels, AVoltageChannelOpensForEditAndCopyWithItsOw
         EXPECT_EQ(saved.Channel_Number, copy ? 2 : 1);
         EXPECT_EQ(page->Is_Channel_Slot_Used(copy ? 2 : 1), 1);
         if (copy) {
-            EXPECT_EQ(page->analogSlotCount.load(), 3);
+            EXPECT_EQ(page->Inputs_Counted().Analog_Slot_Count(), 3);
             EXPECT_GE(page->Live_View().Sample_Interval_Ms(), 40) << "three inputs in use";
         } else {
             EXPECT_EQ(InputChannel::Get_Checked_Count(), 0) << "the checked row was replaced";
@@ -535,10 +536,7 @@ TEST_F(Channel_Wizard_With_Channels, AnEditToTheColourOfAnotherGroupMemberIsRefu
     alarm.Enable = 1;
     ASSERT_EQ(mapper->Alarm_Param_Set(alarm, -1), 0);
     page->Map_Alarm_Parameter_List(mapper->Initialize_Alarm());
-    {
-        std::lock_guard guard(MainPage::Alarm_Tables_Lock());
-        page->alarmEnabledTable[0] = 1;
-    }
+    page->Set_Alarm_Enabled(0, 1);
     ASSERT_NO_FATAL_FAILURE(Check(1));
     ASSERT_TRUE(home->Click(L"EditChannel"));
     // Flow takes Level's red (0) in their group.
@@ -548,7 +546,7 @@ TEST_F(Channel_Wizard_With_Channels, AnEditToTheColourOfAnotherGroupMemberIsRefu
     ASSERT_TRUE(home->Click(L"Apply"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15103"));
     EXPECT_TRUE(Wizard_Open());
-    EXPECT_EQ(page->alarmEnabledTable[0], 1) << "a refused edit disabled an alarm";
+    EXPECT_EQ(page->Alarms().alarmEnabledTable[0], 1) << "a refused edit disabled an alarm";
     Param_Store::Alarm_Parameter_List alarms;
     (void)mapper->Alarm_Parameter_List_Get(alarms);
     EXPECT_EQ(alarms.Count, 1);
@@ -561,7 +559,7 @@ TEST_F(Channel_Wizard_With_Channels, AnEditToTheColourOfAnotherGroupMemberIsRefu
     EXPECT_EQ(Info_Text(), Saved_Message());
     (void)mapper->Alarm_Parameter_List_Get(alarms);
     EXPECT_EQ(alarms.Count, 0);
-    EXPECT_EQ(page->alarmEnabledTable[0], 0);
+    EXPECT_EQ(page->Alarms().alarmEnabledTable[0], 0);
 }
 
 TEST_F(Channel_Wizard_With_Channels, TheEditAndCopyButtonsOpenNothingWithoutARowOrAFreeInput) {
@@ -578,7 +576,7 @@ TEST_F(Channel_Wizard_With_Channels, TheEditAndCopyButtonsOpenNothingWithoutARow
     EXPECT_EQ(page->EditChannel_Click(nullptr, nullptr), platform::xaml::E_INVALIDARG);
     // Every analog input in use: a copy of an analog channel is refused.
     ASSERT_NO_FATAL_FAILURE(Check(0));
-    page->analogSlotCount = 16;
+    home_test::Display_State_Steps::Inputs_In_Use(*page, 16, page->Inputs_Counted().Digital_Channel_Count());
     ASSERT_TRUE(home->Click(L"CopyChannel"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15089"));
     EXPECT_FALSE(Shown(page->AddChannelToolBar));
@@ -604,7 +602,7 @@ TEST_F(Channel_Wizard_With_Channels, AMathChannelIsAddedAndEditedOnItsOwnSlot) {
     const int slot = stored.Records[2].Virtual_Channel_Number;
     ASSERT_GE(slot, 0);
     EXPECT_EQ((*page->virtualSlotUsed)[static_cast<std::size_t>(slot)], 1);
-    EXPECT_EQ(page->analogSlotCount.load(), 2) << "a math channel counts no input";
+    EXPECT_EQ(page->Inputs_Counted().Analog_Slot_Count(), 2) << "a math channel counts no input";
     EXPECT_EQ(Row(2)->Get_Text(L"InputType"), L"Virtual");
 
     ASSERT_NO_FATAL_FAILURE(Check(2));
@@ -764,9 +762,9 @@ protected:
                                    std::shared_ptr<Element>(page->Sub<::AddChannel_DataRange>())}) {
             EXPECT_FALSE(wizard && page->homeContentChildren.Contains(*wizard)) << "a wizard page stays";
         }
-        const bool graph = page->homeView.load() <= 1;
+        const bool graph = page->View().Home_View() <= 1;
         EXPECT_TRUE(Shown(graph ? std::shared_ptr<Element>(page->Sub<::Graph>()) : page->Sub<::Statistics>()))
-            << "view " << page->homeView.load();
+            << "view " << page->View().Home_View();
         EXPECT_TRUE(Shown(page->Home_Tiles));
         EXPECT_TRUE(Shown(page->Home_Tool_Expanded));
         EXPECT_FALSE(Shown(page->AddChannelToolBar));

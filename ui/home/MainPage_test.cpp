@@ -124,7 +124,7 @@ TEST_F(Home_Page, ThePagesOwnMarkupStartsOnTheLogInScreen) {
         EXPECT_FALSE(Named(name)->Is_Effectively_Visible()) << Narrow(name);
     }
     EXPECT_EQ(Test_Driver(page).State(L"Mode"), L"FreeRunning");
-    EXPECT_EQ(page->Group1->Get_Background(), page->selectedButtonBrush);
+    EXPECT_EQ(page->Group1->Get_Background(), page->Theme().selectedButtonBrush);
     EXPECT_TRUE(page->Sub<::Graph>() && page->Sub<::Statistics>());
 }
 
@@ -144,17 +144,17 @@ TEST_F(Home_Page, TheButtonsThatActOnCheckedRowsStartDisabledAndTheDefaultSegmen
         std::shared_ptr<Solid_Color_Brush> brush;
         std::uint32_t argb;
     };
-    for (const Brush_Case& c : {Brush_Case{"selected", page->selectedButtonBrush, 0xFFB0B4B7},
-                                Brush_Case{"light", page->lightButtonBrush, 0xFFF2F2F2},
-                                Brush_Case{"white", page->whiteButtonBrush, 0xFFFFFFFF}}) {
+    for (const Brush_Case& c : {Brush_Case{"selected", page->Theme().selectedButtonBrush, 0xFFB0B4B7},
+                                Brush_Case{"light", page->Theme().lightButtonBrush, 0xFFF2F2F2},
+                                Brush_Case{"white", page->Theme().whiteButtonBrush, 0xFFFFFFFF}}) {
         ASSERT_TRUE(c.brush) << c.what;
         EXPECT_EQ(c.brush->Get_Color().Argb(), c.argb) << c.what;
     }
     for (const wchar_t* name : {L"Group1", L"Waveform", L"Internal_Memory"}) {
-        EXPECT_EQ(Named(name)->Get_Background(), page->selectedButtonBrush) << Narrow(name);
+        EXPECT_EQ(Named(name)->Get_Background(), page->Theme().selectedButtonBrush) << Narrow(name);
     }
     for (const wchar_t* name : {L"Group2", L"Table", L"SD_Memory"}) {
-        EXPECT_NE(Named(name)->Get_Background(), page->selectedButtonBrush) << Narrow(name);
+        EXPECT_NE(Named(name)->Get_Background(), page->Theme().selectedButtonBrush) << Narrow(name);
     }
 }
 
@@ -177,11 +177,12 @@ TEST_F(Home_Page, TheTablesAreAllocatedWithTheirStartValuesAndTheIntervalsStayTh
     EXPECT_EQ(std::count(page->channelSlotUsed->begin(), page->channelSlotUsed->end(), 0), 20);
     EXPECT_EQ(std::count(page->virtualSlotUsed->begin(), page->virtualSlotUsed->end(), 0), 16);
     for (std::size_t group = 0; group < 4; ++group) {
-        ASSERT_TRUE(page->groupChannelTable[group] && page->groupColourTable[group]);
-        EXPECT_EQ(
-            std::count(page->groupChannelTable[group]->begin(), page->groupChannelTable[group]->end(), 0),
-            36);
-        EXPECT_EQ(*page->groupColourTable[group], (std::array<int, 4>{0, 1, 2, 3})) << "group " << group + 1;
+        ASSERT_TRUE(page->Groups().Group_Channels(group) && page->Groups().Group_Colours(group));
+        EXPECT_EQ(std::count(page->Groups().Group_Channels(group)->begin(),
+                             page->Groups().Group_Channels(group)->end(), 0),
+                  36);
+        EXPECT_EQ(*page->Groups().Group_Colours(group), (std::array<int, 4>{0, 1, 2, 3}))
+            << "group " << group + 1;
     }
     for (std::size_t column = 0; column < 4; ++column) {
         EXPECT_EQ(g_liveGraphColumns[column].column, static_cast<int>(column) + 1);
@@ -216,11 +217,11 @@ TEST_F(Home_Page, TheGraphAndStatisticsPagesAreMadeByClassIdInsideTheContentArea
     EXPECT_FALSE(page->Sub<::StoredFiles>());
 
     // A sub-page made later takes the theme of the moment.
-    page->themeColour = 1;
+    page->Apply_Theme(1);
     const auto white = home_steps::Open_Page<::AlarmHistory>(*page);
     ASSERT_TRUE(white);
     EXPECT_TRUE(content.Contains(*white));
-    page->themeColour = 0;
+    page->Apply_Theme(0);
     const auto black = home_steps::Open_Page<::ActiveAlarm>(*page);
     ASSERT_TRUE(black);
     EXPECT_EQ(black->Get_Grid_Row_Span(), 10);

@@ -74,7 +74,7 @@ protected:
         Go_Home();
         page->Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
         page->Getchannel_Parameter_List(*mapper->Initialize_Channel());
-        page->currentGroup = 0;
+        page->Choose_Group(0);
         ASSERT_EQ(page->SetSamplingRate(100), 0);
         ASSERT_EQ(page->Update_Channel_Tiles(), 0);
         page->Reset_Statistics();

@@ -93,13 +93,13 @@ protected:
             ASSERT_EQ(mapper->Channel_Param_Set(record, -1), 0);
         }
         page->Getchannel_Parameter_List(*mapper->Initialize_Channel());
-        page->currentGroup = 0;
+        page->Choose_Group(0);
         ASSERT_EQ(page->Update_Channel_Tiles(), 0);
     }
 
     // A channel put in a group without the group editor's touches.
     void Put_In_Group(int group, int channel) {
-        (*page->groupChannelTable[static_cast<std::size_t>(group)])[static_cast<std::size_t>(channel)] = 1;
+        page->Set_Group_Member(static_cast<std::size_t>(group), static_cast<std::size_t>(channel), 1);
     }
 
     Param_Store::Channel_Parameters Stored(int index) const {
@@ -294,7 +294,7 @@ TEST_F(Live_Pages, TheGroupFillsCurvesLegendAndTableRowsWithTheirColours) {
                     {"Tank", "%", 0, 0, 10, 0, 10, 1, 25},
                     {"Line", "V", 0, 0, 10, 0, 10, 0, 0},
                     {"Flow", "V", 0, 0, 10, 0, 10, 0, 0}});
-    EXPECT_EQ(page->displayedChannelCount.load(), 2);
+    EXPECT_EQ(page->Groups().Displayed_Channel_Count(), 2);
     EXPECT_EQ(graph->m_ChannelCount, 2);
     EXPECT_EQ(graph->Chart()->Visible_Curves(), 2);
     EXPECT_TRUE(Shown(graph->Graph1));
@@ -442,7 +442,7 @@ TEST_F(Live_Pages, TheTableFollowsTheGroupChosenWhileItShows) {
     for (const auto& row : statistics->pChannelRows) {
         if (Shown(row)) rows.push_back(Row_Text(row, 0, 2) + L" " + Row_Text(row, 1, 0));
     }
-    EXPECT_EQ(page->displayedChannelCount.load(), 2);
+    EXPECT_EQ(page->Groups().Displayed_Channel_Count(), 2);
     EXPECT_EQ(rows, (std::vector<std::wstring>{L"Tank 30.0", L"Line 40.0", L"Oven 10.0", L"Room 20.0"}));
     // Back to group 1: its four rows.
     ASSERT_TRUE(home.Click(L"Group1"));
@@ -520,7 +520,7 @@ TEST_F(Live_Pages, TheTimeLabelsMoveOnRequestWhileFillingAndEveryTenthTickWhileS
     for (int s = 0; s < graph->Chart()->Point_Count(); ++s)
         ASSERT_EQ(page->Refresh_Graph_And_Statistics(), 0);
     ASSERT_TRUE(graph->Chart()->Is_Scrolling());
-    EXPECT_EQ(page->liveGraphScrolling.load(), 1);
+    EXPECT_EQ(page->Live_View().Live_Graph_Scrolling(), 1);
     std::vector<int> directions;
     for (int tick = 0; tick < 30; ++tick) {
         if (const int d = page->Update_Time_Axis(tick % 3 == 0); d != 0) directions.push_back(d);
@@ -528,11 +528,11 @@ TEST_F(Live_Pages, TheTimeLabelsMoveOnRequestWhileFillingAndEveryTenthTickWhileS
     EXPECT_EQ(directions, (std::vector<int>{-1, -1, -1}));
     // A new time scale lays the chart out again: it fills anew.
     graph->Set_Time_Scale(2.0F);
-    EXPECT_EQ(page->liveGraphScrolling.load(), 0);
+    EXPECT_EQ(page->Live_View().Live_Graph_Scrolling(), 0);
     EXPECT_EQ(page->Update_Time_Axis(true), 1);
     // A paused live display (the operator annotates) leaves them.
     ASSERT_TRUE(Test_Driver(page).Click(L"Home_Annotate"));
-    ASSERT_EQ(page->graphViewActive.load(), 0);
+    ASSERT_EQ(page->View().Graph_View_Active(), 0);
     for (int tick = 0; tick < 30; ++tick) EXPECT_EQ(page->Update_Time_Axis(true), 0);
 }
 

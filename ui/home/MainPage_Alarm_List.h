@@ -1,0 +1,28 @@
+#pragma once
+
+// The alarm tables of the home page: which entries of the alarm list are enabled, and what each
+// alarm output shows raised or latched for each entry.
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+// By alarm entry (the alarm list's position, 0-71): enabled (1) or not; by output (0-3) and entry:
+// the raised alarm's type (-1 none) and whether it is latched. The alarm list's file owns it
+// (MainPage_Alarm_List.cpp): its Enable and Disable set the flags; through its operations the
+// log-in takes the stored flags, the deletes and a channel's edit drop entries, and the tick's
+// alarm step (Update_Alarm_Indication, MainPage_Clock.cpp) notes and clears what the outputs show.
+// The tables are written on the UI thread and the tick's thread, always under
+// MainPage::Alarm_Tables_Lock, and read under it. isAlarmHistoryOpen is the UI thread's.
+struct Alarm_Tables {
+    static constexpr std::size_t Entries = 72;
+    static constexpr std::size_t Outputs = 4;
+    std::array<std::uint8_t, Entries> alarmEnabledTable{};
+    std::array<std::array<int, Entries>, Outputs> alarmIdicationTable{};
+    std::array<std::array<std::uint8_t, Entries>, Outputs> alarmLatchedTable{};
+    // 1 while the alarm history is shown over the active-alarm page.
+    std::atomic<std::uint8_t> isAlarmHistoryOpen{0};
+
+    int Alarm_History_Open() const { return isAlarmHistoryOpen.load(); }
+};
