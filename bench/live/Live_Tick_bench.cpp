@@ -98,7 +98,7 @@ struct Live_Home {
                     i / Channels_Per_Group)])[static_cast<std::size_t>(i)] = 1;
         }
         page->currentGroup = 0;
-        page->logMode = 0;
+        page->Update_Log_Status(0);
         (void)page->SetSamplingRate(Fastest_Interval_Ms);
         page->Reset_Statistics();
         switch (view) {

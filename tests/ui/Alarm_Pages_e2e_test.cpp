@@ -84,7 +84,7 @@ protected:
         ASSERT_TRUE(driver->Click(L"Save"));
         // The editor closes on the list it was opened from.
         EXPECT_FALSE(page->Sub<::AddAlarm>()) << platform::To_Utf8(page->Home_InfoMessage->Get_Text());
-        EXPECT_EQ(page->saveApplyContext.load(), -1);
+        EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), -1);
         EXPECT_EQ(page->SaveApplyCancelToolbar->Get_Visibility(), Visibility::Collapsed);
         EXPECT_EQ(page->Sub<::AlarmSettings>()->Get_Visibility(), Visibility::Visible);
     }

@@ -105,13 +105,7 @@ TEST_F(Channel_Delete_E2E, TwoCheckedRowsApartGoWithTheirAlarmsAndTheEngineMeasu
         ASSERT_EQ((*page->m_pChannelCollection)->Get(row)->Set_Value(L"Selected", true), S_OK);
     }
     ASSERT_TRUE(Pumping([&] { return driver->Click(L"DeleteChannel"); }));
-    if (page->deleteContext.load() != 1) {
-        // The question as the list's Delete puts it, until that button has its handler.
-        page->DeleteCancelToolbar->Set_Visibility(Visibility::Visible);
-        page->Sub<::ChannelList>()->Find_Name(L"Channels")->Set_Is_Enabled(false);
-        page->Sub<::ChannelList>()->Find_Name(L"SelectAllChannels")->Set_Is_Enabled(false);
-        page->deleteContext = 1;
-    }
+    ASSERT_EQ(page->Delete_Asked().deleteContext.load(), 1);
     const std::uint32_t before = Last_Command();
     ASSERT_TRUE(driver->Click(L"Delete"));
 
@@ -145,7 +139,7 @@ TEST_F(Channel_Delete_E2E, TwoCheckedRowsApartGoWithTheirAlarmsAndTheEngineMeasu
     EXPECT_EQ(std::vector<int>(members.begin(), members.begin() + 4), (std::vector<int>{1, 1, 0, 0}));
     EXPECT_EQ((*page->groupColourTable[0])[0], 11);
     EXPECT_EQ((*page->groupColourTable[0])[1], 13);
-    EXPECT_EQ(page->deleteContext.load(), -1);
+    EXPECT_EQ(page->Delete_Asked().deleteContext.load(), -1);
     EXPECT_FALSE(page->DeleteCancelToolbar->Get_Visibility() == Visibility::Visible);
 
     // The engine reconfigures the front end for the two channels left and goes on measuring them.

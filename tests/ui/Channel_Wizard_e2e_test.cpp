@@ -166,14 +166,14 @@ TEST_F(Channel_Wizard_E2E,
     ASSERT_TRUE(driver->Click(L"AddChannel_Save"));
     EXPECT_NE(page->SaveApplyText->Get_Text().find(L"Alarms configured for this channels wil be deleted"),
               std::wstring::npos);
-    EXPECT_EQ(page->saveApplyContext.load(), 18);
+    EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 18);
     EXPECT_EQ(Stored_Alarms().Count, 3) << "nothing happens before the answer";
     ASSERT_TRUE(driver->Click(L"AddChannel_Save"));  // asked again: nothing more
     EXPECT_EQ(Param_Store::Record_Text(Stored_Channels().Records[1].Channel_Name), L"Oven");
     before = Last_Command();
     ASSERT_TRUE(driver->Click(L"Apply"));
     EXPECT_EQ(Info(), Message_Text(L"15081"));
-    EXPECT_EQ(page->saveApplyContext.load(), -1);
+    EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), -1);
     EXPECT_EQ(page->isEditing.load(), 0);
     ASSERT_FALSE(Reconfiguration_After(before).empty());
     channels = Stored_Channels();

@@ -276,7 +276,7 @@ channel_slots::Channel_Entries Gather_Entries(const MainPage& page) {
     if (!setup) return e;
     e.name = setup->ChannelName ? setup->ChannelName->Get_Text() : std::wstring{};
     e.row_names = Row_Names(page.m_pChannelCollection);
-    e.edit_row = page.editRowIndex.load();
+    e.edit_row = page.Channel_Edit().editRowIndex.load();
     e.physical = page.isPhysicalInput.load() != 0;
     e.edit_mode = page.editMode.load() != 0;
     e.model = page.modelNumber.load();

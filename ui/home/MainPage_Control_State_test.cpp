@@ -87,7 +87,7 @@ TEST_F(Home_Control_State, TheLanguagePageShowsTheDevicesLanguageAndClockToAUser
 
         EXPECT_EQ(Selected(L"Language"), c.language);
         EXPECT_FALSE(Shown(page->SaveApplyCancelToolbar)) << "no restart is asked for";
-        EXPECT_EQ(page->saveApplyContext.load(), -1);
+        EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), -1);
         EXPECT_FALSE(Shown(page->Sub<::DeviceSettings_Language>()->Find_Name(L"Restart_Warning")));
         EXPECT_EQ(Selected(L"Day"), after.wDay - 1);
         EXPECT_EQ(Selected(L"Month"), after.wMonth - 1);

@@ -301,8 +301,10 @@ void Show_Channels_Left(MainPage& page, std::size_t c, bool deleted) {
 
 }  // namespace
 
+void MainPage::Ask_Delete_Of(int context) { deleteQuestion_.deleteContext = context; }
+
 HRESULT MainPage::Delete_Click(Element* sender, Routed_Event_Args* args) {
-    switch (deleteContext.load()) {
+    switch (deleteQuestion_.deleteContext.load()) {
         case Delete_Channels: Delete_Checked_Channels(); break;
         case Delete_Thresholds: Delete_Checked_Thresholds(); break;
         case Delete_Users:
@@ -319,7 +321,7 @@ HRESULT MainPage::Delete_Click(Element* sender, Routed_Event_Args* args) {
         case Delete_Stored_Files: Delete_Checked_Stored_Files(); break;
         default: break;
     }
-    deleteContext = -1;
+    deleteQuestion_.deleteContext = -1;
     Show(DeleteCancelToolbar, false);
     return Handler_Result(sender, args);
 }

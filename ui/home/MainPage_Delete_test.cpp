@@ -152,7 +152,7 @@ protected:
     }
     void Question_With_Unknown_Context(int context) {
         page->DeleteCancelToolbar->Set_Visibility(Visibility::Visible);
-        page->deleteContext = context;
+        home_test::Settings_State_Steps::Delete_Asked_For(*page, context);
     }
 };
 
@@ -181,7 +181,7 @@ TEST_P(Channel_Delete, TakesExactlyTheCheckedRowsWithTheirAlarmsAndSlots) {
     EXPECT_EQ((*page->virtualSlotUsed)[0], c.virtual_slot_used ? 1 : 0);
     EXPECT_EQ(InputChannel::Get_Checked_Count(), 0) << "every removed row took its check along";
     // The question is closed and the list usable again.
-    EXPECT_EQ(page->deleteContext.load(), -1);
+    EXPECT_EQ(page->Delete_Asked().deleteContext.load(), -1);
     EXPECT_FALSE(Shown(page->DeleteCancelToolbar));
     EXPECT_TRUE(page->Sub<::ChannelList>()->Find_Name(L"Channels")->Get_Is_Enabled());
     EXPECT_TRUE(page->Sub<::ChannelList>()->Find_Name(L"SelectAllChannels")->Get_Is_Enabled());
@@ -285,7 +285,7 @@ TEST_F(Delete_Question, AlarmsCheckedInTheAlarmListGoAndNothingCheckedKeepsThemA
     EXPECT_TRUE(page->Sub<::AlarmSettings>()->Find_Name(L"Alarms")->Get_Is_Enabled());
     EXPECT_EQ(Stored_Names().size(), 5u) << "the channels stay";
     EXPECT_FALSE(Shown(page->DeleteCancelToolbar));
-    EXPECT_EQ(page->deleteContext.load(), -1);
+    EXPECT_EQ(page->Delete_Asked().deleteContext.load(), -1);
 }
 
 TEST_F(Delete_Question, CheckedStartThresholdsGoByTheirPlaceInTheList) {
@@ -397,7 +397,7 @@ TEST_F(Delete_Question, CheckedUsersAndThenTheFilesOfACheckedUserGo) {
     EXPECT_EQ(Read_File(L"/NANDFlash/0409/profiles/kavri/Config/AlarmConf.txt"), "x");
     EXPECT_EQ(names(), (std::vector<std::wstring>{L"kavri", L"bob"}));
     EXPECT_TRUE(list->Get_Is_Enabled());
-    EXPECT_EQ(page->deleteContext.load(), -1);
+    EXPECT_EQ(page->Delete_Asked().deleteContext.load(), -1);
 }
 
 TEST_F(Delete_Question, AnUnknownContextDeletesNothingAndClosesTheQuestion) {
@@ -406,7 +406,7 @@ TEST_F(Delete_Question, AnUnknownContextDeletesNothingAndClosesTheQuestion) {
         Question_With_Unknown_Context(context);
         ASSERT_TRUE(Driver().Click(L"Delete")) << context;
         EXPECT_FALSE(Shown(page->DeleteCancelToolbar)) << context;
-        EXPECT_EQ(page->deleteContext.load(), -1) << context;
+        EXPECT_EQ(page->Delete_Asked().deleteContext.load(), -1) << context;
     }
     EXPECT_EQ(Stored_Names().size(), 5u);
     EXPECT_EQ(Alarm_Channels().size(), 5u);

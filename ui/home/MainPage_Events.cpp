@@ -568,7 +568,7 @@ void MainPage::Remote_Connection(bool connected) {
     constexpr std::array<const wchar_t*, 3> Local_States = {L"FreeRunning", L"Armed", L"Logging"};
     constexpr std::array<const wchar_t*, 3> Remote_States = {L"Remote_NotLogging", L"Remote_Armed",
                                                              L"Remote_Logging"};
-    const int mode = logMode.load();
+    const int mode = connection_.logMode.load();
     if (mode >= 0 && mode <= 2) {
         (void)Go_To_State((connected ? Remote_States : Local_States)[static_cast<std::size_t>(mode)], true);
     }

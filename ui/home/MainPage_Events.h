@@ -30,4 +30,7 @@ struct Connection_State {
     // The last connection byte read from "Comm_Type_Info" (0 none, 1 Ethernet, 2 USB, 4 WiFi).
     std::atomic<std::uint8_t> commType{0};
     std::atomic<int> upgradeProgress{0};
+    // The log state the status bar shows (0 free running, 1 armed, 2 logging): written on the UI
+    // thread by Update_Log_Status (MainPage_Connection.cpp), read by the tick and the event thread.
+    std::atomic<int> logMode{0};
 };

@@ -54,7 +54,7 @@ protected:
     }
     void Channels_Displayed(int count) { page->displayedChannelCount = count; }
     void Idle_Ticks(float ticks) { home_test::Display_State_Steps::Idle_For(*page, ticks); }
-    void Log_Mode_Outside_The_Three() { page->logMode = 5; }
+    void Log_Mode_Outside_The_Three() { home_test::Settings_State_Steps::Log_Mode_Outside_The_Three(*page); }
     void Log_Rows_Listed(int rows) { home_test::Settings_State_Steps::Log_Rows_Listed(*page, rows); }
     void Stored_Folder_Open() {
         home_test::Settings_State_Steps::Stored_Folder_Open(*page);
@@ -75,7 +75,7 @@ protected:
     void Panel_Enlarged(int panel) { page->rangePanel = panel; }
     void Device_Settings_Tab_Open(int tab) {
         page->DeviceSettingsToolbar->Set_Visibility(Visibility::Visible);
-        page->deviceSettingsTab = tab;
+        home_test::Settings_State_Steps::Device_Settings_Tab_Open(*page, tab);
     }
 };
 
@@ -671,7 +671,7 @@ TEST_F(Home_Events, TheLogButtonAndStateShowEachMode) {
         PC_Link(c.remote != 0);
         page->Update_Log_Status(c.mode);
         const std::string what = "mode " + std::to_string(c.mode) + " remote " + std::to_string(c.remote);
-        EXPECT_EQ(page->logMode.load(), c.mode) << what;
+        EXPECT_EQ(page->Connection().logMode.load(), c.mode) << what;
         EXPECT_EQ(page->Home_Log->Get_Tag(), c.content) << what;
         // The caption is the tag: the icon stays the content.
         EXPECT_EQ(page->Home_Log->Get_Content(), L"") << what;
@@ -685,7 +685,7 @@ TEST_F(Home_Events, TheLogButtonAndStateShowEachMode) {
     }
     // Nothing is shown of a mode outside the three.
     page->Update_Log_Status(7);
-    EXPECT_EQ(page->logMode.load(), 2);
+    EXPECT_EQ(page->Connection().logMode.load(), 2);
 }
 
 TEST_F(Home_Events, LoggingWithoutAGroupedChannelSaysSo) {
@@ -800,7 +800,7 @@ TEST_F(Home_Events, EveryResetRunsOnAPageWithNothingOpen) {
     EXPECT_EQ(page->Close_Device_Settings(), 0);
     page->Close_Open_Sub_Pages();
     page->Show_Connection_State(0);
-    EXPECT_EQ(page->deviceSettingsTab.load(), -1);
+    EXPECT_EQ(page->Toolbar_Contexts().deviceSettingsTab.load(), -1);
 }
 
 TEST_F(Home_Events, ResetMainPageClosesThePopUpsAndShowsTheViewChosen) {
@@ -849,7 +849,7 @@ TEST_F(Home_Events, LeavingTheDeviceSettingsReleasesTheTabsPageButKeepsTheScreen
         EXPECT_EQ(page->Close_Device_Settings(), 0);
         EXPECT_FALSE(page->homeContentChildren.Contains(*held)) << c.tab;
         EXPECT_EQ(static_cast<bool>(c.slot.held(*page)), c.kept) << c.tab;
-        EXPECT_EQ(page->deviceSettingsTab.load(), -1);
+        EXPECT_EQ(page->Toolbar_Contexts().deviceSettingsTab.load(), -1);
         EXPECT_FALSE(Shown(page->DeviceSettingsToolbar));
     }
 }

@@ -578,12 +578,12 @@ TEST_F(Home_Pages, TheLogDataButtonKeepsItsIconAndShowsOneCaption) {
     };
     ASSERT_TRUE(icon_drawn());
     ASSERT_NO_FATAL_FAILURE(Touch({L"Home_Log"}));
-    ASSERT_EQ(page->logMode.load(), 2);
+    ASSERT_EQ(page->Connection().logMode.load(), 2);
     EXPECT_EQ(page->Home_Log->Get_Tag(), Message_Text(L"HOME_TBI_111"));
     EXPECT_EQ(page->Home_Log->Get_Content(), L"") << "a text beside the caption";
     EXPECT_TRUE(icon_drawn()) << "logging";
     ASSERT_NO_FATAL_FAILURE(Touch({L"Home_Log", L"Apply"}));
-    ASSERT_EQ(page->logMode.load(), 0);
+    ASSERT_EQ(page->Connection().logMode.load(), 0);
     EXPECT_EQ(page->Home_Log->Get_Tag(), Message_Text(L"HOME_TBI_101"));
     EXPECT_EQ(page->Home_Log->Get_Content(), L"");
     EXPECT_TRUE(icon_drawn()) << "stopped";

@@ -229,7 +229,7 @@ void MainPage::Reset_Popups() {
 }
 
 int MainPage::Close_Device_Settings() {
-    switch (deviceSettingsTab.load()) {
+    switch (toolbar_.deviceSettingsTab.load()) {
         case Tab_About:
             if (Among(homeContentChildren, Sub<::DeviceSettings_About>())) {
                 Sub<::DeviceSettings_About>()->Hide_Information();
@@ -264,7 +264,7 @@ int MainPage::Close_Device_Settings() {
             break;
         default: break;
     }
-    deviceSettingsTab = -1;
+    Forget_Device_Settings_Tab();
     if (Among(homeContentChildren, Sub<::DeviceSettings_Language>()))
         Release_Sub<::DeviceSettings_Language>();
     Collapse(DeviceSettingsToolbar);
@@ -309,12 +309,13 @@ void MainPage::Disable_Toolbar_Buttons() {
 void MainPage::Enable_Channel_Edit_Buttons(bool exactlyOneSelected) {
     // Channels change only while the device neither logs nor serves a PC.
     const bool enable =
-        exactlyOneSelected && logMode.load() == 0 && connection_.isRemoteConnected.load() == 0;
+        exactlyOneSelected && connection_.logMode.load() == 0 && connection_.isRemoteConnected.load() == 0;
     Set_Enabled({CopyChannel, EditChannel}, enable);
 }
 
 void MainPage::Enable_Channel_Delete_Button(bool anySelected) {
-    const bool enable = anySelected && logMode.load() == 0 && connection_.isRemoteConnected.load() == 0;
+    const bool enable =
+        anySelected && connection_.logMode.load() == 0 && connection_.isRemoteConnected.load() == 0;
     Set_Enabled({DeleteChannel}, enable);
 }
 

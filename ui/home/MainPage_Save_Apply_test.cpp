@@ -26,7 +26,7 @@ protected:
         page->SaveApplyCancelToolbar->Set_Visibility(Visibility::Visible);
         page->Save->Set_Visibility(save_shown ? Visibility::Visible : Visibility::Collapsed);
         page->Apply->Set_Visibility(save_shown ? Visibility::Collapsed : Visibility::Visible);
-        page->saveApplyContext = context;
+        home_test::Settings_State_Steps::Save_Apply_Asks(*page, context);
     }
 
     // An entry of a form: the page's own when its markup has it, else added under its name.
@@ -70,7 +70,7 @@ protected:
     // After Cancel: put away with Help back (Save or Apply stays as the opener left it).
     bool Put_Away() const {
         return !Shown(page->SaveApplyCancelToolbar) && Shown(page->Help) &&
-               page->saveApplyContext.load() == -1;
+               page->Toolbar_Contexts().saveApplyContext.load() == -1;
     }
 
     // After a Save or Apply that went through: put away with both default buttons back.
@@ -126,7 +126,7 @@ protected:
 
     bool Toolbar_At_Rest() const {
         return !Shown(page->SaveApplyCancelToolbar) && Shown(page->Save) && Shown(page->Apply) &&
-               Shown(page->Help) && page->saveApplyContext.load() == -1;
+               Shown(page->Help) && page->Toolbar_Contexts().saveApplyContext.load() == -1;
     }
 };
 
@@ -143,7 +143,7 @@ TEST_F(Home_Save_Apply, WithNothingBehindItEachButtonOnlyPutsTheToolbarAway) {
     // Help with nothing behind it shows nothing.
     Ask(-1, true);
     ASSERT_TRUE(Click(L"Help"));
-    EXPECT_EQ(page->helpContext.load(), -1);
+    EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), -1);
     EXPECT_FALSE(Shown(page->BackToolbar));
 }
 
@@ -181,7 +181,8 @@ TEST_F(Home_Save_Apply, ANewUserIsCheckedInTheOrderOfItsMessages) {
         const std::string what = Narrow(c.user) + "/" + Narrow(c.password) + "/" + Narrow(c.confirm);
         if (*c.message != 0) {
             EXPECT_EQ(Info_Text(), Message_Text(c.message)) << what;
-            EXPECT_EQ(page->saveApplyContext.load(), 7) << what << ": the form stays for a correction";
+            EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 7)
+                << what << ": the form stays for a correction";
             EXPECT_TRUE(Shown(page->SaveApplyCancelToolbar)) << what;
         } else {
             EXPECT_TRUE(Toolbar_At_Rest()) << what;
@@ -215,11 +216,11 @@ TEST_F(Home_Save_Apply, ANewUserIsCheckedInTheOrderOfItsMessages) {
     for (wchar_t letter = L'a'; letter <= L'k'; ++letter) {
         const std::size_t before = (*page->Users().m_pUserCollection)->Size();
         ASSERT_TRUE(add(std::wstring(L"extra") + letter));
-        if (page->saveApplyContext.load() != -1) break;  // refused
+        if (page->Toolbar_Contexts().saveApplyContext.load() != -1) break;  // refused
         ASSERT_EQ((*page->Users().m_pUserCollection)->Size(), before + 1);
         EXPECT_EQ(Shown(page->User_ScrollUp) && Shown(page->User_ScrollDown), before + 1 > 5) << before + 1;
     }
-    EXPECT_EQ(page->saveApplyContext.load(), 7) << "refused once the list is full";
+    EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 7) << "refused once the list is full";
     EXPECT_EQ(Info_Text(), L"Cannot add more than ten users.");
     EXPECT_EQ((*page->Users().m_pUserCollection)->Size(), 10u);
 }
@@ -249,7 +250,7 @@ TEST_F(Home_Save_Apply, APasswordChangeIsCheckedAndCancelReturnsToTheUserList) {
         ASSERT_TRUE(Click(L"Apply"));
         if (*c.message != 0) {
             EXPECT_EQ(Info_Text(), Message_Text(c.message)) << Narrow(c.password);
-            EXPECT_EQ(page->saveApplyContext.load(), 8);
+            EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 8);
         } else {
             EXPECT_TRUE(Toolbar_At_Rest());
         }
@@ -257,7 +258,7 @@ TEST_F(Home_Save_Apply, APasswordChangeIsCheckedAndCancelReturnsToTheUserList) {
     // Help of the password form, then Cancel.
     Ask(8, false);
     ASSERT_TRUE(Click(L"Help"));
-    EXPECT_EQ(page->helpContext.load(), 28);
+    EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), 28);
     ASSERT_TRUE(Click(L"Back"));
     ASSERT_TRUE(Click(L"Cancel"));
     EXPECT_TRUE(Put_Away());
@@ -314,7 +315,7 @@ TEST_F(Home_Save_Apply, AThresholdIsCheckedAgainstItsChannelAndJoinsItsList) {
         ASSERT_TRUE(Click(L"Save")) << c.what;
         if (*c.message != 0) {
             EXPECT_EQ(Info_Text(), Message_Text(c.message)) << c.what;
-            EXPECT_EQ(page->saveApplyContext.load(), 3) << c.what;
+            EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 3) << c.what;
             EXPECT_EQ(page->Sub<::TriggerSettings_AddThreshold>(), form) << c.what;
             // Cancel lets the refused form go: the next one starts empty.
             ASSERT_TRUE(Click(L"Cancel")) << c.what;
@@ -346,7 +347,7 @@ TEST_F(Home_Save_Apply, AThresholdIsCheckedAgainstItsChannelAndJoinsItsList) {
     (void)page->EditTrigger_Click(nullptr, nullptr);
     form = page->Sub<::TriggerSettings_AddThreshold>();
     ASSERT_TRUE(form);
-    EXPECT_EQ(page->editThresholdIndex.load(), 0);
+    EXPECT_EQ(page->Threshold_Edit().editThresholdIndex.load(), 0);
     ASSERT_TRUE(Choose(form, L"ThresholdType", 0));
     const auto upper = form->Find<TextBox>(L"txtUpperThreshold");
     upper->Set_Text(L"");
@@ -408,7 +409,7 @@ TEST_F(Home_Save_Apply, AnAlarmIsCheckedAndAChannelTakesTwoAtMost) {
         ASSERT_TRUE(Click(L"Save")) << c.what;
         if (*c.message != 0) {
             EXPECT_EQ(Info_Text(), Message_Text(c.message)) << c.what;
-            EXPECT_EQ(page->saveApplyContext.load(), 1) << c.what;
+            EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 1) << c.what;
             EXPECT_EQ(page->Sub<::AddAlarm>(), form) << c.what;
             ASSERT_TRUE(Click(L"Cancel")) << c.what;
             EXPECT_FALSE(page->Sub<::AddAlarm>()) << c.what;
@@ -435,7 +436,7 @@ TEST_F(Home_Save_Apply, AnAlarmIsCheckedAndAChannelTakesTwoAtMost) {
     ASSERT_TRUE(Eventually([&] { return page->EditAlarm->Get_Is_Enabled(); }));
     ASSERT_TRUE(Click(L"EditAlarm"));
     ASSERT_TRUE(page->Sub<::AddAlarm>());
-    EXPECT_EQ(page->editAlarmIndex.load(), 0);
+    EXPECT_EQ(page->Alarm_Edit().editAlarmIndex.load(), 0);
     EXPECT_EQ(page->Sub<::AddAlarm>()->Find<TextBox>(L"AlarmHighThreshold")->Get_Text(), L"90.00");
     EXPECT_EQ((*page->m_pAlarmCollection)->Get(0)->Get_Text(L"AlarmOutput"), L"None");
     ASSERT_TRUE(Choose(page->Sub<::AddAlarm>(), L"AlarmType", 1));
@@ -458,7 +459,7 @@ TEST_F(Home_Save_Apply, AnAlarmIsCheckedAndAChannelTakesTwoAtMost) {
     ASSERT_TRUE(Eventually([&] { return page->AddAlarm->Get_Is_Enabled(); }));
     ASSERT_TRUE(Open_Alarm_Editor());
     ASSERT_TRUE(Click(L"Help"));
-    EXPECT_EQ(page->helpContext.load(), 3);
+    EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), 3);
     ASSERT_TRUE(Click(L"Back"));
     ASSERT_TRUE(Click(L"Cancel"));
     EXPECT_FALSE(page->Sub<::AddAlarm>());
@@ -523,7 +524,7 @@ TEST_F(Home_Save_Apply, TheTriggerPageIsCheckedBeforeApplyStoresIt) {
     page->Home_InfoMessage->Set_Text(L"");
     ASSERT_TRUE(Click(L"Apply"));
     EXPECT_EQ(Info_Text(), L"Please fill in all of the fields");
-    EXPECT_EQ(page->saveApplyContext.load(), 0);
+    EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 0);
     EXPECT_EQ(page->Sub<::TriggerSettings>(), triggers) << "the page stays with its entries";
     EXPECT_TRUE(Shown(triggers) && Shown(page->SaveApplyCancelToolbar) && Shown(page->Apply));
     EXPECT_EQ(stored_start(), before) << "nothing stored";
@@ -554,11 +555,11 @@ TEST_F(Home_Save_Apply, TheDataSessionNeedsACustomNameAndIsKeptAfterSave) {
     Ask(0, true);
     ASSERT_TRUE(Click(L"Save"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15201"));
-    EXPECT_EQ(page->saveApplyContext.load(), 0);
+    EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 0);
 
     // Help while Apply is hidden is the data session's.
     ASSERT_TRUE(Click(L"Help"));
-    EXPECT_EQ(page->helpContext.load(), 9);
+    EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), 9);
     ASSERT_TRUE(Click(L"Back"));
 
     // A name typed is held to the rule of every file name: refused, never stored.
@@ -567,7 +568,7 @@ TEST_F(Home_Save_Apply, TheDataSessionNeedsACustomNameAndIsKeptAfterSave) {
         name->Set_Text(refused);
         ASSERT_TRUE(Click(L"Save"));
         EXPECT_EQ(Info_Text(), Message_Text(L"15203")) << refused.size();
-        EXPECT_EQ(page->saveApplyContext.load(), 0);
+        EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 0);
     }
     name->Set_Text(L"");
 
@@ -599,9 +600,9 @@ TEST_F(Home_Save_Apply, ARenameNeedsANameAndCancelClosesTheForm) {
     Ask(15, true);
     ASSERT_TRUE(Click(L"Save"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15201"));
-    EXPECT_EQ(page->saveApplyContext.load(), 15);
+    EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 15);
     ASSERT_TRUE(Click(L"Help"));
-    EXPECT_EQ(page->helpContext.load(), 18);
+    EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), 18);
     ASSERT_TRUE(Click(L"Back"));
     ASSERT_TRUE(Click(L"Cancel"));
     EXPECT_FALSE(Shown(form->Find<Element>(L"Rename_Grid")));
@@ -646,7 +647,7 @@ TEST_F(Home_Save_Apply, DiscardingTheWizardKeepsItsPagesAndNoStaysInIt) {
     // Yes to the warning about an edited channel's alarms hands the save back to the wizard.
     Ask(18, false);
     ASSERT_TRUE(Click(L"Apply"));
-    EXPECT_NE(page->saveApplyContext.load(), 18);
+    EXPECT_NE(page->Toolbar_Contexts().saveApplyContext.load(), 18);
     EXPECT_FALSE(Shown(page->SaveApplyCancelToolbar));
 }
 
@@ -697,7 +698,7 @@ TEST_F(Home_Save_Apply_Language, ApplyStoresTheLanguageAndRestartsUnlessALogRuns
     Ask(17, false);
     ASSERT_TRUE(Click(L"Apply"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15142"));
-    EXPECT_EQ(page->saveApplyContext.load(), 17);
+    EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 17);
     EXPECT_EQ(Resets(), resets);
     EXPECT_EQ(Language_After_Restart(), L"0409");
 
@@ -711,7 +712,7 @@ TEST_F(Home_Save_Apply_Language, TheYearResetLeavesTheDeviceSettingsAndCancelGiv
     Log_In();
     page->DeviceSettingsToolbar->Set_Visibility(Visibility::Visible);
     ASSERT_TRUE(Click(L"DeviceSettings_Language"));
-    ASSERT_EQ(page->deviceSettingsTab.load(), 14);
+    ASSERT_EQ(page->Toolbar_Contexts().deviceSettingsTab.load(), 14);
     Ask(20, false);
     page->Help->Set_Visibility(Visibility::Collapsed);
     ASSERT_TRUE(Click(L"Cancel"));
@@ -723,7 +724,7 @@ TEST_F(Home_Save_Apply_Language, TheYearResetLeavesTheDeviceSettingsAndCancelGiv
     ASSERT_TRUE(Click(L"Apply"));
     EXPECT_FALSE(Shown(page->DeviceSettingsToolbar));
     EXPECT_FALSE(page->Sub<::DeviceSettings_Language>());
-    EXPECT_EQ(page->deviceSettingsTab.load(), -1);
+    EXPECT_EQ(page->Toolbar_Contexts().deviceSettingsTab.load(), -1);
     EXPECT_TRUE(Shown(page->Help));
 }
 

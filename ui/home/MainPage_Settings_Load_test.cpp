@@ -430,7 +430,7 @@ TEST_F(Home_Page_Loads, StoredThemeYearAndInterface) {
 
     Param_Store::Communication_Parameters network;
     network.Interface = 1;
-    ASSERT_EQ(page->m_ConfigurationManager.Communication_Configuration_Set(network), 0);
+    ASSERT_EQ(page->Configuration().Communication_Configuration_Set(network), 0);
     page->Communication_Load_Parameters();
     EXPECT_TRUE(page->Sub<::DeviceSettings_Communication>()
                     ->Find<ToggleButton>(L"Communication_Wifi")

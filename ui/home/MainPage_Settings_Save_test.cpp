@@ -25,7 +25,7 @@ protected:
     // Set-up steps for states only a long chain reaches (the tab a device-settings page was opened
     // under, the channel slots and rows and the group memberships a user's settings read in
     // give): written here, in one place.
-    void Opened_Under_Tab(int tab) { page->deviceSettingsTab = tab; }
+    void Opened_Under_Tab(int tab) { home_test::Settings_State_Steps::Device_Settings_Tab_Open(*page, tab); }
     void No_Slot_Used() {
         page->channelSlotUsed->fill(0);
         page->virtualSlotUsed->fill(0);

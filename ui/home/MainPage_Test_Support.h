@@ -117,6 +117,24 @@ struct Settings_State_Steps {
     }
     // The review's reader gave `result` for the log opened last.
     static void Log_File_Read_Gave(MainPage& page, int result) { page.review_.logFileReadResult = result; }
+
+    // -- The shared toolbars' contexts, the log mode and the lists' edits --
+    // The shared toolbar as an opening handler leaves it: its Save and Apply act on `context`.
+    static void Save_Apply_Asks(MainPage& page, int context) { page.toolbar_.saveApplyContext = context; }
+    // A help screen open with `context` (or a context no help button leaves).
+    static void Help_Open(MainPage& page, int context) { page.toolbar_.helpContext = context; }
+    // The device-settings page open under `tab`, whatever page the content area holds.
+    static void Device_Settings_Tab_Open(MainPage& page, int tab) { page.toolbar_.deviceSettingsTab = tab; }
+    // The delete question open with `context` (one no list's Delete gives it, for one).
+    static void Delete_Asked_For(MainPage& page, int context) {
+        page.deleteQuestion_.deleteContext = context;
+    }
+    // An earlier Edit of the threshold list took row `row`.
+    static void Threshold_Edited_Before(MainPage& page, int row) {
+        page.thresholdEdit_.editThresholdIndex = row;
+    }
+    // A log mode outside free running, armed and logging, which no handler sets.
+    static void Log_Mode_Outside_The_Three(MainPage& page) { page.connection_.logMode = 5; }
 };
 
 // ---- Set-up steps on the page's live and display state, for what no touch or event brings about ----

@@ -142,7 +142,7 @@ TEST_F(Threshold_List_Scroll, TheButtonsStepTheRowAndBringItIntoViewWhereTheTouc
     ASSERT_TRUE(Eventually([&] { return edit->Is_Effectively_Enabled(); }));
     renderer.Render(*page);
     ASSERT_NO_FATAL_FAILURE(Touch(*edit));
-    EXPECT_EQ(page->editThresholdIndex.load(), 7);
+    EXPECT_EQ(page->Threshold_Edit().editThresholdIndex.load(), 7);
 }
 
 TEST_F(Threshold_List_Scroll, FourRowsOrFewerDoNotScroll) {
@@ -285,7 +285,7 @@ TEST_F(Threshold_Edit, EditShowsTheStoredThresholdAndSaveWritesItBackAsTheLogInS
                 ASSERT_EQ((*rows)->Get(at + 1)->Set_Value(L"ThresholdSelected", true), S_OK);
             }
             (void)page->EditTrigger_Click(nullptr, nullptr);
-            EXPECT_EQ(page->editThresholdIndex.load(), c.row);
+            EXPECT_EQ(page->Threshold_Edit().editThresholdIndex.load(), c.row);
             const auto editor = page->Sub<::TriggerSettings_AddThreshold>();
             ASSERT_TRUE(editor);
             Test_Driver form(editor);

@@ -81,12 +81,12 @@ TEST_F(Home_Toolbar, LogDataStartsAsksBeforeStoppingAndStopsOnlyOnYes) {
     // No channel: nothing starts.
     ASSERT_TRUE(Click(L"Home_Log"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15083"));
-    EXPECT_EQ(page->logMode.load(), 0);
+    EXPECT_EQ(page->Connection().logMode.load(), 0);
     EXPECT_EQ(Stored_Log_Mode(), 0);
 
     Add_Channels(2);
     ASSERT_TRUE(Click(L"Home_Log"));
-    EXPECT_EQ(page->logMode.load(), 2);
+    EXPECT_EQ(page->Connection().logMode.load(), 2);
     EXPECT_EQ(Stored_Log_Mode(), 2);
     EXPECT_EQ(Mode_State(), L"Logging");
     EXPECT_EQ(page->Home_Log->Get_Tag(), Message_Text(L"HOME_TBI_111"));
@@ -98,25 +98,25 @@ TEST_F(Home_Toolbar, LogDataStartsAsksBeforeStoppingAndStopsOnlyOnYes) {
     EXPECT_EQ(page->Apply->Get_Tag(), L"Yes");
     EXPECT_EQ(page->Cancel->Get_Tag(), L"No");
     EXPECT_FALSE(Shown(page->Save) || Shown(page->Help));
-    EXPECT_EQ(page->saveApplyContext.load(), 2);
-    EXPECT_EQ(page->logMode.load(), 2) << "asking stops nothing";
+    EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 2);
+    EXPECT_EQ(page->Connection().logMode.load(), 2) << "asking stops nothing";
 
     // No: the log goes on.
     ASSERT_TRUE(Click(L"Cancel"));
     EXPECT_FALSE(Shown(page->SaveApplyCancelToolbar));
     EXPECT_TRUE(Shown(page->Help));
-    EXPECT_EQ(page->saveApplyContext.load(), -1);
+    EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), -1);
     EXPECT_EQ(Stored_Log_Mode(), 2);
 
     // Yes: free running, and where the file went.
     ASSERT_TRUE(Click(L"Home_Log"));
     ASSERT_TRUE(Click(L"Apply"));
-    EXPECT_EQ(page->logMode.load(), 0);
+    EXPECT_EQ(page->Connection().logMode.load(), 0);
     EXPECT_EQ(Stored_Log_Mode(), 0);
     EXPECT_EQ(Mode_State(), L"FreeRunning");
     EXPECT_EQ(Info_Text(),
               L"Logged file saved at " + Configuration_Setting_Mapper::get_Instance()->Get_Log_Path());
-    EXPECT_EQ(page->saveApplyContext.load(), -1);
+    EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), -1);
     EXPECT_FALSE(Shown(page->SaveApplyCancelToolbar));
     EXPECT_TRUE(Shown(page->Save)) << "the toolbar's default buttons are back";
 }
@@ -194,11 +194,11 @@ TEST_F(Home_Toolbar, EachPopUpButtonOpensItsOwnAndClosesTheOthers) {
     ASSERT_TRUE(Click(L"Home_Help"));
     EXPECT_TRUE(Shown(page->Home_HelpScreen) && Shown(page->HelpScreen_Home) && Shown(page->BackToolbar));
     EXPECT_FALSE(Shown(page->Home_SettingOptions) || Shown(page->HelpScreen_Waveform));
-    EXPECT_EQ(page->helpContext.load(), 0);
+    EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), 0);
     EXPECT_EQ(page->homeHelpPage.load(), 4);
     ASSERT_TRUE(Click(L"Back"));
     EXPECT_FALSE(Shown(page->Home_HelpScreen) || Shown(page->BackToolbar) || Shown(page->Back_ScrollUp));
-    EXPECT_EQ(page->helpContext.load(), -1);
+    EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), -1);
 }
 
 // ---- Views -------------------------------------------------------------------------------------------
@@ -430,7 +430,7 @@ TEST_F(Home_Toolbar, TheOpenersPutTheirPageOverTheContentWithItsToolbar) {
     EXPECT_TRUE(Shown(page->AddChannelToolBar));
     EXPECT_TRUE(page->InputSetup->Get_Is_Checked());
     EXPECT_EQ(page->copyMode.load(), 1);
-    EXPECT_EQ(page->editRowIndex.load(), -1);
+    EXPECT_EQ(page->Channel_Edit().editRowIndex.load(), -1);
     EXPECT_EQ(page->isPhysicalInput.load(), 1);
 
     // The stored files: the two folders of the medium, empty ones with the start texts.
@@ -464,7 +464,7 @@ TEST_F(Home_Toolbar, TheDisplayGroupEditorIsMadeOnceAndAppliesOrCancelsThroughTh
     ASSERT_TRUE(Click(L"CustomGroup"));
     ASSERT_TRUE(page->Sub<::DisplayChannelSelect>());
     const auto editor = page->Sub<::DisplayChannelSelect>();
-    EXPECT_EQ(page->saveApplyContext.load(), 6);
+    EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 6);
     EXPECT_TRUE(Shown(page->SaveApplyCancelToolbar) && Shown(page->Apply));
     EXPECT_FALSE(Shown(page->Save));
     EXPECT_EQ(page->Apply->Get_Tag(), L"Apply");
@@ -478,7 +478,7 @@ TEST_F(Home_Toolbar, TheDisplayGroupEditorIsMadeOnceAndAppliesOrCancelsThroughTh
 
     // Help, then Back.
     ASSERT_TRUE(Click(L"Help"));
-    EXPECT_EQ(page->helpContext.load(), 16);
+    EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), 16);
     EXPECT_TRUE(Shown(editor->Find<Element>(L"HelpScreen")));
     ASSERT_TRUE(Click(L"Back"));
     EXPECT_FALSE(Shown(editor->Find<Element>(L"HelpScreen")));
@@ -487,7 +487,7 @@ TEST_F(Home_Toolbar, TheDisplayGroupEditorIsMadeOnceAndAppliesOrCancelsThroughTh
     ASSERT_EQ((*page->m_pChannelCollection)->Get(1)->Set_Value(L"ChannelColorIndex", 0), S_OK);
     ASSERT_TRUE(Click(L"Apply"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15103"));
-    EXPECT_EQ(page->saveApplyContext.load(), 6);
+    EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 6);
     EXPECT_TRUE(Shown(page->SaveApplyCancelToolbar));
 
     ASSERT_EQ((*page->m_pChannelCollection)->Get(1)->Set_Value(L"ChannelColorIndex", 1), S_OK);
@@ -497,14 +497,14 @@ TEST_F(Home_Toolbar, TheDisplayGroupEditorIsMadeOnceAndAppliesOrCancelsThroughTh
     EXPECT_FALSE(page->homeContentChildren.Contains(*editor));
     EXPECT_EQ(page->Home_GroupLabel->Get_Text(), L"Group 1");
     EXPECT_EQ(page->displayedChannelCount.load(), 2);
-    EXPECT_EQ(page->saveApplyContext.load(), -1);
+    EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), -1);
 
     // Cancel takes the editor away without applying.
     ASSERT_TRUE(Click_In(page->Home_ChannelGroups, L"CustomGroup"));
     ASSERT_TRUE(page->Sub<::DisplayChannelSelect>());
     ASSERT_TRUE(Click(L"Cancel"));
     EXPECT_FALSE(page->Sub<::DisplayChannelSelect>());
-    EXPECT_EQ(page->saveApplyContext.load(), -1);
+    EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), -1);
 }
 
 // What the editor shows and what Apply takes over, all by touches: the boxes of the group shown,
@@ -706,14 +706,14 @@ TEST_F(Home_Annotation, HelpHidesTheSurfaceAndBackBringsItBackWithTheViewsHelp) 
     Log_In();
     ASSERT_TRUE(Click(L"Home_Annotate"));
     ASSERT_TRUE(Click(L"AnnotateHelp"));
-    EXPECT_EQ(page->helpContext.load(), 26);
+    EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), 26);
     EXPECT_TRUE(Shown(page->HelpScreen_Annotate) && Shown(page->Home_HelpScreen) && Shown(page->BackToolbar));
     EXPECT_FALSE(Shown(page->Home_Ink) || Shown(page->HelpScreen_Waveform));
     ASSERT_TRUE(Click(L"Back"));
     EXPECT_TRUE(Shown(page->Home_Ink) && Shown(page->HelpScreen_Waveform));
     EXPECT_FALSE(Shown(page->HelpScreen_Annotate) || Shown(page->Home_HelpScreen) ||
                  Shown(page->BackToolbar));
-    EXPECT_EQ(page->helpContext.load(), -1);
+    EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), -1);
     // A second Back does nothing.
     page->BackToolbar->Set_Visibility(Visibility::Visible);
     Routed_Event_Args args;

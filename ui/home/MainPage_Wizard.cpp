@@ -367,14 +367,14 @@ void Wizard_Drop_Channel_Alarms(MainPage& page, Param_Store::Alarm_Parameter_Lis
 // then puts the row in the edited one's place. False while the question is open or when the edit
 // is refused.
 bool Wizard_Replace_Edited_Channel(MainPage& page, const std::shared_ptr<InputChannel>& row, bool physical) {
-    const int context = page.saveApplyContext.load();
+    const int context = page.Toolbar_Contexts().saveApplyContext.load();
     if (context != Wizard_Context_Alarms && context != Wizard_Context_Confirmed) {
-        page.saveApplyContext = Wizard_Context_Alarms;
+        page.Save_Apply_Acts_On(Wizard_Context_Alarms);
         Wizard_Ask(page, std::wstring(Wizard_Edit_Warning));
         return false;
     }
     if (context == Wizard_Context_Alarms) return false;
-    const int edited = page.editRowIndex.load();
+    const int edited = page.Channel_Edit().editRowIndex.load();
     if (!page.m_pChannelCollection || edited < 0 ||
         static_cast<std::size_t>(edited) >= (*page.m_pChannelCollection)->Size())
         return false;
@@ -442,7 +442,7 @@ void Wizard_Complete_Save(MainPage& page, const Input_Settings& in, bool physica
             Collapse_All({page.Home_ScrollUp, page.Home_ScrollDown});
         }
     }
-    page.saveApplyContext = Wizard_Context_None;
+    page.Save_Apply_Acts_On(Wizard_Context_None);
 }
 
 // ---- Edit and copy: the wizard filled from a stored channel ----
@@ -572,7 +572,7 @@ HRESULT MainPage::AddChannel_Save_Click(Element* sender, Routed_Event_Args* args
 
 HRESULT MainPage::AddChannel_Cancel_Click(Element* sender, Routed_Event_Args* args) {
     Wizard_Ask(*this, Message_Text(L"15104"));
-    saveApplyContext = Wizard_Context_Discard;
+    Save_Apply_Acts_On(Wizard_Context_Discard);
     return Handler_Result(sender, args);
 }
 
@@ -581,7 +581,7 @@ HRESULT MainPage::AddChannel_Help_Click(Element* sender, Routed_Event_Args* args
         if (!Visible(page)) return;
         page->Show_Help();
         Show(BackToolbar);
-        helpContext = help_context;
+        Help_Shows(help_context);
     };
     open(Sub<::AddChannel_InputSetup>(), Wizard_Help_Input_Setup);
     open(Sub<::AddChannel_DataRange>(), Wizard_Help_Data_Range);
@@ -601,7 +601,7 @@ HRESULT MainPage::EditChannel_Click(Element* sender, Routed_Event_Args* args) {
     int index = -1;
     const std::shared_ptr<InputChannel> row = Wizard_Checked_Row(channels, index);
     if (!row) return result;
-    editRowIndex = index;
+    channelEdit_.editRowIndex = index;
     m_pEditChannelData = row;
 
     const std::wstring type = row->Get_Text(L"InputType");
@@ -618,13 +618,15 @@ HRESULT MainPage::EditChannel_Click(Element* sender, Routed_Event_Args* args) {
     return result;
 }
 
+void MainPage::Forget_Edited_Row() { channelEdit_.editRowIndex = -1; }
+
 // ---- The channel list's own buttons --------------------------------------------------------------
 
 HRESULT MainPage::DeleteChannel_Click(Element* sender, Routed_Event_Args* args) {
     Show(DeleteCancelToolbar);
     if (Sub<::ChannelList>()) Sub<::ChannelList>()->Enable_Select_All(false);
     if (DeleteText) DeleteText->Set_Text(Message_Text(L"15105"));
-    deleteContext = Wizard_Delete_Channels;
+    Ask_Delete_Of(Wizard_Delete_Channels);
     return Handler_Result(sender, args);
 }
 
@@ -632,7 +634,7 @@ HRESULT MainPage::ChannelList_Help_Click(Element* sender, Routed_Event_Args* arg
     if (Visible(Sub<::ChannelList>())) {
         Sub<::ChannelList>()->Show_Help();
         Show(BackToolbar);
-        helpContext = Wizard_Help_Channel_List;
+        Help_Shows(Wizard_Help_Channel_List);
     }
     return Handler_Result(sender, args);
 }

@@ -353,7 +353,7 @@ TEST_F(Channel_Wizard_With_Channels, EachRefusalOfTheSaveShowsItsMessageStoresNo
         // Leaving the wizard: Cancel and Yes to the discard question.
         ASSERT_TRUE(home->Click(L"AddChannel_Cancel"));
         EXPECT_EQ(page->SaveApplyText->Get_Text(), Message_Text(L"15104"));
-        EXPECT_EQ(page->saveApplyContext.load(), 5);
+        EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 5);
         ASSERT_TRUE(home->Click(L"Apply"));
         EXPECT_FALSE(Wizard_Open());
     }
@@ -374,7 +374,7 @@ TEST_F(Channel_Wizard_With_Channels, TheRangeTabIsRefusedWhileTheInputPageIsInco
     EXPECT_GE(Range_Page().AvgFilter->Get_Selected_Index(), 0);
     // Help shows the visible page's screen.
     ASSERT_TRUE(home->Click(L"AddChannel_Help"));
-    EXPECT_EQ(page->helpContext.load(), 4);
+    EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), 4);
     EXPECT_TRUE(Shown(Range_Page().HelpScreen));
     EXPECT_TRUE(Shown(page->BackToolbar));
 }
@@ -387,7 +387,7 @@ TEST_F(Channel_Wizard_With_Channels, AVoltageChannelOpensForEditAndCopyWithItsOw
         // The page's reset to the first input type is no change of the stored channel's input.
         EXPECT_EQ(page->isEditing.load(), copy ? 0 : 1);
         EXPECT_EQ(page->isCopying.load(), copy ? 1 : 0);
-        EXPECT_EQ(page->editRowIndex.load(), 1);
+        EXPECT_EQ(page->Channel_Edit().editRowIndex.load(), 1);
         const auto& input = *page->Sub<::AddChannel_InputSetup>();
         EXPECT_EQ(input.InputType->Get_Selected_Index(), 2);
         EXPECT_EQ(input.ChannelName->Get_Text(), copy ? L"Flow_Copy" : L"Flow");
@@ -410,11 +410,11 @@ TEST_F(Channel_Wizard_With_Channels, AVoltageChannelOpensForEditAndCopyWithItsOw
         ASSERT_TRUE(home->Click(L"AddChannel_Save"));
         if (!copy) {
             // The question, then No: nothing stored, the wizard stays.
-            EXPECT_EQ(page->saveApplyContext.load(), 18) << platform::To_Utf8(Info_Text());
+            EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 18) << platform::To_Utf8(Info_Text());
             EXPECT_TRUE(Shown(page->Apply));
             EXPECT_FALSE(Shown(page->Save));
             ASSERT_TRUE(home->Click(L"Cancel"));
-            EXPECT_EQ(page->saveApplyContext.load(), -1);
+            EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), -1);
             EXPECT_TRUE(Wizard_Open());
             ASSERT_TRUE(home->Click(L"AddChannel_Save"));
             ASSERT_TRUE(home->Click(L"Apply"));
@@ -441,7 +441,7 @@ TEST_F(Channel_Wizard_With_Channels, AVoltageChannelOpensForEditAndCopyWithItsOw
     ASSERT_TRUE(home->Click(L"Home_AddChannel"));
     EXPECT_EQ(page->isCopying.load(), 0);
     EXPECT_EQ(page->copyMode.load(), 1);
-    EXPECT_EQ(page->editRowIndex.load(), -1);
+    EXPECT_EQ(page->Channel_Edit().editRowIndex.load(), -1);
 }
 
 // A saved copy adds an unchecked row and leaves the copied one as the operator checked it (only
@@ -708,7 +708,7 @@ TEST_F(Channel_List_Buttons, TheScrollButtonsStepTheRowAndBringItIntoView) {
 
 TEST_F(Channel_List_Buttons, HelpTheDeleteQuestionAndBack) {
     ASSERT_TRUE(home->Click(L"ChannelList_Help"));
-    EXPECT_EQ(page->helpContext.load(), 8);
+    EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), 8);
     EXPECT_TRUE(Shown(page->Sub<::ChannelList>()->Find<Element>(L"HelpScreen")));
     EXPECT_TRUE(Shown(page->BackToolbar));
     ASSERT_TRUE(home->Click(L"Back"));
@@ -719,7 +719,7 @@ TEST_F(Channel_List_Buttons, HelpTheDeleteQuestionAndBack) {
     EXPECT_TRUE(Shown(page->DeleteCancelToolbar));
     EXPECT_EQ(page->DeleteText->Get_Text(), Message_Text(L"15105"));
     EXPECT_FALSE(page->Sub<::ChannelList>()->Find<Element>(L"SelectAllChannels")->Get_Is_Enabled());
-    EXPECT_EQ(page->deleteContext.load(), 1);
+    EXPECT_EQ(page->Delete_Asked().deleteContext.load(), 1);
     EXPECT_EQ(Stored().Count, 8) << "the question deletes nothing";
     ASSERT_TRUE(home->Click(L"CancelDelete"));
 

@@ -467,9 +467,9 @@ TEST_F(Alarm_Pages, EditFillsTheEditorFromTheFirstCheckedRowOrFromNone) {
     (void)page->ShowAlarm_Click(page->ShowAlarm.get(), &args);
     ASSERT_TRUE(page->Sub<::AlarmSettings>());
     (void)page->EditAlarm_Click(page->EditAlarm.get(), &args);
-    EXPECT_EQ(page->editAlarmIndex.load(), -1);
-    EXPECT_EQ(page->isAlarmEdit.load(), 1);
-    EXPECT_EQ(page->saveApplyContext.load(), 1);
+    EXPECT_EQ(page->Alarm_Edit().editAlarmIndex.load(), -1);
+    EXPECT_EQ(page->Alarm_Edit().isAlarmEdit.load(), 1);
+    EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 1);
     ASSERT_TRUE(page->Sub<::AddAlarm>());
     EXPECT_EQ(page->Sub<::AddAlarm>()->Find<TextBlock>(L"textBlock")->Get_Text(), L"Edit Alarm");
     EXPECT_FALSE(Shown(page->Sub<::AlarmSettings>()));
@@ -477,7 +477,7 @@ TEST_F(Alarm_Pages, EditFillsTheEditorFromTheFirstCheckedRowOrFromNone) {
 
     (void)Alarm_Row(1)->Set_Value(L"AlarmSelected", true);
     (void)page->EditAlarm_Click(page->EditAlarm.get(), &args);
-    EXPECT_EQ(page->editAlarmIndex.load(), 1);
+    EXPECT_EQ(page->Alarm_Edit().editAlarmIndex.load(), 1);
     const auto editor = page->Sub<::AddAlarm>();
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->Get_Alarm_Output(), L"4");
@@ -485,7 +485,7 @@ TEST_F(Alarm_Pages, EditFillsTheEditorFromTheFirstCheckedRowOrFromNone) {
     EXPECT_TRUE(editor->AlarmBuzzer->Get_Is_Checked());
 
     (void)page->AddAlarm_Click(page->AddAlarm.get(), &args);
-    EXPECT_EQ(page->isAlarmEdit.load(), 0);
+    EXPECT_EQ(page->Alarm_Edit().isAlarmEdit.load(), 0);
     EXPECT_EQ(page->Sub<::AddAlarm>()->Find<TextBlock>(L"textBlock")->Get_Text(), L"Add Alarm");
 }
 
@@ -529,7 +529,7 @@ TEST_F(Alarm_Pages, EditShowsTheStoredAlarmOfEachKindAndCollectsItBackUnchanged)
         ASSERT_EQ(held.Channel_Index, c.channel);
         ASSERT_EQ(Alarm_Row(k)->Set_Value(L"AlarmSelected", true), S_OK);
         (void)page->EditAlarm_Click(page->EditAlarm.get(), &args);
-        EXPECT_EQ(page->editAlarmIndex.load(), static_cast<int>(k));
+        EXPECT_EQ(page->Alarm_Edit().editAlarmIndex.load(), static_cast<int>(k));
         const auto editor = page->Sub<::AddAlarm>();
         ASSERT_TRUE(editor);
         Expect_Shown_And_Collected(editor, c);
@@ -547,13 +547,13 @@ TEST_F(Alarm_Pages, DeleteHoldsTheListsUntilCancelAndBackUnchecksEveryRow) {
     (void)page->DeleteAlarm_Click(page->DeleteAlarm.get(), &args);
     EXPECT_TRUE(Shown(page->DeleteCancelToolbar));
     EXPECT_FALSE(list->Get_Is_Enabled());
-    EXPECT_EQ(page->deleteContext.load(), 9);
-    EXPECT_EQ(page->saveApplyContext.load(), 8);
+    EXPECT_EQ(page->Delete_Asked().deleteContext.load(), 9);
+    EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 8);
     EXPECT_EQ(page->DeleteText->Get_Text(), L"Are you sure you want to delete the selected alarm(s)?");
     (void)page->CancelDelete_Click(page->CancelDelete.get(), &args);
     EXPECT_TRUE(list->Get_Is_Enabled());
     EXPECT_FALSE(Shown(page->DeleteCancelToolbar));
-    EXPECT_EQ(page->deleteContext.load(), -1);
+    EXPECT_EQ(page->Delete_Asked().deleteContext.load(), -1);
 
     for (std::size_t i : {0u, 2u}) (void)Alarm_Row(i)->Set_Value(L"AlarmSelected", true);
     EXPECT_EQ(::AlarmSetting::Get_Checked_Count(), 2);

@@ -111,8 +111,8 @@ TEST_F(Threshold_Pages, AddOpensAnEmptyEditorOverTheListWithSaveAndCancel) {
     const auto editor = Editor();
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->Load_Result(), S_OK);
-    EXPECT_EQ(page->isThresholdEdit.load(), 0);
-    EXPECT_EQ(page->saveApplyContext.load(), 3);
+    EXPECT_EQ(page->Threshold_Edit().isThresholdEdit.load(), 0);
+    EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 3);
     EXPECT_TRUE(Shown(page->SaveApplyCancelToolbar));
     EXPECT_TRUE(Shown(page->Save));
     EXPECT_FALSE(Shown(page->Apply));
@@ -187,14 +187,14 @@ TEST_F(Threshold_Pages, TheChannelChosenDecidesTheTypesAndTheLevelBoxes) {
 TEST_F(Threshold_Pages, EditWithNoRowCheckedOpensTheEditorAsBindDataLeftIt) {
     Add_Threshold_Row(true, L"", L"Ch3", L"Low", L"1.00");
     ASSERT_TRUE(Open_List(true));
-    page->editThresholdIndex = 6;
+    home_test::Settings_State_Steps::Threshold_Edited_Before(*page, 6);
     // The toolbar keeps Edit disabled with nothing checked; the handler itself copes.
     (void)page->EditTrigger_Click(nullptr, nullptr);
     const auto editor = Editor();
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->textBlock->Get_Text(), L"Edit Channel Threshold");
     EXPECT_EQ(editor->ThresholdChannelSelect->Get_Selected_Index(), 0);
-    EXPECT_EQ(page->editThresholdIndex.load(), 6);
+    EXPECT_EQ(page->Threshold_Edit().editThresholdIndex.load(), 6);
 }
 
 // The editor's own record: a stored threshold, as the settings keep its text, loaded is collected
@@ -295,8 +295,8 @@ TEST_F(Threshold_Pages, DeleteAsksFirstAndFreezesTheChecks) {
     EXPECT_TRUE(Shown(page->DeleteCancelToolbar));
     EXPECT_EQ(page->DeleteText->Get_Text(),
               L"Are you sure you want to delete the selected trigger threshold(s)?");
-    EXPECT_EQ(page->deleteContext.load(), 3);
-    EXPECT_EQ(page->saveApplyContext.load(), 7);
+    EXPECT_EQ(page->Delete_Asked().deleteContext.load(), 3);
+    EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 7);
     EXPECT_FALSE(list->multiThresholdSelect->Get_Is_Enabled());
     EXPECT_FALSE(list->ThresholdList->Get_Is_Enabled());
     EXPECT_EQ((*page->m_pStartThresholdCollection)->Size(), 1u) << "nothing is deleted before the answer";
@@ -311,7 +311,7 @@ TEST_F(Threshold_Pages, BackReturnsToTheTriggerSettingsWithApplyAndCancel) {
     EXPECT_FALSE(page->homeContentChildren.Contains(*list));
     EXPECT_FALSE(Shown(page->ThresholdListToolbar));
     EXPECT_EQ(trigger->Get_Visibility(), Visibility::Visible);
-    EXPECT_EQ(page->saveApplyContext.load(), 0);
+    EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 0);
     EXPECT_TRUE(Shown(page->SaveApplyCancelToolbar));
     EXPECT_TRUE(Shown(page->Apply));
     EXPECT_FALSE(Shown(page->Save));
@@ -325,7 +325,7 @@ TEST_F(Threshold_Pages, HelpShowsTheListsHelpWithTheBackToolbar) {
     ASSERT_TRUE(Test_Driver(page).Click(L"ThresholdListHelp"));
     EXPECT_TRUE(Seen(list->HelpScreen));
     EXPECT_TRUE(Shown(page->BackToolbar));
-    EXPECT_EQ(page->helpContext.load(), 21);
+    EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), 21);
 }
 
 }  // namespace threshold_pages_test
