@@ -91,8 +91,8 @@ protected:
 
     // The row's check box, as its binding writes a touch through.
     void Check_Row(std::size_t row, bool checked) {
-        ASSERT_TRUE(page->m_pAlarmCollection && row < (*page->m_pAlarmCollection)->Size());
-        ASSERT_EQ((*page->m_pAlarmCollection)->Get(row)->Set_Value(L"AlarmSelected", checked), S_OK);
+        ASSERT_TRUE(page->Alarm_Rows() && row < (*page->Alarm_Rows())->Size());
+        ASSERT_EQ((*page->Alarm_Rows())->Get(row)->Set_Value(L"AlarmSelected", checked), S_OK);
     }
 
     // A toolbar button once the event thread has offered it for the rows checked.

@@ -38,8 +38,8 @@ protected:
 
     std::vector<std::wstring> Row_Names() const {
         std::vector<std::wstring> names;
-        for (std::size_t i = 0; i < (*page->m_pChannelCollection)->Size(); ++i) {
-            names.push_back((*page->m_pChannelCollection)->Get_Bag(i)->Get_Text(L"ChannelName"));
+        for (std::size_t i = 0; i < (*page->Channel_Rows())->Size(); ++i) {
+            names.push_back((*page->Channel_Rows())->Get_Bag(i)->Get_Text(L"ChannelName"));
         }
         return names;
     }
@@ -102,7 +102,7 @@ TEST_F(Channel_Delete_E2E, TwoCheckedRowsApartGoWithTheirAlarmsAndTheEngineMeasu
                     platform::xaml::E_NOTIMPL);
     ASSERT_TRUE(page->Sub<::ChannelList>());
     for (std::size_t row : {0u, 2u}) {
-        ASSERT_EQ((*page->m_pChannelCollection)->Get(row)->Set_Value(L"Selected", true), S_OK);
+        ASSERT_EQ((*page->Channel_Rows())->Get(row)->Set_Value(L"Selected", true), S_OK);
     }
     ASSERT_TRUE(Pumping([&] { return driver->Click(L"DeleteChannel"); }));
     ASSERT_EQ(page->Delete_Asked().deleteContext.load(), 1);
@@ -128,9 +128,9 @@ TEST_F(Channel_Delete_E2E, TwoCheckedRowsApartGoWithTheirAlarmsAndTheEngineMeasu
         EXPECT_EQ(alarms.Records[1].Channel_Number, 3);
         EXPECT_EQ(alarms.Records[1].Alarm_Output, 4);
     }
-    ASSERT_EQ((*page->m_pAlarmCollection)->Size(), 2u);
-    EXPECT_EQ((*page->m_pAlarmCollection)->Get_Bag(0)->Get_Text(L"ChannelName"), L"East");
-    EXPECT_EQ((*page->m_pAlarmCollection)->Get_Bag(1)->Get_Text(L"ChannelName"), L"West");
+    ASSERT_EQ((*page->Alarm_Rows())->Size(), 2u);
+    EXPECT_EQ((*page->Alarm_Rows())->Get_Bag(0)->Get_Text(L"ChannelName"), L"East");
+    EXPECT_EQ((*page->Alarm_Rows())->Get_Bag(1)->Get_Text(L"ChannelName"), L"West");
     // Slots and the group's places: the deleted inputs are free, East and West move up in the
     // group with their colours.
     for (int slot : {0, 2}) EXPECT_EQ(page->Is_Channel_Slot_Used(slot), 0) << slot;

@@ -170,7 +170,7 @@ TEST_F(Home_Log_Mode_E2E, ATimerTriggerSetOnTheTriggerPageStartsAndEndsTheLog) {
     };
     set_timer(L"StartTriggerType", {L"hour", L"min", L"sec"}, L"3");
     set_timer(L"StopTriggerType", {L"StopHour", L"StopMin", L"StopSec"}, L"4");
-    EXPECT_EQ(page.startTriggerSet.load(), 1);
+    EXPECT_EQ(page.Start_Trigger(), 1);
     ASSERT_TRUE(trigger->Validate_Trigger_Settings()) << platform::To_Utf8(trigger->Validation_Message());
     page.Save_Trigger_Parameters();
     Param_Store::Configuration_Manager settings;
@@ -244,9 +244,9 @@ TEST_F(Home_Log_Mode_E2E, AStartThresholdAddedInTheEditorStartsTheLogWhenTheLeve
     // row and the library holds it.
     ASSERT_TRUE(Test_Driver(screen_.page).Click(L"Save"));
     EXPECT_FALSE(page.Sub<::TriggerSettings_AddThreshold>());
-    ASSERT_TRUE(page.m_pStartThresholdCollection);
-    ASSERT_EQ((*page.m_pStartThresholdCollection)->Size(), 1u);
-    const auto shown = (*page.m_pStartThresholdCollection)->Get(0);
+    ASSERT_TRUE(page.Threshold_Rows(true));
+    ASSERT_EQ((*page.Threshold_Rows(true))->Size(), 1u);
+    const auto shown = (*page.Threshold_Rows(true))->Get(0);
     EXPECT_EQ(shown->Get_Text(L"ChannelName"), L"Level");
     EXPECT_EQ(shown->Get_Text(L"detection"), L"High");
     ASSERT_EQ(mapper->Initialize_Threshold(true, thresholds), 0);
@@ -393,7 +393,7 @@ TEST_F(Home_Log_Road_E2E, LogDataStartsTheLogTheQuestionStopsItAndAStartTriggerA
     stored.Count = 1;
     stored.Records[0] = record;
     page.Map_Trigger_Parameter_List(stored);
-    ASSERT_EQ(page.startTriggerSet.load(), 1);
+    ASSERT_EQ(page.Start_Trigger(), 1);
     ASSERT_TRUE(Touch(L"Home_Log"));
     EXPECT_EQ(settings_.Get_Log_Mode(), Param_Store::ARMED_MODE);
     EXPECT_EQ(page.Home_Log->Get_Tag(), L"Armed");

@@ -80,14 +80,6 @@ class MainPage : public Editor_Page<MainPage>,
 public:
     Setup_Home* Setup_Face() override { return this; }
     Device_Home* Device_Face() override { return this; }
-    // The channel wizard's state and the setup lists, which the setup pages reach through operations.
-    using Setup_Home::channelSlotUsed, Setup_Home::virtualSlotUsed, Setup_Home::m_pEditChannelData,
-        Setup_Home::copyMode, Setup_Home::editMode, Setup_Home::isCopying, Setup_Home::isEditChannel,
-        Setup_Home::currentVirtualChannelIndex, Setup_Home::newVirtualChannelIndex, Setup_Home::isEditing,
-        Setup_Home::editChannelNumber1, Setup_Home::editChannelNumber2, Setup_Home::isPhysicalInput,
-        Setup_Home::modelNumber, Setup_Home::m_pChannelCollection, Setup_Home::m_pAlarmCollection,
-        Setup_Home::m_pStartThresholdCollection, Setup_Home::m_pStopThresholdCollection,
-        Setup_Home::isStartThresholdList, Setup_Home::startTriggerSet, Setup_Home::timeFormat;
     // ---- What the device-settings pages do on the home page (MainPage_Device_Home.cpp) ----
     bool Is_Data_Session_Shown() const override;
     Param_Store::Configuration_Manager& Configuration() override { return m_ConfigurationManager; }

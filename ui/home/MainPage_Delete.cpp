@@ -273,10 +273,10 @@ void Drop_Deleted_Alarm_Rows(MainPage& page, const std::vector<int>& alarm_index
         }
         for (; kept < enabled.size(); ++kept) enabled[kept] = 0;
     }
-    if (page.m_pAlarmCollection) {
+    if (page.Alarm_Rows()) {
         for (auto at = alarm_indexes.rbegin(); at != alarm_indexes.rend(); ++at) {
-            if (static_cast<std::size_t>(*at) < (*page.m_pAlarmCollection)->Size()) {
-                (void)(*page.m_pAlarmCollection)->Remove_At(static_cast<std::size_t>(*at));
+            if (static_cast<std::size_t>(*at) < (*page.Alarm_Rows())->Size()) {
+                (void)(*page.Alarm_Rows())->Remove_At(static_cast<std::size_t>(*at));
             }
         }
     }

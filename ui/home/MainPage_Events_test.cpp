@@ -62,16 +62,16 @@ protected:
         page->Review->Set_Is_Enabled(true);
     }
     void User_Settings_Read_In() {
-        page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
-        page->m_pAlarmCollection = std::make_shared<Row_List<::AlarmSetting>>();
-        page->m_pStartThresholdCollection = std::make_shared<Row_List<Threshold>>();
+        home_test::Settings_State_Steps::Empty_Channel_Rows(*page);
+        home_test::Settings_State_Steps::Empty_Alarm_Rows(*page);
+        home_test::Settings_State_Steps::Empty_Threshold_Rows(*page, true);
         home_test::Settings_State_Steps::Setting_Rows_Made(*page);
-        (*page->channelSlotUsed)[3] = 1;
-        (*page->virtualSlotUsed)[15] = 1;
+        (void)page->Set_Channel_Slot_Used(3);
+        (void)page->Set_Virtual_Slot_Used(15);
     }
     // Empty row lists, as a user's settings read in leave them before their rows.
-    void Channel_Rows_Read_In() { page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>(); }
-    void Alarm_Rows_Read_In() { page->m_pAlarmCollection = std::make_shared<Row_List<::AlarmSetting>>(); }
+    void Channel_Rows_Read_In() { home_test::Settings_State_Steps::Empty_Channel_Rows(*page); }
+    void Alarm_Rows_Read_In() { home_test::Settings_State_Steps::Empty_Alarm_Rows(*page); }
     void Panel_Enlarged(int panel) { page->rangePanel = panel; }
     void Device_Settings_Tab_Open(int tab) {
         page->DeviceSettingsToolbar->Set_Visibility(Visibility::Visible);
@@ -95,7 +95,7 @@ TEST_F(Home_Events, TwoEventsSetTogetherAreBothServedLowestSlotFirst) {
     // Model 1 (slot 31) before model 4 (slot 34): the last word is model 4's. The remote
     // connection (slot 38) is served as well.
     EXPECT_TRUE(Eventually([&] { return page->Connection().isRemoteConnected.load() == 1; }));
-    EXPECT_EQ(page->modelNumber.load(), 4);
+    EXPECT_EQ(page->Model(), 4);
     EXPECT_EQ(Mode_State(), L"Remote_NotLogging");
     // Each set was taken once.
     for (auto* event : {&model_1, &model_4, &remote})
@@ -133,7 +133,7 @@ TEST_F(Home_Events, ModelsSetTheNumberAndTheFirstTwoHideTheCommunicationTab) {
         page->DeviceSettings_Communication->Set_Visibility(Visibility::Visible);
         home_test::Display_State_Steps::Spoil_Sample_Interval_Table(*page, 0);
         page->Handle_Home_Event(c.slot);
-        EXPECT_EQ(page->modelNumber.load(), c.model);
+        EXPECT_EQ(page->Model(), c.model);
         EXPECT_EQ(Shown(page->DeviceSettings_Communication), c.tab_shown) << c.model;
         EXPECT_EQ(page->Live_View().Sample_Interval_Table()[0], 8.0F) << "the interval table is set again";
     }
@@ -195,7 +195,7 @@ TEST_F(Home_Events, RemoteConnectionSwitchesBetweenTheLocalAndTheRemoteLookOfEac
 TEST_F(Home_Events, TheHomeKeyClosesWhatIsOpenUnlessTheSelfTestRuns) {
     Log_In();
     Channel_Rows_Read_In();
-    (*page->m_pChannelCollection)->Append(std::make_shared<InputChannel>());
+    (*page->Channel_Rows())->Append(std::make_shared<InputChannel>());
     (void)Open<::ChannelList>(page->ChannelListToolbar);
 
     page->Diagnostics_Started();
@@ -211,8 +211,8 @@ TEST_F(Home_Events, TheHomeKeyClosesWhatIsOpenUnlessTheSelfTestRuns) {
     EXPECT_FALSE(Shown(page->ChannelListToolbar));
     EXPECT_EQ(page->Countdowns().Idle_Ticks(), 0.0F);
     // The Home key keeps the user's rows.
-    ASSERT_TRUE(page->m_pChannelCollection);
-    EXPECT_EQ((*page->m_pChannelCollection)->Size(), 1u);
+    ASSERT_TRUE(page->Channel_Rows());
+    EXPECT_EQ((*page->Channel_Rows())->Size(), 1u);
     EXPECT_TRUE(Shown(page->Home_Tool_Expanded));
 }
 
@@ -388,7 +388,7 @@ TEST_F(Home_Events, CheckingEveryChannelChecksTheSelectAllBoxAndUncheckingOneCle
     for (int i = 0; i < 3; ++i) {
         auto row = std::make_shared<InputChannel>();
         ASSERT_EQ(row->InitializeProperties(), S_OK);
-        (*page->m_pChannelCollection)->Append(row);
+        (*page->Channel_Rows())->Append(row);
         rows.push_back(row);
     }
     (void)Open<::ChannelList>(page->ChannelListToolbar);
@@ -472,7 +472,7 @@ TEST_F(Home_Events, AlarmButtonsDependOnTheStateOfTheCheckedAlarms) {
         ASSERT_EQ(row->Initialize(L"ch", L"1", L"High", L"1.0", L"0.1", false, false, false, false, L"", L"",
                                   L"1", state),
                   S_OK);
-        (*page->m_pAlarmCollection)->Append(row);
+        (*page->Alarm_Rows())->Append(row);
         rows.push_back(row);
     }
     struct Case {
@@ -522,7 +522,7 @@ TEST_F(Home_Events, ThresholdButtonsCountTheListShownAndNeedItsPage) {
         {true, 1, false, true, true},
         {true, 2, false, true, false},
     };
-    ASSERT_EQ(page->isStartThresholdList.load(), 1) << "the start list, as the page starts";
+    ASSERT_EQ(page->Shows_Start_Thresholds(), 1) << "the start list, as the page starts";
     for (const Case& c : cases) {
         if (c.page_open && !page->Sub<::TriggerSettings_ThresholdList>()) {
             (void)Open<::TriggerSettings_ThresholdList>(page->ThresholdListToolbar);
@@ -774,12 +774,12 @@ TEST_F(Home_Events, LogOutDropsThePreviousUsersRowsAndClosesTheUserList) {
     const std::size_t users = (*page->Users().m_pUserCollection)->Size();
 
     EXPECT_EQ(page->Reset_User_Setting(true, false), 0);
-    EXPECT_FALSE(
-        page->m_pChannelCollection || page->m_pAlarmCollection || page->Setting_Lists().m_pAlarmData ||
-        page->m_pStartThresholdCollection || page->Setting_Lists().m_pStartThresholdContext ||
-        page->Setting_Lists().extraAlarmCollections[2] || page->Setting_Lists().m_pChannelListContext);
-    EXPECT_EQ((*page->channelSlotUsed)[3], 0);
-    EXPECT_EQ((*page->virtualSlotUsed)[15], 0);
+    EXPECT_FALSE(page->Channel_Rows() || page->Alarm_Rows() || page->Setting_Lists().m_pAlarmData ||
+                 page->Threshold_Rows(true) || page->Setting_Lists().m_pStartThresholdContext ||
+                 page->Setting_Lists().extraAlarmCollections[2] ||
+                 page->Setting_Lists().m_pChannelListContext);
+    EXPECT_EQ(page->Used_Channel_Slots()[3], 0);
+    EXPECT_EQ(page->Used_Math_Slots()[15], 0);
     EXPECT_EQ(InputChannel::Get_Checked_Count(), 0);
     EXPECT_EQ(::AlarmSetting::Get_Checked_Count(), 0);
     EXPECT_EQ(UserData::Get_Checked_Count(), 0);

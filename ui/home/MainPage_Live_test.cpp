@@ -53,7 +53,7 @@ protected:
 
     // n channel rows: number i + 1, name "Ch<i>", unit "C", `decimals` decimals.
     void Add_Channels(int n, int decimals = 1) {
-        page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
+        home_test::Settings_State_Steps::Empty_Channel_Rows(*page);
         for (int i = 0; i < n; ++i) {
             auto row = std::make_shared<InputChannel>();
             ASSERT_EQ(row->InitializeProperties(), S_OK);
@@ -61,7 +61,7 @@ protected:
             ASSERT_EQ(row->Set_Value(L"ChannelName", L"Ch" + std::to_wstring(i)), S_OK);
             ASSERT_EQ(row->Set_Value(L"EngUnits", std::wstring(L"C")), S_OK);
             ASSERT_EQ(row->Set_Value(L"DecimalPlaces", decimals), S_OK);
-            (*page->m_pChannelCollection)->Append(row);
+            (*page->Channel_Rows())->Append(row);
         }
     }
 
@@ -81,9 +81,7 @@ protected:
     }
 
     std::wstring Data(int channel) const {
-        return (*page->m_pChannelCollection)
-            ->Get(static_cast<std::size_t>(channel))
-            ->Get_Text(L"ChannelData");
+        return (*page->Channel_Rows())->Get(static_cast<std::size_t>(channel))->Get_Text(L"ChannelData");
     }
 };
 
@@ -294,7 +292,7 @@ TEST_F(Live_View_Fed, AChannelMadeOrChangedOnAnInputStartsItsStatisticsAgain) {
     for (const Case& c : {Case{"deleted and added", true}, Case{"edited in place", false}}) {
         SCOPED_TRACE(c.what);
         Add_Channels(1, 3);
-        auto thermocouple = (*page->m_pChannelCollection)->Get(0);
+        auto thermocouple = (*page->Channel_Rows())->Get(0);
         ASSERT_EQ(thermocouple->Set_Value(L"InputType", std::wstring(L"Temperature")), S_OK);
         Group(0, {0});
         Show_Group(0);
@@ -311,9 +309,9 @@ TEST_F(Live_View_Fed, AChannelMadeOrChangedOnAnInputStartsItsStatisticsAgain) {
         ASSERT_NO_FATAL_FAILURE(Delivered());
 
         if (c.delete_and_add) {
-            ASSERT_TRUE((*page->m_pChannelCollection)->Remove_At(0));
+            ASSERT_TRUE((*page->Channel_Rows())->Remove_At(0));
             ASSERT_EQ(page->Update_Channel_Tiles(), 0);
-            (*page->m_pChannelCollection)->Append(Voltage_Row());
+            (*page->Channel_Rows())->Append(Voltage_Row());
         } else {
             ASSERT_EQ(thermocouple->Set_Value(L"InputType", std::wstring(L"Voltage")), S_OK);
             ASSERT_EQ(thermocouple->Set_Value(L"EngUnits", std::wstring(L"V")), S_OK);

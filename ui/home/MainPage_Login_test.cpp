@@ -448,7 +448,7 @@ TEST_F(About_Upgrade, TheMediumIsStoredTheMissingOneNamedAndThePresentOneStartsT
     EXPECT_FALSE(Shown(page->BackToolbar)) << "no About page yet: nothing";
     Type_Login(Admin, Admin_Password);
     ASSERT_TRUE(Driver().Click(L"Login"));
-    page->modelNumber = 4;
+    home_test::Settings_State_Steps::Model_Reported(*page, 4);
     ASSERT_EQ(Param_Store::Configuration_Manager::Set_IMX_Firmware_Version(105),
               Param_Store::Registry_Success);
     (void)page->About_Click(page->About.get(), nullptr);

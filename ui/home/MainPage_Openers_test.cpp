@@ -80,8 +80,7 @@ TEST_F(Home_Openers, TheSettingsButtonsOpenTheirPagesWithTheSharedToolbarAndCanc
     EXPECT_FALSE(Shown(page->SaveApplyCancelToolbar));
 
     ASSERT_TRUE(Click_In(page->Home_SettingOptions, L"AlarmSetting"));
-    ASSERT_TRUE(page->Sub<::AlarmSettings>() && page->Setting_Lists().m_pAlarmData &&
-                page->m_pAlarmCollection);
+    ASSERT_TRUE(page->Sub<::AlarmSettings>() && page->Setting_Lists().m_pAlarmData && page->Alarm_Rows());
     EXPECT_TRUE(Shown(page->AlarmSettingsToolbar));
 }
 

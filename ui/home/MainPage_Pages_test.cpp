@@ -82,7 +82,8 @@ protected:
         // The administrator's session is open, as the log-in screen leaves it: the status bar's
         // log-in button offers its pop-up.
         Settings_State_Steps::Session_Open(*page, true);
-        page->modelNumber = 2;  // the model with sixteen inputs, as the board reports it
+        home_test::Settings_State_Steps::Model_Reported(
+            *page, 2);  // the model with sixteen inputs, as the board reports it
         driver = std::make_unique<Test_Driver>(page);
         Group_Channels({L"Oven", L"Ramp"});
     }

@@ -51,15 +51,14 @@ void Release_User_Rows(MainPage& page, Stored_Files_State& files, Setting_Rows& 
         lists.m_pChannelListContext.reset();
         InputChannel::Set_Checked_Count(0);
     }
-    if (page.channelSlotUsed) page.channelSlotUsed->fill(0);
-    if (page.virtualSlotUsed) page.virtualSlotUsed->fill(0);
-    Empty_And_Release(page.m_pChannelCollection);
-    Empty_And_Release(page.m_pAlarmCollection);
+    page.Free_All_Slots();
+    page.Let_Go_Channel_Rows();
+    page.Let_Go_Alarm_Rows();
     if (lists.m_pAlarmData) {
         lists.m_pAlarmData.reset();
         ::AlarmSetting::Set_Checked_Count(0);
     }
-    Empty_And_Release(page.m_pStartThresholdCollection);
+    page.Let_Go_Threshold_Rows(true);
     if (lists.m_pStartThresholdContext || lists.m_pStopThresholdContext) {
         lists.m_pStartThresholdContext.reset();
         lists.m_pStopThresholdContext.reset();
@@ -68,9 +67,9 @@ void Release_User_Rows(MainPage& page, Stored_Files_State& files, Setting_Rows& 
             Threshold::IsStartThreshold(start);
             Threshold::Set_Checked_Count(0);
         }
-        Threshold::IsStartThreshold(page.isStartThresholdList.load() == 1);
+        Threshold::IsStartThreshold(page.Shows_Start_Thresholds());
     }
-    Empty_And_Release(page.m_pStopThresholdCollection);
+    page.Let_Go_Threshold_Rows(false);
     if (files.m_pStoredFileCollection) {
         Empty_And_Release(files.m_pStoredFileCollection);
         files.m_pStoredFileContext.reset();

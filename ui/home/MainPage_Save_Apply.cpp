@@ -159,8 +159,8 @@ bool Save_Threshold(MainPage& page, Setting_Rows& lists) {
     if (!form || !form->Has_Channels()) return Tell(page, L"15084"), false;
     const Threshold_Entry entry = form->Collect_Record();
     const std::wstring& name = entry.channel_name;
-    const bool start = page.isStartThresholdList.load() == 1;
-    auto& rows = start ? page.m_pStartThresholdCollection : page.m_pStopThresholdCollection;
+    const bool start = page.Shows_Start_Thresholds();
+    auto& rows = page.Threshold_Rows(start);
     auto& context = start ? lists.m_pStartThresholdContext : lists.m_pStopThresholdContext;
     if (page.Threshold_Edit().isThresholdEdit.load() == 0 && rows) {
         for (std::size_t i = 0; i < (*rows)->Size(); ++i) {
@@ -172,7 +172,7 @@ bool Save_Threshold(MainPage& page, Setting_Rows& lists) {
     auto row = std::make_shared<Threshold>();
     // The level as the list shows it after the next log-in, not as it was typed.
     (void)row->Initialize(entry.channel_number, name, entry.detection, Threshold_Level_Text(entry.record));
-    if (!rows) rows = std::make_shared<Row_List<Threshold>>();
+    page.Make_Threshold_Rows(start);
     if (page.Threshold_Edit().isThresholdEdit.load() != 0) {
         const int at = page.Threshold_Edit().editThresholdIndex.load();
         if (at >= 0 && at < static_cast<int>((*rows)->Size())) {
@@ -215,8 +215,8 @@ bool Save_Alarm(MainPage& page) {
     const std::wstring& name = entry.channel_name;
     const Param_Store::Alarm_Parameters& form = entry.record;
     const bool latched = form.Latch != 0;
-    if (!page.m_pAlarmCollection) page.m_pAlarmCollection = std::make_shared<Row_List<::AlarmSetting>>();
-    auto& rows = *page.m_pAlarmCollection;
+    page.Make_Alarm_Rows();
+    auto& rows = *page.Alarm_Rows();
     const bool editing = page.Alarm_Edit().isAlarmEdit.load() != 0;
     auto row = std::make_shared<::AlarmSetting>();
     (void)row->Initialize(name, entry.channel_number, entry.detection, entry.threshold, entry.hysteresis,
@@ -384,10 +384,7 @@ void Apply_Stop_Logging(MainPage& page) {
 }
 
 void Apply_Discard_Channel(MainPage& page) {
-    page.isEditing = 0;
-    page.isCopying = 0;
-    page.isEditChannel = 0;
-    page.isPhysicalInput = 1;
+    page.Discard_Edit();
     home_steps::Close_Channel_Wizard(page);
     page.Save_Apply_Acts_On(Context_None);
 }
@@ -419,7 +416,7 @@ bool Colours_Repeat_In_A_Group(const MainPage& page, const Group_Flags& flags) {
         std::vector<int> colours;
         for (int channel = 0; channel < channels && colours.size() < 4; ++channel) {
             if (group[static_cast<std::size_t>(channel)] == 0) continue;
-            const auto row = (*page.m_pChannelCollection)->Get(static_cast<std::size_t>(channel));
+            const auto row = (*page.Channel_Rows())->Get(static_cast<std::size_t>(channel));
             const int colour = row ? row->Get_Int(L"ChannelColorIndex") : -1;
             if (std::find(colours.begin(), colours.end(), colour) != colours.end()) return true;
             colours.push_back(colour);

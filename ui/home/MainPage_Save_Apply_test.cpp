@@ -54,17 +54,15 @@ protected:
 
     // Channel rows: name, input type, display range.
     void Add_Channel(const wchar_t* name, const wchar_t* type, const wchar_t* low, const wchar_t* high) {
-        if (!page->m_pChannelCollection)
-            page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
+        if (!page->Channel_Rows()) home_test::Settings_State_Steps::Empty_Channel_Rows(*page);
         auto row = std::make_shared<InputChannel>();
         ASSERT_EQ(row->InitializeProperties(), S_OK);
         ASSERT_EQ(row->Set_Value(L"ChannelName", std::wstring(name)), S_OK);
-        ASSERT_EQ(row->Set_Value(L"ChannenlNum", std::to_wstring((*page->m_pChannelCollection)->Size() + 1)),
-                  S_OK);
+        ASSERT_EQ(row->Set_Value(L"ChannenlNum", std::to_wstring((*page->Channel_Rows())->Size() + 1)), S_OK);
         ASSERT_EQ(row->Set_Value(L"InputType", std::wstring(type)), S_OK);
         ASSERT_EQ(row->Set_Value(L"DisplayRangeLow", std::wstring(low)), S_OK);
         ASSERT_EQ(row->Set_Value(L"DisplayRangeHigh", std::wstring(high)), S_OK);
-        (*page->m_pChannelCollection)->Append(row);
+        (*page->Channel_Rows())->Append(row);
     }
 
     // After Cancel: put away with Help back (Save or Apply stays as the opener left it).
@@ -325,9 +323,9 @@ TEST_F(Home_Save_Apply, AThresholdIsCheckedAgainstItsChannelAndJoinsItsList) {
         ++stored;
         EXPECT_TRUE(Toolbar_At_Rest()) << c.what;
         EXPECT_FALSE(page->Sub<::TriggerSettings_AddThreshold>()) << c.what << ": the form is let go";
-        ASSERT_TRUE(page->m_pStartThresholdCollection);
-        ASSERT_EQ((*page->m_pStartThresholdCollection)->Size(), stored) << c.what;
-        const auto row = (*page->m_pStartThresholdCollection)->Get(stored - 1);
+        ASSERT_TRUE(page->Threshold_Rows(true));
+        ASSERT_EQ((*page->Threshold_Rows(true))->Size(), stored) << c.what;
+        const auto row = (*page->Threshold_Rows(true))->Get(stored - 1);
         EXPECT_EQ(row->Get_Text(L"detection"), c.stored_detection) << c.what;
         EXPECT_EQ(row->Get_Text(L"threshold"), c.stored_value) << c.what;
     }
@@ -343,7 +341,7 @@ TEST_F(Home_Save_Apply, AThresholdIsCheckedAgainstItsChannelAndJoinsItsList) {
     EXPECT_TRUE(Shown(page->ThresholdScrollUp) && Shown(page->ThresholdScrollDown));
 
     // Editing the first checked row keeps its place and lets the same channel be chosen.
-    (void)(*page->m_pStartThresholdCollection)->Get(0)->Set_Value(L"ThresholdSelected", true);
+    (void)(*page->Threshold_Rows(true))->Get(0)->Set_Value(L"ThresholdSelected", true);
     (void)page->EditTrigger_Click(nullptr, nullptr);
     form = page->Sub<::TriggerSettings_AddThreshold>();
     ASSERT_TRUE(form);
@@ -353,9 +351,9 @@ TEST_F(Home_Save_Apply, AThresholdIsCheckedAgainstItsChannelAndJoinsItsList) {
     upper->Set_Text(L"");
     ASSERT_TRUE(Test_Driver(form).Type(L"txtUpperThreshold", L"70"));
     ASSERT_TRUE(Click(L"Save"));
-    EXPECT_EQ((*page->m_pStartThresholdCollection)->Size(), 4u);
-    EXPECT_EQ((*page->m_pStartThresholdCollection)->Get(0)->Get_Text(L"threshold"), L"70.00");
-    EXPECT_EQ((*page->m_pStartThresholdCollection)->Get(0)->Get_Text(L"detection"), L"High");
+    EXPECT_EQ((*page->Threshold_Rows(true))->Size(), 4u);
+    EXPECT_EQ((*page->Threshold_Rows(true))->Get(0)->Get_Text(L"threshold"), L"70.00");
+    EXPECT_EQ((*page->Threshold_Rows(true))->Get(0)->Get_Text(L"detection"), L"High");
 }
 
 TEST_F(Home_Save_Apply, AnAlarmIsCheckedAndAChannelTakesTwoAtMost) {
@@ -364,7 +362,7 @@ TEST_F(Home_Save_Apply, AnAlarmIsCheckedAndAChannelTakesTwoAtMost) {
     Store_Channels();
     page->Init_Configuration_Setting();
     ASSERT_EQ(page->Get_Channel_Count(), 3);
-    const auto volts = (*page->m_pChannelCollection)->Get(0);
+    const auto volts = (*page->Channel_Rows())->Get(0);
     ASSERT_EQ(volts->Set_Value(L"DisplayRangeLow", std::wstring(L"0")), S_OK);
     ASSERT_EQ(volts->Set_Value(L"DisplayRangeHigh", std::wstring(L"100")), S_OK);
     // The alarm settings from the settings pop-up.
@@ -419,7 +417,7 @@ TEST_F(Home_Save_Apply, AnAlarmIsCheckedAndAChannelTakesTwoAtMost) {
         EXPECT_TRUE(Toolbar_At_Rest()) << c.what;
         EXPECT_FALSE(page->Sub<::AddAlarm>()) << c.what;
         EXPECT_TRUE(Shown(page->Sub<::AlarmSettings>())) << c.what;
-        ASSERT_EQ((*page->m_pAlarmCollection)->Size(), added) << c.what;
+        ASSERT_EQ((*page->Alarm_Rows())->Size(), added) << c.what;
     }
     // Stored: the open-sensor alarm with its hysteresis set to 0.
     Param_Store::Alarm_Parameter_List alarms;
@@ -431,14 +429,14 @@ TEST_F(Home_Save_Apply, AnAlarmIsCheckedAndAChannelTakesTwoAtMost) {
     EXPECT_EQ(alarms.Records[1].Hysteresis, 0.0F);
 
     // Editing the first checked row is accepted, in its place.
-    ASSERT_EQ((*page->m_pAlarmCollection)->Get(0)->Set_Value(L"AlarmSelected", true), S_OK);
+    ASSERT_EQ((*page->Alarm_Rows())->Get(0)->Set_Value(L"AlarmSelected", true), S_OK);
     // The home page's event thread enables Edit for the one checked row.
     ASSERT_TRUE(Eventually([&] { return page->EditAlarm->Get_Is_Enabled(); }));
     ASSERT_TRUE(Click(L"EditAlarm"));
     ASSERT_TRUE(page->Sub<::AddAlarm>());
     EXPECT_EQ(page->Alarm_Edit().editAlarmIndex.load(), 0);
     EXPECT_EQ(page->Sub<::AddAlarm>()->Find<TextBox>(L"AlarmHighThreshold")->Get_Text(), L"90.00");
-    EXPECT_EQ((*page->m_pAlarmCollection)->Get(0)->Get_Text(L"AlarmOutput"), L"None");
+    EXPECT_EQ((*page->Alarm_Rows())->Get(0)->Get_Text(L"AlarmOutput"), L"None");
     ASSERT_TRUE(Choose(page->Sub<::AddAlarm>(), L"AlarmType", 1));
     EXPECT_TRUE(Enter(page->Sub<::AddAlarm>(), L"AlarmLowThreshold", L"5"));
     EXPECT_TRUE(Enter(page->Sub<::AddAlarm>(), L"AlarmHysteresis", L"1"));
@@ -450,9 +448,9 @@ TEST_F(Home_Save_Apply, AnAlarmIsCheckedAndAChannelTakesTwoAtMost) {
     EXPECT_EQ(alarms.Records[0].Alarm_Type, 1);
     EXPECT_EQ(alarms.Records[0].Lower_Limit, 5.0F);
     EXPECT_EQ(alarms.Records[0].Alarm_Output, 3);
-    EXPECT_EQ((*page->m_pAlarmCollection)->Size(), 2u);
+    EXPECT_EQ((*page->Alarm_Rows())->Size(), 2u);
     // The list's row names the output, so that the next edit shows it chosen.
-    EXPECT_EQ((*page->m_pAlarmCollection)->Get(0)->Get_Text(L"AlarmOutput"), L"3");
+    EXPECT_EQ((*page->Alarm_Rows())->Get(0)->Get_Text(L"AlarmOutput"), L"3");
 
     // Cancel lets the form go and gives the list back. (The edited row is no longer checked: Add
     // comes back.)
@@ -472,7 +470,7 @@ TEST_F(Home_Save_Apply, AWindowAlarmReadsInTheListAsItsStoredRecordDoes) {
     Log_In();
     Store_Channels();
     page->Init_Configuration_Setting();
-    const auto volts = (*page->m_pChannelCollection)->Get(0);
+    const auto volts = (*page->Channel_Rows())->Get(0);
     ASSERT_EQ(volts->Set_Value(L"DisplayRangeLow", std::wstring(L"-20")), S_OK);
     ASSERT_EQ(volts->Set_Value(L"DisplayRangeHigh", std::wstring(L"100")), S_OK);
     page->Home_SettingOptions->Set_Visibility(Visibility::Visible);
@@ -485,15 +483,14 @@ TEST_F(Home_Save_Apply, AWindowAlarmReadsInTheListAsItsStoredRecordDoes) {
     EXPECT_TRUE(Enter(form, L"AlarmHighThreshold", L"40.00"));
     EXPECT_TRUE(Enter(form, L"AlarmHysteresis", L"1"));
     ASSERT_TRUE(Click(L"Save"));
-    ASSERT_EQ((*page->m_pAlarmCollection)->Size(), 1u);
+    ASSERT_EQ((*page->Alarm_Rows())->Size(), 1u);
     Param_Store::Alarm_Parameter_List alarms;
     (void)mapper->Alarm_Parameter_List_Get(alarms);
     ASSERT_EQ(alarms.Count, 1);
-    EXPECT_EQ((*page->m_pAlarmCollection)->Get(0)->Get_Text(L"Threshold"), L"-5.00 - 40.00");
-    EXPECT_EQ((*page->m_pAlarmCollection)->Get(0)->Get_Text(L"Threshold"),
-              Alarm_Threshold_Text(alarms.Records[0]));
+    EXPECT_EQ((*page->Alarm_Rows())->Get(0)->Get_Text(L"Threshold"), L"-5.00 - 40.00");
+    EXPECT_EQ((*page->Alarm_Rows())->Get(0)->Get_Text(L"Threshold"), Alarm_Threshold_Text(alarms.Records[0]));
 
-    ASSERT_EQ((*page->m_pAlarmCollection)->Get(0)->Set_Value(L"AlarmSelected", true), S_OK);
+    ASSERT_EQ((*page->Alarm_Rows())->Get(0)->Set_Value(L"AlarmSelected", true), S_OK);
     ASSERT_TRUE(Eventually([&] { return page->EditAlarm->Get_Is_Enabled(); }));
     ASSERT_TRUE(Click(L"EditAlarm"));
     ASSERT_TRUE(page->Sub<::AddAlarm>());
@@ -504,7 +501,7 @@ TEST_F(Home_Save_Apply, AWindowAlarmReadsInTheListAsItsStoredRecordDoes) {
     ASSERT_EQ(alarms.Count, 1);
     EXPECT_EQ(alarms.Records[0].Lower_Limit, -5.0F);
     EXPECT_EQ(alarms.Records[0].Upper_Limit, 40.0F);
-    EXPECT_EQ((*page->m_pAlarmCollection)->Get(0)->Get_Text(L"Threshold"), L"-5.00 - 40.00");
+    EXPECT_EQ((*page->Alarm_Rows())->Get(0)->Get_Text(L"Threshold"), L"-5.00 - 40.00");
 }
 
 // Apply on the trigger page: the page's own checks first, its message, nothing stored until they pass.
@@ -622,11 +619,11 @@ TEST_F(Home_Save_Apply, DiscardingTheWizardKeepsItsPagesAndNoStaysInIt) {
     page->AddChannelToolBar->Set_Visibility(Visibility::Visible);
     for (const bool copy : {false, true}) {
         page->Begin_Edit(copy);
-        ASSERT_EQ(page->editMode.load() + page->copyMode.load(), 1) << copy;
+        ASSERT_EQ(page->Wizard_State().editMode + page->Wizard_State().copyMode, 1) << copy;
         Ask(5, false);
         ASSERT_TRUE(Click(L"Cancel"));
-        EXPECT_EQ(page->editMode.load(), 0) << copy;
-        EXPECT_EQ(page->copyMode.load(), 0) << copy;
+        EXPECT_EQ(page->Wizard_State().editMode, 0) << copy;
+        EXPECT_EQ(page->Wizard_State().copyMode, 0) << copy;
         EXPECT_TRUE(page->homeContentChildren.Contains(*page->Sub<::AddChannel_InputSetup>()))
             << "No: the wizard stays";
     }
@@ -640,8 +637,8 @@ TEST_F(Home_Save_Apply, DiscardingTheWizardKeepsItsPagesAndNoStaysInIt) {
     EXPECT_FALSE(page->homeContentChildren.Contains(*page->Sub<::AddChannel_InputSetup>()));
     EXPECT_FALSE(page->homeContentChildren.Contains(*page->Sub<::AddChannel_DataRange>()));
     EXPECT_FALSE(Shown(page->AddChannelToolBar));
-    EXPECT_EQ(page->isEditing.load(), 0);
-    EXPECT_EQ(page->isPhysicalInput.load(), 1);
+    EXPECT_EQ(page->Wizard_State().isEditing, 0);
+    EXPECT_EQ(page->Is_Physical_Input(), 1);
     EXPECT_TRUE(Toolbar_At_Rest());
 
     // Yes to the warning about an edited channel's alarms hands the save back to the wizard.

@@ -29,14 +29,14 @@ class Home_Toolbar : public Loaded_Home_Page {
 protected:
     // n channel rows "Ch0".. numbered from 1, colour index i.
     void Add_Channels(int n) {
-        page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
+        home_test::Settings_State_Steps::Empty_Channel_Rows(*page);
         for (int i = 0; i < n; ++i) {
             auto row = std::make_shared<InputChannel>();
             ASSERT_EQ(row->InitializeProperties(), S_OK);
             ASSERT_EQ(row->Set_Value(L"ChannenlNum", std::to_wstring(i + 1)), S_OK);
             ASSERT_EQ(row->Set_Value(L"ChannelName", L"Ch" + std::to_wstring(i)), S_OK);
             ASSERT_EQ(row->Set_Value(L"ChannelColorIndex", i % 20), S_OK);
-            (*page->m_pChannelCollection)->Append(row);
+            (*page->Channel_Rows())->Append(row);
         }
     }
 
@@ -50,7 +50,7 @@ protected:
     // Set-up steps for states the device reaches only through a long chain: a start trigger
     // stored, the slide show's period half run, the model's inputs, a screen left untouched, a PC
     // application linked.
-    void Start_Trigger_Set() { page->startTriggerSet = 1; }
+    void Start_Trigger_Set() { page->Set_Start_Trigger(1); }
     void Slide_Show_Counted_To(int ticks) {
         home_test::Display_State_Steps::Count_Slide_Show_To(*page, ticks);
     }
@@ -429,9 +429,9 @@ TEST_F(Home_Toolbar, TheOpenersPutTheirPageOverTheContentWithItsToolbar) {
     EXPECT_FALSE(Shown(page->Sub<::AddChannel_DataRange>()));
     EXPECT_TRUE(Shown(page->AddChannelToolBar));
     EXPECT_TRUE(page->InputSetup->Get_Is_Checked());
-    EXPECT_EQ(page->copyMode.load(), 1);
+    EXPECT_EQ(page->Wizard_State().copyMode, 1);
     EXPECT_EQ(page->Channel_Edit().editRowIndex.load(), -1);
-    EXPECT_EQ(page->isPhysicalInput.load(), 1);
+    EXPECT_EQ(page->Is_Physical_Input(), 1);
 
     // The stored files: the two folders of the medium, empty ones with the start texts.
     page->Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
@@ -484,13 +484,13 @@ TEST_F(Home_Toolbar, TheDisplayGroupEditorIsMadeOnceAndAppliesOrCancelsThroughTh
     EXPECT_FALSE(Shown(editor->Find<Element>(L"HelpScreen")));
 
     // Two channels of one colour in a group: refused, nothing stored.
-    ASSERT_EQ((*page->m_pChannelCollection)->Get(1)->Set_Value(L"ChannelColorIndex", 0), S_OK);
+    ASSERT_EQ((*page->Channel_Rows())->Get(1)->Set_Value(L"ChannelColorIndex", 0), S_OK);
     ASSERT_TRUE(Click(L"Apply"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15103"));
     EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 6);
     EXPECT_TRUE(Shown(page->SaveApplyCancelToolbar));
 
-    ASSERT_EQ((*page->m_pChannelCollection)->Get(1)->Set_Value(L"ChannelColorIndex", 1), S_OK);
+    ASSERT_EQ((*page->Channel_Rows())->Get(1)->Set_Value(L"ChannelColorIndex", 1), S_OK);
     ASSERT_TRUE(Click(L"Apply"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15082"));
     EXPECT_FALSE(page->Sub<::DisplayChannelSelect>());
@@ -571,7 +571,7 @@ TEST_F(Home_Toolbar, TheGroupEditorShowsTheHomeGroupsAndApplyTakesTheOperatorsCh
     EXPECT_FALSE(Click(L"groupCheck6")) << "a fifth channel";
     EXPECT_EQ(checked(), (std::vector<int>{1, 2, 3, 4}));
     // A colour twice in the group: refused, and the home screen keeps what it had.
-    ASSERT_EQ((*page->m_pChannelCollection)->Get(4)->Set_Value(L"ChannelColorIndex", 1), S_OK);
+    ASSERT_EQ((*page->Channel_Rows())->Get(4)->Set_Value(L"ChannelColorIndex", 1), S_OK);
     ASSERT_TRUE(Click(L"Apply"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15103"));
     EXPECT_EQ(table(1), (std::vector<int>{1, 2}));

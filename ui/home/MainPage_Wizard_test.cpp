@@ -143,7 +143,7 @@ protected:
         Logged_In_Home_Page::SetUp();
         if (HasFatalFailure()) return;
         Log_In();
-        page->modelNumber = 2;
+        home_test::Settings_State_Steps::Model_Reported(*page, 2);
         home = std::make_unique<Test_Driver>(page);
     }
 
@@ -198,10 +198,10 @@ TEST_F(Channel_Wizard, ANewThermocoupleIsStoredAndListed) {
     EXPECT_EQ(stored.Records[0].Sensor_Type, 0);
     EXPECT_EQ(stored.Records[0].Sub_Type, 1);
     ASSERT_EQ(page->Get_Channel_Count(), 1);
-    EXPECT_EQ((*page->m_pChannelCollection)->Get(0)->Get_Text(L"ChannelName"), L"Oven");
+    EXPECT_EQ((*page->Channel_Rows())->Get(0)->Get_Text(L"ChannelName"), L"Oven");
     EXPECT_EQ(page->analogSlotCount.load(), 1);
     EXPECT_EQ(page->Is_Channel_Slot_Used(0), 1);
-    EXPECT_EQ(page->copyMode.load(), 0);
+    EXPECT_EQ(page->Wizard_State().copyMode, 0);
     EXPECT_FALSE(Shown(page->AddChannelToolBar));
     EXPECT_FALSE(page->homeContentChildren.Contains(*page->Sub<::AddChannel_DataRange>()));
     // The wizard is gone: a further Save stores nothing.
@@ -385,8 +385,8 @@ TEST_F(Channel_Wizard_With_Channels, AVoltageChannelOpensForEditAndCopyWithItsOw
         ASSERT_NO_FATAL_FAILURE(Check(1));
         ASSERT_TRUE(home->Click(copy ? L"CopyChannel" : L"EditChannel"));
         // The page's reset to the first input type is no change of the stored channel's input.
-        EXPECT_EQ(page->isEditing.load(), copy ? 0 : 1);
-        EXPECT_EQ(page->isCopying.load(), copy ? 1 : 0);
+        EXPECT_EQ(page->Wizard_State().isEditing, copy ? 0 : 1);
+        EXPECT_EQ(page->Wizard_State().isCopying, copy ? 1 : 0);
         EXPECT_EQ(page->Channel_Edit().editRowIndex.load(), 1);
         const auto& input = *page->Sub<::AddChannel_InputSetup>();
         EXPECT_EQ(input.InputType->Get_Selected_Index(), 2);
@@ -439,8 +439,8 @@ TEST_F(Channel_Wizard_With_Channels, AVoltageChannelOpensForEditAndCopyWithItsOw
     }
     // Add after the copy is a new channel, no copy of the last one.
     ASSERT_TRUE(home->Click(L"Home_AddChannel"));
-    EXPECT_EQ(page->isCopying.load(), 0);
-    EXPECT_EQ(page->copyMode.load(), 1);
+    EXPECT_EQ(page->Wizard_State().isCopying, 0);
+    EXPECT_EQ(page->Wizard_State().copyMode, 1);
     EXPECT_EQ(page->Channel_Edit().editRowIndex.load(), -1);
 }
 
@@ -587,9 +587,9 @@ TEST_F(Channel_Wizard_With_Channels, TheEditAndCopyButtonsOpenNothingWithoutARow
     // No checked row: the buttons are disabled, their handler sets the mode and opens nothing.
     EXPECT_FALSE(page->CopyChannel->Get_Is_Enabled());
     EXPECT_EQ(page->EditChannel_Click(page->CopyChannel.get(), &args), platform::xaml::E_NOTIMPL);
-    EXPECT_EQ(page->copyMode.load(), 1);
-    EXPECT_EQ(page->isCopying.load(), 1);
-    EXPECT_EQ(page->editMode.load(), 0);
+    EXPECT_EQ(page->Wizard_State().copyMode, 1);
+    EXPECT_EQ(page->Wizard_State().isCopying, 1);
+    EXPECT_EQ(page->Wizard_State().editMode, 0);
     EXPECT_FALSE(Shown(page->AddChannelToolBar));
     EXPECT_FALSE(page->Sub<::AddChannel_InputSetup>());
     EXPECT_EQ(page->EditChannel_Click(nullptr, nullptr), platform::xaml::E_INVALIDARG);
@@ -609,7 +609,7 @@ TEST_F(Channel_Wizard_With_Channels, AMathChannelIsAddedAndEditedOnItsOwnSlot) {
     ASSERT_NO_FATAL_FAILURE(Open_Add(L"Sum"));
     auto input = Input();
     ASSERT_TRUE(input.Set_Checked(L"Virtual_Math", true));
-    EXPECT_EQ(page->isPhysicalInput.load(), 0);
+    EXPECT_EQ(page->Is_Physical_Input(), 0);
     ASSERT_TRUE(home->Click(L"DataRange"));
     ASSERT_TRUE(home->Click(L"AddChannel_Save"));
     EXPECT_EQ(Info_Text(), Saved_Message());
@@ -620,14 +620,14 @@ TEST_F(Channel_Wizard_With_Channels, AMathChannelIsAddedAndEditedOnItsOwnSlot) {
     EXPECT_EQ(Param_Store::Record_Text(stored.Records[2].Source_Channel_B), L"Flow");
     const int slot = stored.Records[2].Virtual_Channel_Number;
     ASSERT_GE(slot, 0);
-    EXPECT_EQ((*page->virtualSlotUsed)[static_cast<std::size_t>(slot)], 1);
+    EXPECT_EQ(page->Used_Math_Slots()[static_cast<std::size_t>(slot)], 1);
     EXPECT_EQ(page->analogSlotCount.load(), 2) << "a math channel counts no input";
     EXPECT_EQ(Row(2)->Get_Text(L"InputType"), L"Virtual");
 
     ASSERT_NO_FATAL_FAILURE(Check(2));
     ASSERT_TRUE(home->Click(L"EditChannel"));
     const auto& page_input = *page->Sub<::AddChannel_InputSetup>();
-    EXPECT_EQ(page->isPhysicalInput.load(), 0);
+    EXPECT_EQ(page->Is_Physical_Input(), 0);
     EXPECT_TRUE(page_input.Virtual_Math->Get_Is_Checked());
     EXPECT_FALSE(page_input.Physical_Input->Get_Is_Enabled());
     EXPECT_EQ(page_input.Channel1->Get_Selected_Index(), 0);
@@ -641,7 +641,7 @@ TEST_F(Channel_Wizard_With_Channels, AMathChannelIsAddedAndEditedOnItsOwnSlot) {
     ASSERT_EQ(stored.Count, 3);
     EXPECT_EQ(Param_Store::Record_Text(stored.Records[2].Channel_Name), L"Total");
     EXPECT_EQ(stored.Records[2].Virtual_Channel_Number, slot);
-    EXPECT_EQ((*page->virtualSlotUsed)[static_cast<std::size_t>(slot)], 1) << "the edit keeps its slot";
+    EXPECT_EQ(page->Used_Math_Slots()[static_cast<std::size_t>(slot)], 1) << "the edit keeps its slot";
 }
 
 // Eight channels in the list: the scroll buttons, help, the delete question and Back.
@@ -756,7 +756,7 @@ protected:
         (void)Configuration_Setting_Mapper::get_Instance()->Initialize_Channel();
         (void)Configuration_Setting_Mapper::get_Instance()->Initialize_Alarm();
         Log_In();
-        page->modelNumber = 2;
+        home_test::Settings_State_Steps::Model_Reported(*page, 2);
         home = std::make_unique<Test_Driver>(page);
     }
 

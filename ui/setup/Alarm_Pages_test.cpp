@@ -37,7 +37,7 @@ protected:
 
     // Channel rows "Ch1".. with the given decimal places each, display range -50 to 150 in "V".
     void Add_Channels(std::initializer_list<int> decimals) {
-        page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
+        home_test::Settings_State_Steps::Empty_Channel_Rows(*page);
         int i = 0;
         for (int places : decimals) {
             auto row = std::make_shared<InputChannel>();
@@ -49,7 +49,7 @@ protected:
             ASSERT_EQ(row->Set_Value(L"EngUnits", std::wstring(L"V")), S_OK);
             ASSERT_EQ(row->Set_Value(L"DecimalPlaces", places), S_OK);
             ASSERT_EQ(row->Set_Value(L"ChannelColorIndex", 10 + i), S_OK);
-            (*page->m_pChannelCollection)->Append(row);
+            (*page->Channel_Rows())->Append(row);
             ++i;
         }
     }
@@ -67,13 +67,13 @@ protected:
 
     // Alarm rows as the alarm list's load makes them: (output, status) each, on channel Ch1.
     void Add_Alarm_Rows(const std::vector<std::pair<std::wstring, bool>>& rows) {
-        page->m_pAlarmCollection = std::make_shared<Row_List<::AlarmSetting>>();
+        home_test::Settings_State_Steps::Empty_Alarm_Rows(*page);
         for (std::size_t i = 0; i < rows.size(); ++i) {
             auto row = std::make_shared<::AlarmSetting>();
             ASSERT_EQ(row->Initialize(L"Ch1", L"CH1", L"High", L"10.00", L"0.50", false, false, true, false,
                                       L"N", L"N", rows[i].first, rows[i].second ? L"Enabled" : L"Disabled"),
                       S_OK);
-            (*page->m_pAlarmCollection)->Append(row);
+            (*page->Alarm_Rows())->Append(row);
             std::lock_guard guard(MainPage::Alarm_Tables_Lock());
             page->alarmEnabledTable[i] = rows[i].second ? 1 : 0;
         }
@@ -102,9 +102,7 @@ protected:
         }
     }
 
-    std::shared_ptr<Property_Bag> Alarm_Row(std::size_t i) const {
-        return (*page->m_pAlarmCollection)->Get(i);
-    }
+    std::shared_ptr<Property_Bag> Alarm_Row(std::size_t i) const { return (*page->Alarm_Rows())->Get(i); }
 
     // A stored alarm as the editor shows it and gives it back.
     struct Stored_Alarm {
@@ -382,9 +380,9 @@ TEST_F(Alarm_Pages, SelectAllChecksEveryRowAndSetsTheCountForTheWholeList) {
 
     ASSERT_TRUE(channel_driver.Click(L"SelectAllChannels"));
     EXPECT_EQ(InputChannel::Get_Checked_Count(), 2);
-    EXPECT_TRUE((*page->m_pChannelCollection)->Get(1)->Get_Bool(L"Selected"));
+    EXPECT_TRUE((*page->Channel_Rows())->Get(1)->Get_Bool(L"Selected"));
     // An empty list: the count is 0 all the same.
-    (*page->m_pAlarmCollection)->Clear();
+    (*page->Alarm_Rows())->Clear();
     ASSERT_TRUE(alarm_driver.Click(L"SelectAllAlarm"));
     EXPECT_EQ(::AlarmSetting::Get_Checked_Count(), 0);
 }
@@ -574,7 +572,7 @@ TEST_F(Alarm_Pages, TheListScrollsOnlyPastFiveRowsAndDownAfterUpJumpsFive) {
         auto row = std::make_shared<::AlarmSetting>();
         (void)row->Initialize(L"Ch1", L"CH1", L"Low", L"1", L"0.5", false, false, false, false, L"N", L"N",
                               L"None", L"Disabled");
-        (*page->m_pAlarmCollection)->Append(row);
+        (*page->Alarm_Rows())->Append(row);
     }
     const auto list = page->Sub<::AlarmSettings>()->Find<Items_Control>(L"Alarms");
     ASSERT_EQ(list->Item_Count(), 12u);

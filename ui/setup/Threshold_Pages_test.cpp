@@ -84,20 +84,20 @@ TEST_F(Threshold_Pages, TheHeaderBoxChecksOrClearsEveryRowOfTheListShown) {
     Test_Driver driver(list);
 
     ASSERT_TRUE(driver.Click(L"multiThresholdSelect"));
-    for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(Row_Checked(*page->m_pStopThresholdCollection, i)) << i;
-    EXPECT_FALSE(Row_Checked(*page->m_pStartThresholdCollection, 0)) << "the start list is not shown";
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(Row_Checked(*page->Threshold_Rows(false), i)) << i;
+    EXPECT_FALSE(Row_Checked(*page->Threshold_Rows(true), 0)) << "the start list is not shown";
     EXPECT_EQ(Threshold::Get_Checked_Count(false), 3);
     EXPECT_EQ(Threshold::Get_Last_Selected_Value(), 1);
     // The event thread of the home page takes the event and enables Edit and Delete.
     EXPECT_TRUE(Eventually([&] { return page->DeleteTrigger->Get_Is_Enabled(); }));
 
     ASSERT_TRUE(driver.Click(L"multiThresholdSelect"));
-    for (std::size_t i = 0; i < 3; ++i) EXPECT_FALSE(Row_Checked(*page->m_pStopThresholdCollection, i)) << i;
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_FALSE(Row_Checked(*page->Threshold_Rows(false), i)) << i;
     EXPECT_EQ(Threshold::Get_Checked_Count(false), 0);
     EXPECT_EQ(Threshold::Get_Last_Selected_Value(), 0);
 
     // An empty list: the header does not stay checked; the count is the list's (none).
-    (*page->m_pStopThresholdCollection)->Clear();
+    (*page->Threshold_Rows(false))->Clear();
     Threshold::Set_Last_Selected_Value(0);
     ASSERT_TRUE(driver.Click(L"multiThresholdSelect"));
     EXPECT_FALSE(list->multiThresholdSelect->Get_Is_Checked());
@@ -289,7 +289,7 @@ TEST_F(Threshold_Pages, DeleteAsksFirstAndFreezesTheChecks) {
     Add_Threshold_Row(true, L"", L"Ch1", L"Low", L"1.00");
     const auto list = Open_List(true);
     ASSERT_TRUE(list);
-    (void)(*page->m_pStartThresholdCollection)->Get(0)->Set_Value(L"ThresholdSelected", true);
+    (void)(*page->Threshold_Rows(true))->Get(0)->Set_Value(L"ThresholdSelected", true);
     ASSERT_TRUE(Eventually([&] { return page->DeleteTrigger->Get_Is_Enabled(); }));
     ASSERT_TRUE(Test_Driver(page).Click(L"DeleteTrigger"));
     EXPECT_TRUE(Shown(page->DeleteCancelToolbar));
@@ -299,7 +299,7 @@ TEST_F(Threshold_Pages, DeleteAsksFirstAndFreezesTheChecks) {
     EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 7);
     EXPECT_FALSE(list->multiThresholdSelect->Get_Is_Enabled());
     EXPECT_FALSE(list->ThresholdList->Get_Is_Enabled());
-    EXPECT_EQ((*page->m_pStartThresholdCollection)->Size(), 1u) << "nothing is deleted before the answer";
+    EXPECT_EQ((*page->Threshold_Rows(true))->Size(), 1u) << "nothing is deleted before the answer";
 }
 
 TEST_F(Threshold_Pages, BackReturnsToTheTriggerSettingsWithApplyAndCancel) {

@@ -172,11 +172,11 @@ TEST_F(Trigger_Record, AnEmptyStoreShowsNoneOnBothHalves) {
     auto trigger = Open_Trigger_Settings();
     ASSERT_TRUE(trigger);
     ASSERT_TRUE(trigger->StartTriggerType->Set_Selected_Index(2));
-    ASSERT_EQ(page->startTriggerSet.load(), 1);
+    ASSERT_EQ(page->Start_Trigger(), 1);
     page->Map_Trigger_Parameter_List(Param_Store::Trigger_Parameter_List{});
     EXPECT_EQ(trigger->StartTriggerType->Get_Selected_Index(), 0);
     EXPECT_EQ(trigger->StopTriggerType->Get_Selected_Index(), 0);
-    EXPECT_EQ(page->startTriggerSet.load(), 0);
+    EXPECT_EQ(page->Start_Trigger(), 0);
     EXPECT_EQ(Test_Driver(trigger).State(L"StartTriggerState"), L"Start_None");
 }
 
