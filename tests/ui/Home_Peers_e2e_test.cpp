@@ -308,7 +308,7 @@ TEST_F(Home_PC_E2E, APCOpeningTheSerialPortEndsTheLogInAndShowsTheUSBIcon) {
     EXPECT_FALSE(Is_Shown(page.Ethernet_Connection) || Is_Shown(page.WiFi_Connection));
     EXPECT_TRUE(Is_Shown(page.LoginScreen));
     EXPECT_FALSE(page.Sub<::UserManagement>());
-    EXPECT_FALSE(page.homeContentChildren.Contains(*list));
+    EXPECT_FALSE(page.Content_Children().Contains(*list));
     EXPECT_FALSE(Is_Shown(page.UserToolbar) || Is_Shown(page.DeviceSettingsToolbar));
 
     // The PC leaves: the icons go.

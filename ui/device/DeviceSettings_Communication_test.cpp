@@ -113,7 +113,7 @@ TEST_F(Communication_Page, TheWlanEventLogIsWrittenAtCloseAndReadBackAtTheNextSt
         return comm;
     };
     const auto close = [this](std::shared_ptr<DeviceSettings_Communication>& comm) {
-        ASSERT_TRUE(page->homeContentChildren.Remove(comm));
+        ASSERT_TRUE(page->Take_Out_Of_Content(comm));
         comm.reset();
     };
     const auto indices = [&log] {

@@ -246,7 +246,7 @@ protected:
         return sub;
     }
 
-    void Close(const std::shared_ptr<UserControl>& sub) { (void)page->homeContentChildren.Remove(sub); }
+    void Close(const std::shared_ptr<UserControl>& sub) { (void)page->Take_Out_Of_Content(sub); }
 
     // Every list of the page on its longest entry, so that every entry's width is proved.
     static void Longest_Entries(const Element& element) {

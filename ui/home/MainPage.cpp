@@ -76,6 +76,14 @@ void Place_Live_View(platform::xaml::Element_Collection& children, const std::sh
 // only when a page is made or opened.
 MainPage::MainPage() : Sub_Pages(pApplication, homeContentChildren, themeColour) {}
 
+bool MainPage::Add_To_Content(std::shared_ptr<Element> element) {
+    return homeContentChildren.Add(std::move(element));
+}
+
+bool MainPage::Take_Out_Of_Content(const std::shared_ptr<Element>& element) {
+    return homeContentChildren.Remove(element);
+}
+
 MainPage::~MainPage() { Stop_Threads(); }
 
 void MainPage::Stop_Threads() {

@@ -609,7 +609,12 @@ public:
     MAINPAGE_ELEMENTS(PAGE_ELEMENT_MEMBER)
 
     // ---- Platform objects ----
-    platform::xaml::Element_Collection homeContentChildren;
+    // The content area's children: the sub-pages placed there and the review's picture.
+    const platform::xaml::Element_Collection& Content_Children() const { return homeContentChildren; }
+    // An element over the content area, or taken out of it; false when it could not be added
+    // (empty, or it has a parent) or was not there.
+    bool Add_To_Content(std::shared_ptr<platform::xaml::Element> element);
+    bool Take_Out_Of_Content(const std::shared_ptr<platform::xaml::Element>& element);
     // The program's application, as the page's start-up found it (nullptr before, or without one).
     platform::xaml::Application* App() const { return pApplication; }
     // The battery monitor the tick steps; nullptr before the tick starts.
@@ -673,6 +678,7 @@ private:
     // ---- Platform objects and services, set by the page's start-up (MainPage.cpp) ----
     platform::xaml::Application* pApplication = nullptr;
     std::shared_ptr<platform::xaml::Visual_Host> visualHost;
+    platform::xaml::Element_Collection homeContentChildren;
     Param_Store::Configuration_Manager m_ConfigurationManager;
     // The battery monitor, stepped by the tick once a minute; made when the tick starts.
     std::unique_ptr<BattProcess> m_BatteryMonitor;

@@ -611,7 +611,7 @@ TEST_F(Home_Events, APCConnectingClosesTheStoredFilesPageAndReturnsToTheLogIn) {
 
     page->Show_Connection_State(2);
     EXPECT_FALSE(page->Sub<::StoredFiles>());
-    EXPECT_FALSE(page->homeContentChildren.Contains(*held));
+    EXPECT_FALSE(page->Content_Children().Contains(*held));
     EXPECT_FALSE(Shown(page->StoredFilesToolbar));
     EXPECT_FALSE(page->Stored_File_State().m_pStoredFileCollection ||
                  page->Stored_File_State().m_pScreenCaptureCollection ||
@@ -633,7 +633,7 @@ TEST_F(Home_Events, APCConnectingClosesTheTriggerPageAndItsThresholdList) {
     const auto list = page->Sub<::TriggerSettings_ThresholdList>();
     page->Show_Connection_State(1);
     EXPECT_FALSE(page->Sub<::TriggerSettings>());
-    EXPECT_FALSE(page->homeContentChildren.Contains(*list));
+    EXPECT_FALSE(page->Content_Children().Contains(*list));
     EXPECT_TRUE(page->Sub<::TriggerSettings_ThresholdList>()) << "the list stays made";
     for (const auto& bar : std::initializer_list<std::shared_ptr<Element>>{
              page->ThresholdListToolbar, page->SaveApplyCancelToolbar, page->Apply}) {
@@ -754,7 +754,7 @@ TEST_F(Home_Events, WifiAnswersGoToTheServerOnlyWhenThereIsOne) {
     EXPECT_EQ(answer, 2);
     EXPECT_FALSE(page->Sub<::DeviceSettings_Communication>())
         << "built anew with fresh settings when next opened";
-    EXPECT_FALSE(page->homeContentChildren.Contains(*held));
+    EXPECT_FALSE(page->Content_Children().Contains(*held));
 }
 
 // ---- Resets ------------------------------------------------------------------------------------
@@ -847,7 +847,7 @@ TEST_F(Home_Events, LeavingTheDeviceSettingsReleasesTheTabsPageButKeepsTheScreen
         ASSERT_TRUE(held) << c.tab;
         Device_Settings_Tab_Open(c.tab);
         EXPECT_EQ(page->Close_Device_Settings(), 0);
-        EXPECT_FALSE(page->homeContentChildren.Contains(*held)) << c.tab;
+        EXPECT_FALSE(page->Content_Children().Contains(*held)) << c.tab;
         EXPECT_EQ(static_cast<bool>(c.slot.held(*page)), c.kept) << c.tab;
         EXPECT_EQ(page->Toolbar_Contexts().deviceSettingsTab.load(), -1);
         EXPECT_FALSE(Shown(page->DeviceSettingsToolbar));

@@ -43,7 +43,7 @@ namespace {
 // A tab's page leaves: taken out of the content area and let go.
 template <class Sub_Page>
 void Close_Tab_Page(MainPage& page) {
-    if (Among(page.homeContentChildren, page.Sub<Sub_Page>())) page.Release_Sub<Sub_Page>();
+    if (Among(page.Content_Children(), page.Sub<Sub_Page>())) page.Release_Sub<Sub_Page>();
 }
 
 // Closes the help of the home page's sub-page of that class; nothing while it is not made.

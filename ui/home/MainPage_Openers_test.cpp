@@ -28,8 +28,8 @@ protected:
     // Device-settings pages among the content area's children, by element name.
     int Among_Children(std::wstring_view name) const {
         int found = 0;
-        for (std::size_t i = 0; i < page->homeContentChildren.Count(); ++i) {
-            if (page->homeContentChildren.Get(i)->Get_Name() == name) ++found;
+        for (std::size_t i = 0; i < page->Content_Children().Count(); ++i) {
+            if (page->Content_Children().Get(i)->Get_Name() == name) ++found;
         }
         return found;
     }
@@ -47,7 +47,7 @@ TEST_F(Home_Openers, TheSettingsButtonsOpenTheirPagesWithTheSharedToolbarAndCanc
     ASSERT_TRUE(Click_In(page->Home_SettingOptions, L"TriggerSetting"));
     ASSERT_TRUE(page->Sub<::TriggerSettings>());
     const auto triggers = page->Sub<::TriggerSettings>();
-    EXPECT_TRUE(Shown(triggers) && page->homeContentChildren.Contains(*triggers));
+    EXPECT_TRUE(Shown(triggers) && page->Content_Children().Contains(*triggers));
     EXPECT_EQ(triggers->Get_Grid_Column_Span(), 10);
     EXPECT_TRUE(Shown(page->SaveApplyCancelToolbar) && Shown(page->Apply));
     EXPECT_FALSE(Shown(page->Save) || Shown(page->Sub<::Graph>()) || Shown(page->Home_Tool_Expanded));
@@ -76,7 +76,7 @@ TEST_F(Home_Openers, TheSettingsButtonsOpenTheirPagesWithTheSharedToolbarAndCanc
     const auto session = page->Sub<::DataSessionSettings>();
     ASSERT_TRUE(Click(L"Cancel"));
     EXPECT_FALSE(page->Sub<::DataSessionSettings>());
-    EXPECT_FALSE(page->homeContentChildren.Contains(*session));
+    EXPECT_FALSE(page->Content_Children().Contains(*session));
     EXPECT_FALSE(Shown(page->SaveApplyCancelToolbar));
 
     ASSERT_TRUE(Click_In(page->Home_SettingOptions, L"AlarmSetting"));
@@ -268,7 +268,7 @@ TEST_F(Home_Openers, BackClosesTheHelpScreenOfEveryContextAndNothingWithoutOne) 
     page->Home_HelpOptions->Set_Visibility(Visibility::Visible);
     Help_Open_With_Context(23);
     ASSERT_TRUE(Test_Driver(page).Click(L"Back"));
-    EXPECT_FALSE(page->Sub<::DeviceSettings_About>() || page->homeContentChildren.Contains(*about));
+    EXPECT_FALSE(page->Sub<::DeviceSettings_About>() || page->Content_Children().Contains(*about));
     EXPECT_FALSE(Shown(page->BackToolbar) || Shown(page->Home_HelpOptions));
 
     // Without a help screen open, Back does nothing.

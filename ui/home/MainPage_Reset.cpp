@@ -45,7 +45,7 @@ void Empty_And_Release(std::shared_ptr<Row_List<Row>>& list) {
 void Release_User_Rows(MainPage& page, Stored_Files_State& files, Setting_Rows& lists) {
     if (page.Sub<::ChannelList>()) {
         Collapse(page.ChannelListToolbar);
-        if (Among(page.homeContentChildren, page.Sub<::ChannelList>())) page.Release_Sub<::ChannelList>();
+        if (Among(page.Content_Children(), page.Sub<::ChannelList>())) page.Release_Sub<::ChannelList>();
     }
     if (lists.m_pChannelListContext) {
         lists.m_pChannelListContext.reset();
@@ -83,7 +83,7 @@ void Release_User_Rows(MainPage& page, Stored_Files_State& files, Setting_Rows& 
 }
 
 void Close_Trigger_Page(MainPage& page) {
-    if (!Among(page.homeContentChildren, page.Sub<::TriggerSettings>())) return;
+    if (!Among(page.Content_Children(), page.Sub<::TriggerSettings>())) return;
     page.Close_Sub<::TriggerSettings>();
     Collapse(page.SaveApplyCancelToolbar);
     Collapse(page.Apply);
@@ -93,9 +93,9 @@ void Close_Trigger_Page(MainPage& page) {
 void Close_Input_Pages(MainPage& page) {
     if (!Visible(page.AddChannelToolBar)) return;
     Collapse(page.AddChannelToolBar);
-    if (Among(page.homeContentChildren, page.Sub<::AddChannel_InputSetup>()))
+    if (Among(page.Content_Children(), page.Sub<::AddChannel_InputSetup>()))
         page.Release_Sub<::AddChannel_InputSetup>();
-    if (Among(page.homeContentChildren, page.Sub<::AddChannel_DataRange>()))
+    if (Among(page.Content_Children(), page.Sub<::AddChannel_DataRange>()))
         page.Release_Sub<::AddChannel_DataRange>();
 }
 
@@ -103,7 +103,7 @@ void Close_Display_Select(MainPage& page) {
     if (!page.Sub<::DisplayChannelSelect>()) return;
     page.Sub<::DisplayChannelSelect>()->Close_Help(false);
     Collapse(page.ChannelListToolbar);
-    if (Among(page.homeContentChildren, page.Sub<::DisplayChannelSelect>())) {
+    if (Among(page.Content_Children(), page.Sub<::DisplayChannelSelect>())) {
         page.Release_Sub<::DisplayChannelSelect>();
         Collapse(page.ChannelListToolbar);
         page.Release_Sub<::ChannelList>();
@@ -180,8 +180,8 @@ void Close_Other_Pages(MainPage& page) {
 // A page shown in the content area (the live view's graph and statistics are no pages): the
 // home page's live view stays away while one is there.
 bool Page_Holds_Content(const MainPage& page) {
-    for (std::size_t i = 0; i < page.homeContentChildren.Count(); ++i) {
-        const auto child = page.homeContentChildren.Get(i);
+    for (std::size_t i = 0; i < page.Content_Children().Count(); ++i) {
+        const auto child = page.Content_Children().Get(i);
         if (!child || child == page.Sub<::Graph>() || child == page.Sub<::Statistics>()) continue;
         if (dynamic_cast<const UserControl*>(child.get()) != nullptr && Visible(child)) return true;
     }

@@ -127,7 +127,7 @@ void Show_Checked_Capture(MainPage& page, Stored_Files_State& files, Review_Stat
         review.pImage = std::dynamic_pointer_cast<Image>(page.App()->Create_Element(Element_Kind::Image));
         review.pBitmapImage = page.App()->Create_Bitmap_Image();
         if (review.pImage && review.pBitmapImage) {
-            (void)page.homeContentChildren.Add(review.pImage);
+            (void)page.Add_To_Content(review.pImage);
             review.pImage->Set_Grid_Column_Span(Content_Span);
             review.pImage->Set_Grid_Row_Span(Content_Span);
             review.pBitmapImage->Set_Uri_Source(path);

@@ -645,7 +645,7 @@ TEST_F(Home_Review, AScreenCaptureIsShownOverThePage) {
     EXPECT_EQ(page->Review->Get_Tag(), Message_Text(L"HOME_TBI_138"));
     Check_And_Press(L"cap.jpg", L"Review");
     ASSERT_TRUE(page->Review_Page_State().pImage);
-    EXPECT_TRUE(page->homeContentChildren.Contains(*page->Review_Page_State().pImage));
+    EXPECT_TRUE(page->Content_Children().Contains(*page->Review_Page_State().pImage));
     EXPECT_EQ(page->Review_Page_State().pBitmapImage->Get_Uri_Source(),
               Profile(2) + L"/Screen_Capture/cap.jpg");
     EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), 24);

@@ -391,7 +391,7 @@ void Apply_Discard_Channel(MainPage& page) {
 
 // The editor leaves the content area with its working copy; the next opening makes a new one.
 void Close_Group_Editor(MainPage& page) {
-    if (!Among(page.homeContentChildren, page.Sub<::DisplayChannelSelect>())) return;
+    if (!Among(page.Content_Children(), page.Sub<::DisplayChannelSelect>())) return;
     page.Close_Sub<::DisplayChannelSelect>();
     if (page.Sub<::DisplayChannelSelect>()) page.Sub<::DisplayChannelSelect>()->Free_Group_Selection();
     page.Release_Sub<::DisplayChannelSelect>();

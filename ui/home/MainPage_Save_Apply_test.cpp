@@ -624,7 +624,7 @@ TEST_F(Home_Save_Apply, DiscardingTheWizardKeepsItsPagesAndNoStaysInIt) {
         ASSERT_TRUE(Click(L"Cancel"));
         EXPECT_EQ(page->Wizard_State().editMode, 0) << copy;
         EXPECT_EQ(page->Wizard_State().copyMode, 0) << copy;
-        EXPECT_TRUE(page->homeContentChildren.Contains(*page->Sub<::AddChannel_InputSetup>()))
+        EXPECT_TRUE(page->Content_Children().Contains(*page->Sub<::AddChannel_InputSetup>()))
             << "No: the wizard stays";
     }
 
@@ -634,8 +634,8 @@ TEST_F(Home_Save_Apply, DiscardingTheWizardKeepsItsPagesAndNoStaysInIt) {
     ASSERT_TRUE(Click(L"Apply"));
     EXPECT_TRUE(page->Sub<::AddChannel_InputSetup>() && page->Sub<::AddChannel_DataRange>())
         << "both pages are kept";
-    EXPECT_FALSE(page->homeContentChildren.Contains(*page->Sub<::AddChannel_InputSetup>()));
-    EXPECT_FALSE(page->homeContentChildren.Contains(*page->Sub<::AddChannel_DataRange>()));
+    EXPECT_FALSE(page->Content_Children().Contains(*page->Sub<::AddChannel_InputSetup>()));
+    EXPECT_FALSE(page->Content_Children().Contains(*page->Sub<::AddChannel_DataRange>()));
     EXPECT_FALSE(Shown(page->AddChannelToolBar));
     EXPECT_EQ(page->Wizard_State().isEditing, 0);
     EXPECT_EQ(page->Is_Physical_Input(), 1);

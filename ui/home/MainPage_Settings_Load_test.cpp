@@ -295,7 +295,7 @@ TEST_F(Home_Settings_Load, ThresholdRowsAndTheirScrollButtons) {
     EXPECT_EQ(page->Shows_Start_Thresholds(), 0);
     EXPECT_TRUE(Shown(page->ThresholdListToolbar));
     ASSERT_TRUE(page->Sub<::TriggerSettings_ThresholdList>());
-    EXPECT_TRUE(page->homeContentChildren.Contains(*page->Sub<::TriggerSettings_ThresholdList>()));
+    EXPECT_TRUE(page->Content_Children().Contains(*page->Sub<::TriggerSettings_ThresholdList>()));
 }
 
 }  // namespace mainpage_settings_load_test
@@ -389,7 +389,7 @@ TEST_F(Home_Page_Loads, PagesWithoutAStoredRecord) {
               platform::Get_Local_Time().wMonth - 1);
     page->Communication_Load_Parameters();
     ASSERT_TRUE(page->Sub<::DeviceSettings_Communication>());
-    EXPECT_TRUE(page->homeContentChildren.Contains(*page->Sub<::DeviceSettings_Communication>()));
+    EXPECT_TRUE(page->Content_Children().Contains(*page->Sub<::DeviceSettings_Communication>()));
 }
 
 TEST_F(Home_Page_Loads, StoredThemeYearAndInterface) {

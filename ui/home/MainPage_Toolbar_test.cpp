@@ -411,7 +411,7 @@ TEST_F(Home_Toolbar, TheOpenersPutTheirPageOverTheContentWithItsToolbar) {
     Add_Channels(6);
     ASSERT_TRUE(Click(L"Home_ChannelList"));
     ASSERT_TRUE(page->Sub<::ChannelList>());
-    EXPECT_TRUE(page->homeContentChildren.Contains(*page->Sub<::ChannelList>()));
+    EXPECT_TRUE(page->Content_Children().Contains(*page->Sub<::ChannelList>()));
     EXPECT_EQ(page->Sub<::ChannelList>()->Get_Grid_Column_Span(), 10);
     EXPECT_EQ(page->Sub<::ChannelList>()->Get_Grid_Row_Span(), 10);
     EXPECT_TRUE(Shown(page->ChannelListToolbar));
@@ -425,7 +425,7 @@ TEST_F(Home_Toolbar, TheOpenersPutTheirPageOverTheContentWithItsToolbar) {
     EXPECT_EQ(Info_Text(), Message_Text(L"15086"))
         << "every physical input is in use; the wizard opens all the same";
     ASSERT_TRUE(page->Sub<::AddChannel_InputSetup>() && page->Sub<::AddChannel_DataRange>());
-    EXPECT_TRUE(page->homeContentChildren.Contains(*page->Sub<::AddChannel_InputSetup>()));
+    EXPECT_TRUE(page->Content_Children().Contains(*page->Sub<::AddChannel_InputSetup>()));
     EXPECT_FALSE(Shown(page->Sub<::AddChannel_DataRange>()));
     EXPECT_TRUE(Shown(page->AddChannelToolBar));
     EXPECT_TRUE(page->InputSetup->Get_Is_Checked());
@@ -494,7 +494,7 @@ TEST_F(Home_Toolbar, TheDisplayGroupEditorIsMadeOnceAndAppliesOrCancelsThroughTh
     ASSERT_TRUE(Click(L"Apply"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15082"));
     EXPECT_FALSE(page->Sub<::DisplayChannelSelect>());
-    EXPECT_FALSE(page->homeContentChildren.Contains(*editor));
+    EXPECT_FALSE(page->Content_Children().Contains(*editor));
     EXPECT_EQ(page->Home_GroupLabel->Get_Text(), L"Group 1");
     EXPECT_EQ(page->displayedChannelCount.load(), 2);
     EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), -1);

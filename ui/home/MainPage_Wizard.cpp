@@ -146,9 +146,9 @@ void home_steps::Close_Channel_Wizard(MainPage& page) {
     if (page.Sub<::Graph>()) page.Sub<::Graph>()->Close_Range_Tools();
     for (const auto& wizard :
          Pages_Of(page.Sub<::AddChannel_InputSetup>(), page.Sub<::AddChannel_DataRange>())) {
-        if (Among(page.homeContentChildren, wizard)) (void)page.homeContentChildren.Remove(wizard);
+        if (Among(page.Content_Children(), wizard)) (void)page.Take_Out_Of_Content(wizard);
     }
-    if (Among(page.homeContentChildren, page.Sub<::ChannelList>())) Show(page.Sub<::ChannelList>());
+    if (Among(page.Content_Children(), page.Sub<::ChannelList>())) Show(page.Sub<::ChannelList>());
     (void)page.Reset_Main_Page();
 }
 
@@ -256,7 +256,7 @@ void Wizard_Ensure_Channel_List(MainPage& page) {
 bool Wizard_Read_Entries(MainPage& page, Input_Settings& in, Range_Settings& range) {
     cw::Range_Entries entries;
     const auto& input_page = page.Sub<::AddChannel_InputSetup>();
-    if (input_page && Among(page.homeContentChildren, input_page)) {
+    if (input_page && Among(page.Content_Children(), input_page)) {
         input_page->Get_Input_Settings(in);
         entries.cha_scale = in.cha_scale;
         entries.chb_scale = in.chb_scale;

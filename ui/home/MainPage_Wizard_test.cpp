@@ -203,7 +203,7 @@ TEST_F(Channel_Wizard, ANewThermocoupleIsStoredAndListed) {
     EXPECT_EQ(page->Is_Channel_Slot_Used(0), 1);
     EXPECT_EQ(page->Wizard_State().copyMode, 0);
     EXPECT_FALSE(Shown(page->AddChannelToolBar));
-    EXPECT_FALSE(page->homeContentChildren.Contains(*page->Sub<::AddChannel_DataRange>()));
+    EXPECT_FALSE(page->Content_Children().Contains(*page->Sub<::AddChannel_DataRange>()));
     // The wizard is gone: a further Save stores nothing.
     (void)page->AddChannel_Save_Click(nullptr, nullptr);
     EXPECT_EQ(Stored().Count, 1);
@@ -255,7 +255,7 @@ protected:
 
     bool Wizard_Open() const {
         return Shown(page->AddChannelToolBar) &&
-               page->homeContentChildren.Contains(*page->Sub<::AddChannel_DataRange>());
+               page->Content_Children().Contains(*page->Sub<::AddChannel_DataRange>());
     }
 };
 
@@ -725,7 +725,7 @@ TEST_F(Channel_List_Buttons, HelpTheDeleteQuestionAndBack) {
 
     ASSERT_TRUE(home->Click(L"ChannelListBack"));
     EXPECT_FALSE(Shown(page->ChannelListToolbar));
-    EXPECT_FALSE(page->homeContentChildren.Contains(*page->Sub<::ChannelList>()));
+    EXPECT_FALSE(page->Content_Children().Contains(*page->Sub<::ChannelList>()));
 }
 
 // ---- The same channel in every language -----------------------------------------------------------
@@ -779,7 +779,7 @@ protected:
         SCOPED_TRACE(when);
         for (const auto& wizard : {std::shared_ptr<Element>(page->Sub<::AddChannel_InputSetup>()),
                                    std::shared_ptr<Element>(page->Sub<::AddChannel_DataRange>())}) {
-            EXPECT_FALSE(wizard && page->homeContentChildren.Contains(*wizard)) << "a wizard page stays";
+            EXPECT_FALSE(wizard && page->Content_Children().Contains(*wizard)) << "a wizard page stays";
         }
         const bool graph = page->homeView.load() <= 1;
         EXPECT_TRUE(Shown(graph ? std::shared_ptr<Element>(page->Sub<::Graph>()) : page->Sub<::Statistics>()))

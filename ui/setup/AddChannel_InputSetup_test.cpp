@@ -85,7 +85,7 @@ TEST_F(Wizard_Page, AMissingElementFailsTheLoadButTheRestIsStillCaptionedAndWire
 TEST_F(Wizard_Page, ModelsWithEightInputsHideTerminalsNineToSixteen) {
     for (int model : {1, 2, 3, 4}) {
         SCOPED_TRACE(model);
-        if (wizard) page->homeContentChildren.Remove(wizard);
+        if (wizard) page->Take_Out_Of_Content(wizard);
         Create_Wizard(model);
         for (std::size_t t = 0; t < 25; ++t) {
             const bool hidden = (model == 1 || model == 3) && t >= 8 && t < 16;
@@ -402,7 +402,7 @@ TEST_F(Wizard_Page, AllDigitalInputsUsedMovesToTemperatureOrToTheVirtualSection)
     };
     for (const Case c : {Case{3, 6, false}, Case{1, 8, true}}) {
         SCOPED_TRACE(c.model);
-        if (wizard) page->homeContentChildren.Remove(wizard);
+        if (wizard) page->Take_Out_Of_Content(wizard);
         No_Stored_Channels();
         page->Free_All_Slots();
         Create_Wizard(c.model);
@@ -501,7 +501,7 @@ TEST_F(Wizard_Page, EditedChannelNumbersAreFoundInTheListsOfTheirModel) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(platform::To_Utf8(c.row.number));
-        if (wizard) page->homeContentChildren.Remove(wizard);
+        if (wizard) page->Take_Out_Of_Content(wizard);
         No_Stored_Channels();
         page->Free_All_Slots();
         page->Set_Edited_Slot(0, -1);

@@ -558,7 +558,7 @@ TEST_F(Alarm_Pages, DeleteHoldsTheListsUntilCancelAndBackUnchecksEveryRow) {
     (void)page->AlarmListBack_Click(page->AlarmListBack.get(), &args);
     for (std::size_t i = 0; i < 3; ++i) EXPECT_FALSE(Alarm_Row(i)->Get_Bool(L"AlarmSelected")) << i;
     EXPECT_EQ(::AlarmSetting::Get_Checked_Count(), 0);
-    EXPECT_FALSE(page->homeContentChildren.Contains(*page->Sub<::AlarmSettings>()));
+    EXPECT_FALSE(page->Content_Children().Contains(*page->Sub<::AlarmSettings>()));
     EXPECT_FALSE(Shown(page->AlarmSettingsToolbar));
 }
 
@@ -642,7 +642,7 @@ TEST_F(Alarm_Pages, BackClosesHelpThenHistoryThenTheActiveAlarms) {
         (void)(page.get()->*s.handler)(page->ActiveAlarmBack.get(), &args);
         EXPECT_EQ(Shown(active_help), s.active_help);
         const bool history_in =
-            page->Sub<::AlarmHistory>() && page->homeContentChildren.Contains(*page->Sub<::AlarmHistory>());
+            page->Sub<::AlarmHistory>() && page->Content_Children().Contains(*page->Sub<::AlarmHistory>());
         EXPECT_EQ(history_in, s.history_shown);
         if (page->Sub<::AlarmHistory>()) {
             EXPECT_EQ(Shown(page->Sub<::AlarmHistory>()->Find<Element>(L"HelpScreen")), s.history_help);
@@ -652,7 +652,7 @@ TEST_F(Alarm_Pages, BackClosesHelpThenHistoryThenTheActiveAlarms) {
     }
     EXPECT_EQ(page->isAlarmHistoryOpen.load(), 0);
     (void)page->ActiveAlarmBack_Click(page->ActiveAlarmBack.get(), &args);
-    EXPECT_FALSE(page->homeContentChildren.Contains(*page->Sub<::ActiveAlarm>()));
+    EXPECT_FALSE(page->Content_Children().Contains(*page->Sub<::ActiveAlarm>()));
     EXPECT_FALSE(Shown(page->ActiveAlarmToolbar));
 }
 

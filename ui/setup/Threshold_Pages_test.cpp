@@ -118,7 +118,7 @@ TEST_F(Threshold_Pages, AddOpensAnEmptyEditorOverTheListWithSaveAndCancel) {
     EXPECT_FALSE(Shown(page->Apply));
     EXPECT_EQ(page->Cancel->Get_Tag(), L"Cancel");
     EXPECT_EQ(editor->textBlock->Get_Text(), L"Add Channel Threshold");
-    EXPECT_TRUE(page->homeContentChildren.Contains(*editor));
+    EXPECT_TRUE(page->Content_Children().Contains(*editor));
     ASSERT_EQ(editor->ThresholdChannelSelect->Item_Count(), 4u);
     EXPECT_EQ(editor->ThresholdChannelSelect->Get_Item_Text(3), L"Ch4");
     EXPECT_EQ(editor->ThresholdChannelSelect->Get_Selected_Index(), 0);
@@ -308,7 +308,7 @@ TEST_F(Threshold_Pages, BackReturnsToTheTriggerSettingsWithApplyAndCancel) {
     const auto list = page->Sub<::TriggerSettings_ThresholdList>();
     ASSERT_TRUE(Test_Driver(page).Click(L"ThresholdListBack"));
     EXPECT_FALSE(page->Sub<::TriggerSettings_ThresholdList>());
-    EXPECT_FALSE(page->homeContentChildren.Contains(*list));
+    EXPECT_FALSE(page->Content_Children().Contains(*list));
     EXPECT_FALSE(Shown(page->ThresholdListToolbar));
     EXPECT_EQ(trigger->Get_Visibility(), Visibility::Visible);
     EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 0);

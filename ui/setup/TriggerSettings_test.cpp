@@ -399,7 +399,7 @@ TEST_F(Trigger_Settings_Page, TheStoredRecordComesBackAsItWasLoaded) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         page->Set_Time_Format(c.time_format);
-        (void)page->homeContentChildren.Remove(trigger);
+        (void)page->Take_Out_Of_Content(trigger);
         trigger = Open_Trigger_Settings();
         ASSERT_TRUE(trigger);
         trigger->Load_Record(c.loaded ? &*c.loaded : nullptr);

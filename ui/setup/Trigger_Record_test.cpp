@@ -37,8 +37,7 @@ protected:
     }
     // As a successful Apply drops the page: the next load makes a fresh one.
     void Drop_Page() {
-        if (page->Sub<::TriggerSettings>())
-            (void)page->homeContentChildren.Remove(page->Sub<::TriggerSettings>());
+        if (page->Sub<::TriggerSettings>()) (void)page->Take_Out_Of_Content(page->Sub<::TriggerSettings>());
         page->Release_Sub<::TriggerSettings>();
     }
     std::shared_ptr<TriggerSettings> Shown_Page() const { return page->Sub<::TriggerSettings>(); }
