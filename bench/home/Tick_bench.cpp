@@ -64,7 +64,7 @@ void BM_Tick_Ui_Thread_Time(benchmark::State& state) {
     page->Sub<::Graph>()->Set_Visibility(Visibility::Visible);
     page->Set_Slide_Show_Ticks(2);
     home_test::Display_State_Steps::Slide_Show_Running(*page, true);
-    page->logMode = 2;
+    page->Update_Log_Status(2);
     page->Set_Time_Format(0);
     std::array<std::uint8_t, Alarm_Tables::Entries> every_alarm_enabled{};
     every_alarm_enabled.fill(1);

@@ -15,6 +15,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/testing/Temp_Device_Root.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
+#include "ui/home/MainPage_Test_Support.h"
 #include "ui/home/testing/Home_Page_Host.h"
 #include "ui/review/Graph.h"
 
@@ -46,7 +47,7 @@ struct Live_Graph_Screen {
         page->LoginScreen->Set_Visibility(Visibility::Collapsed);
         page->Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
         // Four channels in the first group, eight legend rows.
-        page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
+        home_test::Settings_State_Steps::Empty_Channel_Rows(*page);
         for (int i = 0; i < 8; ++i) {
             auto row = std::make_shared<InputChannel>();
             (void)row->InitializeProperties();
@@ -56,7 +57,7 @@ struct Live_Graph_Screen {
             (void)row->Set_Value(L"GraphRangeLow", std::wstring(L"-300"));
             (void)row->Set_Value(L"GraphRangeHigh", std::wstring(L"300"));
             (void)row->Set_Value(L"ChannelData", std::wstring(L"123.45"));
-            (*page->m_pChannelCollection)->Append(row);
+            (*page->Channel_Rows())->Append(row);
             if (i < Curves) page->Set_Group_Member(0, static_cast<std::size_t>(i), 1);
         }
         page->Choose_Group(0);

@@ -33,6 +33,7 @@
 #include "ui/core/Brightness_Control.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/display_data/ChannelDataQueue.h"
+#include "ui/home/MainPage_Test_Support.h"
 #include "ui/home/MainPage_Tick.h"
 #include "ui/home/testing/Home_Page_Host.h"
 
@@ -82,7 +83,7 @@ struct Live_Home {
         driver->Run_Pending();
 
         page->LoginScreen->Set_Visibility(Visibility::Collapsed);
-        page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
+        home_test::Settings_State_Steps::Empty_Channel_Rows(*page);
         for (int i = 0; i < Channels; ++i) {
             auto row = std::make_shared<InputChannel>();
             (void)row->InitializeProperties();
@@ -92,13 +93,13 @@ struct Live_Home {
             (void)row->Set_Value(L"DecimalPlaces", 1 + i % 3);
             (void)row->Set_Value(L"GraphRangeLow", std::wstring(L"-300"));
             (void)row->Set_Value(L"GraphRangeHigh", std::wstring(L"300"));
-            (*page->m_pChannelCollection)->Append(row);
+            (*page->Channel_Rows())->Append(row);
             if (i < 4 * Channels_Per_Group)
                 page->Set_Group_Member(static_cast<std::size_t>(i / Channels_Per_Group),
                                        static_cast<std::size_t>(i), 1);
         }
         page->Choose_Group(0);
-        page->logMode = 0;
+        page->Update_Log_Status(0);
         (void)page->SetSamplingRate(Fastest_Interval_Ms);
         page->Reset_Statistics();
         switch (view) {

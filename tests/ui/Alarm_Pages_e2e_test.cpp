@@ -84,15 +84,15 @@ protected:
         ASSERT_TRUE(driver->Click(L"Save"));
         // The editor closes on the list it was opened from.
         EXPECT_FALSE(page->Sub<::AddAlarm>()) << platform::To_Utf8(page->Home_InfoMessage->Get_Text());
-        EXPECT_EQ(page->saveApplyContext.load(), -1);
+        EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), -1);
         EXPECT_EQ(page->SaveApplyCancelToolbar->Get_Visibility(), Visibility::Collapsed);
         EXPECT_EQ(page->Sub<::AlarmSettings>()->Get_Visibility(), Visibility::Visible);
     }
 
     // The row's check box, as its binding writes a touch through.
     void Check_Row(std::size_t row, bool checked) {
-        ASSERT_TRUE(page->m_pAlarmCollection && row < (*page->m_pAlarmCollection)->Size());
-        ASSERT_EQ((*page->m_pAlarmCollection)->Get(row)->Set_Value(L"AlarmSelected", checked), S_OK);
+        ASSERT_TRUE(page->Alarm_Rows() && row < (*page->Alarm_Rows())->Size());
+        ASSERT_EQ((*page->Alarm_Rows())->Get(row)->Set_Value(L"AlarmSelected", checked), S_OK);
     }
 
     // A toolbar button once the event thread has offered it for the rows checked.

@@ -38,8 +38,8 @@ protected:
 
     std::vector<std::wstring> Row_Names() const {
         std::vector<std::wstring> names;
-        for (std::size_t i = 0; i < (*page->m_pChannelCollection)->Size(); ++i) {
-            names.push_back((*page->m_pChannelCollection)->Get_Bag(i)->Get_Text(L"ChannelName"));
+        for (std::size_t i = 0; i < (*page->Channel_Rows())->Size(); ++i) {
+            names.push_back((*page->Channel_Rows())->Get_Bag(i)->Get_Text(L"ChannelName"));
         }
         return names;
     }
@@ -102,16 +102,10 @@ TEST_F(Channel_Delete_E2E, TwoCheckedRowsApartGoWithTheirAlarmsAndTheEngineMeasu
                     platform::xaml::E_NOTIMPL);
     ASSERT_TRUE(page->Sub<::ChannelList>());
     for (std::size_t row : {0u, 2u}) {
-        ASSERT_EQ((*page->m_pChannelCollection)->Get(row)->Set_Value(L"Selected", true), S_OK);
+        ASSERT_EQ((*page->Channel_Rows())->Get(row)->Set_Value(L"Selected", true), S_OK);
     }
     ASSERT_TRUE(Pumping([&] { return driver->Click(L"DeleteChannel"); }));
-    if (page->deleteContext.load() != 1) {
-        // The question as the list's Delete puts it, until that button has its handler.
-        page->DeleteCancelToolbar->Set_Visibility(Visibility::Visible);
-        page->Sub<::ChannelList>()->Find_Name(L"Channels")->Set_Is_Enabled(false);
-        page->Sub<::ChannelList>()->Find_Name(L"SelectAllChannels")->Set_Is_Enabled(false);
-        page->deleteContext = 1;
-    }
+    ASSERT_EQ(page->Delete_Asked().deleteContext.load(), 1);
     const std::uint32_t before = Last_Command();
     ASSERT_TRUE(driver->Click(L"Delete"));
 
@@ -134,9 +128,9 @@ TEST_F(Channel_Delete_E2E, TwoCheckedRowsApartGoWithTheirAlarmsAndTheEngineMeasu
         EXPECT_EQ(alarms.Records[1].Channel_Number, 3);
         EXPECT_EQ(alarms.Records[1].Alarm_Output, 4);
     }
-    ASSERT_EQ((*page->m_pAlarmCollection)->Size(), 2u);
-    EXPECT_EQ((*page->m_pAlarmCollection)->Get_Bag(0)->Get_Text(L"ChannelName"), L"East");
-    EXPECT_EQ((*page->m_pAlarmCollection)->Get_Bag(1)->Get_Text(L"ChannelName"), L"West");
+    ASSERT_EQ((*page->Alarm_Rows())->Size(), 2u);
+    EXPECT_EQ((*page->Alarm_Rows())->Get_Bag(0)->Get_Text(L"ChannelName"), L"East");
+    EXPECT_EQ((*page->Alarm_Rows())->Get_Bag(1)->Get_Text(L"ChannelName"), L"West");
     // Slots and the group's places: the deleted inputs are free, East and West move up in the
     // group with their colours.
     for (int slot : {0, 2}) EXPECT_EQ(page->Is_Channel_Slot_Used(slot), 0) << slot;
@@ -145,7 +139,7 @@ TEST_F(Channel_Delete_E2E, TwoCheckedRowsApartGoWithTheirAlarmsAndTheEngineMeasu
     EXPECT_EQ(std::vector<int>(members.begin(), members.begin() + 4), (std::vector<int>{1, 1, 0, 0}));
     EXPECT_EQ((*page->Groups().Group_Colours(0))[0], 11);
     EXPECT_EQ((*page->Groups().Group_Colours(0))[1], 13);
-    EXPECT_EQ(page->deleteContext.load(), -1);
+    EXPECT_EQ(page->Delete_Asked().deleteContext.load(), -1);
     EXPECT_FALSE(page->DeleteCancelToolbar->Get_Visibility() == Visibility::Visible);
 
     // The engine reconfigures the front end for the two channels left and goes on measuring them.

@@ -163,7 +163,7 @@ TEST_F(Communication_By_Touch, AScanListsTheRadiosNetworksAndTheRightKeyJoinsOne
     const std::weak_ptr<DeviceSettings_Communication> closed = comm;
     driver = Test_Driver(screen_.page);
     comm.reset();
-    ASSERT_TRUE(home.homeContentChildren.Remove(home.Sub<::DeviceSettings_Communication>()));
+    ASSERT_TRUE(home.Take_Out_Of_Content(home.Sub<::DeviceSettings_Communication>()));
     home.Release_Sub<::DeviceSettings_Communication>();
     EXPECT_TRUE(closed.expired());
     EXPECT_TRUE(

@@ -97,7 +97,7 @@ TEST_F(Home_Log_Mode_E2E, TheEnginesTriggerStartsTheLogAndTheHomePageShowsIt) {
     ASSERT_TRUE(Engine_In_Mode(screen_, Armed_Line)) << "the engine never took the armed mode";
     Devctl_Trigger(0);
     Devctl_Trigger(1);
-    ASSERT_TRUE(screen_.Eventually([&] { return page.logMode.load() == 2; }))
+    ASSERT_TRUE(screen_.Eventually([&] { return page.Connection().logMode.load() == 2; }))
         << "mode " << settings.Get_Log_Mode();
     EXPECT_EQ(Test_Driver(screen_.page).State(L"Mode"), L"Logging");
     EXPECT_EQ(page.Home_Log->Get_Tag(), Message_Text(L"HOME_TBI_111"));
@@ -107,7 +107,7 @@ TEST_F(Home_Log_Mode_E2E, TheEnginesTriggerStartsTheLogAndTheHomePageShowsIt) {
     ASSERT_TRUE(Engine_In_Mode(screen_, Logging_Line)) << "the engine never took its own log";
     Devctl_Trigger(1);
     Devctl_Trigger(0);
-    ASSERT_TRUE(screen_.Eventually([&] { return page.logMode.load() == 0; }))
+    ASSERT_TRUE(screen_.Eventually([&] { return page.Connection().logMode.load() == 0; }))
         << "mode " << settings.Get_Log_Mode();
     EXPECT_EQ(Test_Driver(screen_.page).State(L"Mode"), L"FreeRunning");
     EXPECT_EQ(page.Home_Log->Get_Tag(), Message_Text(L"HOME_TBI_101"));
@@ -137,7 +137,7 @@ TEST_F(Home_Log_Mode_E2E, APageLoadedAfterOneOnAnotherRootHearsTheCountOfItsOwnR
     ASSERT_TRUE(queues->Write_Int(from_engine, 43210, 1000));
     ASSERT_TRUE(count_read.Set());
     const bool heard =
-        later.Eventually([&] { return later.page->m_BatteryMonitor->Get_Full_Charge_Count() == 43210; },
+        later.Eventually([&] { return later.page->Battery_Monitor()->Get_Full_Charge_Count() == 43210; },
                          platform::testing::Fault_Limit);
     EXPECT_TRUE(heard);
     if (!heard && earlier_queue) (void)queues->Write_Int(earlier_queue, 1, 1000);
@@ -170,7 +170,7 @@ TEST_F(Home_Log_Mode_E2E, ATimerTriggerSetOnTheTriggerPageStartsAndEndsTheLog) {
     };
     set_timer(L"StartTriggerType", {L"hour", L"min", L"sec"}, L"3");
     set_timer(L"StopTriggerType", {L"StopHour", L"StopMin", L"StopSec"}, L"4");
-    EXPECT_EQ(page.startTriggerSet.load(), 1);
+    EXPECT_EQ(page.Start_Trigger(), 1);
     ASSERT_TRUE(trigger->Validate_Trigger_Settings()) << platform::To_Utf8(trigger->Validation_Message());
     page.Save_Trigger_Parameters();
     Param_Store::Configuration_Manager settings;
@@ -182,11 +182,11 @@ TEST_F(Home_Log_Mode_E2E, ATimerTriggerSetOnTheTriggerPageStartsAndEndsTheLog) {
     // Armed as the Log button arms a logger with a start trigger.
     page.Update_Log_Status(1);
     ASSERT_EQ(page.Set_Log_Mode(1), 0);
-    ASSERT_TRUE(screen_.Eventually([&] { return page.logMode.load() == 2; }))
+    ASSERT_TRUE(screen_.Eventually([&] { return page.Connection().logMode.load() == 2; }))
         << "mode " << settings.Get_Log_Mode();
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(Test_Driver(screen_.page).State(L"Mode"), L"Logging");
-    ASSERT_TRUE(screen_.Eventually([&] { return page.logMode.load() == 0; }))
+    ASSERT_TRUE(screen_.Eventually([&] { return page.Connection().logMode.load() == 0; }))
         << "mode " << settings.Get_Log_Mode();
     // The duration is counted in whole seconds of the clock: at least three of the four.
     EXPECT_GE(std::chrono::steady_clock::now() - started, 3s);
@@ -244,9 +244,9 @@ TEST_F(Home_Log_Mode_E2E, AStartThresholdAddedInTheEditorStartsTheLogWhenTheLeve
     // row and the library holds it.
     ASSERT_TRUE(Test_Driver(screen_.page).Click(L"Save"));
     EXPECT_FALSE(page.Sub<::TriggerSettings_AddThreshold>());
-    ASSERT_TRUE(page.m_pStartThresholdCollection);
-    ASSERT_EQ((*page.m_pStartThresholdCollection)->Size(), 1u);
-    const auto shown = (*page.m_pStartThresholdCollection)->Get(0);
+    ASSERT_TRUE(page.Threshold_Rows(true));
+    ASSERT_EQ((*page.Threshold_Rows(true))->Size(), 1u);
+    const auto shown = (*page.Threshold_Rows(true))->Get(0);
     EXPECT_EQ(shown->Get_Text(L"ChannelName"), L"Level");
     EXPECT_EQ(shown->Get_Text(L"detection"), L"High");
     ASSERT_EQ(mapper->Initialize_Threshold(true, thresholds), 0);
@@ -264,12 +264,12 @@ TEST_F(Home_Log_Mode_E2E, AStartThresholdAddedInTheEditorStartsTheLogWhenTheLeve
     // Armed below the threshold: no log.
     page.Update_Log_Status(1);
     ASSERT_EQ(page.Set_Log_Mode(1), 0);
-    EXPECT_TRUE(screen_.Nothing_Happens_Within(2s, [&] { return page.logMode.load() == 2; }))
+    EXPECT_TRUE(screen_.Nothing_Happens_Within(2s, [&] { return page.Connection().logMode.load() == 2; }))
         << "a log below the threshold";
     // The level climbs through the threshold once the engine has taken the armed mode.
     ASSERT_TRUE(Engine_In_Mode(screen_, Armed_Line)) << "the engine never took the armed mode";
     Ask("scenario input 0 voltage ramp 1 9 2");
-    ASSERT_TRUE(screen_.Eventually([&] { return page.logMode.load() == 2; }))
+    ASSERT_TRUE(screen_.Eventually([&] { return page.Connection().logMode.load() == 2; }))
         << "mode " << settings.Get_Log_Mode();
     EXPECT_EQ(Test_Driver(screen_.page).State(L"Mode"), L"Logging");
 }
@@ -308,7 +308,7 @@ TEST_F(Home_PC_E2E, APCOpeningTheSerialPortEndsTheLogInAndShowsTheUSBIcon) {
     EXPECT_FALSE(Is_Shown(page.Ethernet_Connection) || Is_Shown(page.WiFi_Connection));
     EXPECT_TRUE(Is_Shown(page.LoginScreen));
     EXPECT_FALSE(page.Sub<::UserManagement>());
-    EXPECT_FALSE(page.homeContentChildren.Contains(*list));
+    EXPECT_FALSE(page.Content_Children().Contains(*list));
     EXPECT_FALSE(Is_Shown(page.UserToolbar) || Is_Shown(page.DeviceSettingsToolbar));
 
     // The PC leaves: the icons go.
@@ -393,14 +393,14 @@ TEST_F(Home_Log_Road_E2E, LogDataStartsTheLogTheQuestionStopsItAndAStartTriggerA
     stored.Count = 1;
     stored.Records[0] = record;
     page.Map_Trigger_Parameter_List(stored);
-    ASSERT_EQ(page.startTriggerSet.load(), 1);
+    ASSERT_EQ(page.Start_Trigger(), 1);
     ASSERT_TRUE(Touch(L"Home_Log"));
     EXPECT_EQ(settings_.Get_Log_Mode(), Param_Store::ARMED_MODE);
     EXPECT_EQ(page.Home_Log->Get_Tag(), L"Armed");
     ASSERT_TRUE(Engine_In_Mode(screen_, Armed_Line)) << "the engine never took the armed mode";
     Devctl_Trigger(0);
     Devctl_Trigger(1);
-    ASSERT_TRUE(screen_.Eventually([&] { return page.logMode.load() == 2; }))
+    ASSERT_TRUE(screen_.Eventually([&] { return page.Connection().logMode.load() == 2; }))
         << "mode " << settings_.Get_Log_Mode();
     (void)Wait_For_Rows(Log_File("tank_1.csv"), 10);
     ASSERT_TRUE(Touch(L"Home_Log"));
@@ -435,7 +435,8 @@ TEST_F(Home_Log_Road_E2E, PullingTheCardWhileLoggingStopsTheLogOnTheScreenAndKee
     const auto file = platform::fs::Host_Path(L"/SDMemory/0409/Profiles/GUEST/Log/tank.csv");
     ASSERT_TRUE(file);
     const std::size_t before = Wait_For_Rows(*file, 30).rows.size();
-    ASSERT_TRUE(screen_.Eventually([&] { return Is_Shown(page.Status_Log) && page.logMode.load() == 2; }));
+    ASSERT_TRUE(screen_.Eventually(
+        [&] { return Is_Shown(page.Status_Log) && page.Connection().logMode.load() == 2; }));
 
     // The card goes, with the open file on it, as the simulated slot takes it aside.
     const engine_test::fs::path aside = root_.Path() / "run" / "removed-media";
@@ -444,8 +445,9 @@ TEST_F(Home_Log_Road_E2E, PullingTheCardWhileLoggingStopsTheLogOnTheScreenAndKee
     engine_test::fs::rename(card, aside / "SDMemory");
     const std::wstring missing = Message_Text(L"15215");
     ASSERT_TRUE(screen_.Eventually(
-        [&] { return page.logMode.load() == 0 && page.Home_InfoMessage->Get_Text() == missing; }, 30s))
-        << "mode " << page.logMode.load() << ", message "
+        [&] { return page.Connection().logMode.load() == 0 && page.Home_InfoMessage->Get_Text() == missing; },
+        30s))
+        << "mode " << page.Connection().logMode.load() << ", message "
         << platform::To_Utf8(page.Home_InfoMessage->Get_Text());
     const auto shown_after =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - pulled);

@@ -140,7 +140,7 @@ TEST_F(Home_Session_E2E, TheStatusBarsLogClockCountsWhileLogging) {
     EXPECT_FALSE(Shown(page->Status_Log)) << "free running: no log state";
 
     ASSERT_TRUE(driver->Click(L"Home_Log"));
-    ASSERT_EQ(page->logMode.load(), 2);
+    ASSERT_EQ(page->Connection().logMode.load(), 2);
     EXPECT_TRUE(Shown(page->Status_Log));
     EXPECT_TRUE(Shown(page->Status_LogTime));
     std::wstring first;
@@ -154,7 +154,7 @@ TEST_F(Home_Session_E2E, TheStatusBarsLogClockCountsWhileLogging) {
         return Is_Clock_Text(second) && second > first;
     })) << platform::To_Utf8(first)
         << " then " << platform::To_Utf8(second);
-    EXPECT_EQ(page->logMode.load(), 2);
+    EXPECT_EQ(page->Connection().logMode.load(), 2);
 }
 
 }  // namespace

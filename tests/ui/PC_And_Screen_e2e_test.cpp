@@ -259,8 +259,8 @@ TEST_F(PC_And_Screen_E2E, APcStoredStartThresholdTriggerOpensItsListAndEditorOnT
     ASSERT_TRUE(Pumping([&] { return page->EditTrigger->Get_Is_Enabled(); }));
     ASSERT_TRUE(driver->Click(L"EditTrigger"));
     ASSERT_TRUE(page->Sub<::TriggerSettings_AddThreshold>());
-    EXPECT_EQ(page->isThresholdEdit.load(), 1);
-    EXPECT_EQ(page->editThresholdIndex.load(), 0);
+    EXPECT_EQ(page->Threshold_Edit().isThresholdEdit.load(), 1);
+    EXPECT_EQ(page->Threshold_Edit().editThresholdIndex.load(), 0);
     const auto editor = page->Sub<::TriggerSettings_AddThreshold>();
     EXPECT_EQ(editor->Find<TextBlock>(L"textBlock")->Get_Text(), L"Edit Channel Threshold");
     const auto channel = editor->Find<ComboBox>(L"ThresholdChannelSelect");

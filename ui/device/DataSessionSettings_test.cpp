@@ -176,7 +176,7 @@ TEST_F(Data_Session_Page, TheExcitationCheckBoxSwitchesLine24AtOnce) {
 TEST_F(Data_Session_Page, TheGpioHandleIsClosedWhenThePageGoes) {
     const auto watch = ds->Gpio_Handle_Watch();
     ASSERT_FALSE(watch.expired());
-    (void)page->homeContentChildren.Remove(ds);
+    (void)page->Take_Out_Of_Content(ds);
     page->Release_Sub<::DataSessionSettings>();
     driver.reset();
     ds.reset();

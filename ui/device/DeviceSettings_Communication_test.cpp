@@ -45,7 +45,7 @@ TEST_F(Communication_Page, TheDeviceIdIsStoredWholeAndItsLowByteAnnouncedOnlyWhe
         ASSERT_TRUE(driver.Type(L"deviceID", c.typed));
         ASSERT_TRUE(driver.Click(L"setID"));
         Param_Store::Communication_Parameter_List list{};
-        (void)page->m_ConfigurationManager.Communication_Configuration_Get(list);
+        (void)page->Configuration().Communication_Configuration_Get(list);
         EXPECT_EQ(list.Records[0].Device_Identifier, c.stored);
         std::uint8_t byte = 0;
         const bool read = Message_Queue_Manager::get_Instance()->Read_Byte_NoWait(announced, &byte);
@@ -114,7 +114,7 @@ TEST_F(Communication_Page, TheWlanEventLogIsWrittenAtCloseAndReadBackAtTheNextSt
     };
     // As the device settings close the tab: the page let go.
     const auto close = [this](std::shared_ptr<DeviceSettings_Communication>& comm) {
-        ASSERT_TRUE(page->homeContentChildren.Contains(*comm));
+        ASSERT_TRUE(page->Content_Children().Contains(*comm));
         page->Release_Sub<::DeviceSettings_Communication>();
         comm.reset();
     };

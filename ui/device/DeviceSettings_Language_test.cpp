@@ -268,7 +268,7 @@ TEST_F(Language_Page, TheYearResetSetsTheYear2016WhateverTheListShows) {
     // The button asks first, on the home toolbar.
     page->SaveApplyCancelToolbar->Set_Visibility(Visibility::Collapsed);
     ASSERT_TRUE(driver->Click(L"ResetYearButton"));
-    EXPECT_EQ(page->saveApplyContext.load(), 20);
+    EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 20);
     EXPECT_EQ(page->SaveApplyText->Get_Text(), L"Do you wish to reset the year?");
     EXPECT_EQ(page->Help->Get_Visibility(), Visibility::Collapsed);
     EXPECT_EQ(page->SaveApplyCancelToolbar->Get_Visibility(), Visibility::Visible);
@@ -282,13 +282,13 @@ TEST_F(Language_Page, AnotherLanguageAsksBeforeTheRestartAndTheCurrentOneAsksNot
     EXPECT_EQ(page->SaveApplyText->Get_Text(), L"Are you sure you want to close the application?");
     EXPECT_EQ(page->Apply->Get_Tag(), L"Apply");
     EXPECT_EQ(page->Cancel->Get_Tag(), L"Cancel");
-    EXPECT_EQ(page->saveApplyContext.load(), 17);
+    EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 17);
 
     lang->Restart_Warning->Set_Visibility(Visibility::Visible);
     ASSERT_TRUE(driver->Select(L"Language", 0));
     EXPECT_EQ(page->SaveApplyCancelToolbar->Get_Visibility(), Visibility::Collapsed);
     EXPECT_EQ(lang->Restart_Warning->Get_Visibility(), Visibility::Collapsed);
-    EXPECT_EQ(page->saveApplyContext.load(), -1);
+    EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), -1);
 }
 
 TEST_F(Language_Page, AChangedChoiceEnablesSaveAndChangingItBackLeavesItEnabled) {

@@ -94,7 +94,7 @@ TEST_F(Screen_Options_Page, TheTimeoutAndSlideShowListsSetTheHomeScreensTicks) {
         int shown;
     };
     for (const Case c : {Case{500, 3}, Case{300, 0}}) {
-        (void)page->homeContentChildren.Remove(opt);
+        (void)page->Take_Out_Of_Content(opt);
         page->Set_Slide_Show_Ticks(c.period);
         Open();
         EXPECT_EQ(Index(*driver, L"SlideShowTime"), c.shown) << c.period;

@@ -148,7 +148,7 @@ std::shared_ptr<UserControl> Lay_Email_Form(MainPage& home) {
     if (!form) return form;
     form->Set_Grid_Column_Span(home_steps::Content_Span);
     form->Set_Grid_Row_Span(home_steps::Content_Span);
-    (void)home.homeContentChildren.Add(form);
+    (void)home.Add_To_Content(form);
     (void)form->Go_To_State(home_steps::Theme_State(home));
     return form;
 }
@@ -286,7 +286,7 @@ protected:
         return sub;
     }
 
-    void Close(const std::shared_ptr<UserControl>& sub) { (void)page->homeContentChildren.Remove(sub); }
+    void Close(const std::shared_ptr<UserControl>& sub) { (void)page->Take_Out_Of_Content(sub); }
 
     // Each view of each page in turn, opened on a fresh page; `check` looks at it before it closes.
     void For_Each_View(const std::function<void(const Page_Case&, const View&, UserControl&)>& check) {

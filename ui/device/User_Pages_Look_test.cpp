@@ -91,7 +91,7 @@ protected:
 
     std::shared_ptr<DeviceSettings_About> Open_About(bool upgrade_view) {
         Go_Home();
-        page->modelNumber = 3;
+        home_test::Settings_State_Steps::Model_Reported(*page, 3);
         Routed_Event_Args args;
         (void)page->About_Click(page->About.get(), &args);
         auto about = page->Sub<::DeviceSettings_About>();

@@ -76,6 +76,14 @@ void Place_Live_View(platform::xaml::Element_Collection& children, const std::sh
 // only when a page is made or opened.
 MainPage::MainPage() : Sub_Pages(pApplication, homeContentChildren, theme_.themeColour) {}
 
+bool MainPage::Add_To_Content(std::shared_ptr<Element> element) {
+    return homeContentChildren.Add(std::move(element));
+}
+
+bool MainPage::Take_Out_Of_Content(const std::shared_ptr<Element>& element) {
+    return homeContentChildren.Remove(element);
+}
+
 MainPage::~MainPage() { Stop_Threads(); }
 
 void MainPage::Stop_Threads() {
@@ -122,23 +130,23 @@ int MainPage::Initialize_Screen() {
     selfTest_.diagnosticsRunning = 0;
     timeFormat = 1;
     isPhysicalInput = 1;
-    helpContext = -1;
-    deviceSettingsTab = -1;
-    logMode = 0;
+    toolbar_.helpContext = -1;
+    toolbar_.deviceSettingsTab = -1;
+    connection_.logMode = 0;
     Restart_Log_Timer();
     startTriggerSet = 0;
     view_.homeView = 0;
     session_.isSessionActive = 0;
     session_.isGuestSession = 0;
     isStartThresholdList = 1;
-    saveApplyContext = -1;
-    isAlarmEdit = 0;
-    isThresholdEdit = 0;
+    toolbar_.saveApplyContext = -1;
+    alarmEdit_.isAlarmEdit = 0;
+    thresholdEdit_.isThresholdEdit = 0;
     editMode = 0;
     copyMode = 0;
-    editAlarmIndex = -1;
-    editThresholdIndex = -1;
-    editRowIndex = -1;
+    alarmEdit_.editAlarmIndex = -1;
+    thresholdEdit_.editThresholdIndex = -1;
+    channelEdit_.editRowIndex = -1;
     groups_.currentGroup = 0;
     groups_.displayedChannelCount = 0;
     selfTest_.diagnosticsMessage.fill(0);

@@ -41,18 +41,22 @@
 #include "ui/home/MainPage_Alarm_List.h"
 #include "ui/home/MainPage_Battery_Icon.h"
 #include "ui/home/MainPage_Channels.h"
+#include "ui/home/MainPage_Delete.h"
 #include "ui/home/MainPage_Elements.h"
 #include "ui/home/MainPage_Events.h"
 #include "ui/home/MainPage_List_Scroll.h"
 #include "ui/home/MainPage_Live_Values.h"
 #include "ui/home/MainPage_Login.h"
+#include "ui/home/MainPage_Openers.h"
 #include "ui/home/MainPage_Review.h"
 #include "ui/home/MainPage_Settings_Load.h"
 #include "ui/home/MainPage_Stored_Files.h"
 #include "ui/home/MainPage_Sub_Pages.h"
+#include "ui/home/MainPage_Threshold_List.h"
 #include "ui/home/MainPage_Tick.h"
 #include "ui/home/MainPage_Tiles.h"
 #include "ui/home/MainPage_Toolbar.h"
+#include "ui/home/MainPage_Wizard.h"
 #include "ui/home/Sub_Pages.h"
 #include "ui/setup/Setup_Home.h"
 
@@ -89,14 +93,6 @@ class MainPage : public Editor_Page<MainPage>,
 public:
     Setup_Home* Setup_Face() override { return this; }
     Device_Home* Device_Face() override { return this; }
-    // The channel wizard's state and the setup lists, which the setup pages reach through operations.
-    using Setup_Home::channelSlotUsed, Setup_Home::virtualSlotUsed, Setup_Home::m_pEditChannelData,
-        Setup_Home::copyMode, Setup_Home::editMode, Setup_Home::isCopying, Setup_Home::isEditChannel,
-        Setup_Home::currentVirtualChannelIndex, Setup_Home::newVirtualChannelIndex, Setup_Home::isEditing,
-        Setup_Home::editChannelNumber1, Setup_Home::editChannelNumber2, Setup_Home::isPhysicalInput,
-        Setup_Home::modelNumber, Setup_Home::m_pChannelCollection, Setup_Home::m_pAlarmCollection,
-        Setup_Home::m_pStartThresholdCollection, Setup_Home::m_pStopThresholdCollection,
-        Setup_Home::isStartThresholdList, Setup_Home::startTriggerSet, Setup_Home::timeFormat;
     // ---- What the device-settings pages do on the home page (MainPage_Device_Home.cpp) ----
     bool Is_Data_Session_Shown() const override;
     Param_Store::Configuration_Manager& Configuration() override { return m_ConfigurationManager; }
@@ -589,10 +585,6 @@ public:
     // every row is checked, else the checked rows' files.
     void Delete_Checked_Stored_Files();
 
-    // The row whose file Save renames; the delete confirmation's context (16: stored files, 3: the
-    // checked thresholds).
-    std::atomic<int> renameRowIndex{-1};
-
     // ---- Alarm list, active alarms, history and the status bar's alarm buttons (MainPage_Alarm_List.cpp) ----
     // UI thread. Each handler's result: the invalid-argument code without sender or arguments,
     // else the not-implemented code; the work is done either way.
@@ -620,8 +612,6 @@ public:
     // The active-alarm page over the content area with its toolbar, listing the enabled alarms
     // that an output indicator shows as raised now, in alarm-list order.
     void Open_Active_Alarm_Page();
-    // What the delete confirmation acts on (9: the checked alarms); -1 none.
-    std::atomic<int> deleteContext{-1};
 
     // ---- Log-in, users and passwords (MainPage_Login.cpp) ----
     // UI thread. Each handler's result: the invalid-argument code without sender or arguments,
@@ -668,22 +658,18 @@ public:
     MAINPAGE_ELEMENTS(PAGE_ELEMENT_MEMBER)
 
     // ---- Platform objects ----
-    platform::xaml::Application* pApplication = nullptr;
-    std::shared_ptr<platform::xaml::Visual_Host> visualHost;
-    platform::xaml::Element_Collection homeContentChildren;
-
-    // ---- Embedded services and handles ----
-    Param_Store::Configuration_Manager m_ConfigurationManager;
-    // The battery monitor, stepped by the tick once a minute; made when the tick starts.
-    std::unique_ptr<BattProcess> m_BatteryMonitor;
+    // The content area's children: the sub-pages placed there and the review's picture.
+    const platform::xaml::Element_Collection& Content_Children() const { return homeContentChildren; }
+    // An element over the content area, or taken out of it; false when it could not be added
+    // (empty, or it has a parent) or was not there.
+    bool Add_To_Content(std::shared_ptr<platform::xaml::Element> element);
+    bool Take_Out_Of_Content(const std::shared_ptr<platform::xaml::Element>& element);
+    // The program's application, as the page's start-up found it (nullptr before, or without one).
+    platform::xaml::Application* App() const { return pApplication; }
+    // The battery monitor the tick steps; nullptr before the tick starts.
+    BattProcess* Battery_Monitor() const { return m_BatteryMonitor.get(); }
 
     // ---- State (start values set by Initialize_Screen) ----
-    std::atomic<int> helpContext{-1};
-    std::atomic<int> deviceSettingsTab{-1};
-    std::atomic<int> logMode{0};
-    std::atomic<int> saveApplyContext{-1};
-    std::atomic<std::uint8_t> isAlarmEdit{0}, isThresholdEdit{0};
-    std::atomic<int> editAlarmIndex{-1}, editThresholdIndex{-1}, editRowIndex{-1};
 
     // ---- The settings pages' and lists' state, each part in the header of the file that writes it ----
     const List_Scrolls& List_Scroll_States() const { return listScrolls_; }
@@ -694,8 +680,33 @@ public:
     const Session_State& Session() const { return session_; }
     const User_Rows& Users() const { return users_; }
     const Setting_Rows& Setting_Lists() const { return settingRows_; }
+    // The shared toolbars' contexts and the device-settings tab (set by MainPage_Openers.cpp).
+    const Toolbar_Context& Toolbar_Contexts() const { return toolbar_; }
+    // From now on the shared toolbar's Save and Apply act on `context` (home_steps::Context_*).
+    void Save_Apply_Acts_On(int context);
+    // From now on Help shows, and Back closes, the help of `context`.
+    void Help_Shows(int context);
+    // The device-settings pages are left: no tab is open.
+    void Forget_Device_Settings_Tab();
+    // The lists' edits and the delete question (each set by its list's toolbar).
+    const Alarm_Edit_State& Alarm_Edit() const { return alarmEdit_; }
+    const Threshold_Edit_State& Threshold_Edit() const { return thresholdEdit_; }
+    const Channel_Edit_State& Channel_Edit() const { return channelEdit_; }
+    const Delete_Question& Delete_Asked() const { return deleteQuestion_; }
+    // The delete confirmation's Delete acts on the checked rows of `context` (home_steps::Delete_*).
+    void Ask_Delete_Of(int context);
+    // The wizard opens for a new channel: no row is edited.
+    void Forget_Edited_Row();
 
 private:
+    // ---- Platform objects and services, set by the page's start-up (MainPage.cpp) ----
+    platform::xaml::Application* pApplication = nullptr;
+    std::shared_ptr<platform::xaml::Visual_Host> visualHost;
+    platform::xaml::Element_Collection homeContentChildren;
+    Param_Store::Configuration_Manager m_ConfigurationManager;
+    // The battery monitor, stepped by the tick once a minute; made when the tick starts.
+    std::unique_ptr<BattProcess> m_BatteryMonitor;
+
     // ---- The settings pages' and lists' state ----
     List_Scrolls listScrolls_;
     Stored_Files_State storedFiles_;
@@ -705,6 +716,11 @@ private:
     Session_State session_;
     User_Rows users_;
     Setting_Rows settingRows_;
+    Toolbar_Context toolbar_;
+    Alarm_Edit_State alarmEdit_;
+    Threshold_Edit_State thresholdEdit_;
+    Channel_Edit_State channelEdit_;
+    Delete_Question deleteQuestion_;
 
     void Attach_Handlers();
     void Open_Queues();

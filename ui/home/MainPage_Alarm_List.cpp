@@ -52,7 +52,7 @@ void Show_Alarm_Editor_Toolbar(MainPage& page) {
     Show(page.Apply, false);
     if (page.Cancel) page.Cancel->Set_Tag(Message_Text(L"HOME_TBI_114"));
     if (page.SaveApplyText) page.SaveApplyText->Set_Text(L"");
-    page.saveApplyContext = 1;
+    page.Save_Apply_Acts_On(1);
 }
 
 void Set_Editor_Title(MainPage& page, const wchar_t* id) {
@@ -182,7 +182,7 @@ HRESULT MainPage::AlarmListBack_Click(Element* sender, Routed_Event_Args* args) 
 }
 
 HRESULT MainPage::AddAlarm_Click(Element* sender, Routed_Event_Args* args) {
-    isAlarmEdit = 0;
+    alarmEdit_.isAlarmEdit = 0;
     Show_Alarm_Editor_Toolbar(*this);
     (void)home_steps::Open_Page<::AddAlarm>(*this);
     Set_Editor_Title(*this, L"ALM_TBI_200");
@@ -192,7 +192,7 @@ HRESULT MainPage::AddAlarm_Click(Element* sender, Routed_Event_Args* args) {
 
 HRESULT MainPage::EditAlarm_Click(Element* sender, Routed_Event_Args* args) {
     Show_Alarm_Editor_Toolbar(*this);
-    isAlarmEdit = 1;
+    alarmEdit_.isAlarmEdit = 1;
     (void)home_steps::Open_Page<::AddAlarm>(*this);
     if (Sub<::AddAlarm>())
         (void)Sub<::AddAlarm>()->Go_To_State(Theme().Theme_Colour() == 1 ? L"White" : L"Black");
@@ -202,7 +202,7 @@ HRESULT MainPage::EditAlarm_Click(Element* sender, Routed_Event_Args* args) {
     // row shows only its texts.
     const int at =
         Sub<::AlarmSettings>() ? Sub<::AlarmSettings>()->First_Checked_Row(L"AlarmSelected").first : -1;
-    editAlarmIndex = at;
+    alarmEdit_.editAlarmIndex = at;
     if (at < 0) return Handler_Result(sender, args);
     if (const auto stored = Stored_Alarm(at); stored && Sub<::AddAlarm>())
         Sub<::AddAlarm>()->Load_Record(*stored);
@@ -213,8 +213,8 @@ HRESULT MainPage::DeleteAlarm_Click(Element* sender, Routed_Event_Args* args) {
     Show(DeleteCancelToolbar, true);
     Enable_Alarm_Lists(*this, false);
     if (DeleteText) DeleteText->Set_Text(Message_Text(L"15143"));
-    saveApplyContext = 8;
-    deleteContext = 9;
+    Save_Apply_Acts_On(8);
+    Ask_Delete_Of(9);
     return Handler_Result(sender, args);
 }
 
@@ -222,7 +222,7 @@ HRESULT MainPage::CancelDelete_Click(Element* sender, Routed_Event_Args* args) {
     if (Sub<::TriggerSettings_ThresholdList>()) Sub<::TriggerSettings_ThresholdList>()->Enable_List(true);
     if (Sub<::ChannelList>()) Sub<::ChannelList>()->Enable_List(true);
     Enable_Alarm_Lists(*this, true);
-    deleteContext = -1;
+    Ask_Delete_Of(-1);
     Show(DeleteCancelToolbar, false);
     if (Sub<::UserManagement>()) Sub<::UserManagement>()->Enable_List(true);
     if (Sub<::StoredFiles>()) Sub<::StoredFiles>()->Enable_Selection(true);
@@ -268,12 +268,12 @@ HRESULT MainPage::AlarmListHelp_Click(Element* sender, Routed_Event_Args* args) 
     if (Sub<::ActiveAlarm>() && Visible(Sub<::ActiveAlarm>())) {
         Sub<::ActiveAlarm>()->Show_Help();
         Show(BackToolbar, true);
-        helpContext = 2;
+        Help_Shows(2);
     }
     if (Sub<::AlarmSettings>() && Visible(Sub<::AlarmSettings>())) {
         Sub<::AlarmSettings>()->Show_Help();
         Show(BackToolbar, true);
-        helpContext = 7;
+        Help_Shows(7);
     }
     return Handler_Result(sender, args);
 }
@@ -305,7 +305,7 @@ HRESULT MainPage::Alarm4_Click(Element* sender, Routed_Event_Args* args) {
 }
 
 HRESULT MainPage::ShowAlarm_Click(Element* sender, Routed_Event_Args* args) {
-    if (saveApplyContext.load() == 10) {
+    if (toolbar_.saveApplyContext.load() == 10) {
         (void)Show_Info_Message(Message_Text(L"15005"));
         return Handler_Result(sender, args);
     }

@@ -1,7 +1,7 @@
 #pragma once
 
-// The alarm tables of the home page: which entries of the alarm list are enabled, and what each
-// alarm output shows raised or latched for each entry.
+// What the alarm list's file (MainPage_Alarm_List.cpp) keeps of the home page: the alarm tables,
+// and what its toolbar keeps between touches.
 
 #include <array>
 #include <atomic>
@@ -25,4 +25,11 @@ struct Alarm_Tables {
     std::atomic<std::uint8_t> isAlarmHistoryOpen{0};
 
     int Alarm_History_Open() const { return isAlarmHistoryOpen.load(); }
+};
+
+// The alarm editor opened by Add (0) or Edit (1), and the alarm list's row Edit took (-1 none).
+// Written on the UI thread by the list's Add and Edit; the editor's Save reads them there.
+struct Alarm_Edit_State {
+    std::atomic<std::uint8_t> isAlarmEdit{0};
+    std::atomic<int> editAlarmIndex{-1};
 };

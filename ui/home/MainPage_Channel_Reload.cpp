@@ -65,8 +65,7 @@ void Reload_Changed_Channels(MainPage& page) {
     if (Rows_Show(page, list)) return;
 
     // The slots, groups and checks of the rows that go are rebuilt from the list.
-    if (page.channelSlotUsed) page.channelSlotUsed->fill(0);
-    if (page.virtualSlotUsed) page.virtualSlotUsed->fill(0);
+    page.Free_All_Slots();
     page.Clear_Display_Groups();
     InputChannel::Set_Checked_Count(0);
     page.Getchannel_Parameter_List(list);

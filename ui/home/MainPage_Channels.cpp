@@ -290,11 +290,11 @@ channel_slots::Channel_Entries Gather_Entries(const MainPage& page) {
     e.page_exists = setup != nullptr;
     if (!setup) return e;
     e.name = setup->ChannelName ? setup->ChannelName->Get_Text() : std::wstring{};
-    e.row_names = Row_Names(page.m_pChannelCollection);
-    e.edit_row = page.editRowIndex.load();
-    e.physical = page.isPhysicalInput.load() != 0;
-    e.edit_mode = page.editMode.load() != 0;
-    e.model = page.modelNumber.load();
+    e.row_names = Row_Names(page.Channel_Rows());
+    e.edit_row = page.Channel_Edit().editRowIndex.load();
+    e.physical = page.Is_Physical_Input();
+    e.edit_mode = page.Wizard_State().editMode;
+    e.model = page.Model();
     const auto& numbers = setup->ChannelNumber;
     e.number_count = numbers ? static_cast<int>(numbers->Item_Count()) : 0;
     e.number_index = Selected_Of(numbers);
@@ -318,11 +318,8 @@ namespace {
 // A channel without a number (the search for a free one found none) is not saved, and the
 // operator is told why: the search's reason, else what is missing.
 bool Number_Chosen(MainPage& page, const channel_slots::Channel_Entries& entries) {
-    static const channel_slots::Physical_Table no_physical{};
-    static const channel_slots::Virtual_Table no_virtual{};
-    const auto result = channel_slots::Check_Number_Chosen(
-        entries, page.channelSlotUsed ? *page.channelSlotUsed : no_physical,
-        page.virtualSlotUsed ? *page.virtualSlotUsed : no_virtual);
+    const auto result =
+        channel_slots::Check_Number_Chosen(entries, page.Used_Channel_Slots(), page.Used_Math_Slots());
     if (result.accepted) return true;
     (void)page.Show_Info_Message(result.message_id != 0 || !result.fixed_text.empty()
                                      ? Message_Of(result.message_id, result.fixed_text)

@@ -94,7 +94,7 @@ std::mutex& MainPage::Alarm_Tables_Lock() {
 
 int MainPage::Update_Date_Time() {
     const platform::System_Time now = platform::Get_Local_Time();
-    if (logMode.load() == 2) {
+    if (connection_.logMode.load() == 2) {
         if (++countdowns_.logSeconds >= 60) {
             countdowns_.logSeconds = 0;
             if (++countdowns_.logMinutes >= 60) {

@@ -164,7 +164,7 @@ void MainPage::Update_Log_Status(int mode) {
     }
     if (mode < 0 || mode > 2) return;
     const Log_Look& look = Log_Looks[static_cast<std::size_t>(mode)];
-    logMode = mode;
+    connection_.logMode = mode;
     if (mode != 1) {
         const Color colour = mode == 0 ? Color{255, 255, 255, 255} : Color{255, 255, 0, 0};
         auto brush = pApplication ? pApplication->Create_Solid_Color_Brush(colour)

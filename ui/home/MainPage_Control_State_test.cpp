@@ -87,12 +87,12 @@ TEST_F(Home_Control_State, TheLanguagePageShowsTheDevicesLanguageAndClockToAUser
 
         EXPECT_EQ(Selected(L"Language"), c.language);
         EXPECT_FALSE(Shown(page->SaveApplyCancelToolbar)) << "no restart is asked for";
-        EXPECT_EQ(page->saveApplyContext.load(), -1);
+        EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), -1);
         EXPECT_FALSE(Shown(page->Sub<::DeviceSettings_Language>()->Find_Name(L"Restart_Warning")));
         EXPECT_EQ(Selected(L"Day"), after.wDay - 1);
         EXPECT_EQ(Selected(L"Month"), after.wMonth - 1);
         EXPECT_EQ(Selected(L"Year"), 0) << "this year";
-        const bool twelve = page->timeFormat.load() == 0;
+        const bool twelve = page->Time_Format() == 0;
         const int hour_24 = after.wHour;
         const int hour_shown = twelve ? (hour_24 % 12 == 0 ? 11 : hour_24 % 12 - 1) : hour_24;
         EXPECT_EQ(Selected(L"Time_Hour"), hour_shown);

@@ -243,10 +243,10 @@ std::vector<int> Delete_Checked_Rows(MainPage& page, Observable_Collection<Input
 // The deleted alarms (increasing positions) leave the enabled table and the alarm rows.
 void Drop_Deleted_Alarm_Rows(MainPage& page, const std::vector<int>& alarm_indexes) {
     page.Drop_Alarm_Entries(alarm_indexes, Alarm_Tables::Entries);
-    if (page.m_pAlarmCollection) {
+    if (page.Alarm_Rows()) {
         for (auto at = alarm_indexes.rbegin(); at != alarm_indexes.rend(); ++at) {
-            if (static_cast<std::size_t>(*at) < (*page.m_pAlarmCollection)->Size()) {
-                (void)(*page.m_pAlarmCollection)->Remove_At(static_cast<std::size_t>(*at));
+            if (static_cast<std::size_t>(*at) < (*page.Alarm_Rows())->Size()) {
+                (void)(*page.Alarm_Rows())->Remove_At(static_cast<std::size_t>(*at));
             }
         }
     }
@@ -271,8 +271,10 @@ void Show_Channels_Left(MainPage& page, std::size_t c, bool deleted) {
 
 }  // namespace
 
+void MainPage::Ask_Delete_Of(int context) { deleteQuestion_.deleteContext = context; }
+
 HRESULT MainPage::Delete_Click(Element* sender, Routed_Event_Args* args) {
-    switch (deleteContext.load()) {
+    switch (deleteQuestion_.deleteContext.load()) {
         case Delete_Channels: Delete_Checked_Channels(); break;
         case Delete_Thresholds: Delete_Checked_Thresholds(); break;
         case Delete_Users:
@@ -289,7 +291,7 @@ HRESULT MainPage::Delete_Click(Element* sender, Routed_Event_Args* args) {
         case Delete_Stored_Files: Delete_Checked_Stored_Files(); break;
         default: break;
     }
-    deleteContext = -1;
+    deleteQuestion_.deleteContext = -1;
     Show(DeleteCancelToolbar, false);
     return Handler_Result(sender, args);
 }

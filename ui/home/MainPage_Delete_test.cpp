@@ -99,8 +99,8 @@ protected:
 
     std::vector<std::wstring> Row_Names() const {
         std::vector<std::wstring> names;
-        for (std::size_t i = 0; i < (*page->m_pChannelCollection)->Size(); ++i) {
-            names.push_back((*page->m_pChannelCollection)->Get_Bag(i)->Get_Text(L"ChannelName"));
+        for (std::size_t i = 0; i < (*page->Channel_Rows())->Size(); ++i) {
+            names.push_back((*page->Channel_Rows())->Get_Bag(i)->Get_Text(L"ChannelName"));
         }
         return names;
     }
@@ -133,7 +133,7 @@ protected:
         (void)page->Home_ChannelList_Click(page->Home_ChannelList.get(), &args);
         ASSERT_TRUE(page->Sub<::ChannelList>());
         for (std::size_t row : checked) {
-            ASSERT_EQ((*page->m_pChannelCollection)->Get(row)->Set_Value(L"Selected", true), S_OK);
+            ASSERT_EQ((*page->Channel_Rows())->Get(row)->Set_Value(L"Selected", true), S_OK);
         }
         if (checked.empty()) {
             // The button is offered only for checked rows; its handler asks all the same.
@@ -152,7 +152,7 @@ protected:
     }
     void Question_With_Unknown_Context(int context) {
         page->DeleteCancelToolbar->Set_Visibility(Visibility::Visible);
-        page->deleteContext = context;
+        home_test::Settings_State_Steps::Delete_Asked_For(*page, context);
     }
 };
 
@@ -175,13 +175,13 @@ TEST_P(Channel_Delete, TakesExactlyTheCheckedRowsWithTheirAlarmsAndSlots) {
     EXPECT_EQ(Row_Names(), c.left);
     EXPECT_EQ(Stored_Names(), c.left);
     EXPECT_EQ(Alarm_Channels(), c.alarms_left);
-    EXPECT_EQ((*page->m_pAlarmCollection)->Size(), c.alarms_left.size());
+    EXPECT_EQ((*page->Alarm_Rows())->Size(), c.alarms_left.size());
     for (int slot : c.slots_used) EXPECT_EQ(page->Is_Channel_Slot_Used(slot), 1) << slot;
     for (int slot : c.slots_free) EXPECT_EQ(page->Is_Channel_Slot_Used(slot), 0) << slot;
-    EXPECT_EQ((*page->virtualSlotUsed)[0], c.virtual_slot_used ? 1 : 0);
+    EXPECT_EQ(page->Used_Math_Slots()[0], c.virtual_slot_used ? 1 : 0);
     EXPECT_EQ(InputChannel::Get_Checked_Count(), 0) << "every removed row took its check along";
     // The question is closed and the list usable again.
-    EXPECT_EQ(page->deleteContext.load(), -1);
+    EXPECT_EQ(page->Delete_Asked().deleteContext.load(), -1);
     EXPECT_FALSE(Shown(page->DeleteCancelToolbar));
     EXPECT_TRUE(page->Sub<::ChannelList>()->Find_Name(L"Channels")->Get_Is_Enabled());
     EXPECT_TRUE(page->Sub<::ChannelList>()->Find_Name(L"SelectAllChannels")->Get_Is_Enabled());
@@ -273,19 +273,19 @@ TEST_F(Delete_Question, AlarmsCheckedInTheAlarmListGoAndNothingCheckedKeepsThemA
     EXPECT_EQ(Alarm_Channels(), (std::vector<int>{0, 1, 16, 2, -1}));
 
     for (std::size_t row : {0u, 3u}) {
-        ASSERT_EQ((*page->m_pAlarmCollection)->Get(row)->Set_Value(L"AlarmSelected", true), S_OK);
+        ASSERT_EQ((*page->Alarm_Rows())->Get(row)->Set_Value(L"AlarmSelected", true), S_OK);
     }
     ASSERT_NO_FATAL_FAILURE(Press(L"DeleteAlarm", Slot_Alarm_Select));
     EXPECT_FALSE(page->Sub<::AlarmSettings>()->Find_Name(L"Alarms")->Get_Is_Enabled());
     ASSERT_TRUE(Driver().Click(L"Delete"));
     EXPECT_EQ(Alarm_Channels(), (std::vector<int>{1, 16, -1}));
-    ASSERT_EQ((*page->m_pAlarmCollection)->Size(), 3u);
-    EXPECT_EQ((*page->m_pAlarmCollection)->Get_Bag(0)->Get_Text(L"ChannelName"), L"Beam1");
+    ASSERT_EQ((*page->Alarm_Rows())->Size(), 3u);
+    EXPECT_EQ((*page->Alarm_Rows())->Get_Bag(0)->Get_Text(L"ChannelName"), L"Beam1");
     EXPECT_EQ(::AlarmSetting::Get_Checked_Count(), 0);
     EXPECT_TRUE(page->Sub<::AlarmSettings>()->Find_Name(L"Alarms")->Get_Is_Enabled());
     EXPECT_EQ(Stored_Names().size(), 5u) << "the channels stay";
     EXPECT_FALSE(Shown(page->DeleteCancelToolbar));
-    EXPECT_EQ(page->deleteContext.load(), -1);
+    EXPECT_EQ(page->Delete_Asked().deleteContext.load(), -1);
 }
 
 TEST_F(Delete_Question, CheckedStartThresholdsGoByTheirPlaceInTheList) {
@@ -311,25 +311,24 @@ TEST_F(Delete_Question, CheckedStartThresholdsGoByTheirPlaceInTheList) {
     ASSERT_TRUE(page->Sub<::TriggerSettings>()->Find<ComboBox>(L"StartTriggerType")->Set_Selected_Index(5));
     ASSERT_TRUE(Test_Driver(page->Sub<::TriggerSettings>()).Click(L"StartThreshold"));
     ASSERT_TRUE(page->Sub<::TriggerSettings_ThresholdList>());
-    ASSERT_EQ((*page->m_pStartThresholdCollection)->Size(), 3u);
+    ASSERT_EQ((*page->Threshold_Rows(true))->Size(), 3u);
 
     for (std::size_t row : {0u, 2u}) {
-        ASSERT_EQ((*page->m_pStartThresholdCollection)->Get(row)->Set_Value(L"ThresholdSelected", true),
-                  S_OK);
+        ASSERT_EQ((*page->Threshold_Rows(true))->Get(row)->Set_Value(L"ThresholdSelected", true), S_OK);
     }
     ASSERT_NO_FATAL_FAILURE(Press(L"DeleteTrigger", Slot_Threshold_Select));
     ASSERT_TRUE(Driver().Click(L"Delete"));
     EXPECT_EQ(stored(), (std::vector<int>{1}));
-    ASSERT_EQ((*page->m_pStartThresholdCollection)->Size(), 1u);
+    ASSERT_EQ((*page->Threshold_Rows(true))->Size(), 1u);
     EXPECT_EQ(Threshold::Get_Checked_Count(true), 0);
     EXPECT_TRUE(page->Sub<::TriggerSettings_ThresholdList>()->Find_Name(L"ThresholdList")->Get_Is_Enabled());
 
     // The last row checked is every row: the list goes, and Delete with it.
-    ASSERT_EQ((*page->m_pStartThresholdCollection)->Get(0)->Set_Value(L"ThresholdSelected", true), S_OK);
+    ASSERT_EQ((*page->Threshold_Rows(true))->Get(0)->Set_Value(L"ThresholdSelected", true), S_OK);
     ASSERT_NO_FATAL_FAILURE(Press(L"DeleteTrigger", Slot_Threshold_Select));
     ASSERT_TRUE(Driver().Click(L"Delete"));
     EXPECT_EQ(stored(), (std::vector<int>{}));
-    EXPECT_FALSE(page->m_pStartThresholdCollection);
+    EXPECT_FALSE(page->Threshold_Rows(true));
     EXPECT_FALSE(page->DeleteTrigger->Get_Is_Enabled());
     EXPECT_FALSE(Shown(page->ThresholdScrollUp));
     EXPECT_EQ(Alarm_Channels().size(), 5u) << "the alarms stay";
@@ -397,7 +396,7 @@ TEST_F(Delete_Question, CheckedUsersAndThenTheFilesOfACheckedUserGo) {
     EXPECT_EQ(Read_File(L"/NANDFlash/0409/profiles/kavri/Config/AlarmConf.txt"), "x");
     EXPECT_EQ(names(), (std::vector<std::wstring>{L"kavri", L"bob"}));
     EXPECT_TRUE(list->Get_Is_Enabled());
-    EXPECT_EQ(page->deleteContext.load(), -1);
+    EXPECT_EQ(page->Delete_Asked().deleteContext.load(), -1);
 }
 
 TEST_F(Delete_Question, AnUnknownContextDeletesNothingAndClosesTheQuestion) {
@@ -406,7 +405,7 @@ TEST_F(Delete_Question, AnUnknownContextDeletesNothingAndClosesTheQuestion) {
         Question_With_Unknown_Context(context);
         ASSERT_TRUE(Driver().Click(L"Delete")) << context;
         EXPECT_FALSE(Shown(page->DeleteCancelToolbar)) << context;
-        EXPECT_EQ(page->deleteContext.load(), -1) << context;
+        EXPECT_EQ(page->Delete_Asked().deleteContext.load(), -1) << context;
     }
     EXPECT_EQ(Stored_Names().size(), 5u);
     EXPECT_EQ(Alarm_Channels().size(), 5u);

@@ -48,16 +48,16 @@ void MainPage::Enable_Device_Settings_Save() {
 void MainPage::Offer_Language_Change(bool changed) {
     home_steps::Show(SaveApplyCancelToolbar, changed);
     if (!changed) {
-        saveApplyContext = home_steps::Context_None;
+        Save_Apply_Acts_On(home_steps::Context_None);
         return;
     }
     home_steps::Offer_Apply(*this);
     if (SaveApplyText) SaveApplyText->Set_Text(Message_Text(L"15007"));
-    saveApplyContext = home_steps::Context_Language;
+    Save_Apply_Acts_On(home_steps::Context_Language);
 }
 
 void MainPage::Offer_Year_Reset() {
-    saveApplyContext = home_steps::Context_Year_Reset;
+    Save_Apply_Acts_On(home_steps::Context_Year_Reset);
     if (SaveApplyText) SaveApplyText->Set_Text(L"Do you wish to reset the year?");
     home_steps::Show(Help, false);
     home_steps::Show(SaveApplyCancelToolbar, true);

@@ -124,7 +124,7 @@ void Channel_Selection_Changed(MainPage& page) {
         list->Check_Select_All(false);
         InputChannel::Set_Selection_Changed(false);
     }
-    if (list && n != 0 && n == Row_Count(page.m_pChannelCollection)) list->Check_Select_All(true);
+    if (list && n != 0 && n == Row_Count(page.Channel_Rows())) list->Check_Select_All(true);
     if (list && n == 0) list->Check_Select_All(false);
     page.Enable_Channel_Edit_Buttons(n == 1);
     page.Enable_Channel_Delete_Button(n >= 1);
@@ -169,7 +169,7 @@ void Alarm_Selection_Changed(MainPage& page) {
         list->Check_Select_All(false);
         ::AlarmSetting::Set_Selection_Changed(false);
     }
-    if (list && n != 0 && n == Row_Count(page.m_pAlarmCollection)) list->Check_Select_All(true);
+    if (list && n != 0 && n == Row_Count(page.Alarm_Rows())) list->Check_Select_All(true);
     if (n == 0) {
         Enable_Buttons({page.AddAlarm},
                        {page.EditAlarm, page.DeleteAlarm, page.Disable_Alarm, page.Enable_Alarm});
@@ -177,9 +177,9 @@ void Alarm_Selection_Changed(MainPage& page) {
     }
     // The checked rows' states as the alarm list shows them.
     std::vector<std::wstring> checked_states;
-    if (page.m_pAlarmCollection) {
-        for (std::size_t i = 0; i < (*page.m_pAlarmCollection)->Size(); ++i) {
-            const auto row = (*page.m_pAlarmCollection)->Get(i);
+    if (page.Alarm_Rows()) {
+        for (std::size_t i = 0; i < (*page.Alarm_Rows())->Size(); ++i) {
+            const auto row = (*page.Alarm_Rows())->Get(i);
             if (row && row->Get_Bool(L"AlarmSelected"))
                 checked_states.push_back(row->Get_Text(L"AlarmStatus"));
         }
@@ -198,10 +198,10 @@ void Alarm_Selection_Changed(MainPage& page) {
 }
 
 void Threshold_Selection_Changed(MainPage& page) {
-    const bool start = page.isStartThresholdList.load() == 1;
+    const bool start = page.Shows_Start_Thresholds();
     const int n = Threshold::Get_Checked_Count(start);
     if (page.Sub<::TriggerSettings_ThresholdList>()) {
-        const auto& rows = start ? page.m_pStartThresholdCollection : page.m_pStopThresholdCollection;
+        const auto& rows = page.Threshold_Rows(start);
         // Checked exactly while every row of the list shown is.
         page.Sub<::TriggerSettings_ThresholdList>()->Check_Select_All(n != 0 && n == Row_Count(rows));
     }
@@ -545,7 +545,7 @@ void MainPage::Remote_Connection(bool connected) {
     constexpr std::array<const wchar_t*, 3> Local_States = {L"FreeRunning", L"Armed", L"Logging"};
     constexpr std::array<const wchar_t*, 3> Remote_States = {L"Remote_NotLogging", L"Remote_Armed",
                                                              L"Remote_Logging"};
-    const int mode = logMode.load();
+    const int mode = connection_.logMode.load();
     if (mode >= 0 && mode <= 2) {
         (void)Go_To_State((connected ? Remote_States : Local_States)[static_cast<std::size_t>(mode)], true);
     }

@@ -23,14 +23,18 @@ struct Home_Queues {
     platform::Named_Event hDiagnosticsStart, hDiagnosticsCancel;
 };
 
-// The link to the PC and the firmware upgrade as the event thread last saw them. Written by the
-// event thread (and set back on the UI thread by the page's start-up and the upgrade's cancel);
-// read on the UI thread, hence atomic.
+// The link to the PC and the firmware upgrade as the event thread last saw them, and the log state
+// the status bar shows with the link. Written by the event thread (and set back on the UI thread
+// by the page's start-up and the upgrade's cancel), the log state on the UI thread; each read on
+// the other thread, hence atomic.
 struct Connection_State {
     std::atomic<std::uint8_t> isRemoteConnected{0};
     // The last connection byte read from "Comm_Type_Info" (0 none, 1 Ethernet, 2 USB, 4 WiFi).
     std::atomic<std::uint8_t> commType{0};
     std::atomic<int> upgradeProgress{0};
+    // The log state the status bar shows (0 free running, 1 armed, 2 logging): written on the UI
+    // thread by Update_Log_Status (MainPage_Connection.cpp), read by the tick and the event thread.
+    std::atomic<int> logMode{0};
 };
 
 namespace home_events {

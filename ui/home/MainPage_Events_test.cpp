@@ -56,7 +56,7 @@ protected:
     }
     void Channels_Displayed(int count) { page->Note_Displayed_Channel_Count(count); }
     void Idle_Ticks(float ticks) { home_test::Display_State_Steps::Idle_For(*page, ticks); }
-    void Log_Mode_Outside_The_Three() { page->logMode = 5; }
+    void Log_Mode_Outside_The_Three() { home_test::Settings_State_Steps::Log_Mode_Outside_The_Three(*page); }
     void Log_Rows_Listed(int rows) { home_test::Settings_State_Steps::Log_Rows_Listed(*page, rows); }
     void Stored_Folder_Open() {
         home_test::Settings_State_Steps::Stored_Folder_Open(*page);
@@ -64,20 +64,20 @@ protected:
         page->Review->Set_Is_Enabled(true);
     }
     void User_Settings_Read_In() {
-        page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
-        page->m_pAlarmCollection = std::make_shared<Row_List<::AlarmSetting>>();
-        page->m_pStartThresholdCollection = std::make_shared<Row_List<Threshold>>();
+        home_test::Settings_State_Steps::Empty_Channel_Rows(*page);
+        home_test::Settings_State_Steps::Empty_Alarm_Rows(*page);
+        home_test::Settings_State_Steps::Empty_Threshold_Rows(*page, true);
         home_test::Settings_State_Steps::Setting_Rows_Made(*page);
-        (*page->channelSlotUsed)[3] = 1;
-        (*page->virtualSlotUsed)[15] = 1;
+        (void)page->Set_Channel_Slot_Used(3);
+        (void)page->Set_Virtual_Slot_Used(15);
     }
     // Empty row lists, as a user's settings read in leave them before their rows.
-    void Channel_Rows_Read_In() { page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>(); }
-    void Alarm_Rows_Read_In() { page->m_pAlarmCollection = std::make_shared<Row_List<::AlarmSetting>>(); }
+    void Channel_Rows_Read_In() { home_test::Settings_State_Steps::Empty_Channel_Rows(*page); }
+    void Alarm_Rows_Read_In() { home_test::Settings_State_Steps::Empty_Alarm_Rows(*page); }
     void Panel_Enlarged(int panel) { home_test::Display_State_Steps::Panel_Enlarged(*page, panel); }
     void Device_Settings_Tab_Open(int tab) {
         page->DeviceSettingsToolbar->Set_Visibility(Visibility::Visible);
-        page->deviceSettingsTab = tab;
+        home_test::Settings_State_Steps::Device_Settings_Tab_Open(*page, tab);
     }
 };
 
@@ -97,7 +97,7 @@ TEST_F(Home_Events, TwoEventsSetTogetherAreBothServedLowestSlotFirst) {
     // Model 1 (slot 31) before model 4 (slot 34): the last word is model 4's. The remote
     // connection (slot 38) is served as well.
     EXPECT_TRUE(Eventually([&] { return page->Connection().isRemoteConnected.load() == 1; }));
-    EXPECT_EQ(page->modelNumber.load(), 4);
+    EXPECT_EQ(page->Model(), 4);
     EXPECT_EQ(Mode_State(), L"Remote_NotLogging");
     // Each set was taken once.
     for (auto* event : {&model_1, &model_4, &remote})
@@ -135,7 +135,7 @@ TEST_F(Home_Events, ModelsSetTheNumberAndTheFirstTwoHideTheCommunicationTab) {
         page->DeviceSettings_Communication->Set_Visibility(Visibility::Visible);
         home_test::Display_State_Steps::Spoil_Sample_Interval_Table(*page, 0);
         page->Handle_Home_Event(c.slot);
-        EXPECT_EQ(page->modelNumber.load(), c.model);
+        EXPECT_EQ(page->Model(), c.model);
         EXPECT_EQ(Shown(page->DeviceSettings_Communication), c.tab_shown) << c.model;
         EXPECT_EQ(page->Live_View().Sample_Interval_Table()[0], 8.0F) << "the interval table is set again";
     }
@@ -197,7 +197,7 @@ TEST_F(Home_Events, RemoteConnectionSwitchesBetweenTheLocalAndTheRemoteLookOfEac
 TEST_F(Home_Events, TheHomeKeyClosesWhatIsOpenUnlessTheSelfTestRuns) {
     Log_In();
     Channel_Rows_Read_In();
-    (*page->m_pChannelCollection)->Append(std::make_shared<InputChannel>());
+    (*page->Channel_Rows())->Append(std::make_shared<InputChannel>());
     (void)Open<::ChannelList>(page->ChannelListToolbar);
 
     page->Diagnostics_Started();
@@ -213,8 +213,8 @@ TEST_F(Home_Events, TheHomeKeyClosesWhatIsOpenUnlessTheSelfTestRuns) {
     EXPECT_FALSE(Shown(page->ChannelListToolbar));
     EXPECT_EQ(page->Countdowns().Idle_Ticks(), 0.0F);
     // The Home key keeps the user's rows.
-    ASSERT_TRUE(page->m_pChannelCollection);
-    EXPECT_EQ((*page->m_pChannelCollection)->Size(), 1u);
+    ASSERT_TRUE(page->Channel_Rows());
+    EXPECT_EQ((*page->Channel_Rows())->Size(), 1u);
     EXPECT_TRUE(Shown(page->Home_Tool_Expanded));
 }
 
@@ -381,7 +381,7 @@ TEST_F(Home_Events, CheckingEveryChannelChecksTheSelectAllBoxAndUncheckingOneCle
     for (int i = 0; i < 3; ++i) {
         auto row = std::make_shared<InputChannel>();
         ASSERT_EQ(row->InitializeProperties(), S_OK);
-        (*page->m_pChannelCollection)->Append(row);
+        (*page->Channel_Rows())->Append(row);
         rows.push_back(row);
     }
     (void)Open<::ChannelList>(page->ChannelListToolbar);
@@ -465,7 +465,7 @@ TEST_F(Home_Events, AlarmButtonsDependOnTheStateOfTheCheckedAlarms) {
         ASSERT_EQ(row->Initialize(L"ch", L"1", L"High", L"1.0", L"0.1", false, false, false, false, L"", L"",
                                   L"1", state),
                   S_OK);
-        (*page->m_pAlarmCollection)->Append(row);
+        (*page->Alarm_Rows())->Append(row);
         rows.push_back(row);
     }
     struct Case {
@@ -515,7 +515,7 @@ TEST_F(Home_Events, ThresholdButtonsCountTheListShownAndNeedItsPage) {
         {true, 1, false, true, true},
         {true, 2, false, true, false},
     };
-    ASSERT_EQ(page->isStartThresholdList.load(), 1) << "the start list, as the page starts";
+    ASSERT_EQ(page->Shows_Start_Thresholds(), 1) << "the start list, as the page starts";
     for (const Case& c : cases) {
         if (c.page_open && !page->Sub<::TriggerSettings_ThresholdList>()) {
             (void)Open<::TriggerSettings_ThresholdList>(page->ThresholdListToolbar);
@@ -604,7 +604,7 @@ TEST_F(Home_Events, APCConnectingClosesTheStoredFilesPageAndReturnsToTheLogIn) {
 
     page->Show_Connection_State(2);
     EXPECT_FALSE(page->Sub<::StoredFiles>());
-    EXPECT_FALSE(page->homeContentChildren.Contains(*held));
+    EXPECT_FALSE(page->Content_Children().Contains(*held));
     EXPECT_FALSE(Shown(page->StoredFilesToolbar));
     EXPECT_FALSE(page->Stored_File_State().m_pStoredFileCollection ||
                  page->Stored_File_State().m_pScreenCaptureCollection ||
@@ -626,7 +626,7 @@ TEST_F(Home_Events, APCConnectingClosesTheTriggerPageAndItsThresholdList) {
     const auto list = page->Sub<::TriggerSettings_ThresholdList>();
     page->Show_Connection_State(1);
     EXPECT_FALSE(page->Sub<::TriggerSettings>());
-    EXPECT_FALSE(page->homeContentChildren.Contains(*list));
+    EXPECT_FALSE(page->Content_Children().Contains(*list));
     EXPECT_TRUE(page->Sub<::TriggerSettings_ThresholdList>()) << "the list stays made";
     for (const auto& bar : std::initializer_list<std::shared_ptr<Element>>{
              page->ThresholdListToolbar, page->SaveApplyCancelToolbar, page->Apply}) {
@@ -664,7 +664,7 @@ TEST_F(Home_Events, TheLogButtonAndStateShowEachMode) {
         PC_Link(c.remote != 0);
         page->Update_Log_Status(c.mode);
         const std::string what = "mode " + std::to_string(c.mode) + " remote " + std::to_string(c.remote);
-        EXPECT_EQ(page->logMode.load(), c.mode) << what;
+        EXPECT_EQ(page->Connection().logMode.load(), c.mode) << what;
         EXPECT_EQ(page->Home_Log->Get_Tag(), c.content) << what;
         // The caption is the tag: the icon stays the content.
         EXPECT_EQ(page->Home_Log->Get_Content(), L"") << what;
@@ -678,7 +678,7 @@ TEST_F(Home_Events, TheLogButtonAndStateShowEachMode) {
     }
     // Nothing is shown of a mode outside the three.
     page->Update_Log_Status(7);
-    EXPECT_EQ(page->logMode.load(), 2);
+    EXPECT_EQ(page->Connection().logMode.load(), 2);
 }
 
 TEST_F(Home_Events, LoggingWithoutAGroupedChannelSaysSo) {
@@ -747,7 +747,7 @@ TEST_F(Home_Events, WifiAnswersGoToTheServerOnlyWhenThereIsOne) {
     EXPECT_EQ(answer, 2);
     EXPECT_FALSE(page->Sub<::DeviceSettings_Communication>())
         << "built anew with fresh settings when next opened";
-    EXPECT_FALSE(page->homeContentChildren.Contains(*held));
+    EXPECT_FALSE(page->Content_Children().Contains(*held));
 }
 
 // ---- Resets ------------------------------------------------------------------------------------
@@ -767,12 +767,12 @@ TEST_F(Home_Events, LogOutDropsThePreviousUsersRowsAndClosesTheUserList) {
     const std::size_t users = (*page->Users().m_pUserCollection)->Size();
 
     EXPECT_EQ(page->Reset_User_Setting(true, false), 0);
-    EXPECT_FALSE(
-        page->m_pChannelCollection || page->m_pAlarmCollection || page->Setting_Lists().m_pAlarmData ||
-        page->m_pStartThresholdCollection || page->Setting_Lists().m_pStartThresholdContext ||
-        page->Setting_Lists().extraAlarmCollections[2] || page->Setting_Lists().m_pChannelListContext);
-    EXPECT_EQ((*page->channelSlotUsed)[3], 0);
-    EXPECT_EQ((*page->virtualSlotUsed)[15], 0);
+    EXPECT_FALSE(page->Channel_Rows() || page->Alarm_Rows() || page->Setting_Lists().m_pAlarmData ||
+                 page->Threshold_Rows(true) || page->Setting_Lists().m_pStartThresholdContext ||
+                 page->Setting_Lists().extraAlarmCollections[2] ||
+                 page->Setting_Lists().m_pChannelListContext);
+    EXPECT_EQ(page->Used_Channel_Slots()[3], 0);
+    EXPECT_EQ(page->Used_Math_Slots()[15], 0);
     EXPECT_EQ(InputChannel::Get_Checked_Count(), 0);
     EXPECT_EQ(::AlarmSetting::Get_Checked_Count(), 0);
     EXPECT_EQ(UserData::Get_Checked_Count(), 0);
@@ -793,7 +793,7 @@ TEST_F(Home_Events, EveryResetRunsOnAPageWithNothingOpen) {
     EXPECT_EQ(page->Close_Device_Settings(), 0);
     page->Close_Open_Sub_Pages();
     page->Show_Connection_State(0);
-    EXPECT_EQ(page->deviceSettingsTab.load(), -1);
+    EXPECT_EQ(page->Toolbar_Contexts().deviceSettingsTab.load(), -1);
 }
 
 TEST_F(Home_Events, ResetMainPageClosesThePopUpsAndShowsTheViewChosen) {
@@ -840,9 +840,9 @@ TEST_F(Home_Events, LeavingTheDeviceSettingsReleasesTheTabsPageButKeepsTheScreen
         ASSERT_TRUE(held) << c.tab;
         Device_Settings_Tab_Open(c.tab);
         EXPECT_EQ(page->Close_Device_Settings(), 0);
-        EXPECT_FALSE(page->homeContentChildren.Contains(*held)) << c.tab;
+        EXPECT_FALSE(page->Content_Children().Contains(*held)) << c.tab;
         EXPECT_EQ(static_cast<bool>(c.slot.held(*page)), c.kept) << c.tab;
-        EXPECT_EQ(page->deviceSettingsTab.load(), -1);
+        EXPECT_EQ(page->Toolbar_Contexts().deviceSettingsTab.load(), -1);
         EXPECT_FALSE(Shown(page->DeviceSettingsToolbar));
     }
 }

@@ -52,9 +52,7 @@ protected:
     }
 
     std::wstring Data(int channel) const {
-        return (*page->m_pChannelCollection)
-            ->Get(static_cast<std::size_t>(channel))
-            ->Get_Text(L"ChannelData");
+        return (*page->Channel_Rows())->Get(static_cast<std::size_t>(channel))->Get_Text(L"ChannelData");
     }
 };
 
@@ -265,7 +263,7 @@ TEST_F(Live_View_Fed, AChannelMadeOrChangedOnAnInputStartsItsStatisticsAgain) {
     for (const Case& c : {Case{"deleted and added", true}, Case{"edited in place", false}}) {
         SCOPED_TRACE(c.what);
         Add_Channels(1, 3);
-        auto thermocouple = (*page->m_pChannelCollection)->Get(0);
+        auto thermocouple = (*page->Channel_Rows())->Get(0);
         ASSERT_EQ(thermocouple->Set_Value(L"InputType", std::wstring(L"Temperature")), S_OK);
         Group(0, {0});
         Show_Group(0);
@@ -282,9 +280,9 @@ TEST_F(Live_View_Fed, AChannelMadeOrChangedOnAnInputStartsItsStatisticsAgain) {
         ASSERT_NO_FATAL_FAILURE(Delivered());
 
         if (c.delete_and_add) {
-            ASSERT_TRUE((*page->m_pChannelCollection)->Remove_At(0));
+            ASSERT_TRUE((*page->Channel_Rows())->Remove_At(0));
             ASSERT_EQ(page->Update_Channel_Tiles(), 0);
-            (*page->m_pChannelCollection)->Append(Voltage_Row());
+            (*page->Channel_Rows())->Append(Voltage_Row());
         } else {
             ASSERT_EQ(thermocouple->Set_Value(L"InputType", std::wstring(L"Voltage")), S_OK);
             ASSERT_EQ(thermocouple->Set_Value(L"EngUnits", std::wstring(L"V")), S_OK);

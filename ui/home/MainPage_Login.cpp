@@ -48,7 +48,7 @@ namespace {
 constexpr std::wstring_view Built_In_Administrator = L"kavri";
 constexpr std::wstring_view Guest_Name = L"Guest";
 
-// MainPage::helpContext and saveApplyContext values set here.
+// Toolbar_Context::helpContext and saveApplyContext values set here.
 constexpr int Help_User_List = 22;
 constexpr int Help_Own_Password = 27;
 constexpr int Context_User_Password = 8;
@@ -81,8 +81,8 @@ void Show_Log_In_Icon(MainPage& page) {
     icon->Set_Width(20);
     icon->Set_Height(20);
     (void)icon->Set_Property(Property::Stretch, Uniform_Stretch);
-    if (page.pApplication != nullptr) {
-        if (auto brush = page.pApplication->Resources().Find_Brush(L"BlackModeTextColor"))
+    if (page.App() != nullptr) {
+        if (auto brush = page.App()->Resources().Find_Brush(L"BlackModeTextColor"))
             icon->Set_Fill(std::move(brush));
     }
     (void)page.Status_Login->Set_Content_Element(std::move(icon));
@@ -411,7 +411,7 @@ HRESULT MainPage::ChangePasswordHelp_Click(Element* sender, Routed_Event_Args* a
         users->Show_Help();
         Collapse(SubmitCancelToolbar);
         Show(BackToolbar);
-        helpContext = Help_Own_Password;
+        Help_Shows(Help_Own_Password);
     }
     return Handler_Result(sender, args);
 }
@@ -439,7 +439,7 @@ HRESULT MainPage::User_Add_Click(Element* sender, Routed_Event_Args* args) {
         (void)users->Clear_New_User_Fields();
         users->Choose_Help(::UserManagement::Help_Panel::Add_User);
     }
-    saveApplyContext = Context_New_User;
+    Save_Apply_Acts_On(Context_New_User);
     return Handler_Result(sender, args);
 }
 
@@ -451,7 +451,7 @@ HRESULT MainPage::User_ChangePassword_Click(Element* sender, Routed_Event_Args* 
     if (Apply) Apply->Set_Tag(Message_Text(L"HOME_TBI_137"));
     if (Cancel) Cancel->Set_Tag(Message_Text(L"HOME_TBI_114"));
     if (SaveApplyText) SaveApplyText->Set_Text(L"");
-    saveApplyContext = Context_User_Password;
+    Save_Apply_Acts_On(Context_User_Password);
     if (UserManagement* users = Sub<::UserManagement>().get()) {
         users->Choose_Help(::UserManagement::Help_Panel::Admin_Password);
         users->Load_Record(Password_Change_Record{});
@@ -465,7 +465,7 @@ HRESULT MainPage::User_DeleteFiles_Click(Element* sender, Routed_Event_Args* arg
     Show(DeleteCancelToolbar);
     if (Sub<::UserManagement>()) Sub<::UserManagement>()->Enable_List(false);
     if (DeleteText) DeleteText->Set_Text(Message_Text(L"15212"));
-    deleteContext = Delete_User_Files;
+    Ask_Delete_Of(Delete_User_Files);
     return Handler_Result(sender, args);
 }
 
@@ -481,14 +481,14 @@ HRESULT MainPage::User_DeleteUser_Click(Element* sender, Routed_Event_Args* args
     Show(DeleteCancelToolbar);
     if (Sub<::UserManagement>()) Sub<::UserManagement>()->Enable_List(false);
     if (DeleteText) DeleteText->Set_Text(Message_Text(L"15065"));
-    deleteContext = Delete_Users;
+    Ask_Delete_Of(Delete_Users);
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::User_Help_Click(Element* sender, Routed_Event_Args* args) {
     if (Sub<::UserManagement>()) Sub<::UserManagement>()->Show_Help();
     Show(BackToolbar);
-    helpContext = Help_User_List;
+    Help_Shows(Help_User_List);
     return Handler_Result(sender, args);
 }
 

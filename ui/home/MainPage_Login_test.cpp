@@ -342,7 +342,7 @@ TEST_F(Login, TheUsersToolbarSetsThePageStatesAndRefusesToDeleteTheSingleLoggedI
 
     ASSERT_TRUE(Driver().Click(L"User_Add"));
     EXPECT_EQ(Test_Driver(page->Sub<::UserManagement>()).State(L"View"), L"AddUser");
-    EXPECT_EQ(page->saveApplyContext.load(), 7);
+    EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 7);
     EXPECT_TRUE(Shown(page->Save));
     EXPECT_FALSE(Shown(page->Apply));
     EXPECT_EQ(users->RoleList->Get_Selected_Index(), 0);
@@ -356,7 +356,7 @@ TEST_F(Login, TheUsersToolbarSetsThePageStatesAndRefusesToDeleteTheSingleLoggedI
     // The event thread enables the toolbar's buttons for the rows checked.
     ASSERT_TRUE(Eventually([&] { return Driver().Click(L"User_ChangePassword"); }));
     EXPECT_EQ(Test_Driver(page->Sub<::UserManagement>()).State(L"View"), L"ChangePasswordAdmin");
-    EXPECT_EQ(page->saveApplyContext.load(), 8);
+    EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 8);
     EXPECT_EQ(users->Selected_User(), L"opera");
     // Apply stores the new password of the user the page holds; the administrator needs none of
     // the user's.
@@ -379,7 +379,7 @@ TEST_F(Login, TheUsersToolbarSetsThePageStatesAndRefusesToDeleteTheSingleLoggedI
     ASSERT_TRUE(Eventually([&] { return Driver().Click(L"User_DeleteUser"); }));
     EXPECT_TRUE(Shown(page->DeleteCancelToolbar));
     EXPECT_EQ(page->DeleteText->Get_Text(), Message_Text(L"15065"));
-    EXPECT_EQ(page->deleteContext.load(), 7);
+    EXPECT_EQ(page->Delete_Asked().deleteContext.load(), 7);
     EXPECT_FALSE(users->UserList->Get_Is_Enabled());
 }
 
@@ -451,7 +451,7 @@ TEST_F(About_Upgrade, TheMediumIsStoredTheMissingOneNamedAndThePresentOneStartsT
     EXPECT_FALSE(Shown(page->BackToolbar)) << "no About page yet: nothing";
     Type_Login(Admin, Admin_Password);
     ASSERT_TRUE(Driver().Click(L"Login"));
-    page->modelNumber = 4;
+    home_test::Settings_State_Steps::Model_Reported(*page, 4);
     ASSERT_EQ(Param_Store::Configuration_Manager::Set_IMX_Firmware_Version(105),
               Param_Store::Registry_Success);
     (void)page->About_Click(page->About.get(), nullptr);
@@ -460,7 +460,7 @@ TEST_F(About_Upgrade, TheMediumIsStoredTheMissingOneNamedAndThePresentOneStartsT
     EXPECT_EQ(about->Get_Name(), L"DeviceSettings_Abt");
     EXPECT_EQ(about->Model_Number->Get_Text(), Message_Text(L"ABT_TEXT_501") + L"2-EW");
     EXPECT_EQ(about->FW_Version_Number->Get_Text(), L"I105M0");
-    EXPECT_EQ(page->helpContext.load(), 23);
+    EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), 23);
 
     Test_Driver sub(page->Sub<::DeviceSettings_About>());
     ASSERT_TRUE(sub.Click(L"Firmware_Upgrade"));

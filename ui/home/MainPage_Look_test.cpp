@@ -555,12 +555,12 @@ TEST_P(Home_Look_Toolbar, MatchesItsReferencePicture) {
     const Toolbar_Picture& c = GetParam();
     Load();
     Go_Home();
-    page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
+    home_test::Settings_State_Steps::Empty_Channel_Rows(*page);
     auto row = std::make_shared<InputChannel>();
     ASSERT_EQ(row->InitializeProperties(), S_OK);
     ASSERT_EQ(row->Set_Value(L"ChannenlNum", std::wstring(L"1")), S_OK);
     ASSERT_EQ(row->Set_Value(L"ChannelName", std::wstring(L"Tank")), S_OK);
-    (*page->m_pChannelCollection)->Append(row);
+    (*page->Channel_Rows())->Append(row);
     page->Set_Group_Member(0, 0, 1);
     ASSERT_EQ(page->Update_Channel_Tiles(), 0);
     ASSERT_EQ(page->Set_Display_Channel_View(0), 0);  // every panel compact
@@ -569,7 +569,7 @@ TEST_P(Home_Look_Toolbar, MatchesItsReferencePicture) {
     triggers.Count = 1;
     triggers.Records[0].Event_Type[0] = c.start_trigger ? 6 : 0;
     page->Map_Trigger_Parameter_List(triggers);
-    ASSERT_EQ(page->startTriggerSet.load(), c.start_trigger ? 1 : 0);
+    ASSERT_EQ(page->Start_Trigger(), c.start_trigger ? 1 : 0);
     Test_Driver driver(page);
     for (std::wstring_view touch : c.touches) ASSERT_TRUE(driver.Click(touch)) << Narrow(touch);
     renderer.Render(*page);
@@ -598,7 +598,7 @@ protected:
     // The home screen with the channels of Tile_Groups, showing the tiles of `group`.
     void Show_Tiles(int group) {
         Go_Home();
-        page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
+        home_test::Settings_State_Steps::Empty_Channel_Rows(*page);
         for (int g = 0; g < 2; ++g) {
             for (int k = 0; k < 4; ++k) {
                 const Tile_Channel& c = Tile_Groups[g][k];
@@ -606,7 +606,7 @@ protected:
                 ASSERT_EQ(row->InitializeProperties(), S_OK);
                 ASSERT_EQ(row->Set_Value(L"ChannenlNum", std::wstring(c.number)), S_OK);
                 ASSERT_EQ(row->Set_Value(L"ChannelName", std::wstring(c.name)), S_OK);
-                (*page->m_pChannelCollection)->Append(row);
+                (*page->Channel_Rows())->Append(row);
                 page->Set_Group_Member(static_cast<std::size_t>(g), static_cast<std::size_t>(4 * g + k), 1);
             }
         }

@@ -43,7 +43,7 @@ namespace {
 // A tab's page leaves: taken out of the content area and let go.
 template <class Sub_Page>
 void Close_Tab_Page(MainPage& page) {
-    if (Among(page.homeContentChildren, page.Sub<Sub_Page>())) page.Release_Sub<Sub_Page>();
+    if (Among(page.Content_Children(), page.Sub<Sub_Page>())) page.Release_Sub<Sub_Page>();
 }
 
 // Closes the help of the home page's sub-page of that class; nothing while it is not made.
@@ -52,7 +52,7 @@ void Close_Help_Of(MainPage& page, bool to_top) {
     if (const auto& sub = page.Sub<Sub_Page>()) sub->Close_Help(to_top);
 }
 
-// The help screens that Back closes, by MainPage::helpContext: the page whose help it is, and
+// The help screens that Back closes, by Toolbar_Context::helpContext: the page whose help it is, and
 // whether its help goes back to its top (the others open again where the operator left them).
 struct Help_Row {
     int context;
@@ -92,12 +92,20 @@ void Close_Home_Help(const std::shared_ptr<Element>& help) {
 
 }  // namespace
 
+// ---- The shared toolbars' contexts, for the handlers that open a page or a form elsewhere --------------
+
+void MainPage::Save_Apply_Acts_On(int context) { toolbar_.saveApplyContext = context; }
+
+void MainPage::Help_Shows(int context) { toolbar_.helpContext = context; }
+
+void MainPage::Forget_Device_Settings_Tab() { toolbar_.deviceSettingsTab = Tab_None; }
+
 // ---- The settings pop-up ----------------------------------------------------------------------------
 
 HRESULT MainPage::TriggerSetting_Click(Element* sender, Routed_Event_Args* args) {
     Clear_Content_For_Page(*this);
     home_steps::Offer_Apply(*this);
-    saveApplyContext = Context_Pages;
+    toolbar_.saveApplyContext = Context_Pages;
     if (!Sub<::TriggerSettings>()) {
         if (!Open_Page<::TriggerSettings>(*this)) return Handler_Result(sender, args);
     } else {
@@ -132,7 +140,7 @@ HRESULT MainPage::DataSessionSetting_Click(Element* sender, Routed_Event_Args* a
     Collapse(Apply);
     if (Cancel) Cancel->Set_Tag(Message_Text(L"HOME_TBI_114"));
     if (SaveApplyText) SaveApplyText->Set_Text(L"");
-    saveApplyContext = Context_Pages;
+    toolbar_.saveApplyContext = Context_Pages;
     if (!Sub<::DataSessionSettings>()) {
         if (!Open_Page<::DataSessionSettings>(*this)) return Handler_Result(sender, args);
     } else {
@@ -176,7 +184,7 @@ HRESULT MainPage::DeviceSettings_Language_Checked(Element* sender, Routed_Event_
         return Handler_Result(sender, args);
     Sub<::DeviceSettings_Language>()->Set_Visibility(Visibility::Visible);
     Reset_Popups();
-    const int mode = logMode.load();
+    const int mode = connection_.logMode.load();
     if (mode == Log_Logging || mode == Log_Free_Running) {
         const bool free = mode == Log_Free_Running;
         Sub<::DeviceSettings_Language>()->Enable_Choices(free);
@@ -185,7 +193,7 @@ HRESULT MainPage::DeviceSettings_Language_Checked(Element* sender, Routed_Event_
     Language_Load_Parameters();
     Sub<::DeviceSettings_Language>()->Check_Time_Format(timeFormat.load());
     Enable(DeviceSettings_Save, false);
-    deviceSettingsTab = Tab_Language;
+    toolbar_.deviceSettingsTab = Tab_Language;
     return Handler_Result(sender, args);
 }
 
@@ -195,7 +203,7 @@ HRESULT MainPage::DeviceSettings_Language_Unchecked(Element* sender, Routed_Even
         Collapse(DeviceSettings_Save);
         Close_Tab_Page<::DeviceSettings_Language>(*this);
     }
-    deviceSettingsTab = Tab_None;
+    toolbar_.deviceSettingsTab = Tab_None;
     return Handler_Result(sender, args);
 }
 
@@ -205,7 +213,7 @@ HRESULT MainPage::DeviceSettings_ScreenOptions_Checked(Element* sender, Routed_E
         Reset_Popups();
         Screen_Option_Load_Parameters();
     }
-    deviceSettingsTab = Tab_Screen_Options;
+    toolbar_.deviceSettingsTab = Tab_Screen_Options;
     return Handler_Result(sender, args);
 }
 
@@ -220,7 +228,7 @@ HRESULT MainPage::DeviceSettings_ScreenOptions_Unchecked(Element* sender, Routed
 
 HRESULT MainPage::DeviceSettings_Display_Checked(Element* sender, Routed_Event_Args* args) {
     (void)Open_Page<::DeviceSettings_Contrast>(*this, L"DeviceSettings_Contrast");
-    deviceSettingsTab = Tab_Display;
+    toolbar_.deviceSettingsTab = Tab_Display;
     Screen_Option_Load_Parameters();
     return Handler_Result(sender, args);
 }
@@ -236,7 +244,7 @@ HRESULT MainPage::DeviceSettings_Display_Unchecked(Element* sender, Routed_Event
 HRESULT MainPage::DeviceSettings_Communication_Checked(Element* sender, Routed_Event_Args* args) {
     Communication_Load_Parameters();
     if (Open_Page<::DeviceSettings_Communication>(*this, L"DeviceSettings_Comm")) Reset_Popups();
-    deviceSettingsTab = Tab_Communication;
+    toolbar_.deviceSettingsTab = Tab_Communication;
     return Handler_Result(sender, args);
 }
 
@@ -249,11 +257,11 @@ HRESULT MainPage::DeviceSettings_Communication_Unchecked(Element* sender, Routed
 HRESULT MainPage::DeviceSettings_Diagnostics_Checked(Element* sender, Routed_Event_Args* args) {
     if (Open_Page<::DeviceSettings_Diagnostic>(*this, L"DeviceSettings_Diag")) {
         Reset_Popups();
-        const int mode = logMode.load();
+        const int mode = connection_.logMode.load();
         if (mode == Log_Logging || mode == Log_Free_Running)
             Sub<::DeviceSettings_Diagnostic>()->Enable_Run(mode == Log_Free_Running);
     }
-    deviceSettingsTab = Tab_Diagnostics;
+    toolbar_.deviceSettingsTab = Tab_Diagnostics;
     return Handler_Result(sender, args);
 }
 
@@ -267,7 +275,7 @@ HRESULT MainPage::DeviceSettings_About_Checked(Element* sender, Routed_Event_Arg
         Sub<::DeviceSettings_About>()->Show_Information();
     Show(DeviceSettings_Help);
     if (Visible(Home_HelpOptions)) Collapse(Home_HelpOptions);
-    deviceSettingsTab = Tab_About;
+    toolbar_.deviceSettingsTab = Tab_About;
     return Handler_Result(sender, args);
 }
 
@@ -333,7 +341,7 @@ HRESULT MainPage::DeviceSettings_Save_Click(Element* sender, Routed_Event_Args* 
 }
 
 HRESULT MainPage::DeviceSettings_Help_Click(Element* sender, Routed_Event_Args* args) {
-    const int tab = deviceSettingsTab.load();
+    const int tab = toolbar_.deviceSettingsTab.load();
     // The help of the tab's page, while the page is shown.
     const auto show_help = [](const auto& page) {
         if (!Visible(page)) return false;
@@ -354,7 +362,7 @@ HRESULT MainPage::DeviceSettings_Help_Click(Element* sender, Routed_Event_Args* 
     }
     if (!shown) return Handler_Result(sender, args);
     Show(BackToolbar);
-    helpContext = tab;
+    toolbar_.helpContext = tab;
     return Handler_Result(sender, args);
 }
 
@@ -366,7 +374,7 @@ HRESULT MainPage::DeviceSettingsBack_Click(Element* sender, Routed_Event_Args* a
 // ---- Back from a help screen ---------------------------------------------------------------------------
 
 HRESULT MainPage::Back_Click(Element* sender, Routed_Event_Args* args) {
-    const int context = helpContext.load();
+    const int context = toolbar_.helpContext.load();
     bool closed = true;
     switch (context) {
         case 0:
@@ -386,7 +394,7 @@ HRESULT MainPage::Back_Click(Element* sender, Routed_Event_Args* args) {
                 // Back to the live view the page covered, with the home toolbar.
                 (void)Reset_Main_Page();
             }
-            helpContext = -1;
+            toolbar_.helpContext = -1;
             return Handler_Result(sender, args);
         case 24:
             Show(StoredFilesToolbar);
@@ -424,7 +432,7 @@ HRESULT MainPage::Back_Click(Element* sender, Routed_Event_Args* args) {
     }
     if (closed) {
         Collapse(BackToolbar);
-        helpContext = -1;
+        toolbar_.helpContext = -1;
     }
     return Handler_Result(sender, args);
 }
@@ -475,7 +483,7 @@ HRESULT MainPage::Restart_Language_Change_Click(Element* sender, Routed_Event_Ar
     // settings: nothing is changed.
     if (index < 0) return Handler_Result(sender, args);
     // The restart would cut an armed or running log mid-file.
-    if (logMode.load() != Log_Free_Running) {
+    if (connection_.logMode.load() != Log_Free_Running) {
         (void)Show_Info_Message(Message_Text(L"15142"));
         return Handler_Result(sender, args);
     }

@@ -28,8 +28,8 @@ protected:
     // Device-settings pages among the content area's children, by element name.
     int Among_Children(std::wstring_view name) const {
         int found = 0;
-        for (std::size_t i = 0; i < page->homeContentChildren.Count(); ++i) {
-            if (page->homeContentChildren.Get(i)->Get_Name() == name) ++found;
+        for (std::size_t i = 0; i < page->Content_Children().Count(); ++i) {
+            if (page->Content_Children().Get(i)->Get_Name() == name) ++found;
         }
         return found;
     }
@@ -38,7 +38,7 @@ protected:
     // help context and the Back toolbar, written here, in one place.
     void Help_Open_With_Context(int context) {
         page->BackToolbar->Set_Visibility(Visibility::Visible);
-        page->helpContext = context;
+        home_test::Settings_State_Steps::Help_Open(*page, context);
     }
 };
 
@@ -47,17 +47,17 @@ TEST_F(Home_Openers, TheSettingsButtonsOpenTheirPagesWithTheSharedToolbarAndCanc
     ASSERT_TRUE(Click_In(page->Home_SettingOptions, L"TriggerSetting"));
     ASSERT_TRUE(page->Sub<::TriggerSettings>());
     const auto triggers = page->Sub<::TriggerSettings>();
-    EXPECT_TRUE(Shown(triggers) && page->homeContentChildren.Contains(*triggers));
+    EXPECT_TRUE(Shown(triggers) && page->Content_Children().Contains(*triggers));
     EXPECT_EQ(triggers->Get_Grid_Column_Span(), 10);
     EXPECT_TRUE(Shown(page->SaveApplyCancelToolbar) && Shown(page->Apply));
     EXPECT_FALSE(Shown(page->Save) || Shown(page->Sub<::Graph>()) || Shown(page->Home_Tool_Expanded));
-    EXPECT_EQ(page->saveApplyContext.load(), 0);
+    EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 0);
     // Help shows the trigger page's help (the Apply button tells the two pages of context 0 apart).
     const auto trigger_help = triggers->Find<Element>(L"HelpScreen");
     ASSERT_TRUE(trigger_help);
     EXPECT_FALSE(Shown(trigger_help));
     ASSERT_TRUE(Click(L"Help"));
-    EXPECT_EQ(page->helpContext.load(), 19);
+    EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), 19);
     EXPECT_TRUE(Shown(trigger_help) && Shown(page->BackToolbar));
     ASSERT_TRUE(Click(L"Back"));
     EXPECT_FALSE(Shown(trigger_help));
@@ -65,23 +65,22 @@ TEST_F(Home_Openers, TheSettingsButtonsOpenTheirPagesWithTheSharedToolbarAndCanc
     ASSERT_TRUE(Click(L"Cancel"));
     EXPECT_EQ(page->Sub<::TriggerSettings>(), triggers);
     EXPECT_FALSE(Shown(triggers));
-    EXPECT_EQ(page->saveApplyContext.load(), -1);
+    EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), -1);
 
     ASSERT_TRUE(Click_In(page->Home_SettingOptions, L"DataSessionSetting"));
     ASSERT_TRUE(page->Sub<::DataSessionSettings>());
     EXPECT_TRUE(Shown(page->Save));
     EXPECT_FALSE(Shown(page->Apply));
-    EXPECT_EQ(page->saveApplyContext.load(), 0);
+    EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 0);
     // Cancel lets the data-session page go: the next opening starts afresh.
     const auto session = page->Sub<::DataSessionSettings>();
     ASSERT_TRUE(Click(L"Cancel"));
     EXPECT_FALSE(page->Sub<::DataSessionSettings>());
-    EXPECT_FALSE(page->homeContentChildren.Contains(*session));
+    EXPECT_FALSE(page->Content_Children().Contains(*session));
     EXPECT_FALSE(Shown(page->SaveApplyCancelToolbar));
 
     ASSERT_TRUE(Click_In(page->Home_SettingOptions, L"AlarmSetting"));
-    ASSERT_TRUE(page->Sub<::AlarmSettings>() && page->Setting_Lists().m_pAlarmData &&
-                page->m_pAlarmCollection);
+    ASSERT_TRUE(page->Sub<::AlarmSettings>() && page->Setting_Lists().m_pAlarmData && page->Alarm_Rows());
     EXPECT_TRUE(Shown(page->AlarmSettingsToolbar));
 }
 
@@ -115,16 +114,16 @@ TEST_F(Home_Openers, TheDeviceSettingsOpenOnTheLanguageTabAndEachTabOpensAndClos
     EXPECT_TRUE(page->DeviceSettings_Language->Get_Is_Checked());
     ASSERT_TRUE(page->Sub<::DeviceSettings_Language>());
     EXPECT_EQ(Among_Children(L"DeviceSettings_Lang"), 1) << "one language page, whoever made it";
-    EXPECT_EQ(page->deviceSettingsTab.load(), 14);
+    EXPECT_EQ(page->Toolbar_Contexts().deviceSettingsTab.load(), 14);
     EXPECT_FALSE(Shown(page->DeviceSettings_UserManagement)) << "nobody logged in is no administrator";
     EXPECT_FALSE(page->DeviceSettings_Save->Get_Is_Enabled());
 
     // The language tab's help; the display tab has none.
     ASSERT_TRUE(Click(L"DeviceSettings_Help"));
-    EXPECT_EQ(page->helpContext.load(), 14);
+    EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), 14);
     EXPECT_TRUE(Shown(page->BackToolbar));
     ASSERT_TRUE(Click(L"Back"));
-    EXPECT_EQ(page->helpContext.load(), -1);
+    EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), -1);
 
     struct Tab_Case {
         const wchar_t* tab;
@@ -142,7 +141,7 @@ TEST_F(Home_Openers, TheDeviceSettingsOpenOnTheLanguageTabAndEachTabOpensAndClos
         ASSERT_TRUE(Test_Driver(page).Set_Checked(c.tab, true)) << Narrow(c.tab);
         EXPECT_EQ(Among_Children(c.page_name), 1) << Narrow(c.tab);
         EXPECT_EQ(Among_Children(previous), 0) << "left: " << Narrow(previous);
-        EXPECT_EQ(page->deviceSettingsTab.load(), c.tab_value) << Narrow(c.tab);
+        EXPECT_EQ(page->Toolbar_Contexts().deviceSettingsTab.load(), c.tab_value) << Narrow(c.tab);
         previous = c.page_name;
     }
     EXPECT_FALSE(page->Sub<::DeviceSettings_Language>())
@@ -159,11 +158,11 @@ TEST_F(Home_Openers, TheDeviceSettingsOpenOnTheLanguageTabAndEachTabOpensAndClos
     // Back to the home screen; opened again, the language page is there once.
     ASSERT_TRUE(Click(L"DeviceSettingsBack"));
     EXPECT_FALSE(Shown(page->DeviceSettingsToolbar));
-    EXPECT_EQ(page->deviceSettingsTab.load(), -1);
+    EXPECT_EQ(page->Toolbar_Contexts().deviceSettingsTab.load(), -1);
     EXPECT_TRUE(page->Sub<::DeviceSettings_ScreenOpt>()) << "the screen options are kept";
     ASSERT_TRUE(Click_In(page->Home_SettingOptions, L"DeviceSetting"));
     EXPECT_EQ(Among_Children(L"DeviceSettings_Lang"), 1);
-    EXPECT_EQ(page->deviceSettingsTab.load(), 14);
+    EXPECT_EQ(page->Toolbar_Contexts().deviceSettingsTab.load(), 14);
     page->DeviceSettings_Save->Set_Is_Enabled(true);  // as the page enables it on a change
     ASSERT_TRUE(Click(L"DeviceSettings_Save"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15013"));
@@ -175,7 +174,7 @@ TEST_F(Home_Openers, TheUsersTabSwapsTheToolbarsAndKeepsTheTabValue) {
     ASSERT_TRUE(Test_Driver(page).Set_Checked(L"DeviceSettings_Diagnostics", true));
     page->DeviceSettings_UserManagement->Set_Visibility(Visibility::Visible);  // as for an administrator
     ASSERT_TRUE(Test_Driver(page).Set_Checked(L"DeviceSettings_UserManagement", true));
-    EXPECT_EQ(page->deviceSettingsTab.load(), 13);
+    EXPECT_EQ(page->Toolbar_Contexts().deviceSettingsTab.load(), 13);
     EXPECT_FALSE(Shown(page->DeviceSettingsToolbar));
     EXPECT_TRUE(Shown(page->UserToolbar));
     ASSERT_TRUE(page->Sub<::UserManagement>() && page->Users().m_pUserContext);
@@ -238,7 +237,7 @@ TEST_F(Home_Openers, BackClosesTheHelpScreenOfEveryContextAndNothingWithoutOne) 
         ASSERT_TRUE(Test_Driver(page).Click(L"Back")) << c.context;
         EXPECT_FALSE(Shown(help)) << c.context;
         EXPECT_FALSE(Shown(page->BackToolbar)) << c.context;
-        EXPECT_EQ(page->helpContext.load(), -1) << c.context;
+        EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), -1) << c.context;
         if (viewer) {
             ++scrolled;
             EXPECT_EQ(viewer->Get_Vertical_Offset(), kept_where_left.contains(c.context) ? 120 : 0)
@@ -269,7 +268,7 @@ TEST_F(Home_Openers, BackClosesTheHelpScreenOfEveryContextAndNothingWithoutOne) 
     page->Home_HelpOptions->Set_Visibility(Visibility::Visible);
     Help_Open_With_Context(23);
     ASSERT_TRUE(Test_Driver(page).Click(L"Back"));
-    EXPECT_FALSE(page->Sub<::DeviceSettings_About>() || page->homeContentChildren.Contains(*about));
+    EXPECT_FALSE(page->Sub<::DeviceSettings_About>() || page->Content_Children().Contains(*about));
     EXPECT_FALSE(Shown(page->BackToolbar) || Shown(page->Home_HelpOptions));
 
     // Without a help screen open, Back does nothing.
@@ -277,7 +276,7 @@ TEST_F(Home_Openers, BackClosesTheHelpScreenOfEveryContextAndNothingWithoutOne) 
         Help_Open_With_Context(context);
         ASSERT_TRUE(Test_Driver(page).Click(L"Back"));
         EXPECT_TRUE(Shown(page->BackToolbar)) << context;
-        EXPECT_EQ(page->helpContext.load(), context);
+        EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), context);
     }
 }
 

@@ -111,14 +111,14 @@ protected:
     // n channel rows in place of the page's list: number i + 1, name "Ch<i>", and what `fill`
     // sets of row i.
     void Add_Channels_With(int n, const std::function<void(InputChannel&, int)>& fill) {
-        page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
+        home_test::Settings_State_Steps::Empty_Channel_Rows(*page);
         for (int i = 0; i < n; ++i) {
             auto row = std::make_shared<InputChannel>();
             ASSERT_EQ(row->InitializeProperties(), S_OK);
             ASSERT_EQ(row->Set_Value(L"ChannenlNum", std::to_wstring(i + 1)), S_OK);
             ASSERT_EQ(row->Set_Value(L"ChannelName", L"Ch" + std::to_wstring(i)), S_OK);
             fill(*row, i);
-            (*page->m_pChannelCollection)->Append(row);
+            (*page->Channel_Rows())->Append(row);
         }
     }
 

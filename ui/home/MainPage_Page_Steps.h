@@ -60,7 +60,7 @@ inline bool Among(const platform::xaml::Element_Collection& children,
 using platform::xaml::Handler_Result;
 
 // The page's state codes that several of its parts set and read.
-// MainPage::deviceSettingsTab
+// Toolbar_Context::deviceSettingsTab
 inline constexpr int Tab_None = -1;
 inline constexpr int Tab_About = 10;
 inline constexpr int Tab_Communication = 11;
@@ -68,7 +68,7 @@ inline constexpr int Tab_Display = 12;
 inline constexpr int Tab_Diagnostics = 13;
 inline constexpr int Tab_Language = 14;
 inline constexpr int Tab_Screen_Options = 15;
-// MainPage::saveApplyContext
+// Toolbar_Context::saveApplyContext
 inline constexpr int Context_None = -1;
 inline constexpr int Context_Pages = 0;  // data session (Save) or triggers (Apply)
 inline constexpr int Context_Alarm = 1;
@@ -83,7 +83,7 @@ inline constexpr int Context_Language = 17;
 inline constexpr int Context_Channel_Alarms = 18;
 inline constexpr int Context_Channel_Confirmed = 19;
 inline constexpr int Context_Year_Reset = 20;
-// MainPage::deleteContext
+// Delete_Question::deleteContext
 inline constexpr int Delete_Channels = 1;
 inline constexpr int Delete_Thresholds = 3;
 inline constexpr int Delete_Users = 7;
@@ -94,7 +94,7 @@ inline constexpr int Delete_Stored_Files = 16;
 inline constexpr int Log_Free_Running = 0;
 inline constexpr int Log_Armed = 1;
 inline constexpr int Log_Logging = 2;
-// MainPage::helpContext of the home page's own help.
+// Toolbar_Context::helpContext of the home page's own help.
 inline constexpr int Help_Home = 0;
 // A sub-page covers the whole content grid.
 inline constexpr int Content_Span = Sub_Pages::Content_Span;

@@ -82,7 +82,8 @@ protected:
         // The administrator's session is open, as the log-in screen leaves it: the status bar's
         // log-in button offers its pop-up.
         Settings_State_Steps::Session_Open(*page, true);
-        page->modelNumber = 2;  // the model with sixteen inputs, as the board reports it
+        home_test::Settings_State_Steps::Model_Reported(
+            *page, 2);  // the model with sixteen inputs, as the board reports it
         driver = std::make_unique<Test_Driver>(page);
         Group_Channels({L"Oven", L"Ramp"});
     }
@@ -561,12 +562,12 @@ TEST_F(Home_Pages, TheLogDataButtonKeepsItsIconAndShowsOneCaption) {
     };
     ASSERT_TRUE(icon_drawn());
     ASSERT_NO_FATAL_FAILURE(Touch({L"Home_Log"}));
-    ASSERT_EQ(page->logMode.load(), 2);
+    ASSERT_EQ(page->Connection().logMode.load(), 2);
     EXPECT_EQ(page->Home_Log->Get_Tag(), Message_Text(L"HOME_TBI_111"));
     EXPECT_EQ(page->Home_Log->Get_Content(), L"") << "a text beside the caption";
     EXPECT_TRUE(icon_drawn()) << "logging";
     ASSERT_NO_FATAL_FAILURE(Touch({L"Home_Log", L"Apply"}));
-    ASSERT_EQ(page->logMode.load(), 0);
+    ASSERT_EQ(page->Connection().logMode.load(), 0);
     EXPECT_EQ(page->Home_Log->Get_Tag(), Message_Text(L"HOME_TBI_101"));
     EXPECT_EQ(page->Home_Log->Get_Content(), L"");
     EXPECT_TRUE(icon_drawn()) << "stopped";

@@ -39,21 +39,20 @@ void Empty_And_Release(std::shared_ptr<Row_List<Row>>& list) {
 void Release_User_Rows(MainPage& page, Stored_Files_State& files, Setting_Rows& lists) {
     if (page.Sub<::ChannelList>()) {
         Collapse(page.ChannelListToolbar);
-        if (Among(page.homeContentChildren, page.Sub<::ChannelList>())) page.Release_Sub<::ChannelList>();
+        if (Among(page.Content_Children(), page.Sub<::ChannelList>())) page.Release_Sub<::ChannelList>();
     }
     if (lists.m_pChannelListContext) {
         lists.m_pChannelListContext.reset();
         InputChannel::Set_Checked_Count(0);
     }
-    if (page.channelSlotUsed) page.channelSlotUsed->fill(0);
-    if (page.virtualSlotUsed) page.virtualSlotUsed->fill(0);
-    Empty_And_Release(page.m_pChannelCollection);
-    Empty_And_Release(page.m_pAlarmCollection);
+    page.Free_All_Slots();
+    page.Let_Go_Channel_Rows();
+    page.Let_Go_Alarm_Rows();
     if (lists.m_pAlarmData) {
         lists.m_pAlarmData.reset();
         ::AlarmSetting::Set_Checked_Count(0);
     }
-    Empty_And_Release(page.m_pStartThresholdCollection);
+    page.Let_Go_Threshold_Rows(true);
     if (lists.m_pStartThresholdContext || lists.m_pStopThresholdContext) {
         lists.m_pStartThresholdContext.reset();
         lists.m_pStopThresholdContext.reset();
@@ -62,9 +61,9 @@ void Release_User_Rows(MainPage& page, Stored_Files_State& files, Setting_Rows& 
             Threshold::IsStartThreshold(start);
             Threshold::Set_Checked_Count(0);
         }
-        Threshold::IsStartThreshold(page.isStartThresholdList.load() == 1);
+        Threshold::IsStartThreshold(page.Shows_Start_Thresholds());
     }
-    Empty_And_Release(page.m_pStopThresholdCollection);
+    page.Let_Go_Threshold_Rows(false);
     if (files.m_pStoredFileCollection) {
         Empty_And_Release(files.m_pStoredFileCollection);
         files.m_pStoredFileContext.reset();
@@ -78,7 +77,7 @@ void Release_User_Rows(MainPage& page, Stored_Files_State& files, Setting_Rows& 
 }
 
 void Close_Trigger_Page(MainPage& page) {
-    if (!Among(page.homeContentChildren, page.Sub<::TriggerSettings>())) return;
+    if (!Among(page.Content_Children(), page.Sub<::TriggerSettings>())) return;
     page.Close_Sub<::TriggerSettings>();
     Collapse(page.SaveApplyCancelToolbar);
     Collapse(page.Apply);
@@ -88,9 +87,9 @@ void Close_Trigger_Page(MainPage& page) {
 void Close_Input_Pages(MainPage& page) {
     if (!Visible(page.AddChannelToolBar)) return;
     Collapse(page.AddChannelToolBar);
-    if (Among(page.homeContentChildren, page.Sub<::AddChannel_InputSetup>()))
+    if (Among(page.Content_Children(), page.Sub<::AddChannel_InputSetup>()))
         page.Release_Sub<::AddChannel_InputSetup>();
-    if (Among(page.homeContentChildren, page.Sub<::AddChannel_DataRange>()))
+    if (Among(page.Content_Children(), page.Sub<::AddChannel_DataRange>()))
         page.Release_Sub<::AddChannel_DataRange>();
 }
 
@@ -98,7 +97,7 @@ void Close_Display_Select(MainPage& page) {
     if (!page.Sub<::DisplayChannelSelect>()) return;
     page.Sub<::DisplayChannelSelect>()->Close_Help(false);
     Collapse(page.ChannelListToolbar);
-    if (Among(page.homeContentChildren, page.Sub<::DisplayChannelSelect>())) {
+    if (Among(page.Content_Children(), page.Sub<::DisplayChannelSelect>())) {
         page.Release_Sub<::DisplayChannelSelect>();
         Collapse(page.ChannelListToolbar);
         page.Release_Sub<::ChannelList>();
@@ -175,8 +174,8 @@ void Close_Other_Pages(MainPage& page) {
 // A page shown in the content area (the live view's graph and statistics are no pages): the
 // home page's live view stays away while one is there.
 bool Page_Holds_Content(const MainPage& page) {
-    for (std::size_t i = 0; i < page.homeContentChildren.Count(); ++i) {
-        const auto child = page.homeContentChildren.Get(i);
+    for (std::size_t i = 0; i < page.Content_Children().Count(); ++i) {
+        const auto child = page.Content_Children().Get(i);
         if (!child || child == page.Sub<::Graph>() || child == page.Sub<::Statistics>()) continue;
         if (dynamic_cast<const UserControl*>(child.get()) != nullptr && Visible(child)) return true;
     }
@@ -221,7 +220,7 @@ void MainPage::Reset_Popups() {
 }
 
 int MainPage::Close_Device_Settings() {
-    switch (deviceSettingsTab.load()) {
+    switch (toolbar_.deviceSettingsTab.load()) {
         case home_steps::Tab_About:
             if (Among(homeContentChildren, Sub<::DeviceSettings_About>())) {
                 Sub<::DeviceSettings_About>()->Hide_Information();
@@ -256,7 +255,7 @@ int MainPage::Close_Device_Settings() {
             break;
         default: break;
     }
-    deviceSettingsTab = -1;
+    Forget_Device_Settings_Tab();
     if (Among(homeContentChildren, Sub<::DeviceSettings_Language>()))
         Release_Sub<::DeviceSettings_Language>();
     Collapse(DeviceSettingsToolbar);
@@ -301,12 +300,13 @@ void MainPage::Disable_Toolbar_Buttons() {
 void MainPage::Enable_Channel_Edit_Buttons(bool exactlyOneSelected) {
     // Channels change only while the device neither logs nor serves a PC.
     const bool enable =
-        exactlyOneSelected && logMode.load() == 0 && connection_.isRemoteConnected.load() == 0;
+        exactlyOneSelected && connection_.logMode.load() == 0 && connection_.isRemoteConnected.load() == 0;
     Set_Enabled({CopyChannel, EditChannel}, enable);
 }
 
 void MainPage::Enable_Channel_Delete_Button(bool anySelected) {
-    const bool enable = anySelected && logMode.load() == 0 && connection_.isRemoteConnected.load() == 0;
+    const bool enable =
+        anySelected && connection_.logMode.load() == 0 && connection_.isRemoteConnected.load() == 0;
     Set_Enabled({DeleteChannel}, enable);
 }
 

@@ -123,12 +123,11 @@ void Show_Checked_Capture(MainPage& page, Stored_Files_State& files, Review_Stat
     const std::wstring path =
         page.Check_Storage_Memory() + L"/Screen_Capture/" + capture->Get_Text(L"FileName");
     Show(page.BackToolbar, true);
-    if (page.pApplication != nullptr) {
-        review.pImage =
-            std::dynamic_pointer_cast<Image>(page.pApplication->Create_Element(Element_Kind::Image));
-        review.pBitmapImage = page.pApplication->Create_Bitmap_Image();
+    if (page.App() != nullptr) {
+        review.pImage = std::dynamic_pointer_cast<Image>(page.App()->Create_Element(Element_Kind::Image));
+        review.pBitmapImage = page.App()->Create_Bitmap_Image();
         if (review.pImage && review.pBitmapImage) {
-            (void)page.homeContentChildren.Add(review.pImage);
+            (void)page.Add_To_Content(review.pImage);
             review.pImage->Set_Grid_Column_Span(Content_Span);
             review.pImage->Set_Grid_Row_Span(Content_Span);
             review.pBitmapImage->Set_Uri_Source(path);
@@ -139,7 +138,7 @@ void Show_Checked_Capture(MainPage& page, Stored_Files_State& files, Review_Stat
     (void)capture->Set_Value(L"FileSelected", Bag_Value(false));
     // The uncheck counted itself off a count already cleared: no row is checked now.
     StoredFileModel::Set_Checked_Count(0);
-    page.helpContext = Help_Screen_Capture;
+    page.Help_Shows(Help_Screen_Capture);
 }
 
 // Reads the whole log in place of the one under review; the reader's result.
@@ -362,17 +361,17 @@ HRESULT MainPage::btnWaveform_Click(Element* sender, Routed_Event_Args* args) {
     }
     Show(reviewModeToolsGrid, true);
     Show(reviewModeScrollGrid, false);
-    helpContext = Help_Review_Graph;
+    Help_Shows(Help_Review_Graph);
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::Review_Help_Click(Element* sender, Routed_Event_Args* args) {
     if (Sub<::ReviewMode>() && !Visible(Sub<::ReviewMode>())) {
         if (Sub<::ReviewModeDispCh>()) Sub<::ReviewModeDispCh>()->Show_Help();
-        helpContext = Help_Review_Channels;
+        Help_Shows(Help_Review_Channels);
     } else if (Sub<::ReviewMode>()) {
         Sub<::ReviewMode>()->Show_Help();
-        helpContext = Help_Review_Graph;
+        Help_Shows(Help_Review_Graph);
     }
     Show(BackToolbar, true);
     return Handler_Result(sender, args);

@@ -640,10 +640,10 @@ TEST_F(Home_Review, AScreenCaptureIsShownOverThePage) {
     EXPECT_EQ(page->Review->Get_Tag(), Message_Text(L"HOME_TBI_138"));
     Check_And_Press(L"cap.jpg", L"Review");
     ASSERT_TRUE(page->Review_Page_State().pImage);
-    EXPECT_TRUE(page->homeContentChildren.Contains(*page->Review_Page_State().pImage));
+    EXPECT_TRUE(page->Content_Children().Contains(*page->Review_Page_State().pImage));
     EXPECT_EQ(page->Review_Page_State().pBitmapImage->Get_Uri_Source(),
               Profile(2) + L"/Screen_Capture/cap.jpg");
-    EXPECT_EQ(page->helpContext.load(), 24);
+    EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), 24);
     EXPECT_TRUE(Shown(page->BackToolbar));
 }
 
@@ -704,11 +704,11 @@ TEST_F(Home_Stored_Toolbar, RenameOffersTheFirstCheckedFileAndSelectAllChecksEve
     ASSERT_TRUE(Eventually(
         [&] { return page->Rename->Get_Is_Enabled() || StoredFileModel::Get_Checked_Count() == 2; }));
     (void)page->Rename_Click(page->Rename.get(), nullptr);
-    EXPECT_EQ(page->renameRowIndex.load(), 3);
+    EXPECT_EQ(page->Stored_File_State().renameRowIndex.load(), 3);
     EXPECT_EQ(page->Sub<::StoredFiles>()->Find<TextBox>(L"Source_Name")->Get_Text(),
               list->Get_Items_Source()->Get_Bag(3)->Get_Text(L"FileName"));
     EXPECT_TRUE(Shown(page->Sub<::StoredFiles>()->Find_Name(L"Rename_Grid")));
-    EXPECT_EQ(page->saveApplyContext.load(), 15);
+    EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 15);
     // The new name is cleaned as it is typed.
     (void)driver.Type(L"Target_Name", L" a/b");
     EXPECT_EQ(page->Sub<::StoredFiles>()->Find<TextBox>(L"Target_Name")->Get_Text(), L"ab");
@@ -733,7 +733,7 @@ TEST_F(Home_Stored_Toolbar, HelpTellsOfTheFoldersAtTheTopLevelAndOfTheFilesInAFo
         EXPECT_EQ(shown(L"HelpScreen_StoredFiles"), !in_folder);
         EXPECT_EQ(shown(L"HelpScreen_StoredFilesList"), in_folder);
         EXPECT_FALSE(shown(L"HelpScreen_Rename"));
-        EXPECT_EQ(page->helpContext.load(), 18);
+        EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), 18);
         ASSERT_TRUE(driver.Click(L"Back"));
         EXPECT_FALSE(shown(L"HelpScreen"));
     }
@@ -770,10 +770,10 @@ TEST_F(Home_Stored_Toolbar, DeleteRemovesTheCheckedFilesOrEveryFileOfTheFolder) 
     Check_And_Press(L"c.txt", L"DeleteFileFolder");
     EXPECT_TRUE(Shown(page->DeleteCancelToolbar));
     EXPECT_EQ(page->DeleteText->Get_Text(), Message_Text(L"15211"));
-    EXPECT_EQ(page->deleteContext.load(), 16);
+    EXPECT_EQ(page->Delete_Asked().deleteContext.load(), 16);
     ASSERT_TRUE(Test_Driver(page).Click(L"Delete"));
     EXPECT_FALSE(Shown(page->DeleteCancelToolbar));
-    EXPECT_EQ(page->deleteContext.load(), -1);
+    EXPECT_EQ(page->Delete_Asked().deleteContext.load(), -1);
     EXPECT_FALSE(Exists(log + L"a.csv"));
     EXPECT_FALSE(Exists(log + L"c.txt"));
     EXPECT_TRUE(Exists(log + L"b.csv"));

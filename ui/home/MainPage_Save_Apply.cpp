@@ -159,10 +159,10 @@ bool Save_Threshold(MainPage& page, Setting_Rows& lists) {
     if (!form || !form->Has_Channels()) return Tell(page, L"15084"), false;
     const Threshold_Entry entry = form->Collect_Record();
     const std::wstring& name = entry.channel_name;
-    const bool start = page.isStartThresholdList.load() == 1;
-    auto& rows = start ? page.m_pStartThresholdCollection : page.m_pStopThresholdCollection;
+    const bool start = page.Shows_Start_Thresholds();
+    auto& rows = page.Threshold_Rows(start);
     auto& context = start ? lists.m_pStartThresholdContext : lists.m_pStopThresholdContext;
-    if (page.isThresholdEdit.load() == 0 && rows) {
+    if (page.Threshold_Edit().isThresholdEdit.load() == 0 && rows) {
         for (std::size_t i = 0; i < (*rows)->Size(); ++i) {
             const auto row = (*rows)->Get(i);
             if (row && row->Get_Text(L"ChannelName") == name) return Tell(page, L"15140"), false;
@@ -172,9 +172,9 @@ bool Save_Threshold(MainPage& page, Setting_Rows& lists) {
     auto row = std::make_shared<Threshold>();
     // The level as the list shows it after the next log-in, not as it was typed.
     (void)row->Initialize(entry.channel_number, name, entry.detection, Threshold_Level_Text(entry.record));
-    if (!rows) rows = std::make_shared<Row_List<Threshold>>();
-    if (page.isThresholdEdit.load() != 0) {
-        const int at = page.editThresholdIndex.load();
+    page.Make_Threshold_Rows(start);
+    if (page.Threshold_Edit().isThresholdEdit.load() != 0) {
+        const int at = page.Threshold_Edit().editThresholdIndex.load();
         if (at >= 0 && at < static_cast<int>((*rows)->Size())) {
             (void)(*rows)->Remove_At(static_cast<std::size_t>(at));
             (void)(*rows)->Insert(static_cast<std::size_t>(at), row);
@@ -184,7 +184,7 @@ bool Save_Threshold(MainPage& page, Setting_Rows& lists) {
             Threshold::Reset_Selected_Flag();
             (void)page.Signal_Home_Event(Slot_Threshold_Select);
         }
-        page.Save_Threshold_Parameters(page.editThresholdIndex.load(), row.get(), start);
+        page.Save_Threshold_Parameters(page.Threshold_Edit().editThresholdIndex.load(), row.get(), start);
     } else {
         if (!context) {
             auto made = std::make_shared<Threshold>();
@@ -215,9 +215,9 @@ bool Save_Alarm(MainPage& page) {
     const std::wstring& name = entry.channel_name;
     const Param_Store::Alarm_Parameters& form = entry.record;
     const bool latched = form.Latch != 0;
-    if (!page.m_pAlarmCollection) page.m_pAlarmCollection = std::make_shared<Row_List<::AlarmSetting>>();
-    auto& rows = *page.m_pAlarmCollection;
-    const bool editing = page.isAlarmEdit.load() != 0;
+    page.Make_Alarm_Rows();
+    auto& rows = *page.Alarm_Rows();
+    const bool editing = page.Alarm_Edit().isAlarmEdit.load() != 0;
     auto row = std::make_shared<::AlarmSetting>();
     (void)row->Initialize(name, entry.channel_number, entry.detection, entry.threshold, entry.hysteresis,
                           form.Screenshot != 0, form.Send_Mail != 0, form.Buzzer != 0, latched,
@@ -234,7 +234,7 @@ bool Save_Alarm(MainPage& page) {
         platform::Sleep(Row_Settle_Short_Ms);
         page.Save_Alarm_Parameters(-1);
     } else {
-        const int at = page.editAlarmIndex.load();
+        const int at = page.Alarm_Edit().editAlarmIndex.load();
         if (at >= 0 && at < static_cast<int>(rows->Size())) {
             (void)rows->Remove_At(static_cast<std::size_t>(at));
             (void)rows->Insert(static_cast<std::size_t>(at), row);
@@ -246,7 +246,7 @@ bool Save_Alarm(MainPage& page) {
         }
         if (page.Setting_Lists().m_pAlarmData) ::AlarmSetting::Decrement_Checked_Count();
         (void)page.Signal_Home_Event(Slot_Alarm_Select);
-        page.Save_Alarm_Parameters(page.editAlarmIndex.load());
+        page.Save_Alarm_Parameters(page.Alarm_Edit().editAlarmIndex.load());
     }
     const bool scroll = rows->Size() > Alarms_Per_Screen;
     Show_Or_Collapse(page.AlarmListScrollUp, scroll);
@@ -296,7 +296,7 @@ bool Save_Rename(MainPage& page) {
     if (!Param_Store::File_Name_Is_Valid(target, data_session::File_Name_Limit))
         return Tell(page, L"15203"), false;
     page.Rename_Stored_File(record.source, target);
-    const int at = page.renameRowIndex.load();
+    const int at = page.Stored_File_State().renameRowIndex.load();
     const Stored_Files_State& files = page.Stored_File_State();
     for (const auto* rows : {&files.m_pLogFileCollection, &files.m_pScreenCaptureCollection}) {
         if (!*rows || at < 0 || at >= static_cast<int>((**rows)->Size())) continue;
@@ -323,7 +323,7 @@ HRESULT MainPage::Save_Click(Element* sender, Routed_Event_Args* args) {
     const HRESULT result = Handler_Result(sender, args);
     bool accepted = true;
     bool handled = true;
-    switch (saveApplyContext.load()) {
+    switch (toolbar_.saveApplyContext.load()) {
         case Context_New_User: accepted = Save_New_User(*this, users_); break;
         case Context_Threshold: accepted = Save_Threshold(*this, settingRows_); break;
         case Context_Alarm: accepted = Save_Alarm(*this); break;
@@ -333,7 +333,7 @@ HRESULT MainPage::Save_Click(Element* sender, Routed_Event_Args* args) {
     }
     // A refused entry leaves the page and the toolbar for the operator to correct.
     if (!accepted) return result;
-    if (handled) saveApplyContext = Context_None;
+    if (handled) Save_Apply_Acts_On(Context_None);
     Toolbar_Tail(*this, Apply);
     return result;
 }
@@ -380,22 +380,19 @@ void Apply_Stop_Logging(MainPage& page) {
     page.Update_Log_Status(Log_Free_Running);
     (void)page.Show_Info_Message(L"Logged file saved at " +
                                  Configuration_Setting_Mapper::get_Instance()->Get_Log_Path());
-    page.saveApplyContext = Context_None;
+    page.Save_Apply_Acts_On(Context_None);
     (void)page.Set_Log_Mode(Log_Free_Running);
 }
 
 void Apply_Discard_Channel(MainPage& page) {
-    page.isEditing = 0;
-    page.isCopying = 0;
-    page.isEditChannel = 0;
-    page.isPhysicalInput = 1;
+    page.Discard_Edit();
     home_steps::Close_Channel_Wizard(page);
-    page.saveApplyContext = Context_None;
+    page.Save_Apply_Acts_On(Context_None);
 }
 
 // The editor leaves the content area with its working copy; the next opening makes a new one.
 void Close_Group_Editor(MainPage& page) {
-    if (!Among(page.homeContentChildren, page.Sub<::DisplayChannelSelect>())) return;
+    if (!Among(page.Content_Children(), page.Sub<::DisplayChannelSelect>())) return;
     page.Close_Sub<::DisplayChannelSelect>();
     if (page.Sub<::DisplayChannelSelect>()) page.Sub<::DisplayChannelSelect>()->Free_Group_Selection();
     page.Release_Sub<::DisplayChannelSelect>();
@@ -420,7 +417,7 @@ bool Colours_Repeat_In_A_Group(const MainPage& page, const Group_Flags& flags) {
         std::vector<int> colours;
         for (int channel = 0; channel < channels && colours.size() < 4; ++channel) {
             if (group[static_cast<std::size_t>(channel)] == 0) continue;
-            const auto row = (*page.m_pChannelCollection)->Get(static_cast<std::size_t>(channel));
+            const auto row = (*page.Channel_Rows())->Get(static_cast<std::size_t>(channel));
             const int colour = row ? row->Get_Int(L"ChannelColorIndex") : -1;
             if (std::find(colours.begin(), colours.end(), colour) != colours.end()) return true;
             colours.push_back(colour);
@@ -463,7 +460,7 @@ bool Apply_Display_Groups(MainPage& page) {
         (void)Configuration_Setting_Mapper::get_Instance()->Update_Channel_Group(channel, group_flags);
     }
     Tell(page, L"15082");
-    page.saveApplyContext = Context_None;
+    page.Save_Apply_Acts_On(Context_None);
     return true;
 }
 
@@ -475,12 +472,12 @@ bool Apply_Language(MainPage& page) {
     // With nothing chosen there is no language to change to.
     if (index < 0) return true;
     // The restart would cut an armed or running log mid-file.
-    if (page.logMode.load() != Log_Free_Running) return Tell(page, L"15142"), false;
+    if (page.Connection().logMode.load() != Log_Free_Running) return Tell(page, L"15142"), false;
     Param_Store::Language_Parameters record{};
     record.Language_Index = index;
     (void)Configuration_Setting_Mapper::get_Instance()->Language_Configuration_Set(record, index);
     (void)platform::power::Set_System_Power_State({}, platform::power::Power_State_Reset, 0);
-    page.saveApplyContext = Context_None;
+    page.Save_Apply_Acts_On(Context_None);
     return true;
 }
 
@@ -494,14 +491,14 @@ void Apply_Year_Reset(MainPage& page) {
 
 HRESULT MainPage::Apply_Click(Element* sender, Routed_Event_Args* args) {
     const HRESULT result = Handler_Result(sender, args);
-    switch (saveApplyContext.load()) {
+    switch (toolbar_.saveApplyContext.load()) {
         case Context_Password:
             if (!Apply_Password(*this)) return result;
-            saveApplyContext = Context_None;
+            Save_Apply_Acts_On(Context_None);
             break;
         case Context_Pages:
             if (!Apply_Triggers(*this)) return result;
-            saveApplyContext = Context_None;
+            Save_Apply_Acts_On(Context_None);
             break;
         case Context_Stop_Logging: Apply_Stop_Logging(*this); break;
         case Context_Discard_Channel: Apply_Discard_Channel(*this); break;
@@ -509,16 +506,16 @@ HRESULT MainPage::Apply_Click(Element* sender, Routed_Event_Args* args) {
             if (!Apply_Display_Groups(*this)) return result;
             break;
         case Context_Channel_Alarms:
-            saveApplyContext = Context_Channel_Confirmed;
+            Save_Apply_Acts_On(Context_Channel_Confirmed);
             (void)AddChannel_Save_Click(nullptr, nullptr);
             break;
         default: break;
     }
     // These two are looked at whatever happened above.
-    if (saveApplyContext.load() == Context_Language && !Apply_Language(*this)) return result;
-    if (saveApplyContext.load() == Context_Year_Reset) Apply_Year_Reset(*this);
+    if (toolbar_.saveApplyContext.load() == Context_Language && !Apply_Language(*this)) return result;
+    if (toolbar_.saveApplyContext.load() == Context_Year_Reset) Apply_Year_Reset(*this);
     // The confirmed channel save is the wizard's until it ends it.
-    if (saveApplyContext.load() != Context_Channel_Confirmed) saveApplyContext = Context_None;
+    if (toolbar_.saveApplyContext.load() != Context_Channel_Confirmed) Save_Apply_Acts_On(Context_None);
     Toolbar_Tail(*this, Save);
     return result;
 }
@@ -526,7 +523,7 @@ HRESULT MainPage::Apply_Click(Element* sender, Routed_Event_Args* args) {
 // ---- Cancel -----------------------------------------------------------------------------------------
 
 HRESULT MainPage::Cancel_Click(Element* sender, Routed_Event_Args* args) {
-    const int context = saveApplyContext.load();
+    const int context = toolbar_.saveApplyContext.load();
     switch (context) {
         case Context_New_User:
         case Context_Password:
@@ -572,7 +569,7 @@ HRESULT MainPage::Cancel_Click(Element* sender, Routed_Event_Args* args) {
             Sub<::DeviceSettings_Language>()->Show_Restart_Warning();
     }
     if (context == Context_Year_Reset) Show(Help);
-    saveApplyContext = Context_None;
+    Save_Apply_Acts_On(Context_None);
     Collapse(SaveApplyCancelToolbar);
     Show(Help);
     return Handler_Result(sender, args);
@@ -584,9 +581,9 @@ HRESULT MainPage::Help_Click(Element* sender, Routed_Event_Args* args) {
     const auto open = [this](const auto& page, int help_context) {
         if (page) page->Show_Help();
         Show(BackToolbar);
-        helpContext = help_context;
+        Help_Shows(help_context);
     };
-    switch (saveApplyContext.load()) {
+    switch (toolbar_.saveApplyContext.load()) {
         case Context_Alarm: open(Sub<::AddAlarm>(), 3); break;
         case Context_Pages:
             if (!Visible(Apply)) {
@@ -602,7 +599,7 @@ HRESULT MainPage::Help_Click(Element* sender, Routed_Event_Args* args) {
         case Context_Rename:
             if (Sub<::StoredFiles>()) Sub<::StoredFiles>()->Show_Rename_Help();
             Show(BackToolbar);
-            helpContext = 18;
+            Help_Shows(18);
             break;
         default: break;
     }

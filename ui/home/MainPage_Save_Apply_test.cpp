@@ -26,7 +26,7 @@ protected:
         page->SaveApplyCancelToolbar->Set_Visibility(Visibility::Visible);
         page->Save->Set_Visibility(save_shown ? Visibility::Visible : Visibility::Collapsed);
         page->Apply->Set_Visibility(save_shown ? Visibility::Collapsed : Visibility::Visible);
-        page->saveApplyContext = context;
+        home_test::Settings_State_Steps::Save_Apply_Asks(*page, context);
     }
 
     // An entry of a form: the page's own when its markup has it, else added under its name.
@@ -54,23 +54,21 @@ protected:
 
     // Channel rows: name, input type, display range.
     void Add_Channel(const wchar_t* name, const wchar_t* type, const wchar_t* low, const wchar_t* high) {
-        if (!page->m_pChannelCollection)
-            page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
+        if (!page->Channel_Rows()) home_test::Settings_State_Steps::Empty_Channel_Rows(*page);
         auto row = std::make_shared<InputChannel>();
         ASSERT_EQ(row->InitializeProperties(), S_OK);
         ASSERT_EQ(row->Set_Value(L"ChannelName", std::wstring(name)), S_OK);
-        ASSERT_EQ(row->Set_Value(L"ChannenlNum", std::to_wstring((*page->m_pChannelCollection)->Size() + 1)),
-                  S_OK);
+        ASSERT_EQ(row->Set_Value(L"ChannenlNum", std::to_wstring((*page->Channel_Rows())->Size() + 1)), S_OK);
         ASSERT_EQ(row->Set_Value(L"InputType", std::wstring(type)), S_OK);
         ASSERT_EQ(row->Set_Value(L"DisplayRangeLow", std::wstring(low)), S_OK);
         ASSERT_EQ(row->Set_Value(L"DisplayRangeHigh", std::wstring(high)), S_OK);
-        (*page->m_pChannelCollection)->Append(row);
+        (*page->Channel_Rows())->Append(row);
     }
 
     // After Cancel: put away with Help back (Save or Apply stays as the opener left it).
     bool Put_Away() const {
         return !Shown(page->SaveApplyCancelToolbar) && Shown(page->Help) &&
-               page->saveApplyContext.load() == -1;
+               page->Toolbar_Contexts().saveApplyContext.load() == -1;
     }
 
     // After a Save or Apply that went through: put away with both default buttons back.
@@ -126,7 +124,7 @@ protected:
 
     bool Toolbar_At_Rest() const {
         return !Shown(page->SaveApplyCancelToolbar) && Shown(page->Save) && Shown(page->Apply) &&
-               Shown(page->Help) && page->saveApplyContext.load() == -1;
+               Shown(page->Help) && page->Toolbar_Contexts().saveApplyContext.load() == -1;
     }
 };
 
@@ -143,7 +141,7 @@ TEST_F(Home_Save_Apply, WithNothingBehindItEachButtonOnlyPutsTheToolbarAway) {
     // Help with nothing behind it shows nothing.
     Ask(-1, true);
     ASSERT_TRUE(Click(L"Help"));
-    EXPECT_EQ(page->helpContext.load(), -1);
+    EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), -1);
     EXPECT_FALSE(Shown(page->BackToolbar));
 }
 
@@ -181,7 +179,8 @@ TEST_F(Home_Save_Apply, ANewUserIsCheckedInTheOrderOfItsMessages) {
         const std::string what = Narrow(c.user) + "/" + Narrow(c.password) + "/" + Narrow(c.confirm);
         if (*c.message != 0) {
             EXPECT_EQ(Info_Text(), Message_Text(c.message)) << what;
-            EXPECT_EQ(page->saveApplyContext.load(), 7) << what << ": the form stays for a correction";
+            EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 7)
+                << what << ": the form stays for a correction";
             EXPECT_TRUE(Shown(page->SaveApplyCancelToolbar)) << what;
         } else {
             EXPECT_TRUE(Toolbar_At_Rest()) << what;
@@ -215,11 +214,11 @@ TEST_F(Home_Save_Apply, ANewUserIsCheckedInTheOrderOfItsMessages) {
     for (wchar_t letter = L'a'; letter <= L'k'; ++letter) {
         const std::size_t before = (*page->Users().m_pUserCollection)->Size();
         ASSERT_TRUE(add(std::wstring(L"extra") + letter));
-        if (page->saveApplyContext.load() != -1) break;  // refused
+        if (page->Toolbar_Contexts().saveApplyContext.load() != -1) break;  // refused
         ASSERT_EQ((*page->Users().m_pUserCollection)->Size(), before + 1);
         EXPECT_EQ(Shown(page->User_ScrollUp) && Shown(page->User_ScrollDown), before + 1 > 5) << before + 1;
     }
-    EXPECT_EQ(page->saveApplyContext.load(), 7) << "refused once the list is full";
+    EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 7) << "refused once the list is full";
     EXPECT_EQ(Info_Text(), L"Cannot add more than ten users.");
     EXPECT_EQ((*page->Users().m_pUserCollection)->Size(), 10u);
 }
@@ -249,7 +248,7 @@ TEST_F(Home_Save_Apply, APasswordChangeIsCheckedAndCancelReturnsToTheUserList) {
         ASSERT_TRUE(Click(L"Apply"));
         if (*c.message != 0) {
             EXPECT_EQ(Info_Text(), Message_Text(c.message)) << Narrow(c.password);
-            EXPECT_EQ(page->saveApplyContext.load(), 8);
+            EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 8);
         } else {
             EXPECT_TRUE(Toolbar_At_Rest());
         }
@@ -257,7 +256,7 @@ TEST_F(Home_Save_Apply, APasswordChangeIsCheckedAndCancelReturnsToTheUserList) {
     // Help of the password form, then Cancel.
     Ask(8, false);
     ASSERT_TRUE(Click(L"Help"));
-    EXPECT_EQ(page->helpContext.load(), 28);
+    EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), 28);
     ASSERT_TRUE(Click(L"Back"));
     ASSERT_TRUE(Click(L"Cancel"));
     EXPECT_TRUE(Put_Away());
@@ -314,7 +313,7 @@ TEST_F(Home_Save_Apply, AThresholdIsCheckedAgainstItsChannelAndJoinsItsList) {
         ASSERT_TRUE(Click(L"Save")) << c.what;
         if (*c.message != 0) {
             EXPECT_EQ(Info_Text(), Message_Text(c.message)) << c.what;
-            EXPECT_EQ(page->saveApplyContext.load(), 3) << c.what;
+            EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 3) << c.what;
             EXPECT_EQ(page->Sub<::TriggerSettings_AddThreshold>(), form) << c.what;
             // Cancel lets the refused form go: the next one starts empty.
             ASSERT_TRUE(Click(L"Cancel")) << c.what;
@@ -324,9 +323,9 @@ TEST_F(Home_Save_Apply, AThresholdIsCheckedAgainstItsChannelAndJoinsItsList) {
         ++stored;
         EXPECT_TRUE(Toolbar_At_Rest()) << c.what;
         EXPECT_FALSE(page->Sub<::TriggerSettings_AddThreshold>()) << c.what << ": the form is let go";
-        ASSERT_TRUE(page->m_pStartThresholdCollection);
-        ASSERT_EQ((*page->m_pStartThresholdCollection)->Size(), stored) << c.what;
-        const auto row = (*page->m_pStartThresholdCollection)->Get(stored - 1);
+        ASSERT_TRUE(page->Threshold_Rows(true));
+        ASSERT_EQ((*page->Threshold_Rows(true))->Size(), stored) << c.what;
+        const auto row = (*page->Threshold_Rows(true))->Get(stored - 1);
         EXPECT_EQ(row->Get_Text(L"detection"), c.stored_detection) << c.what;
         EXPECT_EQ(row->Get_Text(L"threshold"), c.stored_value) << c.what;
     }
@@ -342,19 +341,19 @@ TEST_F(Home_Save_Apply, AThresholdIsCheckedAgainstItsChannelAndJoinsItsList) {
     EXPECT_TRUE(Shown(page->ThresholdScrollUp) && Shown(page->ThresholdScrollDown));
 
     // Editing the first checked row keeps its place and lets the same channel be chosen.
-    (void)(*page->m_pStartThresholdCollection)->Get(0)->Set_Value(L"ThresholdSelected", true);
+    (void)(*page->Threshold_Rows(true))->Get(0)->Set_Value(L"ThresholdSelected", true);
     (void)page->EditTrigger_Click(nullptr, nullptr);
     form = page->Sub<::TriggerSettings_AddThreshold>();
     ASSERT_TRUE(form);
-    EXPECT_EQ(page->editThresholdIndex.load(), 0);
+    EXPECT_EQ(page->Threshold_Edit().editThresholdIndex.load(), 0);
     ASSERT_TRUE(Choose(form, L"ThresholdType", 0));
     const auto upper = form->Find<TextBox>(L"txtUpperThreshold");
     upper->Set_Text(L"");
     ASSERT_TRUE(Test_Driver(form).Type(L"txtUpperThreshold", L"70"));
     ASSERT_TRUE(Click(L"Save"));
-    EXPECT_EQ((*page->m_pStartThresholdCollection)->Size(), 4u);
-    EXPECT_EQ((*page->m_pStartThresholdCollection)->Get(0)->Get_Text(L"threshold"), L"70.00");
-    EXPECT_EQ((*page->m_pStartThresholdCollection)->Get(0)->Get_Text(L"detection"), L"High");
+    EXPECT_EQ((*page->Threshold_Rows(true))->Size(), 4u);
+    EXPECT_EQ((*page->Threshold_Rows(true))->Get(0)->Get_Text(L"threshold"), L"70.00");
+    EXPECT_EQ((*page->Threshold_Rows(true))->Get(0)->Get_Text(L"detection"), L"High");
 }
 
 TEST_F(Home_Save_Apply, AnAlarmIsCheckedAndAChannelTakesTwoAtMost) {
@@ -363,7 +362,7 @@ TEST_F(Home_Save_Apply, AnAlarmIsCheckedAndAChannelTakesTwoAtMost) {
     Store_Channels();
     page->Init_Configuration_Setting();
     ASSERT_EQ(page->Get_Channel_Count(), 3);
-    const auto volts = (*page->m_pChannelCollection)->Get(0);
+    const auto volts = (*page->Channel_Rows())->Get(0);
     ASSERT_EQ(volts->Set_Value(L"DisplayRangeLow", std::wstring(L"0")), S_OK);
     ASSERT_EQ(volts->Set_Value(L"DisplayRangeHigh", std::wstring(L"100")), S_OK);
     // The alarm settings from the settings pop-up.
@@ -408,7 +407,7 @@ TEST_F(Home_Save_Apply, AnAlarmIsCheckedAndAChannelTakesTwoAtMost) {
         ASSERT_TRUE(Click(L"Save")) << c.what;
         if (*c.message != 0) {
             EXPECT_EQ(Info_Text(), Message_Text(c.message)) << c.what;
-            EXPECT_EQ(page->saveApplyContext.load(), 1) << c.what;
+            EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 1) << c.what;
             EXPECT_EQ(page->Sub<::AddAlarm>(), form) << c.what;
             ASSERT_TRUE(Click(L"Cancel")) << c.what;
             EXPECT_FALSE(page->Sub<::AddAlarm>()) << c.what;
@@ -418,7 +417,7 @@ TEST_F(Home_Save_Apply, AnAlarmIsCheckedAndAChannelTakesTwoAtMost) {
         EXPECT_TRUE(Toolbar_At_Rest()) << c.what;
         EXPECT_FALSE(page->Sub<::AddAlarm>()) << c.what;
         EXPECT_TRUE(Shown(page->Sub<::AlarmSettings>())) << c.what;
-        ASSERT_EQ((*page->m_pAlarmCollection)->Size(), added) << c.what;
+        ASSERT_EQ((*page->Alarm_Rows())->Size(), added) << c.what;
     }
     // Stored: the open-sensor alarm with its hysteresis set to 0.
     Param_Store::Alarm_Parameter_List alarms;
@@ -430,14 +429,14 @@ TEST_F(Home_Save_Apply, AnAlarmIsCheckedAndAChannelTakesTwoAtMost) {
     EXPECT_EQ(alarms.Records[1].Hysteresis, 0.0F);
 
     // Editing the first checked row is accepted, in its place.
-    ASSERT_EQ((*page->m_pAlarmCollection)->Get(0)->Set_Value(L"AlarmSelected", true), S_OK);
+    ASSERT_EQ((*page->Alarm_Rows())->Get(0)->Set_Value(L"AlarmSelected", true), S_OK);
     // The home page's event thread enables Edit for the one checked row.
     ASSERT_TRUE(Eventually([&] { return page->EditAlarm->Get_Is_Enabled(); }));
     ASSERT_TRUE(Click(L"EditAlarm"));
     ASSERT_TRUE(page->Sub<::AddAlarm>());
-    EXPECT_EQ(page->editAlarmIndex.load(), 0);
+    EXPECT_EQ(page->Alarm_Edit().editAlarmIndex.load(), 0);
     EXPECT_EQ(page->Sub<::AddAlarm>()->Find<TextBox>(L"AlarmHighThreshold")->Get_Text(), L"90.00");
-    EXPECT_EQ((*page->m_pAlarmCollection)->Get(0)->Get_Text(L"AlarmOutput"), L"None");
+    EXPECT_EQ((*page->Alarm_Rows())->Get(0)->Get_Text(L"AlarmOutput"), L"None");
     ASSERT_TRUE(Choose(page->Sub<::AddAlarm>(), L"AlarmType", 1));
     EXPECT_TRUE(Enter(page->Sub<::AddAlarm>(), L"AlarmLowThreshold", L"5"));
     EXPECT_TRUE(Enter(page->Sub<::AddAlarm>(), L"AlarmHysteresis", L"1"));
@@ -449,16 +448,16 @@ TEST_F(Home_Save_Apply, AnAlarmIsCheckedAndAChannelTakesTwoAtMost) {
     EXPECT_EQ(alarms.Records[0].Alarm_Type, 1);
     EXPECT_EQ(alarms.Records[0].Lower_Limit, 5.0F);
     EXPECT_EQ(alarms.Records[0].Alarm_Output, 3);
-    EXPECT_EQ((*page->m_pAlarmCollection)->Size(), 2u);
+    EXPECT_EQ((*page->Alarm_Rows())->Size(), 2u);
     // The list's row names the output, so that the next edit shows it chosen.
-    EXPECT_EQ((*page->m_pAlarmCollection)->Get(0)->Get_Text(L"AlarmOutput"), L"3");
+    EXPECT_EQ((*page->Alarm_Rows())->Get(0)->Get_Text(L"AlarmOutput"), L"3");
 
     // Cancel lets the form go and gives the list back. (The edited row is no longer checked: Add
     // comes back.)
     ASSERT_TRUE(Eventually([&] { return page->AddAlarm->Get_Is_Enabled(); }));
     ASSERT_TRUE(Open_Alarm_Editor());
     ASSERT_TRUE(Click(L"Help"));
-    EXPECT_EQ(page->helpContext.load(), 3);
+    EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), 3);
     ASSERT_TRUE(Click(L"Back"));
     ASSERT_TRUE(Click(L"Cancel"));
     EXPECT_FALSE(page->Sub<::AddAlarm>());
@@ -471,7 +470,7 @@ TEST_F(Home_Save_Apply, AWindowAlarmReadsInTheListAsItsStoredRecordDoes) {
     Log_In();
     Store_Channels();
     page->Init_Configuration_Setting();
-    const auto volts = (*page->m_pChannelCollection)->Get(0);
+    const auto volts = (*page->Channel_Rows())->Get(0);
     ASSERT_EQ(volts->Set_Value(L"DisplayRangeLow", std::wstring(L"-20")), S_OK);
     ASSERT_EQ(volts->Set_Value(L"DisplayRangeHigh", std::wstring(L"100")), S_OK);
     page->Home_SettingOptions->Set_Visibility(Visibility::Visible);
@@ -484,15 +483,14 @@ TEST_F(Home_Save_Apply, AWindowAlarmReadsInTheListAsItsStoredRecordDoes) {
     EXPECT_TRUE(Enter(form, L"AlarmHighThreshold", L"40.00"));
     EXPECT_TRUE(Enter(form, L"AlarmHysteresis", L"1"));
     ASSERT_TRUE(Click(L"Save"));
-    ASSERT_EQ((*page->m_pAlarmCollection)->Size(), 1u);
+    ASSERT_EQ((*page->Alarm_Rows())->Size(), 1u);
     Param_Store::Alarm_Parameter_List alarms;
     (void)mapper->Alarm_Parameter_List_Get(alarms);
     ASSERT_EQ(alarms.Count, 1);
-    EXPECT_EQ((*page->m_pAlarmCollection)->Get(0)->Get_Text(L"Threshold"), L"-5.00 - 40.00");
-    EXPECT_EQ((*page->m_pAlarmCollection)->Get(0)->Get_Text(L"Threshold"),
-              Alarm_Threshold_Text(alarms.Records[0]));
+    EXPECT_EQ((*page->Alarm_Rows())->Get(0)->Get_Text(L"Threshold"), L"-5.00 - 40.00");
+    EXPECT_EQ((*page->Alarm_Rows())->Get(0)->Get_Text(L"Threshold"), Alarm_Threshold_Text(alarms.Records[0]));
 
-    ASSERT_EQ((*page->m_pAlarmCollection)->Get(0)->Set_Value(L"AlarmSelected", true), S_OK);
+    ASSERT_EQ((*page->Alarm_Rows())->Get(0)->Set_Value(L"AlarmSelected", true), S_OK);
     ASSERT_TRUE(Eventually([&] { return page->EditAlarm->Get_Is_Enabled(); }));
     ASSERT_TRUE(Click(L"EditAlarm"));
     ASSERT_TRUE(page->Sub<::AddAlarm>());
@@ -503,7 +501,7 @@ TEST_F(Home_Save_Apply, AWindowAlarmReadsInTheListAsItsStoredRecordDoes) {
     ASSERT_EQ(alarms.Count, 1);
     EXPECT_EQ(alarms.Records[0].Lower_Limit, -5.0F);
     EXPECT_EQ(alarms.Records[0].Upper_Limit, 40.0F);
-    EXPECT_EQ((*page->m_pAlarmCollection)->Get(0)->Get_Text(L"Threshold"), L"-5.00 - 40.00");
+    EXPECT_EQ((*page->Alarm_Rows())->Get(0)->Get_Text(L"Threshold"), L"-5.00 - 40.00");
 }
 
 // Apply on the trigger page: the page's own checks first, its message, nothing stored until they pass.
@@ -523,7 +521,7 @@ TEST_F(Home_Save_Apply, TheTriggerPageIsCheckedBeforeApplyStoresIt) {
     page->Home_InfoMessage->Set_Text(L"");
     ASSERT_TRUE(Click(L"Apply"));
     EXPECT_EQ(Info_Text(), L"Please fill in all of the fields");
-    EXPECT_EQ(page->saveApplyContext.load(), 0);
+    EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 0);
     EXPECT_EQ(page->Sub<::TriggerSettings>(), triggers) << "the page stays with its entries";
     EXPECT_TRUE(Shown(triggers) && Shown(page->SaveApplyCancelToolbar) && Shown(page->Apply));
     EXPECT_EQ(stored_start(), before) << "nothing stored";
@@ -554,11 +552,11 @@ TEST_F(Home_Save_Apply, TheDataSessionNeedsACustomNameAndIsKeptAfterSave) {
     Ask(0, true);
     ASSERT_TRUE(Click(L"Save"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15201"));
-    EXPECT_EQ(page->saveApplyContext.load(), 0);
+    EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 0);
 
     // Help while Apply is hidden is the data session's.
     ASSERT_TRUE(Click(L"Help"));
-    EXPECT_EQ(page->helpContext.load(), 9);
+    EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), 9);
     ASSERT_TRUE(Click(L"Back"));
 
     // A name typed is held to the rule of every file name: refused, never stored.
@@ -567,7 +565,7 @@ TEST_F(Home_Save_Apply, TheDataSessionNeedsACustomNameAndIsKeptAfterSave) {
         name->Set_Text(refused);
         ASSERT_TRUE(Click(L"Save"));
         EXPECT_EQ(Info_Text(), Message_Text(L"15203")) << refused.size();
-        EXPECT_EQ(page->saveApplyContext.load(), 0);
+        EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 0);
     }
     name->Set_Text(L"");
 
@@ -599,9 +597,9 @@ TEST_F(Home_Save_Apply, ARenameNeedsANameAndCancelClosesTheForm) {
     Ask(15, true);
     ASSERT_TRUE(Click(L"Save"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15201"));
-    EXPECT_EQ(page->saveApplyContext.load(), 15);
+    EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 15);
     ASSERT_TRUE(Click(L"Help"));
-    EXPECT_EQ(page->helpContext.load(), 18);
+    EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), 18);
     ASSERT_TRUE(Click(L"Back"));
     ASSERT_TRUE(Click(L"Cancel"));
     EXPECT_FALSE(Shown(form->Find<Element>(L"Rename_Grid")));
@@ -621,12 +619,12 @@ TEST_F(Home_Save_Apply, DiscardingTheWizardKeepsItsPagesAndNoStaysInIt) {
     page->AddChannelToolBar->Set_Visibility(Visibility::Visible);
     for (const bool copy : {false, true}) {
         page->Begin_Edit(copy);
-        ASSERT_EQ(page->editMode.load() + page->copyMode.load(), 1) << copy;
+        ASSERT_EQ(page->Wizard_State().editMode + page->Wizard_State().copyMode, 1) << copy;
         Ask(5, false);
         ASSERT_TRUE(Click(L"Cancel"));
-        EXPECT_EQ(page->editMode.load(), 0) << copy;
-        EXPECT_EQ(page->copyMode.load(), 0) << copy;
-        EXPECT_TRUE(page->homeContentChildren.Contains(*page->Sub<::AddChannel_InputSetup>()))
+        EXPECT_EQ(page->Wizard_State().editMode, 0) << copy;
+        EXPECT_EQ(page->Wizard_State().copyMode, 0) << copy;
+        EXPECT_TRUE(page->Content_Children().Contains(*page->Sub<::AddChannel_InputSetup>()))
             << "No: the wizard stays";
     }
 
@@ -636,17 +634,17 @@ TEST_F(Home_Save_Apply, DiscardingTheWizardKeepsItsPagesAndNoStaysInIt) {
     ASSERT_TRUE(Click(L"Apply"));
     EXPECT_TRUE(page->Sub<::AddChannel_InputSetup>() && page->Sub<::AddChannel_DataRange>())
         << "both pages are kept";
-    EXPECT_FALSE(page->homeContentChildren.Contains(*page->Sub<::AddChannel_InputSetup>()));
-    EXPECT_FALSE(page->homeContentChildren.Contains(*page->Sub<::AddChannel_DataRange>()));
+    EXPECT_FALSE(page->Content_Children().Contains(*page->Sub<::AddChannel_InputSetup>()));
+    EXPECT_FALSE(page->Content_Children().Contains(*page->Sub<::AddChannel_DataRange>()));
     EXPECT_FALSE(Shown(page->AddChannelToolBar));
-    EXPECT_EQ(page->isEditing.load(), 0);
-    EXPECT_EQ(page->isPhysicalInput.load(), 1);
+    EXPECT_EQ(page->Wizard_State().isEditing, 0);
+    EXPECT_EQ(page->Is_Physical_Input(), 1);
     EXPECT_TRUE(Toolbar_At_Rest());
 
     // Yes to the warning about an edited channel's alarms hands the save back to the wizard.
     Ask(18, false);
     ASSERT_TRUE(Click(L"Apply"));
-    EXPECT_NE(page->saveApplyContext.load(), 18);
+    EXPECT_NE(page->Toolbar_Contexts().saveApplyContext.load(), 18);
     EXPECT_FALSE(Shown(page->SaveApplyCancelToolbar));
 }
 
@@ -682,7 +680,7 @@ TEST_F(Home_Save_Apply_Language, ApplyStoresTheLanguageAndRestartsUnlessALogRuns
     Ask(17, false);
     ASSERT_TRUE(Click(L"Apply"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15142"));
-    EXPECT_EQ(page->saveApplyContext.load(), 17);
+    EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 17);
     EXPECT_EQ(Restarts_Asked(), resets);
     EXPECT_EQ(Language_After_Restart(), L"0409");
 
@@ -696,7 +694,7 @@ TEST_F(Home_Save_Apply_Language, TheYearResetLeavesTheDeviceSettingsAndCancelGiv
     Log_In();
     page->DeviceSettingsToolbar->Set_Visibility(Visibility::Visible);
     ASSERT_TRUE(Click(L"DeviceSettings_Language"));
-    ASSERT_EQ(page->deviceSettingsTab.load(), 14);
+    ASSERT_EQ(page->Toolbar_Contexts().deviceSettingsTab.load(), 14);
     Ask(20, false);
     page->Help->Set_Visibility(Visibility::Collapsed);
     ASSERT_TRUE(Click(L"Cancel"));
@@ -708,7 +706,7 @@ TEST_F(Home_Save_Apply_Language, TheYearResetLeavesTheDeviceSettingsAndCancelGiv
     ASSERT_TRUE(Click(L"Apply"));
     EXPECT_FALSE(Shown(page->DeviceSettingsToolbar));
     EXPECT_FALSE(page->Sub<::DeviceSettings_Language>());
-    EXPECT_EQ(page->deviceSettingsTab.load(), -1);
+    EXPECT_EQ(page->Toolbar_Contexts().deviceSettingsTab.load(), -1);
     EXPECT_TRUE(Shown(page->Help));
 }
 

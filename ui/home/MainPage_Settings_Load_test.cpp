@@ -148,8 +148,8 @@ TEST_F(Home_Settings_Load, StoredChannelsBecomeRowsSlotsAndDisplayGroups) {
         ASSERT_EQ(mapper->Channel_Param_Set(record, -1), 0);
 
     page->Init_Configuration_Setting();
-    ASSERT_TRUE(page->m_pChannelCollection);
-    ASSERT_EQ((*page->m_pChannelCollection)->Size(), 4u);
+    ASSERT_TRUE(page->Channel_Rows());
+    ASSERT_EQ((*page->Channel_Rows())->Size(), 4u);
     struct Row_Case {
         std::size_t index;
         const wchar_t* name;
@@ -161,21 +161,21 @@ TEST_F(Home_Settings_Load, StoredChannelsBecomeRowsSlotsAndDisplayGroups) {
          {Row_Case{0, L"Volts", L"1", L"Voltage", L"60"},
           Row_Case{1, L"Pt100", L"3 - 4", L"Temperature", L""}, Row_Case{2, L"Door", L"D2", L"Digital", L""},
           Row_Case{3, L"Sum", L"M4", L"Virtual", L""}}) {
-        const auto row = (*page->m_pChannelCollection)->Get(c.index);
+        const auto row = (*page->Channel_Rows())->Get(c.index);
         EXPECT_EQ(row->Get_Text(L"ChannelName"), c.name);
         EXPECT_EQ(row->Get_Text(L"ChannenlNum"), c.number) << platform::To_Utf8(c.name);
         EXPECT_EQ(row->Get_Text(L"InputType"), c.input_type) << platform::To_Utf8(c.name);
         EXPECT_EQ(row->Get_Text(L"ResetCount"), c.reset_count) << platform::To_Utf8(c.name);
     }
-    const auto first = (*page->m_pChannelCollection)->Get(0);
+    const auto first = (*page->Channel_Rows())->Get(0);
     EXPECT_EQ(first->Get_Text(L"InputRange"), L"-10.0 to 10.0");
     EXPECT_EQ(first->Get_Text(L"VirtualChannelNumberComboBox"), L"M1");
     EXPECT_EQ(page->Inputs_Counted().Analog_Slot_Count(), 2) << "the voltage 1, the RTD of subtype 4 1";
     EXPECT_EQ(page->Inputs_Counted().Digital_Channel_Count(), 1);
     for (int slot : {0, 2, 3, 17})
-        EXPECT_EQ((*page->channelSlotUsed)[static_cast<std::size_t>(slot)], 1) << slot;
-    EXPECT_EQ((*page->channelSlotUsed)[1], 0);
-    EXPECT_EQ((*page->virtualSlotUsed)[3], 1);
+        EXPECT_EQ(page->Used_Channel_Slots()[static_cast<std::size_t>(slot)], 1) << slot;
+    EXPECT_EQ(page->Used_Channel_Slots()[1], 0);
+    EXPECT_EQ(page->Used_Math_Slots()[3], 1);
     EXPECT_EQ((*page->Groups().Group_Channels(0))[0], 1);
     EXPECT_EQ((*page->Groups().Group_Channels(1))[0], 0);
     EXPECT_EQ((*page->Groups().Group_Channels(2))[1], 1);
@@ -217,8 +217,8 @@ TEST_F(Home_Settings_Load, EveryStoredAlarmIsARowAndItsStateGoesToTheEngine) {
     ASSERT_TRUE(engine_side);
 
     page->Init_Configuration_Setting();
-    ASSERT_TRUE(page->m_pAlarmCollection);
-    ASSERT_EQ((*page->m_pAlarmCollection)->Size(), 2u);
+    ASSERT_TRUE(page->Alarm_Rows());
+    ASSERT_EQ((*page->Alarm_Rows())->Size(), 2u);
     struct Row_Case {
         const wchar_t *name, *number, *detection, *threshold, *hysteresis, *output, *status, *latched;
     };
@@ -227,7 +227,7 @@ TEST_F(Home_Settings_Load, EveryStoredAlarmIsARowAndItsStateGoesToTheEngine) {
         {L"Volts", L"1", L"Window Out", L"1.50 - 3.00", L"0.10", L"3", L"Enabled", L"N"},
     };
     for (std::size_t k = 0; k < 2; ++k) {
-        const auto row = (*page->m_pAlarmCollection)->Get(k);
+        const auto row = (*page->Alarm_Rows())->Get(k);
         EXPECT_EQ(row->Get_Text(L"ChannelName"), rows[k].name) << k;
         EXPECT_EQ(row->Get_Text(L"ChannelNumber"), rows[k].number) << k;
         EXPECT_EQ(row->Get_Text(L"Detection"), rows[k].detection) << k;
@@ -276,10 +276,10 @@ TEST_F(Home_Settings_Load, ThresholdRowsAndTheirScrollButtons) {
         ASSERT_EQ(mapper->Threshold_Param_Set(threshold, -1, false), 0);
     }
     page->Init_Configuration_Setting();
-    ASSERT_TRUE(page->m_pStartThresholdCollection && page->m_pStopThresholdCollection);
-    ASSERT_EQ((*page->m_pStartThresholdCollection)->Size(), 5u);
-    ASSERT_EQ((*page->m_pStopThresholdCollection)->Size(), 2u);
-    const auto second = (*page->m_pStartThresholdCollection)->Get(1);
+    ASSERT_TRUE(page->Threshold_Rows(true) && page->Threshold_Rows(false));
+    ASSERT_EQ((*page->Threshold_Rows(true))->Size(), 5u);
+    ASSERT_EQ((*page->Threshold_Rows(false))->Size(), 2u);
+    const auto second = (*page->Threshold_Rows(true))->Get(1);
     EXPECT_EQ(second->Get_Text(L"threshold"), L"1.00-2.00");
     EXPECT_EQ(second->Get_Text(L"ChannelName"), L"Strain1");
     EXPECT_EQ(second->Get_Text(L"ChannelNumber"), L"3 - 4");
@@ -293,10 +293,10 @@ TEST_F(Home_Settings_Load, ThresholdRowsAndTheirScrollButtons) {
     EXPECT_TRUE(Shown(page->ThresholdScrollUp) && Shown(page->ThresholdScrollDown));
 
     EXPECT_EQ(page->Show_Threshold_List(false), 0);
-    EXPECT_EQ(page->isStartThresholdList.load(), 0);
+    EXPECT_EQ(page->Shows_Start_Thresholds(), 0);
     EXPECT_TRUE(Shown(page->ThresholdListToolbar));
     ASSERT_TRUE(page->Sub<::TriggerSettings_ThresholdList>());
-    EXPECT_TRUE(page->homeContentChildren.Contains(*page->Sub<::TriggerSettings_ThresholdList>()));
+    EXPECT_TRUE(page->Content_Children().Contains(*page->Sub<::TriggerSettings_ThresholdList>()));
 }
 
 }  // namespace mainpage_settings_load_test
@@ -390,7 +390,7 @@ TEST_F(Home_Page_Loads, PagesWithoutAStoredRecord) {
               platform::Get_Local_Time().wMonth - 1);
     page->Communication_Load_Parameters();
     ASSERT_TRUE(page->Sub<::DeviceSettings_Communication>());
-    EXPECT_TRUE(page->homeContentChildren.Contains(*page->Sub<::DeviceSettings_Communication>()));
+    EXPECT_TRUE(page->Content_Children().Contains(*page->Sub<::DeviceSettings_Communication>()));
 }
 
 TEST_F(Home_Page_Loads, StoredThemeYearAndInterface) {
@@ -427,11 +427,11 @@ TEST_F(Home_Page_Loads, StoredThemeYearAndInterface) {
     ASSERT_EQ(years->Item_Count(), 10u);
     EXPECT_EQ(years->Get_Selected_Index(), 0);
     EXPECT_EQ(years->Get_Item_Text(0), std::to_wstring(platform::Get_Local_Time().wYear));
-    EXPECT_EQ(page->timeFormat.load(), 0) << "the stored record has the 12-hour clock";
+    EXPECT_EQ(page->Time_Format(), 0) << "the stored record has the 12-hour clock";
 
     Param_Store::Communication_Parameters network;
     network.Interface = 1;
-    ASSERT_EQ(page->m_ConfigurationManager.Communication_Configuration_Set(network), 0);
+    ASSERT_EQ(page->Configuration().Communication_Configuration_Set(network), 0);
     page->Communication_Load_Parameters();
     EXPECT_TRUE(page->Sub<::DeviceSettings_Communication>()
                     ->Find<ToggleButton>(L"Communication_Wifi")

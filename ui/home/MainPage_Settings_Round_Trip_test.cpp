@@ -247,9 +247,8 @@ protected:
         const bool physical = row.Get_Int(L"ChannelType") == 1;
         // A 16-input device, on which nothing is configured any more since the stored settings
         // were cleared.
-        page->modelNumber = 2;
-        page->channelSlotUsed->fill(0);
-        page->virtualSlotUsed->fill(0);
+        home_test::Settings_State_Steps::Model_Reported(*page, 2);
+        page->Free_All_Slots();
         ASSERT_TRUE(input.Set_Checked(physical ? L"Physical_Input" : L"Virtual_Math", true));
         // The physical section's lists keep their positions behind the virtual section.
         if (physical) {
@@ -388,7 +387,7 @@ TEST_F(Home_Settings_Round_Trip, EveryKindOfSettingComesBackByteForByte) {
               73.0);
     EXPECT_EQ(page->Theme().Theme_Colour(), 0) << "background 1 is the black theme";
     EXPECT_EQ(page->Countdowns().Auto_Lock_Ticks(), 3000.0F);
-    EXPECT_EQ(page->timeFormat.load(), 1);
+    EXPECT_EQ(page->Time_Format(), 1);
     EXPECT_EQ(Test_Driver(page).State(L"Memory"), L"USBMemory1") << "the log files go to the USB stick";
     ASSERT_TRUE(page->Sub<::DeviceSettings_Communication>());
     EXPECT_TRUE(page->Sub<::DeviceSettings_Communication>()
@@ -398,7 +397,7 @@ TEST_F(Home_Settings_Round_Trip, EveryKindOfSettingComesBackByteForByte) {
               Visibility::Visible);
     // The language page shows the format the load set (the page's own step).
     ASSERT_TRUE(Test_Driver(page->Sub<::DeviceSettings_Language>())
-                    .Set_Checked(L"TimeFormat_24", page->timeFormat.load() == 1));
+                    .Set_Checked(L"TimeFormat_24", page->Time_Format() == 1));
 
     // Pages -> records -> files, with nothing left of the stored settings. Edit hands the alarm
     // editor the stored alarm: the alarms are read before they go.
@@ -406,21 +405,21 @@ TEST_F(Home_Settings_Round_Trip, EveryKindOfSettingComesBackByteForByte) {
     (void)Configuration_Setting_Mapper::get_Instance()->Alarm_Parameter_List_Get(stored_alarms);
     Clear_Stored();
     ASSERT_NE(Config_File(L"/ChannelConf.txt"), written[0]);
-    const std::size_t channel_count = (*page->m_pChannelCollection)->Size();
+    const std::size_t channel_count = (*page->Channel_Rows())->Size();
     ASSERT_EQ(channel_count, 3u);
     for (std::size_t i = 0; i < channel_count; ++i) {
         SCOPED_TRACE(i);
-        Enter_Channel(*(*page->m_pChannelCollection)->Get(i));
+        Enter_Channel(*(*page->Channel_Rows())->Get(i));
         page->Save_Channel_Parameters(-1);
     }
-    ASSERT_EQ((*page->m_pAlarmCollection)->Size(), 3u);
+    ASSERT_EQ((*page->Alarm_Rows())->Size(), 3u);
     ASSERT_EQ(stored_alarms.Count, 3);
     for (int k = 0; k < stored_alarms.Count; ++k) {
         Enter_Alarm(stored_alarms.Records[k]);
         page->Save_Alarm_Parameters(-1);
     }
     for (const bool start : {true, false}) {
-        const auto& rows = start ? page->m_pStartThresholdCollection : page->m_pStopThresholdCollection;
+        const auto& rows = page->Threshold_Rows(start);
         ASSERT_TRUE(rows);
         for (std::size_t t = 0; t < (*rows)->Size(); ++t) {
             const auto row = (*rows)->Get(t);

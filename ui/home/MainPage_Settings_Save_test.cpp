@@ -25,19 +25,15 @@ protected:
     // Set-up steps for states only a long chain reaches (the tab a device-settings page was opened
     // under, the channel slots and rows and the group memberships a user's settings read in
     // give): written here, in one place.
-    void Opened_Under_Tab(int tab) { page->deviceSettingsTab = tab; }
-    void No_Slot_Used() {
-        page->channelSlotUsed->fill(0);
-        page->virtualSlotUsed->fill(0);
-    }
+    void Opened_Under_Tab(int tab) { home_test::Settings_State_Steps::Device_Settings_Tab_Open(*page, tab); }
+    void No_Slot_Used() { page->Free_All_Slots(); }
     void Channel_Rows_Added(std::initializer_list<const wchar_t*> names) {
-        if (!page->m_pChannelCollection)
-            page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
+        if (!page->Channel_Rows()) home_test::Settings_State_Steps::Empty_Channel_Rows(*page);
         for (const wchar_t* name : names) {
             auto row = std::make_shared<InputChannel>();
             ASSERT_EQ(row->InitializeProperties(), S_OK);
             ASSERT_EQ(row->Set_Value(L"ChannelName", std::wstring(name)), S_OK);
-            (*page->m_pChannelCollection)->Append(row);
+            (*page->Channel_Rows())->Append(row);
         }
     }
     void In_Group(int group, int channel) { page->Set_Group_Member(group, channel, 1); }
@@ -270,8 +266,8 @@ TEST_F(Home_Settings_Save, AnAlarmIsStoredDisabledAndItsRowsAreRebuilt) {
         EXPECT_EQ(stored.Hysteresis, 0.25F);
         EXPECT_EQ(stored.Channel_Number, 0);
         // The rows are rebuilt and every alarm's state goes to the engine again, in list order.
-        ASSERT_EQ((*page->m_pAlarmCollection)->Size(), k + 1);
-        EXPECT_EQ((*page->m_pAlarmCollection)->Get(k)->Get_Text(L"AlarmStatus"), L"Disabled");
+        ASSERT_EQ((*page->Alarm_Rows())->Size(), k + 1);
+        EXPECT_EQ((*page->Alarm_Rows())->Get(k)->Get_Text(L"AlarmStatus"), L"Disabled");
         for (std::size_t i = 0; i <= k; ++i) {
             std::int32_t index = -1;
             ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Read_Int_NoWait(engine_side, &index));
@@ -396,7 +392,7 @@ TEST_F(Home_Settings_Save, DataSessionLanguageAndScreenOptionEdges) {
     const Param_Store::Language_Parameter_List languages = reader.Initialize_Language(true);
     EXPECT_EQ(languages.Records[0].Year, 2016);
     EXPECT_TRUE(languages.Records[0].Clock_24_Hour);
-    EXPECT_EQ(page->timeFormat.load(), 1);
+    EXPECT_EQ(page->Time_Format(), 1);
     const platform::System_Time now = platform::Get_Local_Time();
     EXPECT_EQ(now.wYear, 2016);
     EXPECT_EQ(now.wMonth, 2);

@@ -98,14 +98,14 @@ HRESULT MainPage::Home_StoredFiles_Click(Element* sender, Routed_Event_Args* arg
 HRESULT MainPage::Rename_Click(Element* sender, Routed_Event_Args* args) {
     const int at = Sub<::StoredFiles>() ? Sub<::StoredFiles>()->Open_Rename() : -1;
     if (at < 0) return Handler_Result(sender, args);
-    renameRowIndex = at;
+    storedFiles_.renameRowIndex = at;
     // The form's toolbar takes the page's: nothing beneath takes a touch.
     Show(StoredFilesToolbar, false);
     Show(SaveApplyCancelToolbar, true);
     Show(Apply, false);
     if (SaveApplyText) SaveApplyText->Set_Text(L"");
     Show(Save, true);
-    saveApplyContext = home_steps::Context_Rename;
+    Save_Apply_Acts_On(home_steps::Context_Rename);
     return Handler_Result(sender, args);
 }
 
@@ -113,14 +113,14 @@ HRESULT MainPage::DeleteFileFolder_Click(Element* sender, Routed_Event_Args* arg
     Show(DeleteCancelToolbar, true);
     if (DeleteText) DeleteText->Set_Text(Message_Text(L"15211"));
     if (Sub<::StoredFiles>()) Sub<::StoredFiles>()->Enable_Select_All(false);
-    deleteContext = home_steps::Delete_Stored_Files;
+    Ask_Delete_Of(home_steps::Delete_Stored_Files);
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::StoredFiles_Help_Click(Element* sender, Routed_Event_Args* args) {
     if (Sub<::StoredFiles>()) Sub<::StoredFiles>()->Show_Help();
     Show(BackToolbar, true);
-    helpContext = Help_Stored_Files;
+    Help_Shows(Help_Stored_Files);
     return Handler_Result(sender, args);
 }
 
@@ -185,7 +185,7 @@ void MainPage::Copy_Checked_Stored_Files(int medium) {
 }
 
 void MainPage::Delete_Checked_Stored_Files() {
-    deleteContext = -1;
+    Ask_Delete_Of(-1);
     Show(DeleteCancelToolbar, false);
     if (!storedFiles_.m_pStoredFileContext || !Sub<::StoredFiles>()) return;
     const auto rows = Sub<::StoredFiles>()->Listed_Rows();

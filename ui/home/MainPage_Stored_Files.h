@@ -29,4 +29,6 @@ struct Stored_Files_State {
     // What the stored-files list shows: -1 the top level, 0 the log folder, 1 the screen
     // captures, 3 after the page was left.
     std::atomic<int> i32_Stored_Files_Type{-1};
+    // The row whose file Save renames.
+    std::atomic<int> renameRowIndex{-1};
 };

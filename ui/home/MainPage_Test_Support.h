@@ -117,6 +117,47 @@ struct Settings_State_Steps {
     }
     // The review's reader gave `result` for the log opened last.
     static void Log_File_Read_Gave(MainPage& page, int result) { page.review_.logFileReadResult = result; }
+
+    // -- The shared toolbars' contexts, the log mode and the lists' edits --
+    // The shared toolbar as an opening handler leaves it: its Save and Apply act on `context`.
+    static void Save_Apply_Asks(MainPage& page, int context) { page.toolbar_.saveApplyContext = context; }
+    // A help screen open with `context` (or a context no help button leaves).
+    static void Help_Open(MainPage& page, int context) { page.toolbar_.helpContext = context; }
+    // The device-settings page open under `tab`, whatever page the content area holds.
+    static void Device_Settings_Tab_Open(MainPage& page, int tab) { page.toolbar_.deviceSettingsTab = tab; }
+    // The delete question open with `context` (one no list's Delete gives it, for one).
+    static void Delete_Asked_For(MainPage& page, int context) {
+        page.deleteQuestion_.deleteContext = context;
+    }
+    // An earlier Edit of the threshold list took row `row`.
+    static void Threshold_Edited_Before(MainPage& page, int row) {
+        page.thresholdEdit_.editThresholdIndex = row;
+    }
+    // A log mode outside free running, armed and logging, which no handler sets.
+    static void Log_Mode_Outside_The_Three(MainPage& page) { page.connection_.logMode = 5; }
+
+    // -- The setup lists and the channel wizard's state, as a user's settings read in or the wizard's
+    // opener leave them --
+    // The lists made anew and empty (a user without stored rows), or holding `rows`.
+    static void Empty_Channel_Rows(MainPage& page) {
+        page.m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
+    }
+    static void Channel_Rows_Are(MainPage& page, std::shared_ptr<Row_List<InputChannel>> rows) {
+        page.m_pChannelCollection = std::move(rows);
+    }
+    static void Empty_Alarm_Rows(MainPage& page) {
+        page.m_pAlarmCollection = std::make_shared<Row_List<::AlarmSetting>>();
+    }
+    static void Empty_Threshold_Rows(MainPage& page, bool start) {
+        (start ? page.m_pStartThresholdCollection : page.m_pStopThresholdCollection) =
+            std::make_shared<Row_List<Threshold>>();
+    }
+    // The front end reported model `model`.
+    static void Model_Reported(MainPage& page, int model) { page.modelNumber = model; }
+    // The row the wizard's Edit or Copy took, its stored settings shown.
+    static void Edited_Row_Is(MainPage& page, std::shared_ptr<platform::xaml::Property_Bag> row) {
+        page.m_pEditChannelData = std::move(row);
+    }
 };
 
 // ---- Set-up steps on the page's live and display state, for what no touch or event brings about ----

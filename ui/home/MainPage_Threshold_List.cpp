@@ -38,7 +38,7 @@ void Show_Editor_Toolbar(MainPage& page) {
     Show(page.Save, true);
     Show(page.Apply, false);
     Caption_Tag(page.Cancel, L"HOME_TBI_114");
-    page.saveApplyContext = 3;
+    page.Save_Apply_Acts_On(3);
 }
 
 // The shown threshold page when its list holds enough rows for the scroll buttons to act.
@@ -76,7 +76,7 @@ void Set_Heading(const std::shared_ptr<::TriggerSettings_AddThreshold>& editor, 
 }  // namespace
 
 HRESULT MainPage::AddTrigger_Click(Element* sender, Routed_Event_Args* args) {
-    isThresholdEdit = 0;
+    thresholdEdit_.isThresholdEdit = 0;
     Show_Editor_Toolbar(*this);
     if (const auto& form = Open_Sub<::TriggerSettings_AddThreshold>()) {
         Set_Heading(form, L"THR_TEXT_100");
@@ -86,7 +86,7 @@ HRESULT MainPage::AddTrigger_Click(Element* sender, Routed_Event_Args* args) {
 }
 
 HRESULT MainPage::EditTrigger_Click(Element* sender, Routed_Event_Args* args) {
-    isThresholdEdit = 1;
+    thresholdEdit_.isThresholdEdit = 1;
     Show_Editor_Toolbar(*this);
     // Created here, the page joins the content area; one that exists is shown as it is.
     if (!Sub<::TriggerSettings_AddThreshold>()) (void)Open_Sub<::TriggerSettings_AddThreshold>();
@@ -99,7 +99,7 @@ HRESULT MainPage::EditTrigger_Click(Element* sender, Routed_Event_Args* args) {
     // and Save writes it back: the row shows only its texts.
     if (!Sub<::TriggerSettings_ThresholdList>()) return Handler_Result(sender, args);
     if (const auto [at, row] = Sub<::TriggerSettings_ThresholdList>()->First_Checked_Row(); row) {
-        editThresholdIndex = at;
+        thresholdEdit_.editThresholdIndex = at;
         if (const auto stored = Stored_Threshold(isStartThresholdList.load() == 1, at, *row))
             Sub<::TriggerSettings_AddThreshold>()->Load_Record(*stored);
     }
@@ -111,8 +111,8 @@ HRESULT MainPage::DeleteTrigger_Click(Element* sender, Routed_Event_Args* args) 
     // The rows stay as they are checked while the question is open.
     if (Sub<::TriggerSettings_ThresholdList>()) Sub<::TriggerSettings_ThresholdList>()->Enable_List(false);
     if (DeleteText) DeleteText->Set_Text(Message_Text(L"15144"));
-    deleteContext = 3;
-    saveApplyContext = 7;
+    Ask_Delete_Of(3);
+    Save_Apply_Acts_On(7);
     return Handler_Result(sender, args);
 }
 
@@ -123,7 +123,7 @@ HRESULT MainPage::ThresholdListBack_Click(Element* sender, Routed_Event_Args* ar
         Close_Sub<::TriggerSettings_ThresholdList>();
         Release_Sub<::TriggerSettings_ThresholdList>();
     }
-    saveApplyContext = 0;
+    Save_Apply_Acts_On(0);
     if (Sub<::TriggerSettings>()) Sub<::TriggerSettings>()->Set_Visibility(Visibility::Visible);
     Show(SaveApplyCancelToolbar, true);
     Show(Apply, true);
@@ -137,7 +137,7 @@ HRESULT MainPage::ThresholdListBack_Click(Element* sender, Routed_Event_Args* ar
 HRESULT MainPage::ThresholdListHelp_Click(Element* sender, Routed_Event_Args* args) {
     if (Sub<::TriggerSettings_ThresholdList>()) Sub<::TriggerSettings_ThresholdList>()->Show_Help();
     Show(BackToolbar, true);
-    helpContext = 21;
+    Help_Shows(21);
     return Handler_Result(sender, args);
 }
 

@@ -25,14 +25,14 @@ protected:
     // and their list opened from the trigger page's threshold button.
     void Open_List(int count) {
         Log_In();
-        page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
+        home_test::Settings_State_Steps::Empty_Channel_Rows(*page);
         auto stored = std::make_unique<Param_Store::Threshold_Parameter_List>();
         for (int i = 0; i < count; ++i) {
             auto channel = std::make_shared<InputChannel>();
             ASSERT_EQ(channel->InitializeProperties(), S_OK);
             ASSERT_EQ(channel->Set_Value(L"ChannelName", L"Ch" + std::to_wstring(i + 1)), S_OK);
             ASSERT_EQ(channel->Set_Value(L"ChannenlNum", std::to_wstring(i + 1)), S_OK);
-            (*page->m_pChannelCollection)->Append(channel);
+            (*page->Channel_Rows())->Append(channel);
         }
         for (int i = 0; i < count; ++i) {
             auto& record = stored->Records[i];
@@ -133,7 +133,7 @@ TEST_F(Threshold_List_Scroll, TheButtonsStepTheRowAndBringItIntoViewWhereTheTouc
     const auto check = Row_Check(7);
     ASSERT_TRUE(check);
     ASSERT_NO_FATAL_FAILURE(Touch(*check));
-    const auto& rows = *page->m_pStartThresholdCollection;
+    const auto& rows = *page->Threshold_Rows(true);
     for (std::size_t i = 0; i < rows->Size(); ++i) {
         EXPECT_EQ(rows->Get(i)->Get_Bool(L"ThresholdSelected"), i == 7) << i;
     }
@@ -142,7 +142,7 @@ TEST_F(Threshold_List_Scroll, TheButtonsStepTheRowAndBringItIntoViewWhereTheTouc
     ASSERT_TRUE(Eventually([&] { return edit->Is_Effectively_Enabled(); }));
     renderer.Render(*page);
     ASSERT_NO_FATAL_FAILURE(Touch(*edit));
-    EXPECT_EQ(page->editThresholdIndex.load(), 7);
+    EXPECT_EQ(page->Threshold_Edit().editThresholdIndex.load(), 7);
 }
 
 TEST_F(Threshold_List_Scroll, FourRowsOrFewerDoNotScroll) {
@@ -262,7 +262,7 @@ TEST_F(Threshold_Edit, EditShowsTheStoredThresholdAndSaveWritesItBackAsTheLogInS
     page->Init_Configuration_Setting();
     for (const bool start : {true, false}) {
         ASSERT_NO_FATAL_FAILURE(Open_List(start));
-        const auto& rows = start ? page->m_pStartThresholdCollection : page->m_pStopThresholdCollection;
+        const auto& rows = page->Threshold_Rows(start);
         ASSERT_TRUE(rows);
         ASSERT_EQ((*rows)->Size(), 3u);
         const std::vector<std::wstring> before = Stored(start);
@@ -285,7 +285,7 @@ TEST_F(Threshold_Edit, EditShowsTheStoredThresholdAndSaveWritesItBackAsTheLogInS
                 ASSERT_EQ((*rows)->Get(at + 1)->Set_Value(L"ThresholdSelected", true), S_OK);
             }
             (void)page->EditTrigger_Click(nullptr, nullptr);
-            EXPECT_EQ(page->editThresholdIndex.load(), c.row);
+            EXPECT_EQ(page->Threshold_Edit().editThresholdIndex.load(), c.row);
             const auto editor = page->Sub<::TriggerSettings_AddThreshold>();
             ASSERT_TRUE(editor);
             Test_Driver form(editor);

@@ -227,7 +227,7 @@ void Step_Battery_And_Clock(MainPage& page) {
     // 3. Battery.
     g_batteryIntervalMs += Tick_Ms;
     if (g_batteryIntervalMs >= Battery_Step_Ms) {
-        if (page.m_BatteryMonitor) (void)page.m_BatteryMonitor->Update_Status();
+        if (BattProcess* monitor = page.Battery_Monitor()) (void)monitor->Update_Status();
         g_batteryIntervalMs = 0;
     }
     // 4. Battery icon; the tick has no use for the two values.

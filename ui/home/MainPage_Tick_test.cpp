@@ -129,7 +129,7 @@ protected:
     void Review_Open() { page->Hold_Sub<::ReviewMode>(std::make_shared<ReviewMode>()); }
     // Channel rows as the channel list holds them, and a stored-file list open over them.
     void Channel_Rows(std::shared_ptr<Row_List<InputChannel>> rows) {
-        page->m_pChannelCollection = std::move(rows);
+        home_test::Settings_State_Steps::Channel_Rows_Are(*page, std::move(rows));
     }
     void Stored_File_List_Open() { home_test::Settings_State_Steps::Stored_File_List_Open(*page); }
 };
@@ -784,7 +784,7 @@ TEST_F(Home_Tick, TheChannelRowsTakeTheEnginesValuesOnceASampleInterval) {
         auto row = std::make_shared<InputChannel>();
         ASSERT_EQ(row->InitializeProperties(), S_OK);
         ASSERT_EQ(row->Set_Value(L"DecimalPlaces", 1), S_OK);
-        (*page->m_pChannelCollection)->Append(row);
+        (*page->Channel_Rows())->Append(row);
     }
     ASSERT_EQ(page->SetSamplingRate(200, false), 0);  // every fifth tick
 
@@ -805,7 +805,7 @@ TEST_F(Home_Tick, TheChannelRowsTakeTheEnginesValuesOnceASampleInterval) {
         platform::testing::Fault_Limit, 5ms));
     ASSERT_EQ(marker, -99.0);
 
-    const auto data = [&] { return (*page->m_pChannelCollection)->Get(0)->Get_Text(L"ChannelData"); };
+    const auto data = [&] { return (*page->Channel_Rows())->Get(0)->Get_Text(L"ChannelData"); };
     Run_Ticks(5);
     EXPECT_EQ(data(), L"");
     Run_Ticks(1);

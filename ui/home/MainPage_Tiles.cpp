@@ -112,8 +112,8 @@ int Current_Group(const MainPage& page) {
 
 std::vector<tiles::Channel_Row> Tile_Rows(const MainPage& page) {
     std::vector<tiles::Channel_Row> rows;
-    if (!page.m_pChannelCollection) return rows;
-    const auto& list = *page.m_pChannelCollection;
+    if (!page.Channel_Rows()) return rows;
+    const auto& list = *page.Channel_Rows();
     for (std::size_t i = 0; i < list->Size() && i < tiles::Channel_Capacity; ++i) {
         auto row = list->Get(i);
         if (!row) break;

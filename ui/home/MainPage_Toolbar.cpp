@@ -166,7 +166,7 @@ void Show_Stop_Question(MainPage& page) {
     if (page.Apply) page.Apply->Set_Tag(Message_Text(L"HOME_TBI_135"));
     if (page.Cancel) page.Cancel->Set_Tag(Message_Text(L"HOME_TBI_136"));
     Collapse(page.Help);
-    page.saveApplyContext = Context_Stop_Logging;
+    page.Save_Apply_Acts_On(Context_Stop_Logging);
 }
 
 // Empties the points of one polyline of the annotation surface and gives it the emptied
@@ -231,14 +231,14 @@ HRESULT MainPage::Home_Help_Click(Element* sender, Routed_Event_Args* args) {
     // The help is a page of its own over the content area, its toolbar the Back toolbar.
     Give_Content_To_Page(*this);
     view_.homeHelpPage = Help_Home_Overview;
-    helpContext = Help_Home;
+    Help_Shows(Help_Home);
     return Handler_Result(sender, args);
 }
 
 // ---- Log Data ------------------------------------------------------------------------------------
 
 HRESULT MainPage::Home_Log_Click(Element* sender, Routed_Event_Args* args) {
-    switch (logMode.load()) {
+    switch (connection_.logMode.load()) {
         case Log_Free_Running: {
             if (Get_Channel_Count() < 1) {
                 (void)Show_Info_Message(Message_Text(L"15083"));
@@ -301,7 +301,7 @@ void Show_View(MainPage& page, Home_View_State& view, const View_Row& row) {
     if (row.view == View_Table) {
         // Offered whenever the log runs free, a PC's link or not: the status bar has room for
         // the reset beside "Remote".
-        if (page.logMode.load() == Log_Free_Running) Show(page.ResetStat);
+        if (page.Connection().logMode.load() == Log_Free_Running) Show(page.ResetStat);
     } else {
         Collapse(page.ResetStat);
     }
@@ -465,7 +465,7 @@ HRESULT MainPage::CustomGroup_Click(Element* sender, Routed_Event_Args* args) {
                 std::clamp(Groups().Current_Group(), 0, static_cast<int>(flags.size()) - 1));
         }
     }
-    saveApplyContext = Context_Display_Groups;
+    Save_Apply_Acts_On(Context_Display_Groups);
     return Handler_Result(sender, args);
 }
 
@@ -479,7 +479,7 @@ HRESULT MainPage::Home_AddChannel_Click(Element* sender, Routed_Event_Args* args
     editMode = 0;
     isEditing = 0;
     isEditChannel = 0;
-    editRowIndex = -1;
+    Forget_Edited_Row();
     // A copy saved or left before keeps its flag; a new channel is no copy of it.
     isCopying = 0;
     copyMode = 1;
@@ -612,7 +612,7 @@ HRESULT MainPage::AnnotateHelp_Click(Element* sender, Routed_Event_Args* args) {
     Show(HelpScreen_Annotate);
     Show(Home_HelpScreen);
     Show(BackToolbar);
-    helpContext = Help_Annotation;
+    Help_Shows(Help_Annotation);
     return Handler_Result(sender, args);
 }
 

@@ -42,7 +42,7 @@ protected:
     // Set-up steps for states the device reaches only through a long chain: a start trigger
     // stored, the slide show's period half run, the model's inputs, a screen left untouched, a PC
     // application linked.
-    void Start_Trigger_Set() { page->startTriggerSet = 1; }
+    void Start_Trigger_Set() { page->Set_Start_Trigger(1); }
     void Slide_Show_Counted_To(int ticks) {
         home_test::Display_State_Steps::Count_Slide_Show_To(*page, ticks);
     }
@@ -72,12 +72,12 @@ TEST_F(Home_Toolbar, LogDataStartsAsksBeforeStoppingAndStopsOnlyOnYes) {
     // No channel: nothing starts.
     ASSERT_TRUE(Click(L"Home_Log"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15083"));
-    EXPECT_EQ(page->logMode.load(), 0);
+    EXPECT_EQ(page->Connection().logMode.load(), 0);
     EXPECT_EQ(Stored_Log_Mode(), 0);
 
     Add_Channels(2);
     ASSERT_TRUE(Click(L"Home_Log"));
-    EXPECT_EQ(page->logMode.load(), 2);
+    EXPECT_EQ(page->Connection().logMode.load(), 2);
     EXPECT_EQ(Stored_Log_Mode(), 2);
     EXPECT_EQ(Mode_State(), L"Logging");
     EXPECT_EQ(page->Home_Log->Get_Tag(), Message_Text(L"HOME_TBI_111"));
@@ -89,25 +89,25 @@ TEST_F(Home_Toolbar, LogDataStartsAsksBeforeStoppingAndStopsOnlyOnYes) {
     EXPECT_EQ(page->Apply->Get_Tag(), L"Yes");
     EXPECT_EQ(page->Cancel->Get_Tag(), L"No");
     EXPECT_FALSE(Shown(page->Save) || Shown(page->Help));
-    EXPECT_EQ(page->saveApplyContext.load(), 2);
-    EXPECT_EQ(page->logMode.load(), 2) << "asking stops nothing";
+    EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 2);
+    EXPECT_EQ(page->Connection().logMode.load(), 2) << "asking stops nothing";
 
     // No: the log goes on.
     ASSERT_TRUE(Click(L"Cancel"));
     EXPECT_FALSE(Shown(page->SaveApplyCancelToolbar));
     EXPECT_TRUE(Shown(page->Help));
-    EXPECT_EQ(page->saveApplyContext.load(), -1);
+    EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), -1);
     EXPECT_EQ(Stored_Log_Mode(), 2);
 
     // Yes: free running, and where the file went.
     ASSERT_TRUE(Click(L"Home_Log"));
     ASSERT_TRUE(Click(L"Apply"));
-    EXPECT_EQ(page->logMode.load(), 0);
+    EXPECT_EQ(page->Connection().logMode.load(), 0);
     EXPECT_EQ(Stored_Log_Mode(), 0);
     EXPECT_EQ(Mode_State(), L"FreeRunning");
     EXPECT_EQ(Info_Text(),
               L"Logged file saved at " + Configuration_Setting_Mapper::get_Instance()->Get_Log_Path());
-    EXPECT_EQ(page->saveApplyContext.load(), -1);
+    EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), -1);
     EXPECT_FALSE(Shown(page->SaveApplyCancelToolbar));
     EXPECT_TRUE(Shown(page->Save)) << "the toolbar's default buttons are back";
 }
@@ -185,11 +185,11 @@ TEST_F(Home_Toolbar, EachPopUpButtonOpensItsOwnAndClosesTheOthers) {
     ASSERT_TRUE(Click(L"Home_Help"));
     EXPECT_TRUE(Shown(page->Home_HelpScreen) && Shown(page->HelpScreen_Home) && Shown(page->BackToolbar));
     EXPECT_FALSE(Shown(page->Home_SettingOptions) || Shown(page->HelpScreen_Waveform));
-    EXPECT_EQ(page->helpContext.load(), 0);
+    EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), 0);
     EXPECT_EQ(page->View().Home_Help_Page(), 4);
     ASSERT_TRUE(Click(L"Back"));
     EXPECT_FALSE(Shown(page->Home_HelpScreen) || Shown(page->BackToolbar) || Shown(page->Back_ScrollUp));
-    EXPECT_EQ(page->helpContext.load(), -1);
+    EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), -1);
 }
 
 // ---- Views -------------------------------------------------------------------------------------------
@@ -402,7 +402,7 @@ TEST_F(Home_Toolbar, TheOpenersPutTheirPageOverTheContentWithItsToolbar) {
     Add_Channels(6);
     ASSERT_TRUE(Click(L"Home_ChannelList"));
     ASSERT_TRUE(page->Sub<::ChannelList>());
-    EXPECT_TRUE(page->homeContentChildren.Contains(*page->Sub<::ChannelList>()));
+    EXPECT_TRUE(page->Content_Children().Contains(*page->Sub<::ChannelList>()));
     EXPECT_EQ(page->Sub<::ChannelList>()->Get_Grid_Column_Span(), 10);
     EXPECT_EQ(page->Sub<::ChannelList>()->Get_Grid_Row_Span(), 10);
     EXPECT_TRUE(Shown(page->ChannelListToolbar));
@@ -416,13 +416,13 @@ TEST_F(Home_Toolbar, TheOpenersPutTheirPageOverTheContentWithItsToolbar) {
     EXPECT_EQ(Info_Text(), Message_Text(L"15086"))
         << "every physical input is in use; the wizard opens all the same";
     ASSERT_TRUE(page->Sub<::AddChannel_InputSetup>() && page->Sub<::AddChannel_DataRange>());
-    EXPECT_TRUE(page->homeContentChildren.Contains(*page->Sub<::AddChannel_InputSetup>()));
+    EXPECT_TRUE(page->Content_Children().Contains(*page->Sub<::AddChannel_InputSetup>()));
     EXPECT_FALSE(Shown(page->Sub<::AddChannel_DataRange>()));
     EXPECT_TRUE(Shown(page->AddChannelToolBar));
     EXPECT_TRUE(page->InputSetup->Get_Is_Checked());
-    EXPECT_EQ(page->copyMode.load(), 1);
-    EXPECT_EQ(page->editRowIndex.load(), -1);
-    EXPECT_EQ(page->isPhysicalInput.load(), 1);
+    EXPECT_EQ(page->Wizard_State().copyMode, 1);
+    EXPECT_EQ(page->Channel_Edit().editRowIndex.load(), -1);
+    EXPECT_EQ(page->Is_Physical_Input(), 1);
 
     // The stored files: the two folders of the medium, empty ones with the start texts.
     page->Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
@@ -455,7 +455,7 @@ TEST_F(Home_Toolbar, TheDisplayGroupEditorIsMadeOnceAndAppliesOrCancelsThroughTh
     ASSERT_TRUE(Click(L"CustomGroup"));
     ASSERT_TRUE(page->Sub<::DisplayChannelSelect>());
     const auto editor = page->Sub<::DisplayChannelSelect>();
-    EXPECT_EQ(page->saveApplyContext.load(), 6);
+    EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 6);
     EXPECT_TRUE(Shown(page->SaveApplyCancelToolbar) && Shown(page->Apply));
     EXPECT_FALSE(Shown(page->Save));
     EXPECT_EQ(page->Apply->Get_Tag(), L"Apply");
@@ -469,33 +469,33 @@ TEST_F(Home_Toolbar, TheDisplayGroupEditorIsMadeOnceAndAppliesOrCancelsThroughTh
 
     // Help, then Back.
     ASSERT_TRUE(Click(L"Help"));
-    EXPECT_EQ(page->helpContext.load(), 16);
+    EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), 16);
     EXPECT_TRUE(Shown(editor->Find<Element>(L"HelpScreen")));
     ASSERT_TRUE(Click(L"Back"));
     EXPECT_FALSE(Shown(editor->Find<Element>(L"HelpScreen")));
 
     // Two channels of one colour in a group: refused, nothing stored.
-    ASSERT_EQ((*page->m_pChannelCollection)->Get(1)->Set_Value(L"ChannelColorIndex", 0), S_OK);
+    ASSERT_EQ((*page->Channel_Rows())->Get(1)->Set_Value(L"ChannelColorIndex", 0), S_OK);
     ASSERT_TRUE(Click(L"Apply"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15103"));
-    EXPECT_EQ(page->saveApplyContext.load(), 6);
+    EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 6);
     EXPECT_TRUE(Shown(page->SaveApplyCancelToolbar));
 
-    ASSERT_EQ((*page->m_pChannelCollection)->Get(1)->Set_Value(L"ChannelColorIndex", 1), S_OK);
+    ASSERT_EQ((*page->Channel_Rows())->Get(1)->Set_Value(L"ChannelColorIndex", 1), S_OK);
     ASSERT_TRUE(Click(L"Apply"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15082"));
     EXPECT_FALSE(page->Sub<::DisplayChannelSelect>());
-    EXPECT_FALSE(page->homeContentChildren.Contains(*editor));
+    EXPECT_FALSE(page->Content_Children().Contains(*editor));
     EXPECT_EQ(page->Home_GroupLabel->Get_Text(), L"Group 1");
     EXPECT_EQ(page->Groups().Displayed_Channel_Count(), 2);
-    EXPECT_EQ(page->saveApplyContext.load(), -1);
+    EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), -1);
 
     // Cancel takes the editor away without applying.
     ASSERT_TRUE(Click_In(page->Home_ChannelGroups, L"CustomGroup"));
     ASSERT_TRUE(page->Sub<::DisplayChannelSelect>());
     ASSERT_TRUE(Click(L"Cancel"));
     EXPECT_FALSE(page->Sub<::DisplayChannelSelect>());
-    EXPECT_EQ(page->saveApplyContext.load(), -1);
+    EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), -1);
 }
 
 // What the editor shows and what Apply takes over, all by touches: the boxes of the group shown,
@@ -564,7 +564,7 @@ TEST_F(Home_Toolbar, TheGroupEditorShowsTheHomeGroupsAndApplyTakesTheOperatorsCh
     EXPECT_FALSE(Click(L"groupCheck6")) << "a fifth channel";
     EXPECT_EQ(checked(), (std::vector<int>{1, 2, 3, 4}));
     // A colour twice in the group: refused, and the home screen keeps what it had.
-    ASSERT_EQ((*page->m_pChannelCollection)->Get(4)->Set_Value(L"ChannelColorIndex", 1), S_OK);
+    ASSERT_EQ((*page->Channel_Rows())->Get(4)->Set_Value(L"ChannelColorIndex", 1), S_OK);
     ASSERT_TRUE(Click(L"Apply"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15103"));
     EXPECT_EQ(table(1), (std::vector<int>{1, 2}));
@@ -699,14 +699,14 @@ TEST_F(Home_Annotation, HelpHidesTheSurfaceAndBackBringsItBackWithTheViewsHelp) 
     Log_In();
     ASSERT_TRUE(Click(L"Home_Annotate"));
     ASSERT_TRUE(Click(L"AnnotateHelp"));
-    EXPECT_EQ(page->helpContext.load(), 26);
+    EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), 26);
     EXPECT_TRUE(Shown(page->HelpScreen_Annotate) && Shown(page->Home_HelpScreen) && Shown(page->BackToolbar));
     EXPECT_FALSE(Shown(page->Home_Ink) || Shown(page->HelpScreen_Waveform));
     ASSERT_TRUE(Click(L"Back"));
     EXPECT_TRUE(Shown(page->Home_Ink) && Shown(page->HelpScreen_Waveform));
     EXPECT_FALSE(Shown(page->HelpScreen_Annotate) || Shown(page->Home_HelpScreen) ||
                  Shown(page->BackToolbar));
-    EXPECT_EQ(page->helpContext.load(), -1);
+    EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), -1);
     // A second Back does nothing.
     page->BackToolbar->Set_Visibility(Visibility::Visible);
     Routed_Event_Args args;

@@ -18,7 +18,7 @@ using platform::xaml::Routed_Event_Args;
 
 namespace {
 
-// MainPage::helpContext values set here.
+// Toolbar_Context::helpContext values set here.
 constexpr int Help_Upgrade = 10;
 constexpr int Help_Device_Information = 23;
 
@@ -32,7 +32,7 @@ HRESULT MainPage::HelpScreen_Click(Element* sender, Routed_Event_Args* args) {
     Collapse(Home_HelpOptions);
     Give_Content_To_Page(*this);
     Show(BackToolbar);
-    helpContext = Help_Home;
+    Help_Shows(Help_Home);
     return Handler_Result(sender, args);
 }
 
@@ -41,7 +41,7 @@ HRESULT MainPage::About_Click(Element* sender, Routed_Event_Args* args) {
     if (!Open_Page<::DeviceSettings_About>(*this, L"DeviceSettings_Abt")) return Handler_Result(sender, args);
     if (Sub<::DeviceSettings_About>()) Sub<::DeviceSettings_About>()->Show_Information();
     Show(BackToolbar);
-    helpContext = Help_Device_Information;
+    Help_Shows(Help_Device_Information);
     return Handler_Result(sender, args);
 }
 
@@ -71,7 +71,7 @@ HRESULT MainPage::Upgrade_Click(Element* sender, Routed_Event_Args* args) {
 HRESULT MainPage::CancelUpgrade_Click(Element* sender, Routed_Event_Args* args) {
     Collapse(UpgradeToolbar);
     // The About page opened from the Help menu gets its Back bar again (the upgrade view hid it).
-    if (helpContext.load() == Help_Device_Information) Show(BackToolbar);
+    if (toolbar_.helpContext.load() == Help_Device_Information) Show(BackToolbar);
     ::DeviceSettings_About* about = Sub<::DeviceSettings_About>().get();
     if (about != nullptr) about->Show_Information();
     for (const auto& button : {Status_Login, Alarm1, Alarm2, Alarm3, Alarm4}) {
@@ -85,7 +85,7 @@ HRESULT MainPage::Upgrade_Help_Click(Element* sender, Routed_Event_Args* args) {
     if (::DeviceSettings_About* about = Sub<::DeviceSettings_About>().get()) {
         about->Show_Help(::DeviceSettings_About::Help_Panel::Firmware_Upgrade);
         Show(BackToolbar);
-        helpContext = Help_Upgrade;
+        Help_Shows(Help_Upgrade);
     }
     return Handler_Result(sender, args);
 }

@@ -146,9 +146,9 @@ void home_steps::Close_Channel_Wizard(MainPage& page) {
     if (page.Sub<::Graph>()) page.Sub<::Graph>()->Close_Range_Tools();
     for (const auto& wizard :
          Pages_Of(page.Sub<::AddChannel_InputSetup>(), page.Sub<::AddChannel_DataRange>())) {
-        if (Among(page.homeContentChildren, wizard)) (void)page.homeContentChildren.Remove(wizard);
+        if (Among(page.Content_Children(), wizard)) (void)page.Take_Out_Of_Content(wizard);
     }
-    if (Among(page.homeContentChildren, page.Sub<::ChannelList>())) Show(page.Sub<::ChannelList>());
+    if (Among(page.Content_Children(), page.Sub<::ChannelList>())) Show(page.Sub<::ChannelList>());
     (void)page.Reset_Main_Page();
 }
 
@@ -167,7 +167,7 @@ void Wizard_Ask(MainPage& page, std::wstring text) {
 }
 
 bool Wizard_Entries_Valid(MainPage& page) {
-    return page.isPhysicalInput.load() == 0 ? page.Validate_Virtual_Channel() : page.Validate_Channel_Input();
+    return !page.Is_Physical_Input() ? page.Validate_Virtual_Channel() : page.Validate_Channel_Input();
 }
 
 // A range as the channel list shows it after a settings load: both levels with the channel's
@@ -204,7 +204,7 @@ std::shared_ptr<InputChannel> Wizard_Build_Row(const MainPage& page, const Input
     std::wstring reset = in.reset_time.empty() ? L"0" : in.reset_time;
     auto row = std::make_shared<InputChannel>();
     if (Failed(row->InitializeProperties())) return nullptr;
-    const bool physical = page.isPhysicalInput.load() != 0;
+    const bool physical = page.Is_Physical_Input();
     (void)row->SetDetails(physical ? in.input_type : L"Virtual", range.input_range_text, range.input_low,
                           range.input_high, in.channel_name, range.display_range_text, range.display_low,
                           range.display_high, range.filter, in.colour_index,
@@ -241,12 +241,12 @@ void Wizard_Set_Event(std::wstring_view name) {
 // Without a stored channel the log-in made no collection: the first channel saved must still get
 // its row, or it stays out of the list and the tiles until the next log-in.
 void Wizard_Ensure_Channel_List(MainPage& page) {
-    if (page.Setting_Lists().m_pChannelListContext && page.m_pChannelCollection) return;
+    if (page.Setting_Lists().m_pChannelListContext && page.Channel_Rows()) return;
     if (!page.Setting_Lists().m_pChannelListContext) (void)page.Initialize_Input_Channel();
-    if (!page.m_pChannelCollection) page.m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
+    page.Make_Channel_Rows();
     if (const auto context =
             std::dynamic_pointer_cast<InputChannel>(page.Setting_Lists().m_pChannelListContext))
-        (void)context->SetCollection(page.m_pChannelCollection->Get_Collection());
+        (void)context->SetCollection(page.Channel_Rows()->Get_Collection());
     if (page.Sub<::ChannelList>())
         page.Sub<::ChannelList>()->Show_Rows(page.Setting_Lists().m_pChannelListContext);
 }
@@ -256,7 +256,7 @@ void Wizard_Ensure_Channel_List(MainPage& page) {
 bool Wizard_Read_Entries(MainPage& page, Input_Settings& in, Range_Settings& range) {
     cw::Range_Entries entries;
     const auto& input_page = page.Sub<::AddChannel_InputSetup>();
-    if (input_page && Among(page.homeContentChildren, input_page)) {
+    if (input_page && Among(page.Content_Children(), input_page)) {
         input_page->Get_Input_Settings(in);
         entries.cha_scale = in.cha_scale;
         entries.chb_scale = in.chb_scale;
@@ -267,7 +267,7 @@ bool Wizard_Read_Entries(MainPage& page, Input_Settings& in, Range_Settings& ran
     if (!range_page) return false;
     if (range_page->Get_Range_Settings(range) != 0) return Wizard_Tell(page, L"15005"), false;
     if (range.input_unit_type == 17 && range.unit.empty()) return Wizard_Tell(page, L"15097"), false;
-    entries.input_type = page.isPhysicalInput.load() != 0 ? in.input_type : L"Virtual";
+    entries.input_type = page.Is_Physical_Input() ? in.input_type : L"Virtual";
     entries.custom_input_shown = range_page->Custom_Input_Range_Shown();
     entries.input_low = Typed_Number<float>(range.input_low);
     entries.input_high = Typed_Number<float>(range.input_high);
@@ -315,15 +315,15 @@ void Wizard_Recolour_Groups(MainPage& page, int edited, int new_colour) {
 // The edited row in its old row's place, with its slots, stored and told to the engine.
 void Wizard_Put_Edited_Row(MainPage& page, const std::shared_ptr<InputChannel>& row, int edited,
                            bool physical) {
-    (void)(*page.m_pChannelCollection)->Remove_At(static_cast<std::size_t>(edited));
+    (void)(*page.Channel_Rows())->Remove_At(static_cast<std::size_t>(edited));
     if (physical) {
-        (void)page.Clear_Channel_Slot_Used(page.editChannelNumber1.load());
-        (void)page.Clear_Channel_Slot_Used(page.editChannelNumber2.load());
+        (void)page.Clear_Channel_Slot_Used(page.Edited_Slot(0));
+        (void)page.Clear_Channel_Slot_Used(page.Edited_Slot(1));
     } else {
-        (void)page.Clear_Virtual_Slot_Used(page.currentVirtualChannelIndex.load());
-        (void)page.Set_Virtual_Slot_Used(page.newVirtualChannelIndex.load());
+        (void)page.Clear_Virtual_Slot_Used(page.Edited_Math_Slot());
+        (void)page.Set_Virtual_Slot_Used(page.Math_Slot_On_Save());
     }
-    (void)(*page.m_pChannelCollection)->Insert(static_cast<std::size_t>(edited), row);
+    (void)(*page.Channel_Rows())->Insert(static_cast<std::size_t>(edited), row);
     page.Save_Channel_Parameters(edited);
     InputChannel::Decrement_Checked_Count();
     Wizard_Set_Event(named_objects::Channel_Select_Event);
@@ -334,9 +334,9 @@ void Wizard_Put_Edited_Row(MainPage& page, const std::shared_ptr<InputChannel>& 
 void Wizard_Drop_Channel_Alarms(MainPage& page, Param_Store::Alarm_Parameter_List& alarms, int alarm_count,
                                 const std::vector<int>& marked) {
     page.Drop_Alarm_Entries(marked, static_cast<std::size_t>(alarm_count));
-    if (page.m_pAlarmCollection) {
+    if (page.Alarm_Rows()) {
         for (auto it = marked.rbegin(); it != marked.rend(); ++it)
-            (void)(*page.m_pAlarmCollection)->Remove_At(static_cast<std::size_t>(*it));
+            (void)(*page.Alarm_Rows())->Remove_At(static_cast<std::size_t>(*it));
     }
     if (!marked.empty()) {
         Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
@@ -351,16 +351,16 @@ void Wizard_Drop_Channel_Alarms(MainPage& page, Param_Store::Alarm_Parameter_Lis
 // then puts the row in the edited one's place. False while the question is open or when the edit
 // is refused.
 bool Wizard_Replace_Edited_Channel(MainPage& page, const std::shared_ptr<InputChannel>& row, bool physical) {
-    const int context = page.saveApplyContext.load();
+    const int context = page.Toolbar_Contexts().saveApplyContext.load();
     if (context != Wizard_Context_Alarms && context != Wizard_Context_Confirmed) {
-        page.saveApplyContext = Wizard_Context_Alarms;
+        page.Save_Apply_Acts_On(Wizard_Context_Alarms);
         Wizard_Ask(page, std::wstring(Wizard_Edit_Warning));
         return false;
     }
     if (context == Wizard_Context_Alarms) return false;
-    const int edited = page.editRowIndex.load();
-    if (!page.m_pChannelCollection || edited < 0 ||
-        static_cast<std::size_t>(edited) >= (*page.m_pChannelCollection)->Size())
+    const int edited = page.Channel_Edit().editRowIndex.load();
+    if (!page.Channel_Rows() || edited < 0 ||
+        static_cast<std::size_t>(edited) >= (*page.Channel_Rows())->Size())
         return false;
     // A refused edit must not have switched off a single alarm: the colour is checked first.
     const int new_colour = row->Get_Int(L"ChannelColorIndex");
@@ -382,7 +382,7 @@ bool Wizard_Replace_Edited_Channel(MainPage& page, const std::shared_ptr<InputCh
 void Wizard_Append_Channel(MainPage& page, const Input_Settings& in, const std::shared_ptr<InputChannel>& row,
                            bool physical) {
     page.Save_Channel_Parameters(-1);
-    if (page.m_pChannelCollection) (*page.m_pChannelCollection)->Append(row);
+    if (page.Channel_Rows()) (*page.Channel_Rows())->Append(row);
     if (!physical) return;
     const auto [analog, digital] = cw::Counter_Steps(in.input_type, in.sensor_type, in.sub_type);
     page.Count_Inputs(analog, digital);
@@ -391,13 +391,13 @@ void Wizard_Append_Channel(MainPage& page, const Input_Settings& in, const std::
 // The slots the saved channel takes, a sampling rate the front end keeps up with, the tiles, and
 // the wizard closed over the channel list.
 void Wizard_Complete_Save(MainPage& page, const Input_Settings& in, bool physical) {
-    page.copyMode = 0;
+    page.End_Copy();
     if (physical) {
         const auto number = page.Sub<::AddChannel_InputSetup>()
                                 ? page.Sub<::AddChannel_InputSetup>()->Chosen_Number()
                                 : AddChannel_InputSetup::Number_Choice{};
-        for (const int slot : cw::Slots_Marked(page.modelNumber.load(), number.list_length, number.input_type,
-                                               number.position))
+        for (const int slot :
+             cw::Slots_Marked(page.Model(), number.list_length, number.input_type, number.position))
             (void)page.Set_Channel_Slot_Used(slot);
     } else {
         (void)page.Set_Virtual_Slot_Used(in.math_position);
@@ -424,7 +424,7 @@ void Wizard_Complete_Save(MainPage& page, const Input_Settings& in, bool physica
             Collapse_All({page.Home_ScrollUp, page.Home_ScrollDown});
         }
     }
-    page.saveApplyContext = Wizard_Context_None;
+    page.Save_Apply_Acts_On(Wizard_Context_None);
 }
 
 // ---- Edit and copy: the wizard filled from a stored channel ----
@@ -445,14 +445,14 @@ std::shared_ptr<InputChannel> Wizard_Checked_Row(Observable_Collection<InputChan
 // digital or analog inputs than the model has.
 bool Wizard_Take_Input_Kind(MainPage& page, const std::wstring& type, bool copy) {
     if (type == L"Digital") {
-        page.isPhysicalInput = 1;
+        page.Set_Physical_Input(true);
         if (copy && page.Inputs_Counted().Digital_Channel_Count() == 4)
             return Wizard_Tell(page, L"15088"), false;
     } else if (type == L"Virtual") {
-        page.isPhysicalInput = 0;
+        page.Set_Physical_Input(false);
     } else {
-        page.isPhysicalInput = 1;
-        const int analog_slots = page.modelNumber.load() == 2 || page.modelNumber.load() == 4 ? 16 : 8;
+        page.Set_Physical_Input(true);
+        const int analog_slots = page.Model() == 2 || page.Model() == 4 ? 16 : 8;
         if (copy && page.Inputs_Counted().Analog_Slot_Count() == analog_slots)
             return Wizard_Tell(page, L"15089"), false;
     }
@@ -556,7 +556,7 @@ HRESULT MainPage::AddChannel_Save_Click(Element* sender, Routed_Event_Args* args
 
 HRESULT MainPage::AddChannel_Cancel_Click(Element* sender, Routed_Event_Args* args) {
     Wizard_Ask(*this, Message_Text(L"15104"));
-    saveApplyContext = Wizard_Context_Discard;
+    Save_Apply_Acts_On(Wizard_Context_Discard);
     return Handler_Result(sender, args);
 }
 
@@ -565,7 +565,7 @@ HRESULT MainPage::AddChannel_Help_Click(Element* sender, Routed_Event_Args* args
         if (!Visible(page)) return;
         page->Show_Help();
         Show(BackToolbar);
-        helpContext = help_context;
+        Help_Shows(help_context);
     };
     open(Sub<::AddChannel_InputSetup>(), Wizard_Help_Input_Setup);
     open(Sub<::AddChannel_DataRange>(), Wizard_Help_Data_Range);
@@ -585,7 +585,7 @@ HRESULT MainPage::EditChannel_Click(Element* sender, Routed_Event_Args* args) {
     int index = -1;
     const std::shared_ptr<InputChannel> row = Wizard_Checked_Row(channels, index);
     if (!row) return result;
-    editRowIndex = index;
+    channelEdit_.editRowIndex = index;
     m_pEditChannelData = row;
 
     const std::wstring type = row->Get_Text(L"InputType");
@@ -602,13 +602,15 @@ HRESULT MainPage::EditChannel_Click(Element* sender, Routed_Event_Args* args) {
     return result;
 }
 
+void MainPage::Forget_Edited_Row() { channelEdit_.editRowIndex = -1; }
+
 // ---- The channel list's own buttons --------------------------------------------------------------
 
 HRESULT MainPage::DeleteChannel_Click(Element* sender, Routed_Event_Args* args) {
     Show(DeleteCancelToolbar);
     if (Sub<::ChannelList>()) Sub<::ChannelList>()->Enable_Select_All(false);
     if (DeleteText) DeleteText->Set_Text(Message_Text(L"15105"));
-    deleteContext = Wizard_Delete_Channels;
+    Ask_Delete_Of(Wizard_Delete_Channels);
     return Handler_Result(sender, args);
 }
 
@@ -616,7 +618,7 @@ HRESULT MainPage::ChannelList_Help_Click(Element* sender, Routed_Event_Args* arg
     if (Visible(Sub<::ChannelList>())) {
         Sub<::ChannelList>()->Show_Help();
         Show(BackToolbar);
-        helpContext = Wizard_Help_Channel_List;
+        Help_Shows(Wizard_Help_Channel_List);
     }
     return Handler_Result(sender, args);
 }

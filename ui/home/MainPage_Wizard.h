@@ -4,11 +4,19 @@
 // saved channel takes, the counters it advances and the display-group colour conflict.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// The channel list's row the wizard's Edit or Copy took, -1 for a new channel. Written on the UI
+// thread by the wizard's opener (MainPage_Wizard.cpp; the home toolbar's Add Channel clears it
+// through the home page's Forget_Edited_Row); the save's checks read it there.
+struct Channel_Edit_State {
+    std::atomic<int> editRowIndex{-1};
+};
 
 namespace channel_wizard {
 

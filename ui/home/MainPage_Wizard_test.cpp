@@ -144,7 +144,7 @@ protected:
         Logged_In_Home_Page::SetUp();
         if (HasFatalFailure()) return;
         Log_In();
-        page->modelNumber = 2;
+        home_test::Settings_State_Steps::Model_Reported(*page, 2);
         home = std::make_unique<Test_Driver>(page);
     }
 
@@ -199,12 +199,12 @@ TEST_F(Channel_Wizard, ANewThermocoupleIsStoredAndListed) {
     EXPECT_EQ(stored.Records[0].Sensor_Type, 0);
     EXPECT_EQ(stored.Records[0].Sub_Type, 1);
     ASSERT_EQ(page->Get_Channel_Count(), 1);
-    EXPECT_EQ((*page->m_pChannelCollection)->Get(0)->Get_Text(L"ChannelName"), L"Oven");
+    EXPECT_EQ((*page->Channel_Rows())->Get(0)->Get_Text(L"ChannelName"), L"Oven");
     EXPECT_EQ(page->Inputs_Counted().Analog_Slot_Count(), 1);
     EXPECT_EQ(page->Is_Channel_Slot_Used(0), 1);
-    EXPECT_EQ(page->copyMode.load(), 0);
+    EXPECT_EQ(page->Wizard_State().copyMode, 0);
     EXPECT_FALSE(Shown(page->AddChannelToolBar));
-    EXPECT_FALSE(page->homeContentChildren.Contains(*page->Sub<::AddChannel_DataRange>()));
+    EXPECT_FALSE(page->Content_Children().Contains(*page->Sub<::AddChannel_DataRange>()));
     // The wizard is gone: a further Save stores nothing.
     (void)page->AddChannel_Save_Click(nullptr, nullptr);
     EXPECT_EQ(Stored().Count, 1);
@@ -239,7 +239,7 @@ protected:
 
     bool Wizard_Open() const {
         return Shown(page->AddChannelToolBar) &&
-               page->homeContentChildren.Contains(*page->Sub<::AddChannel_DataRange>());
+               page->Content_Children().Contains(*page->Sub<::AddChannel_DataRange>());
     }
 };
 
@@ -337,7 +337,7 @@ TEST_F(Channel_Wizard_With_Channels, EachRefusalOfTheSaveShowsItsMessageStoresNo
         // Leaving the wizard: Cancel and Yes to the discard question.
         ASSERT_TRUE(home->Click(L"AddChannel_Cancel"));
         EXPECT_EQ(page->SaveApplyText->Get_Text(), Message_Text(L"15104"));
-        EXPECT_EQ(page->saveApplyContext.load(), 5);
+        EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 5);
         ASSERT_TRUE(home->Click(L"Apply"));
         EXPECT_FALSE(Wizard_Open());
     }
@@ -358,7 +358,7 @@ TEST_F(Channel_Wizard_With_Channels, TheRangeTabIsRefusedWhileTheInputPageIsInco
     EXPECT_GE(Range_Page().AvgFilter->Get_Selected_Index(), 0);
     // Help shows the visible page's screen.
     ASSERT_TRUE(home->Click(L"AddChannel_Help"));
-    EXPECT_EQ(page->helpContext.load(), 4);
+    EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), 4);
     EXPECT_TRUE(Shown(Range_Page().HelpScreen));
     EXPECT_TRUE(Shown(page->BackToolbar));
 }
@@ -369,9 +369,9 @@ TEST_F(Channel_Wizard_With_Channels, AVoltageChannelOpensForEditAndCopyWithItsOw
         ASSERT_NO_FATAL_FAILURE(Check(1));
         ASSERT_TRUE(home->Click(copy ? L"CopyChannel" : L"EditChannel"));
         // The page's reset to the first input type is no change of the stored channel's input.
-        EXPECT_EQ(page->isEditing.load(), copy ? 0 : 1);
-        EXPECT_EQ(page->isCopying.load(), copy ? 1 : 0);
-        EXPECT_EQ(page->editRowIndex.load(), 1);
+        EXPECT_EQ(page->Wizard_State().isEditing, copy ? 0 : 1);
+        EXPECT_EQ(page->Wizard_State().isCopying, copy ? 1 : 0);
+        EXPECT_EQ(page->Channel_Edit().editRowIndex.load(), 1);
         const auto& input = *page->Sub<::AddChannel_InputSetup>();
         EXPECT_EQ(input.InputType->Get_Selected_Index(), 2);
         EXPECT_EQ(input.ChannelName->Get_Text(), copy ? L"Flow_Copy" : L"Flow");
@@ -394,11 +394,11 @@ TEST_F(Channel_Wizard_With_Channels, AVoltageChannelOpensForEditAndCopyWithItsOw
         ASSERT_TRUE(home->Click(L"AddChannel_Save"));
         if (!copy) {
             // The question, then No: nothing stored, the wizard stays.
-            EXPECT_EQ(page->saveApplyContext.load(), 18) << platform::To_Utf8(Info_Text());
+            EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 18) << platform::To_Utf8(Info_Text());
             EXPECT_TRUE(Shown(page->Apply));
             EXPECT_FALSE(Shown(page->Save));
             ASSERT_TRUE(home->Click(L"Cancel"));
-            EXPECT_EQ(page->saveApplyContext.load(), -1);
+            EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), -1);
             EXPECT_TRUE(Wizard_Open());
             ASSERT_TRUE(home->Click(L"AddChannel_Save"));
             ASSERT_TRUE(home->Click(L"Apply"));
@@ -423,9 +423,9 @@ TEST_F(Channel_Wizard_With_Channels, AVoltageChannelOpensForEditAndCopyWithItsOw
     }
     // Add after the copy is a new channel, no copy of the last one.
     ASSERT_TRUE(home->Click(L"Home_AddChannel"));
-    EXPECT_EQ(page->isCopying.load(), 0);
-    EXPECT_EQ(page->copyMode.load(), 1);
-    EXPECT_EQ(page->editRowIndex.load(), -1);
+    EXPECT_EQ(page->Wizard_State().isCopying, 0);
+    EXPECT_EQ(page->Wizard_State().copyMode, 1);
+    EXPECT_EQ(page->Channel_Edit().editRowIndex.load(), -1);
 }
 
 // A saved copy adds an unchecked row and leaves the copied one as the operator checked it (only
@@ -568,9 +568,9 @@ TEST_F(Channel_Wizard_With_Channels, TheEditAndCopyButtonsOpenNothingWithoutARow
     // No checked row: the buttons are disabled, their handler sets the mode and opens nothing.
     EXPECT_FALSE(page->CopyChannel->Get_Is_Enabled());
     EXPECT_EQ(page->EditChannel_Click(page->CopyChannel.get(), &args), platform::xaml::E_NOTIMPL);
-    EXPECT_EQ(page->copyMode.load(), 1);
-    EXPECT_EQ(page->isCopying.load(), 1);
-    EXPECT_EQ(page->editMode.load(), 0);
+    EXPECT_EQ(page->Wizard_State().copyMode, 1);
+    EXPECT_EQ(page->Wizard_State().isCopying, 1);
+    EXPECT_EQ(page->Wizard_State().editMode, 0);
     EXPECT_FALSE(Shown(page->AddChannelToolBar));
     EXPECT_FALSE(page->Sub<::AddChannel_InputSetup>());
     EXPECT_EQ(page->EditChannel_Click(nullptr, nullptr), platform::xaml::E_INVALIDARG);
@@ -590,7 +590,7 @@ TEST_F(Channel_Wizard_With_Channels, AMathChannelIsAddedAndEditedOnItsOwnSlot) {
     ASSERT_NO_FATAL_FAILURE(Open_Add(L"Sum"));
     auto input = Input();
     ASSERT_TRUE(input.Set_Checked(L"Virtual_Math", true));
-    EXPECT_EQ(page->isPhysicalInput.load(), 0);
+    EXPECT_EQ(page->Is_Physical_Input(), 0);
     ASSERT_TRUE(home->Click(L"DataRange"));
     ASSERT_TRUE(home->Click(L"AddChannel_Save"));
     EXPECT_EQ(Info_Text(), Saved_Message());
@@ -601,14 +601,14 @@ TEST_F(Channel_Wizard_With_Channels, AMathChannelIsAddedAndEditedOnItsOwnSlot) {
     EXPECT_EQ(Param_Store::Record_Text(stored.Records[2].Source_Channel_B), L"Flow");
     const int slot = stored.Records[2].Virtual_Channel_Number;
     ASSERT_GE(slot, 0);
-    EXPECT_EQ((*page->virtualSlotUsed)[static_cast<std::size_t>(slot)], 1);
+    EXPECT_EQ(page->Used_Math_Slots()[static_cast<std::size_t>(slot)], 1);
     EXPECT_EQ(page->Inputs_Counted().Analog_Slot_Count(), 2) << "a math channel counts no input";
     EXPECT_EQ(Row(2)->Get_Text(L"InputType"), L"Virtual");
 
     ASSERT_NO_FATAL_FAILURE(Check(2));
     ASSERT_TRUE(home->Click(L"EditChannel"));
     const auto& page_input = *page->Sub<::AddChannel_InputSetup>();
-    EXPECT_EQ(page->isPhysicalInput.load(), 0);
+    EXPECT_EQ(page->Is_Physical_Input(), 0);
     EXPECT_TRUE(page_input.Virtual_Math->Get_Is_Checked());
     EXPECT_FALSE(page_input.Physical_Input->Get_Is_Enabled());
     EXPECT_EQ(page_input.Channel1->Get_Selected_Index(), 0);
@@ -622,7 +622,7 @@ TEST_F(Channel_Wizard_With_Channels, AMathChannelIsAddedAndEditedOnItsOwnSlot) {
     ASSERT_EQ(stored.Count, 3);
     EXPECT_EQ(Param_Store::Record_Text(stored.Records[2].Channel_Name), L"Total");
     EXPECT_EQ(stored.Records[2].Virtual_Channel_Number, slot);
-    EXPECT_EQ((*page->virtualSlotUsed)[static_cast<std::size_t>(slot)], 1) << "the edit keeps its slot";
+    EXPECT_EQ(page->Used_Math_Slots()[static_cast<std::size_t>(slot)], 1) << "the edit keeps its slot";
 }
 
 // Eight channels in the list: the scroll buttons, help, the delete question and Back.
@@ -689,7 +689,7 @@ TEST_F(Channel_List_Buttons, TheScrollButtonsStepTheRowAndBringItIntoView) {
 
 TEST_F(Channel_List_Buttons, HelpTheDeleteQuestionAndBack) {
     ASSERT_TRUE(home->Click(L"ChannelList_Help"));
-    EXPECT_EQ(page->helpContext.load(), 8);
+    EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), 8);
     EXPECT_TRUE(Shown(page->Sub<::ChannelList>()->Find<Element>(L"HelpScreen")));
     EXPECT_TRUE(Shown(page->BackToolbar));
     ASSERT_TRUE(home->Click(L"Back"));
@@ -700,13 +700,13 @@ TEST_F(Channel_List_Buttons, HelpTheDeleteQuestionAndBack) {
     EXPECT_TRUE(Shown(page->DeleteCancelToolbar));
     EXPECT_EQ(page->DeleteText->Get_Text(), Message_Text(L"15105"));
     EXPECT_FALSE(page->Sub<::ChannelList>()->Find<Element>(L"SelectAllChannels")->Get_Is_Enabled());
-    EXPECT_EQ(page->deleteContext.load(), 1);
+    EXPECT_EQ(page->Delete_Asked().deleteContext.load(), 1);
     EXPECT_EQ(Stored().Count, 8) << "the question deletes nothing";
     ASSERT_TRUE(home->Click(L"CancelDelete"));
 
     ASSERT_TRUE(home->Click(L"ChannelListBack"));
     EXPECT_FALSE(Shown(page->ChannelListToolbar));
-    EXPECT_FALSE(page->homeContentChildren.Contains(*page->Sub<::ChannelList>()));
+    EXPECT_FALSE(page->Content_Children().Contains(*page->Sub<::ChannelList>()));
 }
 
 // ---- The same channel in every language -----------------------------------------------------------
@@ -737,7 +737,7 @@ protected:
         (void)Configuration_Setting_Mapper::get_Instance()->Initialize_Channel();
         (void)Configuration_Setting_Mapper::get_Instance()->Initialize_Alarm();
         Log_In();
-        page->modelNumber = 2;
+        home_test::Settings_State_Steps::Model_Reported(*page, 2);
         home = std::make_unique<Test_Driver>(page);
     }
 
@@ -760,7 +760,7 @@ protected:
         SCOPED_TRACE(when);
         for (const auto& wizard : {std::shared_ptr<Element>(page->Sub<::AddChannel_InputSetup>()),
                                    std::shared_ptr<Element>(page->Sub<::AddChannel_DataRange>())}) {
-            EXPECT_FALSE(wizard && page->homeContentChildren.Contains(*wizard)) << "a wizard page stays";
+            EXPECT_FALSE(wizard && page->Content_Children().Contains(*wizard)) << "a wizard page stays";
         }
         const bool graph = page->View().Home_View() <= 1;
         EXPECT_TRUE(Shown(graph ? std::shared_ptr<Element>(page->Sub<::Graph>()) : page->Sub<::Statistics>()))

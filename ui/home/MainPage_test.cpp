@@ -173,9 +173,11 @@ TEST_F(Home_Page, AFreshPageRunsFreeAndOpensItsPagesOnTheWhiteTheme) {
 
 TEST_F(Home_Page, TheTablesAreAllocatedWithTheirStartValuesAndTheIntervalsStayTheSame) {
     Load(home_test::Element_Markup());
-    ASSERT_TRUE(page->channelSlotUsed && page->virtualSlotUsed);
-    EXPECT_EQ(std::count(page->channelSlotUsed->begin(), page->channelSlotUsed->end(), 0), 20);
-    EXPECT_EQ(std::count(page->virtualSlotUsed->begin(), page->virtualSlotUsed->end(), 0), 16);
+    // A slot of a table that is not there reads -1.
+    for (int slot = 0; slot < 20; ++slot) ASSERT_EQ(page->Is_Channel_Slot_Used(slot), 0) << slot;
+    const auto math_slots = page->Used_Math_Slots();
+    EXPECT_EQ(std::count(math_slots.begin(), math_slots.end(), 0), 16);
+    ASSERT_EQ(page->Clear_Virtual_Slot_Used(0), 0) << "the math slots' table is there";
     for (std::size_t group = 0; group < 4; ++group) {
         ASSERT_TRUE(page->Groups().Group_Channels(group) && page->Groups().Group_Colours(group));
         EXPECT_EQ(std::count(page->Groups().Group_Channels(group)->begin(),

@@ -30,7 +30,7 @@ protected:
     void Open_Wizard_Screen() {
         // A home page loaded anew (another language) has no channel list yet.
         if (!page->Channel_Rows()) No_Stored_Channels();
-        page->modelNumber = 2;
+        home_test::Settings_State_Steps::Model_Reported(*page, 2);
         data = home_steps::Open_Page<::AddChannel_DataRange>(*page);
         ASSERT_TRUE(data);
         page->Hold_Sub<::AddChannel_DataRange>(data);
@@ -38,7 +38,7 @@ protected:
         Wizard_Screen_With_Two_Channels();
         // The sources of a math channel lend it their display range.
         for (std::size_t i = 0; i < 2; ++i) {
-            const auto row = (*page->m_pChannelCollection)->Get(i);
+            const auto row = (*page->Channel_Rows())->Get(i);
             ASSERT_EQ(row->Set_Value(L"DisplayRangeLow", std::wstring(L"-200")), S_OK);
             ASSERT_EQ(row->Set_Value(L"DisplayRangeHigh", std::wstring(i == 0 ? L"1370" : L"400")), S_OK);
         }

@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         Wizard_Page::SetUp();
         if (HasFatalFailure()) return;
-        page->modelNumber = 2;
+        home_test::Settings_State_Steps::Model_Reported(*page, 2);
         data = home_steps::Open_Page<::AddChannel_DataRange>(*page);
         ASSERT_TRUE(data);
         page->Hold_Sub<::AddChannel_DataRange>(data);
@@ -170,7 +170,7 @@ TEST_F(Data_Range_Page, TypedRangesFlowIntoEmptyBoxesOfANewChannelOnly) {
     EXPECT_EQ(Text(L"DisplayRangeLow"), L"5");
     EXPECT_EQ(Text(L"GraphRangeLow"), L"5");
 
-    page->isEditing = 1;
+    page->Keep_Stored_Channel(1, page->Wizard_State().isCopying);
     for (std::wstring_view box : {L"InputRangeLow", L"DisplayRangeLow", L"GraphRangeLow"})
         data->Find<TextBox>(box)->Set_Text(L"");
     data->DisplayRangeLow->Set_Text(L"1");
@@ -273,10 +273,10 @@ TEST_F(Data_Range_Page, RangeSettingsReportAShownEmptyFieldAndFillHiddenOnes) {
 TEST_F(Data_Range_Page, AMathChannelTakesTheWiderSourceRange) {
     Add_Row({L"Narrow", L"Voltage", L"1"});
     Add_Row({L"Wide", L"Voltage", L"2"});
-    (*page->m_pChannelCollection)->Get(0)->Set_Value(L"DisplayRangeLow", std::wstring(L"-10"));
-    (*page->m_pChannelCollection)->Get(0)->Set_Value(L"DisplayRangeHigh", std::wstring(L"10"));
-    (*page->m_pChannelCollection)->Get(1)->Set_Value(L"DisplayRangeLow", std::wstring(L"0"));
-    (*page->m_pChannelCollection)->Get(1)->Set_Value(L"DisplayRangeHigh", std::wstring(L"100"));
+    (*page->Channel_Rows())->Get(0)->Set_Value(L"DisplayRangeLow", std::wstring(L"-10"));
+    (*page->Channel_Rows())->Get(0)->Set_Value(L"DisplayRangeHigh", std::wstring(L"10"));
+    (*page->Channel_Rows())->Get(1)->Set_Value(L"DisplayRangeLow", std::wstring(L"0"));
+    (*page->Channel_Rows())->Get(1)->Set_Value(L"DisplayRangeHigh", std::wstring(L"100"));
     Open_Add();
     ASSERT_TRUE(Driver().Click(L"Virtual_Math"));
     Bind_Sources(0, 1, 0);
@@ -288,7 +288,7 @@ TEST_F(Data_Range_Page, AMathChannelTakesTheWiderSourceRange) {
     ASSERT_EQ(data->Get_Range_Settings(settings), 0);
     EXPECT_EQ(settings.input_range_text, L"-");
     (void)wizard->Operator->Set_Selected_Index(2);
-    (*page->m_pChannelCollection)->Get(1)->Set_Value(L"DisplayRangeHigh", std::wstring(L"5"));
+    (*page->Channel_Rows())->Get(1)->Set_Value(L"DisplayRangeHigh", std::wstring(L"5"));
     ASSERT_TRUE(Range_Driver().Select(L"DecimalPlaces", 0));
     EXPECT_EQ(Text(L"DisplayRangeLow"), L"0");
     EXPECT_EQ(Text(L"DisplayRangeHigh"), L"100");
@@ -416,7 +416,7 @@ TEST_F(Channel_Record_Round_Trip, AChannelOfEveryInputTypeIsCollectedAsItWasStor
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         // A new channel on both pages, which the edit before left hidden behind the input tab.
-        page->isCopying = 0;
+        page->Keep_Stored_Channel(page->Wizard_State().isEditing, 0);
         data->Set_Visibility(Visibility::Visible);
         ASSERT_NO_FATAL_FAILURE(Choose(c.input_type, c.sensor_type, c.sub_type));
         ASSERT_TRUE(Driver().Type(L"ChannelName", c.name));

@@ -113,7 +113,7 @@ protected:
     }
 
     // The channel list empty, as on a device without a stored channel.
-    void No_Stored_Channels() { page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>(); }
+    void No_Stored_Channels() { home_test::Settings_State_Steps::Empty_Channel_Rows(*page); }
 
     void TearDown() override {
         wizard.reset();
@@ -124,7 +124,7 @@ protected:
     // The wizard pages made as the home page makes them on the first opening, for a device of
     // that model. The model is known before: the page hides the terminals it lacks at load.
     void Create_Wizard(int model, bool with_range_page = true) {
-        page->modelNumber = model;
+        home_test::Settings_State_Steps::Model_Reported(*page, model);
         if (with_range_page) {
             range = std::make_shared<Recording_Data_Range>();
             ASSERT_EQ(range->Load_Markup_Text(Data_Range_Markup), S_OK) << range->Load_Error();
@@ -155,7 +155,7 @@ protected:
             ASSERT_EQ(row->Set_Value(L"CHALinearScaleConstTextbox", std::wstring(L"2.5")), S_OK);
             ASSERT_EQ(row->Set_Value(L"CHBLinearScaleConstTextbox", std::wstring(L"-1")), S_OK);
         }
-        (*page->m_pChannelCollection)->Append(row);
+        (*page->Channel_Rows())->Append(row);
         Take_Slots(r.number);
     }
 
@@ -205,7 +205,7 @@ protected:
 
     // Add, as the home page's Add button opens the wizard.
     void Open_Add() {
-        page->isPhysicalInput = 1;
+        page->Set_Physical_Input(true);
         wizard->Enable_Input_Type_Selection();
         wizard->Virtual_Math->Set_Is_Checked(false);
         wizard->Physical_Input->Set_Is_Checked(true);
@@ -214,26 +214,20 @@ protected:
         (void)wizard->InputType->Set_Selected_Index(0);
         wizard->Hide_Help_Screens();
         wizard->HelpScreen_Temperature->Set_Visibility(Visibility::Visible);
-        page->editMode = 0;
-        page->copyMode = 0;
-        page->isEditing = 0;
-        page->isEditChannel = 0;
+        page->End_Edit();
+        page->End_Copy();
         wizard->InputType_Changed();
         Bind_Sources(0, 1, 0);
     }
 
     // Edit or Copy of row `index`, as the home page's buttons open the wizard.
     void Open_Edit(std::size_t index, bool copy = false) {
-        auto row = (*page->m_pChannelCollection)->Get(index);
+        auto row = (*page->Channel_Rows())->Get(index);
         ASSERT_TRUE(row);
-        page->editMode = copy ? 0 : 1;
-        page->copyMode = copy ? 1 : 0;
-        page->isEditing = copy ? 0 : 1;
-        page->isEditChannel = copy ? 0 : 1;
-        page->isCopying = copy ? 1 : 0;
-        page->m_pEditChannelData = row;
+        page->Begin_Edit(copy);
+        home_test::Settings_State_Steps::Edited_Row_Is(*page, row);
         const bool is_virtual = row->Get_Int(L"ChannelType") == 1;
-        page->isPhysicalInput = is_virtual ? 0 : 1;
+        page->Set_Physical_Input(!is_virtual);
         wizard->Enable_Input_Type_Selection();
         wizard->Physical_Input->Set_Is_Enabled(!is_virtual);
         wizard->Virtual_Math->Set_Is_Enabled(is_virtual);

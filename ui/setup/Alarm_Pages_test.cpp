@@ -37,7 +37,7 @@ protected:
 
     // Channel rows "Ch1".. with the given decimal places each, display range -50 to 150 in "V".
     void Add_Channels(std::initializer_list<int> decimals) {
-        page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
+        home_test::Settings_State_Steps::Empty_Channel_Rows(*page);
         int i = 0;
         for (int places : decimals) {
             auto row = std::make_shared<InputChannel>();
@@ -49,7 +49,7 @@ protected:
             ASSERT_EQ(row->Set_Value(L"EngUnits", std::wstring(L"V")), S_OK);
             ASSERT_EQ(row->Set_Value(L"DecimalPlaces", places), S_OK);
             ASSERT_EQ(row->Set_Value(L"ChannelColorIndex", 10 + i), S_OK);
-            (*page->m_pChannelCollection)->Append(row);
+            (*page->Channel_Rows())->Append(row);
             ++i;
         }
     }
@@ -67,13 +67,13 @@ protected:
 
     // Alarm rows as the alarm list's load makes them: (output, status) each, on channel Ch1.
     void Add_Alarm_Rows(const std::vector<std::pair<std::wstring, bool>>& rows) {
-        page->m_pAlarmCollection = std::make_shared<Row_List<::AlarmSetting>>();
+        home_test::Settings_State_Steps::Empty_Alarm_Rows(*page);
         for (std::size_t i = 0; i < rows.size(); ++i) {
             auto row = std::make_shared<::AlarmSetting>();
             ASSERT_EQ(row->Initialize(L"Ch1", L"CH1", L"High", L"10.00", L"0.50", false, false, true, false,
                                       L"N", L"N", rows[i].first, rows[i].second ? L"Enabled" : L"Disabled"),
                       S_OK);
-            (*page->m_pAlarmCollection)->Append(row);
+            (*page->Alarm_Rows())->Append(row);
             page->Set_Alarm_Enabled(i, rows[i].second ? 1 : 0);
         }
     }
@@ -101,9 +101,7 @@ protected:
         }
     }
 
-    std::shared_ptr<Property_Bag> Alarm_Row(std::size_t i) const {
-        return (*page->m_pAlarmCollection)->Get(i);
-    }
+    std::shared_ptr<Property_Bag> Alarm_Row(std::size_t i) const { return (*page->Alarm_Rows())->Get(i); }
 
     // A stored alarm as the editor shows it and gives it back.
     struct Stored_Alarm {
@@ -381,9 +379,9 @@ TEST_F(Alarm_Pages, SelectAllChecksEveryRowAndSetsTheCountForTheWholeList) {
 
     ASSERT_TRUE(channel_driver.Click(L"SelectAllChannels"));
     EXPECT_EQ(InputChannel::Get_Checked_Count(), 2);
-    EXPECT_TRUE((*page->m_pChannelCollection)->Get(1)->Get_Bool(L"Selected"));
+    EXPECT_TRUE((*page->Channel_Rows())->Get(1)->Get_Bool(L"Selected"));
     // An empty list: the count is 0 all the same.
-    (*page->m_pAlarmCollection)->Clear();
+    (*page->Alarm_Rows())->Clear();
     ASSERT_TRUE(alarm_driver.Click(L"SelectAllAlarm"));
     EXPECT_EQ(::AlarmSetting::Get_Checked_Count(), 0);
 }
@@ -466,9 +464,9 @@ TEST_F(Alarm_Pages, EditFillsTheEditorFromTheFirstCheckedRowOrFromNone) {
     (void)page->ShowAlarm_Click(page->ShowAlarm.get(), &args);
     ASSERT_TRUE(page->Sub<::AlarmSettings>());
     (void)page->EditAlarm_Click(page->EditAlarm.get(), &args);
-    EXPECT_EQ(page->editAlarmIndex.load(), -1);
-    EXPECT_EQ(page->isAlarmEdit.load(), 1);
-    EXPECT_EQ(page->saveApplyContext.load(), 1);
+    EXPECT_EQ(page->Alarm_Edit().editAlarmIndex.load(), -1);
+    EXPECT_EQ(page->Alarm_Edit().isAlarmEdit.load(), 1);
+    EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 1);
     ASSERT_TRUE(page->Sub<::AddAlarm>());
     EXPECT_EQ(page->Sub<::AddAlarm>()->Find<TextBlock>(L"textBlock")->Get_Text(), L"Edit Alarm");
     EXPECT_FALSE(Shown(page->Sub<::AlarmSettings>()));
@@ -476,7 +474,7 @@ TEST_F(Alarm_Pages, EditFillsTheEditorFromTheFirstCheckedRowOrFromNone) {
 
     (void)Alarm_Row(1)->Set_Value(L"AlarmSelected", true);
     (void)page->EditAlarm_Click(page->EditAlarm.get(), &args);
-    EXPECT_EQ(page->editAlarmIndex.load(), 1);
+    EXPECT_EQ(page->Alarm_Edit().editAlarmIndex.load(), 1);
     const auto editor = page->Sub<::AddAlarm>();
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->Get_Alarm_Output(), L"4");
@@ -484,7 +482,7 @@ TEST_F(Alarm_Pages, EditFillsTheEditorFromTheFirstCheckedRowOrFromNone) {
     EXPECT_TRUE(editor->AlarmBuzzer->Get_Is_Checked());
 
     (void)page->AddAlarm_Click(page->AddAlarm.get(), &args);
-    EXPECT_EQ(page->isAlarmEdit.load(), 0);
+    EXPECT_EQ(page->Alarm_Edit().isAlarmEdit.load(), 0);
     EXPECT_EQ(page->Sub<::AddAlarm>()->Find<TextBlock>(L"textBlock")->Get_Text(), L"Add Alarm");
 }
 
@@ -528,7 +526,7 @@ TEST_F(Alarm_Pages, EditShowsTheStoredAlarmOfEachKindAndCollectsItBackUnchanged)
         ASSERT_EQ(held.Channel_Index, c.channel);
         ASSERT_EQ(Alarm_Row(k)->Set_Value(L"AlarmSelected", true), S_OK);
         (void)page->EditAlarm_Click(page->EditAlarm.get(), &args);
-        EXPECT_EQ(page->editAlarmIndex.load(), static_cast<int>(k));
+        EXPECT_EQ(page->Alarm_Edit().editAlarmIndex.load(), static_cast<int>(k));
         const auto editor = page->Sub<::AddAlarm>();
         ASSERT_TRUE(editor);
         Expect_Shown_And_Collected(editor, c);
@@ -546,20 +544,20 @@ TEST_F(Alarm_Pages, DeleteHoldsTheListsUntilCancelAndBackUnchecksEveryRow) {
     (void)page->DeleteAlarm_Click(page->DeleteAlarm.get(), &args);
     EXPECT_TRUE(Shown(page->DeleteCancelToolbar));
     EXPECT_FALSE(list->Get_Is_Enabled());
-    EXPECT_EQ(page->deleteContext.load(), 9);
-    EXPECT_EQ(page->saveApplyContext.load(), 8);
+    EXPECT_EQ(page->Delete_Asked().deleteContext.load(), 9);
+    EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 8);
     EXPECT_EQ(page->DeleteText->Get_Text(), L"Are you sure you want to delete the selected alarm(s)?");
     (void)page->CancelDelete_Click(page->CancelDelete.get(), &args);
     EXPECT_TRUE(list->Get_Is_Enabled());
     EXPECT_FALSE(Shown(page->DeleteCancelToolbar));
-    EXPECT_EQ(page->deleteContext.load(), -1);
+    EXPECT_EQ(page->Delete_Asked().deleteContext.load(), -1);
 
     for (std::size_t i : {0u, 2u}) (void)Alarm_Row(i)->Set_Value(L"AlarmSelected", true);
     EXPECT_EQ(::AlarmSetting::Get_Checked_Count(), 2);
     (void)page->AlarmListBack_Click(page->AlarmListBack.get(), &args);
     for (std::size_t i = 0; i < 3; ++i) EXPECT_FALSE(Alarm_Row(i)->Get_Bool(L"AlarmSelected")) << i;
     EXPECT_EQ(::AlarmSetting::Get_Checked_Count(), 0);
-    EXPECT_FALSE(page->homeContentChildren.Contains(*page->Sub<::AlarmSettings>()));
+    EXPECT_FALSE(page->Content_Children().Contains(*page->Sub<::AlarmSettings>()));
     EXPECT_FALSE(Shown(page->AlarmSettingsToolbar));
 }
 
@@ -573,7 +571,7 @@ TEST_F(Alarm_Pages, TheListScrollsOnlyPastFiveRowsAndDownAfterUpJumpsFive) {
         auto row = std::make_shared<::AlarmSetting>();
         (void)row->Initialize(L"Ch1", L"CH1", L"Low", L"1", L"0.5", false, false, false, false, L"N", L"N",
                               L"None", L"Disabled");
-        (*page->m_pAlarmCollection)->Append(row);
+        (*page->Alarm_Rows())->Append(row);
     }
     const auto list = page->Sub<::AlarmSettings>()->Find<Items_Control>(L"Alarms");
     ASSERT_EQ(list->Item_Count(), 12u);
@@ -643,7 +641,7 @@ TEST_F(Alarm_Pages, BackClosesHelpThenHistoryThenTheActiveAlarms) {
         (void)(page.get()->*s.handler)(page->ActiveAlarmBack.get(), &args);
         EXPECT_EQ(Shown(active_help), s.active_help);
         const bool history_in =
-            page->Sub<::AlarmHistory>() && page->homeContentChildren.Contains(*page->Sub<::AlarmHistory>());
+            page->Sub<::AlarmHistory>() && page->Content_Children().Contains(*page->Sub<::AlarmHistory>());
         EXPECT_EQ(history_in, s.history_shown);
         if (page->Sub<::AlarmHistory>()) {
             EXPECT_EQ(Shown(page->Sub<::AlarmHistory>()->Find<Element>(L"HelpScreen")), s.history_help);
@@ -653,7 +651,7 @@ TEST_F(Alarm_Pages, BackClosesHelpThenHistoryThenTheActiveAlarms) {
     }
     EXPECT_EQ(page->Alarms().Alarm_History_Open(), 0);
     (void)page->ActiveAlarmBack_Click(page->ActiveAlarmBack.get(), &args);
-    EXPECT_FALSE(page->homeContentChildren.Contains(*page->Sub<::ActiveAlarm>()));
+    EXPECT_FALSE(page->Content_Children().Contains(*page->Sub<::ActiveAlarm>()));
     EXPECT_FALSE(Shown(page->ActiveAlarmToolbar));
 }
 

@@ -74,6 +74,7 @@ public:
     // The start trigger's type chosen: 1 when Start is to arm the log and wait for the trigger, 0
     // when it logs at once.
     void Set_Start_Trigger(int set) { startTriggerSet = set; }
+    int Start_Trigger() const { return startTriggerSet.load(); }
     // The device's clock: 1 for the 24-hour clock, 0 for the 12-hour one.
     virtual int Time_Format() const = 0;
 
@@ -137,12 +138,46 @@ public:
         newVirtualChannelIndex = slot;
     }
     void Move_Math_Slot_To(int slot) { newVirtualChannelIndex = slot; }
+    int Math_Slot_On_Save() const { return newVirtualChannelIndex.load(); }
+    // A copy saved: what the wizard opens next is no copy.
+    void End_Copy() { copyMode = 0; }
+    // The wizard left without a save: no stored channel shown, and it opens next on an input.
+    void Discard_Edit() {
+        isEditing = 0;
+        isCopying = 0;
+        isEditChannel = 0;
+        isPhysicalInput = 1;
+    }
     // The slots in use: inputs (analog 0-15, digital 16-19), and math channels.
     std::array<std::uint8_t, 20> Used_Channel_Slots() const {
         return channelSlotUsed ? *channelSlotUsed : std::array<std::uint8_t, 20>{};
     }
     std::array<std::uint8_t, 16> Used_Math_Slots() const {
         return virtualSlotUsed ? *virtualSlotUsed : std::array<std::uint8_t, 16>{};
+    }
+
+    // ---- The home page's own handlers make, empty and let go of the lists and slots ----
+    // An empty list, when there is none yet (a user without stored rows saves the first).
+    void Make_Channel_Rows() {
+        if (!m_pChannelCollection) m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
+    }
+    void Make_Alarm_Rows() {
+        if (!m_pAlarmCollection) m_pAlarmCollection = std::make_shared<Row_List<::AlarmSetting>>();
+    }
+    void Make_Threshold_Rows(bool start) {
+        auto& rows = start ? m_pStartThresholdCollection : m_pStopThresholdCollection;
+        if (!rows) rows = std::make_shared<Row_List<Threshold>>();
+    }
+    // A list emptied and let go (the next settings load makes it anew).
+    void Let_Go_Channel_Rows() { Empty_And_Let_Go(m_pChannelCollection); }
+    void Let_Go_Alarm_Rows() { Empty_And_Let_Go(m_pAlarmCollection); }
+    void Let_Go_Threshold_Rows(bool start) {
+        Empty_And_Let_Go(start ? m_pStartThresholdCollection : m_pStopThresholdCollection);
+    }
+    // Every input and math slot free again.
+    void Free_All_Slots() {
+        if (channelSlotUsed) channelSlotUsed->fill(0);
+        if (virtualSlotUsed) virtualSlotUsed->fill(0);
     }
 
 protected:
@@ -170,6 +205,14 @@ protected:
     std::atomic<int> isEditing{0}, isCopying{0}, isEditChannel{0};
     std::atomic<int> editChannelNumber1{-1}, editChannelNumber2{-1};
     std::atomic<int> currentVirtualChannelIndex{-1}, newVirtualChannelIndex{-1};
+
+private:
+    template <class Row>
+    static void Empty_And_Let_Go(std::shared_ptr<Row_List<Row>>& list) {
+        if (!list) return;
+        (*list)->Clear();
+        list.reset();
+    }
 };
 
 // The home page the setup pages sit on, empty before there is one.

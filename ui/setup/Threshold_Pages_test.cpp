@@ -84,20 +84,20 @@ TEST_F(Threshold_Pages, TheHeaderBoxChecksOrClearsEveryRowOfTheListShown) {
     Test_Driver driver(list);
 
     ASSERT_TRUE(driver.Click(L"multiThresholdSelect"));
-    for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(Row_Checked(*page->m_pStopThresholdCollection, i)) << i;
-    EXPECT_FALSE(Row_Checked(*page->m_pStartThresholdCollection, 0)) << "the start list is not shown";
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(Row_Checked(*page->Threshold_Rows(false), i)) << i;
+    EXPECT_FALSE(Row_Checked(*page->Threshold_Rows(true), 0)) << "the start list is not shown";
     EXPECT_EQ(Threshold::Get_Checked_Count(false), 3);
     EXPECT_EQ(Threshold::Get_Last_Selected_Value(), 1);
     // The event thread of the home page takes the event and enables Edit and Delete.
     EXPECT_TRUE(Eventually([&] { return page->DeleteTrigger->Get_Is_Enabled(); }));
 
     ASSERT_TRUE(driver.Click(L"multiThresholdSelect"));
-    for (std::size_t i = 0; i < 3; ++i) EXPECT_FALSE(Row_Checked(*page->m_pStopThresholdCollection, i)) << i;
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_FALSE(Row_Checked(*page->Threshold_Rows(false), i)) << i;
     EXPECT_EQ(Threshold::Get_Checked_Count(false), 0);
     EXPECT_EQ(Threshold::Get_Last_Selected_Value(), 0);
 
     // An empty list: the header does not stay checked; the count is the list's (none).
-    (*page->m_pStopThresholdCollection)->Clear();
+    (*page->Threshold_Rows(false))->Clear();
     Threshold::Set_Last_Selected_Value(0);
     ASSERT_TRUE(driver.Click(L"multiThresholdSelect"));
     EXPECT_FALSE(list->multiThresholdSelect->Get_Is_Checked());
@@ -111,14 +111,14 @@ TEST_F(Threshold_Pages, AddOpensAnEmptyEditorOverTheListWithSaveAndCancel) {
     const auto editor = Editor();
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->Load_Result(), S_OK);
-    EXPECT_EQ(page->isThresholdEdit.load(), 0);
-    EXPECT_EQ(page->saveApplyContext.load(), 3);
+    EXPECT_EQ(page->Threshold_Edit().isThresholdEdit.load(), 0);
+    EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 3);
     EXPECT_TRUE(Shown(page->SaveApplyCancelToolbar));
     EXPECT_TRUE(Shown(page->Save));
     EXPECT_FALSE(Shown(page->Apply));
     EXPECT_EQ(page->Cancel->Get_Tag(), L"Cancel");
     EXPECT_EQ(editor->textBlock->Get_Text(), L"Add Channel Threshold");
-    EXPECT_TRUE(page->homeContentChildren.Contains(*editor));
+    EXPECT_TRUE(page->Content_Children().Contains(*editor));
     ASSERT_EQ(editor->ThresholdChannelSelect->Item_Count(), 4u);
     EXPECT_EQ(editor->ThresholdChannelSelect->Get_Item_Text(3), L"Ch4");
     EXPECT_EQ(editor->ThresholdChannelSelect->Get_Selected_Index(), 0);
@@ -187,14 +187,14 @@ TEST_F(Threshold_Pages, TheChannelChosenDecidesTheTypesAndTheLevelBoxes) {
 TEST_F(Threshold_Pages, EditWithNoRowCheckedOpensTheEditorAsBindDataLeftIt) {
     Add_Threshold_Row(true, L"", L"Ch3", L"Low", L"1.00");
     ASSERT_TRUE(Open_List(true));
-    page->editThresholdIndex = 6;
+    home_test::Settings_State_Steps::Threshold_Edited_Before(*page, 6);
     // The toolbar keeps Edit disabled with nothing checked; the handler itself copes.
     (void)page->EditTrigger_Click(nullptr, nullptr);
     const auto editor = Editor();
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->textBlock->Get_Text(), L"Edit Channel Threshold");
     EXPECT_EQ(editor->ThresholdChannelSelect->Get_Selected_Index(), 0);
-    EXPECT_EQ(page->editThresholdIndex.load(), 6);
+    EXPECT_EQ(page->Threshold_Edit().editThresholdIndex.load(), 6);
 }
 
 // The editor's own record: a stored threshold, as the settings keep its text, loaded is collected
@@ -289,17 +289,17 @@ TEST_F(Threshold_Pages, DeleteAsksFirstAndFreezesTheChecks) {
     Add_Threshold_Row(true, L"", L"Ch1", L"Low", L"1.00");
     const auto list = Open_List(true);
     ASSERT_TRUE(list);
-    (void)(*page->m_pStartThresholdCollection)->Get(0)->Set_Value(L"ThresholdSelected", true);
+    (void)(*page->Threshold_Rows(true))->Get(0)->Set_Value(L"ThresholdSelected", true);
     ASSERT_TRUE(Eventually([&] { return page->DeleteTrigger->Get_Is_Enabled(); }));
     ASSERT_TRUE(Test_Driver(page).Click(L"DeleteTrigger"));
     EXPECT_TRUE(Shown(page->DeleteCancelToolbar));
     EXPECT_EQ(page->DeleteText->Get_Text(),
               L"Are you sure you want to delete the selected trigger threshold(s)?");
-    EXPECT_EQ(page->deleteContext.load(), 3);
-    EXPECT_EQ(page->saveApplyContext.load(), 7);
+    EXPECT_EQ(page->Delete_Asked().deleteContext.load(), 3);
+    EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 7);
     EXPECT_FALSE(list->multiThresholdSelect->Get_Is_Enabled());
     EXPECT_FALSE(list->ThresholdList->Get_Is_Enabled());
-    EXPECT_EQ((*page->m_pStartThresholdCollection)->Size(), 1u) << "nothing is deleted before the answer";
+    EXPECT_EQ((*page->Threshold_Rows(true))->Size(), 1u) << "nothing is deleted before the answer";
 }
 
 TEST_F(Threshold_Pages, BackReturnsToTheTriggerSettingsWithApplyAndCancel) {
@@ -308,10 +308,10 @@ TEST_F(Threshold_Pages, BackReturnsToTheTriggerSettingsWithApplyAndCancel) {
     const auto list = page->Sub<::TriggerSettings_ThresholdList>();
     ASSERT_TRUE(Test_Driver(page).Click(L"ThresholdListBack"));
     EXPECT_FALSE(page->Sub<::TriggerSettings_ThresholdList>());
-    EXPECT_FALSE(page->homeContentChildren.Contains(*list));
+    EXPECT_FALSE(page->Content_Children().Contains(*list));
     EXPECT_FALSE(Shown(page->ThresholdListToolbar));
     EXPECT_EQ(trigger->Get_Visibility(), Visibility::Visible);
-    EXPECT_EQ(page->saveApplyContext.load(), 0);
+    EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 0);
     EXPECT_TRUE(Shown(page->SaveApplyCancelToolbar));
     EXPECT_TRUE(Shown(page->Apply));
     EXPECT_FALSE(Shown(page->Save));
@@ -325,7 +325,7 @@ TEST_F(Threshold_Pages, HelpShowsTheListsHelpWithTheBackToolbar) {
     ASSERT_TRUE(Test_Driver(page).Click(L"ThresholdListHelp"));
     EXPECT_TRUE(Seen(list->HelpScreen));
     EXPECT_TRUE(Shown(page->BackToolbar));
-    EXPECT_EQ(page->helpContext.load(), 21);
+    EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), 21);
 }
 
 }  // namespace threshold_pages_test

@@ -131,15 +131,15 @@ TEST_F(Trigger_Settings_Page, EachTypeShowsItsSelectorsOnItsOwnHalf) {
 
 TEST_F(Trigger_Settings_Page, OnlyTheStartListSetsWhetherAStartTriggerIsSet) {
     ASSERT_TRUE(Driver().Select(L"StartTriggerType", 4));
-    EXPECT_EQ(page->startTriggerSet.load(), 1);
+    EXPECT_EQ(page->Start_Trigger(), 1);
     EXPECT_EQ(trigger->m_SelectedTriggerIndex, 4);
     ASSERT_TRUE(Driver().Select(L"StopTriggerType", 3));
-    EXPECT_EQ(page->startTriggerSet.load(), 1);
+    EXPECT_EQ(page->Start_Trigger(), 1);
     EXPECT_EQ(trigger->m_SelectedTriggerIndex, 3) << "both lists write the index of the last choice";
     ASSERT_TRUE(Driver().Select(L"StartTriggerType", 0));
-    EXPECT_EQ(page->startTriggerSet.load(), 0);
+    EXPECT_EQ(page->Start_Trigger(), 0);
     ASSERT_TRUE(Driver().Select(L"StopTriggerType", 1));
-    EXPECT_EQ(page->startTriggerSet.load(), 0);
+    EXPECT_EQ(page->Start_Trigger(), 0);
 }
 
 TEST_F(Trigger_Settings_Page, SwitchingFromWeekdayToDateHidesTheWeekDaysAndShowsTheDate) {
@@ -399,7 +399,7 @@ TEST_F(Trigger_Settings_Page, TheStoredRecordComesBackAsItWasLoaded) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         page->Set_Time_Format(c.time_format);
-        (void)page->homeContentChildren.Remove(trigger);
+        (void)page->Take_Out_Of_Content(trigger);
         trigger = Open_Trigger_Settings();
         ASSERT_TRUE(trigger);
         trigger->Load_Record(c.loaded ? &*c.loaded : nullptr);
@@ -504,7 +504,7 @@ TEST_F(Trigger_Settings_Page, AThresholdButtonWithoutChannelsSaysSoAndOpensNothi
     Add_Channels({L"Voltage"});
     ASSERT_TRUE(Driver().Click(L"StopThreshold"));
     ASSERT_TRUE(page->Sub<::TriggerSettings_ThresholdList>());
-    EXPECT_EQ(page->isStartThresholdList.load(), 0);
+    EXPECT_EQ(page->Shows_Start_Thresholds(), 0);
     EXPECT_EQ(trigger->Get_Visibility(), Visibility::Collapsed);
     EXPECT_TRUE(Shown(page->ThresholdListToolbar));
 }

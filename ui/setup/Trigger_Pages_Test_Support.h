@@ -73,7 +73,7 @@ protected:
 
     // n channel rows "Ch1".. with the given input types (cycled), display range -50 to 150.
     void Add_Channels(std::initializer_list<const wchar_t*> input_types, int decimals = 2) {
-        page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
+        home_test::Settings_State_Steps::Empty_Channel_Rows(*page);
         int i = 0;
         for (const wchar_t* type : input_types) {
             auto row = std::make_shared<InputChannel>();
@@ -84,7 +84,7 @@ protected:
             ASSERT_EQ(row->Set_Value(L"DisplayRangeLow", std::wstring(L"-50.00")), S_OK);
             ASSERT_EQ(row->Set_Value(L"DisplayRangeHigh", std::wstring(L"150.00")), S_OK);
             ASSERT_EQ(row->Set_Value(L"DecimalPlaces", decimals), S_OK);
-            (*page->m_pChannelCollection)->Append(row);
+            (*page->Channel_Rows())->Append(row);
             ++i;
         }
     }
@@ -92,8 +92,8 @@ protected:
     // A threshold row as the list shows it, appended to the start or stop collection.
     void Add_Threshold_Row(bool start, const std::wstring& number, const std::wstring& name,
                            const std::wstring& detection, const std::wstring& level) {
-        auto& rows = start ? page->m_pStartThresholdCollection : page->m_pStopThresholdCollection;
-        if (!rows) rows = std::make_shared<Row_List<Threshold>>();
+        page->Make_Threshold_Rows(start);
+        const auto& rows = page->Threshold_Rows(start);
         auto row = std::make_shared<Threshold>();
         ASSERT_EQ(row->Initialize(number, name, detection, level), S_OK);
         (*rows)->Append(row);

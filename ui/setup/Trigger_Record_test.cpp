@@ -37,8 +37,7 @@ protected:
     }
     // As a successful Apply drops the page: the next load makes a fresh one.
     void Drop_Page() {
-        if (page->Sub<::TriggerSettings>())
-            (void)page->homeContentChildren.Remove(page->Sub<::TriggerSettings>());
+        if (page->Sub<::TriggerSettings>()) (void)page->Take_Out_Of_Content(page->Sub<::TriggerSettings>());
         page->Release_Sub<::TriggerSettings>();
     }
     std::shared_ptr<TriggerSettings> Shown_Page() const { return page->Sub<::TriggerSettings>(); }
@@ -172,11 +171,11 @@ TEST_F(Trigger_Record, AnEmptyStoreShowsNoneOnBothHalves) {
     auto trigger = Open_Trigger_Settings();
     ASSERT_TRUE(trigger);
     ASSERT_TRUE(trigger->StartTriggerType->Set_Selected_Index(2));
-    ASSERT_EQ(page->startTriggerSet.load(), 1);
+    ASSERT_EQ(page->Start_Trigger(), 1);
     page->Map_Trigger_Parameter_List(Param_Store::Trigger_Parameter_List{});
     EXPECT_EQ(trigger->StartTriggerType->Get_Selected_Index(), 0);
     EXPECT_EQ(trigger->StopTriggerType->Get_Selected_Index(), 0);
-    EXPECT_EQ(page->startTriggerSet.load(), 0);
+    EXPECT_EQ(page->Start_Trigger(), 0);
     EXPECT_EQ(Test_Driver(trigger).State(L"StartTriggerState"), L"Start_None");
 }
 
