@@ -107,7 +107,7 @@ void DeviceSettings_ScreenOpt::Set_Captions() {
 
 void DeviceSettings_ScreenOpt::Set_Background_Colour(int index) {
     const int theme = screen_options::Theme_Colour_Of(index);
-    const std::wstring_view state = theme == 1 ? L"White" : L"Black";
+    const std::wstring_view state = screen_options::Theme_State_Of(theme);
     Show_Swatch(BackgroundColor.get(), theme == 1 ? White_Swatch : Black_Swatch);
     const auto home = device_page::Home();
     if (!home) {

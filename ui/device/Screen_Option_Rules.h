@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace screen_options {
 
@@ -30,6 +31,10 @@ std::uint32_t Grid_Colour_Of(int index);
 
 // The theme colour (`themeColour`) of a `BackgroundColor` index: 1 white for index 0, 0 black otherwise.
 int Theme_Colour_Of(int background_index);
+// The pages' background state of a theme colour: "White" for 1, "Black" otherwise.
+constexpr std::wstring_view Theme_State_Of(int theme_colour) {
+    return theme_colour == 1 ? L"White" : L"Black";
+}
 
 // The backlight level of a slider value: cut toward zero (55.7 gives 55).
 std::int32_t Level_Of(double slider_value);

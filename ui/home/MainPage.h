@@ -669,8 +669,6 @@ public:
     // The battery monitor the tick steps; nullptr before the tick starts.
     BattProcess* Battery_Monitor() const { return m_BatteryMonitor.get(); }
 
-    // ---- State (start values set by Initialize_Screen) ----
-
     // ---- The settings pages' and lists' state, each part in the header of the file that writes it ----
     const List_Scrolls& List_Scroll_States() const { return listScrolls_; }
     const Stored_Files_State& Stored_File_State() const { return storedFiles_; }
@@ -776,7 +774,3 @@ std::wstring Stored_File_Date_Text(platform::File_Time last_write, int time_form
 
 // The screenshot's file name for a local time: "DD_MM_YYYY_hh_mm_ss.jpg".
 std::wstring Screenshot_File_Name(const platform::System_Time& local_time);
-
-// The battery pop-up's text: charge state 1 charging, 2 full; `on_battery` 1 without adapter;
-// the level in percent; the time to empty in seconds.
-std::wstring Battery_Popup_Text(int charge_state, int on_battery, int level, float seconds_to_empty);

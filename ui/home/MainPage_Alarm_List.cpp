@@ -15,6 +15,7 @@
 #include "settings/Area_List.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Message_Texts.h"
+#include "ui/device/Screen_Option_Rules.h"
 #include "ui/home/Home_Events.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
@@ -195,7 +196,7 @@ HRESULT MainPage::EditAlarm_Click(Element* sender, Routed_Event_Args* args) {
     alarmEdit_.isAlarmEdit = 1;
     (void)home_steps::Open_Page<::AddAlarm>(*this);
     if (Sub<::AddAlarm>())
-        (void)Sub<::AddAlarm>()->Go_To_State(Theme().Theme_Colour() == 1 ? L"White" : L"Black");
+        (void)Sub<::AddAlarm>()->Go_To_State(screen_options::Theme_State_Of(Theme().Theme_Colour()));
     Set_Editor_Title(*this, L"ALM_TBI_201");
     if (Sub<::AddAlarm>()) Sub<::AddAlarm>()->BindData();
     // The first checked row's alarm, whole as the settings hold it and Save writes it back: the

@@ -6,6 +6,7 @@
 
 #include "platform/xaml/Controls.h"
 #include "ui/core/Message_Texts.h"
+#include "ui/device/Screen_Option_Rules.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
 #include "ui/review/Graph.h"
@@ -74,7 +75,7 @@ void MainPage::Clock_Changed() {
 }
 
 void MainPage::Apply_Theme(int theme) {
-    const std::wstring_view state = theme == 1 ? L"White" : L"Black";
+    const std::wstring_view state = screen_options::Theme_State_Of(theme);
     Take_Theme(theme);
     Set_Button_Brush_Theme(theme);
     for (const auto& held : Pages_Of(Sub<::Graph>(), Sub<::Statistics>())) {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 
 #include "platform/xaml/Property_Bag.h"
 #include "ui/core/Row_List.h"
@@ -23,3 +24,7 @@ struct User_Rows {
     std::shared_ptr<Row_List<UserData>> m_pUserCollection;
     std::shared_ptr<platform::xaml::Property_Bag> m_pUserContext;
 };
+
+// The battery pop-up's text: charge state 1 charging, 2 full; `on_battery` 1 without adapter;
+// the level in percent; the time to empty in seconds.
+std::wstring Battery_Popup_Text(int charge_state, int on_battery, int level, float seconds_to_empty);

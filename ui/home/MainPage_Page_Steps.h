@@ -12,6 +12,7 @@
 
 #include "ui/app/Page_Elements.h"
 #include "ui/core/Message_Texts.h"
+#include "ui/device/Screen_Option_Rules.h"
 #include "ui/home/MainPage.h"
 
 namespace home_steps {
@@ -143,7 +144,7 @@ inline void Offer_Apply(MainPage& page) {
 }
 
 inline std::wstring Theme_State(const MainPage& page) {
-    return page.Theme().Theme_Colour() == 1 ? L"White" : L"Black";
+    return std::wstring(screen_options::Theme_State_Of(page.Theme().Theme_Colour()));
 }
 
 // Opens the page over the content area (the holder makes it on first use) and gives it the

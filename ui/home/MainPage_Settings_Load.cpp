@@ -399,7 +399,7 @@ void MainPage::Map_Trigger_Parameter_List(const Param_Store::Trigger_Parameter_L
         if (const auto& made = Open_Sub<::TriggerSettings>()) made->Set_Visibility(Visibility::Collapsed);
     }
     if (!Sub<::TriggerSettings>()) return;
-    (void)Sub<::TriggerSettings>()->Go_To_State(Theme().Theme_Colour() == 1 ? L"White" : L"Black");
+    (void)Sub<::TriggerSettings>()->Go_To_State(screen_options::Theme_State_Of(Theme().Theme_Colour()));
     // The page shows the record itself, as it collects it again on Apply.
     Trigger_Settings_Page& page = *Sub<::TriggerSettings>();
     page.Load_Record(triggers.Count > 0 ? &triggers.Records[0] : nullptr);
@@ -416,7 +416,7 @@ void MainPage::Data_Session_Load_Parameters(bool reload) {
     }
     if (!Sub<::DataSessionSettings>()) return;
     ::DataSessionSettings& page = *Sub<::DataSessionSettings>();
-    (void)page.Go_To_State(Theme().Theme_Colour() == 1 ? L"White" : L"Black");
+    (void)page.Go_To_State(screen_options::Theme_State_Of(Theme().Theme_Colour()));
     // The stored intervals are shown and used, not written back: opening the page (or a log-in)
     // leaves the settings as the PC last read them.
     const auto interval = [this](int index, const char* which) {
@@ -466,7 +466,7 @@ void MainPage::Screen_Option_Load_Parameters() {
         Sub<::DeviceSettings_Contrast>()->Show_Levels(record.Brightness, record.Contrast);
     Set_Auto_Lock_Ticks(static_cast<float>(screen_options::Timeout_Ticks_Of(record.Screen_Timeout)));
     Take_Theme(screen_options::Theme_Colour_Of(record.Background_Colour));
-    const std::wstring_view theme = Theme().Theme_Colour() == 1 ? L"White" : L"Black";
+    const std::wstring_view theme = screen_options::Theme_State_Of(Theme().Theme_Colour());
     for (const auto& themed :
          Pages_Of(Sub<::Graph>(), Sub<::Statistics>(), Sub<::DeviceSettings_ScreenOpt>())) {
         if (themed) (void)themed->Go_To_State(theme);
@@ -496,8 +496,8 @@ void MainPage::Communication_Load_Parameters() {
             made->Set_Visibility(Visibility::Collapsed);
     }
     if (!Sub<::DeviceSettings_Communication>()) return;
-    (void)Sub<::DeviceSettings_Communication>()->Go_To_State(Theme().Theme_Colour() == 1 ? L"White"
-                                                                                         : L"Black");
+    (void)Sub<::DeviceSettings_Communication>()->Go_To_State(
+        screen_options::Theme_State_Of(Theme().Theme_Colour()));
     if (communication.Count <= 0) return;
     Sub<::DeviceSettings_Communication>()->Show_Interface(communication.Records[0].Interface);
 }

@@ -9,6 +9,7 @@
 #include "settings/Record_Text.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Message_Texts.h"
+#include "ui/device/Screen_Option_Rules.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
 
@@ -91,8 +92,8 @@ HRESULT MainPage::EditTrigger_Click(Element* sender, Routed_Event_Args* args) {
     // Created here, the page joins the content area; one that exists is shown as it is.
     if (!Sub<::TriggerSettings_AddThreshold>()) (void)Open_Sub<::TriggerSettings_AddThreshold>();
     if (!Sub<::TriggerSettings_AddThreshold>()) return Handler_Result(sender, args);
-    (void)Sub<::TriggerSettings_AddThreshold>()->Go_To_State(Theme().Theme_Colour() == 1 ? L"White"
-                                                                                         : L"Black");
+    (void)Sub<::TriggerSettings_AddThreshold>()->Go_To_State(
+        screen_options::Theme_State_Of(Theme().Theme_Colour()));
     Set_Heading(Sub<::TriggerSettings_AddThreshold>(), L"THR_TEXT_105");
     Sub<::TriggerSettings_AddThreshold>()->BindData();
     // The first checked row of the list shown is the one edited, whole as the settings hold it

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ui/app/User_Control_Classes.h"
+#include "ui/device/Screen_Option_Rules.h"
 
 std::shared_ptr<platform::xaml::UserControl> Sub_Pages::Make_Page(std::wstring_view class_name) const {
     const platform::xaml::Class_Id* id = Class_Id_Of(class_name);
@@ -23,7 +24,7 @@ void Sub_Pages::Place(const std::shared_ptr<platform::xaml::UserControl>& page,
     if (!In_Content(page)) (void)content_.Add(page);
     // A page the home key or a log-out collapsed is shown again when it opens.
     page->Set_Visibility(platform::xaml::Visibility::Visible);
-    (void)page->Go_To_State(theme_colour_.load() == 1 ? L"White" : L"Black");
+    (void)page->Go_To_State(screen_options::Theme_State_Of(theme_colour_.load()));
 }
 
 void Sub_Pages::Take_Out(const std::shared_ptr<platform::xaml::UserControl>& page) {
