@@ -100,10 +100,6 @@ constexpr std::array<Upgrade_Stage, 4> Upgrade_Stages = {{
     {0, L"Copying files from selected storage"},
 }};
 
-void Set_Enabled(const std::shared_ptr<Element>& element, bool enabled) {
-    if (element) element->Set_Is_Enabled(enabled);
-}
-
 template <class Row>
 int Row_Count(const std::shared_ptr<Row_List<Row>>& list) {
     return list ? static_cast<int>((*list)->Size()) : 0;
@@ -111,8 +107,8 @@ int Row_Count(const std::shared_ptr<Row_List<Row>>& list) {
 
 void Enable_Buttons(std::initializer_list<std::shared_ptr<Element>> on,
                     std::initializer_list<std::shared_ptr<Element>> off) {
-    for (const auto& element : on) Set_Enabled(element, true);
-    for (const auto& element : off) Set_Enabled(element, false);
+    for (const auto& element : on) home_steps::Enable(element, true);
+    for (const auto& element : off) home_steps::Enable(element, false);
 }
 
 // ---- A list's checked rows changed: its select-all box and the buttons that act on them ----
@@ -187,13 +183,13 @@ void Alarm_Selection_Changed(MainPage& page) {
     if (n == 1) {
         const bool disabled = !checked_states.empty() && checked_states.front() == L"Disabled";
         Enable_Buttons({page.Disable_Alarm, page.Enable_Alarm}, {page.AddAlarm});
-        Set_Enabled(page.EditAlarm, disabled);
-        Set_Enabled(page.DeleteAlarm, disabled);
+        home_steps::Enable(page.EditAlarm, disabled);
+        home_steps::Enable(page.DeleteAlarm, disabled);
     } else {
         bool any_enabled = false;
         for (const auto& state : checked_states) any_enabled = any_enabled || state == L"Enabled";
         Enable_Buttons({page.Disable_Alarm, page.Enable_Alarm}, {page.AddAlarm, page.EditAlarm});
-        Set_Enabled(page.DeleteAlarm, !any_enabled);
+        home_steps::Enable(page.DeleteAlarm, !any_enabled);
     }
 }
 
@@ -596,11 +592,11 @@ void MainPage::Firmware_Upgrade_Result(std::int32_t status) {
     // Nothing runs any more: no stage claims to be under way, and the status bar, which the
     // upgrade view held still for the run, is the operator's again without leaving the page.
     Sub<::DeviceSettings_About>()->Show_Upgrade_Failure(text);
-    Set_Enabled(Upgrade, true);
+    home_steps::Enable(Upgrade, true);
     if (CancelUpgrade) CancelUpgrade->Set_Visibility(Visibility::Visible);
     for (const std::shared_ptr<Element>& element :
          std::initializer_list<std::shared_ptr<Element>>{Status_Login, Alarm1, Alarm2, Alarm3, Alarm4}) {
-        Set_Enabled(element, true);
+        home_steps::Enable(element, true);
     }
 }
 
