@@ -578,7 +578,14 @@ TEST_F(Home_Review, AMillionRecordLogPagesOnlyThroughLoadedRecords) {
     Test_Driver driver(page);
     driver.Run_Pending();
     EXPECT_EQ(Text(review, L"TotalPages"), L"2");
-    review->Windows().m_SliderArmed = 1;
+    // The first slider change after the zoom set the slider does not page: it only arms the
+    // slider. Back to page one, and the next step pages.
+    const Zoom_Level first_view = review->Windows().Top();
+    ASSERT_TRUE(driver.Click(L"btnNext"));
+    EXPECT_EQ(review->Windows().Top().first, first_view.first);
+    EXPECT_EQ(review->Windows().Top().last, first_view.last);
+    ASSERT_TRUE(driver.Click(L"btnPrevious"));
+    EXPECT_EQ(review->Windows().Top().first, 0);
     ASSERT_TRUE(driver.Click(L"btnNext"));
     EXPECT_EQ(review->Windows().Top().last, review->Windows().Loaded_Records());
     EXPECT_EQ(review->Windows().Top().last - review->Windows().Top().first, 150'000);

@@ -189,9 +189,10 @@ TEST_F(Live_Pages, TheRangeButtonsFollowTheDisplayedChannelCount) {
         {2, {true, true, false, false, true}},    {3, {true, true, true, false, true}},
         {4, {true, true, true, true, true}},      {5, {false, false, false, false, false}},
     };
+    // No group is shown yet, so the home page has not allowed a common range: the count alone
+    // decides, AllChannels included.
+    ASSERT_EQ(graph->m_AllChannelsAllowed, 0);
     for (const auto& c : cases) {
-        // Whatever the common-scale flag says, the count decides.
-        graph->m_AllChannelsAllowed = 0;
         graph->Enable_Channel_Buttons(c.count);
         const std::array<std::shared_ptr<ToggleButton>, 5> buttons{graph->Ch1, graph->Ch2, graph->Ch3,
                                                                    graph->Ch4, graph->AllChannels};
@@ -268,7 +269,8 @@ TEST_F(Live_Pages, AllChannelsStoresTheRangeUntilTheFirstChannelItDoesNotFit) {
     Store_Channels({{"A", "V", 1, -100, 100, -100, 100, 1, 0},
                     {"B", "V", 1, 0, 50, 0, 50, 1, 1},
                     {"C", "V", 1, -100, 100, -100, 100, 1, 2}});
-    graph->m_AllChannelsAllowed = 1;
+    // One unit and one input for the whole group: the home page allows the common range.
+    ASSERT_EQ(graph->m_AllChannelsAllowed, 1);
     Test_Driver driver(page->Sub<::Graph>());
     ASSERT_TRUE(driver.Click(L"RescaleGraph"));
     ASSERT_TRUE(driver.Set_Checked(L"AllChannels", true));

@@ -6,9 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "companions/samplestore/Log_File_Format.h"
+#include "platform/fs/Wide_Text.h"
 #include "ui/review/ReviewMode_ReadFile.h"
 #include "ui/review/Review_Page_Test_Support.h"
 
@@ -17,43 +21,54 @@ namespace {
 
 using namespace platform::xaml;
 
+namespace rf = ReviewMode_ReadFile;
+
 class Review_Channel_Page : public review_test::Review_Page_Test<::ReviewModeDispCh> {
 protected:
-    Review_Channel_List channels;
-
     void SetUp() override {
         ReviewDispCh_Model::i32Selected_Count = 0;
         Review_Page_Test::SetUp();
     }
 
     void TearDown() override {
-        channels = Review_Channel_List();
+        rf::Close_File();
+        rf::Channel_List() = Review_Channel_List();
         Review_Page_Test::TearDown();
     }
 
-    // The reader's rows of a log of `count` channels, the first four chosen as the reader
-    // chooses them.
+    // A stored log of `count` channels read by the review's reader, which lists its rows and
+    // chooses the first four.
     void Read_Channels(int count) {
-        ASSERT_EQ(ReviewDispCh_Model::Create(&channels.m_pReviewListModel), S_OK);
-        (void)channels.m_pReviewListModel->Initialize(L"", L"", L"", -1, -1, L"", 0xFF000000);
-        channels.m_pReviewChannelCollection = std::make_shared<Observable_Collection<ReviewDispCh_Model>>();
+        const std::wstring path = L"\\NANDFlash\\channels.csv";
+        samplestore::Log_Header header;
+        header.logging_rate_name = "1 s";
         for (int i = 0; i < count; ++i) {
-            std::shared_ptr<ReviewDispCh_Model> row;
-            ASSERT_EQ(ReviewDispCh_Model::Create(&row), S_OK);
-            (void)row->Initialize(std::to_wstring(i + 1), L"Ch " + std::to_wstring(i + 1), L"Voltage", 100, 1,
-                                  L"V", 0xFF0000FF);
-            if (i < ReviewDispCh_Model::Max_Selected) {
-                (void)row->Set_Property(L"logFileSelected", Bag_Value(true));
-                ++ReviewDispCh_Model::i32Selected_Count;
-            }
-            channels.m_pReviewChannelCollection->Append(std::move(row));
+            samplestore::Channel_Info info;
+            info.number = std::to_string(i + 1);
+            info.name = "Ch " + std::to_string(i + 1);
+            info.input_type = "Voltage";
+            info.display_high = 100.0;
+            info.decimal_places = 1;
+            info.unit = "V";
+            info.colour = "Blue";
+            header.channels.push_back(info);
         }
+        {
+            auto stream = review_test::Start_Log(path, header);
+            ASSERT_TRUE(stream);
+            const std::vector<std::optional<double>> values(static_cast<std::size_t>(count), 1.0);
+            const std::string row =
+                samplestore::Format_Row(1, review_test::Log_Day(), values, header.channels);
+            std::fwrite(row.data(), 1, row.size(), stream.get());
+        }
+        ASSERT_TRUE(rf::Set_File_Name(platform::To_Utf8(path)));
+        ASSERT_EQ(rf::Read_Full_File(), rf::Read_Ok);
     }
 };
 
 TEST_F(Review_Channel_Page, TheRowsHandedOverAreListedAndTheTouchedChoiceIsReadBack) {
     Read_Channels(6);
-    sub->Fill(channels);
+    sub->Fill(rf::Channel_List());
     ASSERT_EQ(List(L"ReviewMode_ChList")->Item_Count(), 6u);
     EXPECT_EQ(sub->Chosen(), (std::vector<int>{0, 1, 2, 3}));
 
@@ -77,10 +92,10 @@ TEST_F(Review_Channel_Page, TheRowsHandedOverAreListedAndTheTouchedChoiceIsReadB
 }
 
 TEST_F(Review_Channel_Page, NoRowsListNothingAndChooseNothing) {
-    sub->Fill(channels);
+    sub->Fill(rf::Channel_List());
     EXPECT_TRUE(sub->Chosen().empty());
     Read_Channels(2);
-    sub->Fill(channels);
+    sub->Fill(rf::Channel_List());
     EXPECT_EQ(sub->Chosen(), (std::vector<int>{0, 1}));
 }
 

@@ -13,10 +13,13 @@
 #include "platform/fs/Device_Path.h"
 #include "platform/fs/File_Stream.h"
 #include "platform/fs/File_System.h"
+#include "platform/testing/Waiting.h"
 #include "platform/xaml/Test_Driver.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/home/MainPage_Page_Steps.h"
 #include "ui/home/MainPage_Test_Support.h"
+#include "ui/home/MainPage_Tick.h"
+#include "ui/home/Sub_Pages.h"
 #include "ui/home/testing/Home_Page_Look_Test.h"
 #include "ui/review/ReviewMode.h"
 #include "ui/review/ReviewMode_ReadFile.h"
@@ -91,9 +94,8 @@ std::string Write_Wave_Log(int channels, int rows, bool long_names = false) {
 
 class Review_Look : public home_testing::Home_Page_Look_Test {
 protected:
-    Review_Data_Store store;
-
     void TearDown() override {
+        if (page && page->Sub<::ReviewMode>()) (void)page->ReviewBack_Click(nullptr, nullptr);
         rf::Close_File();
         rf::Channel_List() = Review_Channel_List();
         Home_Page_Look_Test::TearDown();
@@ -105,25 +107,26 @@ protected:
         Go_Home();
     }
 
-    // A log read and loaded whole, as the review opens it.
+    // A log's header read, as the stored-files page's Review reads it.
     void Read_Log(int channels, int rows, bool long_names = false) {
         ASSERT_TRUE(rf::Set_File_Name(Write_Wave_Log(channels, rows, long_names)));
         ASSERT_EQ(rf::Read_Full_File(), rf::Read_Ok);
-        for (int k = 0; k * rf::Block_Records < rows; ++k) {
-            (void)rf::Parse_Data(0, &store, k * rf::Block_Records, rf::Block_Records);
-        }
     }
 
+    // The review page as the Review of a read log opens it, its records loaded block by block as
+    // the home screen's tick loads them, up to the first view.
     std::shared_ptr<ReviewMode> Open_Review() {
-        page->ReviewModeToolbar->Set_Visibility(Visibility::Visible);
-        auto review = home_steps::Open_Page<::ReviewMode>(*page);
+        home_review::Open_Review_Page(*page);
+        const auto review = page->Sub<::ReviewMode>();
         EXPECT_TRUE(review);
         if (!review) return review;
-        review->m_pReviewData = &store;
-        review->m_pPageSlider = page->PageSlider;
-        review->Add_Loaded_Samples(rf::Get_Record_Total());
-        review->Zoom_In();
-        page->Hold_Sub<::ReviewMode>(review);
+        for (int i = 0; i < 4000 && g_reviewLoadPending.load() != 0; ++i) page->Load_Review_Block();
+        // A block the timer's tick loaded reaches the page when that tick ends.
+        Test_Driver driver(page);
+        EXPECT_TRUE(platform::testing::Eventually([&] {
+            driver.Run_Pending();
+            return !review->Windows().Empty() && review->Windows().Loaded_Records() == rf::Get_Record_Total();
+        }));
         return review;
     }
 

@@ -156,7 +156,6 @@ public:
     // ---- The page's members ----
     // The input page's choice (Start_From_Input; the home page's edit sets them from the row).
     int m_i32currentInputTypeIndex = 0;
-    int m_i32currentSensorTypeIndex = 0;
     int m_i32currentSubTypeIndex = 0;
     // The chosen input range's limits, which the save checks the typed range against.
     float m_f32InputRangeLow = 0.0F;
@@ -171,10 +170,12 @@ public:
     bool enggUnitTypePending = false;
     bool enggUnitPending = false;
 
+    // The channel the page's unit chain works for: the input page's choice, physical or not.
+    [[nodiscard]] data_range::Channel_Kind Kind() const;
+
 private:
     Setup_Home* Main() const;
     void Attach_Handlers();
-    data_range::Channel_Kind Kind() const;
     void Refill(const std::shared_ptr<platform::xaml::ComboBox>& list,
                 const std::vector<std::pair<std::wstring, double>>& entries);
     // The number filter of a range box, then its chained copy into the next empty box.
@@ -190,6 +191,8 @@ private:
     bool skipNextEnggUnit() const { return Refilling(EnggUnit.get()); }
     bool skipNextDecimalPlaces() const { return Refilling(DecimalPlaces.get()); }
 
+    // The sensor of the input page's choice (Start_From_Input, Load_Record).
+    int m_i32currentSensorTypeIndex = 0;
     bool attached_ = false;
     const platform::xaml::Element* refilling_ = nullptr;
 };

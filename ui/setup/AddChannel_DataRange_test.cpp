@@ -262,10 +262,13 @@ TEST_F(Data_Range_Page, RangeSettingsReportAShownEmptyFieldAndFillHiddenOnes) {
     // A shown, empty display range: 1.
     data->DisplayRangeHigh->Set_Text(L"");
     EXPECT_EQ(data->Get_Range_Settings(settings), 1);
-    // A resettable counter without custom unit hands over one blank.
-    data->DisplayRangeHigh->Set_Text(L"9");
-    data->m_i32currentInputTypeIndex = 4;
-    data->m_i32currentSensorTypeIndex = 2;
+    // A resettable counter without custom unit hands over one blank, where a frequency hands
+    // over its unit.
+    ASSERT_TRUE(Driver().Select(L"InputType", 4));
+    ASSERT_EQ(data->Get_Range_Settings(settings), 0);
+    EXPECT_NE(settings.unit, L" ");
+    ASSERT_TRUE(Driver().Select(L"SensorType", 2));
+    EXPECT_EQ(Visibility_Of(L"CustomEnggUnits"), L"Collapsed");
     ASSERT_EQ(data->Get_Range_Settings(settings), 0);
     EXPECT_EQ(settings.unit, L" ");
 }
