@@ -8,8 +8,6 @@
 #include "platform/xaml/Test_Driver.h"
 #include "tests/samplestore/SampleStore_Test_Support.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
-#include "ui/home/MainPage_Page_Steps.h"
-#include "ui/home/MainPage_Test_Support.h"
 #include "ui/home/MainPage_Tick.h"
 #include "ui/home/testing/Home_Page_Host.h"
 #include "ui/review/ReviewMode.h"
@@ -172,19 +170,17 @@ TEST_F(Review_Log_Test, ALoggedRunIsReviewedOnThePageWithItsValuesUnitsAndColour
             },
             platform::testing::Fault_Limit, 5ms);
     };
+    // The stored files as a user opens them: Stored Files on the home toolbar, the log folder
+    // checked and opened with Review, then the log checked.
+    // As after a log-in: the log-in screen gone, the home toolbar out.
     page->LoginScreen->Set_Visibility(Visibility::Collapsed);
-    page->StoredFilesToolbar->Set_Visibility(Visibility::Visible);
-    page->Release_Sub<::StoredFiles>();
-    (void)home_steps::Open_Page<::StoredFiles>(*page);
+    page->Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
+    ASSERT_TRUE(home_testing::Touch_In_Turn(page, {L"Home_StoredFiles"}));
     ASSERT_TRUE(page->Sub<::StoredFiles>());
-    home_test::Settings_State_Steps::Internal_Log_Folder_Open(*page);
-    page->Fill_Stored_File_List(true);
-
     const auto list = page->Sub<::StoredFiles>()->Find<Items_Control>(L"StoredList");
-    ASSERT_TRUE(list && list->Get_Items_Source());
-    std::shared_ptr<CheckBox> box;
-    for (std::size_t i = 0; i < list->Get_Items_Source()->Size(); ++i) {
-        if (list->Get_Items_Source()->Get_Bag(i)->Get_Text(L"FileName") != L"tank.csv") continue;
+    ASSERT_TRUE(list);
+    // A touch on the check box of the listed file or folder of that name.
+    const auto touch_box_of = [&](std::wstring_view name) {
         std::function<std::shared_ptr<CheckBox>(const std::shared_ptr<Element>&)> find = [&](const auto& e) {
             if (auto b = std::dynamic_pointer_cast<CheckBox>(e)) return b;
             for (const auto& child : e->Visual_Children()) {
@@ -192,10 +188,18 @@ TEST_F(Review_Log_Test, ALoggedRunIsReviewedOnThePageWithItsValuesUnitsAndColour
             }
             return std::shared_ptr<CheckBox>();
         };
-        box = find(list->Get_Item(i));
-    }
-    ASSERT_TRUE(box) << "tank.csv is listed";
-    ASSERT_TRUE(box->Input_Click());
+        const auto rows = list->Get_Items_Source();
+        for (std::size_t i = 0; rows && i < rows->Size(); ++i) {
+            if (rows->Get_Bag(i)->Get_Text(L"FileName") != name) continue;
+            const auto box = find(list->Get_Item(i));
+            return box && box->Input_Click();
+        }
+        return false;
+    };
+    ASSERT_TRUE(touch_box_of(L"Log")) << "the log folder is listed";
+    ASSERT_TRUE(eventually([&] { return page->Review->Get_Is_Enabled(); }));
+    ASSERT_TRUE(driver.Click(L"Review"));
+    ASSERT_TRUE(touch_box_of(L"tank.csv")) << "tank.csv is listed";
     ASSERT_TRUE(eventually([&] { return page->Review->Get_Is_Enabled(); }));
     ASSERT_TRUE(driver.Click(L"Review"));
     auto review = page->Sub<::ReviewMode>();

@@ -23,7 +23,6 @@
 #include "ui/device/DataSessionSettings.h"
 #include "ui/device/DeviceSettings_Diagnostic.h"
 #include "ui/device/DeviceSettings_Language.h"
-#include "ui/home/MainPage_Page_Steps.h"
 
 namespace device_settings_e2e {
 
@@ -37,6 +36,14 @@ constexpr std::chrono::milliseconds Whole_Self_Test_Limit = 180s;
 
 std::wstring Text(const Test_Driver& driver, std::wstring_view name) {
     return driver.Read(name, "Text").value_or(L"<none>");
+}
+
+// The built-in administrator logged in on the device root, with the settings folder the log-in
+// makes: a page's settings load from the logged-in user's folder.
+void Log_In_Administrator(const fs::path& root) {
+    ASSERT_EQ(Configuration_Setting_Mapper::get_Instance()->User_Login(L"kavri", L"brisk"), 0);
+    fs::create_directories(root / "NANDFlash" / "0409" / "Profiles" / "kavri" / "Config");
+    Param_Store::Configuration_Manager::setCurrentPath(L"/NANDFlash/0409/Profiles/kavri/Config");
 }
 
 // ---- Diagnostics -------------------------------------------------------------------------------
@@ -56,8 +63,10 @@ TEST_F(Diagnostic_Page_E2E, RunFillsTheRowsFromTheSelfTestProgramCancelResetsThe
     Play_Engine(0);  // the front end passes its part
     ASSERT_NO_FATAL_FAILURE(screen_.Load());
     MainPage& page = *screen_.page;
-    page.Release_Sub<::DeviceSettings_Diagnostic>();
-    (void)home_steps::Open_Page<::DeviceSettings_Diagnostic>(page);
+    // As after a log-in: the log-in screen gone, the home toolbar out.
+    page.LoginScreen->Set_Visibility(Visibility::Collapsed);
+    page.Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
+    ASSERT_TRUE(home_testing::Open_Device_Settings_On(screen_.page, L"DeviceSettings_Diagnostics"));
     ASSERT_TRUE(page.Sub<::DeviceSettings_Diagnostic>());
     Test_Driver driver(page.Sub<::DeviceSettings_Diagnostic>());
 
@@ -144,18 +153,25 @@ TEST_F(Data_Session_E2E, TheSDCardChosenTakesTheNextLogAndAPulledCardFallsBackTo
     ASSERT_NO_FATAL_FAILURE(Start_With_Channel());
     ASSERT_NO_FATAL_FAILURE(screen_.Load());
     MainPage& page = *screen_.page;
-    auto page_ds = home_steps::Open_Page<::DataSessionSettings>(page);
-    ASSERT_TRUE(page_ds);
-    page.Hold_Sub<::DataSessionSettings>(page_ds);
-    Test_Driver driver(page_ds);
-
-    // Opened on the stored session (internal memory, the custom name "tank"), the SD card chosen
-    // by a touch, and stored as the home screen's Save stores it.
-    auto* mapper = Configuration_Setting_Mapper::get_Instance();
+    // As after a log-in: the log-in screen gone, the home toolbar out.
+    page.LoginScreen->Set_Visibility(Visibility::Collapsed);
+    page.Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
+    // The session (internal memory, the custom name "tank") saved in the logged-in user's settings.
+    ASSERT_NO_FATAL_FAILURE(Log_In_Administrator(root_.Path()));
     Param_Store::Data_Session_Parameter_List stored;
     ASSERT_EQ(settings_.Data_Session_Get(stored), 0);
     ASSERT_EQ(std::u16string(stored.Records[0].File_Name), u"tank");
-    page_ds->Load_Record(&stored.Records[0]);
+    ASSERT_EQ(settings_.Data_Session_Set(stored.Records[0]), 0);
+
+    // Opened by touches on the stored session, the SD card chosen by a touch, and stored as the
+    // home screen's Save stores it.
+    ASSERT_TRUE(home_testing::Touch_In_Turn(screen_.page, {L"Home_Settings", L"DataSessionSetting"}));
+    const auto page_ds = page.Sub<::DataSessionSettings>();
+    ASSERT_TRUE(page_ds);
+    Test_Driver driver(page_ds);
+    auto* mapper = Configuration_Setting_Mapper::get_Instance();
+    EXPECT_EQ(Text(driver, L"FileNameValue"), L"tank");
+    EXPECT_EQ(page_ds->FileLocation->Get_Selected_Index(), 2);
     ASSERT_TRUE(driver.Select(L"FileLocation", 1));
     EXPECT_EQ(page_ds->FileLocation->Get_Selected_Index(), 1);
     ASSERT_TRUE(page_ds->Validate());
@@ -207,10 +223,9 @@ TEST_F(Language_Page_E2E, HalfPastTwelvePMMovesTheDeviceClockForTheEngineAndTheS
     ASSERT_EQ(registered.Wait(60000), platform::Wait_Result::Signalled) << "the engine never registered";
     ASSERT_NO_FATAL_FAILURE(screen_.Load());
     MainPage& page = *screen_.page;
-    auto lang = home_steps::Open_Page<::DeviceSettings_Language>(page);
-    ASSERT_TRUE(lang);
-    page.Hold_Sub<::DeviceSettings_Language>(lang);
-    Test_Driver driver(lang);
+    // As after a log-in: the log-in screen gone, the home toolbar out.
+    page.LoginScreen->Set_Visibility(Visibility::Collapsed);
+    page.Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
 
     // The engine waits, armed, for a log start at 12:30:10 PM today, given on the 12-hour clock.
     const platform::System_Time today = platform::Get_Local_Time();
@@ -237,11 +252,17 @@ TEST_F(Language_Page_E2E, HalfPastTwelvePMMovesTheDeviceClockForTheEngineAndTheS
     };
     ASSERT_TRUE(screen_.Eventually([&] { return armed_line() == '1'; })) << "the engine never armed";
 
-    // The tab opened on a stored 12-hour clock; 12:30 PM chosen by touches.
+    // The tab opened by touches on a 12-hour clock stored in the user's settings; 12:30 PM chosen
+    // by touches.
+    ASSERT_NO_FATAL_FAILURE(Log_In_Administrator(root_.Path()));
     Param_Store::Language_Parameters stored;
     stored.Year = today.wYear;
     stored.Clock_24_Hour = false;
-    lang->Load_Record(&stored);
+    ASSERT_EQ(settings.Language_Settings_Set(stored, -1), 0);
+    ASSERT_TRUE(home_testing::Open_Device_Settings_On(screen_.page, L"DeviceSettings_Language"));
+    const auto lang = page.Sub<::DeviceSettings_Language>();
+    ASSERT_TRUE(lang);
+    Test_Driver driver(lang);
     ASSERT_TRUE(driver.Select(L"Time_Hour", 11));
     ASSERT_TRUE(driver.Select(L"AM_PM_Selector", 1));
     ASSERT_TRUE(driver.Select(L"Time_Minute", 30));

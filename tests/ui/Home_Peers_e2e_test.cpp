@@ -32,7 +32,6 @@
 #include "ui/app/User_Controls.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Message_Texts.h"
-#include "ui/home/MainPage_Page_Steps.h"
 #include "ui/setup/TriggerSettings.h"
 #include "ui/setup/TriggerSettings_AddThreshold.h"
 
@@ -154,9 +153,10 @@ TEST_F(Home_Log_Mode_E2E, ATimerTriggerSetOnTheTriggerPageStartsAndEndsTheLog) {
     ASSERT_EQ(registered.Wait(60000), platform::Wait_Result::Signalled) << "the engine never registered";
     ASSERT_NO_FATAL_FAILURE(screen_.Load());
     MainPage& page = *screen_.page;
+    // As after a log-in: the log-in screen gone, the home toolbar out.
     page.LoginScreen->Set_Visibility(Visibility::Collapsed);
-    page.Release_Sub<::TriggerSettings>();
-    (void)home_steps::Open_Page<::TriggerSettings>(page);
+    page.Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
+    ASSERT_TRUE(home_testing::Touch_In_Turn(screen_.page, {L"Home_Settings", L"TriggerSetting"}));
     const auto trigger = std::dynamic_pointer_cast<TriggerSettings>(page.Sub<::TriggerSettings>());
     ASSERT_TRUE(trigger);
 
@@ -215,20 +215,20 @@ TEST_F(Home_Log_Mode_E2E, AStartThresholdAddedInTheEditorStartsTheLogWhenTheLeve
 
     ASSERT_NO_FATAL_FAILURE(screen_.Load());
     MainPage& page = *screen_.page;
+    // As after a log-in: the log-in screen gone, the home toolbar out.
     page.LoginScreen->Set_Visibility(Visibility::Collapsed);
+    page.Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
     // The home page's channel and threshold lists, as the log-in's reload reads them.
     Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
     page.Getchannel_Parameter_List(*mapper->Initialize_Channel());
     Param_Store::Threshold_Parameter_List thresholds;
     for (const bool start : {true, false}) (void)mapper->Initialize_Threshold(start, thresholds);
 
-    // The trigger page as the settings menu opens it with nothing stored; the Threshold type is
+    // The trigger page opened from the settings menu with nothing stored; the Threshold type is
     // not offered in the list, so it is chosen as a stored type is.
-    page.Release_Sub<::TriggerSettings>();
-    (void)home_steps::Open_Page<::TriggerSettings>(page);
+    ASSERT_TRUE(home_testing::Touch_In_Turn(screen_.page, {L"Home_Settings", L"TriggerSetting"}));
     const auto trigger = std::dynamic_pointer_cast<TriggerSettings>(page.Sub<::TriggerSettings>());
     ASSERT_TRUE(trigger);
-    page.Map_Trigger_Parameter_List(Param_Store::Trigger_Parameter_List{});
     ASSERT_TRUE(trigger->StartTriggerType->Set_Selected_Index(5));
     ASSERT_TRUE(Test_Driver(trigger).Click(L"StartThreshold"));
     ASSERT_TRUE(Test_Driver(screen_.page).Click(L"AddTrigger"));
@@ -286,14 +286,13 @@ protected:
 TEST_F(Home_PC_E2E, APCOpeningTheSerialPortEndsTheLogInAndShowsTheUSBIcon) {
     ASSERT_NO_FATAL_FAILURE(screen_.Load());
     MainPage& page = *screen_.page;
-    // Somebody is logged in and has the user list open.
+    // The administrator is logged in and has opened the user list from the device settings.
+    ASSERT_EQ(Configuration_Setting_Mapper::get_Instance()->User_Login(L"kavri", L"brisk"), 0);
     page.LoginScreen->Set_Visibility(Visibility::Collapsed);
     page.Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
-    page.Release_Sub<::UserManagement>();
-    (void)home_steps::Open_Page<::UserManagement>(page);
+    ASSERT_TRUE(home_testing::Open_Device_Settings_On(screen_.page, L"DeviceSettings_UserManagement"));
     ASSERT_TRUE(page.Sub<::UserManagement>());
-    page.UserToolbar->Set_Visibility(Visibility::Visible);
-    page.DeviceSettingsToolbar->Set_Visibility(Visibility::Visible);
+    ASSERT_TRUE(Is_Shown(page.UserToolbar));
     const auto list = page.Sub<::UserManagement>();
 
     ASSERT_NO_FATAL_FAILURE(Start_Device());

@@ -17,6 +17,7 @@
 #include "ui/home/MainPage_Page_Fixture.h"
 #include "ui/home/MainPage_Page_Steps.h"
 #include "ui/home/MainPage_Test_Support.h"
+#include "ui/home/testing/Home_Page_Host.h"
 
 namespace mainpage_delete_test {
 
@@ -305,8 +306,8 @@ TEST_F(Delete_Question, CheckedStartThresholdsGoByTheirPlaceInTheList) {
         return numbers;
     };
     ASSERT_EQ(stored(), (std::vector<int>{0, 1, 16}));
-    page->Release_Sub<::TriggerSettings>();
-    (void)home_steps::Open_Page<::TriggerSettings>(*page);
+    Log_In();
+    ASSERT_TRUE(home_testing::Touch_In_Turn(page, {L"Home_Settings", L"TriggerSetting"}));
     ASSERT_TRUE(page->Sub<::TriggerSettings>());
     ASSERT_TRUE(page->Sub<::TriggerSettings>()->Find<ComboBox>(L"StartTriggerType")->Set_Selected_Index(5));
     ASSERT_TRUE(Test_Driver(page->Sub<::TriggerSettings>()).Click(L"StartThreshold"));
@@ -343,15 +344,11 @@ TEST_F(Delete_Question, CheckedUsersAndThenTheFilesOfACheckedUserGo) {
         user.Role = 1;
         ASSERT_EQ(mapper->User_Param_Set(user), 0);
     }
-    (*page->Users().m_pUserCollection)->Clear();
-    ASSERT_EQ(page->Add_User_Rows(mapper->Initialize_User()), 0);
     page->Status_Login->Set_Content(L"kavri");
-    page->Release_Sub<::UserManagement>();
-    (void)home_steps::Open_Page<::UserManagement>(*page);
+    ASSERT_TRUE(home_testing::Open_Device_Settings_On(page, L"DeviceSettings_UserManagement"));
     ASSERT_TRUE(page->Sub<::UserManagement>());
     const auto list = page->Sub<::UserManagement>()->Find<Items_Control>(L"UserList");
-    list->Set_Data_Context(page->Users().m_pUserContext);
-    page->UserToolbar->Set_Visibility(Visibility::Visible);
+    ASSERT_TRUE(list);
     const auto names = [this] {
         const Param_Store::User_Parameter_List users = mapper->Initialize_User();
         std::vector<std::wstring> found;

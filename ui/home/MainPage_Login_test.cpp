@@ -19,6 +19,7 @@
 #include "ui/device/UserManagement.h"
 #include "ui/home/MainPage_Page_Fixture.h"
 #include "ui/home/MainPage_Page_Steps.h"
+#include "ui/home/testing/Home_Page_Host.h"
 
 namespace mainpage_login_test {
 
@@ -41,6 +42,13 @@ protected:
     }
 
     Test_Driver Driver() const { return Test_Driver(page); }
+
+    // The users page as an administrator opens it: Settings on the home toolbar, the device
+    // settings, then their User Mgmt. tab.
+    UserManagement* Open_Users_Page() {
+        EXPECT_TRUE(home_testing::Open_Device_Settings_On(page, L"DeviceSettings_UserManagement"));
+        return dynamic_cast<UserManagement*>(page->Sub<::UserManagement>().get());
+    }
 
     // Checks (or clears) the user's row as a touch on its box does.
     void Check_Row(std::wstring_view name, bool checked = true) {
@@ -276,11 +284,9 @@ TEST_F(Login, TheOwnPasswordIsCheckedInOrderAndAlwaysChangesTheLoggedInAccount) 
     Add_User(L"boss", L"chief", 0);
     // The administrator checks "opera" on the users page, as for a reset, then logs out.
     ASSERT_EQ(Configuration_Setting_Mapper::get_Instance()->User_Login(L"boss", L"chief"), 0);
-    page->Release_Sub<::UserManagement>();
-    (void)home_steps::Open_Page<::UserManagement>(*page);
-    auto* users = dynamic_cast<UserManagement*>(page->Sub<::UserManagement>().get());
+    Log_In();
+    auto* users = Open_Users_Page();
     ASSERT_NE(users, nullptr);
-    users->UserList->Set_Data_Context(page->Users().m_pUserContext);
     Check_Row(L"opera");
     std::wstring selected;
     users->Get_Selected_User(selected, -1);
@@ -333,12 +339,8 @@ TEST_F(Login, TheUsersToolbarSetsThePageStatesAndRefusesToDeleteTheSingleLoggedI
     Add_User(L"boss", L"chief", 0);
     Type_Login(L"boss", L"chief");
     ASSERT_TRUE(Driver().Click(L"Login"));
-    page->Release_Sub<::UserManagement>();
-    (void)home_steps::Open_Page<::UserManagement>(*page);
-    auto* users = dynamic_cast<UserManagement*>(page->Sub<::UserManagement>().get());
+    auto* users = Open_Users_Page();
     ASSERT_NE(users, nullptr);
-    users->UserList->Set_Data_Context(page->Users().m_pUserContext);
-    page->UserToolbar->Set_Visibility(Visibility::Visible);
 
     ASSERT_TRUE(Driver().Click(L"User_Add"));
     EXPECT_EQ(Test_Driver(page->Sub<::UserManagement>()).State(L"View"), L"AddUser");
@@ -527,11 +529,10 @@ namespace mainpage_login_test {
 
 TEST_F(Login, TheUsersPageSelectsAllRowsTakesTheFirstCheckedFromAnIndexAndFiltersItsBoxes) {
     for (const wchar_t* name : {L"opera", L"tenor", L"basso", L"alto"}) Add_User(name, L"sing", 1);
-    page->Release_Sub<::UserManagement>();
-    (void)home_steps::Open_Page<::UserManagement>(*page);
-    auto* users = dynamic_cast<UserManagement*>(page->Sub<::UserManagement>().get());
+    Type_Login(Admin, Admin_Password);
+    ASSERT_TRUE(Driver().Click(L"Login"));
+    auto* users = Open_Users_Page();
     ASSERT_NE(users, nullptr);
-    users->UserList->Set_Data_Context(page->Users().m_pUserContext);
     Test_Driver sub(page->Sub<::UserManagement>());
 
     // One touch on the box checks all five rows; another clears them.
@@ -613,12 +614,13 @@ TEST_F(Login, DeleteTakesExactlyTheCheckedAccountsAndNeverTheLoggedInOne) {
     EXPECT_EQ((*page->Users().m_pUserCollection)->Get_Bag(2)->Get_Text(L"UserName"), L"tenor");
     EXPECT_EQ(UserData::Get_Checked_Count(), 0);
 
-    // The configuration files of the checked user go; the others' stay.
-    page->Release_Sub<::UserManagement>();
-    (void)home_steps::Open_Page<::UserManagement>(*page);
-    auto* users = dynamic_cast<UserManagement*>(page->Sub<::UserManagement>().get());
+    // The configuration files of the checked user go; the others' stay. Only an administrator
+    // reaches the users page: opera logs out and the administrator logs in.
+    ASSERT_TRUE(home_testing::Touch_In_Turn(page, {L"Status_Login", L"Logout"}));
+    Type_Login(Admin, Admin_Password);
+    ASSERT_TRUE(Driver().Click(L"Login"));
+    auto* users = Open_Users_Page();
     ASSERT_NE(users, nullptr);
-    users->UserList->Set_Data_Context(page->Users().m_pUserContext);
     for (const wchar_t* name : {L"tenor", L"opera"}) {
         const std::wstring folder = std::wstring(L"/NANDFlash/0409/profiles/") + name + L"/Config";
         Make_Folders(folder);

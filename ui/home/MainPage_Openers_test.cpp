@@ -261,12 +261,12 @@ TEST_F(Home_Openers, BackClosesTheHelpScreenOfEveryContextAndNothingWithoutOne) 
     EXPECT_EQ(page->Stored_File_State().storedFilesShowInternal.load(), 1);
     EXPECT_TRUE(Shown(page->SubmitCancelToolbar));
 
-    // The about page opened from the help options goes altogether.
-    page->Release_Sub<::DeviceSettings_About>();
-    (void)home_steps::Open_Page<::DeviceSettings_About>(*page);
+    // The about page opened from the help options goes altogether. (No touch shows the help
+    // options: the toolbar's Help opens the home help itself.)
+    ASSERT_TRUE(Click_In(page->Home_HelpOptions, L"About"));
     const auto about = page->Sub<::DeviceSettings_About>();
-    page->Home_HelpOptions->Set_Visibility(Visibility::Visible);
-    Help_Open_With_Context(23);
+    ASSERT_TRUE(about);
+    EXPECT_TRUE(Shown(page->BackToolbar));
     ASSERT_TRUE(Test_Driver(page).Click(L"Back"));
     EXPECT_FALSE(page->Sub<::DeviceSettings_About>() || page->Content_Children().Contains(*about));
     EXPECT_FALSE(Shown(page->BackToolbar) || Shown(page->Home_HelpOptions));

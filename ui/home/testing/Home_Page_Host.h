@@ -7,10 +7,12 @@
 // of the page with `g_pMainPage.reset()`, the host, then the page: the page's end stops its
 // threads.
 
+#include <initializer_list>
 #include <memory>
 #include <string_view>
 
 #include "platform/xaml/Application.h"
+#include "platform/xaml/Test_Driver.h"
 #include "ui/app/Kavri_Resources.h"
 #include "ui/app/User_Controls.h"
 #include "ui/home/MainPage.h"
@@ -51,6 +53,24 @@ inline bool Show_Home_Page(platform::xaml::Application& app, std::shared_ptr<Mai
 // is another element.
 inline std::shared_ptr<MainPage> Home_Page_Of(const platform::xaml::Visual_Host& host) {
     return std::dynamic_pointer_cast<MainPage>(host.Get_Root());
+}
+
+// Touches the page's buttons in turn, as a user reaches a page from the home screen (the home
+// toolbar out): false from the first touch the screen refuses, the button hidden, disabled or
+// missing.
+inline bool Touch_In_Turn(const std::shared_ptr<MainPage>& page,
+                          std::initializer_list<std::wstring_view> buttons) {
+    platform::xaml::Test_Driver driver(page);
+    for (const std::wstring_view button : buttons) {
+        if (!driver.Click(button)) return false;
+    }
+    return true;
+}
+
+// The device settings opened as a user opens them: Settings on the home toolbar, the device
+// settings in its menu, then the tab (its button, e.g. "DeviceSettings_Diagnostics").
+inline bool Open_Device_Settings_On(const std::shared_ptr<MainPage>& page, std::wstring_view tab) {
+    return Touch_In_Turn(page, {L"Home_Settings", L"DeviceSetting", tab});
 }
 
 }  // namespace home_testing
