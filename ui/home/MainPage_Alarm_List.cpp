@@ -125,10 +125,7 @@ void MainPage::Disable_Checked_Alarms() {
         (void)row->Set_Value(L"AlarmStatus", std::wstring(L"Disabled"));
         Enable(EditAlarm, true);
         Enable(DeleteAlarm, true);
-        if (i < alarms_.alarmEnabledTable.size()) {
-            std::lock_guard guard(Alarm_Tables_Lock());
-            alarms_.alarmEnabledTable[i] = 0;
-        }
+        Set_Alarm_Enabled(i, 0);
         if (const int output = Output_Of(row->Get_Text(L"AlarmOutput")); output >= 0) {
             (void)Update_Alarm_Indication(output, 0, -1, 0, index);
         }
@@ -153,10 +150,7 @@ HRESULT MainPage::Enable_Alarm_Click(Element* sender, Routed_Event_Args* args) {
         (void)row->Set_Value(L"AlarmStatus", std::wstring(L"Enabled"));
         Enable(EditAlarm, false);
         Enable(DeleteAlarm, false);
-        if (i < alarms_.alarmEnabledTable.size()) {
-            std::lock_guard guard(Alarm_Tables_Lock());
-            alarms_.alarmEnabledTable[i] = 1;
-        }
+        Set_Alarm_Enabled(i, 1);
         Tell_Engine(*this, index);
         Store_Enable_Flag(index, 1);
     }
