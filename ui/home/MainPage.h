@@ -44,6 +44,7 @@
 #include "ui/home/MainPage_Delete.h"
 #include "ui/home/MainPage_Elements.h"
 #include "ui/home/MainPage_Events.h"
+#include "ui/home/MainPage_Handlers.h"
 #include "ui/home/MainPage_List_Scroll.h"
 #include "ui/home/MainPage_Live_Values.h"
 #include "ui/home/MainPage_Login.h"
@@ -132,12 +133,16 @@ public:
     // Binds the element references by x:Name and kind: S_OK when every one is bound, else E_FAIL
     // (the ones found are bound all the same).
     [[nodiscard]] platform::xaml::HRESULT InitializeComponent();
-    // Every caption of the page in the current language (MainPage_Captions.cpp): first reloads
-    // the language's texts and the application resources (App::Load_Language_Resources, in
-    // kavri_resources), then sets the captions from the message table.
-    void Set_Captions();
     // Attachments made by the last OnLoaded (tests hold them against the wiring table).
     int Attachment_Count() const { return attachment_count_; }
+    // At the start after the device's watchdog restarted the programs: says which one had died.
+    void Tell_Of_Watchdog_Restart();
+
+    // ---- Captions (MainPage_Captions.cpp) ----
+    // Every caption of the page in the current language: first reloads the language's texts and
+    // the application resources (App::Load_Language_Resources, in kavri_resources), then sets the
+    // captions from the message table.
+    void Set_Captions();
 
     // ---- Start-up (MainPage.cpp) ----
     int Initialize_Screen();
@@ -171,8 +176,6 @@ public:
     // UI thread: shows the text in Home_InfoMessage and hides it again after 75 ticks (3 s).
     int Show_Info_Message(std::wstring text) override;
     void Show_Battery_Status() override;
-    platform::xaml::HRESULT Home_InfoMessage_MouseLeftButtonDown(platform::xaml::Element* sender,
-                                                                 platform::xaml::Routed_Event_Args* args);
 
     // ---- Screenshot (MainPage_Screenshot.cpp) ----
     // Copies the display into an image file named after the local time in the current user's
@@ -183,8 +186,6 @@ public:
     // setting up the encoder failed (no file, path shown); the failing code when the image could
     // not be handed to the encoder or written (no file, no pop-up).
     platform::xaml::HRESULT Save_Screenshot(std::wstring format_word);
-    platform::xaml::HRESULT Home_Screenshot_Click(platform::xaml::Element* sender,
-                                                  platform::xaml::Routed_Event_Args* args);
 
     // ---- Channel slots and the channel wizard's checks (MainPage_Channels.cpp) ----
     // Slot accessors: 0 (or 1/0 for the test), -1 and no change for a slot outside the table.
@@ -280,9 +281,10 @@ public:
     // The tick found no value to show: the last update's sample count is over.
     void Clear_Samples_Per_Update() { live_.samplesPerUpdate = 0; }
 
-    // One new shared drawing-options object for every element of the Graph and Statistics pages
-    // (MainPage_Graph_Styles.cpp), at each log-in; no element changes when it cannot be made.
-    // The code of the last assignment, which the log-in ignores. UI thread.
+    // ---- Graph styles (MainPage_Graph_Styles.cpp) ----
+    // One new shared drawing-options object for every element of the Graph and Statistics pages,
+    // at each log-in; no element changes when it cannot be made. The code of the last assignment,
+    // which the log-in ignores. UI thread.
     platform::xaml::HRESULT Apply_Graph_Styles();
 
     // ---- The live Graph and Statistics pages (MainPage_Live_Views.cpp); UI thread ----
@@ -336,14 +338,6 @@ public:
     void Signal_PM_Time() override;
     // The countdowns as the tick left them (read through Countdown_State's operations).
     const Countdown_State& Countdowns() const { return countdowns_; }
-    // The self-test display (Self_Test_State): the UI thread starts and ends it; the tick's thread
-    // reads the next message (true when one came), rewrites it and marks the end.
-    const Self_Test_State& Self_Test() const { return selfTest_; }
-    bool Read_Self_Test_Message(platform::Milliseconds wait_ms);
-    void Rewrite_Self_Test_Message(const std::array<std::uint8_t, 16>& message);
-    void Start_Self_Test_Display() { selfTest_.diagnosticsRunning = 1; }
-    void Mark_Self_Test_Ending();
-    void End_Self_Test_Display() { selfTest_.diagnosticsRunning = 0; }
     // Switches the slide show off and starts its count again.
     void Stop_Slide_Show();
     // A touch or the adapter: the screen counts as idle from now on.
@@ -355,18 +349,20 @@ public:
     // The log timer back to 00:00:00.
     void Restart_Log_Timer();
 
+    // ---- Self-test display (MainPage_Self_Test.cpp) ----
+    // The self-test display (Self_Test_State): the UI thread starts and ends it; the tick's thread
+    // reads the next message (true when one came), rewrites it and marks the end.
+    const Self_Test_State& Self_Test() const { return selfTest_; }
+    bool Read_Self_Test_Message(platform::Milliseconds wait_ms);
+    void Rewrite_Self_Test_Message(const std::array<std::uint8_t, 16>& message);
+    void Start_Self_Test_Display() { selfTest_.diagnosticsRunning = 1; }
+    void Mark_Self_Test_Ending();
+    void End_Self_Test_Display() { selfTest_.diagnosticsRunning = 0; }
+
     // ---- Battery icon (MainPage_Battery_Icon.cpp) ----
     // Copies the battery monitor's percentage and adapter flag out and redraws the icon when
     // either changed since the last call. 0.
     int Update_Battery_Icon(int& percent, int& adapter_connected);
-
-    // ---- Auto-shutdown and user-agreement pop-ups (MainPage_Popups.cpp) ----
-    platform::xaml::HRESULT autoShutdownYes_Click(platform::xaml::Element* sender,
-                                                  platform::xaml::Routed_Event_Args* args);
-    platform::xaml::HRESULT autoShutdownNo_Click(platform::xaml::Element* sender,
-                                                 platform::xaml::Routed_Event_Args* args);
-    platform::xaml::HRESULT btnEulaAgree_Click(platform::xaml::Element* sender,
-                                               platform::xaml::Routed_Event_Args* args);
 
     // ---- Event thread (MainPage_Events.cpp) ----
     // Opens the 42 events of the home screen's table, the self-test's two events and its progress
@@ -455,9 +451,6 @@ public:
     // The storage program ended a log whose medium went away or filled up: says which, by the
     // medium the data session chose.
     void Show_Log_Medium_Lost();
-    // At the start after the device's watchdog restarted the programs: says which one had died
-    // (MainPage_Wiring.cpp).
-    void Tell_Of_Watchdog_Restart();
     void Fill_Stored_File_List(bool isLog);
     // The sum of the folder's entries in KB and the date of the entry found last; both left as
     // they are when the folder cannot be searched.
@@ -468,69 +461,6 @@ public:
     void Rename_Stored_File(const std::wstring& old_name, std::wstring& new_name);
     std::vector<std::wstring> Get_Selected_Stored_Files();
 
-    // ---- Trigger threshold list toolbar (MainPage_Threshold_List.cpp) ----
-    platform::xaml::HRESULT AddTrigger_Click(platform::xaml::Element* sender,
-                                             platform::xaml::Routed_Event_Args* args);
-    platform::xaml::HRESULT EditTrigger_Click(platform::xaml::Element* sender,
-                                              platform::xaml::Routed_Event_Args* args);
-    platform::xaml::HRESULT DeleteTrigger_Click(platform::xaml::Element* sender,
-                                                platform::xaml::Routed_Event_Args* args);
-    platform::xaml::HRESULT ThresholdListBack_Click(platform::xaml::Element* sender,
-                                                    platform::xaml::Routed_Event_Args* args);
-    platform::xaml::HRESULT ThresholdListHelp_Click(platform::xaml::Element* sender,
-                                                    platform::xaml::Routed_Event_Args* args);
-    platform::xaml::HRESULT ThresholdScrollUp_Click(platform::xaml::Element* sender,
-                                                    platform::xaml::Routed_Event_Args* args);
-    platform::xaml::HRESULT ThresholdScrollDown_Click(platform::xaml::Element* sender,
-                                                      platform::xaml::Routed_Event_Args* args);
-
-    // ---- Home toolbar, views, annotation and display panels (MainPage_Toolbar.cpp; the stored-files
-    // button in MainPage_Stored_Files.cpp) ----
-    // UI thread. Each handler's result: the invalid-argument code without sender or arguments,
-    // else the not-implemented code; the work is done either way.
-// clang-format off
-#define MAINPAGE_TOOLBAR_HANDLERS(X) \
-    X(Home_Tools_Click) X(HomeToolbarBack_Click) X(Home_Log_Click) X(Home_FreeRunning_Click) \
-    X(Home_OverrideArmed_Click) X(Home_Views_Click) X(Home_DisplayChannel_Click) X(Home_Settings_Click) \
-    X(Home_Help_Click) X(Home_AddChannel_Click) X(Home_ChannelList_Click) X(Home_StoredFiles_Click) \
-    X(Waveform_Click) X(WaveformTable_Click) X(Table_Click) X(Digital_Click) X(SlideShow_Click) X(Group1_Click) \
-    X(Group2_Click) X(Group3_Click) X(Group4_Click) X(CustomGroup_Click) X(Home_Annotate_Click) \
-    X(Home_Ink_MouseLeftButtonDown) X(Home_Ink_MouseMove) X(Home_Ink_MouseLeftButtonUp) X(SaveAnnotate_Click) \
-    X(Erase_Click) X(CancelAnnotate_Click) X(AnnotateHelp_Click) X(DisplayCH1_Collapsed_Click) \
-    X(DisplayCH2_Collapsed_Click) X(DisplayCH3_Collapsed_Click) X(DisplayCH4_Collapsed_Click) \
-    X(DisplayCH_Expanded_Click) X(Home_ScrollUp_Click) X(Home_ScrollDown_Click) X(LayoutRoot_MouseMove) \
-    X(LayoutRoot_MouseDown) X(USB_Connection_MouseLeftButtonDown) X(Ethernet_Connection_MouseLeftButtonDown) \
-    X(WiFi_Connection_MouseLeftButtonDown)
-    // ---- Opening and leaving the settings pages and tabs (MainPage_Openers.cpp) ----
-#define MAINPAGE_OPENER_HANDLERS(X) \
-    X(TriggerSetting_Click) X(AlarmSetting_Click) X(DataSessionSetting_Click) X(DeviceSetting_Click) \
-    X(DeviceSettings_Language_Checked) X(DeviceSettings_Language_Unchecked) X(DeviceSettings_ScreenOptions_Checked) \
-    X(DeviceSettings_ScreenOptions_Unchecked) X(DeviceSettings_Display_Checked) X(DeviceSettings_Display_Unchecked) \
-    X(DeviceSettings_Communication_Checked) X(DeviceSettings_Communication_Unchecked) \
-    X(DeviceSettings_Diagnostics_Checked) X(DeviceSettings_Diagnostics_Unchecked) X(DeviceSettings_About_Checked) \
-    X(DeviceSettings_About_Unchecked) X(DeviceSettings_UserManagement_Checked) \
-    X(DeviceSettings_CalibrateScreen_Checked) X(DeviceSettings_CalibrateScreen_Unchecked) \
-    X(DeviceSettings_Save_Click) X(DeviceSettings_Help_Click) X(DeviceSettingsBack_Click) X(Back_Click) \
-    X(ChangeLanguage_Click) X(LanguageList_SelectionChanged) X(Language_ScrollUp_Click) \
-    X(Language_ScrollDown_Click) X(Restart_Language_Change_Click) X(Cancel_Language_Change_Click) \
-    X(ResetStat_Click) X(Review_Annotate_Click) X(btnZoomIn_Click_2) X(btnZoomOut_Click_2)
-    // ---- Save, Apply, Cancel and Help of the shared toolbar (MainPage_Save_Apply.cpp) ----
-#define MAINPAGE_SAVE_APPLY_HANDLERS(X) X(Save_Click) X(Apply_Click) X(Cancel_Click) X(Help_Click)
-    // ---- The channel wizard's tabs, save, opener, cancel and help, and the channel list's own
-    // buttons (MainPage_Wizard.cpp). AddChannel_Save_Click also runs without sender and arguments
-    // when an edit is confirmed. ----
-#define MAINPAGE_WIZARD_HANDLERS(X) \
-    X(InputSetup_Checked) X(InputSetup_Unchecked) X(DataRange_Checked) X(DataRange_Unchecked) \
-    X(AddChannel_Save_Click) X(AddChannel_Cancel_Click) X(AddChannel_Help_Click) X(EditChannel_Click) \
-    X(DeleteChannel_Click) X(ChannelList_Help_Click) X(ChannelList_ScrollUp_Click) X(ChannelList_ScrollDown_Click) \
-    X(ChannelListBack_Click)
-#define MAINPAGE_DECLARE_HANDLER(name) \
-    platform::xaml::HRESULT name(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
-    MAINPAGE_TOOLBAR_HANDLERS(MAINPAGE_DECLARE_HANDLER)
-    MAINPAGE_OPENER_HANDLERS(MAINPAGE_DECLARE_HANDLER)
-    MAINPAGE_SAVE_APPLY_HANDLERS(MAINPAGE_DECLARE_HANDLER)
-    MAINPAGE_WIZARD_HANDLERS(MAINPAGE_DECLARE_HANDLER)
-#undef MAINPAGE_DECLARE_HANDLER
     // ---- Scrolling the home rows (MainPage_Toolbar.cpp) ----
     // The rows beside the graph (view 1) or of the table (view 2) from the scroll position on;
     // the rows of the current group's channels stay. Nothing in the other views.
@@ -543,42 +473,11 @@ public:
     void Turn_To_Help_Page(int page) { view_.homeHelpPage = page; }
 
     // ---- Review of stored logs and captures (MainPage_Review.cpp) ----
-    platform::xaml::HRESULT Review_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
-    platform::xaml::HRESULT ReviewBack_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
-    platform::xaml::HRESULT Review_DisplayChannel_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
-    platform::xaml::HRESULT btnWaveform_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
-    platform::xaml::HRESULT Review_Help_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
-    platform::xaml::HRESULT PageSlider_ValueChanged(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
-    platform::xaml::HRESULT btnNext_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
-    platform::xaml::HRESULT btnPrevious_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
-    platform::xaml::HRESULT btnZoomIn_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
-    platform::xaml::HRESULT btnZoomOut_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
-    platform::xaml::HRESULT btnCursorLeft_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
-    platform::xaml::HRESULT btnCursorRight_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
-    platform::xaml::HRESULT btnCursor_MouseLeftButtonUp(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
-    platform::xaml::HRESULT btnScrollBarShow_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
-    platform::xaml::HRESULT btnScrollBarHide_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
-    platform::xaml::HRESULT reviewModeScrollUp_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
-    platform::xaml::HRESULT reviewModeScrollDown_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
-    platform::xaml::HRESULT Home_Info_MouseLeftButtonDown(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
     // The tick's review step (timer thread): one block of 500 records per tick once the wait
     // is over; the page's calls go to the UI thread.
     void Load_Review_Block();
 
-    // ---- Stored-files toolbar (MainPage_Stored_Files.cpp; its scroll buttons in MainPage_Review.cpp) ----
-    platform::xaml::HRESULT Rename_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
-    platform::xaml::HRESULT DeleteFileFolder_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
-    platform::xaml::HRESULT StoredFiles_Help_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
-    platform::xaml::HRESULT StoredFiles_ScrollUp_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
-    platform::xaml::HRESULT StoredFiles_ScrollDown_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
-    platform::xaml::HRESULT StorageSelect_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
-    platform::xaml::HRESULT USB_Memory_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
-    platform::xaml::HRESULT SD_Memory_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
-    platform::xaml::HRESULT Internal_Memory_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
-    platform::xaml::HRESULT CopyToSD_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
-    platform::xaml::HRESULT CopyToInternal_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
-    platform::xaml::HRESULT CopyToUSB_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
-    platform::xaml::HRESULT StoredFilesBack_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    // ---- Stored-files toolbar (MainPage_Stored_Files.cpp) ----
     // Copies the checked rows to medium 0 (USB), 1 (SD) or 2 (internal), one message per row.
     void Copy_Checked_Stored_Files(int medium);
     // The delete confirmation of the stored files (context 16): every file of the folder when
@@ -586,18 +485,6 @@ public:
     void Delete_Checked_Stored_Files();
 
     // ---- Alarm list, active alarms, history and the status bar's alarm buttons (MainPage_Alarm_List.cpp) ----
-    // UI thread. Each handler's result: the invalid-argument code without sender or arguments,
-    // else the not-implemented code; the work is done either way.
-#define MAINPAGE_ALARM_HANDLERS(X) \
-    X(AlarmListBack_Click) X(AddAlarm_Click) X(EditAlarm_Click) X(DeleteAlarm_Click) X(Enable_Alarm_Click) \
-    X(Disable_Alarm_Click) X(AlarmListHelp_Click) X(AlarmListScrollUp_Click) X(AlarmListScrollDown_Click) \
-    X(CancelDelete_Click) X(Alarm1_Click) X(Alarm2_Click) X(Alarm3_Click) X(Alarm4_Click) X(ShowAlarm_Click) \
-    X(ActiveAlarmBack_Click) X(AlarmHistory_Click) X(ActiveAlarmHelp_Click) X(ActiveAlarmScrollUp_Click) \
-    X(ActiveAlarmScrollDown_Click)
-#define MAINPAGE_DECLARE_ALARM_HANDLER(name) \
-    platform::xaml::HRESULT name(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
-    MAINPAGE_ALARM_HANDLERS(MAINPAGE_DECLARE_ALARM_HANDLER)
-#undef MAINPAGE_DECLARE_ALARM_HANDLER
     // Switches the checked alarms off: rows, table, indication, the engine and the stored flag.
     void Disable_Checked_Alarms();
     // The alarm tables (Alarm_Tables), read under Alarm_Tables_Lock, which each operation takes but
@@ -613,25 +500,6 @@ public:
     // that an output indicator shows as raised now, in alarm-list order.
     void Open_Active_Alarm_Page();
 
-    // ---- Log-in, users and passwords (MainPage_Login.cpp) ----
-    // UI thread. Each handler's result: the invalid-argument code without sender or arguments,
-    // else the not-implemented code; the work is done either way.
-#define MAINPAGE_LOGIN_HANDLERS(X) \
-    X(Status_Login_Click) X(Login_Click) X(CancelLogin_Click) X(ForgotPassword_Click) X(AcceptChangePass_Click) \
-    X(CancelChangePass_Click) X(LockDataLogger_Click) X(ChangePassword_Click) X(Submit_Click) X(CancelChange_Click) \
-    X(ChangePasswordHelp_Click) X(Logout_Click) X(User_Back_Click) X(User_Add_Click) X(User_ChangePassword_Click) \
-    X(User_DeleteFiles_Click) X(User_DeleteUser_Click) X(User_Help_Click) X(User_ScrollUp_Click) \
-    X(User_ScrollDown_Click) X(Status_Battery_MouseLeftButtonDown) X(popupOK_Click) X(Login_Username_TextChanged) \
-    X(AdminUserName_TextChanged) X(Password_PasswordChanged) X(Back_ScrollUp_Click) X(Back_ScrollDown_Click)
-    // ---- About page and firmware upgrade (MainPage_Upgrade.cpp) ----
-#define MAINPAGE_UPGRADE_HANDLERS(X) \
-    X(HelpScreen_Click) X(About_Click) X(Upgrade_Click) X(CancelUpgrade_Click) X(Upgrade_Help_Click)
-// clang-format on
-#define MAINPAGE_DECLARE_HANDLER(name) \
-    platform::xaml::HRESULT name(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
-    MAINPAGE_LOGIN_HANDLERS(MAINPAGE_DECLARE_HANDLER)
-    MAINPAGE_UPGRADE_HANDLERS(MAINPAGE_DECLARE_HANDLER)
-#undef MAINPAGE_DECLARE_HANDLER
     // ---- After a log-in, and the user page's deletes (MainPage_Login.cpp) ----
     // The end of a log-in and of "Login as Guest": a new session resets the page and loads the
     // settings of the user now current; every log-in tells the clocks the user's time format.
@@ -644,15 +512,15 @@ public:
     // The front-end model the About page shows.
     int Get_Model_Number() const override { return modelNumber.load(); }
     // ---- The delete confirmation's Delete (MainPage_Delete.cpp); UI thread ----
-    // Deletes the checked rows of the list deleteContext names, then closes the question.
-    platform::xaml::HRESULT Delete_Click(platform::xaml::Element* sender,
-                                         platform::xaml::Routed_Event_Args* args);
     // The checked channels with their alarms and the virtual channels computed from them (1).
     void Delete_Checked_Channels();
     // The checked alarms of the alarm list (9).
     void Delete_Checked_Alarm_Rows();
     // The checked start or stop thresholds, by isStartThresholdList (3).
     void Delete_Checked_Thresholds();
+
+    // ---- Element handlers, one list per file that defines them (MainPage_Handlers.h) ----
+    MAINPAGE_HANDLERS(MAINPAGE_DECLARE_HANDLER)
 
     // ---- Named elements, bound by InitializeComponent ----
     MAINPAGE_ELEMENTS(PAGE_ELEMENT_MEMBER)
