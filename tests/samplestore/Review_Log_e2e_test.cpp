@@ -108,8 +108,8 @@ TEST_F(Review_Log_Test, ALoggedRunOpensWithItsChannelValuesAndTimes) {
     EXPECT_EQ(info.Colour_Name, L"Sienna");
 
     const auto& list = rf::Channel_List();
-    ASSERT_EQ(list.m_pReviewChannelCollection->Size(), 1u);
-    const auto row = list.m_pReviewChannelCollection->Get(0);
+    ASSERT_EQ(list.Rows()->Size(), 1u);
+    const auto row = list.Rows()->Get(0);
     EXPECT_EQ(row->Get_Text(L"ReviewMode_ChName"), L"Level");
     EXPECT_EQ(row->Get_Text(L"ReviewMode_EngUnit"), L"%");
     EXPECT_EQ(row->Get_Int(L"ReviewMode_DispRange"), 100);

@@ -147,8 +147,7 @@ void MainPage::Update_Live_View_Tiles() {
         for (int k = 0; k < 4; ++k) Show(curves[static_cast<std::size_t>(k)], k < shown);
         if (graph->Chart() != nullptr) graph->Chart()->Set_Curve_Count(shown);
         graph->m_ChannelCount = shown;
-        if (const int common = Tiles().Common_Scale(); common >= 0)
-            graph->m_AllChannelsAllowed = static_cast<std::uint8_t>(common);
+        if (const int common = Tiles().Common_Scale(); common >= 0) graph->Allow_All_Channels(common == 1);
         const auto* colours =
             Groups().Group_Colours(static_cast<std::size_t>(std::clamp(Groups().Current_Group(), 0, 3)));
         for (int k = 0; k < shown && k < 4; ++k) {

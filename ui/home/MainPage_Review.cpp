@@ -176,7 +176,7 @@ void home_review::Open_Review_Page(MainPage& page) {
         }
         review->m_pCursorAToggle = page.cursorAToggle;
         review->m_pCursorBToggle = page.cursorBToggle;
-        review->m_pPageSlider = page.PageSlider;
+        review->Take_Page_Slider(page.PageSlider);
     }
     std::lock_guard lock(g_reviewLoadLock);
     g_reviewPagesLoaded = 0;
@@ -260,7 +260,7 @@ void MainPage::Load_Review_Block() {
     const auto open_first_view = [&] {
         platform::trace::Debug_Output("KAVRIui: data loaded");
         home_tick::On_Ui(*this, to_page([store](MainPage& page, ReviewMode& review) {
-            review.m_pReviewData = store;
+            review.Take_Review_Data(store);
             review.Zoom_In();
             // The busy screen goes with the first view, however long the log.
             (void)page.Go_To_State(L"NotLoading");
@@ -388,10 +388,7 @@ HRESULT MainPage::PageSlider_ValueChanged(Element* sender, Routed_Event_Args* ar
     const int old_value = static_cast<int>(change->old_value);
     const int new_value = static_cast<int>(change->new_value);
     if (new_value == old_value) return S_OK;
-    if (review->Windows().m_SliderArmed == 0) {
-        review->Windows().m_SliderArmed = 1;
-        return S_OK;
-    }
+    if (!review->Windows().Arm_Slider()) return S_OK;
     if (review->CurrentPage) review->CurrentPage->Set_Text(std::to_wstring(new_value));
     if (new_value > old_value)
         review->Page_Forward();

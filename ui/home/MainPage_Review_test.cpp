@@ -511,10 +511,10 @@ TEST_F(Home_Review, TheChannelListChoosesUpToFourChannelsInFileOrder) {
 
     // A fifth channel is refused with the message.
     Touch_Row(list, 4);
-    EXPECT_FALSE(rf::Channel_List().m_pReviewChannelCollection->Get(4)->Get_Bool(L"logFileSelected"));
+    EXPECT_FALSE(rf::Channel_List().Rows()->Get(4)->Get_Bool(L"logFileSelected"));
     EXPECT_TRUE(Eventually([&] { return Info_Text() == L"You can select max. 4 channels for review !"; }))
         << platform::To_Utf8(Info_Text());
-    const auto rows = rf::Channel_List().m_pReviewChannelCollection;
+    const auto rows = rf::Channel_List().Rows();
     EXPECT_TRUE(Eventually([&] { return rows->Get(4)->b_Max_Selected_Refused.load() == 0; }))
         << "the refusal served";
     EXPECT_FALSE(Box_Of(list->Get_Item(4))->Get_Is_Checked());

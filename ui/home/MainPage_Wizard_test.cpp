@@ -378,7 +378,7 @@ TEST_F(Channel_Wizard_With_Channels, AVoltageChannelOpensForEditAndCopyWithItsOw
         EXPECT_EQ(input.ChannelColor->Get_Selected_Index(), 1);
         EXPECT_FALSE(input.Virtual_Math->Get_Is_Enabled());
         EXPECT_TRUE(input.Physical_Input->Get_Is_Checked());
-        EXPECT_EQ(Range_Page().m_i32currentInputTypeIndex, 2);
+        EXPECT_EQ(Range_Page().Kind().input_type, 2);
         EXPECT_EQ(Range_Page().DisplayRangeHigh->Get_Text(), Row(1)->Get_Text(L"DisplayRangeHigh"));
         EXPECT_EQ(Range_Page().InputRangeVoltage->Get_Selected_Index(), 4);
         EXPECT_EQ(Range_Page().AvgFilter->Get_Selected_Index(), 1);
@@ -793,7 +793,7 @@ protected:
             EXPECT_EQ(input.SensorType->Get_Selected_Index(), c.sensor);
             EXPECT_EQ(input.SensorRange->Get_Selected_Index(), c.subtype);
         }
-        EXPECT_EQ(Range_Page().m_i32currentInputTypeIndex, c.input_type);
+        EXPECT_EQ(Range_Page().Kind().input_type, c.input_type);
         if (c.range >= 0) {
             EXPECT_EQ(Range_Page().InputRangeVoltage->Get_Selected_Index(), c.range);
         }

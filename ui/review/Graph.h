@@ -133,6 +133,10 @@ public:
     void Select_Channel_Button(int slot);
     void Reset_Channel_Buttons();
     void Enable_Channel_Buttons(int count);
+    // Whether the group's channels share one unit and input, so that AllChannels may set one
+    // range for all of them.
+    void Allow_All_Channels(bool allowed) { m_AllChannelsAllowed = allowed ? 1 : 0; }
+    bool All_Channels_Allowed() const { return m_AllChannelsAllowed == 1; }
     void RescaleYAxis(int slot);
     // No y-axis labels: the group shows no curve.
     void Clear_Y_Axis();
@@ -204,7 +208,6 @@ public:
     // ---- Members ----
     std::unique_ptr<TrendChart> m_pTrendChart;
     std::vector<std::shared_ptr<platform::xaml::Element>> m_pLegendRows;
-    std::uint8_t m_AllChannelsAllowed = 0;
     int m_ChannelCount = 0;
     int m_TimeScalePanelOpen = 0;
     float m_RangeLow = 0, m_RangeHigh = 0;
@@ -213,6 +216,8 @@ public:
     int m_RangeButton = 0;
 
 private:
+    std::uint8_t m_AllChannelsAllowed = 0;
+
     platform::xaml::HRESULT Time_Scale_Click(std::size_t choice, platform::xaml::Element* sender,
                                              platform::xaml::Routed_Event_Args* args);
     platform::xaml::HRESULT Range_Button_Checked(int slot, platform::xaml::Element* sender,

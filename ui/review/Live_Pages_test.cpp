@@ -191,7 +191,7 @@ TEST_F(Live_Pages, TheRangeButtonsFollowTheDisplayedChannelCount) {
     };
     // No group is shown yet, so the home page has not allowed a common range: the count alone
     // decides, AllChannels included.
-    ASSERT_EQ(graph->m_AllChannelsAllowed, 0);
+    ASSERT_FALSE(graph->All_Channels_Allowed());
     for (const auto& c : cases) {
         graph->Enable_Channel_Buttons(c.count);
         const std::array<std::shared_ptr<ToggleButton>, 5> buttons{graph->Ch1, graph->Ch2, graph->Ch3,
@@ -270,7 +270,7 @@ TEST_F(Live_Pages, AllChannelsStoresTheRangeUntilTheFirstChannelItDoesNotFit) {
                     {"B", "V", 1, 0, 50, 0, 50, 1, 1},
                     {"C", "V", 1, -100, 100, -100, 100, 1, 2}});
     // One unit and one input for the whole group: the home page allows the common range.
-    ASSERT_EQ(graph->m_AllChannelsAllowed, 1);
+    ASSERT_TRUE(graph->All_Channels_Allowed());
     Test_Driver driver(page->Sub<::Graph>());
     ASSERT_TRUE(driver.Click(L"RescaleGraph"));
     ASSERT_TRUE(driver.Set_Checked(L"AllChannels", true));

@@ -150,9 +150,9 @@ void ReviewMode::Set_Slider(int total_pages, int current_page) {
     if (CurrentPage) CurrentPage->Set_Text(std::to_wstring(current_page));
     if (!m_pPageSlider) return;
     // The page's own changes of the slider never page: each one finds the flag clear.
-    windows_.m_SliderArmed = 0;
+    windows_.Disarm_Slider();
     m_pPageSlider->Set_Maximum(total_pages);
-    windows_.m_SliderArmed = 0;
+    windows_.Disarm_Slider();
     m_pPageSlider->Set_Value(current_page);
 }
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/xaml/UserControl.h"
 #include "ui/app/Kavri_Page.h"
@@ -76,13 +77,17 @@ public:
     const Review_Windows& Windows() const { return windows_; }
     Review_Windows& Windows() { return windows_; }
 
-    Review_Data_Store* m_pReviewData = nullptr;
+    // The store the records are loaded into, drawn from once the first window opens.
+    void Take_Review_Data(Review_Data_Store* store) { m_pReviewData = store; }
+    // The home screen's page slider, whose value and maximum the zooms set.
+    void Take_Page_Slider(std::shared_ptr<platform::xaml::Slider> slider) {
+        m_pPageSlider = std::move(slider);
+    }
+
     int m_LoadedPages = 0;
     int m_CursorStep = 0;
     // The home screen's cursor toggles.
     std::shared_ptr<platform::xaml::ToggleButton> m_pCursorAToggle, m_pCursorBToggle;
-    // The home screen's page slider, whose value and maximum the zooms set.
-    std::shared_ptr<platform::xaml::Slider> m_pPageSlider;
 
 private:
     void Attach_Handlers();
@@ -97,6 +102,8 @@ private:
     void Read_Cursor_Lines();
 
     std::unique_ptr<TrendChart> m_pTrendChart;
+    Review_Data_Store* m_pReviewData = nullptr;
+    std::shared_ptr<platform::xaml::Slider> m_pPageSlider;
     Review_Windows windows_;
     bool wired_ = false;
     // The touch that drags a cursor line: its last x, and which line (-1 none).

@@ -31,7 +31,7 @@ void ReviewModeDispCh::Set_Captions() {
 
 void ReviewModeDispCh::Fill(const Review_Channel_List& channels) {
     if (channels.m_pReviewListModel) {
-        (void)channels.m_pReviewListModel->SetCollection(channels.m_pReviewChannelCollection);
+        (void)channels.m_pReviewListModel->SetCollection(channels.Rows());
         if (ReviewMode_ChList) ReviewMode_ChList->Set_Data_Context(channels.m_pReviewListModel);
     }
     scroll_ = List_Scroll{};

@@ -8,6 +8,16 @@
 
 namespace ReviewMode_ReadFile {
 
+// The reader's hand on the list's rows, which no one else writes.
+struct List_Writer {
+    static void New_Rows(Review_Channel_List& list) {
+        list.m_pReviewChannelCollection = std::make_shared<Review_Channel_List::Rows_Collection>();
+    }
+    static void Append(Review_Channel_List& list, std::shared_ptr<ReviewDispCh_Model> row) {
+        list.m_pReviewChannelCollection->Append(std::move(row));
+    }
+};
+
 namespace {
 
 using namespace review_log;
@@ -44,8 +54,7 @@ void Start_List(Review_Channel_List& list) {
     } else {
         list.m_pReviewListModel.reset();
     }
-    list.m_pReviewChannelCollection =
-        std::make_shared<platform::xaml::Observable_Collection<ReviewDispCh_Model>>();
+    List_Writer::New_Rows(list);
 }
 
 void Add_List_Row(Review_Channel_List& list, const ReviewChannelInfo& info, int index) {
@@ -60,7 +69,7 @@ void Add_List_Row(Review_Channel_List& list, const ReviewChannelInfo& info, int 
         ++ReviewDispCh_Model::i32Selected_Count;
         list.m_SelectedReviewChannels.push_back(index);
     }
-    list.m_pReviewChannelCollection->Append(std::move(row));
+    List_Writer::Append(list, std::move(row));
 }
 
 // The first field of the last complete data row after the header: the file is searched backward

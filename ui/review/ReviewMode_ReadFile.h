@@ -21,14 +21,28 @@
 #include "ui/review/Review_Data_Store.h"
 #include "ui/review/Review_Log_Codec.h"
 
+namespace ReviewMode_ReadFile {
+struct List_Writer;
+}
+
 // The review's channel list as the log reader leaves it: the list's data-context row, its rows
 // (one per channel row of the file) and the channel indexes drawn in review (at most four, in
 // file order; position j is drawn by review curve j + 1). The reader writes them; the home
 // screen's review handlers change the selection.
 struct Review_Channel_List {
+    using Rows_Collection = platform::xaml::Observable_Collection<ReviewDispCh_Model>;
+
     std::shared_ptr<ReviewDispCh_Model> m_pReviewListModel;
-    std::shared_ptr<platform::xaml::Observable_Collection<ReviewDispCh_Model>> m_pReviewChannelCollection;
     std::vector<int> m_SelectedReviewChannels;
+
+    // The rows of the last log read (null before the first read). Only the reader makes or adds
+    // rows; a row's selection changes through the row, and the list model holds the collection
+    // (SetCollection), so the collection itself is handed out.
+    const std::shared_ptr<Rows_Collection>& Rows() const { return m_pReviewChannelCollection; }
+
+private:
+    friend struct ReviewMode_ReadFile::List_Writer;
+    std::shared_ptr<Rows_Collection> m_pReviewChannelCollection;
 };
 
 namespace ReviewMode_ReadFile {

@@ -47,8 +47,7 @@ void Check_Channels() {
     const int count = rf::Get_Channel_Count();
     Check(count >= 0 && count <= review_log::Max_Channels);
     const auto& list = rf::Channel_List();
-    Check(list.m_pReviewChannelCollection &&
-          list.m_pReviewChannelCollection->Size() == static_cast<std::size_t>(count));
+    Check(list.Rows() && list.Rows()->Size() == static_cast<std::size_t>(count));
     const auto& selected = list.m_SelectedReviewChannels;
     Check(selected.size() <= 4);
     for (std::size_t i = 0; i < selected.size(); ++i)

@@ -95,9 +95,9 @@ protected:
 
     static const ReviewChannelInfo& Info(int n) { return rf::Channel_Info()[static_cast<std::size_t>(n)]; }
     static std::shared_ptr<ReviewDispCh_Model> Row(int n) {
-        return rf::Channel_List().m_pReviewChannelCollection->Get(static_cast<std::size_t>(n));
+        return rf::Channel_List().Rows()->Get(static_cast<std::size_t>(n));
     }
-    static std::size_t Row_Count() { return rf::Channel_List().m_pReviewChannelCollection->Size(); }
+    static std::size_t Row_Count() { return rf::Channel_List().Rows()->Size(); }
 
     Review_Data_Store store_;
 };

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 // One window: records first to last - 1, and how many records fall on one pixel.
@@ -99,8 +100,13 @@ public:
     int Current_Page() const { return current_page_; }
 
     review_cursor::Positions cursors{};
-    // Cleared when a zoom sets the page slider itself, so that this change does not page.
-    std::uint8_t m_SliderArmed = 0;
+
+    // The page slider pages only when armed: a zoom, and the page setting the slider itself,
+    // disarm it, so that this change does not page. Arm_Slider arms it and tells whether it was
+    // armed already (the change that finds it disarmed only arms it).
+    bool Arm_Slider() { return std::exchange(m_SliderArmed, std::uint8_t{1}) != 0; }
+    void Disarm_Slider() { m_SliderArmed = 0; }
+    bool Slider_Armed() const { return m_SliderArmed != 0; }
 
 private:
     // The zoom levels' page step in `direction` (1 forward to `limit`, -1 back to the first
@@ -120,4 +126,5 @@ private:
     int m_ShiftedLevel = -1;
     int total_pages_ = 0;
     int current_page_ = 0;
+    std::uint8_t m_SliderArmed = 0;
 };

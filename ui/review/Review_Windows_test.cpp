@@ -49,6 +49,9 @@ TEST(Review_Windows, ZoomInBetweenTheCursorsAndOut) {
     Review_Windows w = Opened(65'000, 65'000);
     w.cursors = {0, 650};
     EXPECT_EQ(w.Zoom_In(65'000), Review_Windows::Zoom_Result::Refused) << "the same window";
+    // The slider's first change only arms it; armed, a change pages.
+    EXPECT_FALSE(w.Arm_Slider());
+    EXPECT_TRUE(w.Arm_Slider());
     w.cursors = {65, 130};
     EXPECT_EQ(w.Zoom_In(65'000), Review_Windows::Zoom_Result::Pushed);
     ASSERT_EQ(w.Levels().size(), 2u);
@@ -58,14 +61,17 @@ TEST(Review_Windows, ZoomInBetweenTheCursorsAndOut) {
     EXPECT_EQ(w.cursors, (Positions{0, 650}));
     EXPECT_EQ(w.Total_Pages(), 10);
     EXPECT_EQ(w.Current_Page(), 2);
-    EXPECT_EQ(w.m_SliderArmed, 0);
+    EXPECT_FALSE(w.Slider_Armed()) << "the zoom's own setting of the slider must not page";
     // Fewer than 10 records in view is refused and changes nothing.
+    (void)w.Arm_Slider();
     w.cursors = {300, 300};
     EXPECT_EQ(w.Zoom_In(65'000), Review_Windows::Zoom_Result::Refused);
     EXPECT_EQ(w.Levels().size(), 2u);
     EXPECT_EQ(w.Records_In_View(), 6'500);
+    EXPECT_TRUE(w.Slider_Armed());
 
     EXPECT_TRUE(w.Zoom_Out());
+    EXPECT_FALSE(w.Slider_Armed());
     EXPECT_EQ(w.Top(), (Zoom_Level{0, 65'000, 100.0F}));
     EXPECT_EQ(w.cursors, (Positions{0, 650}));
     EXPECT_EQ(w.Total_Pages(), 1);

@@ -538,6 +538,9 @@ int AddChannel_DataRange::Get_Range_Settings(Range_Settings& out) const {
 
 void AddChannel_DataRange::Load_Record(const Param_Store::Channel_Parameters& record) {
     const bool physical = record.Channel_Type == 1;
+    // A type the list does not name leaves the input page's choice.
+    const int type = channel_identity::Input_Type_Index(channel_identity::Input_Type_Name(record.Input_Type));
+    if (physical && type >= 0) m_i32currentInputTypeIndex = type;
     m_i32currentSensorTypeIndex = physical ? record.Sensor_Type : -1;
     m_i32currentSubTypeIndex = physical ? record.Sub_Type : -1;
     const int places = record.Decimal_Places;

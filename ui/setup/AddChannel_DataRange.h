@@ -100,8 +100,8 @@ public:
     [[nodiscard]] int Get_Range_Settings(Range_Settings& out) const;
 
     // ---- The channel record: the page's part of it ----
-    // A stored channel's ranges, unit, K factor and filter, shown as the channel list shows them
-    // (numbers with the channel's decimal places); the input page loads it after its own part.
+    // A stored channel's input, ranges, unit, K factor and filter, shown as the channel list shows
+    // them (numbers with the channel's decimal places); the input page loads it after its own part.
     void Load_Record(const Param_Store::Channel_Parameters& record);
     // The page's part of the record on top of `record`, which already holds the input page's part
     // (a pulse counter keeps no unit).
@@ -154,8 +154,7 @@ public:
     ADDCHANNEL_DATARANGE_ELEMENTS(PAGE_ELEMENT_MEMBER)
 
     // ---- The page's members ----
-    // The input page's choice (Start_From_Input; the home page's edit sets them from the row).
-    int m_i32currentInputTypeIndex = 0;
+    // The input page's sub-type (Start_From_Input, Load_Record).
     int m_i32currentSubTypeIndex = 0;
     // The chosen input range's limits, which the save checks the typed range against.
     float m_f32InputRangeLow = 0.0F;
@@ -191,7 +190,8 @@ private:
     bool skipNextEnggUnit() const { return Refilling(EnggUnit.get()); }
     bool skipNextDecimalPlaces() const { return Refilling(DecimalPlaces.get()); }
 
-    // The sensor of the input page's choice (Start_From_Input, Load_Record).
+    // The input type and sensor of the input page's choice (Start_From_Input, Load_Record).
+    int m_i32currentInputTypeIndex = 0;
     int m_i32currentSensorTypeIndex = 0;
     bool attached_ = false;
     const platform::xaml::Element* refilling_ = nullptr;

@@ -205,7 +205,6 @@ void AddChannel_InputSetup::Load_Record(const Param_Store::Channel_Parameters& r
         // operator's new range and end the edit or copy.
         if (range) range->Select_Input_Range(record.Input_Range);
         input_setup_page::Select(InputType, type);
-        if (range) range->m_i32currentInputTypeIndex = type;
     }
     const bool counts = physical && record.Reset_Time != 0;
     Set_Text(ResetTime, counts ? std::to_wstring(record.Reset_Time) : std::wstring());

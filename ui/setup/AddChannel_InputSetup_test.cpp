@@ -690,7 +690,7 @@ TEST_P(Presets, ANewChannelStartsTheDataRangePageWithItsPreset) {
     EXPECT_EQ(range->Find<ComboBox>(L"InputUnitType")->Get_Opacity(), c.units_enabled ? 1.0 : 0.6);
     EXPECT_EQ(range->Selected(L"DecimalPlaces"), c.decimal_places);
     for (const auto& [name, text] : c.texts) EXPECT_EQ(range->Text(name), text) << platform::To_Utf8(name);
-    EXPECT_EQ(range->m_i32currentInputTypeIndex, wizard->InputType->Get_Selected_Index());
+    EXPECT_EQ(range->Kind().input_type, wizard->InputType->Get_Selected_Index());
     EXPECT_EQ(range->Kind().sensor_type, wizard->SensorType->Get_Selected_Index());
     EXPECT_EQ(range->m_i32currentSubTypeIndex, wizard->SensorRange->Get_Selected_Index());
     if (c.high != 0.0F) {
