@@ -95,11 +95,7 @@ void MainPage::Apply_Theme(int theme) {
 }
 
 void MainPage::Set_Grid_Brush(const std::shared_ptr<platform::xaml::Solid_Color_Brush>& brush) {
-    if (!Sub<::Graph>() || !Sub<::Graph>()->graphGrid) return;
-    for (const auto& child : Sub<::Graph>()->graphGrid->Visual_Children()) {
-        if (const auto line = std::dynamic_pointer_cast<platform::xaml::Rectangle>(child))
-            line->Set_Stroke(brush);
-    }
+    if (const auto& graph = Sub<::Graph>()) graph->Set_Grid_Brush(brush);
 }
 
 void MainPage::Offer_Firmware_Upgrade() {

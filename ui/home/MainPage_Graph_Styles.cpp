@@ -9,13 +9,11 @@ using platform::xaml::Application;
 using platform::xaml::E_FAIL;
 using platform::xaml::E_NOINTERFACE;
 using platform::xaml::E_POINTER;
-using platform::xaml::Element;
 using platform::xaml::Failed;
 using platform::xaml::Platform_Object;
 using platform::xaml::Render_Options;
 using platform::xaml::Render_Options_Class;
 using platform::xaml::Render_Options_Interface;
-using platform::xaml::S_OK;
 
 HRESULT MainPage::Apply_Graph_Styles() {
     Application* application = pApplication != nullptr ? pApplication : Application::Current();
@@ -25,22 +23,9 @@ HRESULT MainPage::Apply_Graph_Styles() {
         application->Create_Object(Render_Options_Class, Render_Options_Interface, object);
     const auto options = std::dynamic_pointer_cast<Render_Options>(object);
     if (Failed(created) || !options) return Failed(created) ? created : E_NOINTERFACE;
-    // The result is the last element's: E_POINTER when it is missing.
-    HRESULT result = S_OK;
-    const auto assign = [&](const std::shared_ptr<Element>& element) {
-        result = element ? element->Set_Render_Options(options) : E_POINTER;
-    };
-    // Every element the Graph page binds, and every one the Statistics page binds but its root.
-    const ::Graph* graph = Sub<::Graph>().get();
-    const ::Statistics* statistics = Sub<::Statistics>().get();
-#define HOME_GRAPH_STYLE(kind, name) assign(graph != nullptr ? graph->name : nullptr);
-#define HOME_STATISTICS_STYLE(kind, name)                                                                 \
-    if (statistics == nullptr ||                                                                          \
-        static_cast<const void*>(&statistics->name) != static_cast<const void*>(&statistics->LayoutRoot)) \
-        assign(statistics != nullptr ? statistics->name : nullptr);
-    GRAPH_ELEMENTS(HOME_GRAPH_STYLE)
-    STATISTICS_ELEMENTS(HOME_STATISTICS_STYLE)
-#undef HOME_GRAPH_STYLE
-#undef HOME_STATISTICS_STYLE
-    return result;
+    // Every element the Graph page binds, and every one the Statistics page binds but its root; the
+    // result is the last element's (E_POINTER when it or its page is missing).
+    if (const auto& graph = Sub<::Graph>()) (void)graph->Take_Render_Options(options);
+    const auto& statistics = Sub<::Statistics>();
+    return statistics ? statistics->Take_Render_Options(options) : E_POINTER;
 }

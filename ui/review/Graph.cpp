@@ -541,3 +541,21 @@ HRESULT Graph::GraphRangeHigh_GotFocus(Element*, Routed_Event_Args*) {
     if (auto home = Home()) (void)home->Select_All_Text(GraphRangeHigh.get());
     return S_OK;
 }
+
+void Graph::Set_Grid_Brush(const std::shared_ptr<Solid_Color_Brush>& brush) {
+    if (!graphGrid) return;
+    for (const auto& child : graphGrid->Visual_Children()) {
+        if (const auto line = std::dynamic_pointer_cast<platform::xaml::Rectangle>(child))
+            line->Set_Stroke(brush);
+    }
+}
+
+platform::xaml::HRESULT Graph::Take_Render_Options(
+    const std::shared_ptr<platform::xaml::Render_Options>& options) {
+    platform::xaml::HRESULT result = S_OK;
+#define GRAPH_TAKE_OPTIONS(kind, name) \
+    result = name ? name->Set_Render_Options(options) : platform::xaml::E_POINTER;
+    GRAPH_ELEMENTS(GRAPH_TAKE_OPTIONS)
+#undef GRAPH_TAKE_OPTIONS
+    return result;
+}

@@ -135,6 +135,12 @@ public:
     void Enable_Channel_Buttons(int count);
     // Whether the group's channels share one unit and input, so that AllChannels may set one
     // range for all of them.
+    // The grid lines in the theme's brush.
+    void Set_Grid_Brush(const std::shared_ptr<platform::xaml::Solid_Color_Brush>& brush);
+    // The shared drawing options onto every element the page binds; the last element's result
+    // (E_POINTER for a missing one).
+    platform::xaml::HRESULT Take_Render_Options(
+        const std::shared_ptr<platform::xaml::Render_Options>& options);
     void Allow_All_Channels(bool allowed) { m_AllChannelsAllowed = allowed ? 1 : 0; }
     bool All_Channels_Allowed() const { return m_AllChannelsAllowed == 1; }
     void RescaleYAxis(int slot);

@@ -211,3 +211,15 @@ HRESULT Statistics::CH1Box_MouseLeftButtonDown(Element*, Routed_Event_Args*) { r
 HRESULT Statistics::CH2Box_MouseLeftButtonDown(Element*, Routed_Event_Args*) { return Box_Tapped(2); }
 HRESULT Statistics::CH3Box_MouseLeftButtonDown(Element*, Routed_Event_Args*) { return Box_Tapped(3); }
 HRESULT Statistics::CH4Box_MouseLeftButtonDown(Element*, Routed_Event_Args*) { return Box_Tapped(4); }
+
+platform::xaml::HRESULT Statistics::Take_Render_Options(
+    const std::shared_ptr<platform::xaml::Render_Options>& options) {
+    platform::xaml::HRESULT result = S_OK;
+    // Every element the page binds but its root.
+#define STATISTICS_TAKE_OPTIONS(kind, name)                                       \
+    if (static_cast<const void*>(&name) != static_cast<const void*>(&LayoutRoot)) \
+        result = name ? name->Set_Render_Options(options) : platform::xaml::E_POINTER;
+    STATISTICS_ELEMENTS(STATISTICS_TAKE_OPTIONS)
+#undef STATISTICS_TAKE_OPTIONS
+    return result;
+}

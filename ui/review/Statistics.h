@@ -101,6 +101,11 @@ public:
     std::array<int, Channels> m_SampleCount{};
     std::vector<std::shared_ptr<platform::xaml::Element>> pChannelRows;
 
+    // The shared drawing options onto every element the page binds but its root; the last
+    // element's result (E_POINTER for a missing one).
+    platform::xaml::HRESULT Take_Render_Options(
+        const std::shared_ptr<platform::xaml::Render_Options>& options);
+
 private:
     platform::xaml::HRESULT Box_Tapped(int box);
     // The texts of a table row: number, fixed, name, value, unit, then the five statistics.
