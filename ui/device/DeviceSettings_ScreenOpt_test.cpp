@@ -35,9 +35,6 @@ protected:
         driver = std::make_unique<Test_Driver>(opt);
     }
 
-    // A graph of the test's own markup in the home page's place for it.
-    void Home_Graph(std::shared_ptr<Graph> graph) { page->Hold_Sub<::Graph>(std::move(graph)); }
-
     // A field of the board's state, as the backlight and the key click see it.
     static std::uint32_t Board(std::uint32_t platform::board_state::Board_State::*field) {
         std::uint32_t value = 0;
@@ -123,28 +120,24 @@ TEST_F(Screen_Options_Page, TheBlackSwatchSwitchesEveryPageAtOnce) {
         EXPECT_EQ(State_Of(other), "White") << platform::To_Utf8(other->Get_Name());
 }
 
-TEST_F(Screen_Options_Page, TheGridColourRecoloursTheGraphsGridLinesAtOnce) {
-    // The Graph page, made with the live view when the home page loads, with grid lines drawn as
-    // rectangles among its grid's other children.
+TEST_F(Screen_Options_Page, TheGridColourRecoloursTheGraphsGridLinesAtOnceAndTheThemeKeepsIt) {
+    // The Graph page, made with the live view when the home page loads, as the markup draws it.
     auto graph = page->Sub<::Graph>();
     ASSERT_TRUE(graph);
-    const auto grid = graph->Find<Grid>(L"graphGrid");
-    ASSERT_TRUE(grid);
-    for (int i = 0; i < 2; ++i) {
-        auto line = std::make_shared<Rectangle>();
-        line->Set_Stroke(std::make_shared<Solid_Color_Brush>(Color::From_Argb(0xFF015EABu)));
-        ASSERT_TRUE(grid->Get_Children().Add(line));
-    }
-    Home_Graph(graph);
+    const auto lines = graph->Find<platform::xaml::Path>(L"PlotLines");
+    ASSERT_TRUE(lines);
+    const auto Line_Colour = [&] { return lines->Get_Stroke()->Get_Color(); };
+    EXPECT_EQ(Line_Colour(), Color::From_Argb(0xFF015EABu)) << "the first grid colour before any choice";
     const std::pair<int, std::uint32_t> cases[] = {
         {2, 0xFF01AB04u}, {1, 0xFFAB0701u}, {3, 0xFFF2FF00u}, {4, 0xFFFFFFFFu}, {0, 0xFF015EABu}};
     for (const auto& [index, argb] : cases) {
         ASSERT_TRUE(driver->Select(L"GridColor", index));
-        for (const auto& child : graph->Find<Grid>(L"graphGrid")->Visual_Children()) {
-            if (const auto line = std::dynamic_pointer_cast<Rectangle>(child)) {
-                EXPECT_EQ(line->Get_Stroke()->Get_Color(), Color::From_Argb(argb)) << index;
-            }
-        }
+        EXPECT_EQ(Line_Colour(), Color::From_Argb(argb)) << index;
+    }
+    ASSERT_TRUE(driver->Select(L"GridColor", 4));
+    for (const int background : {1, 0}) {
+        ASSERT_TRUE(driver->Select(L"BackgroundColor", background));
+        EXPECT_EQ(Line_Colour(), Color::From_Argb(0xFFFFFFFFu)) << "theme " << background;
     }
     page->Release_Sub<::Graph>();
     ASSERT_TRUE(driver->Select(L"GridColor", 2)) << "without a Graph page nothing else changes";

@@ -543,11 +543,8 @@ HRESULT Graph::GraphRangeHigh_GotFocus(Element*, Routed_Event_Args*) {
 }
 
 void Graph::Set_Grid_Brush(const std::shared_ptr<Solid_Color_Brush>& brush) {
-    if (!graphGrid) return;
-    for (const auto& child : graphGrid->Visual_Children()) {
-        if (const auto line = std::dynamic_pointer_cast<platform::xaml::Rectangle>(child))
-            line->Set_Stroke(brush);
-    }
+    // The plot's grid lines are one path; the theme leaves their colour to this choice.
+    if (const auto lines = Find<platform::xaml::Path>(L"PlotLines")) lines->Set_Stroke(brush);
 }
 
 platform::xaml::HRESULT Graph::Take_Render_Options(

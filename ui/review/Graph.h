@@ -135,7 +135,7 @@ public:
     void Enable_Channel_Buttons(int count);
     // Whether the group's channels share one unit and input, so that AllChannels may set one
     // range for all of them.
-    // The grid lines in the theme's brush.
+    // The plot's grid lines in the grid colour the screen options chose, whatever the theme.
     void Set_Grid_Brush(const std::shared_ptr<platform::xaml::Solid_Color_Brush>& brush);
     // The shared drawing options onto every element the page binds; the last element's result
     // (E_POINTER for a missing one).
