@@ -114,7 +114,7 @@ TEST_F(Review_Log_Test, ALoggedRunOpensWithItsChannelValuesAndTimes) {
     EXPECT_EQ(row->Get_Text(L"ReviewMode_EngUnit"), L"%");
     EXPECT_EQ(row->Get_Int(L"ReviewMode_DispRange"), 100);
     EXPECT_EQ(row->Get_Brush(L"ReviewMode_Color")->Get_Color().Argb(), Get_Colour_Value(L"Sienna"));
-    EXPECT_EQ(list.m_SelectedReviewChannels, std::vector<int>{0});
+    EXPECT_EQ(list.Selected(), std::vector<int>{0});
 
     Review_Data_Store store;
     ASSERT_EQ(Load_All(store), rf::Get_Record_Total());

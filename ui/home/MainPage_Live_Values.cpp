@@ -113,20 +113,6 @@ std::optional<std::array<std::wstring, 6>> Time_Axis_Labels(std::wstring_view sc
     return labels;
 }
 
-void Running_Statistics::Add(double v, bool restart) {
-    const auto f = static_cast<float>(v);
-    if (restart) {
-        m_Maximum = f;
-        m_Minimum = f;
-    } else {
-        if (f > m_Maximum) m_Maximum = f;
-        if (f < m_Minimum) m_Minimum = f;
-    }
-    m_Sum += v;
-    m_SumOfSquares += v * v;
-    ++m_SampleCount;
-}
-
 std::wstring Format_Value(double v, int decimals) { return Printf(L"%0.*f", std::clamp(decimals, 0, 9), v); }
 
 Statistics_Texts Format_Statistics(const Running_Statistics& s, int decimals) {
@@ -203,22 +189,13 @@ namespace {
 
 Statistics* Statistics_Page(const MainPage& page) { return page.Sub<::Statistics>().get(); }
 
-// One channel's five accumulators back to 0, as the statistics reset leaves them.
-void Clear_Accumulators(Statistics& page, std::size_t c) {
-    page.m_Maximum[c] = 0;
-    page.m_Minimum[c] = 0;
-    page.m_Sum[c] = 0;
-    page.m_SumOfSquares[c] = 0;
-    page.m_SampleCount[c] = 0;
-}
-
 bool Is_Channel_Index(int channel) { return channel >= 0 && channel < Statistics::Channels; }
 
 }  // namespace
 
 void MainPage::Reset_Statistics() {
     if (Statistics* page = Statistics_Page(*this)) {
-        for (std::size_t c = 0; c < Statistics::Channels; ++c) Clear_Accumulators(*page, c);
+        for (int c = 0; c < Statistics::Channels; ++c) page->Clear_Channel(c);
     }
     live_.statisticsRestart.fill(1);
 }
@@ -230,19 +207,13 @@ void MainPage::Add_Statistics_Sample(int channel, double value) {
     auto s = Channel_Statistics(channel);
     s.Add(value, live_.statisticsRestart[c] != 0);
     live_.statisticsRestart[c] = 0;
-    page->m_Maximum[c] = s.m_Maximum;
-    page->m_Minimum[c] = s.m_Minimum;
-    page->m_Sum[c] = s.m_Sum;
-    page->m_SumOfSquares[c] = s.m_SumOfSquares;
-    page->m_SampleCount[c] = s.m_SampleCount;
+    page->Take_Channel(channel, s);
 }
 
 live_values::Running_Statistics MainPage::Channel_Statistics(int channel) const {
     const Statistics* page = Statistics_Page(*this);
     if (page == nullptr || !Is_Channel_Index(channel)) return {};
-    const auto c = static_cast<std::size_t>(channel);
-    return {page->m_Maximum[c], page->m_Minimum[c], page->m_Sum[c], page->m_SumOfSquares[c],
-            page->m_SampleCount[c]};
+    return page->Channel(channel);
 }
 
 namespace {
@@ -300,7 +271,7 @@ void MainPage::Restart_Changed_Statistics() {
         const bool was = c < live_.statisticsMeasurements.size();
         const bool is = c < now.size();
         if (was == is && (!was || live_.statisticsMeasurements[c] == now[c])) continue;
-        if (page != nullptr) Clear_Accumulators(*page, c);
+        if (page != nullptr) page->Clear_Channel(static_cast<int>(c));
         live_.statisticsRestart[c] = 1;
         queue->Discard_Channel_Values(static_cast<int>(c));
     }

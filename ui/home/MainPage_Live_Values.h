@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/review/Running_Statistics.h"
+
 namespace live_values {
 
 // "125 /s", "12 /min", "1 /hr" for an interval in ms; empty for an interval of 0 or less.
@@ -66,19 +68,8 @@ std::optional<std::array<std::wstring, 6>> Time_Axis_Labels(std::wstring_view sc
                                                             bool group_has_channels, const Clock_Reading& now,
                                                             int direction, bool clock_24h);
 
-// The running statistics of one channel from one reset to the next: the Statistics page keeps
-// them per channel index, the home screen's live update adds to them through this.
-struct Running_Statistics {
-    float m_Maximum = 0;
-    float m_Minimum = 0;
-    double m_Sum = 0;
-    double m_SumOfSquares = 0;
-    int m_SampleCount = 0;
-
-    // `restart` (the channel's flag after a reset) makes v the maximum and minimum.
-    void Add(double v, bool restart);
-    void Reset() { *this = Running_Statistics{}; }
-};
+// The running statistics of one channel, kept by the Statistics page.
+using Running_Statistics = statistics_page::Running_Statistics;
 
 // The value texts of a statistics row, each with the channel's decimals.
 struct Statistics_Texts {

@@ -146,7 +146,7 @@ void MainPage::Update_Live_View_Tiles() {
                                                               graph->Graph4};
         for (int k = 0; k < 4; ++k) Show(curves[static_cast<std::size_t>(k)], k < shown);
         if (graph->Chart() != nullptr) graph->Chart()->Set_Curve_Count(shown);
-        graph->m_ChannelCount = shown;
+        graph->Take_Channel_Count(shown);
         if (const int common = Tiles().Common_Scale(); common >= 0) graph->Allow_All_Channels(common == 1);
         const auto* colours =
             Groups().Group_Colours(static_cast<std::size_t>(std::clamp(Groups().Current_Group(), 0, 3)));

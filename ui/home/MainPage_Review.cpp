@@ -174,8 +174,7 @@ void home_review::Open_Review_Page(MainPage& page) {
         for (const auto& line : {review->CursorA, review->CursorB}) {
             if (line) line->Set_Fill(cursor_brush);
         }
-        review->m_pCursorAToggle = page.cursorAToggle;
-        review->m_pCursorBToggle = page.cursorBToggle;
+        review->Take_Cursor_Toggles(page.cursorAToggle, page.cursorBToggle);
         review->Take_Page_Slider(page.PageSlider);
     }
     std::lock_guard lock(g_reviewLoadLock);
@@ -276,17 +275,14 @@ void MainPage::Load_Review_Block() {
         const int n = ReviewMode_ReadFile::Parse_Data(0, store, 0, block);
         home_tick::On_Ui(*this, to_page([n](MainPage&, ReviewMode& review) {
             (void)review.Go_To_State(L"LoadingPagesState");
-            ++review.m_LoadedPages;
             review.Add_Loaded_Samples(n);
         }));
         p = 1;
     } else if (p < g_reviewPageCount) {
         if (p == g_reviewFirstViewPages) open_first_view();
         const int n = ReviewMode_ReadFile::Parse_Data(0, store, p * block, block);
-        home_tick::On_Ui(*this, to_page([n](MainPage&, ReviewMode& review) {
-            ++review.m_LoadedPages;
-            review.Add_Loaded_Samples(n);
-        }));
+        home_tick::On_Ui(*this,
+                         to_page([n](MainPage&, ReviewMode& review) { review.Add_Loaded_Samples(n); }));
         ++p;
     } else if (p == g_reviewPageCount) {
         if (p == g_reviewFirstViewPages) open_first_view();
@@ -317,7 +313,7 @@ HRESULT MainPage::ReviewBack_Click(Element* sender, Routed_Event_Args* args) {
         ++g_reviewGeneration;
         ReviewMode_ReadFile::Close_File();
     }
-    ReviewMode_ReadFile::Channel_List().m_SelectedReviewChannels.clear();
+    ReviewMode_ReadFile::Channel_List().Clear_Selection();
     if (review && review->Chart()) review->Chart()->Clear_Curves();
     Show(StoredFilesToolbar, true);
     Show(Sub<::StoredFiles>(), true);
@@ -326,7 +322,7 @@ HRESULT MainPage::ReviewBack_Click(Element* sender, Routed_Event_Args* args) {
     Release_Sub<::ReviewModeDispCh>();
     if (Sub<::ReviewMode>()) {
         Release_Sub<::ReviewMode>();
-        ReviewMode_ReadFile::Channel_List().m_pReviewListModel.reset();
+        ReviewMode_ReadFile::Channel_List().Drop_List_Model();
     }
     (void)Go_To_State(L"NotLoading");
     // Nothing reads the records any more: their memory goes back, to the system too (a long log
@@ -352,7 +348,7 @@ HRESULT MainPage::btnWaveform_Click(Element* sender, Routed_Event_Args* args) {
     // Only the channel list changes the channels chosen: until it was opened, the reader's choice
     // stands.
     if (Sub<::ReviewModeDispCh>()) {
-        ReviewMode_ReadFile::Channel_List().m_SelectedReviewChannels = Sub<::ReviewModeDispCh>()->Chosen();
+        ReviewMode_ReadFile::Channel_List().Choose(Sub<::ReviewModeDispCh>()->Chosen());
         Show(Sub<::ReviewModeDispCh>(), false);
     }
     if (const auto review = Sub<::ReviewMode>()) {
@@ -425,7 +421,7 @@ void Move_Checked_Cursors(MainPage& page, int direction) {
     const auto review = page.Sub<::ReviewMode>();
     if (!review) return;
     // Every repeat of a held button moves one pixel farther than the one before.
-    const int step = ++review->m_CursorStep;
+    const int step = review->Next_Cursor_Step();
     if (a && b) {
         review->Move_Cursor(direction, review_cursor::Both, step, review_cursor::From_Button);
         return;
@@ -447,7 +443,7 @@ HRESULT MainPage::btnCursorRight_Click(Element* sender, Routed_Event_Args* args)
 }
 
 HRESULT MainPage::btnCursor_MouseLeftButtonUp(Element* sender, Routed_Event_Args* args) {
-    if (Sub<::ReviewMode>()) Sub<::ReviewMode>()->m_CursorStep = 0;
+    if (Sub<::ReviewMode>()) Sub<::ReviewMode>()->Reset_Cursor_Step();
     return Handler_Result(sender, args);
 }
 

@@ -222,7 +222,7 @@ TEST_F(Home_Review, ALogOpensFromItsFolderAndLoadsBlockByBlock) {
     Load_Everything();
     EXPECT_EQ(g_reviewLoadPending.load(), 0);
     EXPECT_EQ(review->Windows().Loaded_Records(), 80'000);
-    EXPECT_EQ(review->m_LoadedPages, 160);
+    EXPECT_EQ(review->Loaded_Pages(), 160);
     ASSERT_EQ(review->Windows().Levels().size(), 1u);
     EXPECT_EQ(review->Windows().Top().first, 0);
     EXPECT_EQ(review->Windows().Top().last, 80'000);
@@ -534,7 +534,7 @@ TEST_F(Home_Review, TheChannelListChoosesUpToFourChannelsInFileOrder) {
     Touch_Row(list, 1);
     Touch_Row(list, 5);
     ASSERT_TRUE(driver.Click(L"btnWaveform"));
-    EXPECT_EQ(rf::Channel_List().m_SelectedReviewChannels, (std::vector<int>{0, 2, 3, 5}));
+    EXPECT_EQ(rf::Channel_List().Selected(), (std::vector<int>{0, 2, 3, 5}));
     EXPECT_TRUE(Shown(page->Sub<::ReviewMode>()));
     const std::vector<std::wstring> buttons = {L"1", L"3", L"4", L"6"};
     for (int k = 0; k < 4; ++k) {

@@ -450,7 +450,7 @@ bool Apply_Display_Groups(MainPage& page) {
         page.Home_GroupLabel->Set_Text(L"Group " + std::to_wstring(page.Groups().Current_Group() + 1));
     Close_Group_Editor(page);
     (void)page.Reset_Main_Page();
-    if (page.Sub<::Graph>()) page.Sub<::Graph>()->m_ChannelCount = page.Groups().Displayed_Channel_Count();
+    if (page.Sub<::Graph>()) page.Sub<::Graph>()->Take_Channel_Count(page.Groups().Displayed_Channel_Count());
     for (int channel = 0; channel < page.Get_Channel_Count() && channel < 36; ++channel) {
         std::vector<bool> group_flags;
         for (std::size_t g = 0; g < Display_Groups::Groups; ++g) {

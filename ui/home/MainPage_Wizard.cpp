@@ -271,8 +271,9 @@ bool Wizard_Read_Entries(MainPage& page, Input_Settings& in, Range_Settings& ran
     entries.custom_input_shown = range_page->Custom_Input_Range_Shown();
     entries.input_low = Typed_Number<float>(range.input_low);
     entries.input_high = Typed_Number<float>(range.input_high);
-    entries.selected_low = range_page->m_f32InputRangeLow;
-    entries.selected_high = range_page->m_f32InputRangeHigh;
+    const auto limits = range_page->Input_Range_Limits();
+    entries.selected_low = limits.low;
+    entries.selected_high = limits.high;
     entries.display_low = Typed_Number<float>(range.display_low);
     entries.display_high = Typed_Number<float>(range.display_high);
     entries.graph_low = Typed_Number<float>(range.graph_low);

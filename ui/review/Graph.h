@@ -143,6 +143,9 @@ public:
         const std::shared_ptr<platform::xaml::Render_Options>& options);
     void Allow_All_Channels(bool allowed) { m_AllChannelsAllowed = allowed ? 1 : 0; }
     bool All_Channels_Allowed() const { return m_AllChannelsAllowed == 1; }
+    // The channels of the displayed group (0-4), whose channel buttons the range tools enable.
+    void Take_Channel_Count(int count) { m_ChannelCount = count; }
+    int Channel_Count() const { return m_ChannelCount; }
     void RescaleYAxis(int slot);
     // No y-axis labels: the group shows no curve.
     void Clear_Y_Axis();
@@ -214,7 +217,6 @@ public:
     // ---- Members ----
     std::unique_ptr<TrendChart> m_pTrendChart;
     std::vector<std::shared_ptr<platform::xaml::Element>> m_pLegendRows;
-    int m_ChannelCount = 0;
     int m_TimeScalePanelOpen = 0;
     float m_RangeLow = 0, m_RangeHigh = 0;
     int m_DecimalPlaces = 0;
@@ -223,6 +225,7 @@ public:
 
 private:
     std::uint8_t m_AllChannelsAllowed = 0;
+    int m_ChannelCount = 0;
 
     platform::xaml::HRESULT Time_Scale_Click(std::size_t choice, platform::xaml::Element* sender,
                                              platform::xaml::Routed_Event_Args* args);

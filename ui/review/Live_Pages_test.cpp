@@ -297,7 +297,7 @@ TEST_F(Live_Pages, TheGroupFillsCurvesLegendAndTableRowsWithTheirColours) {
                     {"Line", "V", 0, 0, 10, 0, 10, 0, 0},
                     {"Flow", "V", 0, 0, 10, 0, 10, 0, 0}});
     EXPECT_EQ(page->Groups().Displayed_Channel_Count(), 2);
-    EXPECT_EQ(graph->m_ChannelCount, 2);
+    EXPECT_EQ(graph->Channel_Count(), 2);
     EXPECT_EQ(graph->Chart()->Visible_Curves(), 2);
     EXPECT_TRUE(Shown(graph->Graph1));
     EXPECT_TRUE(Shown(graph->Graph2));
@@ -388,29 +388,29 @@ TEST_F(Live_Pages, ALiveUpdateFeedsTheCurvesTheLegendTheTableAndTheBoxes) {
 // samples, and its reset or a channel made on a place sets that place's figures to 0.
 TEST_F(Live_Pages, TheStatisticsLiveWithThePageFromItsLoad) {
     Store_Channels({{"Oven", "C", 1, 0, 100, 0, 100, 1, 0}});
-    for (std::size_t c = 1; c < Statistics::Channels; ++c) {
-        EXPECT_EQ(statistics->m_Maximum[c], std::numeric_limits<float>::min()) << c;
-        EXPECT_EQ(statistics->m_Minimum[c], std::numeric_limits<float>::max()) << c;
-        EXPECT_EQ(statistics->m_SampleCount[c], 0) << c;
+    for (int c = 1; c < Statistics::Channels; ++c) {
+        EXPECT_EQ(statistics->Channel(c).m_Maximum, std::numeric_limits<float>::min()) << c;
+        EXPECT_EQ(statistics->Channel(c).m_Minimum, std::numeric_limits<float>::max()) << c;
+        EXPECT_EQ(statistics->Channel(c).m_SampleCount, 0) << c;
     }
     // Channel 0 was made on its place: its figures start from 0 and its next sample.
-    EXPECT_EQ(statistics->m_Maximum[0], 0.0F);
+    EXPECT_EQ(statistics->Channel(0).m_Maximum, 0.0F);
     for (const double v : {21.5, 20.0, 23.0}) page->Add_Statistics_Sample(0, v);
-    EXPECT_EQ(statistics->m_Maximum[0], 23.0F);
-    EXPECT_EQ(statistics->m_Minimum[0], 20.0F);
-    EXPECT_DOUBLE_EQ(statistics->m_Sum[0], 64.5);
-    EXPECT_DOUBLE_EQ(statistics->m_SumOfSquares[0], 21.5 * 21.5 + 400.0 + 529.0);
-    EXPECT_EQ(statistics->m_SampleCount[0], 3);
+    EXPECT_EQ(statistics->Channel(0).m_Maximum, 23.0F);
+    EXPECT_EQ(statistics->Channel(0).m_Minimum, 20.0F);
+    EXPECT_DOUBLE_EQ(statistics->Channel(0).m_Sum, 64.5);
+    EXPECT_DOUBLE_EQ(statistics->Channel(0).m_SumOfSquares, 21.5 * 21.5 + 400.0 + 529.0);
+    EXPECT_EQ(statistics->Channel(0).m_SampleCount, 3);
     page->Reset_Statistics();
-    for (std::size_t c = 0; c < Statistics::Channels; ++c) {
-        EXPECT_EQ(statistics->m_Maximum[c], 0.0F) << c;
-        EXPECT_EQ(statistics->m_Minimum[c], 0.0F) << c;
-        EXPECT_EQ(statistics->m_SampleCount[c], 0) << c;
-        EXPECT_TRUE(page->Live_View().Statistics_Restart(static_cast<int>(c))) << c;
+    for (int c = 0; c < Statistics::Channels; ++c) {
+        EXPECT_EQ(statistics->Channel(c).m_Maximum, 0.0F) << c;
+        EXPECT_EQ(statistics->Channel(c).m_Minimum, 0.0F) << c;
+        EXPECT_EQ(statistics->Channel(c).m_SampleCount, 0) << c;
+        EXPECT_TRUE(page->Live_View().Statistics_Restart(c)) << c;
     }
     page->Add_Statistics_Sample(0, -4.0);
-    EXPECT_EQ(statistics->m_Maximum[0], -4.0F);
-    EXPECT_EQ(statistics->m_Minimum[0], -4.0F);
+    EXPECT_EQ(statistics->Channel(0).m_Maximum, -4.0F);
+    EXPECT_EQ(statistics->Channel(0).m_Minimum, -4.0F);
 }
 
 // Group 1 holds all four channels, group 2 the last two. The table view shows the group chosen

@@ -52,7 +52,7 @@ std::wstring Format_Number(const wchar_t* format, double value) {
 
 std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
-const std::vector<int>& Selected() { return ReviewMode_ReadFile::Channel_List().m_SelectedReviewChannels; }
+const std::vector<int>& Selected() { return ReviewMode_ReadFile::Channel_List().Selected(); }
 
 const ReviewChannelInfo* Info_Of(int position) {
     const auto& selected = Selected();
@@ -193,6 +193,7 @@ void ReviewMode::Page_Back() {
 }
 
 void ReviewMode::Add_Loaded_Samples(int records) {
+    ++m_LoadedPages;
     const auto pages = windows_.Add_Loaded(records);
     if (!pages) return;
     if (TotalPages) TotalPages->Set_Text(std::to_wstring(*pages));

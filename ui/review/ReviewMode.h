@@ -48,8 +48,9 @@ public:
     void Zoom_Out();
     void Page_Forward();
     void Page_Back();
-    // Rows the update stored.
+    // One more block of the log loaded: the rows the update stored.
     void Add_Loaded_Samples(int records);
+    int Loaded_Pages() const { return m_LoadedPages; }
     // The top window again, channel 1 shown (the channel list may have changed the selection).
     void Redraw();
     // Draws records first to last - 1.
@@ -84,10 +85,16 @@ public:
         m_pPageSlider = std::move(slider);
     }
 
-    int m_LoadedPages = 0;
-    int m_CursorStep = 0;
-    // The home screen's cursor toggles.
-    std::shared_ptr<platform::xaml::ToggleButton> m_pCursorAToggle, m_pCursorBToggle;
+    // The home screen's cursor toggles, which say the line a tap on the graph moves.
+    void Take_Cursor_Toggles(std::shared_ptr<platform::xaml::ToggleButton> a,
+                             std::shared_ptr<platform::xaml::ToggleButton> b) {
+        m_pCursorAToggle = std::move(a);
+        m_pCursorBToggle = std::move(b);
+    }
+    // The pixels the next repeat of a held cursor button moves: one more than the repeat before.
+    int Next_Cursor_Step() { return ++m_CursorStep; }
+    // The cursor button is let go: the next press moves one pixel again.
+    void Reset_Cursor_Step() { m_CursorStep = 0; }
 
 private:
     void Attach_Handlers();
@@ -104,6 +111,9 @@ private:
     std::unique_ptr<TrendChart> m_pTrendChart;
     Review_Data_Store* m_pReviewData = nullptr;
     std::shared_ptr<platform::xaml::Slider> m_pPageSlider;
+    std::shared_ptr<platform::xaml::ToggleButton> m_pCursorAToggle, m_pCursorBToggle;
+    int m_LoadedPages = 0;
+    int m_CursorStep = 0;
     Review_Windows windows_;
     bool wired_ = false;
     // The touch that drags a cursor line: its last x, and which line (-1 none).

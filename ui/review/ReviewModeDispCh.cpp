@@ -30,9 +30,9 @@ void ReviewModeDispCh::Set_Captions() {
 }
 
 void ReviewModeDispCh::Fill(const Review_Channel_List& channels) {
-    if (channels.m_pReviewListModel) {
-        (void)channels.m_pReviewListModel->SetCollection(channels.Rows());
-        if (ReviewMode_ChList) ReviewMode_ChList->Set_Data_Context(channels.m_pReviewListModel);
+    if (channels.List_Model()) {
+        (void)channels.List_Model()->SetCollection(channels.Rows());
+        if (ReviewMode_ChList) ReviewMode_ChList->Set_Data_Context(channels.List_Model());
     }
     scroll_ = List_Scroll{};
 }

@@ -8,8 +8,15 @@
 
 namespace ReviewMode_ReadFile {
 
-// The reader's hand on the list's rows, which no one else writes.
+// The reader's hand on the list's model and rows, which no one else writes, and on the file's
+// first selection.
 struct List_Writer {
+    static void New_Model(Review_Channel_List& list, std::shared_ptr<ReviewDispCh_Model> model) {
+        list.m_pReviewListModel = std::move(model);
+    }
+    static void Select(Review_Channel_List& list, int index) {
+        list.m_SelectedReviewChannels.push_back(index);
+    }
     static void New_Rows(Review_Channel_List& list) {
         list.m_pReviewChannelCollection = std::make_shared<Review_Channel_List::Rows_Collection>();
     }
@@ -46,13 +53,13 @@ bool Open_Review_File(Reader_State& s) {
 
 void Start_List(Review_Channel_List& list) {
     // A selection left by a review that did not end would add to this file's four.
-    list.m_SelectedReviewChannels.clear();
+    list.Clear_Selection();
     std::shared_ptr<ReviewDispCh_Model> model;
     if (ReviewDispCh_Model::Create(&model) == platform::xaml::S_OK) {
         (void)model->Initialize(L"", L"", L"", -1, -1, L"", 0xFF000000);
-        list.m_pReviewListModel = std::move(model);
+        List_Writer::New_Model(list, std::move(model));
     } else {
-        list.m_pReviewListModel.reset();
+        list.Drop_List_Model();
     }
     List_Writer::New_Rows(list);
 }
@@ -67,7 +74,7 @@ void Add_List_Row(Review_Channel_List& list, const ReviewChannelInfo& info, int 
         // The first four channels start selected; the place each takes is counted class-wide.
         (void)row->Set_Property(L"logFileSelected", platform::xaml::Bag_Value(true));
         ++ReviewDispCh_Model::i32Selected_Count;
-        list.m_SelectedReviewChannels.push_back(index);
+        List_Writer::Select(list, index);
     }
     List_Writer::Append(list, std::move(row));
 }
@@ -157,7 +164,7 @@ int Read_Full_File() {
         const int total = Find_Record_Total(s);
         if (total <= 0 || !s.file.Seek(s.data_start)) {
             s.file.Close();
-            s.list.m_SelectedReviewChannels.clear();
+            s.list.Clear_Selection();
             return Read_Empty_Log;
         }
         s.record_total = total;

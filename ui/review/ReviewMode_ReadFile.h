@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/xaml/Observable_Collection.h"
@@ -28,12 +29,18 @@ struct List_Writer;
 // The review's channel list as the log reader leaves it: the list's data-context row, its rows
 // (one per channel row of the file) and the channel indexes drawn in review (at most four, in
 // file order; position j is drawn by review curve j + 1). The reader writes them; the home
-// screen's review handlers change the selection.
+// screen's review handlers change the selection and drop the list's row when the review closes.
 struct Review_Channel_List {
     using Rows_Collection = platform::xaml::Observable_Collection<ReviewDispCh_Model>;
 
-    std::shared_ptr<ReviewDispCh_Model> m_pReviewListModel;
-    std::vector<int> m_SelectedReviewChannels;
+    // The list's data-context row of the last log read (null when none was made or dropped).
+    const std::shared_ptr<ReviewDispCh_Model>& List_Model() const { return m_pReviewListModel; }
+    void Drop_List_Model() { m_pReviewListModel.reset(); }
+
+    const std::vector<int>& Selected() const { return m_SelectedReviewChannels; }
+    // The channels chosen on the channel list page, in file order.
+    void Choose(std::vector<int> channels) { m_SelectedReviewChannels = std::move(channels); }
+    void Clear_Selection() { m_SelectedReviewChannels.clear(); }
 
     // The rows of the last log read (null before the first read). Only the reader makes or adds
     // rows; a row's selection changes through the row, and the list model holds the collection
@@ -42,7 +49,9 @@ struct Review_Channel_List {
 
 private:
     friend struct ReviewMode_ReadFile::List_Writer;
+    std::shared_ptr<ReviewDispCh_Model> m_pReviewListModel;
     std::shared_ptr<Rows_Collection> m_pReviewChannelCollection;
+    std::vector<int> m_SelectedReviewChannels;
 };
 
 namespace ReviewMode_ReadFile {

@@ -48,7 +48,7 @@ void Check_Channels() {
     Check(count >= 0 && count <= review_log::Max_Channels);
     const auto& list = rf::Channel_List();
     Check(list.Rows() && list.Rows()->Size() == static_cast<std::size_t>(count));
-    const auto& selected = list.m_SelectedReviewChannels;
+    const auto& selected = list.Selected();
     Check(selected.size() <= 4);
     for (std::size_t i = 0; i < selected.size(); ++i)
         Check(selected[i] == static_cast<int>(i) && selected[i] < count);

@@ -122,7 +122,7 @@ TEST_P(Read_Result_Test, GivesResultTotalAndChannels) {
     // Only a log that was read stays open for its records.
     EXPECT_EQ(rf::Is_File_Open(), c.result == rf::Read_Ok);
     if (c.result != rf::Read_Ok) {
-        EXPECT_TRUE(rf::Channel_List().m_SelectedReviewChannels.empty());
+        EXPECT_TRUE(rf::Channel_List().Selected().empty());
     }
 }
 
@@ -192,7 +192,7 @@ TEST_F(Review_Reader_Test, AnEmptyLogKeepsItsChannelRowsButNoSelection) {
     ASSERT_EQ(Read(Log_Text({Numbered(1), Numbered(2)}, 0)), rf::Read_Empty_Log);
     EXPECT_EQ(Row_Count(), 2u);
     EXPECT_EQ(Info(1).Channel_Name, L"CH2");
-    EXPECT_TRUE(rf::Channel_List().m_SelectedReviewChannels.empty());
+    EXPECT_TRUE(rf::Channel_List().Selected().empty());
     EXPECT_EQ(rf::Parse_Data(0, &store_, 0, 500), 0);
 }
 
@@ -239,7 +239,7 @@ TEST_F(Review_Reader_Test, AChannelRowGivesItsRecordAndListRow) {
     EXPECT_TRUE(row->Get_Bool(L"logFileSelected"));
 
     // The list's own row carries only the collection for the list page.
-    const auto& model = rf::Channel_List().m_pReviewListModel;
+    const auto& model = rf::Channel_List().List_Model();
     ASSERT_TRUE(model);
     EXPECT_EQ(model->Get_Text(L"ReviewMode_ChName"), L"");
     EXPECT_EQ(model->Get_Int(L"ReviewMode_DispRange"), -1);
@@ -351,7 +351,7 @@ TEST_F(Review_Reader_Test, TheFirstFourChannelsStartSelected) {
     for (int n = 1; n <= 6; ++n) channels.push_back(Numbered(n));
     ASSERT_EQ(Read(Log_Text(channels, 2)), rf::Read_Ok);
     ASSERT_EQ(Row_Count(), 6u);
-    EXPECT_EQ(rf::Channel_List().m_SelectedReviewChannels, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(rf::Channel_List().Selected(), (std::vector<int>{0, 1, 2, 3}));
     for (int n = 0; n < 6; ++n) EXPECT_EQ(Row(n)->Get_Bool(L"logFileSelected"), n < 4) << n;
     EXPECT_EQ(ReviewDispCh_Model::i32Selected_Count, 4);
     // A fifth selection is refused by the row.
@@ -361,7 +361,7 @@ TEST_F(Review_Reader_Test, TheFirstFourChannelsStartSelected) {
     // Reading the next log releases the rows of this one, and their places with them.
     rf::Close_File();
     ASSERT_EQ(Read(Log_Text({Numbered(1), Numbered(2)}, 2), L"two.csv"), rf::Read_Ok);
-    EXPECT_EQ(rf::Channel_List().m_SelectedReviewChannels, (std::vector<int>{0, 1}));
+    EXPECT_EQ(rf::Channel_List().Selected(), (std::vector<int>{0, 1}));
     EXPECT_EQ(ReviewDispCh_Model::i32Selected_Count, 2);
 }
 

@@ -94,6 +94,22 @@ HRESULT Statistics::OnLoaded() {
     return hr;
 }
 
+statistics_page::Running_Statistics Statistics::Channel(int channel) const {
+    if (channel < 0 || channel >= Channels) return {};
+    const auto c = static_cast<std::size_t>(channel);
+    return {m_Maximum[c], m_Minimum[c], m_Sum[c], m_SumOfSquares[c], m_SampleCount[c]};
+}
+
+void Statistics::Take_Channel(int channel, const statistics_page::Running_Statistics& figures) {
+    if (channel < 0 || channel >= Channels) return;
+    const auto c = static_cast<std::size_t>(channel);
+    m_Maximum[c] = figures.m_Maximum;
+    m_Minimum[c] = figures.m_Minimum;
+    m_Sum[c] = figures.m_Sum;
+    m_SumOfSquares[c] = figures.m_SumOfSquares;
+    m_SampleCount[c] = figures.m_SampleCount;
+}
+
 // ---- Table ----
 
 std::vector<std::shared_ptr<TextBlock>> Statistics::Row_Texts(int row) const {

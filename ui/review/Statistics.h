@@ -16,6 +16,7 @@
 #include "platform/xaml/Controls.h"
 #include "platform/xaml/UserControl.h"
 #include "ui/app/Kavri_Page.h"
+#include "ui/review/Running_Statistics.h"
 
 // clang-format off
 #define STATISTICS_ELEMENTS(X) \
@@ -90,23 +91,29 @@ public:
 
     STATISTICS_ELEMENTS(PAGE_ELEMENT_MEMBER)
 
-    int m_ZoomedBox = 0;
-    // The running statistics of each channel index (0-35) since its last reset. They live with
-    // the page, which lives as long as the home screen; the home screen's live update adds the
-    // samples and resets them, the page computes nothing from them.
-    std::array<float, Channels> m_Maximum{};
-    std::array<float, Channels> m_Minimum{};
-    std::array<double, Channels> m_Sum{};
-    std::array<double, Channels> m_SumOfSquares{};
-    std::array<int, Channels> m_SampleCount{};
-    std::vector<std::shared_ptr<platform::xaml::Element>> pChannelRows;
-
+    // The running statistics of channel index 0-35 since its last reset (empty for another
+    // index). The home screen's live update adds each sample and hands the figures back.
+    statistics_page::Running_Statistics Channel(int channel) const;
+    void Take_Channel(int channel, const statistics_page::Running_Statistics& figures);
+    // The channel's figures back to 0, as the statistics reset leaves them.
+    void Clear_Channel(int channel) { Take_Channel(channel, {}); }
     // The shared drawing options onto every element the page binds but its root; the last
     // element's result (E_POINTER for a missing one).
     platform::xaml::HRESULT Take_Render_Options(
         const std::shared_ptr<platform::xaml::Render_Options>& options);
 
+    int m_ZoomedBox = 0;
+    std::vector<std::shared_ptr<platform::xaml::Element>> pChannelRows;
+
 private:
+    // The running statistics of each channel index. They live with the page, which lives as long
+    // as the home screen; the page computes nothing from them.
+    std::array<float, Channels> m_Maximum{};
+    std::array<float, Channels> m_Minimum{};
+    std::array<double, Channels> m_Sum{};
+    std::array<double, Channels> m_SumOfSquares{};
+    std::array<int, Channels> m_SampleCount{};
+
     platform::xaml::HRESULT Box_Tapped(int box);
     // The texts of a table row: number, fixed, name, value, unit, then the five statistics.
     std::vector<std::shared_ptr<platform::xaml::TextBlock>> Row_Texts(int row) const;

@@ -117,6 +117,18 @@ public:
     // The input range boxes as the save checks them: shown (the operator's own range), and the
     // limits of the chosen range.
     [[nodiscard]] bool Custom_Input_Range_Shown() const;
+    struct Input_Limits {
+        float low = 0.0F;
+        float high = 0.0F;
+    };
+    [[nodiscard]] Input_Limits Input_Range_Limits() const {
+        return {m_f32InputRangeLow, m_f32InputRangeHigh};
+    }
+    // The limits an input page preset gives where the input has no range list to choose from.
+    void Take_Input_Range_Limits(float low, float high) {
+        m_f32InputRangeLow = low;
+        m_f32InputRangeHigh = high;
+    }
 
     // Brings the input and display ranges in line with the unit and decimals; always 0.
     int Calculate_Ranges();
@@ -156,9 +168,6 @@ public:
     // ---- The page's members ----
     // The input page's sub-type (Start_From_Input, Load_Record).
     int m_i32currentSubTypeIndex = 0;
-    // The chosen input range's limits, which the save checks the typed range against.
-    float m_f32InputRangeLow = 0.0F;
-    float m_f32InputRangeHigh = 0.0F;
     std::optional<std::wstring> m_pszEnggUnit;  // unset until a unit was selected
     std::wstring m_pszAvgFilter;
     int m_i32DecimalPlaces = 0;
@@ -193,6 +202,9 @@ private:
     // The input type and sensor of the input page's choice (Start_From_Input, Load_Record).
     int m_i32currentInputTypeIndex = 0;
     int m_i32currentSensorTypeIndex = 0;
+    // The chosen input range's limits, which the save checks the typed range against.
+    float m_f32InputRangeLow = 0.0F;
+    float m_f32InputRangeHigh = 0.0F;
     bool attached_ = false;
     const platform::xaml::Element* refilling_ = nullptr;
 };

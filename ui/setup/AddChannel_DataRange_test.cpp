@@ -146,8 +146,8 @@ TEST_F(Data_Range_Page, AVoltageRangeFillsTheBoxesAndTheLimits) {
         EXPECT_EQ(Text(box), L"-5");
     for (std::wstring_view box : {L"InputRangeHigh", L"DisplayRangeHigh", L"GraphRangeHigh"})
         EXPECT_EQ(Text(box), L"5");
-    EXPECT_EQ(data->m_f32InputRangeLow, -5.0F);
-    EXPECT_EQ(data->m_f32InputRangeHigh, 5.0F);
+    EXPECT_EQ(data->Input_Range_Limits().low, -5.0F);
+    EXPECT_EQ(data->Input_Range_Limits().high, 5.0F);
     EXPECT_EQ(data->InputUnitType->Get_Selected_Index(), 14);
     EXPECT_EQ(Items(data->EnggUnit), (Texts{L"mV", L"V", L"kV"}));
     EXPECT_EQ(Visibility_Of(L"EnggUnitTypeSelector"), L"Collapsed");

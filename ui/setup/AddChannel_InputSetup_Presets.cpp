@@ -94,10 +94,7 @@ void AddChannel_InputSetup::Apply_Physical_Preset(AddChannel_DataRange& range_pa
             if (!row->label_id.empty()) Set_Text(label, Msg(row->label_id));
             if (row->voltage_limits) (void)range_page.InputRangeVoltage_SelectionChanged(nullptr, nullptr);
         }
-        if (row->writes_limits) {
-            range_page.m_f32InputRangeLow = row->limit_low;
-            range_page.m_f32InputRangeHigh = row->limit_high;
-        }
+        if (row->writes_limits) range_page.Take_Input_Range_Limits(row->limit_low, row->limit_high);
         if (row->unit_list != is::Unit_List::Unchanged) {
             std::vector<Entry> entries;
             for (std::wstring_view id : Unit_Type_Ids(row->unit_list)) entries.push_back({Msg(id)});

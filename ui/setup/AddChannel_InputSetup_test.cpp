@@ -694,8 +694,8 @@ TEST_P(Presets, ANewChannelStartsTheDataRangePageWithItsPreset) {
     EXPECT_EQ(range->Kind().sensor_type, wizard->SensorType->Get_Selected_Index());
     EXPECT_EQ(range->m_i32currentSubTypeIndex, wizard->SensorRange->Get_Selected_Index());
     if (c.high != 0.0F) {
-        EXPECT_EQ(range->m_f32InputRangeLow, c.low);
-        EXPECT_EQ(range->m_f32InputRangeHigh, c.high);
+        EXPECT_EQ(range->Input_Range_Limits().low, c.low);
+        EXPECT_EQ(range->Input_Range_Limits().high, c.high);
     }
 }
 
