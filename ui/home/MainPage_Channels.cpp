@@ -207,10 +207,6 @@ namespace {
 
 namespace xaml = platform::xaml;
 
-int Selected_Of(const std::shared_ptr<xaml::Items_Control>& list) {
-    return list ? list->Get_Selected_Index() : -1;
-}
-
 std::vector<std::wstring> Row_Names(const std::shared_ptr<Row_List<InputChannel>>& rows) {
     std::vector<std::wstring> names;
     if (!rows) return names;
@@ -289,25 +285,24 @@ channel_slots::Channel_Entries Gather_Entries(const MainPage& page) {
     const auto& setup = page.Sub<::AddChannel_InputSetup>();
     e.page_exists = setup != nullptr;
     if (!setup) return e;
-    e.name = setup->ChannelName ? setup->ChannelName->Get_Text() : std::wstring{};
+    const auto shown = setup->Shown();
+    e.name = shown.name;
     e.row_names = Row_Names(page.Channel_Rows());
     e.edit_row = page.Channel_Edit().editRowIndex.load();
     e.physical = page.Is_Physical_Input();
     e.edit_mode = page.Wizard_State().editMode;
     e.model = page.Model();
-    const auto& numbers = setup->ChannelNumber;
-    e.number_count = numbers ? static_cast<int>(numbers->Item_Count()) : 0;
-    e.number_index = Selected_Of(numbers);
-    e.input_type = Selected_Of(setup->InputType);
-    const auto& reset = setup->ResetTime;
-    e.reset_visible = reset && reset->Get_Visibility() == xaml::Visibility::Visible;
-    e.reset_text = reset ? reset->Get_Text() : std::wstring{};
-    e.sensor_type = Selected_Of(setup->SensorType);
+    e.number_count = shown.number_count;
+    e.number_index = shown.number_index;
+    e.input_type = shown.input_type;
+    e.reset_visible = shown.reset_visible;
+    e.reset_text = shown.reset_text;
+    e.sensor_type = shown.sensor_type;
     e.sample_interval_ms = page.Live_View().Sample_Interval_Ms();
-    e.sub_type_caption = setup->txtSubType ? setup->txtSubType->Get_Text() : std::wstring{};
-    e.operator_index = Selected_Of(setup->Operator);
-    e.math_index = Selected_Of(setup->VirtualChannelNumberComboBox);
-    e.physical_input_checked = setup->Physical_Input && setup->Physical_Input->Get_Is_Checked();
+    e.sub_type_caption = shown.sub_type_caption;
+    e.operator_index = shown.operator_index;
+    e.math_index = shown.math_index;
+    e.physical_input_checked = shown.physical_input_checked;
     return e;
 }
 

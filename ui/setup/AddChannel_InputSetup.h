@@ -170,6 +170,22 @@ public:
         int input_type = -1;
     };
     [[nodiscard]] Number_Choice Chosen_Number() const;
+    // What the page shows for the home page's checks on save: a missing element reads as
+    // nothing (empty, -1, hidden, unchecked).
+    struct Shown_Entries {
+        std::wstring name;
+        int number_count = 0;   // entries of the ChannelNumber list
+        int number_index = -1;  // selected index of ChannelNumber
+        int input_type = -1;
+        bool reset_visible = false;
+        std::wstring reset_text;
+        int sensor_type = -1;
+        std::wstring sub_type_caption;
+        int operator_index = -1;
+        int math_index = -1;  // selected index of VirtualChannelNumberComboBox
+        bool physical_input_checked = false;
+    };
+    [[nodiscard]] Shown_Entries Shown() const;
     // Hands the choice over to the data-range page as its starting state: the page's
     // Start_From_Input, then the preset's texts, lists and state on its bound elements.
     void SetInputType();

@@ -299,3 +299,19 @@ AddChannel_InputSetup::Number_Choice AddChannel_InputSetup::Chosen_Number() cons
     choice.input_type = Selected_Index(InputType);
     return choice;
 }
+
+AddChannel_InputSetup::Shown_Entries AddChannel_InputSetup::Shown() const {
+    Shown_Entries shown;
+    shown.name = Text_Of(ChannelName);
+    shown.number_count = ChannelNumber ? static_cast<int>(ChannelNumber->Item_Count()) : 0;
+    shown.number_index = Selected_Index(ChannelNumber);
+    shown.input_type = Selected_Index(InputType);
+    shown.reset_visible = page_elements::Visible(ResetTime);
+    shown.reset_text = Text_Of(ResetTime);
+    shown.sensor_type = Selected_Index(SensorType);
+    shown.sub_type_caption = txtSubType ? txtSubType->Get_Text() : std::wstring{};
+    shown.operator_index = Selected_Index(Operator);
+    shown.math_index = Selected_Index(VirtualChannelNumberComboBox);
+    shown.physical_input_checked = page_elements::Is_Checked(Physical_Input);
+    return shown;
+}
