@@ -171,9 +171,7 @@ void home_review::Open_Review_Page(MainPage& page) {
         const bool white = page.Theme().Theme_Colour() == 1;
         const auto cursor_brush =
             std::make_shared<Solid_Color_Brush>(Color::From_Argb(white ? 0xFF000000 : 0xFFFFFFFF));
-        for (const auto& line : {review->CursorA, review->CursorB}) {
-            if (line) line->Set_Fill(cursor_brush);
-        }
+        review->Colour_Cursor_Lines(cursor_brush);
         review->Take_Cursor_Toggles(page.cursorAToggle, page.cursorBToggle);
         review->Take_Page_Slider(page.PageSlider);
     }
@@ -288,10 +286,7 @@ void MainPage::Load_Review_Block() {
         if (p == g_reviewFirstViewPages) open_first_view();
         g_reviewLoadTicks = 0;
         g_reviewLoadPending = 0;
-        home_tick::On_Ui(*this, to_page([](MainPage&, ReviewMode& review) {
-            (void)review.Go_To_State(L"LoadingFinished");
-            if (Visible(review.LoadingPages)) Show(review.LoadingPages, false);
-        }));
+        home_tick::On_Ui(*this, to_page([](MainPage&, ReviewMode& review) { review.Finish_Loading(); }));
         ++p;
     }
     if (g_reviewLoadTicks > Review_Busy_Limit_Ticks) {
@@ -385,11 +380,7 @@ HRESULT MainPage::PageSlider_ValueChanged(Element* sender, Routed_Event_Args* ar
     const int new_value = static_cast<int>(change->new_value);
     if (new_value == old_value) return S_OK;
     if (!review->Windows().Arm_Slider()) return S_OK;
-    if (review->CurrentPage) review->CurrentPage->Set_Text(std::to_wstring(new_value));
-    if (new_value > old_value)
-        review->Page_Forward();
-    else
-        review->Page_Back();
+    review->Slide_Page(old_value, new_value);
     return S_OK;
 }
 

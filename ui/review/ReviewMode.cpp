@@ -192,6 +192,20 @@ void ReviewMode::Page_Back() {
     if (windows_.Page_Back(ReviewMode_ReadFile::Get_Record_Total())) Draw_Top();
 }
 
+void ReviewMode::Colour_Cursor_Lines(const std::shared_ptr<Solid_Color_Brush>& brush) {
+    for (const auto& line : {CursorA, CursorB}) {
+        if (line) line->Set_Fill(brush);
+    }
+}
+
+void ReviewMode::Slide_Page(int from, int to) {
+    if (CurrentPage) CurrentPage->Set_Text(std::to_wstring(to));
+    if (to > from)
+        Page_Forward();
+    else
+        Page_Back();
+}
+
 void ReviewMode::Add_Loaded_Samples(int records) {
     ++m_LoadedPages;
     const auto pages = windows_.Add_Loaded(records);
@@ -199,6 +213,12 @@ void ReviewMode::Add_Loaded_Samples(int records) {
     if (TotalPages) TotalPages->Set_Text(std::to_wstring(*pages));
     // A larger maximum never moves the value: the slider stays armed.
     if (m_pPageSlider) m_pPageSlider->Set_Maximum(*pages);
+}
+
+void ReviewMode::Finish_Loading() {
+    (void)Go_To_State(L"LoadingFinished");
+    if (LoadingPages && LoadingPages->Get_Visibility() == Visibility::Visible)
+        LoadingPages->Set_Visibility(Visibility::Collapsed);
 }
 
 void ReviewMode::Redraw() {

@@ -46,8 +46,11 @@ public:
     // Opens the first window or pushes the window between the cursors.
     void Zoom_In();
     void Zoom_Out();
-    void Page_Forward();
-    void Page_Back();
+    // The home screen's page slider moved from one page to another: the page number shown and
+    // the window paged one step that way.
+    void Slide_Page(int from, int to);
+    // The whole log loaded: the page leaves its loading state and hides the loading note.
+    void Finish_Loading();
     // One more block of the log loaded: the rows the update stored.
     void Add_Loaded_Samples(int records);
     int Loaded_Pages() const { return m_LoadedPages; }
@@ -91,12 +94,16 @@ public:
         m_pCursorAToggle = std::move(a);
         m_pCursorBToggle = std::move(b);
     }
+    // The cursor lines in the theme's colour.
+    void Colour_Cursor_Lines(const std::shared_ptr<platform::xaml::Solid_Color_Brush>& brush);
     // The pixels the next repeat of a held cursor button moves: one more than the repeat before.
     int Next_Cursor_Step() { return ++m_CursorStep; }
     // The cursor button is let go: the next press moves one pixel again.
     void Reset_Cursor_Step() { m_CursorStep = 0; }
 
 private:
+    void Page_Forward();
+    void Page_Back();
     void Attach_Handlers();
     void Set_Plot_Width(int width);
     void Draw_Top();
