@@ -15,7 +15,6 @@
 using home_steps::Brush;
 using home_steps::Show;
 using home_steps::Visible;
-using platform::xaml::Polyline;
 
 namespace {
 
@@ -142,9 +141,7 @@ void MainPage::Update_Live_View_Tiles() {
     }
     if (shown > 0) Request_Time_Axis_Refresh();
     if (graph != nullptr) {
-        const std::array<std::shared_ptr<Polyline>, 4> curves{graph->Graph1, graph->Graph2, graph->Graph3,
-                                                              graph->Graph4};
-        for (int k = 0; k < 4; ++k) Show(curves[static_cast<std::size_t>(k)], k < shown);
+        graph->Show_Curves(shown);
         if (graph->Chart() != nullptr) graph->Chart()->Set_Curve_Count(shown);
         graph->Take_Channel_Count(shown);
         if (const int common = Tiles().Common_Scale(); common >= 0) graph->Allow_All_Channels(common == 1);
@@ -159,8 +156,8 @@ void MainPage::Update_Live_View_Tiles() {
                                          Typed_Number<float>(row->Get_Text(L"GraphRangeLow")));
             }
             // A colour index outside the table leaves the curve's stroke as it was.
-            if (const auto argb = tiles::Curve_Colour(colours ? (*colours)[i] : 0); argb && curves[i])
-                curves[i]->Set_Stroke(Brush(*argb));
+            if (const auto argb = tiles::Curve_Colour(colours ? (*colours)[i] : 0))
+                graph->Set_Curve_Colour(k, Brush(*argb));
         }
         // The axis is labelled as the curves take their ranges, not first when a tile is
         // enlarged or a range applied: the enlarged tile's channel, else the first one.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cwchar>
+#include <utility>
 
 #include "platform/fs/Wide_Text.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
@@ -370,6 +371,18 @@ void Graph::Set_Row_Value(std::wstring value, int row) {
 void Graph::Set_Row_Colour(int row, std::shared_ptr<Solid_Color_Brush> brush) {
     for (const auto& block : Row_Texts(row))
         if (block) block->Set_Foreground(brush);
+}
+
+void Graph::Show_Curves(int count) {
+    const std::array curves{Graph1, Graph2, Graph3, Graph4};
+    for (std::size_t k = 0; k < curves.size(); ++k) Show(curves[k], static_cast<int>(k) < count);
+}
+
+void Graph::Set_Curve_Colour(int curve, std::shared_ptr<Solid_Color_Brush> brush) {
+    const std::array curves{Graph1, Graph2, Graph3, Graph4};
+    if (curve >= 0 && static_cast<std::size_t>(curve) < curves.size() &&
+        curves[static_cast<std::size_t>(curve)])
+        curves[static_cast<std::size_t>(curve)]->Set_Stroke(std::move(brush));
 }
 
 void Graph::Show_Row(int row, bool shown) {

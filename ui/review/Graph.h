@@ -145,6 +145,10 @@ public:
     bool All_Channels_Allowed() const { return m_AllChannelsAllowed == 1; }
     // The channels of the displayed group (0-4), whose channel buttons the range tools enable.
     void Take_Channel_Count(int count) { m_ChannelCount = count; }
+    // The first `count` curves shown, the others collapsed.
+    void Show_Curves(int count);
+    // Curve 0-3 drawn in the brush.
+    void Set_Curve_Colour(int curve, std::shared_ptr<platform::xaml::Solid_Color_Brush> brush);
     int Channel_Count() const { return m_ChannelCount; }
     void RescaleYAxis(int slot);
     // No y-axis labels: the group shows no curve.
