@@ -125,6 +125,21 @@ void DeviceSettings_Diagnostic::Reset_Rows() {
     }
 }
 
+void DeviceSettings_Diagnostic::Show_Test_Progress(int test, const Test_Progress& progress) {
+    if (test < 1 || static_cast<std::size_t>(test) > rows_.size()) return;
+    const Test_Row& row = rows_[static_cast<std::size_t>(test - 1)];
+    if (Current_Test) Current_Test->Set_Text(progress.current);
+    const auto show_text = [](const std::shared_ptr<platform::xaml::TextBlock>& block,
+                              const std::optional<std::wstring>& text) {
+        if (block && text) block->Set_Text(*text);
+    };
+    show_text(row.result, progress.result);
+    show_text(row.status, progress.status);
+    if (progress.bar) Set_Value(row.bar, *progress.bar);
+    if (progress.overall) Set_Value(Diag_ProgressBar, *progress.overall);
+    show_text(row.time, progress.time);
+}
+
 HRESULT DeviceSettings_Diagnostic::Diagnostic_Click(Element* sender, Args* args) {
     Reset_Rows();
     if (const auto home = device_page::Home()) home->Diagnostics_Started();

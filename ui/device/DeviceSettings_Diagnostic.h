@@ -7,6 +7,8 @@
 
 #include <array>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/xaml/Controls.h"
@@ -65,6 +67,16 @@ public:
     // Fills the report table from the report file; a missing file changes nothing, and an element
     // the report does not name keeps its text.
     void Read_Report();
+
+    // What the self-test program reported of test 1-9: the test's name in Current_Test, and what
+    // is given of the test's row (result, status, bar, time) and of the overall bar; what is not
+    // given keeps what it shows.
+    struct Test_Progress {
+        std::wstring current;
+        std::optional<std::wstring> result, status, time;
+        std::optional<double> bar, overall;
+    };
+    void Show_Test_Progress(int test, const Test_Progress& progress);
 
     HRESULT Diagnostic_Click(Element* sender, Args* args);
     HRESULT DiagnosticReport_Click(Element* sender, Args* args);

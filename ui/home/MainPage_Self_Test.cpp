@@ -14,40 +14,29 @@
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Tick.h"
 
-using platform::xaml::ProgressBar;
-using platform::xaml::TextBlock;
 using platform::xaml::Visibility;
 
 namespace {
 
 using Diagnostic_Page = ::DeviceSettings_Diagnostic;
-using Row_Text = std::shared_ptr<TextBlock> Diagnostic_Page::*;
-using Row_Bar = std::shared_ptr<ProgressBar> Diagnostic_Page::*;
 
 // Test number 1-9: the text of `Current_Test` (a message ID, or a fixed text when the ID is
-// empty) and the row's elements.
+// empty).
 struct Test_Row {
     const wchar_t* message_id;
     const wchar_t* fixed_text;
-    Row_Text result, status;
-    Row_Bar bar;
-    Row_Text time;
 };
-#define HOME_SELF_TEST_ROW(prefix)                                        \
-    &Diagnostic_Page::prefix##_Result, &Diagnostic_Page::prefix##_Status, \
-        &Diagnostic_Page::prefix##_ProgressBar, &Diagnostic_Page::prefix##_Time
 const std::array<Test_Row, 9> Test_Table = {{
-    {L"", L"Buzzer Test", HOME_SELF_TEST_ROW(Buzzer)},
-    {L"", L"LED Test", HOME_SELF_TEST_ROW(LED)},
-    {L"ABT_CONTENT_502", nullptr, HOME_SELF_TEST_ROW(SD)},
-    {L"1020", nullptr, HOME_SELF_TEST_ROW(USB)},
-    {L"DIAG_TEXT_106", nullptr, HOME_SELF_TEST_ROW(NAND)},
-    {L"DIAG_TEXT_107", nullptr, HOME_SELF_TEST_ROW(AFE)},
-    {L"DIAG_TEXT_108", nullptr, HOME_SELF_TEST_ROW(RTC)},
-    {L"DIAG_TEXT_121", nullptr, HOME_SELF_TEST_ROW(Batt)},
-    {L"DIAG_TEXT_122", nullptr, HOME_SELF_TEST_ROW(Shutdown)},
+    {L"", L"Buzzer Test"},
+    {L"", L"LED Test"},
+    {L"ABT_CONTENT_502", nullptr},
+    {L"1020", nullptr},
+    {L"DIAG_TEXT_106", nullptr},
+    {L"DIAG_TEXT_107", nullptr},
+    {L"DIAG_TEXT_108", nullptr},
+    {L"DIAG_TEXT_121", nullptr},
+    {L"DIAG_TEXT_122", nullptr},
 }};
-#undef HOME_SELF_TEST_ROW
 constexpr int Battery_Test = 8;
 constexpr int Shutdown_Test = 9;
 constexpr int Question_Progress = 50;
@@ -55,14 +44,6 @@ constexpr int Question_Progress = 50;
 constexpr int Question_Asked_Progress = 60;
 // The self-test display while the last row's drawing is under way (1 runs the tick's step, 0 ends).
 constexpr int Self_Test_Ending = 2;
-
-void Set_Text(const std::shared_ptr<TextBlock>& block, const std::wstring& text) {
-    if (block) block->Set_Text(text);
-}
-
-void Set_Value(const std::shared_ptr<ProgressBar>& bar, double value) {
-    if (bar) bar->Set_Value(value);
-}
 
 std::wstring Clock_Text() {
     const platform::System_Time now = platform::Get_Local_Time();
@@ -117,9 +98,9 @@ void Show_Self_Test_Progress(MainPage& page, bool new_message) {
             }
         } end_display{ui, finished};
         if (!diagnostic) return;
-        const Diagnostic_Page& tab = *diagnostic;
-        Set_Text(tab.Current_Test,
-                 row.fixed_text != nullptr ? std::wstring(row.fixed_text) : Caption_Text(row.message_id));
+        Diagnostic_Page::Test_Progress shown;
+        shown.current =
+            row.fixed_text != nullptr ? std::wstring(row.fixed_text) : Caption_Text(row.message_id);
         if (passed) {
             std::wstring text = Caption_Text(L"DIAG_TEXT_102");
             if (message.test == Battery_Test) {
@@ -130,22 +111,23 @@ void Show_Self_Test_Progress(MainPage& page, bool new_message) {
             } else if (message.test == Shutdown_Test) {
                 text = L"Not Tested";
             }
-            Set_Text(tab.*row.result, text);
-            Set_Text(tab.*row.status, text);
-            Set_Value(tab.*row.bar, 100);
-            Set_Value(tab.Diag_ProgressBar, message.test);
-            Set_Text(tab.*row.time, Clock_Text());
+            shown.result = text;
+            shown.status = text;
+            shown.bar = 100;
+            shown.overall = message.test;
+            shown.time = Clock_Text();
         } else if (running) {
-            Set_Text(tab.*row.result, Caption_Text(L"DIAG_TEXT_103"));
-            Set_Value(tab.*row.bar, message.progress);
+            shown.result = Caption_Text(L"DIAG_TEXT_103");
+            shown.bar = message.progress;
         } else if (failed) {
             const std::wstring text = Caption_Text(message.test == 4 ? L"DIAG_TEXT_123" : L"DIAG_TEXT_104");
-            Set_Text(tab.*row.result, text);
-            if (message.test != Battery_Test) Set_Text(tab.*row.status, text);
-            Set_Value(tab.Diag_ProgressBar, message.test);
-            Set_Text(tab.*row.time, Clock_Text());
-            if (message.test >= 4) Set_Value(tab.*row.bar, message.progress);
+            shown.result = text;
+            if (message.test != Battery_Test) shown.status = text;
+            shown.overall = message.test;
+            shown.time = Clock_Text();
+            if (message.test >= 4) shown.bar = message.progress;
         }
+        diagnostic->Show_Test_Progress(message.test, shown);
     });
 }
 
