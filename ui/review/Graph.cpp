@@ -374,15 +374,14 @@ void Graph::Set_Row_Colour(int row, std::shared_ptr<Solid_Color_Brush> brush) {
 }
 
 void Graph::Show_Curves(int count) {
-    const std::array curves{Graph1, Graph2, Graph3, Graph4};
+    const auto curves = Curves();
     for (std::size_t k = 0; k < curves.size(); ++k) Show(curves[k], static_cast<int>(k) < count);
 }
 
 void Graph::Set_Curve_Colour(int curve, std::shared_ptr<Solid_Color_Brush> brush) {
-    const std::array curves{Graph1, Graph2, Graph3, Graph4};
-    if (curve >= 0 && static_cast<std::size_t>(curve) < curves.size() &&
-        curves[static_cast<std::size_t>(curve)])
-        curves[static_cast<std::size_t>(curve)]->Set_Stroke(std::move(brush));
+    const auto curves = Curves();
+    if (curve < 0 || static_cast<std::size_t>(curve) >= curves.size()) return;
+    if (const auto& line = curves[static_cast<std::size_t>(curve)]) line->Set_Stroke(std::move(brush));
 }
 
 void Graph::Show_Row(int row, bool shown) {

@@ -133,14 +133,14 @@ public:
     void Select_Channel_Button(int slot);
     void Reset_Channel_Buttons();
     void Enable_Channel_Buttons(int count);
-    // Whether the group's channels share one unit and input, so that AllChannels may set one
-    // range for all of them.
     // The plot's grid lines in the grid colour the screen options chose, whatever the theme.
     void Set_Grid_Brush(const std::shared_ptr<platform::xaml::Solid_Color_Brush>& brush);
     // The shared drawing options onto every element the page binds; the last element's result
     // (E_POINTER for a missing one).
     platform::xaml::HRESULT Take_Render_Options(
         const std::shared_ptr<platform::xaml::Render_Options>& options);
+    // Whether the group's channels share one unit and input, so that AllChannels may set one
+    // range for all of them.
     void Allow_All_Channels(bool allowed) { m_AllChannelsAllowed = allowed ? 1 : 0; }
     bool All_Channels_Allowed() const { return m_AllChannelsAllowed == 1; }
     // The channels of the displayed group (0-4), whose channel buttons the range tools enable.
@@ -242,4 +242,8 @@ private:
     bool Store_Range(Main_Page_Services& home, const graph_page::Range& range);
     // The text blocks of a legend row: number, name, value, unit; empty for a row outside.
     std::array<std::shared_ptr<platform::xaml::TextBlock>, 4> Row_Texts(int row) const;
+    // The four curves of the plot, in order.
+    std::array<std::shared_ptr<platform::xaml::Polyline>, 4> Curves() const {
+        return {Graph1, Graph2, Graph3, Graph4};
+    }
 };
