@@ -53,7 +53,7 @@ std::size_t Text_Characters(std::string_view text) {
 
 Request_Cursor Handle_String_Item(Request_Cursor position, std::string_view key, Text_Value& value,
                                   Item_Slot& slot) {
-    auto token = position.Next_Token(Text_Value_Separators);
+    auto token = position.Next_Text_Value();
     if (!token) {
         slot.Refuse();
     } else if (*token == Status_Query) {

@@ -290,7 +290,7 @@ Items_Read Read_Items(Row& row, std::span<const Item_Binding<Row, std::type_iden
     for (std::optional<std::string_view> key = first_key; key; key = look.Next_Token()) {
         const auto* binding = Find_Binding(table, *key);
         if (binding == nullptr) break;
-        auto value = look.Next_Token(binding->Is_Text() ? Text_Value_Separators : Token_Separators);
+        auto value = binding->Is_Text() ? look.Next_Text_Value() : look.Next_Token();
         if (binding->Access == Item_Access::Read_Only && value && *value != Status_Query) {
             if (Item_Slot* slot = slots.Take()) slot->Refuse();
             return result;

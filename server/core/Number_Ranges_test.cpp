@@ -353,9 +353,14 @@ TEST_F(Number_Ranges, AlarmTriggerAndThresholds) {
         {alarm, "HYSTE", "0", "20", "-0.01", "20.01", "", Decimal("0"), Decimal("20")},
         {alarm, "AOUT", "0", "4", "-1", "5"},
     };
+    // Each limit as typed on an alarm whose detection does not use it (the High alarm's low limit,
+    // a Low alarm's high one): the limits a detection uses are held to the channel's display range
+    // as well.
+    const std::string low_alarm = "% 0 0 00531 ALMID 2 CHID 1;";
+    ASSERT_EQ(Ask(low_alarm + "TFT 1;TLOW 0;TUPR 10;"), Frame(531, Accepted));
     cases.push_back({alarm, "TLOW", typed_low, typed_high, typed_below, typed_above, "TFT 0;",
                      Decimal(typed_low), Decimal(typed_high)});
-    cases.push_back({alarm, "TUPR", typed_low, typed_high, typed_below, typed_above, "TFT 0;",
+    cases.push_back({low_alarm, "TUPR", typed_low, typed_high, typed_below, typed_above, "TFT 1;",
                      Decimal(typed_low), Decimal(typed_high)});
 
     // The trigger page and record: seven events, the record's day and month counted from 0, a
@@ -387,10 +392,16 @@ TEST_F(Number_Ranges, AlarmTriggerAndThresholds) {
         cases.push_back({threshold, "TFT", "1", "4", "0", "5", "TLOW 0;TUPR 10;"});
         cases.push_back({threshold, "TLOW", typed_low, typed_high, typed_below, typed_above, "TFT 1;",
                          Decimal(typed_low), Decimal(typed_high)});
-        cases.push_back({threshold, "TUPR", typed_low, typed_high, typed_below, typed_above, "TFT 1;",
+        const std::string low_threshold = std::string("% 0 0 00") + code + " TTHID 2 CHID 1;";
+        ASSERT_EQ(Ask(low_threshold + "TFT 2;TLOW 0;TUPR 10;"), Frame(std::stoi(code), Accepted)) << code;
+        cases.push_back({low_threshold, "TUPR", typed_low, typed_high, typed_below, typed_above, "TFT 2;",
                          Decimal(typed_low), Decimal(typed_high)});
     }
     Check(cases);
+    // The second alarm and thresholds have served; the cases below make new ones.
+    ASSERT_EQ(Ask("% 0 0 00533 ALMID 2;"), Frame(533, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00537 TTHID 2;"), Frame(537, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00540 TTHID 2;"), Frame(540, Accepted));
 
     // A low limit above the high one (given together, or one of a window's), and values no
     // number box holds.
@@ -522,7 +533,8 @@ TEST_F(Number_Ranges, EveryKeyOfEveryWriteCommandIsRefusedOrStoredAsSent) {
         for (const std::string value : {"-1", "0", "1", "2147483648", "4294967296", "nan", "text"}) {
             const std::string before = Device_State();
             const std::string reply = Ask(c.head + c.key + " " + value + ";");
-            if (reply == Frame(code, Refused)) {
+            // A limit outside the channel's display range is refused with the screen's own message.
+            if (reply == Frame(code, Refused) || reply == Frame(code, "ERRID 15136;")) {
                 EXPECT_EQ(Device_State(), before) << value << " refused and yet stored";
                 continue;
             }

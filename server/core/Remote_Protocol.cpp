@@ -115,6 +115,14 @@ std::optional<std::string_view> Request_Cursor::Next_Token(std::string_view sepa
     return token;
 }
 
+std::optional<std::string_view> Request_Cursor::Next_Text_Value() {
+    if (position_ >= text_.size()) return std::nullopt;
+    const std::size_t begin = position_;
+    const std::size_t end = std::min(text_.find(';', begin), text_.size());
+    position_ = std::min(end + 1, text_.size());
+    return text_.substr(begin, end - begin);
+}
+
 bool Same_Key(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {

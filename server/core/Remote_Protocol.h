@@ -25,8 +25,6 @@ using Reply_Text = Fixed_Text<Reply_Text_Size>;
 inline constexpr char Carriage_Return = 13;
 // Separators of the tokens of a request; a run of them counts as one.
 inline constexpr std::string_view Token_Separators = " ;";
-// A text value may hold blanks and runs to the next ";".
-inline constexpr std::string_view Text_Value_Separators = ";";
 
 // Results carried by the item "ERRID %d;".
 inline constexpr int ERRID_Accepted = 15001;
@@ -35,6 +33,8 @@ inline constexpr int ERRID_Calibration_Failed = 15047;
 inline constexpr int ERRID_Login_Incomplete = 15021;
 inline constexpr int ERRID_Login_Refused = 15031;
 inline constexpr int ERRID_No_Channel = 15344;
+// An alarm or threshold limit outside its channel's display range, as the screen's pages say it.
+inline constexpr int ERRID_Outside_Display_Range = 15136;
 
 inline constexpr std::string_view Invalid_Command_Code_Text = "Invalid CommandCode";
 inline constexpr std::string_view Usage_Text =
@@ -79,6 +79,10 @@ public:
         : text_(text), position_(position) {}
 
     [[nodiscard]] std::optional<std::string_view> Next_Token(std::string_view separators = Token_Separators);
+    // A text value: everything from the position up to the next ";" (blanks included), which is
+    // used up. Empty when a ";" follows at once (the value "" rather than the next item taken as
+    // it); nothing at the end of the request, where no value was given.
+    [[nodiscard]] std::optional<std::string_view> Next_Text_Value();
 
     std::string_view Text() const { return text_; }
     std::size_t Position() const { return position_; }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -125,13 +126,28 @@ TEST(Tokenizer, BlanksAndSemicolonsSeparateAndRunsCountAsOne) {
               (std::vector<std::string_view>{"%", "0", "0", "00527", "SRATE", "?", "LRATE", "?", "X"}));
 }
 
+// A text value runs from after its key's blank to the next ";" with its blanks; a ";" right
+// after the key is an empty value, never the next item read as the value.
 TEST(Tokenizer, TextValueRunsToTheNextSemicolonWithItsBlanks) {
-    Request_Cursor cursor("VENDR Acme Data Systems;SNO ?");
-    EXPECT_EQ(cursor.Next_Token(), "VENDR");
-    EXPECT_EQ(cursor.Next_Token(Text_Value_Separators), "Acme Data Systems");
-    EXPECT_EQ(cursor.Next_Token(), "SNO");
-    EXPECT_EQ(cursor.Next_Token(), "?");
-    EXPECT_FALSE(cursor.Next_Token());
+    struct Case {
+        std::string_view text;
+        std::optional<std::string_view> value;
+        std::optional<std::string_view> next;  // the token after the value
+    };
+    const Case cases[] = {
+        {.text = "VENDR Acme Data Systems;SNO ?", .value = "Acme Data Systems", .next = "SNO"},
+        {.text = "MD SDMemory/X Y", .value = "SDMemory/X Y", .next = std::nullopt},
+        {.text = "NAME ;UNIT 1", .value = "", .next = "UNIT"},
+        {.text = "NAME ; UNIT 1", .value = "", .next = "UNIT"},
+        {.text = "NAME ", .value = std::nullopt, .next = std::nullopt},
+        {.text = "NAME  Oven;", .value = " Oven", .next = std::nullopt},
+    };
+    for (const auto& c : cases) {
+        Request_Cursor cursor(c.text);
+        ASSERT_TRUE(cursor.Next_Token()) << c.text;
+        EXPECT_EQ(cursor.Next_Text_Value(), c.value) << c.text;
+        EXPECT_EQ(cursor.Next_Token(), c.next) << c.text;
+    }
 }
 
 TEST(Tokenizer, LineFeedIsAnOrdinaryCharacter) {

@@ -19,8 +19,6 @@ constexpr std::string_view Log_In_Head = "% 0 0 00501 NAME ";
 constexpr std::string_view Log_In_Password = "; PSW ";
 constexpr std::string_view Log_Out_Head = "% 0 0 00502 NAME ";
 constexpr std::string_view Sampling_Rate_Query = "% 0 0 00527 SRATE ?;";
-constexpr std::string_view Rates_Query = "% 0 0 00527 SRATE ?; LRATE ?;";
-constexpr std::string_view Rates_Head = "% 0 0 00527 ";
 constexpr std::string_view Channel_List_Query = "% 0 0 00517 CHL ?;";
 constexpr std::string_view Start_Streaming = "% 0 0 00557 DATA 1;";
 constexpr std::string_view Stop_Streaming = "% 0 0 00557 DATA 0;";
@@ -48,16 +46,6 @@ std::optional<std::u16string> Message_Text(const User_Credential_Message& messag
         if (message.text[i] == u'\0') return std::u16string(message.text, i);
     }
     return std::nullopt;  // no terminator: not a text the sender meant
-}
-
-// "SRATE n;LRATE n;" of a rates query's reply; empty when the reply is no such answer (an error
-// frame, or no reply).
-std::string Rates_Of(std::string_view reply) {
-    const std::size_t at = reply.find("SRATE ");
-    if (at == std::string_view::npos || reply.find("LRATE ", at) == std::string_view::npos) return {};
-    std::string rates(reply.substr(at));
-    while (!rates.empty() && rates.back() == ' ') rates.pop_back();
-    return rates;
 }
 
 std::u16string From_Wide(const std::wstring& text) {
@@ -212,7 +200,6 @@ void Network_Link::Open_Link() {
     // A refused log-in still opens the link, as on the device: the PC's registers then answer
     // with what the guest may see.
     Run(login_request_);
-    rates_before_ = Rates_Of(commands_.Run_Internal_Request(Rates_Query));
     Run(Sampling_Rate_Query);
     try {
         bridge_.Refresh_Channel_List(commands_.Run_Internal_Request(Channel_List_Query));
@@ -230,13 +217,9 @@ void Network_Link::Open_Link() {
 
 void Network_Link::Close_Link() {
     Run(Stop_Streaming);
-    // The rate the link imposed (the floor for its positions, a rate its client wrote) ends with
-    // it, before the log-out: the user it logged in as keeps the rates it had.
-    const std::string rates_now = Rates_Of(commands_.Run_Internal_Request(Rates_Query));
-    if (!rates_before_.empty() && !rates_now.empty() && rates_now != rates_before_) {
-        Run(std::string(Rates_Head).append(rates_before_));
-    }
-    rates_before_.clear();
+    // The rates the link stored (the floor raised at its start, its client's 632 and 633) are
+    // stored as any rate command's and stand after it: a client that sets the rate and leaves
+    // relies on that.
     const auto name = Request_Text(logout_name_).value_or("");
     Run(std::string(Log_Out_Head).append(name).append(";"));
     idle_ = true;

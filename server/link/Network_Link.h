@@ -25,9 +25,8 @@ namespace server {
 // product model allows a network link) it logs in with the credentials the touch-screen program
 // handed over, reads the channel list into the bridge, starts the live-data stream and sets
 // "RemoteConnect"; while the link is open every turn puts the live values into registers 530 to
-// 569; when the client has gone it stops the stream, puts back the rates stored before the link
-// (the link's floor and the client's rate writes end with it), logs out and sets
-// "RemoteDisconnect". A new client reads 0 in the live-value registers until its first sample.
+// 569; when the client has gone it stops the stream, logs out and sets "RemoteDisconnect" (the
+// rates the link stored stand). A new client reads 0 in the live-value registers until its first sample.
 // It also carries the WiFi state byte into register 799.
 //
 // The Modbus thread tells it of each client (Modbus_Link_Listener); everything else runs on the
@@ -103,9 +102,6 @@ private:
     std::u16string login_name_;   // the user the log-in request names
     std::u16string logout_name_;  // the user of the open link's log-in
     std::string login_request_;
-    // The rates stored when the open link began ("SRATE n;LRATE n;" as the query answers); the
-    // link's end puts them back when the link changed them (its floor or its 632 and 633).
-    std::string rates_before_;
     std::array<char, Live_Items_Size> live_items_{};
 };
 

@@ -50,7 +50,6 @@ constexpr std::string_view Default_Log_Out = "% 0 0 00502 NAME kavri;";
 
 std::vector<std::string> Link_Opening(std::string_view log_in) {
     return {std::string(log_in),
-            "% 0 0 00527 SRATE ?; LRATE ?;",
             "% 0 0 00527 SRATE ?;",
             "% 0 0 00517 CHL ?;",
             "% 0 0 00516 CHID 1; ITYPE ?; STYPE ?;",
@@ -60,7 +59,7 @@ std::vector<std::string> Link_Opening(std::string_view log_in) {
             "% 0 0 00557 DATA 1;"};
 }
 std::vector<std::string> Link_Closing(std::string_view log_out) {
-    return {"% 0 0 00557 DATA 0;", "% 0 0 00527 SRATE ?; LRATE ?;", std::string(log_out)};
+    return {"% 0 0 00557 DATA 0;", std::string(log_out)};
 }
 
 class Link : public ::testing::Test {
@@ -280,25 +279,18 @@ TEST_F(Link, ANewClientReadsNoValueOfTheLinkBeforeIt) {
     EXPECT_EQ(Register(530), 0);
 }
 
-// The rates the link imposed (the floor for its positions, or a client's writes to 632 and 633)
-// end with it: the rates stored before it are put back, before the log-out, so the user it
-// logged in as keeps them; rates it left as they were are not written.
-TEST_F(Link, TheRatesALinkChangedAreBackWhenItEnds) {
+// The rates a link stored (the floor raised at its start, or a client's writes to 632 and 633)
+// are stored as any rate command's and stand after it: its end neither reads nor writes a rate,
+// whatever the rates were before and at its end.
+TEST_F(Link, TheRatesALinkStoredStandWhenItEnds) {
     struct Case {
         const char* before;
         const char* at_the_end;
-        std::vector<std::string> closing;
     };
     const Case cases[] = {
-        {"SRATE 2;LRATE 2;",
-         "SRATE 3;LRATE 3;",
-         {"% 0 0 00557 DATA 0;", "% 0 0 00527 SRATE ?; LRATE ?;", "% 0 0 00527 SRATE 2;LRATE 2;",
-          std::string(Default_Log_Out)}},
-        {"SRATE 4;LRATE 7;",
-         "SRATE 4;LRATE 9;",
-         {"% 0 0 00557 DATA 0;", "% 0 0 00527 SRATE ?; LRATE ?;", "% 0 0 00527 SRATE 4;LRATE 7;",
-          std::string(Default_Log_Out)}},
-        {"SRATE 5;LRATE 5;", "SRATE 5;LRATE 5;", Link_Closing(Default_Log_Out)},
+        {"SRATE 2;LRATE 2;", "SRATE 3;LRATE 3;"},
+        {"SRATE 4;LRATE 7;", "SRATE 4;LRATE 9;"},
+        {"SRATE 5;LRATE 5;", "SRATE 5;LRATE 5;"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.before);
@@ -308,7 +300,7 @@ TEST_F(Link, TheRatesALinkChangedAreBackWhenItEnds) {
         (void)runner.Take();
         link.Client_Disconnected();
         ASSERT_TRUE(link.Link_Turn(3));
-        EXPECT_EQ(runner.Take(), c.closing);
+        EXPECT_EQ(runner.Take(), Link_Closing(Default_Log_Out));
     }
 }
 

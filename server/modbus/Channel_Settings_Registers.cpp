@@ -298,7 +298,8 @@ bool Modbus_Command_Bridge::Write_Channel_Block(std::uint16_t address, std::uint
                                                 Modbus_Register_Map& map) {
     std::lock_guard lock(state_mutex_);
     if (address == Modbus_Layout::Selected_Position_Register) {
-        if (value < 1 || value > Position_Count) return true;
+        // No such position: refused, and the register keeps the position it had.
+        if (value < 1 || value > Position_Count) return false;
         state_.Selected_Position = value;
         const int channel = state_.Position_Channel[value];
         if (channel != 0) Load_Channel_Registers(channel, false, map);
@@ -334,6 +335,8 @@ void Modbus_Command_Bridge::Load_Channel_Registers(int channel_id, bool from_ste
         const auto first = static_cast<std::uint16_t>(Modbus_Layout::Channel_Float_First + 2 * pair);
         holding.Set(first, static_cast<std::uint16_t>(bits >> 16));
         holding.Set(static_cast<std::uint16_t>(first + 1), static_cast<std::uint16_t>(bits & 0xFFFF));
+        float_words_[2 * pair] = static_cast<std::uint16_t>(bits >> 16);
+        float_words_[2 * pair + 1] = static_cast<std::uint16_t>(bits & 0xFFFF);
     }
 }
 
@@ -347,7 +350,11 @@ bool Modbus_Command_Bridge::Write_Channel_Register(std::uint16_t value, int inde
     const int cpino = state_.Pair_Position[at] ? (selected - 1) / 2 : selected - 1;
 
     std::string command;
+    // A value that names nothing the device has (no input code, no unit code, no position to
+    // delete) is refused as a command the device refuses is.
+    bool no_such_value = false;
     if (index == 1) {
+        no_such_value = true;
         if (value < std::size(Input_Codes) && valid_selection && Allowed_At(Input_Codes[value], selected)) {
             const Input_Code_Row& row = Input_Codes[value];
             int position_number = selected - 1;
@@ -364,6 +371,7 @@ bool Modbus_Command_Bridge::Write_Channel_Register(std::uint16_t value, int inde
                     Format(Configure_Format, channel_id, std::to_string(selected).c_str(), row.itype,
                            row.stype, row.sstyp, position_number, row.irang, row.imin, row.imax, row.dmin,
                            row.dmax, row.dmin, row.dmax, row.iutyp, row.unit, row.cunit, selected - 1);
+                no_such_value = false;
             }
         }
     } else if (index == 2) {
@@ -371,6 +379,7 @@ bool Modbus_Command_Bridge::Write_Channel_Register(std::uint16_t value, int inde
             const Unit_Code_Row& row = Unit_Codes[value];
             command = Format(Unit_Format, channel_id, row.utype, row.unit, cpino, row.cunit);
         }
+        no_such_value = value >= std::size(Unit_Codes);
     } else if (index == 3) {
         if (holds_channel) command = Format(Filter_Format, channel_id, static_cast<int>(value), cpino);
     } else if (index >= 4 && index <= 15) {
@@ -389,10 +398,23 @@ bool Modbus_Command_Bridge::Write_Channel_Register(std::uint16_t value, int inde
         if (value >= 1 && value <= Position_Count && state_.Position_Channel[value] != 0) {
             command = Format(Delete_Format, state_.Position_Channel[value]);
         }
+        no_such_value = command.empty();
     }
 
-    // A command the device refuses changed nothing; the client is told (exception 3).
-    const bool refused = !command.empty() && Refused(Run(command));
+    // A command the device refuses changed nothing; the client is told (exception 3), and the
+    // registers read what they read before: a float pair's high half, which waited in the map, too.
+    const bool refused = no_such_value || (!command.empty() && Refused(Run(command)));
+    if (index >= 4 && index <= 15 && index % 2 == 1 && !command.empty()) {
+        const auto word = static_cast<std::size_t>(index - 4);
+        const auto high = static_cast<std::uint16_t>(Modbus_Layout::Selected_Position_Register + index - 1);
+        if (refused) {
+            map.Holding_Registers().Set(high, float_words_[word - 1]);
+        } else {
+            float_words_[word - 1] = map.Holding_Registers().Get(high);
+            float_words_[word] = value;
+        }
+    }
+    if (refused) return false;
 
     if (index == 1) {
         Load_Channel_Registers(channel_id, true, map);
@@ -400,7 +422,7 @@ bool Modbus_Command_Bridge::Write_Channel_Register(std::uint16_t value, int inde
     } else if (index == 16) {
         Refresh_After_Channel_Change();
     }
-    return !refused;
+    return true;
 }
 
 void Modbus_Command_Bridge::Refresh_After_Channel_Change() {

@@ -31,7 +31,7 @@ constexpr std::size_t Max_Length_Field = 254;
 constexpr int Accept_Retry_Ms = 100;
 
 // Longest wait for "AccessMBRegister" before a new client is announced: the main loop may be
-// ending the last client's link (its log-out, the rates back), which takes a while on a busy
+// ending the last client's link (its log-out), which takes a while on a busy
 // device. Announced all the same after it.
 constexpr platform::Milliseconds Listener_Lock_Wait_Ms = 5000;
 

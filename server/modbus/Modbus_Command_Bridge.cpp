@@ -31,9 +31,6 @@ constexpr const char* Session_Setting_Formats[] = {
     "%% 0 0 00527 LRATE %d;", "%% 0 0 00527 LMODE %d;", "%% 0 0 00527 E24VE %d;",
 };
 constexpr std::uint16_t Sample_Rate_Register = 632;
-// The lowest sampling-rate code: a value below it is no rate, and is sent as it is (to be
-// refused) rather than raised to a floor.
-constexpr std::uint16_t First_Rate_Code = 2;
 // The success item of a command's reply.
 constexpr long Command_Accepted = 15001;
 
@@ -126,9 +123,10 @@ bool Modbus_Command_Bridge::Write_Register(std::uint16_t address, std::uint16_t 
 }
 
 bool Modbus_Command_Bridge::Run_Session_Setting(std::uint16_t address, std::uint16_t value) {
-    // The register keeps the value as written; only the command carries the raised rate.
+    // The register keeps the value as written; only the command carries the rate raised to the
+    // floor of the positions in use (any value below it, also one below the first rate code).
     int sent = value;
-    if (address == Sample_Rate_Register && value >= First_Rate_Code) sent = u16_Min_Sample_Rate(value);
+    if (address == Sample_Rate_Register) sent = u16_Min_Sample_Rate(value);
     // What the text command refuses, the client is told of (exception 3), as a PC on the serial
     // port is: the device took nothing of it.
     return !Refused(

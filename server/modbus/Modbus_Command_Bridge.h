@@ -74,6 +74,9 @@ private:
     void Refresh_After_Channel_Change();
 
     Text_Command_Runner* commands_;
+    // The channel block's float registers (584-595) as the device holds them: what a refused pair
+    // puts back into its high half.
+    std::array<std::uint16_t, 12> float_words_{};
     mutable std::recursive_mutex state_mutex_;
     Position_State state_;
     platform::Named_Event wifi_connect_;

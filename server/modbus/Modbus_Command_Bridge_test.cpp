@@ -105,6 +105,15 @@ protected:
             static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
         ASSERT_EQ(engine.Process_Request(request).size(), 5u) << address;
     }
+    // A write the device refuses: exception 3, and the register reads what it read before.
+    void Write_Refused(std::uint16_t address, std::uint16_t value) {
+        const std::uint16_t before = Get(address);
+        const std::uint8_t request[] = {
+            6, static_cast<std::uint8_t>(address >> 8), static_cast<std::uint8_t>(address),
+            static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
+        EXPECT_EQ(engine.Process_Request(request), (std::vector<std::uint8_t>{0x86, 3})) << address;
+        EXPECT_EQ(Get(address), before) << address;
+    }
     std::uint16_t Get(std::uint16_t address) { return map.Holding_Registers().Get(address); }
 
     platform::testing::Temp_Device_Root root;
@@ -372,8 +381,8 @@ TEST_F(Modbus_Command_Bridge_Test, SelectingAPositionLoadsItsChannel) {
     Write(580, 9);
     EXPECT_EQ(Get(581), 1);
     EXPECT_EQ(bridge.State().Selected_Position, 9);
-    Write(580, 21);
-    Write(580, 0);
+    Write_Refused(580, 21);
+    Write_Refused(580, 0);
     EXPECT_EQ(bridge.State().Selected_Position, 9);
 }
 
@@ -437,17 +446,17 @@ TEST_F(Modbus_Command_Bridge_Test, InputCodeConfiguresOnlyWhereItIsAllowed) {
     commands.requests.clear();
 
     Write(580, 5);
-    Write(581, 35);  // frequency at an analog position
+    Write_Refused(581, 35);  // frequency at an analog position
     Write(580, 4);
-    Write(581, 11);  // RTD at 4: its partner 3 holds another channel
-    Write(581, 37);  // no such code
+    Write_Refused(581, 11);  // RTD at 4: its partner 3 holds another channel
+    Write_Refused(581, 37);  // no such code
     std::vector<std::string> configured;
     for (const std::string& command : commands.Commands()) {
         if (command.find("CTYPE") != std::string::npos) configured.push_back(command);
     }
     EXPECT_TRUE(configured.empty());
-    // Each write to 581 still reloads and refreshes.
-    EXPECT_TRUE(commands.Sent("% 0 0 00517 CHL ?;"));
+    // A code refused changes nothing: no reload, no refresh.
+    EXPECT_FALSE(commands.Sent("% 0 0 00517 CHL ?;"));
 
     commands.requests.clear();
     Write(580, 18);
@@ -488,7 +497,7 @@ TEST_F(Modbus_Command_Bridge_Test, SettingsOfAnExistingChannel) {
     Write(585, 0x0000);
     Write(582, 5);
     Write(583, 3);
-    Write(582, 37);  // no such unit: nothing
+    Write_Refused(582, 37);  // no such unit: nothing sent
     EXPECT_EQ(commands.requests,
               (std::vector<std::string>{"% 0 0 00516 CHID 4;IMAX 100.000000;CPINO 1;",
                                         "% 0 0 00516 CHID 4;UTYPE 1;UNIT 0;CPINO 1;CUNIT N;",
@@ -525,27 +534,23 @@ TEST_F(Modbus_Command_Bridge_Test, DeleteSendsOnlyForAPositionThatHoldsAChannel)
     bridge.Refresh_Channel_List(commands.replies["% 0 0 00517 CHL ?;"]);
     commands.requests.clear();
 
-    Write(596, 3);  // no channel at 3: no delete, but the list is refreshed
-    EXPECT_EQ(commands.Commands(), std::vector<std::string>{"% 0 0 00527 SRATE 2;"});
-    EXPECT_TRUE(commands.Sent("% 0 0 00517 CHL ?;"));
+    Write_Refused(596, 3);  // no channel at 3: refused, nothing sent, the list as it was
+    EXPECT_TRUE(commands.requests.empty());
 
     commands.requests.clear();
     Write(596, 5);
     EXPECT_EQ(commands.Commands().front(), "% 0 0 00518 CHID 2;");
     commands.requests.clear();
-    Write(596, 21);
-    Write(596, 0);
-    EXPECT_EQ(commands.Commands(),
-              (std::vector<std::string>{"% 0 0 00527 SRATE 2;", "% 0 0 00527 SRATE 2;"}));
+    Write_Refused(596, 21);
+    Write_Refused(596, 0);
+    EXPECT_TRUE(commands.requests.empty());
 }
 
 // What the text command refuses, a Modbus write gets exception 3 for, and the register keeps
 // what it held: the client is never told a value was taken that the device does not have. A
-// value below the rate codes is no rate and is not raised to the floor.
+// sampling rate below the floor (below the rate codes too) is sent raised to it.
 TEST_F(Modbus_Command_Bridge_Test, AWriteTheDeviceRefusesAnswersException3AndChangesNothing) {
     commands.replies["% 0 0 00527 SRATE 99;"] = Error_Reply(527, 15234);
-    commands.replies["% 0 0 00527 SRATE 1;"] = Error_Reply(527, 15234);
-    commands.replies["% 0 0 00527 SRATE 0;"] = Error_Reply(527, 15234);
     commands.replies["% 0 0 00526 FPATH 7;"] = Error_Reply(526, 15234);
     commands.replies["% 0 0 00557 DATA 3;"] = Error_Reply(557, 15234);
     commands.replies["% 0 0 00527 LRATE 2;"] = "Invalid CommandCode";
@@ -555,8 +560,8 @@ TEST_F(Modbus_Command_Bridge_Test, AWriteTheDeviceRefusesAnswersException3AndCha
         const char* sent;
     };
     const Case cases[] = {
-        {632, 99, true, "% 0 0 00527 SRATE 99;"}, {632, 1, true, "% 0 0 00527 SRATE 1;"},
-        {632, 0, true, "% 0 0 00527 SRATE 0;"},   {631, 7, true, "% 0 0 00526 FPATH 7;"},
+        {632, 99, true, "% 0 0 00527 SRATE 99;"}, {632, 1, false, "% 0 0 00527 SRATE 2;"},
+        {632, 0, false, "% 0 0 00527 SRATE 2;"},  {631, 7, true, "% 0 0 00526 FPATH 7;"},
         {690, 3, true, "% 0 0 00557 DATA 3;"},    {633, 2, true, "% 0 0 00527 LRATE 2;"},
         {632, 6, false, "% 0 0 00527 SRATE 6;"},  {694, 9, false, "% 0 0 00527 LRATE ?;"},
     };

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <bit>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -216,6 +217,90 @@ TEST_F(Server_Over_Modbus, ASamplingRateWrittenAloneCarriesTheLoggingRateWithIt)
         (void)written;  // a refused write's answer is the link's matter; what is stored is checked
         EXPECT_TRUE(Eventually([&] { return stored() == c.left; })) << c.what << ": " << stored();
     }
+}
+
+// A write the device refuses is answered with exception 3 and leaves every register it reached as
+// it read before (a float pair's high half too); a sampling rate below the floor of the positions
+// in use is raised to it and the register keeps what was written; the rates a client stored stand
+// after its link.
+TEST_F(Server_Over_Modbus, ARefusedWriteLeavesNothingAndTheRatesAClientStoredStand) {
+    Engine_Reports_Model(4);
+    auto client = Connect();
+    ASSERT_NE(client, nullptr);
+    ASSERT_TRUE(Eventually([&] { return Read(client.get(), 500) == 4; }));
+    EXPECT_EQ(remote_connect_.Wait(30000), platform::Wait_Result::Signalled);
+
+    // Twelve voltage channels of -10 to 10 V (input code 31) at positions 1 to 12.
+    for (std::uint16_t position = 1; position <= 12; ++position) {
+        const std::uint16_t select_and_code[] = {position, 31};
+        ASSERT_EQ(modbus_write_registers(client.get(), 580, 2, select_and_code), 2)
+            << position << ": " << modbus_strerror(errno);
+    }
+    Param_Store::Configuration_Manager settings;
+    const auto stored = [&] {
+        const Param_Store::Data_Session_Parameter_List list = settings.Initialize_Data_Session(false);
+        return std::to_string(list.Records[0].Sampling_Rate_Index + 2) + "/" +
+               std::to_string(list.Records[0].Logging_Rate_Index + 2);
+    };
+    // Below the floor of twelve positions: the device takes the floor, the register what was written.
+    ASSERT_EQ(modbus_write_register(client.get(), 632, 1), 1) << modbus_strerror(errno);
+    EXPECT_EQ(Read(client.get(), 632), 1);
+    EXPECT_TRUE(Eventually([&] { return stored().starts_with("6/"); })) << stored();
+    ASSERT_EQ(modbus_write_register(client.get(), 633, 9), 1) << modbus_strerror(errno);
+    EXPECT_TRUE(Eventually([&] { return stored() == "6/9"; })) << stored();
+
+    ASSERT_EQ(modbus_write_register(client.get(), 580, 3), 1) << modbus_strerror(errno);
+    const auto high_word = [](float value) {
+        return static_cast<std::uint16_t>(std::bit_cast<std::uint32_t>(value) >> 16);
+    };
+    struct Case {
+        const char* what;
+        int address;
+        std::vector<std::uint16_t> values;
+        bool one_by_one;  // each register by a request of its own (code 6), else one request (code 16)
+    };
+    const Case cases[] = {
+        {"no position 0", 580, {0}, false},
+        {"no position 21", 580, {21}, false},
+        {"no position 65535", 580, {65535}, true},
+        {"no input code 65535", 581, {65535}, true},
+        {"no unit code 99", 582, {99}, false},
+        {"no position 99 to delete", 596, {99}, true},
+        {"a position 20 that holds no channel to delete", 596, {20}, false},
+        {"an input high of NaN", 584, {0x7FC0, 0}, false},
+        {"an input high of NaN, half by half", 584, {0x7FC0, 0}, true},
+        {"a display low above the display high", 590, {high_word(100.0f), 0}, false},
+        {"a display low above the display high, half by half", 590, {high_word(100.0f), 0}, true},
+    };
+    for (const Case& c : cases) {
+        const int count = static_cast<int>(c.values.size());
+        std::vector<std::uint16_t> before(17);
+        ASSERT_EQ(modbus_read_registers(client.get(), 580, 17, before.data()), 17) << modbus_strerror(errno);
+        errno = 0;
+        if (c.one_by_one) {
+            for (int i = 0; i + 1 < count; ++i)
+                EXPECT_EQ(
+                    modbus_write_register(client.get(), c.address + i, c.values[static_cast<std::size_t>(i)]),
+                    1)
+                    << c.what;
+            EXPECT_EQ(modbus_write_register(client.get(), c.address + count - 1, c.values.back()), -1)
+                << c.what;
+        } else {
+            EXPECT_EQ(modbus_write_registers(client.get(), c.address, count, c.values.data()), -1) << c.what;
+        }
+        EXPECT_EQ(errno, EMBXILVAL) << c.what << ": " << modbus_strerror(errno);
+        std::vector<std::uint16_t> after(17);
+        ASSERT_EQ(modbus_read_registers(client.get(), 580, 17, after.data()), 17) << modbus_strerror(errno);
+        EXPECT_EQ(after, before) << c.what;
+    }
+    // The channels are all there.
+    ASSERT_EQ(modbus_write_register(client.get(), 580, 12), 1) << modbus_strerror(errno);
+    EXPECT_EQ(Read(client.get(), 581), 31);
+
+    // The client leaves: the rates it stored and the floor stand.
+    client.reset();
+    EXPECT_EQ(remote_disconnect_.Wait(30000), platform::Wait_Result::Signalled);
+    EXPECT_EQ(stored(), "6/9");
 }
 
 TEST_F(Server_Over_Modbus, NoRemoteLinkBeforeTheModelIsKnown) {

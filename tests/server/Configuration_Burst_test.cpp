@@ -92,7 +92,8 @@ TEST_F(Configuration_Burst, AChannelAndARateWrittenBackToBackLeaveTheDeviceStrea
         const std::uint32_t before = Last_Board_Command();
         // The burst as the PC tool sends it, each request right after the previous reply.
         ASSERT_EQ(
-            Exchange("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 0; STYPE 0; SSTYP 1; CPINO 0; UTYPE 1; DECP 3;\r"),
+            Exchange(
+                "% 0 0 00516 CHID 1; CTYPE 0; ITYPE 0; STYPE 0; SSTYP 1; CPINO 0; NAME Oven; UTYPE 1; DECP 3;\r"),
             accepted_channel);
         // The logging rate goes with it: never faster than the sampling rate.
         ASSERT_EQ(Exchange("% 0 0 00527 SRATE " + std::to_string(rate.code) + "; LRATE " +

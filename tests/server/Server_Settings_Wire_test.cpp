@@ -152,4 +152,105 @@ TEST_F(Server_Settings_On_The_Wire, AValueRefusedAfterATakenOneKeepsNothing) {
     EXPECT_EQ(Exchange("% 0 0 00561 BLOWL ?;\r"), Settings_On_Wire("0xA5 0x00 0x00 00561 9 BLOWL 10; "));
 }
 
+// What a PC sends is stored as the screen would store it, on the real serial port: a path keeps its
+// blanks on every medium, the USB stick ("Hard Disk") included, under the same rights; a channel
+// needs a name; alarm and threshold limits stay within the channel's display range.
+TEST_F(Server_Settings_On_The_Wire, PathsWithBlanksTheUsbStickNamesAndLimitsAsTheScreenTakesThem) {
+    const fs::path card = root_.Path() / "SDMemory";
+    const fs::path stick = root_.Path() / "Hard Disk";
+    fs::create_directories(stick / "0409/Profiles/GUEST/Log");
+    fs::create_directories(stick / "0409/Profiles/alice");
+    std::ofstream(card / "a.csv") << "a";
+    std::ofstream(stick / "0409/Profiles/GUEST/Log/run.csv") << "run";
+    std::ofstream(stick / "0409/Profiles/alice/run.csv") << "alice";
+
+    struct File_Case {
+        std::string request;
+        int errid;
+        fs::path made;  // exists afterwards (none when empty)
+        fs::path gone;  // does not exist afterwards (none when empty)
+    };
+    // Nobody logged in: the guest's folders and the shared ones are the PC's, alice's are not.
+    const File_Case file_cases[] = {
+        {"00567 MD SDMemory/X Y;", 15001, card / "X Y", card / "X"},
+        {"00567 MD Hard Disk/Exchange;", 15001, stick / "Exchange", {}},
+        {"00570 SPATH SDMemory/a.csv DPATH SDMemory/A B.csv;", 15001, card / "A B.csv", card / "A"},
+        {"00570 SPATH SDMemory/a.csv DPATH Hard Disk/Exchange/a copy.csv OVRWR 0;", 15001,
+         stick / "Exchange/a copy.csv", stick / "Exchange/a"},
+        {"00570 SPATH SDMemory/a.csv DPATH Hard Disk/Exchange/a copy.csv OVRWR 1;", 15234, {}, {}},
+        {"00570 SPATH Hard Disk/Exchange/a copy.csv; DPATH SDMemory/from stick.csv;",
+         15001,
+         card / "from stick.csv",
+         {}},
+        {"00569 SPATH Hard Disk/Exchange/a copy.csv DPATH Hard Disk/Exchange/moved file.csv;", 15001,
+         stick / "Exchange/moved file.csv", stick / "Exchange/a copy.csv"},
+        {"00571 SPATH Hard Disk/Exchange/moved file.csv DPATH Hard Disk/renamed file.csv;", 15001,
+         stick / "renamed file.csv", stick / "Exchange/moved file.csv"},
+        {"00572 DEL Hard Disk/renamed file.csv;", 15001, {}, stick / "renamed file.csv"},
+        {"00568 RD Hard Disk/Exchange;", 15001, {}, stick / "Exchange"},
+        {"00567 MD Hard Disk/0409/Profiles/alice/New Folder;",
+         15031,
+         {},
+         stick / "0409/Profiles/alice/New Folder"},
+        {"00572 DEL Hard Disk/0409/Profiles/alice/run.csv;",
+         15031,
+         stick / "0409/Profiles/alice/run.csv",
+         {}},
+        {"00567 MD Hard Disk/../../outside;", 15234, {}, root_.Path().parent_path() / "outside"},
+    };
+    for (const auto& c : file_cases) {
+        EXPECT_EQ(Exchange("% 0 0 " + c.request + "\r"),
+                  Settings_Result(c.request.substr(0, 5).c_str(), c.errid))
+            << c.request;
+        EXPECT_TRUE(c.made.empty() || fs::exists(c.made)) << c.request;
+        EXPECT_TRUE(c.gone.empty() || !fs::exists(c.gone)) << c.request;
+    }
+    EXPECT_NE(Exchange("% 0 0 00573 DIR Hard Disk/GUEST/Log;\r").find(" DIR run.csv:32:"), std::string::npos);
+
+    // One voltage channel of -10 to 10 V, named as the wizard names it.
+    const std::string voltage =
+        "CTYPE 0; ITYPE 2; STYPE 0; SSTYP 0; IRANG 4; IMIN -10; IMAX 10; DMIN -10; DMAX 10;";
+    ASSERT_EQ(Exchange("% 0 0 00516 CHID 1; " + voltage + " CPINO 0; NAME Supply Rail;\r"),
+              Settings_Result("00516", 15001));
+    struct Case {
+        std::string request;
+        int errid;
+    };
+    const Case cases[] = {
+        // Names: none on a new channel, an empty one, or one a name may not be.
+        {"00516 CHID 2; " + voltage + " CPINO 1;", 15234},
+        {"00516 CHID 2; " + voltage + " CPINO 1; NAME ;DECP 1;", 15234},
+        {"00516 CHID 2; " + voltage + " CPINO 1; NAME ; DECP 1;", 15234},
+        {"00516 CHID 1 NAME ;DECP 3;", 15234},
+        {"00516 CHID 1 NAME  Rail;", 15234},
+        // Alarm limits: those of the detection within -10 to 10, the ends taken.
+        {"00531 ALMID 1 CHID 1 TFT 0; TUPR 10.5;", 15136},
+        {"00531 ALMID 1 CHID 1 TFT 1; TLOW -11;", 15136},
+        {"00531 ALMID 1 CHID 1 TFT 2; TLOW -5; TUPR 12;", 15136},
+        {"00531 ALMID 1 CHID 1 TFT 3; TLOW -10.01; TUPR 5;", 15136},
+        {"00531 ALMID 1 CHID 1 TFT 0; TUPR 10;", 15001},
+        {"00531 ALMID 1 CHID 1 TUPR 20;", 15136},
+        {"00531 ALMID 1 CHID 1 TFT 2; TLOW -10; TUPR 9;", 15001},
+        {"00531 ALMID 1 CHID 1 TLOW -40;", 15136},
+        // Start and stop thresholds: their detection is the record's condition plus one.
+        {"00535 TTHID 1 CHID 1 TFT 1; TUPR 11;", 15136},
+        {"00538 TTHID 1 CHID 1 TFT 2; TLOW -12;", 15136},
+        {"00535 TTHID 1 CHID 1 TFT 3; TLOW -2; TUPR 2;", 15001},
+        {"00535 TTHID 1 CHID 1 TUPR 30;", 15136},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Exchange("% 0 0 " + c.request + "\r"),
+                  Settings_Result(c.request.substr(0, 5).c_str(), c.errid))
+            << c.request;
+    }
+    // Nothing refused was stored.
+    EXPECT_EQ(Exchange("% 0 0 00517 CHL ?;\r"), Settings_On_Wire("0xA5 0x00 0x00 00517 8 CHL 1:1; "));
+    EXPECT_EQ(Exchange("% 0 0 00516 CHID 1 NAME ?; DECP ?;\r"),
+              Settings_On_Wire("0xA5 0x00 0x00 00516 24 NAME Supply Rail;DECP 0; "));
+    EXPECT_EQ(Exchange("% 0 0 00531 ALMID 1 CHID ?; TFT ?; TLOW ?; TUPR ?;\r"),
+              Settings_On_Wire("0xA5 0x00 0x00 00531 43 CHID 1;TFT 2;TLOW -10.000000;TUPR 9.000000; "));
+    EXPECT_EQ(Exchange("% 0 0 00535 TTHID 1 CHID ?; TFT ?; TLOW ?; TUPR ?;\r"),
+              Settings_On_Wire("0xA5 0x00 0x00 00535 42 CHID 1;TFT 3;TLOW -2.000000;TUPR 2.000000; "));
+}
+
 }  // namespace

@@ -138,6 +138,25 @@ bool Limits_Inverted(const Items_Read& read, std::span<const Item_Binding<Row>> 
     return pair_given && low > high;
 }
 
+// Whether the limits a detection uses lie within the channel's display range, as the alarm and
+// threshold pages check them when they save (message 15136): a high detection (0) its high limit, a
+// low one (1) its low limit, a window (2 in, 3 out) both; an open-sensor alarm (4) none. A channel
+// stored without a display range (low and high alike) has none to hold the limits to here.
+bool Limits_Within_Display_Range(const Param_Store::Channel_Parameters& channel, std::int32_t detection,
+                                 float low, float high) {
+    const float range_low = channel.Display_Range_Low;
+    const float range_high = channel.Display_Range_High;
+    if (range_low == range_high) return true;
+    const auto within = [&](float value) { return value >= range_low && value <= range_high; };
+    switch (detection) {
+        case 0: return within(high);
+        case 1: return within(low);
+        case 2:
+        case 3: return within(low) && within(high);
+        default: return true;
+    }
+}
+
 }  // namespace
 
 Alarm_Trigger_Handler::Alarm_Trigger_Handler(Server_State& state)
@@ -290,6 +309,11 @@ int Alarm_Trigger_Handler::Parse_Alarm_Trigger_Info(Reply_Text& reply, std::uint
         // A value outside what its item takes refuses the whole request: nothing of it is stored.
         refused = true;
         if (before) *table_ = std::move(*before);
+    } else if (outcome == Payload_Outcome::Accepted && !Limits_Fit_Channel()) {
+        // Limits the screen's pages would not save are not stored from the PC either.
+        if (before) *table_ = std::move(*before);
+        Format_Result_Frame(reply, code, ERRID_Outside_Display_Range);
+        return 0;
     } else if (outcome == Payload_Outcome::Accepted) {
         bool written = true;
         switch (write_) {
@@ -310,6 +334,42 @@ int Alarm_Trigger_Handler::Parse_Alarm_Trigger_Info(Reply_Text& reply, std::uint
     else
         Format_Reply(reply, code, payload.View());
     return 0;
+}
+
+bool Alarm_Trigger_Handler::Limits_Fit_Channel() const {
+    const auto count = static_cast<std::size_t>(std::max(channels_->Count, 0));
+    if (write_ == Write::Alarm) {
+        const std::size_t p = alarm_position_;
+        if (p >= Alarm_Positions) return true;
+        // The channel the alarm will belong to: the one the request names, else its stored one.
+        std::size_t channel = count;
+        if (selected_channel_)
+            channel = *selected_channel_;
+        else if (edit_Alarm_Flag)
+            channel = static_cast<std::size_t>(std::max(alarms_.Records[p].Channel_Index, 0));
+        if (channel >= count) return true;  // refused as a write without a channel
+        const Alarm_Row& row = table_->Alarms.Rows[p];
+        return Limits_Within_Display_Range(channels_->Records[channel], row.Type, row.Lower_Limit,
+                                           row.Upper_Limit);
+    }
+    if (write_ == Write::Threshold) {
+        const std::size_t p = threshold_position_;
+        if (p >= Threshold_Positions) return true;
+        std::size_t channel = count;
+        if (selected_channel_) {
+            channel = *selected_channel_;
+        } else if (edit_Threshold_Flag) {
+            const std::int32_t number = thresholds_[trigger_half_].Records[p].Channel_Number;
+            for (channel = 0; channel < count && channels_->Records[channel].Channel_Number != number;
+                 ++channel) {
+            }
+        }
+        if (channel >= count) return true;
+        const Threshold_Row& row = table_->Thresholds[trigger_half_].Rows[p];
+        return Limits_Within_Display_Range(channels_->Records[channel], row.Condition - 1, row.Lower_Level,
+                                           row.Upper_Level);
+    }
+    return true;
 }
 
 template <std::size_t N>

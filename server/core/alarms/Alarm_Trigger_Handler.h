@@ -78,6 +78,9 @@ private:
     // The list position of the channel with the PC identifier, or the channel count.
     std::size_t Channel_Position(std::int32_t id) const;
 
+    // Whether the alarm or threshold this request writes keeps the limits its detection uses within
+    // its channel's display range.
+    [[nodiscard]] bool Limits_Fit_Channel() const;
     [[nodiscard]] bool Set_Alarm_Settings(std::size_t alarm_position, std::optional<std::size_t> channel);
     [[nodiscard]] bool Set_Trigger_Settings(std::size_t half, std::optional<std::size_t> channel,
                                             std::size_t threshold_position, bool threshold_write);

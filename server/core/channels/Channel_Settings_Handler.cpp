@@ -148,7 +148,7 @@ bool Channel_Settings_Handler::Name_Taken(std::wstring_view name) const {
 void Channel_Settings_Handler::Read_Column(const Channel_Keyword& keyword, std::string_view key,
                                            Request_Cursor& position, Item_Slot& slot) {
     Request_Cursor look = position;
-    if (!look.Next_Token(keyword.Is_Text() ? Text_Value_Separators : Token_Separators)) {
+    if (!(keyword.Is_Text() ? look.Next_Text_Value() : look.Next_Token())) {
         slot.Refuse();
         error_number_ = ERRID_Missing_Value;
         position = look;
@@ -273,7 +273,7 @@ void Channel_Settings_Handler::Delete_Channel(Request_Cursor position) {
                 return;
             }
         } else if (Same_Key(*key, "NAME")) {
-            (void)position.Next_Token(Text_Value_Separators);  // accepted and not used
+            (void)position.Next_Text_Value();  // accepted and not used
         } else {
             Refuse(ERRID_Refused);
             return;
@@ -420,6 +420,9 @@ bool Channel_Settings_Handler::Channel_Is_One_The_Wizard_Could_Make() {
     for (std::size_t k = 0; k < std::size(channels::Channel_Keywords); ++k)
         shaped = shaped || (written_[k] && channels::Channel_Keywords[k].Also.Shapes_Channel);
     if (added) {
+        // The wizard does not save a channel without a name (a new row has none until the request
+        // gives one): no channel is stored under a name nobody gave it.
+        if (!channels::rules::Name(row)) return false;
         // The wizard's own starting values where the request gives none: a physical channel has no
         // math channel, a math channel no input, and neither has ranges of 0 to 0.
         if (row.Channel_Kind == 0 && !Written_Any("VCHNUM")) row.Virtual_Channel_Number = -1;

@@ -434,17 +434,18 @@ TEST_F(Channels, AChannelOnAnInputInUseOrBeyondTheModelIsRefused) {
         while (Stored_Count() > 0) ASSERT_EQ(settings.Channel_Settings_Delete({0}), 0);
         state.Model_Number = c.model;
         for (int n = 0; n < c.inputs; ++n) {
-            ASSERT_EQ(
-                Ask("% 0 0 00516 CHID " + std::to_string(n + 1) + "; " + voltage + std::to_string(n) + ";"),
-                Frame(516, Accepted))
+            ASSERT_EQ(Ask("% 0 0 00516 CHID " + std::to_string(n + 1) + "; " + voltage + std::to_string(n) +
+                          "; NAME V" + std::to_string(n) + ";"),
+                      Frame(516, Accepted))
                 << n;
         }
-        EXPECT_EQ(Ask("% 0 0 00516 CHID 40; " + c.request), Frame(516, c.taken ? Accepted : Refused));
+        EXPECT_EQ(Ask("% 0 0 00516 CHID 40; " + c.request + " NAME New;"),
+                  Frame(516, c.taken ? Accepted : Refused));
         EXPECT_EQ(Stored_Count(), c.inputs + (c.taken ? 1 : 0));
     }
     // A math channel's slot is taken once too.
-    EXPECT_EQ(Ask("% 0 0 00516 CHID 41; CTYPE 1; CPINO -1; VCHNUM 0;"), Frame(516, Refused));
-    EXPECT_EQ(Ask("% 0 0 00516 CHID 41; CTYPE 1; CPINO -1; VCHNUM 1;"), Frame(516, Accepted));
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 41; CTYPE 1; CPINO -1; VCHNUM 0; NAME Math;"), Frame(516, Refused));
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 41; CTYPE 1; CPINO -1; VCHNUM 1; NAME Math;"), Frame(516, Accepted));
 }
 
 TEST_F(Channels, OnlyAWriteMakesTheEngineReloadItsChannels) {

@@ -144,6 +144,29 @@ Folder_Owner Owner_Of(std::wstring_view device_path) {
     return {};
 }
 
+// A path value is a text value: it runs to the next ";" and may hold blanks ("SDMemory/A B.csv").
+// Where the item goes on with a key of its own (a move's or a copy's "DPATH", a copy's "OVRWR"), a
+// blank, that key and a blank or the end of the item end the value too, so "SPATH a DPATH b;" reads as
+// two paths. Nothing when the value is empty; the position is left on the key that ended it, or after
+// the ";".
+std::optional<std::string_view> Path_Value(Request_Cursor& position, std::string_view next_key = {}) {
+    const std::string_view text = position.Text();
+    const std::size_t begin = std::min(position.Position(), text.size());
+    std::size_t end = std::min(text.find(';', begin), text.size());
+    std::size_t resume = std::min(end + 1, text.size());
+    for (std::size_t at = begin; !next_key.empty() && at + next_key.size() < end; ++at) {
+        const std::size_t after = at + 1 + next_key.size();
+        if (text[at] == ' ' && Same_Key(text.substr(at + 1, next_key.size()), next_key) &&
+            (after == end || text[after] == ' ')) {
+            end = resume = at;
+            break;
+        }
+    }
+    position = Request_Cursor(text, resume);
+    if (end == begin) return std::nullopt;
+    return text.substr(begin, end - begin);
+}
+
 // The last name of a path.
 std::wstring_view Last_Name(std::wstring_view path) {
     const auto names = Safe_Names(path);
@@ -291,7 +314,7 @@ int File_Command::Process_Command(Reply_Text& reply, std::uint16_t code, Request
 
 File_Command::Item_End File_Command::Process_Path_Item(Reply_Text& reply, std::uint16_t code,
                                                        Request_Cursor& position) {
-    auto value = position.Next_Token();
+    auto value = Path_Value(position);
     if (!value) {
         Format_Result_Frame(reply, code, ERRID_Refused);
         return Item_End::Stop;
@@ -322,10 +345,11 @@ File_Command::Item_End File_Command::Process_Path_Item(Reply_Text& reply, std::u
 File_Command::Item_End File_Command::Process_Move_Copy_Item(Reply_Text& reply, std::uint16_t code,
                                                             Request_Cursor& position,
                                                             std::optional<std::string_view>& pending) {
-    auto source = position.Next_Token();
+    auto source = Path_Value(position, "DPATH");
     auto destination_key = source ? position.Next_Token() : std::nullopt;
-    auto destination =
-        destination_key && Same_Key(*destination_key, "DPATH") ? position.Next_Token() : std::nullopt;
+    auto destination = destination_key && Same_Key(*destination_key, "DPATH")
+                           ? Path_Value(position, code == Copy_Code ? "OVRWR" : std::string_view())
+                           : std::nullopt;
     // Without both paths there is nothing to do; the PC is told rather than left guessing.
     if (!destination) {
         Format_Result_Frame(reply, code, ERRID_Refused);
