@@ -243,10 +243,10 @@ TEST_F(Server_Over_Modbus, ARefusedWriteLeavesNothingAndTheRatesAClientStoredSta
                std::to_string(list.Records[0].Logging_Rate_Index + 2);
     };
     // Below the floor of twelve positions: the device takes the floor, the register what was written.
-    ASSERT_EQ(modbus_write_register(client.get(), 632, 1), 1) << modbus_strerror(errno);
+    EXPECT_EQ(modbus_write_register(client.get(), 632, 1), 1) << modbus_strerror(errno);
     EXPECT_EQ(Read(client.get(), 632), 1);
     EXPECT_TRUE(Eventually([&] { return stored().starts_with("6/"); })) << stored();
-    ASSERT_EQ(modbus_write_register(client.get(), 633, 9), 1) << modbus_strerror(errno);
+    EXPECT_EQ(modbus_write_register(client.get(), 633, 9), 1) << modbus_strerror(errno);
     EXPECT_TRUE(Eventually([&] { return stored() == "6/9"; })) << stored();
 
     ASSERT_EQ(modbus_write_register(client.get(), 580, 3), 1) << modbus_strerror(errno);
