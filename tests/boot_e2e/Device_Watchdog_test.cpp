@@ -495,9 +495,10 @@ TEST_F(Device_Watchdog, WhatCameOverALinkEndsWithIt) {
     ASSERT_NO_FATAL_FAILURE(scenario("input 0 voltage sine 5 4 20"));
 }
 
-// The rates a Modbus client wrote end with its link; a log started after it samples at the rates
-// stored before the link, and its rows' times are those of the samples: on a ramp of 0.5 V a
-// second, the values of rows two seconds apart by their stamps differ by 1 V.
+// The rates a Modbus client wrote are stored as any rate and stand after its link: the board runs
+// at them, the PC reads them back, and a log started after the link samples at them with its rows'
+// times those of the samples: on a ramp of 0.5 V a second, the values of rows two seconds apart
+// by their stamps differ by 1 V.
 TEST_F(Device_Watchdog, ALogAfterAModbusSessionRunsAtItsStoredRateStampedByItsSamples) {
     Booted_Device& device = *device_;
     const fs::path com8 = root_->Path() / "run" / "COM8";
@@ -516,26 +517,35 @@ TEST_F(Device_Watchdog, ALogAfterAModbusSessionRunsAtItsStoredRateStampedByItsSa
         ASSERT_NO_FATAL_FAILURE(pc.Plug(com8, 90s));
         ASSERT_EQ(pc.Request("% 0 0 00527 SRATE 2; LRATE 2;", 60s), "0xA5 0x00 0x00 00527 12 ERRID 15001; ");
     }
-    {
+    const auto open_link = [&] {
         auto client = modbus_test::Connect(device.Modbus_Port());
-        ASSERT_NE(client, nullptr);
         std::uint16_t model = 0;
-        ASSERT_TRUE(Eventually([&] {
-            return modbus_read_registers(client.get(), 500, 1, &model) == 1 && model == 3;
-        })) << "the network link did not open";
-        // A second a sample, as a PC application sets it over Modbus.
-        ASSERT_EQ(modbus_write_register(client.get(), 633, 7), 1) << modbus_strerror(errno);
-        ASSERT_EQ(modbus_write_register(client.get(), 632, 7), 1) << modbus_strerror(errno);
-        ASSERT_TRUE(Eventually([&] { return front_end_period() == "1000 ms"; }, 60s)) << front_end_period();
+        EXPECT_TRUE(client && Eventually([&] {
+                        return modbus_read_registers(client.get(), 500, 1, &model) == 1 && model == 3;
+                    }))
+            << "the network link did not open";
+        return client;
+    };
+    {
+        auto client = open_link();
+        ASSERT_NE(client, nullptr);
+        // Fifty samples a second, as a PC application sets it over Modbus before it leaves.
+        ASSERT_EQ(modbus_write_register(client.get(), 633, 3), 1) << modbus_strerror(errno);
+        ASSERT_EQ(modbus_write_register(client.get(), 632, 3), 1) << modbus_strerror(errno);
+        ASSERT_TRUE(Eventually([&] { return front_end_period() == "20 ms"; }, 60s)) << front_end_period();
     }
-    ASSERT_TRUE(Eventually([&] { return front_end_period() == "8 ms"; }, 60s))
-        << "the link's rate outlived it: " << front_end_period();
+    {
+        // A next client is served once the first one's link has ended.
+        auto client = open_link();
+        ASSERT_NE(client, nullptr);
+    }
     {
         e2e_test::PC_Serial_Link pc;
         ASSERT_NO_FATAL_FAILURE(pc.Plug(com8, 90s));
         EXPECT_EQ(pc.Request("% 0 0 00527 SRATE ?; LRATE ?;", 60s),
-                  "0xA5 0x00 0x00 00527 16 SRATE 2;LRATE 2; ");
+                  "0xA5 0x00 0x00 00527 16 SRATE 3;LRATE 3; ");
     }
+    EXPECT_EQ(front_end_period(), "20 ms");
 
     Child_Process ramp("devctl",
                        {"--root", root_->Path().string(), "scenario", "input 0 voltage ramp 0 10 20"});
@@ -543,7 +553,7 @@ TEST_F(Device_Watchdog, ALogAfterAModbusSessionRunsAtItsStoredRateStampedByItsSa
     ASSERT_NO_FATAL_FAILURE(device.Add_Channel());
     const auto log = device.Start_Log();
     ASSERT_TRUE(log) << "no log with rows\n" << device.Output().All();
-    EXPECT_EQ(front_end_period(), "8 ms");
+    EXPECT_EQ(front_end_period(), "20 ms");
     // Rows of the log: stamp (ms of the day) and value, over at least three seconds.
     struct Row {
         long long ms;
@@ -567,20 +577,24 @@ TEST_F(Device_Watchdog, ALogAfterAModbusSessionRunsAtItsStoredRateStampedByItsSa
                     rows.push_back({((hour * 60LL + minute) * 60 + second) * 1000 + milli, value});
                 }
             }
-            return rows.size() > 400;
+            return rows.size() > 160;
         },
         Restart_Limit))
         << rows.size() << " rows";
     ASSERT_NO_FATAL_FAILURE(device.Set_Log_Mode(0));
-    EXPECT_EQ(rate_line.rfind("Logging rate,125 samples/sec,8 ms,", 0), 0u) << rate_line;
+    EXPECT_EQ(rate_line.rfind("Logging rate,50 samples/sec,20 ms,", 0), 0u) << rate_line;
     for (std::size_t i = 1; i < rows.size(); ++i)
-        ASSERT_EQ(rows[i].ms - rows[i - 1].ms, 8) << "row " << i + 1;
-    // The first two seconds of rows on a rising stretch of the ramp: 1 V between their ends.
+        ASSERT_EQ(rows[i].ms - rows[i - 1].ms, 20) << "row " << i + 1;
+    // The first two seconds of rows (100 of 20 ms) on a rising stretch of the ramp: 1 V between
+    // their ends.
+    constexpr std::size_t Two_Seconds = 100;
     std::size_t first = 0;
-    while (first + 250 < rows.size() && (rows[first].value < 0.5 || rows[first + 250].value > 9.5)) ++first;
-    ASSERT_LT(first + 250, rows.size()) << "no rising stretch of two seconds";
-    EXPECT_NEAR(rows[first + 250].value - rows[first].value, 1.0, 0.1)
-        << "rows " << first + 1 << " and " << first + 251;
+    while (first + Two_Seconds < rows.size() &&
+           (rows[first].value < 0.5 || rows[first + Two_Seconds].value > 9.5))
+        ++first;
+    ASSERT_LT(first + Two_Seconds, rows.size()) << "no rising stretch of two seconds";
+    EXPECT_NEAR(rows[first + Two_Seconds].value - rows[first].value, 1.0, 0.1)
+        << "rows " << first + 1 << " and " << first + Two_Seconds + 1;
 
     Child_Process sine("devctl",
                        {"--root", root_->Path().string(), "scenario", "input 0 voltage sine 5 4 20"});
