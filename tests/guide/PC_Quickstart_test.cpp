@@ -4,9 +4,15 @@
 // it: an alarm's output line), replays every "session" block over the USB serial port (one port held
 // open throughout, as the guide tells a PC program to) and runs the Modbus example with pymodbus,
 // comparing each reply with the one the guide shows. A guide that drifts from the device fails
-// here. A "session crlf" block sends each request with CR LF, as many terminals do. Without
-// pymodbus the Modbus example is skipped (the rest runs), and the test fails where CI asks for
-// every tool (DAQ_REQUIRE_DISPLAY=1, set by scripts/test).
+// here. A "session crlf" block sends each request with CR LF, as many terminals do; a "session
+// replug" block is sent after the cable was pulled and plugged in again (the port closed and
+// opened); a "session pending" block shows what the device answers once a change under way is in,
+// and is not sent yet. The "text log" block, a log's header and rows, is what the storage
+// program's own formatter writes for the channels and data session the guide has set up by then.
+// Last, a PC tool written from the guide alone (setup_from_the_guide.py) sets up the four channel
+// kinds of the guide, an alarm and a log start on a threshold, and the device is checked to hold
+// and show them. Without pymodbus the Modbus examples and the tool are skipped (the rest runs),
+// and the test fails where CI asks for every tool (DAQ_REQUIRE_DISPLAY=1, set by scripts/test).
 
 #include <signal.h>
 
@@ -26,6 +32,7 @@
 #include <utility>
 #include <vector>
 
+#include "companions/samplestore/Log_File_Format.h"
 #include "platform/kernel/Abandoned_Objects.h"
 #include "platform/testing/Child_Process.h"
 #include "platform/testing/Temp_Device_Root.h"
@@ -134,6 +141,9 @@ public:
             << "the front end did not report the model";
         ASSERT_NO_FATAL_FAILURE(pc_.Plug(port, platform::testing::Booted_Device_Limit));
     }
+
+    // Pulls the cable.
+    void Close() { pc_.Close(); }
 
     void Send(std::string_view request) { ASSERT_TRUE(pc_.Send_Request(request)); }
 
@@ -249,7 +259,7 @@ protected:
 
     // The Python example and the output the guide shows for it.
     void Run_Python(const Block& script, const Block& output) {
-        const fs::path file = root_.Path() / "first_modbus.py";
+        const fs::path file = root_.Path() / "example.py";
         {
             std::ofstream out(file);
             for (const auto& line : script.lines) out << line << '\n';
@@ -261,6 +271,141 @@ protected:
         ASSERT_EQ(printed.size(), output.lines.size());
         for (std::size_t i = 0; i < printed.size(); ++i)
             EXPECT_TRUE(Matches(printed[i], output.lines[i])) << printed[i];
+    }
+
+    // The "text log" block: its header lines are what the storage program writes for the current
+    // user's channels and data session now, and each row is what it writes for the row's number,
+    // time and values, with the channels' decimals.
+    void Check_Log(const Block& shown) {
+        Param_Store::Configuration_Manager settings;
+        (void)settings.Get_Current_Path();  // the user the PC logged in as
+        Param_Store::About_Parameter_List about;
+        (void)settings.Device_About_Get(about);
+        auto session = settings.Initialize_Data_Session(false);
+        if (session.Count <= 0) session = settings.Initialize_Data_Session(true);
+        ASSERT_GT(session.Count, 0);
+        const auto channels = settings.Initialize_Channel(false);
+        ASSERT_TRUE(channels);
+        const auto header = samplestore::Header_Of(about, session.Records[0], *channels);
+        std::vector<std::string> written;
+        std::istringstream lines(samplestore::Format_Header(header));
+        for (std::string line; std::getline(lines, line);) {
+            if (line.ends_with('\r')) line.pop_back();
+            written.push_back(line);
+        }
+        ASSERT_GE(shown.lines.size(), written.size());
+        for (std::size_t i = 0; i < written.size(); ++i)
+            EXPECT_TRUE(Matches(written[i], shown.lines[i]))
+                << written[i] << "\n  the guide: " << shown.lines[i];
+        for (std::size_t i = written.size(); i < shown.lines.size(); ++i) {
+            const std::string& row = shown.lines[i];
+            unsigned long number = 0;
+            platform::System_Time time{};
+            unsigned month = 0, day = 0, year = 0, hour = 0, minute = 0, second = 0, ms = 0;
+            int used = 0;
+            ASSERT_EQ(std::sscanf(row.c_str(), "%lu,%u/%u/%u %u:%u:%u.%u%n", &number, &month, &day, &year,
+                                  &hour, &minute, &second, &ms, &used),
+                      8)
+                << row;
+            time.wMonth = static_cast<std::uint16_t>(month);
+            time.wDay = static_cast<std::uint16_t>(day);
+            time.wYear = static_cast<std::uint16_t>(year);
+            time.wHour = static_cast<std::uint16_t>(hour);
+            time.wMinute = static_cast<std::uint16_t>(minute);
+            time.wSecond = static_cast<std::uint16_t>(second);
+            time.wMilliseconds = static_cast<std::uint16_t>(ms);
+            std::vector<std::optional<double>> values;
+            std::istringstream fields(row.substr(static_cast<std::size_t>(used)));
+            for (std::string field; std::getline(fields, field, ',');) {
+                if (!field.empty()) values.push_back(std::stod(field));
+            }
+            ASSERT_EQ(values.size(), header.channels.size()) << row;
+            std::string formatted = samplestore::Format_Row(number, time, values, header.channels);
+            if (formatted.ends_with("\r\n")) formatted.resize(formatted.size() - 2);
+            EXPECT_EQ(formatted, row);
+        }
+    }
+
+    // The PC tool written from the guide alone, on the wiring it expects, and what the device
+    // holds and shows after it: the channels, the alarm, the threshold and the trigger in the
+    // current user's settings once the PC logged in as the tool did, and the alarm's output line
+    // on the board.
+    void Run_Setup_Tool() {
+        terminal_.Close();
+        (void)Run_Devctl(
+            std::string(Devctl_Line) +
+            "scenario 'input 0 current constant 0.018' 'input 1 none' "
+            "'input 2 rtd pt100 385 constant 50' 'input 3 none' 'input 4 thermistor 10k constant 25' "
+            "'input 5 none' 'input 6 bridge constant 1.5' 'input 7 none'");
+        Child_Process tool("/usr/bin/python3",
+                           {PC_SETUP_TOOL, (root_.Path() / "run" / "COM8").string(), port_});
+        std::vector<std::string> printed;
+        while (auto line = tool.Read_Line(120s)) printed.push_back(*line);
+        EXPECT_EQ(tool.Wait(30s), 0);
+        const std::vector<std::string> expected = {
+            "logged in",
+            "cleared",
+            "channels [(1, 1), (2, 2), (3, 3)]",
+            "alarm on 1 at 75.000000 output 2 armed 1",
+            "start at 60.000000 on 2 event 5",
+            "position 1: input code 34, unit code 9",
+            "position 3: input code 20, unit code 0",
+            "position 5: input code 10, unit code 0",
+            "position 7: input code 24, unit code 5",
+            "Flow 87.5",      // 18 mA on 4-20 mA for 0-100
+            "Coolant 50.02",  // the PT100 at 50 degrees, 2 decimals
+            "Ambient 25",
+            "Load 75",  // 1.5 mV/V at 5 V: 7.5 mV on 0-100 for 0-1000
+        };
+        EXPECT_EQ(printed, expected);
+
+        // A PC that logs in as the tool did works on the settings the tool made.
+        ASSERT_NO_FATAL_FAILURE(terminal_.Open(root_.Path() / "run" / "COM8"));
+        ASSERT_NO_FATAL_FAILURE(Replay(
+            {"session", {"> % 0 0 00501 NAME kavri; PSW brisk;", "< 0xA5 0x00 0x00 00501 12 ERRID 15001;"}},
+            false));
+        Param_Store::Configuration_Manager settings;
+        (void)settings.Get_Current_Path();
+        const auto channels = settings.Initialize_Channel(false);
+        ASSERT_TRUE(channels);
+        struct Held {
+            std::u16string_view name;
+            std::int32_t input_type, sensor_type, sub_type, number;
+        };
+        const Held held[] = {
+            {.name = u"Flow", .input_type = 3, .sensor_type = 0, .sub_type = 0, .number = 0},
+            {.name = u"Coolant", .input_type = 0, .sensor_type = 2, .sub_type = 15, .number = 1},
+            {.name = u"Ambient", .input_type = 0, .sensor_type = 1, .sub_type = 1, .number = 2},
+            {.name = u"7", .input_type = 1, .sensor_type = 3, .sub_type = 0, .number = 3},
+        };
+        ASSERT_EQ(channels->Count, static_cast<std::int32_t>(std::size(held)));
+        for (std::size_t i = 0; i < std::size(held); ++i) {
+            const auto& record = channels->Records[i];
+            SCOPED_TRACE(i);
+            EXPECT_EQ(std::u16string_view(record.Channel_Name), held[i].name);
+            EXPECT_EQ(record.Input_Type, held[i].input_type);
+            EXPECT_EQ(record.Sensor_Type, held[i].sensor_type);
+            EXPECT_EQ(record.Sub_Type, held[i].sub_type);
+            EXPECT_EQ(record.Channel_Number, held[i].number);
+        }
+        const auto alarms = settings.Initialize_Alarm(false);
+        ASSERT_EQ(alarms.Count, 1);
+        EXPECT_EQ(alarms.Records[0].Channel_Index, 0);
+        EXPECT_EQ(alarms.Records[0].Alarm_Type, 0);
+        EXPECT_EQ(alarms.Records[0].Upper_Limit, 75.0f);
+        EXPECT_EQ(alarms.Records[0].Alarm_Output, 2);
+        EXPECT_EQ(alarms.Records[0].Enable, 1);
+        const auto starts = settings.Initialize_Threshold(true);
+        ASSERT_TRUE(starts);
+        ASSERT_EQ(starts->Count, 1);
+        EXPECT_EQ(starts->Records[0].Channel_Number, 1);
+        EXPECT_EQ(starts->Records[0].Condition, 0);
+        EXPECT_EQ(starts->Records[0].Upper_Level, 60.0f);
+        const auto trigger = settings.Initialize_Trigger(false);
+        ASSERT_EQ(trigger.Count, 1);
+        EXPECT_EQ(trigger.Records[0].Event_Type[0], 5);
+        // The flow (87.5) is above the alarm's 75: its output 2 is high.
+        Expect_Board_Shows(std::string(Devctl_Line) + "line 2", {"text", {"1"}});
     }
 
     platform::testing::Temp_Device_Root root_;
@@ -277,16 +422,18 @@ bool Every_Tool_Required() {
 }
 
 TEST_F(PC_Quickstart, EveryExampleOfTheGuideRunsAsShown) {
-    const bool has_pymodbus = std::system("/usr/bin/python3 -c 'import pymodbus' 2>/dev/null") == 0;
+    const bool has_pymodbus = std::system("/usr/bin/python3 -c 'import pymodbus, serial' 2>/dev/null") == 0;
     if (!has_pymodbus && Every_Tool_Required()) {
-        FAIL() << "/usr/bin/python3 has no pymodbus (Debian's python3-pymodbus, installed by scripts/setup)";
+        FAIL()
+            << "/usr/bin/python3 has no pymodbus or pyserial (Debian's python3-pymodbus and python3-serial, "
+               "installed by scripts/setup)";
     }
     const auto blocks = Fenced_Blocks(PC_QUICKSTART_GUIDE);
     ASSERT_FALSE(blocks.empty()) << PC_QUICKSTART_GUIDE;
 
     const auto said = Boot();
     bool device_output_checked = false, terminal_open = false, after_skipped_example = false;
-    int sessions = 0, devctl_lines = 0, pythons = 0, board_states = 0;
+    int sessions = 0, devctl_lines = 0, pythons = 0, board_states = 0, pending = 0, logs = 0;
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         const Block& block = blocks[i];
         if (block.info == "text" && !device_output_checked) {
@@ -311,21 +458,31 @@ TEST_F(PC_Quickstart, EveryExampleOfTheGuideRunsAsShown) {
                 }
                 ++devctl_lines;
             }
-        } else if (block.info == "session" || block.info == "session crlf") {
+        } else if (block.info == "session pending") {
+            ++pending;
+        } else if (block.info.starts_with("session")) {
             if (std::exchange(after_skipped_example, false)) continue;  // it shows the example's write
+            if (block.info == "session replug" && terminal_open) {
+                terminal_.Close();
+                terminal_open = false;
+            }
             if (!terminal_open) {
                 ASSERT_NO_FATAL_FAILURE(terminal_.Open(root_.Path() / "run" / "COM8"));
                 terminal_open = true;
             }
             ASSERT_NO_FATAL_FAILURE(Replay(block, block.info == "session crlf"));
             ++sessions;
+        } else if (block.info == "text log") {
+            ASSERT_NO_FATAL_FAILURE(Check_Log(block));
+            ++logs;
         } else if (block.info == "python") {
             ASSERT_LT(i + 1, blocks.size());
             ASSERT_EQ(blocks[i + 1].info, "text") << "the example's output follows it";
             ++i;
             if (!has_pymodbus) {
-                std::fprintf(stderr,
-                             "PC_Quickstart: no pymodbus for /usr/bin/python3, the Modbus example skipped\n");
+                std::fprintf(
+                    stderr,
+                    "PC_Quickstart: no pymodbus or pyserial for /usr/bin/python3, the Modbus examples skipped\n");
                 after_skipped_example = true;
                 continue;
             }
@@ -334,10 +491,16 @@ TEST_F(PC_Quickstart, EveryExampleOfTheGuideRunsAsShown) {
         }
     }
     EXPECT_TRUE(device_output_checked);
-    EXPECT_GE(devctl_lines, 8);
-    EXPECT_GE(board_states, 2);
-    EXPECT_GE(sessions, has_pymodbus ? 19 : 18);
-    EXPECT_EQ(pythons, has_pymodbus ? 1 : 0);
+    EXPECT_GE(devctl_lines, 14);
+    EXPECT_GE(board_states, 4);
+    EXPECT_GE(sessions, 27);
+    EXPECT_EQ(logs, 1);
+    EXPECT_EQ(pythons, has_pymodbus ? 2 : 0);
+    std::fprintf(stderr, "PC_Quickstart: %d examples wait for a change under way and were not sent\n",
+                 pending);
+
+    if (!has_pymodbus) return;
+    ASSERT_NO_FATAL_FAILURE(Run_Setup_Tool());
 }
 
 }  // namespace
