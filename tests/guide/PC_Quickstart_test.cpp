@@ -6,8 +6,7 @@
 // comparing each reply with the one the guide shows. A guide that drifts from the device fails
 // here. A "session crlf" block sends each request with CR LF, as many terminals do; a "session
 // replug" block is sent after the cable was pulled and plugged in again (the port closed and
-// opened); a "session pending" block shows what the device answers once a change under way is in,
-// and is not sent yet. The "text log" block, a log's header and rows, is what the storage
+// opened). The "text log" block, a log's header and rows, is what the storage
 // program's own formatter writes for the channels and data session the guide has set up by then.
 // Last, a PC tool written from the guide alone (setup_from_the_guide.py) sets up the four channel
 // kinds of the guide, an alarm and a log start on a threshold, and the device is checked to hold
@@ -433,7 +432,7 @@ TEST_F(PC_Quickstart, EveryExampleOfTheGuideRunsAsShown) {
 
     const auto said = Boot();
     bool device_output_checked = false, terminal_open = false, after_skipped_example = false;
-    int sessions = 0, devctl_lines = 0, pythons = 0, board_states = 0, pending = 0, logs = 0;
+    int sessions = 0, devctl_lines = 0, pythons = 0, board_states = 0, logs = 0;
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         const Block& block = blocks[i];
         if (block.info == "text" && !device_output_checked) {
@@ -458,8 +457,6 @@ TEST_F(PC_Quickstart, EveryExampleOfTheGuideRunsAsShown) {
                 }
                 ++devctl_lines;
             }
-        } else if (block.info == "session pending") {
-            ++pending;
         } else if (block.info.starts_with("session")) {
             if (std::exchange(after_skipped_example, false)) continue;  // it shows the example's write
             if (block.info == "session replug" && terminal_open) {
@@ -496,8 +493,6 @@ TEST_F(PC_Quickstart, EveryExampleOfTheGuideRunsAsShown) {
     EXPECT_GE(sessions, 27);
     EXPECT_EQ(logs, 1);
     EXPECT_EQ(pythons, has_pymodbus ? 2 : 0);
-    std::fprintf(stderr, "PC_Quickstart: %d examples wait for a change under way and were not sent\n",
-                 pending);
 
     if (!has_pymodbus) return;
     ASSERT_NO_FATAL_FAILURE(Run_Setup_Tool());
