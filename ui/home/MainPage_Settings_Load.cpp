@@ -448,12 +448,9 @@ void MainPage::Screen_Option_Load_Parameters() {
         if (const auto& options_page = Open_Sub<::DeviceSettings_ScreenOpt>())
             options_page->Set_Visibility(Visibility::Collapsed);
     }
-    if (!Sub<::DeviceSettings_Contrast>()) {
-        // The display tab's page is made here, without a place in the content area yet: its
-        // elements are bound now, so that it shows the levels when first opened (its load step
-        // binds the same ones again).
-        if (const auto& display = Make_Sub<::DeviceSettings_Contrast>()) (void)display->InitializeComponent();
-    }
+    // The display tab's page is made here, without a place in the content area yet (it binds its
+    // elements as it is made), so that it shows the levels when first opened.
+    (void)Make_Sub<::DeviceSettings_Contrast>();
     if (options.Count <= 0) {
         Set_Auto_Lock_Ticks(static_cast<float>(screen_options::Timeout_Ticks[0]));
         return;
