@@ -14,7 +14,8 @@
     X(Grid, LayoutRoot) X(Slider, BrightnessSlide) X(Slider, ContrastSlide) X(ScrollViewer, HelpScreen)
 // clang-format on
 
-class DeviceSettings_Contrast : public Editor_Page<DeviceSettings_Contrast> {
+// Bound as it is made: the screen options' load shows the levels on it before it is first opened.
+class DeviceSettings_Contrast : public Editor_Page<DeviceSettings_Contrast, Load_Step::Creation> {
 public:
     using HRESULT = platform::xaml::HRESULT;
 

@@ -74,7 +74,10 @@ void Place_Live_View(platform::xaml::Element_Collection& children, const std::sh
 
 // The sub-pages, made on first use (the graph and the statistics at start), read these members
 // only when a page is made or opened.
-MainPage::MainPage() : Sub_Pages(pApplication, homeContentChildren, theme_.themeColour) {}
+MainPage::MainPage() : Sub_Pages(pApplication, homeContentChildren, theme_.themeColour) {
+    // The wizard's pages are made, kept and let go as sub-pages; the wizard works on what is held.
+    wizard_.Hold_Pages(Sub<::AddChannel_InputSetup>(), Sub<::AddChannel_DataRange>());
+}
 
 bool MainPage::Add_To_Content(std::shared_ptr<Element> element) {
     return homeContentChildren.Add(std::move(element));
@@ -129,7 +132,7 @@ int MainPage::Initialize_Screen() {
     countdowns_.idleTicks = 0.0F;
     selfTest_.diagnosticsRunning = 0;
     timeFormat = 1;
-    isPhysicalInput = 1;
+    wizard_.Set_Physical_Input(true);
     toolbar_.helpContext = -1;
     toolbar_.deviceSettingsTab = -1;
     connection_.logMode = 0;
@@ -142,8 +145,7 @@ int MainPage::Initialize_Screen() {
     toolbar_.saveApplyContext = -1;
     alarmEdit_.isAlarmEdit = 0;
     thresholdEdit_.isThresholdEdit = 0;
-    editMode = 0;
-    copyMode = 0;
+    wizard_.Clear_Save_Mode();
     alarmEdit_.editAlarmIndex = -1;
     thresholdEdit_.editThresholdIndex = -1;
     channelEdit_.editRowIndex = -1;

@@ -162,10 +162,6 @@ public:
     int Initialize_Input_Channel();
     int Add_User_Rows(const Param_Store::User_Parameter_List& users);
 
-    // ---- The channel wizard's pages, as Setup_Home gives them (the sub-pages: Sub_Pages.h) ----
-    AddChannel_InputSetup* Input_Page() const override { return Sub<::AddChannel_InputSetup>().get(); }
-    AddChannel_DataRange* Range_Page() const override { return Sub<::AddChannel_DataRange>().get(); }
-
     // ---- Input filters and the information pop-up (MainPage_Filters.cpp; the battery pop-up in
     // MainPage_Battery_Icon.cpp) ----
     int Filter_Numeric_Input(platform::xaml::TextBox* text_box, int decimal_places,

@@ -289,8 +289,8 @@ channel_slots::Channel_Entries Gather_Entries(const MainPage& page) {
     e.name = shown.name;
     e.row_names = Row_Names(page.Channel_Rows());
     e.edit_row = page.Channel_Edit().editRowIndex.load();
-    e.physical = page.Is_Physical_Input();
-    e.edit_mode = page.Wizard_State().editMode;
+    e.physical = page.Wizard().Is_Physical_Input();
+    e.edit_mode = page.Wizard().editMode();
     e.model = page.Model();
     e.number_count = shown.number_count;
     e.number_index = shown.number_index;

@@ -385,7 +385,7 @@ void Apply_Stop_Logging(MainPage& page) {
 }
 
 void Apply_Discard_Channel(MainPage& page) {
-    page.Discard_Edit();
+    page.Wizard().Discard();
     home_steps::Close_Channel_Wizard(page);
     page.Save_Apply_Acts_On(Context_None);
 }
@@ -546,10 +546,7 @@ HRESULT MainPage::Cancel_Click(Element* sender, Routed_Event_Args* args) {
             Release_Sub<::TriggerSettings_AddThreshold>();
             Show(ThresholdListToolbar);
             break;
-        case Context_Discard_Channel:
-            editMode = 0;
-            copyMode = 0;
-            break;
+        case Context_Discard_Channel: Wizard().Clear_Save_Mode(); break;
         case Context_Display_Groups:
             Close_Group_Editor(*this);
             (void)Reset_Main_Page();

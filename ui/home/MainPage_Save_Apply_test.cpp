@@ -618,18 +618,18 @@ TEST_F(Home_Save_Apply, DiscardingTheWizardKeepsItsPagesAndNoStaysInIt) {
     (void)home_steps::Open_Page<::AddChannel_DataRange>(*page);
     page->AddChannelToolBar->Set_Visibility(Visibility::Visible);
     for (const bool copy : {false, true}) {
-        page->Begin_Edit(copy);
-        ASSERT_EQ(page->Wizard_State().editMode + page->Wizard_State().copyMode, 1) << copy;
+        page->Wizard().Open_Stored(copy);
+        ASSERT_EQ(page->Wizard().Flags().editMode + page->Wizard().Flags().copyMode, 1) << copy;
         Ask(5, false);
         ASSERT_TRUE(Click(L"Cancel"));
-        EXPECT_EQ(page->Wizard_State().editMode, 0) << copy;
-        EXPECT_EQ(page->Wizard_State().copyMode, 0) << copy;
+        EXPECT_EQ(page->Wizard().Flags().editMode, 0) << copy;
+        EXPECT_EQ(page->Wizard().Flags().copyMode, 0) << copy;
         EXPECT_TRUE(page->Content_Children().Contains(*page->Sub<::AddChannel_InputSetup>()))
             << "No: the wizard stays";
     }
 
-    page->Begin_Edit(false);
-    page->Set_Physical_Input(false);
+    page->Wizard().Open_Stored(false);
+    page->Wizard().Set_Physical_Input(false);
     Ask(5, false);
     ASSERT_TRUE(Click(L"Apply"));
     EXPECT_TRUE(page->Sub<::AddChannel_InputSetup>() && page->Sub<::AddChannel_DataRange>())
@@ -637,8 +637,8 @@ TEST_F(Home_Save_Apply, DiscardingTheWizardKeepsItsPagesAndNoStaysInIt) {
     EXPECT_FALSE(page->Content_Children().Contains(*page->Sub<::AddChannel_InputSetup>()));
     EXPECT_FALSE(page->Content_Children().Contains(*page->Sub<::AddChannel_DataRange>()));
     EXPECT_FALSE(Shown(page->AddChannelToolBar));
-    EXPECT_EQ(page->Wizard_State().isEditing, 0);
-    EXPECT_EQ(page->Is_Physical_Input(), 1);
+    EXPECT_EQ(page->Wizard().Flags().isEditing, 0);
+    EXPECT_EQ(page->Wizard().Is_Physical_Input(), 1);
     EXPECT_TRUE(Toolbar_At_Rest());
 
     // Yes to the warning about an edited channel's alarms hands the save back to the wizard.

@@ -396,7 +396,7 @@ void MainPage::Initialize_AlarmHistory() {
 void MainPage::Map_Trigger_Parameter_List(const Param_Store::Trigger_Parameter_List& triggers) {
     if (!Sub<::TriggerSettings>()) {
         // Filled before it is shown.
-        if (const auto& made = Open_Sub<::TriggerSettings>()) made->Set_Visibility(Visibility::Collapsed);
+        (void)Prepare_Sub<::TriggerSettings>();
     }
     if (!Sub<::TriggerSettings>()) return;
     (void)Sub<::TriggerSettings>()->Go_To_State(screen_options::Theme_State_Of(Theme().Theme_Colour()));
@@ -409,10 +409,7 @@ void MainPage::Data_Session_Load_Parameters(bool reload) {
     const Param_Store::Data_Session_Parameter_List sessions =
         Configuration_Setting_Mapper::get_Instance()->Initialize_DataSession(reload ? 1 : 0);
     if (!Sub<::DataSessionSettings>()) {
-        if (const auto& made = Open_Sub<::DataSessionSettings>()) {
-            made->Set_Visibility(Visibility::Collapsed);
-            platform::Sleep(New_Page_Settle_Ms);
-        }
+        if (Prepare_Sub<::DataSessionSettings>()) platform::Sleep(New_Page_Settle_Ms);
     }
     if (!Sub<::DataSessionSettings>()) return;
     ::DataSessionSettings& page = *Sub<::DataSessionSettings>();
@@ -445,15 +442,11 @@ void MainPage::Screen_Option_Load_Parameters() {
         Configuration_Setting_Mapper::get_Instance()->Initialize_Screen_Option();
     // Filled in the content area without being shown; its tab shows it.
     if (!home_steps::Among(homeContentChildren, Sub<::DeviceSettings_ScreenOpt>())) {
-        if (const auto& options_page = Open_Sub<::DeviceSettings_ScreenOpt>())
-            options_page->Set_Visibility(Visibility::Collapsed);
+        (void)Prepare_Sub<::DeviceSettings_ScreenOpt>();
     }
-    if (!Sub<::DeviceSettings_Contrast>()) {
-        // The display tab's page is made here, without a place in the content area yet: its
-        // elements are bound now, so that it shows the levels when first opened (its load step
-        // binds the same ones again).
-        if (const auto& display = Make_Sub<::DeviceSettings_Contrast>()) (void)display->InitializeComponent();
-    }
+    // The display tab's page is made here, without a place in the content area yet (it binds its
+    // elements as it is made), so that it shows the levels when first opened.
+    (void)Make_Sub<::DeviceSettings_Contrast>();
     if (options.Count <= 0) {
         Set_Auto_Lock_Ticks(static_cast<float>(screen_options::Timeout_Ticks[0]));
         return;
@@ -492,8 +485,7 @@ void MainPage::Communication_Load_Parameters() {
     // A load outside the tab (a Wi-Fi request from the PC) fills the page without showing it over
     // the screen; the tab shows it when it opens.
     if (!home_steps::Among(homeContentChildren, Sub<::DeviceSettings_Communication>())) {
-        if (const auto& made = Open_Sub<::DeviceSettings_Communication>())
-            made->Set_Visibility(Visibility::Collapsed);
+        (void)Prepare_Sub<::DeviceSettings_Communication>();
     }
     if (!Sub<::DeviceSettings_Communication>()) return;
     (void)Sub<::DeviceSettings_Communication>()->Go_To_State(

@@ -49,12 +49,7 @@ void Threshold_Levels(std::wstring text, int condition, Param_Store::Threshold_P
 void MainPage::Save_Channel_Parameters(int index) {
     Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
     // The wizard's two pages hand their entries over as one record, read once.
-    Param_Store::Channel_Parameters record;
-    if (Sub<::AddChannel_InputSetup>()) {
-        record = Sub<::AddChannel_InputSetup>()->Collect_Record();
-    } else if (Sub<::AddChannel_DataRange>()) {
-        record = Sub<::AddChannel_DataRange>()->Collect_Record(record);
-    }
+    Param_Store::Channel_Parameters record = wizard_.Collect_Record();
     if (index >= 0 && index < 36) {
         for (std::size_t group = 0; group < 4; ++group) {
             if (Groups().Group_Channels(group))

@@ -476,13 +476,9 @@ HRESULT MainPage::Home_AddChannel_Click(Element* sender, Routed_Event_Args* args
     const bool all_inputs_used =
         Inputs_Counted().Analog_Slot_Count() == analog_slots && Inputs_Counted().Digital_Channel_Count() == 4;
     if (all_inputs_used) (void)Show_Info_Message(Message_Text(L"15086"));
-    editMode = 0;
-    isEditing = 0;
-    isEditChannel = 0;
+    // A copy saved or left before keeps its mode; a new channel is no copy of it.
+    wizard_.Open_New();
     Forget_Edited_Row();
-    // A copy saved or left before keeps its flag; a new channel is no copy of it.
-    isCopying = 0;
-    copyMode = 1;
     Clear_Content_For_Page(*this);
     Show(AddChannelToolBar);
     if (!Open_Page<::AddChannel_InputSetup>(*this)) return E_FAIL;
@@ -490,12 +486,12 @@ HRESULT MainPage::Home_AddChannel_Click(Element* sender, Routed_Event_Args* args
     if (!Open_Page<::AddChannel_DataRange>(*this)) return E_FAIL;
     Sub<::AddChannel_DataRange>()->Start_New_Channel();
     Sub<::AddChannel_DataRange>()->Set_Visibility(Visibility::Collapsed);
-    isPhysicalInput = 1;
+    wizard_.Set_Physical_Input(true);
     // A math channel's two sources are offered from the first two channels on.
     Sub<::AddChannel_InputSetup>()->Start_New_Channel(Get_Channel_Count() >= 2);
     if (!all_inputs_used) {
         Sub<::AddChannel_InputSetup>()->Choose_Physical_Input();
-        isPhysicalInput = 1;
+        wizard_.Set_Physical_Input(true);
     }
     return Handler_Result(sender, args);
 }

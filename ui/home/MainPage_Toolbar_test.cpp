@@ -420,9 +420,9 @@ TEST_F(Home_Toolbar, TheOpenersPutTheirPageOverTheContentWithItsToolbar) {
     EXPECT_FALSE(Shown(page->Sub<::AddChannel_DataRange>()));
     EXPECT_TRUE(Shown(page->AddChannelToolBar));
     EXPECT_TRUE(page->InputSetup->Get_Is_Checked());
-    EXPECT_EQ(page->Wizard_State().copyMode, 1);
+    EXPECT_EQ(page->Wizard().Flags().copyMode, 1);
     EXPECT_EQ(page->Channel_Edit().editRowIndex.load(), -1);
-    EXPECT_EQ(page->Is_Physical_Input(), 1);
+    EXPECT_EQ(page->Wizard().Is_Physical_Input(), 1);
 
     // The stored files: the two folders of the medium, empty ones with the start texts.
     page->Home_Tool_Expanded->Set_Visibility(Visibility::Visible);

@@ -167,7 +167,8 @@ void Wizard_Ask(MainPage& page, std::wstring text) {
 }
 
 bool Wizard_Entries_Valid(MainPage& page) {
-    return !page.Is_Physical_Input() ? page.Validate_Virtual_Channel() : page.Validate_Channel_Input();
+    return !page.Wizard().Is_Physical_Input() ? page.Validate_Virtual_Channel()
+                                              : page.Validate_Channel_Input();
 }
 
 // A range as the channel list shows it after a settings load: both levels with the channel's
@@ -204,7 +205,7 @@ std::shared_ptr<InputChannel> Wizard_Build_Row(const MainPage& page, const Input
     std::wstring reset = in.reset_time.empty() ? L"0" : in.reset_time;
     auto row = std::make_shared<InputChannel>();
     if (Failed(row->InitializeProperties())) return nullptr;
-    const bool physical = page.Is_Physical_Input();
+    const bool physical = page.Wizard().Is_Physical_Input();
     (void)row->SetDetails(physical ? in.input_type : L"Virtual", range.input_range_text, range.input_low,
                           range.input_high, in.channel_name, range.display_range_text, range.display_low,
                           range.display_high, range.filter, in.colour_index,
@@ -267,7 +268,7 @@ bool Wizard_Read_Entries(MainPage& page, Input_Settings& in, Range_Settings& ran
     if (!range_page) return false;
     if (range_page->Get_Range_Settings(range) != 0) return Wizard_Tell(page, L"15005"), false;
     if (range.input_unit_type == 17 && range.unit.empty()) return Wizard_Tell(page, L"15097"), false;
-    entries.input_type = page.Is_Physical_Input() ? in.input_type : L"Virtual";
+    entries.input_type = page.Wizard().Is_Physical_Input() ? in.input_type : L"Virtual";
     entries.custom_input_shown = range_page->Custom_Input_Range_Shown();
     entries.input_low = Typed_Number<float>(range.input_low);
     entries.input_high = Typed_Number<float>(range.input_high);
@@ -318,17 +319,17 @@ void Wizard_Put_Edited_Row(MainPage& page, const std::shared_ptr<InputChannel>& 
                            bool physical) {
     (void)(*page.Channel_Rows())->Remove_At(static_cast<std::size_t>(edited));
     if (physical) {
-        (void)page.Clear_Channel_Slot_Used(page.Edited_Slot(0));
-        (void)page.Clear_Channel_Slot_Used(page.Edited_Slot(1));
+        (void)page.Clear_Channel_Slot_Used(page.Wizard().Edited_Slot(0));
+        (void)page.Clear_Channel_Slot_Used(page.Wizard().Edited_Slot(1));
     } else {
-        (void)page.Clear_Virtual_Slot_Used(page.Edited_Math_Slot());
-        (void)page.Set_Virtual_Slot_Used(page.Math_Slot_On_Save());
+        (void)page.Clear_Virtual_Slot_Used(page.Wizard().Edited_Math_Slot());
+        (void)page.Set_Virtual_Slot_Used(page.Wizard().Math_Slot_On_Save());
     }
     (void)(*page.Channel_Rows())->Insert(static_cast<std::size_t>(edited), row);
     page.Save_Channel_Parameters(edited);
     InputChannel::Decrement_Checked_Count();
     Wizard_Set_Event(named_objects::Channel_Select_Event);
-    page.End_Edit();
+    page.Wizard().End_Edit();
 }
 
 // The edited channel's alarms (`marked`) leave the enabled table, the alarm rows and the store.
@@ -392,7 +393,7 @@ void Wizard_Append_Channel(MainPage& page, const Input_Settings& in, const std::
 // The slots the saved channel takes, a sampling rate the front end keeps up with, the tiles, and
 // the wizard closed over the channel list.
 void Wizard_Complete_Save(MainPage& page, const Input_Settings& in, bool physical) {
-    page.End_Copy();
+    page.Wizard().End_Copy();
     if (physical) {
         const auto number = page.Sub<::AddChannel_InputSetup>()
                                 ? page.Sub<::AddChannel_InputSetup>()->Chosen_Number()
@@ -446,13 +447,13 @@ std::shared_ptr<InputChannel> Wizard_Checked_Row(Observable_Collection<InputChan
 // digital or analog inputs than the model has.
 bool Wizard_Take_Input_Kind(MainPage& page, const std::wstring& type, bool copy) {
     if (type == L"Digital") {
-        page.Set_Physical_Input(true);
+        page.Wizard().Set_Physical_Input(true);
         if (copy && page.Inputs_Counted().Digital_Channel_Count() == 4)
             return Wizard_Tell(page, L"15088"), false;
     } else if (type == L"Virtual") {
-        page.Set_Physical_Input(false);
+        page.Wizard().Set_Physical_Input(false);
     } else {
-        page.Set_Physical_Input(true);
+        page.Wizard().Set_Physical_Input(true);
         const int analog_slots = page.Model() == 2 || page.Model() == 4 ? 16 : 8;
         if (copy && page.Inputs_Counted().Analog_Slot_Count() == analog_slots)
             return Wizard_Tell(page, L"15089"), false;
@@ -542,12 +543,12 @@ HRESULT MainPage::AddChannel_Save_Click(Element* sender, Routed_Event_Args* args
     if (!Wizard_Read_Entries(*this, in, range)) return result;
     const auto row = Wizard_Build_Row(*this, in, range);
     if (!row) return result;
-    const bool physical = isPhysicalInput.load() != 0;
-    if (editMode.load() == 1) {
+    const bool physical = wizard_.Is_Physical_Input();
+    if (wizard_.editMode()) {
         if (!Wizard_Replace_Edited_Channel(*this, row, physical)) return result;
     } else {
         Wizard_Append_Channel(*this, in, row, physical);
-        if (copyMode.load() != 1) return result;
+        if (!wizard_.copyMode()) return result;
     }
     Wizard_Complete_Save(*this, in, physical);
     return result;
@@ -579,7 +580,7 @@ HRESULT MainPage::EditChannel_Click(Element* sender, Routed_Event_Args* args) {
     const HRESULT result = Handler_Result(sender, args);
     const bool copy = sender == nullptr || sender->Get_Name() != L"EditChannel";
     // The slots of an earlier edit are not this channel's: the page finds this one's own.
-    Begin_Edit(copy);
+    wizard_.Open_Stored(copy);
 
     if (!m_pChannelCollection) return result;
     auto& channels = **m_pChannelCollection;
@@ -597,9 +598,9 @@ HRESULT MainPage::EditChannel_Click(Element* sender, Routed_Event_Args* args) {
     Collapse(Sub<::AddChannel_DataRange>());
     if (InputSetup) InputSetup->Set_Is_Checked(true);
     const Param_Store::Channel_Parameters record = Wizard_Stored_Channel(index);
-    isPhysicalInput = record.Channel_Type == 1 ? 1 : 0;
+    wizard_.Set_Physical_Input(record.Channel_Type == 1);
     if (copy && !Wizard_Copy_Has_Input(*this, record)) return result;
-    input_page->Load_Record(record, copy);
+    wizard_.Load_Record(record, copy);
     return result;
 }
 

@@ -202,7 +202,7 @@ TEST_F(Channel_Wizard, ANewThermocoupleIsStoredAndListed) {
     EXPECT_EQ((*page->Channel_Rows())->Get(0)->Get_Text(L"ChannelName"), L"Oven");
     EXPECT_EQ(page->Inputs_Counted().Analog_Slot_Count(), 1);
     EXPECT_EQ(page->Is_Channel_Slot_Used(0), 1);
-    EXPECT_EQ(page->Wizard_State().copyMode, 0);
+    EXPECT_EQ(page->Wizard().Flags().copyMode, 0);
     EXPECT_FALSE(Shown(page->AddChannelToolBar));
     EXPECT_FALSE(page->Content_Children().Contains(*page->Sub<::AddChannel_DataRange>()));
     // The wizard is gone: a further Save stores nothing.
@@ -369,8 +369,8 @@ TEST_F(Channel_Wizard_With_Channels, AVoltageChannelOpensForEditAndCopyWithItsOw
         ASSERT_NO_FATAL_FAILURE(Check(1));
         ASSERT_TRUE(home->Click(copy ? L"CopyChannel" : L"EditChannel"));
         // The page's reset to the first input type is no change of the stored channel's input.
-        EXPECT_EQ(page->Wizard_State().isEditing, copy ? 0 : 1);
-        EXPECT_EQ(page->Wizard_State().isCopying, copy ? 1 : 0);
+        EXPECT_EQ(page->Wizard().Flags().isEditing, copy ? 0 : 1);
+        EXPECT_EQ(page->Wizard().Flags().isCopying, copy ? 1 : 0);
         EXPECT_EQ(page->Channel_Edit().editRowIndex.load(), 1);
         const auto& input = *page->Sub<::AddChannel_InputSetup>();
         EXPECT_EQ(input.InputType->Get_Selected_Index(), 2);
@@ -423,8 +423,8 @@ TEST_F(Channel_Wizard_With_Channels, AVoltageChannelOpensForEditAndCopyWithItsOw
     }
     // Add after the copy is a new channel, no copy of the last one.
     ASSERT_TRUE(home->Click(L"Home_AddChannel"));
-    EXPECT_EQ(page->Wizard_State().isCopying, 0);
-    EXPECT_EQ(page->Wizard_State().copyMode, 1);
+    EXPECT_EQ(page->Wizard().Flags().isCopying, 0);
+    EXPECT_EQ(page->Wizard().Flags().copyMode, 1);
     EXPECT_EQ(page->Channel_Edit().editRowIndex.load(), -1);
 }
 
@@ -568,9 +568,9 @@ TEST_F(Channel_Wizard_With_Channels, TheEditAndCopyButtonsOpenNothingWithoutARow
     // No checked row: the buttons are disabled, their handler sets the mode and opens nothing.
     EXPECT_FALSE(page->CopyChannel->Get_Is_Enabled());
     EXPECT_EQ(page->EditChannel_Click(page->CopyChannel.get(), &args), platform::xaml::E_NOTIMPL);
-    EXPECT_EQ(page->Wizard_State().copyMode, 1);
-    EXPECT_EQ(page->Wizard_State().isCopying, 1);
-    EXPECT_EQ(page->Wizard_State().editMode, 0);
+    EXPECT_EQ(page->Wizard().Flags().copyMode, 1);
+    EXPECT_EQ(page->Wizard().Flags().isCopying, 1);
+    EXPECT_EQ(page->Wizard().Flags().editMode, 0);
     EXPECT_FALSE(Shown(page->AddChannelToolBar));
     EXPECT_FALSE(page->Sub<::AddChannel_InputSetup>());
     EXPECT_EQ(page->EditChannel_Click(nullptr, nullptr), platform::xaml::E_INVALIDARG);
@@ -590,7 +590,7 @@ TEST_F(Channel_Wizard_With_Channels, AMathChannelIsAddedAndEditedOnItsOwnSlot) {
     ASSERT_NO_FATAL_FAILURE(Open_Add(L"Sum"));
     auto input = Input();
     ASSERT_TRUE(input.Set_Checked(L"Virtual_Math", true));
-    EXPECT_EQ(page->Is_Physical_Input(), 0);
+    EXPECT_EQ(page->Wizard().Is_Physical_Input(), 0);
     ASSERT_TRUE(home->Click(L"DataRange"));
     ASSERT_TRUE(home->Click(L"AddChannel_Save"));
     EXPECT_EQ(Info_Text(), Saved_Message());
@@ -608,7 +608,7 @@ TEST_F(Channel_Wizard_With_Channels, AMathChannelIsAddedAndEditedOnItsOwnSlot) {
     ASSERT_NO_FATAL_FAILURE(Check(2));
     ASSERT_TRUE(home->Click(L"EditChannel"));
     const auto& page_input = *page->Sub<::AddChannel_InputSetup>();
-    EXPECT_EQ(page->Is_Physical_Input(), 0);
+    EXPECT_EQ(page->Wizard().Is_Physical_Input(), 0);
     EXPECT_TRUE(page_input.Virtual_Math->Get_Is_Checked());
     EXPECT_FALSE(page_input.Physical_Input->Get_Is_Enabled());
     EXPECT_EQ(page_input.Channel1->Get_Selected_Index(), 0);

@@ -81,12 +81,22 @@ protected:
     // spanning it, shown and in the theme's state; named `element_name` when one is given. Empty
     // when it cannot be made. The page opened is over the live view and its pop-ups, which stay:
     // the home page opens a page through home_steps::Open_Page, which gives it the content area,
-    // and places one hidden, to be filled before it is shown, from its own members; the review
+    // and places one hidden, to be filled before it is shown, through Prepare_Sub; the review
     // opens over the stored files, which took the content area already.
     template <class Page>
     const std::shared_ptr<Page>& Open_Sub(std::wstring_view element_name = {}) {
         const auto& page = Make_Sub<Page>();
         if (page) Place(page, element_name);
+        return page;
+    }
+
+    // The one way to prepare a page hidden: made on first use and placed in the content area as
+    // Open_Sub places it, but collapsed, to be filled from the home page's members before its tab
+    // or opener shows it. Empty when it cannot be made.
+    template <class Page>
+    const std::shared_ptr<Page>& Prepare_Sub() {
+        const auto& page = Open_Sub<Page>();
+        if (page) page->Set_Visibility(platform::xaml::Visibility::Collapsed);
         return page;
     }
 

@@ -171,13 +171,95 @@ void AddChannel_DataRange::Start_From_Input(int input_type, int sensor_type, int
     m_i32currentInputTypeIndex = input_type;
     m_i32currentSensorTypeIndex = sensor_type;
     m_i32currentSubTypeIndex = sub_type;
+    Select(DecimalPlaces, 0);
 }
 
 dr::Channel_Kind AddChannel_DataRange::Kind() const {
-    const Setup_Home* main = Main();
+    Setup_Home* main = Main();
     return {m_i32currentInputTypeIndex, m_i32currentSensorTypeIndex, m_i32currentSubTypeIndex,
-            main == nullptr || main->Is_Physical_Input()};
+            main == nullptr || main->Wizard().Is_Physical_Input()};
 }
+
+// ---- The input page's presets, as the wizard hands them over -------------------------------------
+
+namespace {
+
+void Write_Range_Texts(AddChannel_DataRange& page, const input_setup::Range_Texts& texts) {
+    using Box = std::shared_ptr<xaml::TextBox> AddChannel_DataRange::*;
+    const std::pair<Box, std::wstring_view> rows[] = {
+        {&AddChannel_DataRange::InputRangeHigh, texts.input_high},
+        {&AddChannel_DataRange::InputRangeLow, texts.input_low},
+        {&AddChannel_DataRange::DisplayRangeHigh, texts.display_high},
+        {&AddChannel_DataRange::DisplayRangeLow, texts.display_low},
+        {&AddChannel_DataRange::GraphRangeHigh, texts.graph_high},
+        {&AddChannel_DataRange::GraphRangeLow, texts.graph_low},
+        {&AddChannel_DataRange::K_FactorTextbox, texts.k_factor},
+        {&AddChannel_DataRange::ZeroAdjust, texts.zero_adjust},
+    };
+    for (const auto& [box, text] : rows)
+        if (!text.empty()) Set_Text(page.*box, std::wstring(text));
+}
+
+std::vector<std::pair<std::wstring, double>> Unit_Families(input_setup::Unit_List list) {
+    std::vector<std::pair<std::wstring, double>> entries;
+    const auto add = [&entries](const auto& ids) {
+        for (std::wstring_view id : ids) entries.emplace_back(Msg(id), Range_Item_Height);
+    };
+    if (list == input_setup::Unit_List::Totalizer)
+        add(input_setup::Totalizer_Unit_Types);
+    else
+        add(input_setup::Input_Unit_Types);
+    return entries;
+}
+
+}  // namespace
+
+void AddChannel_DataRange::Take_Preset_Frame(const input_setup::Preset_Plan& plan) {
+    if (plan.digital_input_texts) {
+        Set_Text(InputRangeHigh, std::wstring(input_setup::Digital_Input_High));
+        Set_Text(InputRangeLow, std::wstring(input_setup::Digital_Input_Low));
+    }
+    const input_setup::Input_Preset* row = plan.row;
+    if (row == nullptr) return;
+    if (row->frequency_unit_handler) {
+        Set_Text(InputRangeLabel, Msg(row->label_id));
+        (void)InputUnitType_SelectionChanged(nullptr, nullptr);
+        (void)Go_To_State(row->state, true);
+    } else {
+        (void)Go_To_State(row->state, true);
+        if (!row->label_id.empty()) Set_Text(InputRangeLabel, Msg(row->label_id));
+        if (row->voltage_limits) (void)InputRangeVoltage_SelectionChanged(nullptr, nullptr);
+    }
+    if (row->writes_limits) {
+        m_f32InputRangeLow = row->limit_low;
+        m_f32InputRangeHigh = row->limit_high;
+    }
+    if (row->unit_list != input_setup::Unit_List::Unchanged)
+        Refill(InputUnitType, Unit_Families(row->unit_list));
+}
+
+void AddChannel_DataRange::Take_Preset_Values(const input_setup::Preset_Plan& plan) {
+    if (plan.decimal_places != 0) Select(DecimalPlaces, plan.decimal_places);
+    // A new flow channel gets its ranges before its unit, the others after it: the unit's own
+    // handler starts from what is there.
+    const bool texts_first = plan.row != nullptr && plan.row->state == L"FlowRate";
+    if (texts_first) Write_Range_Texts(*this, plan.texts);
+    if (plan.unit_type) Select(InputUnitType, *plan.unit_type);
+    if (plan.voltage_range) Select(InputRangeVoltage, *plan.voltage_range);
+    if (!texts_first) Write_Range_Texts(*this, plan.texts);
+    if (plan.look == input_setup::Unit_List_Look::Enabled) Enable_Unit_List(InputUnitType);
+    if (plan.look == input_setup::Unit_List_Look::Greyed) input_setup_page::Grey_Unit_List(InputUnitType);
+}
+
+void AddChannel_DataRange::Take_Virtual_Preset(int unit_type) {
+    (void)Go_To_State(L"Virtual", true);
+    Set_Text(InputRangeLabel, Msg(L"CHN_DATA_TEXT_101"));
+    Refill(InputUnitType, Unit_Families(input_setup::Unit_List::Full));
+    Select(InputUnitType, unit_type);
+    Enable_Unit_List(InputUnitType);
+}
+
+void AddChannel_DataRange::Take_Reset_Count(const std::wstring& count) { Set_Text(DisplayRangeHigh, count); }
 
 // ---- The unit chain ----------------------------------------------------------------------------
 
@@ -191,7 +273,8 @@ HRESULT AddChannel_DataRange::InputUnitType_SelectionChanged(Element* sender, Ar
     }
     if (!EnggUnitType) return Handler_Result(sender, args);
     Setup_Home* main = Main();
-    const bool stored = main != nullptr && main->Shows_Stored_Channel() && main->Edited_Channel() != nullptr;
+    const bool stored =
+        main != nullptr && main->Wizard().Shows_Stored_Channel() && main->Edited_Channel() != nullptr;
     // Filled before one is selected: the selection below is what answers this run.
     std::vector<std::pair<std::wstring, double>> systems;
     for (std::wstring_view id : dr::Unit_System_Messages) systems.emplace_back(Msg(id), Range_Item_Height);
@@ -205,8 +288,7 @@ HRESULT AddChannel_DataRange::InputUnitType_SelectionChanged(Element* sender, Ar
         Collapse(EnggUnitTypeSelector);
         Collapse(EnggUnit);
         Show(CustomEnggUnits);
-        if (main != nullptr && main->Wizard_State().isEditing != 0 && main->Edited_Channel() &&
-            CustomEnggUnits)
+        if (main != nullptr && main->Wizard().isEditing() != 0 && main->Edited_Channel() && CustomEnggUnits)
             CustomEnggUnits->Set_Text(main->Edited_Channel()->Get_Text(L"EngUnits"));
     } else {
         Show(EnggUnitTypeSelector);
@@ -222,16 +304,16 @@ HRESULT AddChannel_DataRange::InputRangeVoltage_SelectionChanged(Element* sender
     if (!Shown(InputRangeVoltage, this)) return Handler_Result(sender, args);
     const int i = Selected_Index(InputRangeVoltage);
     Setup_Home* main = Main();
-    if (main != nullptr && main->Shows_Stored_Channel()) {
+    if (main != nullptr && main->Wizard().Shows_Stored_Channel()) {
         const int stored = main->Edited_Channel() ? main->Edited_Channel()->Get_Int(L"InputVoltage") : -1;
         // Another range than the stored one: from here on the channel's ranges are new.
         if (i != stored) {
-            main->Leave_Stored_Channel();
+            main->Wizard().Leave_Stored_Channel();
         }
     }
     if (i >= 0 && i < static_cast<int>(dr::Voltage_Ranges.size())) {
         const auto& range = dr::Voltage_Ranges[static_cast<std::size_t>(i)];
-        const bool fresh = main == nullptr || !main->Shows_Stored_Channel();
+        const bool fresh = main == nullptr || !main->Wizard().Shows_Stored_Channel();
         if (fresh) {
             Set_Text(InputRangeLow, std::wstring(range.low_text));
             Set_Text(DisplayRangeLow, std::wstring(range.low_text));
@@ -287,7 +369,7 @@ HRESULT AddChannel_DataRange::EnggUnitType_SelectionChanged(Element* sender, Arg
     if (EnggUnit->Item_Count() > 0) {
         const Setup_Home* main = Main();
         const bool stored =
-            main != nullptr && main->Shows_Stored_Channel() && main->Edited_Channel() != nullptr;
+            main != nullptr && main->Wizard().Shows_Stored_Channel() && main->Edited_Channel() != nullptr;
         Select(EnggUnit, stored ? main->Edited_Channel()->Get_Int(L"EnggUnit") : 0);
     }
     return Handler_Result(sender, args);
@@ -318,8 +400,8 @@ HRESULT AddChannel_DataRange::EnggUnit_SelectionChanged(Element* sender, Args* a
     choice.previous = previous;
     choice.count = count;
     if (main != nullptr) {
-        choice.isEditing = main->Wizard_State().isEditing;
-        choice.isCopying = main->Wizard_State().isCopying;
+        choice.isEditing = main->Wizard().isEditing();
+        choice.isCopying = main->Wizard().isCopying();
         if (main->Edited_Channel()) choice.stored = main->Edited_Channel()->Get_Int(L"DecimalPlaces");
     }
     const int selected = dr::Decimal_Choice(choice);
@@ -362,11 +444,9 @@ int AddChannel_DataRange::Calculate_Ranges() {
         }
         ranges = dr::Fixed_Ranges(kind, code);
     }
-    if (!kind.physical && main != nullptr && main->Input_Page() && main->Channel_Rows()) {
-        const auto& setup = *main->Input_Page();
-        const int op = Selected_Index(setup.Operator);
-        const int a = Selected_Index(setup.Channel1);
-        const int b = Selected_Index(setup.Channel2);
+    const AddChannel_InputSetup* setup = main != nullptr ? main->Wizard().Input_Page() : nullptr;
+    if (!kind.physical && setup != nullptr && main->Channel_Rows()) {
+        const auto [op, a, b] = setup->Chosen_Sources();
         const auto& rows = **main->Channel_Rows();
         const auto pair_of = [&rows](int index) -> std::optional<dr::Range_Pair> {
             if (index < 0 || static_cast<std::size_t>(index) >= rows.Size()) return std::nullopt;
@@ -413,7 +493,7 @@ void AddChannel_DataRange::Filter(const std::shared_ptr<xaml::TextBox>& box, boo
 HRESULT AddChannel_DataRange::InputRangeLow_TextChanged(Element* sender, Args* args) {
     Filter(InputRangeLow, false);
     const Setup_Home* main = Main();
-    if ((main == nullptr || main->Wizard_State().isEditing == 0) && DisplayRangeLow &&
+    if ((main == nullptr || main->Wizard().isEditing() == 0) && DisplayRangeLow &&
         DisplayRangeLow->Get_Text().empty())
         DisplayRangeLow->Set_Text(Text_Of(InputRangeLow));
     return Handler_Result(sender, args);
@@ -422,7 +502,7 @@ HRESULT AddChannel_DataRange::InputRangeLow_TextChanged(Element* sender, Args* a
 HRESULT AddChannel_DataRange::InputRangeHigh_TextChanged(Element* sender, Args* args) {
     Filter(InputRangeHigh, false);
     const Setup_Home* main = Main();
-    if ((main == nullptr || main->Wizard_State().isEditing == 0) && DisplayRangeHigh &&
+    if ((main == nullptr || main->Wizard().isEditing() == 0) && DisplayRangeHigh &&
         DisplayRangeHigh->Get_Text().empty())
         DisplayRangeHigh->Set_Text(Text_Of(InputRangeHigh));
     return Handler_Result(sender, args);
@@ -431,7 +511,7 @@ HRESULT AddChannel_DataRange::InputRangeHigh_TextChanged(Element* sender, Args* 
 HRESULT AddChannel_DataRange::DisplayRangeLow_TextChanged(Element* sender, Args* args) {
     Filter(DisplayRangeLow, false);
     const Setup_Home* main = Main();
-    const bool stored = main != nullptr && main->Shows_Stored_Channel();
+    const bool stored = main != nullptr && main->Wizard().Shows_Stored_Channel();
     if (GraphRangeLow && (GraphRangeLow->Get_Text().empty() || !stored))
         GraphRangeLow->Set_Text(Text_Of(DisplayRangeLow));
     return Handler_Result(sender, args);
@@ -440,7 +520,7 @@ HRESULT AddChannel_DataRange::DisplayRangeLow_TextChanged(Element* sender, Args*
 HRESULT AddChannel_DataRange::DisplayRangeHigh_TextChanged(Element* sender, Args* args) {
     Filter(DisplayRangeHigh, false);
     const Setup_Home* main = Main();
-    const bool stored = main != nullptr && main->Shows_Stored_Channel();
+    const bool stored = main != nullptr && main->Wizard().Shows_Stored_Channel();
     if (GraphRangeHigh && (GraphRangeHigh->Get_Text().empty() || !stored))
         GraphRangeHigh->Set_Text(Text_Of(DisplayRangeHigh));
     return Handler_Result(sender, args);

@@ -2,10 +2,11 @@
 
 // The channel wizard's second page: the input, display and graph ranges, the zero adjustment,
 // the decimal places, the engineering unit (family, English or Metric, unit, or a custom text),
-// the K factor of pulse inputs and the moving average filter. The page stores nothing: the input
-// page hands it its starting state (Start_From_Input and the presets on its bound elements) and
-// its part of a stored channel and of the record on save (Load_Record, Collect_Record); the home
-// page reads the row's texts on save (Get_Range_Settings). Both hold it by its class.
+// the K factor of pulse inputs and the moving average filter. The page stores nothing and writes
+// only its own elements: the wizard (Channel_Wizard) hands it the input page's choice and its preset
+// (Start_From_Input, Take_Preset_Frame, Take_Preset_Values, Take_Virtual_Preset) and its part of a
+// stored channel and of the record on save (Load_Record, Collect_Record); the home page reads the
+// row's texts on save (Get_Range_Settings).
 //
 // The four unit lists fill one from the other: a family refills the systems, a system the units,
 // a unit the decimal places, and the decimal places recompute the ranges. Each refill selects an
@@ -27,6 +28,7 @@
 #include "ui/app/Kavri_Page.h"
 #include "ui/core/Page_Help.h"
 #include "ui/setup/Data_Range_Rules.h"
+#include "ui/setup/Input_Setup_Rules.h"
 
 class Setup_Home;
 
@@ -124,23 +126,29 @@ public:
     [[nodiscard]] Input_Limits Input_Range_Limits() const {
         return {m_f32InputRangeLow, m_f32InputRangeHigh};
     }
-    // The limits an input page preset gives where the input has no range list to choose from.
-    void Take_Input_Range_Limits(float low, float high) {
-        m_f32InputRangeLow = low;
-        m_f32InputRangeHigh = high;
-    }
 
     // Brings the input and display ranges in line with the unit and decimals; always 0.
     int Calculate_Ranges();
 
-    // The input page's choice as the page's starting state, before its preset is applied: the
-    // unit chain starts anew.
+    // ---- The input page's choice and its preset, as the wizard hands them over ----
+    // The choice as the page's starting state, before its preset is applied: the unit chain
+    // starts anew from the first decimal place.
     void Start_From_Input(int input_type, int sensor_type, int sub_type);
+    // A physical input's preset in two steps, around the input page's own sensor proposal (whose
+    // cascade may hand the choice over anew): the range state, its label, the limits of an input
+    // without a range list and the unit families; then the decimals, the ranges' texts, the unit
+    // family, the voltage range and the look of the unit list.
+    void Take_Preset_Frame(const input_setup::Preset_Plan& plan);
+    void Take_Preset_Values(const input_setup::Preset_Plan& plan);
+    // A math channel's preset: its range state and the unit families with that one chosen.
+    void Take_Virtual_Preset(int unit_type);
+    // The totalizer's reset count as the top of its display range.
+    void Take_Reset_Count(const std::wstring& count);
 
     // ---- Handlers: E_INVALIDARG without sender or arguments, else E_NOTIMPL; the work is done
     // in both cases ----
-    // The input page's presets run these two without sender or arguments; virtual so that the
-    // input page's tests can count those runs on a stand-in of this page.
+    // The page's own preset (Take_Preset_Frame) runs these two without sender or arguments; virtual
+    // so that the input page's tests can count those runs on a stand-in of this page.
     virtual HRESULT InputUnitType_SelectionChanged(Element* sender, Args* args);
     virtual HRESULT InputRangeVoltage_SelectionChanged(Element* sender, Args* args);
     HRESULT EnggUnitType_SelectionChanged(Element* sender, Args* args);

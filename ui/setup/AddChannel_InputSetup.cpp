@@ -215,7 +215,7 @@ void AddChannel_InputSetup::Fill_Channel_Numbers(int list_kind, int model) {
 void AddChannel_InputSetup::Enable_Input_Type_Selection() {
     if (ChannelName) ChannelName->Set_Text(L"");
     Setup_Home* main = Main();
-    const bool physical = main == nullptr || main->Is_Physical_Input();
+    const bool physical = main == nullptr || main->Wizard().Is_Physical_Input();
     if (physical) {
         Collapse(VirtualMath);
         if (Physical_Input) Physical_Input->Set_Is_Checked(true);
@@ -233,7 +233,7 @@ void AddChannel_InputSetup::Enable_Input_Type_Selection() {
     sensorTypePending = false;
     m_bInitialPassDone = 0;
     if (InputType) {
-        const bool editing = main != nullptr && main->Wizard_State().isEditing == 1;
+        const bool editing = main != nullptr && main->Wizard().isEditing() == 1;
         InputType->Set_Is_Enabled(!editing);
         InputType->Set_Opacity(editing ? Greyed_Opacity : 1.0);
     }
@@ -271,7 +271,7 @@ void AddChannel_InputSetup::BindData(xaml::ComboBox* combo, int index, int opera
 // ---- The physical and virtual sections --------------------------------------------------------
 
 HRESULT AddChannel_InputSetup::Physical_Input_Checked(Element* sender, Args* args) {
-    if (Setup_Home* main = Main()) main->Set_Physical_Input(true);
+    if (Setup_Home* main = Main()) main->Wizard().Set_Physical_Input(true);
     if (Physical_Input) Physical_Input->Set_Is_Checked(true);
     if (Virtual_Math) Virtual_Math->Set_Is_Checked(false);
     Show(PhysicalInput);
@@ -284,7 +284,7 @@ HRESULT AddChannel_InputSetup::Physical_Input_Checked(Element* sender, Args* arg
 HRESULT AddChannel_InputSetup::Physical_Input_Unchecked(Element* sender, Args* args) {
     const bool virtual_checked = page_elements::Is_Checked(Virtual_Math);
     Setup_Home* main = Main();
-    if (main) main->Set_Physical_Input(false);
+    if (main) main->Wizard().Set_Physical_Input(false);
     // Leaving the physical section by code, not for the virtual one: its entries must hold.
     if (!virtual_checked && (main == nullptr || !main->Validate_Channel_Input()))
         return Handler_Result(sender, args);
@@ -298,17 +298,17 @@ HRESULT AddChannel_InputSetup::Virtual_Math_Checked(Element* sender, Args* args)
     Setup_Home* main = Main();
     const int rows = main ? main->Get_Channel_Count() : 0;
     if (rows > 1) {
-        main->Set_Physical_Input(false);
+        main->Wizard().Set_Physical_Input(false);
         Hide_Help_Screens();
         Show(HelpScreen_Virtual);
         Show(VirtualMath);
         if (Physical_Input) Physical_Input->Set_Is_Checked(false);
         Collapse(PhysicalInput);
-        if (main->Wizard_State().isEditing == 0) Select(Operator, 0);
+        if (main->Wizard().isEditing() == 0) Select(Operator, 0);
         SetInputType();
     } else {
         if (main) (void)main->Show_Info_Message(Msg(Msg_Two_Physical_Needed));
-        if (main) main->Set_Physical_Input(true);
+        if (main) main->Wizard().Set_Physical_Input(true);
         if (Physical_Input) Physical_Input->Set_Is_Checked(true);
         if (Virtual_Math) Virtual_Math->Set_Is_Checked(false);
     }
@@ -318,7 +318,7 @@ HRESULT AddChannel_InputSetup::Virtual_Math_Checked(Element* sender, Args* args)
 HRESULT AddChannel_InputSetup::Virtual_Math_Unchecked(Element* sender, Args* args) {
     Place_Common_At(Common, Common_Top_Physical);
     Collapse(VirtualMath);
-    if (Setup_Home* main = Main()) main->Set_Physical_Input(true);
+    if (Setup_Home* main = Main()) main->Wizard().Set_Physical_Input(true);
     return Handler_Result(sender, args);
 }
 
@@ -327,15 +327,15 @@ HRESULT AddChannel_InputSetup::InputType_SelectionChanged(Element* sender, Args*
     Setup_Home* main = Main();
     // The list belongs to the physical section: while a math channel is shown (the wizard opening
     // on one resets the list too) its changes are no change of the stored channel's input.
-    const bool physical = main && main->Is_Physical_Input();
-    if (physical && main->Shows_Stored_Channel()) {
+    const bool physical = main && main->Wizard().Is_Physical_Input();
+    if (physical && main->Wizard().Shows_Stored_Channel()) {
         const int t = Selected_Index(InputType);
         // Nothing selected is no type of the stored row either.
         const std::wstring chosen = channel_identity::Input_Type_Name(t);
         const std::wstring stored =
             main->Edited_Channel() ? main->Edited_Channel()->Get_Text(L"InputType") : L"";
         if (chosen != stored) {
-            main->Leave_Stored_Channel();
+            main->Wizard().Leave_Stored_Channel();
         }
     }
     InputType_Changed();
@@ -356,13 +356,13 @@ void AddChannel_InputSetup::Reset_Input_Type() {
 void AddChannel_InputSetup::InputType_Changed() {
     Setup_Home* main = Main();
     if (main == nullptr) return;
-    if (!main->Is_Physical_Input()) {
+    if (!main->Wizard().Is_Physical_Input()) {
         SetInputType();
         return;
     }
     const int t = Selected_Index(InputType);
     const int model = main->Model();
-    if (main->Wizard_State().editMode == 0 && Redirect_Used_Up_Type(*main, t, model)) return;
+    if (main->Wizard().editMode() == 0 && Redirect_Used_Up_Type(*main, t, model)) return;
     inputTypePending = true;
     sensorTypePending = false;
     const std::shared_ptr<xaml::Grid> help = Show_Input_Type_Fields(t, model);
@@ -455,8 +455,8 @@ void AddChannel_InputSetup::Propose_Channel_And_Sensor(Setup_Home& main, int t, 
         Select(ChannelNumber, main.getNextChannelIndex(t, proposal.pair_flag));
     } else {
         // The edited channel's own slots count as free before its entry is selected.
-        if (proposal.editChannelNumber1) main.Set_Edited_Slot(0, *proposal.editChannelNumber1);
-        if (proposal.editChannelNumber2) main.Set_Edited_Slot(1, *proposal.editChannelNumber2);
+        if (proposal.editChannelNumber1) main.Wizard().Set_Edited_Slot(0, *proposal.editChannelNumber1);
+        if (proposal.editChannelNumber2) main.Wizard().Set_Edited_Slot(1, *proposal.editChannelNumber2);
         if (proposal.channel_index) Select(ChannelNumber, *proposal.channel_index);
     }
     if (proposal.sensor_type >= 0) Select(SensorType, proposal.sensor_type);
@@ -475,7 +475,7 @@ HRESULT AddChannel_InputSetup::SensorType_SelectionChanged(Element* sender, Args
     if (main == nullptr) return Handler_Result(sender, args);
     const int s = Selected_Index(SensorType);
     const int t = Selected_Index(InputType);
-    if (main->Shows_Stored_Channel()) Leave_Stored_On_Change(*main, s, Stored_Of(*main).sensor_type);
+    if (main->Wizard().Shows_Stored_Channel()) Leave_Stored_On_Change(*main, s, Stored_Of(*main).sensor_type);
     const auto proposal = is::Propose_Sub_Type(t, s, Flags_Of(*main), Stored_Of(*main));
     const auto sub_types = [&](const is::Sub_Type_List& row) {
         std::vector<Entry> entries;
@@ -547,17 +547,17 @@ HRESULT AddChannel_InputSetup::SensorRange_SelectionChanged(Element* sender, Arg
     const int t = Selected_Index(InputType);
     const int sub = Selected_Index(SensorRange);
     const int s = Selected_Index(SensorType);
-    if (main->Shows_Stored_Channel()) Leave_Stored_On_Change(*main, sub, Stored_Of(*main).sub_type);
+    if (main->Wizard().Shows_Stored_Channel()) Leave_Stored_On_Change(*main, sub, Stored_Of(*main).sub_type);
     const int model = main->Model();
     Fill_Channel_Numbers(static_cast<int>(is::Sensor_Channel_List(t, s, sub)), model);
     const auto proposal = is::Propose_Channel_For_Sub_Type(t, s, sub, model, Flags_Of(*main),
-                                                           main->Edited_Slot(0), Stored_Of(*main));
+                                                           main->Wizard().Edited_Slot(0), Stored_Of(*main));
     if (proposal.next_free) {
         const int found = main->getNextChannelIndex(t, proposal.pair_flag);
         Select(ChannelNumber, proposal.channel_index ? *proposal.channel_index : found);
     } else if (proposal.channel_index) {
-        if (proposal.editChannelNumber1) main->Set_Edited_Slot(0, *proposal.editChannelNumber1);
-        if (proposal.editChannelNumber2) main->Set_Edited_Slot(1, *proposal.editChannelNumber2);
+        if (proposal.editChannelNumber1) main->Wizard().Set_Edited_Slot(0, *proposal.editChannelNumber1);
+        if (proposal.editChannelNumber2) main->Wizard().Set_Edited_Slot(1, *proposal.editChannelNumber2);
         Select(ChannelNumber, *proposal.channel_index);
     }
     SetInputType();
@@ -596,9 +596,9 @@ HRESULT AddChannel_InputSetup::ChannelNumber_SelectionChanged(Element* sender, A
     const int i = Selected_Index(ChannelNumber);
     const int model = main->Model();
     const auto slots = Physical_Slots(*main);
-    if (is::Is_Choice_Taken(t, model, length, i, slots, main->Wizard_State().editMode != 0,
-                            main->Edited_Slot(0), main->Edited_Slot(1))) {
-        if (main->Wizard_State().isEditing == 1 && main->Wizard_State().copyMode == 0)
+    if (is::Is_Choice_Taken(t, model, length, i, slots, main->Wizard().editMode() != 0,
+                            main->Wizard().Edited_Slot(0), main->Wizard().Edited_Slot(1))) {
+        if (main->Wizard().isEditing() == 1 && main->Wizard().copyMode() == 0)
             (void)main->Show_Info_Message(Msg(Msg_Number_Used));
         const int next = main->getNextChannelIndex(t, is::Replacement_Pair_Flag(t, model, length));
         // The replacement's own run paints the map for it; a taken entry is never left chosen.
@@ -621,10 +621,10 @@ HRESULT AddChannel_InputSetup::VirtualChannelNumber_SelectionChanged(Element* se
     Setup_Home* main = Main();
     if (main == nullptr) return Handler_Result(sender, args);
     const auto choice =
-        is::Check_Math_Choice(i, Flags_Of(*main), main->Edited_Math_Slot(), Math_Slots(*main));
+        is::Check_Math_Choice(i, Flags_Of(*main), main->Wizard().Edited_Math_Slot(), Math_Slots(*main));
     if (choice.refused) (void)main->Show_Info_Message(Msg(Msg_Number_Used));
-    if (choice.newVirtualChannelIndex) main->Move_Math_Slot_To(*choice.newVirtualChannelIndex);
+    if (choice.newVirtualChannelIndex) main->Wizard().Move_Math_Slot_To(*choice.newVirtualChannelIndex);
     if (choice.select_next_free) Select(VirtualChannelNumberComboBox, main->getNextVirtualChannelIndex());
-    if (choice.reselect_current) Select(VirtualChannelNumberComboBox, main->Edited_Math_Slot());
+    if (choice.reselect_current) Select(VirtualChannelNumberComboBox, main->Wizard().Edited_Math_Slot());
     return Handler_Result(sender, args);
 }

@@ -3,14 +3,13 @@
 // The channel wizard's first page: physical input or virtual math channel, the input type,
 // sensor and sub-type cascade, the channel number with the back-panel channel map, the two
 // sources, operator and scale factors of a math channel, colour and name. The page stores
-// nothing: the home page opens it and hands it a stored channel (Load_Record), and takes the
-// channel record (Collect_Record) and the list row's texts (Get_Input_Settings) on save, both
-// pages' together. The home page reaches it only through its operations; the data-range page
-// reads its bound elements, and it writes its partner page's presets the same way (SetInputType).
+// nothing and shows, enables and fills only its own elements: the wizard (Channel_Wizard) hands it
+// a stored channel and collects the record from both pages; the home page takes the list row's
+// texts (Get_Input_Settings) on save. The data-range page is reached only through the wizard.
 //
-// Every operation and handler runs on the UI thread. The wizard's state lives in the home page
-// (Setup_Home's operations: how the wizard was opened, the edited channel, the slots in use and
-// the edit slots); the decisions that need no element are the input_setup functions
+// Every operation and handler runs on the UI thread. The wizard's mode, the kind of channel and
+// the edit slots are the wizard's; the edited channel and the slots in use the home page's
+// (Setup_Home); the decisions that need no element are the input_setup functions
 // (Input_Setup_Rules.h).
 
 #include <array>
@@ -25,8 +24,8 @@
 #include "settings/channels/Channel_Parameters.h"
 #include "ui/app/Kavri_Page.h"
 #include "ui/core/Page_Help.h"
+#include "ui/setup/Input_Setup_Rules.h"
 
-class AddChannel_DataRange;
 class Setup_Home;
 
 // The fifteen results the page hands over on save, in the order of Get_Input_Settings. The
@@ -141,14 +140,14 @@ public:
                             std::wstring& chb_scale, int& math_position, std::wstring& math_channel) const;
     void Hide_Help_Screens();
 
-    // ---- The channel record: the whole wizard, this page with its data-range page ----
-    // A stored channel on both pages for an edit or a copy (a copy's name ends in "_Copy"): the
-    // sources, the kind, the stored input range before the input type (whose cascade then keeps
-    // it), then the name, colour, reset time and the range page's part. Call it on a page opened
-    // by Enable_Input_Type_Selection and Reset_Input_Type, with the range page made.
+    // ---- The channel record: the page's part of it (Channel_Wizard joins both pages') ----
+    // A stored channel for an edit or a copy (a copy's name ends in "_Copy"): the sources, the
+    // kind, the stored input range held on the range page before the input type (whose cascade
+    // then keeps it), then the name, colour and reset time. Call it on a page opened by
+    // Enable_Input_Type_Selection and Reset_Input_Type.
     void Load_Record(const Param_Store::Channel_Parameters& record, bool copy);
-    // The entries of both pages as the stored channel record, on top of `base` (the groups and
-    // thresholds the wizard does not show). Texts longer than the record holds are cut.
+    // The page's entries on top of `base` (the range page's part and the groups and thresholds the
+    // wizard does not show). Texts longer than the record holds are cut.
     [[nodiscard]] Param_Store::Channel_Parameters Collect_Record(
         Param_Store::Channel_Parameters base = {}) const;
 
@@ -186,9 +185,33 @@ public:
         bool physical_input_checked = false;
     };
     [[nodiscard]] Shown_Entries Shown() const;
-    // Hands the choice over to the data-range page as its starting state: the page's
-    // Start_From_Input, then the preset's texts, lists and state on its bound elements.
+    // Hands the choice over to the data-range page as its starting state, through the wizard
+    // (Channel_Wizard::Hand_Choice_To_Range_Page), which gives each page its part of the preset.
     void SetInputType();
+
+    // ---- The page's part of the hand-over (Channel_Wizard) ----
+    // The chosen input type, sensor and sub-type (-1 where nothing is chosen).
+    struct Choice {
+        int input_type = -1;
+        int sensor_type = -1;
+        int sub_type = -1;
+    };
+    [[nodiscard]] Choice Chosen() const;
+    // A math channel's formula: the operator and the two source channels' list positions.
+    struct Sources {
+        int operator_index = -1;
+        int channel_a = -1;
+        int channel_b = -1;
+    };
+    [[nodiscard]] Sources Chosen_Sources() const;
+    // The stored settings of the edited or copied channel the presets start from (none for a new one).
+    [[nodiscard]] input_setup::Stored_Channel Stored() const;
+    // The sensor and type rows as they stand while there is no range page to hand the choice to.
+    void Show_Sensor_Rows();
+    void Select_Sensor(int index);
+    void Select_Number(int index);
+    // A math channel's preset: the scale factors and its math slot (a free one, or the edited one's).
+    void Take_Math_Preset(const input_setup::Virtual_Plan& plan);
 
     // ---- The channel map ----
     void Show_Configured_Channels();
@@ -264,9 +287,6 @@ private:
     void Fill_Sensor_Types(int t);
     std::shared_ptr<platform::xaml::Grid> Show_Input_Type_Fields(int t, int model);
     void Propose_Channel_And_Sensor(Setup_Home& main, int t, int model);
-    void Apply_Physical_Preset(AddChannel_DataRange& range_page, int input_type, int sensor_type,
-                               int sub_type);
-    void Apply_Virtual_Preset(AddChannel_DataRange& range_page);
 
     int attachment_count_ = 0;
     const platform::xaml::ComboBox* refilling_ = nullptr;

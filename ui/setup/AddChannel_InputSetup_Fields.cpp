@@ -8,8 +8,8 @@
 #include "settings/Record_Text.h"
 #include "ui/core/Channel_Identity.h"
 #include "ui/core/Typed_Numbers.h"
-#include "ui/setup/AddChannel_DataRange.h"
 #include "ui/setup/AddChannel_InputSetup_Page_Support.h"
+#include "ui/setup/Channel_Wizard.h"
 #include "ui/setup/Input_Setup_Rules.h"
 #include "ui/setup/Setup_Home.h"
 
@@ -29,8 +29,8 @@ HRESULT AddChannel_InputSetup::ResetTime_TextChanged(Element* sender, Args* args
     if (main == nullptr || !ResetTime) return Handler_Result(sender, args);
     (void)main->Filter_Numeric_Input(ResetTime.get(), 0, 1);
     // The totalizer's box holds the reset count, which is the top of its display range.
-    if (Selected_Index(SensorType) == input_setup::Totalizer && main->Range_Page())
-        Set_Text(main->Range_Page()->DisplayRangeHigh, ResetTime->Get_Text());
+    if (Selected_Index(SensorType) == input_setup::Totalizer)
+        main->Wizard().Take_Reset_Count(ResetTime->Get_Text());
     return Handler_Result(sender, args);
 }
 
@@ -115,7 +115,7 @@ void AddChannel_InputSetup::Get_Input_Settings(Input_Settings& out) const {
                                &out.cha_scale, &out.chb_scale, &out.math_channel})
         *text = L" ";
     const Setup_Home* main = Main();
-    const bool physical = main == nullptr || main->Is_Physical_Input();
+    const bool physical = main == nullptr || main->Wizard().Is_Physical_Input();
     // The row names its type by the list's position, never by the shown (translated) entry.
     out.input_type = physical ? channel_identity::Input_Type_Name(Selected_Index(InputType)) : L"Virtual";
     if (out.input_type.empty()) out.input_type = L"-";
@@ -198,19 +198,17 @@ void AddChannel_InputSetup::Load_Record(const Param_Store::Channel_Parameters& r
     }
     const bool physical = record.Channel_Type == 1;
     if (const auto& choice = physical ? Physical_Input : Virtual_Math) choice->Set_Is_Checked(true);
-    AddChannel_DataRange* range = main ? main->Range_Page() : nullptr;
     const int type = channel_identity::Input_Type_Index(channel_identity::Input_Type_Name(record.Input_Type));
     if (physical && type >= 0) {
         // Shown with the first type's range still chosen, the range page would take that as the
         // operator's new range and end the edit or copy.
-        if (range) range->Select_Input_Range(record.Input_Range);
+        if (main) main->Wizard().Hold_Input_Range(record.Input_Range);
         input_setup_page::Select(InputType, type);
     }
     const bool counts = physical && record.Reset_Time != 0;
     Set_Text(ResetTime, counts ? std::to_wstring(record.Reset_Time) : std::wstring());
     input_setup_page::Select(ChannelColor, record.Color_Index);
     Set_Text(ChannelName, Param_Store::Record_Text(record.Channel_Name) + (copy ? L"_Copy" : L""));
-    if (range) range->Load_Record(record);
 }
 
 Param_Store::Channel_Parameters AddChannel_InputSetup::Collect_Record(
@@ -230,8 +228,7 @@ Param_Store::Channel_Parameters AddChannel_InputSetup::Collect_Record(
     // The boxes are limited to the record's widths; a longer text is cut, not refused.
     Param_Store::Put_Record_Text_Cut(record.Channel_Name, Text_Of(ChannelName));
     record.Reset_Time = Typed_Integer(Text_Of(ResetTime));
-    const Setup_Home* main = Main();
-    if (main != nullptr && !main->Is_Physical_Input()) {
+    if (record.Channel_Type != 1) {
         Param_Store::Put_Record_Text_Cut(record.Source_Channel_A, Text_Of(Channel1));
         Param_Store::Put_Record_Text_Cut(record.Source_Channel_B, Text_Of(Channel2));
         record.Math_Operator = Selected_Index(Operator);
@@ -246,8 +243,11 @@ Param_Store::Channel_Parameters AddChannel_InputSetup::Collect_Record(
         record.Scale_B = 1.0F;
         record.Virtual_Channel_Number = -1;
     }
-    const AddChannel_DataRange* range = main ? main->Range_Page() : nullptr;
-    return range ? range->Collect_Record(record) : record;
+    return record;
+}
+
+AddChannel_InputSetup::Sources AddChannel_InputSetup::Chosen_Sources() const {
+    return {Selected_Index(Operator), Selected_Index(Channel1), Selected_Index(Channel2)};
 }
 
 void AddChannel_InputSetup::Start_New_Channel(bool with_sources) {

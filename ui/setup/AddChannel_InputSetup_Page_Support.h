@@ -46,7 +46,7 @@ inline std::wstring Trimmed(std::wstring text) {
     return text;
 }
 
-inline is::Wizard_Flags Flags_Of(const Setup_Home& main) { return main.Wizard_State(); }
+inline is::Wizard_Flags Flags_Of(const Setup_Home& main) { return main.Wizard().Flags(); }
 
 // The stored settings of the edited or copied row; a new channel has none to read.
 inline is::Stored_Channel Stored_Of(const Setup_Home& main) {
@@ -69,7 +69,7 @@ inline is::Stored_Channel Stored_Of(const Setup_Home& main) {
 inline void Leave_Stored_On_Change(Setup_Home& main, int chosen, int stored) {
     is::Wizard_Flags flags = Flags_Of(main);
     is::Leave_Stored_On_Change(flags, chosen, stored);
-    main.Keep_Stored_Channel(flags.isEditing, flags.isCopying);
+    if (flags.isEditing == 0 && flags.isCopying == 0) main.Wizard().Leave_Stored_Channel();
 }
 
 inline std::array<std::uint8_t, 20> Physical_Slots(const Setup_Home& main) {

@@ -132,7 +132,7 @@ TEST_F(Wizard_Page, AnEditOpensWithTheInputTypeGreyedAndAddOrCopyWithItEnabled) 
     Open_Edit(0);
     EXPECT_FALSE(wizard->InputType->Get_Is_Enabled());
     EXPECT_EQ(wizard->InputType->Get_Opacity(), 0.6);
-    EXPECT_EQ(page->Wizard_State().isEditing, 1);
+    EXPECT_EQ(page->Wizard().Flags().isEditing, 1);
     EXPECT_EQ(Selected_Text(wizard->SensorRange), L"K Type");  // the stored sub type
     EXPECT_EQ(Selected_Text(wizard->ChannelNumber), L"3");
     Open_Edit(0, true);
@@ -141,7 +141,7 @@ TEST_F(Wizard_Page, AnEditOpensWithTheInputTypeGreyedAndAddOrCopyWithItEnabled) 
     EXPECT_EQ(wizard->ChannelName->Get_Text(), L"TC_Copy");
     EXPECT_EQ(Selected_Text(wizard->SensorRange), L"K Type");  // a copy keeps the sub type...
     EXPECT_EQ(Selected_Text(wizard->ChannelNumber), L"1");     // ...but takes a free channel
-    page->End_Edit();                                          // as the copy's save leaves it
+    page->Wizard().End_Edit();                                 // as the copy's save leaves it
     Open_Add();
     EXPECT_TRUE(wizard->InputType->Get_Is_Enabled());
     EXPECT_EQ(Selected_Text(wizard->SensorRange), L"J Type");
@@ -152,33 +152,39 @@ TEST_F(Wizard_Page, TheFirstDifferentChoiceEndsTheEditAndTheWizardThenProposesDe
     Add_Row({L"Pt", L"Temperature", L"3 - 4", 2, 13});
     Add_Row({L"Volts", L"Voltage", L"5"});
     Open_Edit(0);
-    ASSERT_EQ(page->Wizard_State().isEditing, 1);
+    ASSERT_EQ(page->Wizard().Flags().isEditing, 1);
     EXPECT_EQ(Selected_Text(wizard->SensorRange), L"2,3W - PT500 0.00385");
     EXPECT_EQ(Selected_Text(wizard->ChannelNumber), L"3 - 4");
     ASSERT_TRUE(Driver().Select(L"SensorType", 0));  // a thermocouple instead of the RTD
-    EXPECT_EQ(page->Wizard_State().isEditing, 0);
-    EXPECT_EQ(page->Wizard_State().isCopying, 0);
+    EXPECT_EQ(page->Wizard().Flags().isEditing, 0);
+    EXPECT_EQ(page->Wizard().Flags().isCopying, 0);
     ASSERT_TRUE(Driver().Select(L"SensorType", 2));
     EXPECT_EQ(Selected_Text(wizard->SensorRange),
               L"2,3W - PT100 0.00392");  // the default, not the stored one
 
-    // The input type: only a type other than the stored one ends the edit.
+    // The input type: only a type other than the stored one (the voltage row's, position 2) ends
+    // the edit or the copy. The stored type is chosen anew after the page's own reset to the first
+    // type, which is no choice of the operator's.
     struct Case {
+        bool copy;
         int position;
-        int editing_after;
+        int shown_after;
     };
-    for (const Case c : {Case{2, 1}, Case{0, 0}}) {
-        Open_Edit(1);
-        page->Keep_Stored_Channel(1, 1);
-        (void)wizard->InputType->Set_Selected_Index(c.position == 2 ? 3 : 2);
-        page->Keep_Stored_Channel(1, 1);
+    const auto shown = [this](bool copy) {
+        const auto flags = page->Wizard().Flags();
+        return copy ? flags.isCopying : flags.isEditing;
+    };
+    for (const Case c : {Case{true, 2, 1}, Case{true, 0, 0}, Case{false, 2, 1}, Case{false, 0, 0}}) {
+        wizard->Reset_Input_Type();  // the list on the first type, where the opening starts it
+        Open_Edit(1, c.copy);
+        ASSERT_EQ(shown(c.copy), 1) << c.copy << c.position;
+        if (c.position == 2) wizard->Reset_Input_Type();
         ASSERT_TRUE(wizard->InputType->Set_Selected_Index(c.position));
-        EXPECT_EQ(page->Wizard_State().isEditing, c.editing_after) << c.position;
-        EXPECT_EQ(page->Wizard_State().isCopying, c.editing_after) << c.position;
+        EXPECT_EQ(shown(c.copy), c.shown_after) << c.copy << c.position;
     }
     // Once ended, the stored type chosen again does not bring the edit back.
     ASSERT_TRUE(wizard->InputType->Set_Selected_Index(2));
-    EXPECT_EQ(page->Wizard_State().isEditing, 0);
+    EXPECT_EQ(page->Wizard().Flags().isEditing, 0);
 }
 
 TEST_F(Wizard_Page, TheSourceListsHoldTheChannelNamesAndSelectOnlyARowThatExists) {
@@ -458,8 +464,8 @@ TEST_F(Wizard_Page, AnEditedChannelKeepsItsOwnNumberAndIsToldWhenItChoosesATaken
     Add_Row({L"Six", L"Temperature", L"6"});
     Open_Edit(0);
     EXPECT_EQ(Selected_Text(wizard->ChannelNumber), L"5");
-    EXPECT_EQ(page->Edited_Slot(0), 4);
-    EXPECT_EQ(page->Edited_Slot(1), -1);
+    EXPECT_EQ(page->Wizard().Edited_Slot(0), 4);
+    EXPECT_EQ(page->Wizard().Edited_Slot(1), -1);
     EXPECT_EQ(State(L"CH5 States"), L"CH_5_Selected");
     ASSERT_TRUE(Driver().Select(L"ChannelNumber", 5));
     EXPECT_EQ(Info_Text(), L"Channel Number has already been configured.");
@@ -480,8 +486,8 @@ TEST_F(Wizard_Page, APairIsTakenWhenEitherOfItsTerminalsIsAndTheEditedStrainGaug
     Open_Edit(1);
     EXPECT_EQ(wizard->InputType->Get_Selected_Index(), 1);
     EXPECT_EQ(Selected_Text(wizard->ChannelNumber), L"9 - 10");
-    EXPECT_EQ(page->Edited_Slot(0), 8);
-    EXPECT_EQ(page->Edited_Slot(1), 9);
+    EXPECT_EQ(page->Wizard().Edited_Slot(0), 8);
+    EXPECT_EQ(page->Wizard().Edited_Slot(1), 9);
     EXPECT_EQ(State(L"CH9 States"), L"CH_9_Selected");
     EXPECT_EQ(State(L"CH10 States"), L"CH_10_Selected");
 }
@@ -504,17 +510,17 @@ TEST_F(Wizard_Page, EditedChannelNumbersAreFoundInTheListsOfTheirModel) {
         if (wizard) page->Take_Out_Of_Content(wizard);
         No_Stored_Channels();
         page->Free_All_Slots();
-        page->Set_Edited_Slot(0, -1);
-        page->Set_Edited_Slot(1, -1);
+        page->Wizard().Set_Edited_Slot(0, -1);
+        page->Wizard().Set_Edited_Slot(1, -1);
         Create_Wizard(c.model);
         Add_Row(c.row);
         Open_Edit(0);
         EXPECT_EQ(wizard->ChannelNumber->Get_Selected_Index(), c.entry);
         if (c.slot1 >= 0) {
-            EXPECT_EQ(page->Edited_Slot(0), c.slot1);
+            EXPECT_EQ(page->Wizard().Edited_Slot(0), c.slot1);
         }
         if (c.slot2 >= 0 || c.slot1 >= 0) {
-            EXPECT_EQ(page->Edited_Slot(1), c.slot2);
+            EXPECT_EQ(page->Wizard().Edited_Slot(1), c.slot2);
         }
     }
 }
@@ -570,7 +576,7 @@ TEST_F(Wizard_Page, TheVirtualSectionNeedsTwoConfiguredChannels) {
     EXPECT_FALSE(wizard->Virtual_Math->Get_Is_Checked());
     EXPECT_EQ(wizard->PhysicalInput->Get_Visibility(), Visibility::Visible);
     EXPECT_EQ(wizard->Common->Get_Margin().top, 152.0);
-    EXPECT_EQ(page->Is_Physical_Input(), 1);
+    EXPECT_EQ(page->Wizard().Is_Physical_Input(), 1);
 }
 
 TEST_F(Wizard_Page, ANewVirtualChannelGetsTheSourcesTheFirstFreeMathChannelAndItsMap) {
@@ -580,7 +586,7 @@ TEST_F(Wizard_Page, ANewVirtualChannelGetsTheSourcesTheFirstFreeMathChannelAndIt
     Add_Row({L"Sum", L"Virtual", L"M1"});
     Open_Add();
     ASSERT_TRUE(Driver().Set_Checked(L"Virtual_Math", true));
-    EXPECT_EQ(page->Is_Physical_Input(), 0);
+    EXPECT_EQ(page->Wizard().Is_Physical_Input(), 0);
     EXPECT_EQ(wizard->VirtualMath->Get_Visibility(), Visibility::Visible);
     EXPECT_EQ(wizard->PhysicalInput->Get_Visibility(), Visibility::Collapsed);
     EXPECT_EQ(wizard->HelpScreen_Virtual->Get_Visibility(), Visibility::Visible);
@@ -602,7 +608,7 @@ TEST_F(Wizard_Page, ANewVirtualChannelGetsTheSourcesTheFirstFreeMathChannelAndIt
     ASSERT_TRUE(Driver().Set_Checked(L"Physical_Input", true));
     EXPECT_EQ(wizard->Common->Get_Margin().top, 152.0);
     EXPECT_EQ(wizard->VirtualMath->Get_Visibility(), Visibility::Collapsed);
-    EXPECT_EQ(page->Is_Physical_Input(), 1);
+    EXPECT_EQ(page->Wizard().Is_Physical_Input(), 1);
 }
 
 TEST_F(Wizard_Page, AnEditedMathChannelMovesOnlyToAFreeSlotAndNoSelectionIsNeverItsSlot) {
@@ -613,16 +619,16 @@ TEST_F(Wizard_Page, AnEditedMathChannelMovesOnlyToAFreeSlotAndNoSelectionIsNever
     Add_Row({L"M-two", L"Virtual", L"M2"});
     Open_Edit(3);
     EXPECT_EQ(Selected_Text(wizard->VirtualChannelNumberComboBox), L"M2");
-    EXPECT_EQ(page->Edited_Math_Slot(), 1);
+    EXPECT_EQ(page->Wizard().Edited_Math_Slot(), 1);
     EXPECT_EQ(wizard->CHALinearScaleConstTextbox->Get_Text(), L"2.5");
     ASSERT_TRUE(Driver().Select(L"VirtualChannelNumberComboBox", 4));
-    EXPECT_EQ(page->Math_Slot_On_Save(), 4);
+    EXPECT_EQ(page->Wizard().Math_Slot_On_Save(), 4);
     ASSERT_TRUE(Driver().Select(L"VirtualChannelNumberComboBox", 0));
     EXPECT_EQ(Info_Text(), L"Channel Number has already been configured.");
     EXPECT_EQ(Selected_Text(wizard->VirtualChannelNumberComboBox), L"M2");
-    EXPECT_EQ(page->Math_Slot_On_Save(), 4);
+    EXPECT_EQ(page->Wizard().Math_Slot_On_Save(), 4);
     ASSERT_TRUE(wizard->VirtualChannelNumberComboBox->Set_Selected_Index(-1));
-    EXPECT_EQ(page->Math_Slot_On_Save(), 4);
+    EXPECT_EQ(page->Wizard().Math_Slot_On_Save(), 4);
 }
 
 TEST_F(Wizard_Page, WithAllMathChannelsUsedANewOneGetsNoNumberAndCannotBeSaved) {
@@ -803,7 +809,7 @@ TEST_F(Wizard_Page, AnEditedOrCopiedChannelRestoresItsStoredUnitAndACopyItsDecim
     Open_Edit(0, true);
     EXPECT_EQ(range->Selected(L"InputUnitType"), 5);
     EXPECT_EQ(range->Selected(L"DecimalPlaces"), 3);
-    page->Keep_Stored_Channel(page->Wizard_State().isEditing, 0);
+    page->Wizard().Leave_Stored_Channel();
     Open_Add();
     EXPECT_EQ(range->Selected(L"InputUnitType"), 0);
     EXPECT_EQ(range->Selected(L"DecimalPlaces"), 0);

@@ -205,7 +205,7 @@ protected:
 
     // Add, as the home page's Add button opens the wizard.
     void Open_Add() {
-        page->Set_Physical_Input(true);
+        page->Wizard().Set_Physical_Input(true);
         wizard->Enable_Input_Type_Selection();
         wizard->Virtual_Math->Set_Is_Checked(false);
         wizard->Physical_Input->Set_Is_Checked(true);
@@ -214,8 +214,8 @@ protected:
         (void)wizard->InputType->Set_Selected_Index(0);
         wizard->Hide_Help_Screens();
         wizard->HelpScreen_Temperature->Set_Visibility(Visibility::Visible);
-        page->End_Edit();
-        page->End_Copy();
+        page->Wizard().End_Edit();
+        page->Wizard().End_Copy();
         wizard->InputType_Changed();
         Bind_Sources(0, 1, 0);
     }
@@ -224,10 +224,10 @@ protected:
     void Open_Edit(std::size_t index, bool copy = false) {
         auto row = (*page->Channel_Rows())->Get(index);
         ASSERT_TRUE(row);
-        page->Begin_Edit(copy);
+        page->Wizard().Open_Stored(copy);
         home_test::Settings_State_Steps::Edited_Row_Is(*page, row);
         const bool is_virtual = row->Get_Int(L"ChannelType") == 1;
-        page->Set_Physical_Input(!is_virtual);
+        page->Wizard().Set_Physical_Input(!is_virtual);
         wizard->Enable_Input_Type_Selection();
         wizard->Physical_Input->Set_Is_Enabled(!is_virtual);
         wizard->Virtual_Math->Set_Is_Enabled(is_virtual);

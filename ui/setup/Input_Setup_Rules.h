@@ -3,7 +3,7 @@
 // The decisions of the channel wizard's input page that need no element: which lists a choice
 // builds, what it proposes for a new, edited or copied channel, when a channel number is taken,
 // what the channel map marks and what a used-up kind of input turns the page to. The page reads
-// its elements and the home page's members, asks these functions and applies the answer.
+// its elements and the wizard's mode, asks these functions and applies the answer.
 
 #include <array>
 #include <cstdint>
@@ -17,7 +17,7 @@
 
 namespace input_setup {
 
-// The wizard's state flags as the home page keeps them.
+// The wizard's mode as the five views the rules read (Channel_Wizard::Flags).
 struct Wizard_Flags {
     int isEditing = 0;
     int isCopying = 0;

@@ -16,14 +16,13 @@
 #include "ui/core/Row_List.h"
 #include "ui/core/Row_Models.h"
 #include "ui/core/Utility_Manager.h"
+#include "ui/setup/Channel_Wizard.h"
 #include "ui/setup/Input_Setup_Rules.h"
 
 namespace platform::xaml {
 class Property_Bag;
 class UserControl;
 }  // namespace platform::xaml
-class AddChannel_DataRange;
-class AddChannel_InputSetup;
 
 class Setup_Home {
 public:
@@ -79,75 +78,12 @@ public:
     virtual int Time_Format() const = 0;
 
     // ---- The channel wizard (UI thread) ----
-    // Its two pages, as each reaches the other (nullptr while not made).
-    virtual AddChannel_InputSetup* Input_Page() const = 0;
-    virtual AddChannel_DataRange* Range_Page() const = 0;
+    // The wizard: its two pages, its mode, the kind of channel and the edit slots.
+    Channel_Wizard& Wizard() { return wizard_; }
+    const Channel_Wizard& Wizard() const { return wizard_; }
     int Model() const { return modelNumber.load(); }
-    // A physical input (true) or a virtual math channel.
-    bool Is_Physical_Input() const { return isPhysicalInput.load() != 0; }
-    void Set_Physical_Input(bool physical) { isPhysicalInput = physical ? 1 : 0; }
-    // The wizard opened for an edit or a copy of a stored channel (whose row the home page then
-    // keeps as the edited channel): the slots of an earlier edit are not this channel's.
-    void Begin_Edit(bool copy) {
-        editMode = copy ? 0 : 1;
-        copyMode = copy ? 1 : 0;
-        isEditing = copy ? 0 : 1;
-        isCopying = copy ? 1 : 0;
-        isEditChannel = copy ? 0 : 1;
-        editChannelNumber1 = -1;
-        editChannelNumber2 = -1;
-    }
-    // The edited channel saved: what the wizard opens next is no edit.
-    void End_Edit() {
-        editMode = 0;
-        isEditing = 0;
-        isCopying = 0;
-        isEditChannel = 0;
-    }
-    // How the wizard was opened (Add, Edit, Copy) and whether the stored channel is still shown.
-    input_setup::Wizard_Flags Wizard_State() const {
-        input_setup::Wizard_Flags flags;
-        flags.isEditing = isEditing.load();
-        flags.isCopying = isCopying.load();
-        flags.isEditChannel = isEditChannel.load();
-        flags.editMode = editMode.load() != 0;
-        flags.copyMode = copyMode.load() != 0;
-        return flags;
-    }
-    // The edited or copied channel's stored settings are shown (until the operator changes them).
-    bool Shows_Stored_Channel() const { return isEditing.load() != 0 || isCopying.load() != 0; }
-    void Keep_Stored_Channel(int editing, int copying) {
-        isEditing = editing;
-        isCopying = copying;
-    }
-    // The first differing choice ends edit and copy for as long as the wizard stays open.
-    void Leave_Stored_Channel() { Keep_Stored_Channel(0, 0); }
     // The row of the edited or copied channel; nullptr for a new one.
     const platform::xaml::Property_Bag* Edited_Channel() const { return m_pEditChannelData.get(); }
-    // The slot or two slots of the edited channel (-1 in the second for one slot).
-    int Edited_Slot(int which) const {
-        return which == 0 ? editChannelNumber1.load() : editChannelNumber2.load();
-    }
-    void Set_Edited_Slot(int which, int slot) {
-        (which == 0 ? editChannelNumber1 : editChannelNumber2) = slot;
-    }
-    // The math slot of the edited math channel, and the one it moves to on save.
-    int Edited_Math_Slot() const { return currentVirtualChannelIndex.load(); }
-    void Set_Edited_Math_Slot(int slot) {
-        currentVirtualChannelIndex = slot;
-        newVirtualChannelIndex = slot;
-    }
-    void Move_Math_Slot_To(int slot) { newVirtualChannelIndex = slot; }
-    int Math_Slot_On_Save() const { return newVirtualChannelIndex.load(); }
-    // A copy saved: what the wizard opens next is no copy.
-    void End_Copy() { copyMode = 0; }
-    // The wizard left without a save: no stored channel shown, and it opens next on an input.
-    void Discard_Edit() {
-        isEditing = 0;
-        isCopying = 0;
-        isEditChannel = 0;
-        isPhysicalInput = 1;
-    }
     // The slots in use: inputs (analog 0-15, digital 16-19), and math channels.
     std::array<std::uint8_t, 20> Used_Channel_Slots() const {
         return channelSlotUsed ? *channelSlotUsed : std::array<std::uint8_t, 20>{};
@@ -192,19 +128,13 @@ protected:
     std::atomic<int> startTriggerSet{0};
     std::atomic<int> timeFormat{1};
 
-    // The channel wizard's state, the home page's own: the edited or copied
-    // channel's stored settings still shown, the slots in use, the model, the wizard opened to
-    // edit, the slot or two slots of the edited channel (-1 in the second for one slot), and the
-    // math slot of the edited math channel with the one it moves to on save.
+    // What the channel wizard works on that the home page keeps: the edited or copied channel's
+    // row, the slots in use and the model.
     std::shared_ptr<platform::xaml::Property_Bag> m_pEditChannelData;
     std::unique_ptr<std::array<std::uint8_t, 20>> channelSlotUsed;
     std::unique_ptr<std::array<std::uint8_t, 16>> virtualSlotUsed;
     std::atomic<int> modelNumber{0};
-    std::atomic<std::uint8_t> isPhysicalInput{1};
-    std::atomic<std::uint8_t> editMode{0}, copyMode{0};
-    std::atomic<int> isEditing{0}, isCopying{0}, isEditChannel{0};
-    std::atomic<int> editChannelNumber1{-1}, editChannelNumber2{-1};
-    std::atomic<int> currentVirtualChannelIndex{-1}, newVirtualChannelIndex{-1};
+    Channel_Wizard wizard_;
 
 private:
     template <class Row>

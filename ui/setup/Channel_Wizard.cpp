@@ -1,0 +1,171 @@
+// The channel wizard's mode with its five views, and the hand-overs between its two pages.
+
+#include "ui/setup/Channel_Wizard.h"
+
+#include <utility>
+
+#include "ui/setup/AddChannel_DataRange.h"
+#include "ui/setup/AddChannel_InputSetup.h"
+
+namespace is = input_setup;
+
+// ---- The mode's views -------------------------------------------------------------------------------
+
+bool Channel_Wizard::editMode() const {
+    const Mode m = mode_.load();
+    return m == Mode::Edit || m == Mode::Edit_Changed || m == Mode::Edit_Discarded;
+}
+
+bool Channel_Wizard::copyMode() const {
+    const Mode m = mode_.load();
+    return m == Mode::New || m == Mode::Copy;
+}
+
+int Channel_Wizard::isEditing() const {
+    const Mode m = mode_.load();
+    return m == Mode::Edit || m == Mode::Kept_Edit ? 1 : 0;
+}
+
+int Channel_Wizard::isCopying() const {
+    const Mode m = mode_.load();
+    return m == Mode::Copy || m == Mode::Kept_Copy ? 1 : 0;
+}
+
+int Channel_Wizard::isEditChannel() const {
+    const Mode m = mode_.load();
+    return m == Mode::Edit || m == Mode::Edit_Changed || m == Mode::Kept_Edit || m == Mode::Kept_Edit_Changed
+               ? 1
+               : 0;
+}
+
+is::Wizard_Flags Channel_Wizard::Flags() const {
+    is::Wizard_Flags flags;
+    flags.isEditing = isEditing();
+    flags.isCopying = isCopying();
+    flags.isEditChannel = isEditChannel();
+    flags.editMode = editMode();
+    flags.copyMode = copyMode();
+    return flags;
+}
+
+// ---- The operations on the mode ---------------------------------------------------------------------
+
+void Channel_Wizard::Open_New() { mode_ = Mode::New; }
+
+void Channel_Wizard::Open_Stored(bool copy) {
+    mode_ = copy ? Mode::Copy : Mode::Edit;
+    editSlot1_ = -1;
+    editSlot2_ = -1;
+}
+
+void Channel_Wizard::Leave_Stored_Channel() {
+    switch (mode_.load()) {
+        case Mode::Edit: mode_ = Mode::Edit_Changed; break;
+        case Mode::Copy: mode_ = Mode::New; break;
+        case Mode::Kept_Edit: mode_ = Mode::Kept_Edit_Changed; break;
+        case Mode::Kept_Copy: mode_ = Mode::Idle; break;
+        default: break;
+    }
+}
+
+void Channel_Wizard::End_Edit() {
+    // A copy's save mode stays for its own completion; everything else is over.
+    mode_ = copyMode() ? Mode::New : Mode::Idle;
+}
+
+void Channel_Wizard::End_Copy() {
+    switch (mode_.load()) {
+        case Mode::New: mode_ = Mode::Idle; break;
+        case Mode::Copy: mode_ = Mode::Kept_Copy; break;
+        default: break;
+    }
+}
+
+void Channel_Wizard::Discard() {
+    // The save's mode stays as the opening set it; no stored channel is shown any more.
+    switch (mode_.load()) {
+        case Mode::Edit:
+        case Mode::Edit_Changed:
+        case Mode::Edit_Discarded: mode_ = Mode::Edit_Discarded; break;
+        case Mode::New:
+        case Mode::Copy: mode_ = Mode::New; break;
+        default: mode_ = Mode::Idle; break;
+    }
+    physical_ = true;
+}
+
+void Channel_Wizard::Clear_Save_Mode() {
+    switch (mode_.load()) {
+        case Mode::Edit: mode_ = Mode::Kept_Edit; break;
+        case Mode::Edit_Changed: mode_ = Mode::Kept_Edit_Changed; break;
+        case Mode::Copy: mode_ = Mode::Kept_Copy; break;
+        case Mode::New:
+        case Mode::Edit_Discarded: mode_ = Mode::Idle; break;
+        default: break;
+    }
+}
+
+// ---- The channel record -----------------------------------------------------------------------------
+
+void Channel_Wizard::Load_Record(const Param_Store::Channel_Parameters& record, bool copy) const {
+    AddChannel_InputSetup* input = Input_Page();
+    if (input == nullptr) return;
+    input->Load_Record(record, copy);
+    if (AddChannel_DataRange* range = Range_Page()) range->Load_Record(record);
+}
+
+Param_Store::Channel_Parameters Channel_Wizard::Collect_Record(Param_Store::Channel_Parameters base) const {
+    if (const AddChannel_InputSetup* input = Input_Page()) base = input->Collect_Record(std::move(base));
+    const AddChannel_DataRange* range = Range_Page();
+    return range != nullptr ? range->Collect_Record(std::move(base)) : base;
+}
+
+void Channel_Wizard::Hold_Input_Range(int index) const {
+    if (AddChannel_DataRange* range = Range_Page()) range->Select_Input_Range(index);
+}
+
+// ---- The hand-over of the input page's choice -------------------------------------------------------
+
+void Channel_Wizard::Hand_Choice_To_Range_Page() {
+    AddChannel_InputSetup* input = Input_Page();
+    if (input == nullptr) return;
+    AddChannel_DataRange* range = Range_Page();
+    if (range == nullptr) {
+        input->Show_Sensor_Rows();
+        return;
+    }
+    const AddChannel_InputSetup::Choice choice = input->Chosen();
+    range->Start_From_Input(choice.input_type, choice.sensor_type, choice.sub_type);
+    if (!Is_Physical_Input())
+        Apply_Virtual_Preset(*input, *range);
+    else
+        Apply_Physical_Preset(*input, *range, choice.input_type, choice.sensor_type, choice.sub_type);
+}
+
+void Channel_Wizard::Apply_Physical_Preset(AddChannel_InputSetup& input, AddChannel_DataRange& range,
+                                           int input_type, int sensor_type, int sub_type) {
+    const auto plan = is::Plan_Physical_Preset(input_type, sensor_type, sub_type, Flags(), input.Stored());
+    range.Take_Preset_Frame(plan);
+    // The sensor's own cascade may hand the choice over anew before the values follow.
+    if (plan.sensor_type) input.Select_Sensor(*plan.sensor_type);
+    range.Take_Preset_Values(plan);
+    if (plan.reselect_index) {
+        // The terminal found again is the edited channel's own: it is no other channel's, so
+        // it is free for this edit before it is selected.
+        if (editMode()) {
+            editSlot1_ = *plan.reselect_index;
+            editSlot2_ = -1;
+        }
+        input.Select_Number(*plan.reselect_index);
+    }
+}
+
+void Channel_Wizard::Apply_Virtual_Preset(AddChannel_InputSetup& input, AddChannel_DataRange& range) const {
+    const auto plan = is::Plan_Virtual_Preset(Flags(), input.Stored());
+    range.Take_Virtual_Preset(plan.unit_type);
+    input.Take_Math_Preset(plan);
+}
+
+void Channel_Wizard::Take_Reset_Count(const std::wstring& count) const {
+    if (AddChannel_DataRange* range = Range_Page()) range->Take_Reset_Count(count);
+}
