@@ -87,16 +87,17 @@ DAQAcqEngine::DAQAcqEngine()
       Processor(
           [this](const live_data::Stored_Sample_Record& record, std::int32_t i32_Channel_Number) {
               // Only the channel numbers of the front end's inputs reach the alarm check, which
-              // may mark the record with an alarm it raised or cleared.
+              // may mark the record with an alarm it raised or cleared. The record's list
+              // position names the channel whose alarms are checked.
               live_data::Stored_Sample_Record marked = record;
               if (i32_Channel_Number >= 0 && i32_Channel_Number < k_Alarm_Channels) {
-                  (void)AlarmProcess::get_Instance()->Check_Sample(i32_Channel_Number,
+                  (void)AlarmProcess::get_Instance()->Check_Sample(marked.channel, i32_Channel_Number,
                                                                    static_cast<float>(marked.value), marked);
               }
               Publisher.Queue(marked);
           },
-          [](std::int32_t i32_Channel_Number, bool b_Open) {
-              AlarmProcess::get_Instance()->Set_Open_Sensor(i32_Channel_Number, b_Open);
+          [](std::int32_t i32_Channel_Index, bool b_Open) {
+              AlarmProcess::get_Instance()->Set_Open_Sensor(i32_Channel_Index, b_Open);
           }),
       h_Read_Coulomb_From_MSP(Message_Queue_Manager::get_Instance()->Create_Queue_Int2(
           false, named_objects::Read_Coulomb_From_MSP)),

@@ -119,7 +119,7 @@ int Sample_Processor::Run_Pass(const Param_Store::Channel_Parameter_List& list, 
             continue;
         }
         double value = 0.0;
-        if (!Convert(record, source, value, consumed)) continue;
+        if (!Convert(record, index, source, value, consumed)) continue;
         (void)Queue_Sample(record.Channel_Number, value,
                            static_cast<std::int32_t>(std::trunc(record.Zero_Adjust)), index);
         Latest_Value_Map[index] = value;
@@ -127,8 +127,8 @@ int Sample_Processor::Run_Pass(const Param_Store::Channel_Parameter_List& list, 
     return consumed;
 }
 
-bool Sample_Processor::Convert(const Param_Store::Channel_Parameters& record, Reading_Source& source,
-                               double& d_Value, int& consumed) {
+bool Sample_Processor::Convert(const Param_Store::Channel_Parameters& record, int index,
+                               Reading_Source& source, double& d_Value, int& consumed) {
     const Conversion_Settings channel = Conversion_Of(record);
     const Input_Kind kind = e_Input_Kind(channel);
     if (kind == Input_Kind::None) return false;
@@ -213,7 +213,7 @@ bool Sample_Processor::Convert(const Param_Store::Channel_Parameters& record, Re
     }
     // The sensor check speaks for the channel before its value reaches the alarm check.
     if (result.sensor != Open_Sensor::Unchanged && Open_Sensor_Sink) {
-        Open_Sensor_Sink(record.Channel_Number, result.sensor == Open_Sensor::On);
+        Open_Sensor_Sink(index, result.sensor == Open_Sensor::On);
     }
     d_Value = result.value;
     return result.has_value;

@@ -80,8 +80,10 @@ public:
     // Receives each value with the channel number of its record (the alarm check's key).
     using Sink = std::function<void(const live_data::Stored_Sample_Record&, std::int32_t i32_Channel_Number)>;
 
-    // Receives the sensor check's verdict of a channel number (true: open sensor), before its value.
-    using Sensor_Sink = std::function<void(std::int32_t i32_Channel_Number, bool b_Open)>;
+    // Receives the sensor check's verdict of the channel at a list position (true: open sensor),
+    // before its value. The position, not the channel number, names the channel: two records can
+    // share a number (a single input n and the pair 2n, 2n + 1 of a four-wire element).
+    using Sensor_Sink = std::function<void(std::int32_t i32_Channel_Index, bool b_Open)>;
 
     explicit Sample_Processor(Sink sink, Sensor_Sink sensor_sink = {})
         : Queue_Sink(std::move(sink)), Open_Sensor_Sink(std::move(sensor_sink)) {}
@@ -118,8 +120,8 @@ public:
 
 private:
     // Converts one physical record; false when a reading was missing or it yields no value.
-    bool Convert(const Param_Store::Channel_Parameters& record, Reading_Source& source, double& d_Value,
-                 int& consumed);
+    bool Convert(const Param_Store::Channel_Parameters& record, int index, Reading_Source& source,
+                 double& d_Value, int& consumed);
     void Combine(const Param_Store::Channel_Parameter_List& list, int index);
     void Discard_Unused(const Param_Store::Channel_Parameter_List& list, Reading_Source& source);
 

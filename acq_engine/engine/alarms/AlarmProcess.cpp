@@ -91,7 +91,7 @@ alarm_details::Alarm_Details_Message AlarmProcess::Details_Of(
     return details;
 }
 
-bool AlarmProcess::Check_Sample(int i32_Channel_Number, float f_Value,
+bool AlarmProcess::Check_Sample(int i32_Channel_Index, int i32_Channel_Number, float f_Value,
                                 live_data::Stored_Sample_Record& marks) {
     if (Hooks.on_sample) Hooks.on_sample(i32_Channel_Number, f_Value);
 
@@ -103,7 +103,7 @@ bool AlarmProcess::Check_Sample(int i32_Channel_Number, float f_Value,
         std::lock_guard guard(State_Lock);
         for (int i = 0; i < Alarm_List.Count; ++i) {
             const auto& alarm = Alarm_List.Records[i];
-            if (alarm.Channel_Number != i32_Channel_Number) continue;
+            if (alarm.Channel_Index != i32_Channel_Index) continue;
             const auto index = static_cast<std::size_t>(i);
             const Alarm_Change change = e_Decide_Alarm(alarm, f_Value, u8_Open_Sensor[index] != 0);
             auto details = Details_Of(alarm);
@@ -252,11 +252,11 @@ bool AlarmProcess::Load_Alarm_List(bool b_Only_When_Changed) {
     return true;
 }
 
-void AlarmProcess::Set_Open_Sensor(int i32_Channel_Number, bool b_State) {
+void AlarmProcess::Set_Open_Sensor(int i32_Channel_Index, bool b_State) {
     std::lock_guard guard(State_Lock);
     for (int i = 0; i < Alarm_List.Count; ++i) {
         const auto& alarm = Alarm_List.Records[i];
-        if (alarm.Channel_Number == i32_Channel_Number && alarm.Alarm_Type == k_Alarm_Type_Open_Sensor) {
+        if (alarm.Channel_Index == i32_Channel_Index && alarm.Alarm_Type == k_Alarm_Type_Open_Sensor) {
             u8_Open_Sensor[static_cast<std::size_t>(i)] = b_State ? 1 : 0;
         }
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 // The alarm engine: checks every processed value of channel numbers 0-19 against the alarms of
-// its channel, with hysteresis and latching, and acts on raises and clears: the indicator and
+// its channel record, with hysteresis and latching, and acts on raises and clears: the indicator and
 // output lines, the buzzer, the screenshot and mail events, the details for the touch-screen
 // program, the trigger engine's alarm-output start or stop, and, on its own thread, the history
 // line and the e-mail.
@@ -71,10 +71,15 @@ public:
     // The alarm thread: loads the history, then handles each raised alarm in order.
     bool Start_Alarm_Thread();
 
-    // One value of channel number `i32_Channel_Number`. A raise marks the record with the alarm's
+    // One value of the channel at list position `i32_Channel_Index`, whose channel number is
+    // `i32_Channel_Number`. An alarm belongs to its channel record: a current input n and a
+    // four-wire element on inputs 2n, 2n + 1 share the number n, and an alarm keyed by the number
+    // would be raised by one and cleared by the other at every pass. The number still goes to the
+    // trigger's sample check, whose thresholds it names. A raise marks the record with the alarm's
     // type, output number and event 1, a clear with event 2. True when an alarm of the channel was
     // raised or cleared.
-    bool Check_Sample(int i32_Channel_Number, float f_Value, live_data::Stored_Sample_Record& marks);
+    bool Check_Sample(int i32_Channel_Index, int i32_Channel_Number, float f_Value,
+                      live_data::Stored_Sample_Record& marks);
     // On "AlarmParamEvent": the new list, each alarm enabled by its flag and inactive. Every alarm
     // raised before is cleared (its clear published, latched or not) and the lines and buzzer it
     // held are released. False, with the previous list and states kept, when the read failed.
@@ -84,8 +89,8 @@ public:
     // nothing, so that an edit that leaves the alarms alone raises none of them again. True when
     // the list was taken.
     bool Reload_Alarms_If_Changed();
-    // The sensor check's verdict for the Open Sensor alarms of a channel.
-    void Set_Open_Sensor(int i32_Channel_Number, bool b_State);
+    // The sensor check's verdict for the Open Sensor alarms of the channel at a list position.
+    void Set_Open_Sensor(int i32_Channel_Index, bool b_State);
     // "disable_alarm" / "enable_alarm" for one alarm position; a position outside 0-71 is ignored.
     void Disable_Alarm(int i32_Position);
     void Enable_Alarm(int i32_Position);

@@ -68,9 +68,11 @@ protected:
         return *alarms_;
     }
 
-    live_data::Stored_Sample_Record Feed(int channel, float value) {
+    // A value of the channel whose list position and number are both `channel`.
+    live_data::Stored_Sample_Record Feed(int channel, float value) { return Feed(channel, channel, value); }
+    live_data::Stored_Sample_Record Feed(int index, int number, float value) {
         live_data::Stored_Sample_Record marks;
-        (void)alarms_->Check_Sample(channel, value, marks);
+        (void)alarms_->Check_Sample(index, number, value, marks);
         return marks;
     }
 
@@ -181,14 +183,14 @@ TEST_F(AlarmProcess_Test, DetailsCarryTheAlarmAndTheClearKeepsTheTimeOfTheRaise)
     high.Channel_Index = 7;
     Start({Alarm(1, 1, 0, 0, 1), high});
 
-    auto marks = Feed(5, 60.0f);
+    auto marks = Feed(7, 5, 60.0f);
     EXPECT_EQ(marks.alarm_type, 0);
     EXPECT_EQ(marks.alarm_output, 3);
     EXPECT_EQ(marks.alarm_event, 1);
     const auto raised_by = platform::Get_Local_Time();
     ASSERT_TRUE(Eventually([&] { return !(platform::Get_Local_Time() == raised_by); }))
         << "the clear comes at a later time";
-    marks = Feed(5, 10.0f);
+    marks = Feed(7, 5, 10.0f);
     EXPECT_EQ(marks.alarm_type, 4);  // a clear marks only the event
     EXPECT_EQ(marks.alarm_output, 4);
     EXPECT_EQ(marks.alarm_event, 2);
@@ -410,6 +412,35 @@ TEST_F(AlarmProcess_Test, ReloadClearsRaisedAlarmsAndReleasesTheirLinesAndAFaile
     list_.Count = 1000;
     ASSERT_TRUE(alarms_->Reload_Alarms());
     EXPECT_FALSE(alarms_->b_Enabled(50));
+}
+
+// A current channel on input 2 and a four-wire element on inputs 4-5 share the channel number 2.
+// The alarm of the first is raised by its 18.5 and only by that: the other's 9.8 neither clears
+// it nor raises it again, and its lines stay on.
+TEST_F(AlarmProcess_Test, AnAlarmBelongsToItsChannelRecordNotToANumberTwoRecordsShare) {
+    auto high = Alarm(2, 0, 0, 17, 0.5, 2);
+    high.Channel_Index = 0;
+    auto open = Alarm(2, 4, 0, 0, 0, 3);
+    open.Channel_Index = 1;
+    Start({high, open});
+    (void)Take_Published();
+    for (int pass = 0; pass < 5; ++pass) {
+        EXPECT_EQ(Feed(0, 2, 18.5f).alarm_event, pass == 0 ? 1 : 0) << pass;
+        EXPECT_EQ(Feed(1, 2, 9.8f).alarm_event, 0) << pass;
+    }
+    const auto published = Take_Published();
+    ASSERT_EQ(published.size(), 1u);
+    EXPECT_EQ(published[0].details.Alarm_Set, 1);
+    EXPECT_EQ(published[0].position, 0);
+    for (std::uint32_t line : {2u, 6u, 9u}) EXPECT_EQ(Line(line), 1) << line;
+
+    // The sensor check of the current channel speaks for its own Open Sensor alarms only.
+    alarms_->Set_Open_Sensor(0, true);
+    (void)Feed(1, 2, 9.8f);
+    EXPECT_FALSE(alarms_->b_Active(1));
+    alarms_->Set_Open_Sensor(1, true);
+    (void)Feed(1, 2, 9.8f);
+    EXPECT_TRUE(alarms_->b_Active(1));
 }
 
 TEST_F(AlarmProcess_Test, OpenSensorAlarmsFollowTheSensorCheckOfTheirChannel) {
