@@ -6,6 +6,7 @@
 
 #include "acq_engine/engine/Calibration_Relay.h"
 #include "acq_engine/engine/Configuration_Setting_Mapper.h"
+#include "acq_engine/engine/Logged_Columns.h"
 #include "acq_engine/engine/alarms/AlarmProcess.h"
 #include "acq_engine/service/Engine_Trace.h"
 #include "acq_engine/service/Timer_Service.h"
@@ -166,6 +167,16 @@ bool DAQAcqEngine::Send_Factory_Defaults() {
 bool DAQAcqEngine::Apply_Channel_Settings() {
     auto list = std::make_unique<Param_Store::Channel_Parameter_List>();
     (void)Front_End->Refresh_Channel_Config(*list);
+    bool b_Changes_Log = false;
+    {
+        std::lock_guard guard(Channel_List_Lock);
+        b_Changes_Log = b_Changes_Logged_Columns(*Channel_List, *list);
+    }
+    // Whatever changed it (another user's channels become current, the screen's wizard, a PC's
+    // edit, move or delete), a log goes on only while its columns measure what its header says:
+    // it ends as a full medium ends it, with every row taken so far, before a value of the new
+    // list is made.
+    if (b_Changes_Log) End_Log_Before_New_Channels();
     std::lock_guard guard(Channel_List_Lock);
     Channel_List = std::move(list);
     Processor.Apply_Settings(*Channel_List);
@@ -224,6 +235,18 @@ void DAQAcqEngine::Publish_Coulomb_Count(std::int32_t i32_Count) {
                                                                  k_Reply_Write_Timeout_Ms)) {
         (void)h_MSP_Coulomb_Read.Set();
     }
+}
+
+void DAQAcqEngine::End_Log_Before_New_Channels() {
+    auto settings = Configuration_Setting_Mapper::get_Instance()->Get_Manager();
+    if (settings->Get_Log_Mode() != Param_Store::LOGGING_MODE) return;
+    Engine_Trace("AcqEngine: the channels a running log records change; the log ends first");
+    // The values of the old list still queued go to the log, then its queue is let go, so that
+    // no value of the new list reaches it while the storage program closes the file. As another
+    // program than the touch screen's: the screen hears of the end and shows it, as it does a
+    // stop trigger's.
+    Publisher.End_Logging();
+    (void)settings->Set_Log_Mode(Param_Store::FREE_RUNNING, Param_Store::PROCESS_TYPE_ACQUISITION);
 }
 
 void DAQAcqEngine::Power_Off() {

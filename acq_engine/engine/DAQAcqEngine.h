@@ -52,7 +52,9 @@ public:
     bool Send_Factory_Defaults();
 
     // Channel settings changed: the link re-reads them (and reconfigures the front end when the
-    // inputs changed); the engine takes the list the link now uses. True.
+    // inputs changed); the engine takes the list the link now uses, ending a running log first
+    // when the list changes what one of its columns measures (Logged_Columns.h). Every list the
+    // engine measures comes through here. True.
     bool Apply_Channel_Settings();
     // Data-session settings changed: the link decides whether a new configuration goes out. True.
     bool b_DAQAcqEngine_ReadSampleRate();
@@ -82,6 +84,8 @@ private:
     void Run_Front_End_Schedule();
     // Passes over the channel list while the link holds readings.
     void Process_Pending_Readings();
+    // A running log ends, with the values already made, before another channel list is measured.
+    void End_Log_Before_New_Channels();
 
     std::atomic<bool> b_Start_Up_Done{false};
     platform::Thread h_Process_Thread;

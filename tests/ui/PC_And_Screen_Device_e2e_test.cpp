@@ -165,9 +165,10 @@ protected:
         display.emplace();
         ASSERT_TRUE(display->Started()) << "Xvfb did not start";
         ASSERT_NO_FATAL_FAILURE(Before_Boot());
-        device.emplace("device",
-                       std::vector<std::string>{"--root", root.Path().string(), "--modbus-port",
-                                                std::to_string(platform::testing::Free_Tcp_Port())});
+        std::vector<std::string> options{"--root", root.Path().string(), "--modbus-port",
+                                         std::to_string(platform::testing::Free_Tcp_Port())};
+        for (std::string& option : Device_Options()) options.push_back(std::move(option));
+        device.emplace("device", std::move(options));
         bool running = false;
         while (auto line = device->Read_Line(120s)) {
             if (*line == "Device running; Ctrl-C stops it.") {
@@ -183,6 +184,8 @@ protected:
 
     // What the device root holds before its first start.
     virtual void Before_Boot() {}
+    // `device` options beyond the root and the Modbus port (a model, say).
+    virtual std::vector<std::string> Device_Options() const { return {}; }
 
     void TearDown() override {
         pc.Close();
@@ -1379,5 +1382,269 @@ INSTANTIATE_TEST_SUITE_P(Languages, Everyday_Chain,
                          [](const ::testing::TestParamInfo<Chain_Language>& param) {
                              return std::string(param.param.name);
                          });
+
+// A log's rows and what the board is wired to give each of its columns; an alarm's lines and its
+// history, on a model with 16 analog inputs and its SD card in.
+class Columns_And_Alarms : public PC_And_Screen_Device {
+protected:
+    void Before_Boot() override { fs::create_directories(root.Path() / "SDMemory"); }
+    std::vector<std::string> Device_Options() const override { return {"--model", "2"}; }
+
+    void Scenario(const std::vector<std::string>& statements) {
+        std::vector<std::string> arguments{"--root", root.Path().string(), "scenario"};
+        arguments.insert(arguments.end(), statements.begin(), statements.end());
+        Child_Process bench("devctl", arguments);
+        while (bench.Read_Line(30s)) {
+        }
+        ASSERT_EQ(bench.Wait(30s), 0);
+    }
+
+    // A voltage channel of -5 to 5 V with two decimals on the input (0-based), written by the PC.
+    void PC_Voltage_Channel(int id, int input, const std::string& name) {
+        ASSERT_EQ(PC("% 0 0 00516 CHID " + std::to_string(id) +
+                     "; CTYPE 0; ITYPE 2; STYPE 0; SSTYP 0; CPINO " + std::to_string(input) +
+                     "; IRANG 3; IMIN -5; IMAX 5; DMIN -5; DMAX 5; NAME " + name + "; DECP 2;"),
+                  Result("00516", 15001))
+            << name;
+    }
+
+    static bool Logging() {
+        Param_Store::Configuration_Manager settings;
+        return settings.Get_Log_Mode() == Param_Store::LOGGING_MODE;
+    }
+
+    std::vector<fs::path> Logs_On_Card() const {
+        std::vector<fs::path> logs;
+        std::error_code failed;
+        for (auto it = fs::recursive_directory_iterator(root.Path() / "SDMemory", failed);
+             it != fs::recursive_directory_iterator(); ++it) {
+            const auto kind = it->path().extension();
+            if (it->is_regular_file() && (kind == ".txt" || kind == ".csv")) logs.push_back(it->path());
+        }
+        std::sort(logs.begin(), logs.end());
+        return logs;
+    }
+
+    // The values of a log's data rows ("n,MM/DD/YYYY hh:mm:ss.mmm,v1,v2,..."), whole rows only; a
+    // value the log could not give ("-") is NaN.
+    static std::vector<std::vector<double>> Log_Rows(const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::vector<std::vector<double>> rows;
+        for (std::string line; std::getline(in, line);) {
+            if (!in.good() || line.empty() || line.back() != '\r') continue;
+            line.pop_back();
+            unsigned number = 0, month = 0, day = 0, year = 0, hour = 0, minute = 0, second = 0, milli = 0;
+            if (std::sscanf(line.c_str(), "%u,%u/%u/%u %u:%u:%u.%u", &number, &month, &day, &year, &hour,
+                            &minute, &second, &milli) != 8)
+                continue;
+            std::vector<double> values;
+            std::istringstream fields(line);
+            std::string field;
+            for (int f = 0; std::getline(fields, field, ','); ++f) {
+                if (f < 2) continue;
+                char* end = nullptr;
+                const double v = std::strtod(field.c_str(), &end);
+                values.push_back(end != field.c_str() && *end == '\0' ? v : std::nan(""));
+            }
+            rows.push_back(std::move(values));
+        }
+        return rows;
+    }
+
+    // The rows of the log whose column values lie outside what the board gives that column.
+    struct Column_Truth {
+        double low, high;
+    };
+    static std::string Rows_Off_Truth(const std::vector<std::vector<double>>& rows,
+                                      const std::vector<Column_Truth>& truth) {
+        std::string off;
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            bool wrong = rows[r].size() != truth.size();
+            for (std::size_t c = 0; !wrong && c < truth.size(); ++c)
+                wrong = !(rows[r][c] >= truth[c].low && rows[r][c] <= truth[c].high);
+            if (!wrong) continue;
+            off += "row " + std::to_string(r + 1) + ":";
+            for (double v : rows[r]) off += " " + std::to_string(v);
+            off += "\n";
+        }
+        return off;
+    }
+
+    // The lines of the alarm history on the card (UTF-16LE).
+    std::vector<std::string> History_Lines() const {
+        const std::string bytes = File_Text("SDMemory/alarm_history.log");
+        std::string text;
+        for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+            if (bytes[i + 1] == 0) text += bytes[i];
+        }
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (!line.empty()) lines.push_back(line);
+        }
+        return lines;
+    }
+
+    static bool Log_Clock_Runs(const Frame& f) {
+        const std::string clock = f.Text_Of("Status_LogTime");
+        return !clock.empty() && clock != "00:00:00";
+    }
+
+    // A log the device did not end is stopped as the operator stops it, so that its rows can be
+    // read whole.
+    void Stop_Log_If_Running() {
+        if (!Logging()) return;
+        ASSERT_TRUE(Tap_Then("Home_Log", [](const Frame& f) {
+            const Shown* a = f.Named("Apply");
+            return a != nullptr && a->width > 0;
+        }));
+        ASSERT_TRUE(Tap_Then("Apply", [](const Frame&) { return !Logging(); }));
+    }
+
+    // The log button on a free-running device; returns the new log's file once it holds rows.
+    std::optional<fs::path> Start_Log_By_Touch() {
+        const auto before = Logs_On_Card();
+        if (!Tap_Then("Home_Log", Log_Clock_Runs)) return std::nullopt;
+        std::optional<fs::path> log;
+        EXPECT_TRUE(Eventually(
+            [&] {
+                for (const auto& file : Logs_On_Card()) {
+                    if (std::find(before.begin(), before.end(), file) == before.end() &&
+                        Log_Rows(file).size() >= 5)
+                        log = file;
+                }
+                return log.has_value() && Logging();
+            },
+            Fault_Limit, 100ms))
+            << "no new log with rows on the card";
+        return log;
+    }
+};
+
+TEST_F(Columns_And_Alarms, AnAlarmDrivesItsOutputOnceWhileAnotherChannelSharesItsNumber) {
+    ASSERT_NO_FATAL_FAILURE(
+        Scenario({"input 2 current constant 0.0185", "input 4 rtd pt100 temperature constant 10"}));
+    ASSERT_NO_FATAL_FAILURE(Log_In_On_Screen("kavri", "brisk"));
+    unlock_password = "brisk";
+    // A current channel on input 3 and a four-wire PT100 on inputs 5-6: both are number 3.
+    ASSERT_EQ(PC("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 3; STYPE 0; SSTYP 0; CPINO 2; IMIN 0; IMAX 20; DMIN 0; "
+                 "DMAX 20; NAME Flow; DECP 2;"),
+              Result("00516", 15001));
+    ASSERT_EQ(
+        PC("% 0 0 00516 CHID 2; CTYPE 0; ITYPE 0; STYPE 2; SSTYP 6; CPINO 2; NAME Tank; DECP 1; UTYPE 1; "
+           "UNIT 0;"),
+        Result("00516", 15001));
+    ASSERT_EQ(PC("% 0 0 00517 CHL ?;"), "0xA5 0x00 0x00 00517 12 CHL 1:3,2:3; ");
+
+    // A High alarm at 17 mA on output 2 of the current channel, which reads 18.5; the PT100 reads
+    // 10 degrees, under the limit.
+    const std::string alarm = "% 0 0 00531 ALMID 1 CHID 1;TFT 0;TUPR 17;HYSTE 0.5;AOUT 2;AENABLE 1;";
+    ASSERT_EQ(PC(alarm), Result("00531", 15001));
+    const std::vector<int> raised{2, 6, 9};
+    const auto history_of = [&](std::size_t lines) {
+        const auto history = History_Lines();
+        return history.size() == lines &&
+               std::all_of(history.begin(), history.end(), [](const std::string& line) {
+                   return line.find(";CHANNEL_NUM:3;ALARM_TYPE:High;") != std::string::npos;
+               });
+    };
+    EXPECT_TRUE(Eventually([&] { return High_Lines() == raised && history_of(1); }))
+        << "lines high:" << ::testing::PrintToString(High_Lines()) << ", history of "
+        << History_Lines().size() << " lines";
+    EXPECT_TRUE(Eventually([&] { return Indicator_Red("Alarm2"); })) << "output 2 is not shown raised";
+    // One crossing, one raise: its lines stay on and the history takes no second line.
+    EXPECT_TRUE(platform::testing::Nothing_Happens_Within(
+        2s, [&] { return High_Lines() != raised || !history_of(1); }))
+        << "lines high:" << ::testing::PrintToString(High_Lines()) << ", history of "
+        << History_Lines().size() << " lines";
+
+    // The alarm list saved again with the value still over the limit: the reload clears the
+    // alarm and its next sample raises it once more, and only once.
+    ASSERT_EQ(PC(alarm), Result("00531", 15001));
+    EXPECT_TRUE(Eventually([&] { return history_of(2) && High_Lines() == raised; }))
+        << "history of " << History_Lines().size() << " lines after the save";
+    EXPECT_TRUE(platform::testing::Nothing_Happens_Within(
+        2s, [&] { return High_Lines() != raised || !history_of(2); }))
+        << "lines high:" << ::testing::PrintToString(High_Lines()) << ", history of "
+        << History_Lines().size() << " lines";
+    EXPECT_TRUE(Indicator_Red("Alarm2")) << "the save left output 2 shown cleared";
+}
+
+TEST_F(Columns_And_Alarms, ALogEndsBeforeItsColumnsMeasureAnotherInputOrAnotherUsersChannels) {
+    // "Up" and "Down" on inputs 1 and 2 ramp; input 3 gives -3 V; inputs 4-13 each their own
+    // level.
+    std::vector<std::string> wiring{"input 0 voltage ramp 1 2 600", "input 1 voltage ramp 4 3 600",
+                                    "input 2 voltage constant -3"};
+    for (int input = 3; input <= 12; ++input)
+        wiring.push_back("input " + std::to_string(input) + " voltage constant " +
+                         std::to_string(0.25 * input));
+    ASSERT_NO_FATAL_FAILURE(Scenario(wiring));
+    ASSERT_EQ(PC("% 0 0 00501 NAME kavri; PSW brisk;"), Result("00501", 15001));
+    ASSERT_EQ(PC("% 0 0 00503 NAME berta; PSW berta1; ROLE 2;"), Result("00503", 15001));
+    ASSERT_EQ(PC("% 0 0 00502 NAME kavri;"), Result("00502", 15001));
+
+    // The screen's user logs two ramps; a PC moves "Down" to input 3 while the log runs. The Part
+    // answers the move as any write, and the log, whose header names input 2 for "Down", ends
+    // before a value of input 3 reaches it.
+    ASSERT_NO_FATAL_FAILURE(Log_In_On_Screen("kavri", "brisk"));
+    unlock_password = "brisk";
+    ASSERT_NO_FATAL_FAILURE(PC_Voltage_Channel(1, 0, "Up"));
+    ASSERT_NO_FATAL_FAILURE(PC_Voltage_Channel(2, 1, "Down"));
+    const auto ramps = Start_Log_By_Touch();
+    ASSERT_TRUE(ramps) << Last_Seen();
+    EXPECT_EQ(PC("% 0 0 00516 CHID 2; CPINO 2;"), Result("00516", 15001));
+    EXPECT_TRUE(Eventually([] { return !Logging(); })) << "the log runs on with Down on another input";
+    ASSERT_NO_FATAL_FAILURE(Stop_Log_If_Running());
+    EXPECT_TRUE(Screen_When([](const Frame& f) { return !Log_Clock_Runs(f); })) << Last_Seen();
+    {
+        const auto rows = Log_Rows(*ramps);
+        EXPECT_TRUE(platform::testing::Nothing_Happens_Within(1s, [&] {
+            return Log_Rows(*ramps).size() != rows.size();
+        })) << "the ended log takes rows";
+        EXPECT_EQ(Rows_Off_Truth(Log_Rows(*ramps), {{0.95, 2.05}, {2.95, 4.05}}), "");
+    }
+
+    // Twelve channels logged; the user logs out, another logs in and adds one channel with the
+    // wizard. No row of the log holds anything but the twelve inputs it names.
+    std::vector<Column_Truth> truth{{0.95, 2.05}, {-3.05, -2.95}};
+    for (int input = 3; input <= 12; ++input) {
+        ASSERT_NO_FATAL_FAILURE(PC_Voltage_Channel(input, input, "In" + std::to_string(input + 1)));
+        truth.push_back({0.25 * input - 0.05, 0.25 * input + 0.05});
+    }
+    const auto twelve = Start_Log_By_Touch();
+    ASSERT_TRUE(twelve) << Last_Seen();
+    ASSERT_TRUE(Tap_Then_Shown("Status_Login", "Logout"));
+    ASSERT_TRUE(Tap_Then("Logout", [](const Frame& f) {
+        const Shown* name = f.Named("Login_Username");
+        return f.Named("LoginScreen") != nullptr && name != nullptr && name->enabled;
+    }));
+    unlock_password.clear();
+    ASSERT_NO_FATAL_FAILURE(Log_In_On_Screen("berta", "berta1"));
+    unlock_password = "berta1";
+    ASSERT_TRUE(Tap_Then("Home_AddChannel", [](const Frame& f) {
+        return f.Named("InputType") != nullptr && f.Named("ChannelName") != nullptr;
+    }));
+    ASSERT_NO_FATAL_FAILURE(Choose("InputType", 2));
+    ASSERT_NO_FATAL_FAILURE(Tap("ChannelName"));
+    ASSERT_NO_FATAL_FAILURE(Type("Tank"));
+    ASSERT_TRUE(Screen_When([](const Frame& f) { return f.Text_Of("ChannelName") == "Tank"; }))
+        << Last_Seen();
+    ASSERT_TRUE(Tap_Then("DataRange", [](const Frame& f) { return f.Named("AvgFilter") != nullptr; }));
+    ASSERT_TRUE(Tap_Then("AddChannel_Save", [](const Frame& f) {
+        return f.Named("AddChannel_Save") == nullptr && f.Named("InputType") == nullptr;
+    }));
+    EXPECT_TRUE(Eventually([&] {
+        return File_Text("NANDFlash/0409/profiles/berta/Config/ChannelConf.txt").find("Tank") !=
+               std::string::npos;
+    })) << "her channel was not saved";
+    EXPECT_TRUE(Eventually([] { return !Logging(); })) << "the log runs on over her channel";
+    ASSERT_NO_FATAL_FAILURE(Stop_Log_If_Running());
+    const auto rows = Log_Rows(*twelve);
+    EXPECT_TRUE(platform::testing::Nothing_Happens_Within(1s, [&] {
+        return Log_Rows(*twelve).size() != rows.size();
+    })) << "the ended log takes rows";
+    EXPECT_EQ(Rows_Off_Truth(Log_Rows(*twelve), truth), "");
+}
 
 }  // namespace

@@ -1,0 +1,20 @@
+#pragma once
+
+// A running log's columns are the channels the engine measured when it began, as its header
+// names them. A new channel list that would measure one of them differently (another input or
+// kind, other ranges, units, filter or name, or a channel gone) would fill those columns with
+// values the header does not describe; such a list ends the log before it is applied. A channel
+// added after the last one leaves every column as it was (the log does not take it); the list in
+// force, which then holds it too, is what the next list is held against.
+//
+// Colour, display groups, alarms and thresholds are kept in the same record but change nothing
+// the log records.
+
+#include "settings/channels/Channel_Parameters.h"
+
+[[nodiscard]] bool b_Measures_Alike(const Param_Store::Channel_Parameters& a,
+                                    const Param_Store::Channel_Parameters& b);
+
+// True when applying `next` in place of `in_force` changes what a channel of `in_force` measures.
+[[nodiscard]] bool b_Changes_Logged_Columns(const Param_Store::Channel_Parameter_List& in_force,
+                                            const Param_Store::Channel_Parameter_List& next);
