@@ -18,6 +18,10 @@
 // board's value, one is copied, they are grouped, a log written to the SD card is found through
 // Stored Files -> Storage -> SD and opened in review, and an alarm added with the editor's
 // hysteresis 0.5 is read back as 0.5 by the PC.
+// A log's columns stay what its header says: a PC moving a logged channel to another input, and
+// another user's channels after a log-out and her wizard's Save, end the log first, and every row
+// holds the wired values of its columns. A High alarm on a current channel that shares its number
+// with a four-wire PT100 drives its output's lines and writes one history line per crossing.
 // Skipped when Xvfb or xdotool is not installed.
 
 #include <signal.h>
