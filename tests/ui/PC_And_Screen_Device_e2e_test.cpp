@@ -1455,23 +1455,38 @@ protected:
         return rows;
     }
 
-    // The rows of the log whose column values lie outside what the board gives that column.
+    // The rows of a log that has ended, once the storage program has written its last ones (it
+    // takes the values still on their way for a moment after the end).
+    std::vector<std::vector<double>> Closed_Log_Rows(const fs::path& file) {
+        std::vector<std::vector<double>> rows;
+        EXPECT_TRUE(Eventually([&] {
+            rows = Log_Rows(file);
+            return platform::testing::Nothing_Happens_Within(
+                500ms, [&] { return Log_Rows(file).size() != rows.size(); });
+        })) << "the ended log goes on taking rows";
+        return rows;
+    }
+
+    // How many rows of the log hold a value outside what the board gives its column, and the
+    // first few of them; empty when none does.
     struct Column_Truth {
         double low, high;
     };
     static std::string Rows_Off_Truth(const std::vector<std::vector<double>>& rows,
                                       const std::vector<Column_Truth>& truth) {
-        std::string off;
+        std::string shown;
+        std::size_t off = 0;
         for (std::size_t r = 0; r < rows.size(); ++r) {
             bool wrong = rows[r].size() != truth.size();
             for (std::size_t c = 0; !wrong && c < truth.size(); ++c)
                 wrong = !(rows[r][c] >= truth[c].low && rows[r][c] <= truth[c].high);
-            if (!wrong) continue;
-            off += "row " + std::to_string(r + 1) + ":";
-            for (double v : rows[r]) off += " " + std::to_string(v);
-            off += "\n";
+            if (!wrong || ++off > 3) continue;
+            shown += "row " + std::to_string(r + 1) + ":";
+            for (double v : rows[r]) shown += " " + std::to_string(v);
+            shown += "\n";
         }
-        return off;
+        return off == 0 ? std::string()
+                        : std::to_string(off) + " of " + std::to_string(rows.size()) + " rows, " + shown;
     }
 
     // The lines of the alarm history on the card (UTF-16LE).
@@ -1526,7 +1541,12 @@ protected:
     }
 };
 
-TEST_F(Columns_And_Alarms, AnAlarmDrivesItsOutputOnceWhileAnotherChannelSharesItsNumber) {
+// One device for both, as booted devices are dear: the alarm first, then the logs.
+TEST_F(Columns_And_Alarms, AnAlarmBelongsToItsChannelAndALogEndsBeforeItsColumnsMeasureAnythingElse) {
+    // A second user, made by the administrator from the PC.
+    ASSERT_EQ(PC("% 0 0 00501 NAME kavri; PSW brisk;"), Result("00501", 15001));
+    ASSERT_EQ(PC("% 0 0 00503 NAME berta; PSW berta1; ROLE 2;"), Result("00503", 15001));
+    ASSERT_EQ(PC("% 0 0 00502 NAME kavri;"), Result("00502", 15001));
     ASSERT_NO_FATAL_FAILURE(
         Scenario({"input 2 current constant 0.0185", "input 4 rtd pt100 temperature constant 10"}));
     ASSERT_NO_FATAL_FAILURE(Log_In_On_Screen("kavri", "brisk"));
@@ -1573,9 +1593,13 @@ TEST_F(Columns_And_Alarms, AnAlarmDrivesItsOutputOnceWhileAnotherChannelSharesIt
         << "lines high:" << ::testing::PrintToString(High_Lines()) << ", history of "
         << History_Lines().size() << " lines";
     EXPECT_TRUE(Indicator_Red("Alarm2")) << "the save left output 2 shown cleared";
-}
 
-TEST_F(Columns_And_Alarms, ALogEndsBeforeItsColumnsMeasureAnotherInputOrAnotherUsersChannels) {
+    // Both channels deleted from the PC: the alarm goes with its channel and releases its lines.
+    ASSERT_EQ(PC("% 0 0 00517 CHL ?;"), "0xA5 0x00 0x00 00517 12 CHL 1:3,2:3; ");
+    ASSERT_EQ(PC("% 0 0 00518 CHID 2;"), Result("00518", 15001));
+    ASSERT_EQ(PC("% 0 0 00518 CHID 1;"), Result("00518", 15001));
+    EXPECT_TRUE(Eventually([] { return High_Lines().empty(); })) << "the deleted alarm's lines stay high";
+
     // "Up" and "Down" on inputs 1 and 2 ramp; input 3 gives -3 V; inputs 4-13 each their own
     // level.
     std::vector<std::string> wiring{"input 0 voltage ramp 1 2 600", "input 1 voltage ramp 4 3 600",
@@ -1584,15 +1608,10 @@ TEST_F(Columns_And_Alarms, ALogEndsBeforeItsColumnsMeasureAnotherInputOrAnotherU
         wiring.push_back("input " + std::to_string(input) + " voltage constant " +
                          std::to_string(0.25 * input));
     ASSERT_NO_FATAL_FAILURE(Scenario(wiring));
-    ASSERT_EQ(PC("% 0 0 00501 NAME kavri; PSW brisk;"), Result("00501", 15001));
-    ASSERT_EQ(PC("% 0 0 00503 NAME berta; PSW berta1; ROLE 2;"), Result("00503", 15001));
-    ASSERT_EQ(PC("% 0 0 00502 NAME kavri;"), Result("00502", 15001));
 
-    // The screen's user logs two ramps; a PC moves "Down" to input 3 while the log runs. The Part
-    // answers the move as any write, and the log, whose header names input 2 for "Down", ends
-    // before a value of input 3 reaches it.
-    ASSERT_NO_FATAL_FAILURE(Log_In_On_Screen("kavri", "brisk"));
-    unlock_password = "brisk";
+    // The screen's user logs two ramps; a PC moves "Down" to input 3 while the log runs. The move
+    // is answered as any write, and the log, whose header names input 2 for "Down", ends before a
+    // value of input 3 reaches it.
     ASSERT_NO_FATAL_FAILURE(PC_Voltage_Channel(1, 0, "Up"));
     ASSERT_NO_FATAL_FAILURE(PC_Voltage_Channel(2, 1, "Down"));
     const auto ramps = Start_Log_By_Touch();
@@ -1601,13 +1620,7 @@ TEST_F(Columns_And_Alarms, ALogEndsBeforeItsColumnsMeasureAnotherInputOrAnotherU
     EXPECT_TRUE(Eventually([] { return !Logging(); })) << "the log runs on with Down on another input";
     ASSERT_NO_FATAL_FAILURE(Stop_Log_If_Running());
     EXPECT_TRUE(Screen_When([](const Frame& f) { return !Log_Clock_Runs(f); })) << Last_Seen();
-    {
-        const auto rows = Log_Rows(*ramps);
-        EXPECT_TRUE(platform::testing::Nothing_Happens_Within(1s, [&] {
-            return Log_Rows(*ramps).size() != rows.size();
-        })) << "the ended log takes rows";
-        EXPECT_EQ(Rows_Off_Truth(Log_Rows(*ramps), {{0.95, 2.05}, {2.95, 4.05}}), "");
-    }
+    EXPECT_EQ(Rows_Off_Truth(Closed_Log_Rows(*ramps), {{0.95, 2.05}, {2.95, 4.05}}), "");
 
     // Twelve channels logged; the user logs out, another logs in and adds one channel with the
     // wizard. No row of the log holds anything but the twelve inputs it names.
@@ -1644,11 +1657,7 @@ TEST_F(Columns_And_Alarms, ALogEndsBeforeItsColumnsMeasureAnotherInputOrAnotherU
     })) << "her channel was not saved";
     EXPECT_TRUE(Eventually([] { return !Logging(); })) << "the log runs on over her channel";
     ASSERT_NO_FATAL_FAILURE(Stop_Log_If_Running());
-    const auto rows = Log_Rows(*twelve);
-    EXPECT_TRUE(platform::testing::Nothing_Happens_Within(1s, [&] {
-        return Log_Rows(*twelve).size() != rows.size();
-    })) << "the ended log takes rows";
-    EXPECT_EQ(Rows_Off_Truth(Log_Rows(*twelve), truth), "");
+    EXPECT_EQ(Rows_Off_Truth(Closed_Log_Rows(*twelve), truth), "");
 }
 
 }  // namespace
