@@ -170,7 +170,7 @@ bool DAQAcqEngine::Apply_Channel_Settings() {
     bool b_Changes_Log = false;
     {
         std::lock_guard guard(Channel_List_Lock);
-        b_Changes_Log = b_Changes_Logged_Columns(*Channel_List, *list);
+        b_Changes_Log = Logged_Columns && b_Changes_Logged_Columns(*Logged_Columns, *list);
     }
     // Whatever changed it (another user's channels become current, the screen's wizard, a PC's
     // edit, move or delete), a log goes on only while its columns measure what its header says:
@@ -219,8 +219,21 @@ bool DAQAcqEngine::b_DAQAcqEngine_Send_Calibration_Value_To_MSP(std::int32_t i32
 }
 
 bool DAQAcqEngine::Update_Log_Queue() {
-    const auto mode = Configuration_Setting_Mapper::get_Instance()->Get_Manager()->Get_Log_Mode();
+    auto settings = Configuration_Setting_Mapper::get_Instance()->Get_Manager();
+    const auto mode = settings->Get_Log_Mode();
     i32_Log_Mode = static_cast<int>(mode);
+    {
+        // The columns of a log are the channels the storage program names in its header, read
+        // from the same list as the log begins; a change of it that reached the engine only after
+        // the start is not held against them.
+        std::lock_guard guard(Channel_List_Lock);
+        if (mode != Param_Store::LOGGING_MODE) {
+            Logged_Columns.reset();
+        } else if (!Logged_Columns) {
+            auto columns = std::make_unique<Param_Store::Channel_Parameter_List>();
+            if (settings->Channel_Settings_Get(*columns) == 0) Logged_Columns = std::move(columns);
+        }
+    }
     Publisher.Set_Logging(mode == Param_Store::LOGGING_MODE);
     if (Front_End && mode == Param_Store::LOGGING_MODE) Front_End->Log_Started();
     if (Front_End && mode != Param_Store::LOGGING_MODE) Front_End->Log_Ended();

@@ -53,8 +53,8 @@ public:
 
     // Channel settings changed: the link re-reads them (and reconfigures the front end when the
     // inputs changed); the engine takes the list the link now uses, ending a running log first
-    // when the list changes what one of its columns measures (Logged_Columns.h). Every list the
-    // engine measures comes through here. True.
+    // when the list changes what one of the log's columns measures (Logged_Columns.h). Every list
+    // the engine measures comes through here. True.
     bool Apply_Channel_Settings();
     // Data-session settings changed: the link decides whether a new configuration goes out. True.
     bool b_DAQAcqEngine_ReadSampleRate();
@@ -91,6 +91,8 @@ private:
     platform::Thread h_Process_Thread;
     std::mutex Channel_List_Lock;
     std::unique_ptr<Param_Store::Channel_Parameter_List> Channel_List;
+    // The channels of the running log, as it began (none while no log runs); under the same lock.
+    std::unique_ptr<Param_Store::Channel_Parameter_List> Logged_Columns;
     std::unique_ptr<DataAcquisition> Front_End;
     Live_Data_Publisher Publisher;
     Sample_Processor Processor;

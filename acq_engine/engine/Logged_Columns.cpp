@@ -34,12 +34,12 @@ bool b_Measures_Alike(const Param_Store::Channel_Parameters& a, const Param_Stor
            Text(a.Custom_Unit) == Text(b.Custom_Unit);
 }
 
-bool b_Changes_Logged_Columns(const Param_Store::Channel_Parameter_List& in_force,
+bool b_Changes_Logged_Columns(const Param_Store::Channel_Parameter_List& logged,
                               const Param_Store::Channel_Parameter_List& next) {
-    const int logged = Count_Of(in_force);
-    if (Count_Of(next) < logged) return true;
-    for (int i = 0; i < logged; ++i) {
-        if (!b_Measures_Alike(in_force.Records[i], next.Records[i])) return true;
+    const int columns = Count_Of(logged);
+    if (Count_Of(next) < columns) return true;
+    for (int i = 0; i < columns; ++i) {
+        if (!b_Measures_Alike(logged.Records[i], next.Records[i])) return true;
     }
     return false;
 }

@@ -4,8 +4,7 @@
 // names them. A new channel list that would measure one of them differently (another input or
 // kind, other ranges, units, filter or name, or a channel gone) would fill those columns with
 // values the header does not describe; such a list ends the log before it is applied. A channel
-// added after the last one leaves every column as it was (the log does not take it); the list in
-// force, which then holds it too, is what the next list is held against.
+// added after the last one leaves every column as it was (the log does not take it).
 //
 // Colour, display groups, alarms and thresholds are kept in the same record but change nothing
 // the log records.
@@ -15,6 +14,6 @@
 [[nodiscard]] bool b_Measures_Alike(const Param_Store::Channel_Parameters& a,
                                     const Param_Store::Channel_Parameters& b);
 
-// True when applying `next` in place of `in_force` changes what a channel of `in_force` measures.
-[[nodiscard]] bool b_Changes_Logged_Columns(const Param_Store::Channel_Parameter_List& in_force,
+// True when `next` measures one of the channels of `logged` differently or lacks it.
+[[nodiscard]] bool b_Changes_Logged_Columns(const Param_Store::Channel_Parameter_List& logged,
                                             const Param_Store::Channel_Parameter_List& next);

@@ -122,15 +122,15 @@ TEST(Logged_Columns, ALogEndsOnlyForAListThatMeasuresOneOfItsChannelsDifferently
          .apply = [](Channel_Parameter_List& l) { l.Count = 0; },
          .ends_log = true},
     };
-    const auto in_force = Two_Ramps();
+    const auto logged = Two_Ramps();
     for (const Case& c : cases) {
         auto next = Two_Ramps();
         c.apply(*next);
-        EXPECT_EQ(b_Changes_Logged_Columns(*in_force, *next), c.ends_log) << c.change;
+        EXPECT_EQ(b_Changes_Logged_Columns(*logged, *next), c.ends_log) << c.change;
     }
 }
 
-TEST(Logged_Columns, NoChannelInForceNoColumnToKeep) {
+TEST(Logged_Columns, ALogOfNoChannelHasNoColumnToKeep) {
     const auto none = std::make_unique<Channel_Parameter_List>();
     EXPECT_FALSE(b_Changes_Logged_Columns(*none, *Two_Ramps()));
     // A count read from a damaged area is taken as the list's capacity, never past it.

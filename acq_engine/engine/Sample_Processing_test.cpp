@@ -258,7 +258,8 @@ TEST(Sensor_Check_Hand_Off_Test, TheVerdictReachesTheAlarmsBeforeTheValue) {
     (void)processor.Run_Pass(list, source);
     source.raw[5] = {within};
     (void)processor.Run_Pass(list, source);
-    EXPECT_EQ(order, (std::vector<std::string>{"sensor 5 open", "value 5", "sensor 5 closed", "value 5"}));
+    // The verdict names the channel by its list position (0), the value by its number (5).
+    EXPECT_EQ(order, (std::vector<std::string>{"sensor 0 open", "value 5", "sensor 0 closed", "value 5"}));
 
     // A kind without a sensor check says nothing.
     order.clear();
