@@ -434,6 +434,9 @@ public:
     int Logging_Rate_Set(long index);
     // The logging-rate index of record 0; -1 while this object has made no data session call.
     int Logging_Rate_Get();
+    // A user's settings folder without a data session (a user's first log-in) gets the defaults
+    // with the rate names of the current language. No announcement: the log-in loads it.
+    void Give_New_User_A_Data_Session();
     // ======== end data session ========
 
     // ======== trigger ========

@@ -101,6 +101,10 @@ bool Layout::Wraps(const Element& e) {
     return e.Applies(Property::TextWrapping) && Value<int>(e, Property::TextWrapping, 0) == 1;
 }
 
+bool Layout::Shrinks_To_Fit(const Element& e) {
+    return e.Kind() == Element_Kind::TextBlock && Value<int>(e, Property::TextWrapping, 0) == 2;
+}
+
 bool Layout::Is_Image_Button(const Element& e) {
     const Element_Kind k = e.Kind();
     return (Is_Button_Face(k) || k == Element_Kind::RadioButton) && !e.Visual_Children().empty();
@@ -160,6 +164,53 @@ std::shared_ptr<const Text_Layout> Layout::Caption_For(const Text_Look& look, co
         }
     }
     return layout;
+}
+
+std::shared_ptr<const Text_Layout> Layout::Shrunk_To_Fit(const Text_Style& look_style,
+                                                         const std::wstring& text, Size room, double floor,
+                                                         bool& cut) {
+    Text_Style style = look_style;
+    style.wrap_width = std::isfinite(room.width) ? std::max(0.0, room.width) : -1;
+    const auto fits = [&](double size) -> std::shared_ptr<const Text_Layout> {
+        style.size = size;
+        auto layout = text_.Layout(text, style);
+        const bool word_fits =
+            style.wrap_width < 0 || Widest_Word(text_, text, style) <= style.wrap_width + 0.5;
+        const bool lines_fit = !std::isfinite(room.height) || layout->Extent().height <= room.height + 0.5;
+        return word_fits && lines_fit ? layout : nullptr;
+    };
+    // Laid out again as wide as its widest line, so that its lines stand centred (or to the
+    // right) within the text's own box rather than within the room it was fitted to.
+    const auto own_width = [&](std::shared_ptr<const Text_Layout> layout) {
+        if (style.wrap_width < 0 || style.alignment == 0) return layout;
+        Text_Style own = style;
+        own.size = layout->Font_Size();
+        own.wrap_width = std::ceil(layout->Extent().width) + 1;
+        return text_.Layout(text, own);
+    };
+    cut = false;
+    if (auto whole = fits(look_style.size)) return own_width(std::move(whole));
+    floor = std::min(floor, look_style.size);
+    auto best = fits(floor);
+    if (!best) {
+        cut = true;
+        style.size = floor;
+        return text_.Layout(text, style);
+    }
+    // A live value is laid out anew at every change: the largest whole size that fits is found by
+    // halving, not by stepping a point at a time.
+    int low = static_cast<int>(std::ceil(floor));  // fits
+    int high = static_cast<int>(std::ceil(look_style.size)) - 1;
+    while (low < high) {
+        const int middle = (low + high + 1) / 2;
+        if (auto layout = fits(middle)) {
+            best = std::move(layout);
+            low = middle;
+        } else {
+            high = middle - 1;
+        }
+    }
+    return own_width(std::move(best));
 }
 
 Text_Style Layout::Style_Of(const Element& e, const Text_Look& look) {
@@ -370,6 +421,15 @@ Size Layout::Measure_Image(Element& e, Size room) {
 Size Layout::Measure_Text_Block(Element& e, const Node& node, const Text_Look& look, Size room) {
     const Thickness chrome = Chrome(e);
     const Size inner = Deflate(room, chrome);
+    if (Shrinks_To_Fit(e)) {
+        Node& n = nodes_[&e];
+        bool cut = false;
+        auto layout = Shrunk_To_Fit(Style_Of(e, look), Shown_Text(e), inner, look::Body_Text_Floor, cut);
+        n.caption_cut = cut;
+        const Size size = layout->Extent();
+        n.text = std::move(layout);
+        return Inflate(size, chrome);
+    }
     auto layout = Text_For(e, node, Shown_Text(e), inner.width);
     Size size = layout->Extent();
     Text_Style style = Style_Of(e, look);
@@ -574,6 +634,8 @@ void Layout::Arrange_Content(Element& e, Node& node) {
 }
 
 void Layout::Arrange_Text(Element& e, Node& node) {
+    // Fitted to the room its measure had, which its box is laid out from.
+    if (Shrinks_To_Fit(e) && node.text) return;
     const Rect inner = Deflate(node.bounds, Chrome(e));
     const double caret = e.Kind() == Element_Kind::TextBlock ? 0 : look::Caret_Width;
     node.text = Text_For(e, node, Shown_Text(e), inner.width - caret);

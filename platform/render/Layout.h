@@ -97,6 +97,9 @@ public:
     // Whether the element's text wraps (TextWrapping="Wrap"); a button's then also steps its
     // font down to fit its face, and `caption_cut` tells when even the floor does not.
     static bool Wraps(const xaml::Element& element);
+    // A text block that keeps its text inside its box (TextWrapping="WrapOrShrink"): on more
+    // lines, then smaller, down to the body text floor; `caption_cut` tells when even that fails.
+    static bool Shrinks_To_Fit(const xaml::Element& element);
     Text_Engine& Text() { return text_; }
     Image_Cache& Images() { return images_; }
 
@@ -145,6 +148,10 @@ private:
     // cut, for the page to give it room. `alignment`: of its lines (0 left, 1 centred).
     std::shared_ptr<const Text_Layout> Caption_For(const Text_Look& look, const std::wstring& caption,
                                                    Size room, double floor, bool& cut, int alignment = 1);
+    // The text at the largest size from the look's down to `floor` whose lines stand within
+    // `room` (words whole, lines broken between them); at the floor, `cut`, when none does.
+    std::shared_ptr<const Text_Layout> Shrunk_To_Fit(const Text_Style& style, const std::wstring& text,
+                                                     Size room, double floor, bool& cut);
     std::shared_ptr<const Text_Layout> Text_For(const xaml::Element& element, const Node& node,
                                                 const std::wstring& text, double wrap_width);
 

@@ -369,6 +369,57 @@ TEST_F(Render, Image_Button_Shows_Its_Tag_Under_The_Icon_And_Steps_Its_Font_Down
     EXPECT_EQ(icon_blue(L"Wraps"), 0u);
 }
 
+// The frame record lists every text the frame shows, with the element that drew it: a caption
+// under an image button's icon as well as a text block's, a button's and a list's text.
+TEST_F(Render, Frame_Record_Lists_Every_Text_The_Frame_Shows) {
+    Load_Text(R"(
+<StackPanel>
+  <TextBlock x:Name="Label" Text="Sampling :"/>
+  <Button x:Name="Flat" Width="120" Height="48" Content="Connexion"/>
+  <Button x:Name="Icon_Caption" Width="100" Height="64" Padding="2" Tag="Entrar" FontSize="14">
+    <Path Width="20" Height="20" Stretch="Uniform" Fill="Black" Data="M0,0 L10,0 L10,10 Z"/>
+  </Button>
+  <RadioButton x:Name="Icon_Radio" Width="100" Height="64" Padding="2" Tag="Aufzeichnung" FontSize="14">
+    <Path Width="20" Height="20" Stretch="Uniform" Fill="Black" Data="M0,0 L10,0 L10,10 Z"/>
+  </RadioButton>
+  <Button x:Name="Icon_Only" Width="64" Height="64">
+    <Path Width="20" Height="20" Stretch="Uniform" Fill="Black" Data="M0,0 L10,0 L10,10 Z"/>
+  </Button>
+  <CheckBox x:Name="Box" Content="Alle"/>
+</StackPanel>)");
+    const std::string record = renderer.Frame_Record(*page);
+    // The text field of each element's line, by name.
+    std::map<std::string, std::string> texts;
+    std::size_t start = 0;
+    while (start < record.size()) {
+        std::size_t end = record.find('\n', start);
+        if (end == std::string::npos) end = record.size();
+        const std::string line = record.substr(start, end - start);
+        std::vector<std::string> fields;
+        for (std::size_t from = 0;;) {
+            const std::size_t tab = line.find('\t', from);
+            fields.push_back(line.substr(from, tab == std::string::npos ? std::string::npos : tab - from));
+            if (tab == std::string::npos) break;
+            from = tab + 1;
+        }
+        if (fields.size() == 5) texts[fields[1]] = fields[4];
+        start = end + 1;
+    }
+    struct Case {
+        const char* name;
+        const char* text;
+    };
+    const Case cases[] = {
+        {.name = "Label", .text = "Sampling :"},    {.name = "Flat", .text = "Connexion"},
+        {.name = "Icon_Caption", .text = "Entrar"}, {.name = "Icon_Radio", .text = "Aufzeichnung"},
+        {.name = "Icon_Only", .text = ""},          {.name = "Box", .text = "Alle"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(texts.contains(c.name)) << c.name << " is not in the record:\n" << record;
+        EXPECT_EQ(texts[c.name], c.text) << c.name;
+    }
+}
+
 // A toolbar of star columns sized to its captions: a column whose caption's longest word does not
 // fit its share gets room for that word, at the caption's size where the toolbar holds every such
 // word, at the caption floor where only that fits; the other columns share the rest. Where not

@@ -433,11 +433,16 @@ std::string Renderer::Frame_Record(Element& root) {
     std::string record;
     for (const Drawn_Element& drawn : drawn_) {
         if (drawn.box.Empty()) continue;
+        // An image button draws its tag under its icon: that caption is what the frame shows of it.
+        std::wstring text = Shown_Text(*drawn.element);
+        if (const Node* node = layout_.Find(drawn.element);
+            text.empty() && node && node->caption && !node->caption_box.Empty())
+            text = drawn.element->Get_Tag();
         Add_Record_Line(record, xaml::Kind_Name(drawn.element->Kind()), drawn.element->Get_Name(), drawn.box,
                         drawn.element->Is_Effectively_Enabled(),
                         drawn.element->Applies(xaml::Property::IsChecked) &&
                             Value<bool>(*drawn.element, xaml::Property::IsChecked, false),
-                        Shown_Text(*drawn.element));
+                        text);
     }
     if (drop_down_) {
         const Drop_Down_Geometry g = Drop_Down_Box();

@@ -102,7 +102,8 @@ public:
     // h<TAB>state<TAB>text" in UTF-8 (the box in whole frame pixels, cut to the scroll viewers
     // around it; the state "enabled" or "disabled", whether it takes touches as far as its own and
     // its ancestors' state goes, with ",checked" for a checked box or button; the text as
-    // Shown_Text gives it, tabs and line breaks made blanks), then a line per row of an open
+    // Shown_Text gives it, or the caption under an image button's icon, tabs and line breaks made
+    // blanks), then a line per row of an open
     // drop-down list, kind "DropDownItem", named after its combo box, the selected row checked.
     std::string Frame_Record(xaml::Element& root);
     // The long lines' kept pictures (Line_Layers.h), for benchmarks and tests.

@@ -42,7 +42,10 @@ constexpr std::string_view Horizontal_Names[] = {"Stretch", "Left", "Center", "R
 constexpr std::string_view Vertical_Names[] = {"Stretch", "Top", "Center", "Bottom"};
 constexpr std::string_view Weight_Names[] = {"Normal", "Bold"};
 constexpr std::string_view Alignment_Names[] = {"Left", "Center", "Right"};
-constexpr std::string_view Wrapping_Names[] = {"NoWrap", "Wrap"};
+// "WrapOrShrink" (a text block of ours): lines break between words where the text is wider than
+// its box, and where the lines are then taller than the box the font steps down to the body text
+// floor: a live value with its unit, kept whole inside its panel.
+constexpr std::string_view Wrapping_Names[] = {"NoWrap", "Wrap", "WrapOrShrink"};
 constexpr std::string_view Orientation_Names[] = {"Vertical", "Horizontal"};
 constexpr std::string_view Stretch_Names[] = {"None", "Fill", "Uniform", "UniformToFill"};
 

@@ -5,7 +5,9 @@
 #include "platform/trace/Trace.h"
 #include "settings/Configuration_Manager.h"
 #include "settings/Lazy_Manager.h"
+#include "settings/Record_Text.h"
 #include "settings/data_session/Data_Session_Memory_Map_Manager.h"
+#include "settings/data_session/Session_Rates.h"
 #include "settings/data_session/Settings_Text_Field.h"
 
 namespace Param_Store {
@@ -54,9 +56,26 @@ int Configuration_Manager::Data_Session_Set(const Data_Session_Parameters& recor
     return 0;
 }
 
+namespace {
+
+// A rate changed by its index takes the list's name with it: a log's header names the rate the
+// record holds, never one it held before.
+void Name_Rate(Data_Session_Memory_Map_Manager& manager, long index, bool sampling) {
+    Data_Session_Parameter_List list;
+    manager.Get_Memory_Map(list);
+    const std::wstring name = Rate_Name(static_cast<int>(index), Configuration_Manager::language_ID);
+    if (name.empty()) return;
+    Put_Record_Text_Cut(sampling ? list.Records[0].Sampling_Rate_Name : list.Records[0].Logging_Rate_Name,
+                        name);
+    (void)manager.Set_Memory_Map(list);
+}
+
+}  // namespace
+
 int Configuration_Manager::Sampling_Rate_Set(long index) {
     DAQ_TRACE_SCOPE("Configuration_Manager::Sampling_Rate_Set");
     auto& manager = Lazy_Manager(Data_Session_Manager, named_objects::Data_Session_Memory);
+    Name_Rate(manager, index, true);
     (void)manager.Set_Sampling_Rate(static_cast<int>(index));
     (void)Notify(CONFIG_NOTIFY_TYPE_DATA_SESSION);
     return 0;
@@ -65,9 +84,27 @@ int Configuration_Manager::Sampling_Rate_Set(long index) {
 int Configuration_Manager::Logging_Rate_Set(long index) {
     DAQ_TRACE_SCOPE("Configuration_Manager::Logging_Rate_Set");
     auto& manager = Lazy_Manager(Data_Session_Manager, named_objects::Data_Session_Memory);
+    Name_Rate(manager, index, false);
     (void)manager.Set_Logging_Rate(static_cast<int>(index));
     (void)Notify(CONFIG_NOTIFY_TYPE_DATA_SESSION);
     return 0;
+}
+
+void Configuration_Manager::Give_New_User_A_Data_Session() {
+    DAQ_TRACE_SCOPE("Configuration_Manager::Give_New_User_A_Data_Session");
+    std::wstring folder;
+    getCurrentPath(folder);
+    if (folder.empty() || Is_File_Exists((folder + L"/DataSessionConf.txt").c_str()) != 0) return;
+    // The defaults, named as the rate list names them in the user's language, stored as the page
+    // stores a session: the user's first log-in reads a whole one, and a log's header names its rate.
+    Data_Session_Parameter_List list;
+    list.Count = 1;
+    Data_Session_Parameters& record = list.Records[0];
+    Put_Record_Text_Cut(record.Sampling_Rate_Name, Rate_Name(record.Sampling_Rate_Index, language_ID));
+    Put_Record_Text_Cut(record.Logging_Rate_Name, Rate_Name(record.Logging_Rate_Index, language_ID));
+    auto& manager = Lazy_Manager(Data_Session_Manager, named_objects::Data_Session_Memory);
+    (void)manager.Set_Memory_Map(list);
+    (void)manager.Write_DataSession_Data();
 }
 
 int Configuration_Manager::Logging_Rate_Get() {

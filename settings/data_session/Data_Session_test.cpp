@@ -4,6 +4,8 @@
 #include <string>
 
 #include "common/Named_Objects.h"
+#include "platform/fs/File_System.h"
+#include "platform/fs/Wide_Text.h"
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
 #include "settings/data_session/testing/Session_Records_Text.h"
@@ -116,18 +118,61 @@ TEST_F(Data_Session_Test, OneRateChangesAndTheRestStays) {
     const std::string before = File_Bytes(Data_Session_File);
     ASSERT_EQ(before.substr(0, 4), "2;4;");
 
+    // A rate changed by its index takes the rate list's name with it (the header of a log names
+    // it); every other field stays.
+    Data_Session_Parameters expected = Full_Session_Record();
     EXPECT_EQ(manager.Sampling_Rate_Set(3), 0);
-    EXPECT_EQ(File_Bytes(Data_Session_File), "3;" + before.substr(2));
+    expected.Sampling_Rate_Index = 3;
+    Put_Record_Text_Cut(expected.Sampling_Rate_Name, L"10 Samples/Sec");
+    EXPECT_EQ(File_Bytes(Data_Session_File).substr(0, 4), "3;4;");
     EXPECT_EQ(manager.Logging_Rate_Set(7), 0);
-    EXPECT_EQ(File_Bytes(Data_Session_File), "3;7;" + before.substr(4));
+    expected.Logging_Rate_Index = 7;
+    Put_Record_Text_Cut(expected.Logging_Rate_Name, L"6 Samples/min");
+    EXPECT_EQ(File_Bytes(Data_Session_File).substr(0, 4), "3;7;");
     EXPECT_EQ(manager.Logging_Rate_Get(), 7);
 
-    Data_Session_Parameters expected = Full_Session_Record();
-    expected.Sampling_Rate_Index = 3;
-    expected.Logging_Rate_Index = 7;
     Data_Session_Parameter_List list;
     ASSERT_EQ(manager.Data_Session_Get(list), 0);
     EXPECT_EQ(Describe(list), Describe(As_List(expected)));
+    EXPECT_EQ(Describe(Configuration_Manager{}.Initialize_Data_Session(true)), Describe(As_List(expected)));
+}
+
+// A user's settings folder without a data session (the user's first log-in) is given the defaults,
+// the rates named as the list names them in the device's language; a stored session is kept.
+TEST_F(Data_Session_Test, AFirstLogInStoresAWholeSessionInTheDevicesLanguage) {
+    struct Case {
+        const wchar_t* language;
+        const wchar_t* rate_name;
+    };
+    const Case cases[] = {
+        {.language = L"0409", .rate_name = L"125 Samples/Sec"},
+        {.language = L"040C", .rate_name = L"125 \u00E9chantillons / s"},
+        {.language = L"", .rate_name = L"125 Samples/Sec"},
+    };
+    const std::wstring before_language = Configuration_Manager::language_ID;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(platform::To_Utf8(c.language));
+        Configuration_Manager::language_ID = c.language;
+        Log_In_Folder();
+        (void)platform::fs::Delete_File(Data_Session_File);
+        Configuration_Manager manager;
+        manager.Give_New_User_A_Data_Session();
+        Data_Session_Parameters expected;
+        Put_Record_Text_Cut(expected.File_Name, L"temp_Log");
+        Put_Record_Text_Cut(expected.Sampling_Rate_Name, c.rate_name);
+        Put_Record_Text_Cut(expected.Logging_Rate_Name, c.rate_name);
+        EXPECT_NE(File_Bytes(Data_Session_File), "<missing>");
+        // Read back from the file, as the log-in that follows reads it.
+        Data_Session_Parameter_List list;
+        EXPECT_TRUE(Configuration_Manager{}.Initialize_DataSession(list, false));
+        EXPECT_EQ(Describe(list), Describe(As_List(expected)));
+    }
+    Configuration_Manager manager;
+    ASSERT_EQ(manager.Data_Session_Set(Full_Session_Record()), 0);
+    const std::string stored = File_Bytes(Data_Session_File);
+    manager.Give_New_User_A_Data_Session();
+    EXPECT_EQ(File_Bytes(Data_Session_File), stored);
+    Configuration_Manager::language_ID = before_language;
 }
 
 TEST_F(Data_Session_Test, ReadsLinesOfOtherWriters) {
@@ -173,13 +218,13 @@ TEST_F(Data_Session_Test, ReadsLinesOfOtherWriters) {
         EXPECT_EQ(Describe(list), Describe(As_List(c.expected))) << c.name;
     }
 
-    // A wrap read as 5 is written back as 1.
+    // A wrap read as 5 is written back as 1 (the rate set takes its list's name).
     Put_File(Data_Session_File, "0;0;0;0;1;0;0;5;0;a;X;X;0;0;\r\n");
     Configuration_Manager manager;
     Data_Session_Parameter_List list;
     ASSERT_TRUE(manager.Initialize_DataSession(list, false));
     EXPECT_EQ(manager.Sampling_Rate_Set(0), 0);
-    EXPECT_EQ(File_Bytes(Data_Session_File), "0;0;0;0;1;0;0;1;0;a;X;X;0;0;\r\n");
+    EXPECT_EQ(File_Bytes(Data_Session_File), "0;0;0;0;1;0;0;1;0;a;125 Samples/Sec;X;0;0;\r\n");
 }
 
 TEST_F(Data_Session_Test, TextsThatWouldBreakTheLineAreRefused) {

@@ -7,6 +7,8 @@
 // hour; a faster rate has a lower index.
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "settings/channels/Channel_Parameters.h"
 
@@ -47,5 +49,10 @@ struct Session_Rate_Indexes {
 // faster than the sampling rate.
 std::optional<Session_Rate_Indexes> Requested_Rates(Session_Rate_Indexes stored, std::optional<int> sampling,
                                                     std::optional<int> logging, int used_slots);
+
+// The name the device's rate list shows for the rate at `index` in the language of
+// `language_code` (its built-in texts, English for a language without them); empty outside the
+// list. The names a log's header and the data session page show.
+std::wstring Rate_Name(int index, std::wstring_view language_code);
 
 }  // namespace Param_Store

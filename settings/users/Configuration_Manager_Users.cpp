@@ -258,6 +258,7 @@ int Configuration_Manager::User_Login(const std::wstring& name, const std::wstri
     // The user's folders are made only for a name that proved to be a user's.
     Make_User_Folders(*this, name);
     (void)Set_Current_User_Config_Path();
+    Give_New_User_A_Data_Session();
     return User_Success;
 }
 

@@ -3,7 +3,8 @@
 // Window Out witness over 0-60 % on output 2), enabled from the alarm list; the board's ramp
 // raises them in "AcqEngine.exe", whose history file the history page shows. Disabling the High
 // alarm from the list stops its evaluation (the witness's next line comes without it), and
-// enabling it resumes it.
+// enabling it resumes it. Leaving the list unchecks its rows and its select-all box, and the next
+// session (the guest's) finds the output the alarm used as the device started it.
 // The display groups by the same touches: five channels on the board, a channel moved from group 1
 // to group 2 in the group editor and applied is stored with its new groups, and group 2's tile and
 // digital box show that channel's live value; the editor opened again shows the stored groups and
@@ -135,6 +136,8 @@ protected:
 };
 
 TEST_F(Alarm_Pages_E2E, AnAlarmAddedAndSwitchedFromTheListIsEvaluatedByTheEngineOnlyWhileEnabled) {
+    // Output 1's button as the device starts, before any alarm.
+    const std::wstring fresh_output_1 = *driver->Read(L"Alarm1", "Background");
     Ask("scenario input 0 voltage constant 1");
     ASSERT_NO_FATAL_FAILURE(Start_Engine_On_Mapped_Settings());
     const std::uint32_t before = Last_Command();
@@ -193,6 +196,38 @@ TEST_F(Alarm_Pages_E2E, AnAlarmAddedAndSwitchedFromTheListIsEvaluatedByTheEngine
     ASSERT_TRUE(Ramp_Raises_Witness());
     ASSERT_TRUE(Pumping([&] { return History_Lines(L"High") == 2; }));
     EXPECT_TRUE(Engine_Running());
+
+    // Every row checked by the select-all box, then the list left: it opens again with no row
+    // and no select-all box checked.
+    const auto select_all = page->Sub<::AlarmSettings>()->Find<CheckBox>(L"SelectAllAlarm");
+    ASSERT_TRUE(select_all);
+    ASSERT_TRUE(Test_Driver(page->Sub<::AlarmSettings>()).Click(L"SelectAllAlarm"));
+    ASSERT_TRUE(Pumping([&] { return page->Disable_Alarm->Get_Is_Enabled(); }));
+    EXPECT_EQ(::AlarmSetting::Get_Checked_Count(), 2);
+    ASSERT_TRUE(driver->Click(L"AlarmListBack"));
+    ASSERT_TRUE(driver->Click(L"Alarm1"));
+    ASSERT_TRUE(driver->Click(L"ShowAlarm"));
+    ASSERT_TRUE(page->Sub<::AlarmSettings>());
+    EXPECT_TRUE(Pumping([&] { return !select_all->Get_Is_Checked(); })) << "the select-all box stays checked";
+    for (std::size_t row = 0; row < 2; ++row)
+        EXPECT_FALSE((*page->Alarm_Rows())->Get(row)->Get_Bool(L"AlarmSelected")) << "row " << row;
+    EXPECT_EQ(::AlarmSetting::Get_Checked_Count(), 0);
+    ASSERT_TRUE(driver->Click(L"AlarmListBack"));
+
+    // The alarm on output 1 raised and cleared shows its output green; the next session (here
+    // the guest's, entered from the log-in screen) finds that output as the device started.
+    ASSERT_TRUE(Back_Down());
+    ASSERT_TRUE(Pumping([&] { return Indicator(1) == L"GreenA1"; })) << platform::To_Utf8(Indicator(1));
+    ASSERT_TRUE(driver->Click(L"Status_Login"));
+    ASSERT_EQ(page->LoginScreen->Get_Visibility(), Visibility::Visible);
+    ASSERT_TRUE(driver->Click(L"CancelLogin"));
+    EXPECT_TRUE(Pumping([&] { return Indicator(1) != L"GreenA1"; })) << platform::To_Utf8(Indicator(1));
+    EXPECT_EQ(*driver->Read(L"Alarm1", "Background"), fresh_output_1);
+    // The engine's clears of the former user's alarms come after the log-in: none turns it.
+    EXPECT_TRUE(platform::testing::Nothing_Happens_Within(2s, [&] {
+        driver->Run_Pending();
+        return *driver->Read(L"Alarm1", "Background") != fresh_output_1;
+    })) << platform::To_Utf8(Indicator(1));
 }
 
 // A 0-10 V channel on a board input shown in volts, in display group 1 or none.

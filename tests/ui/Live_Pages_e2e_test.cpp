@@ -121,11 +121,11 @@ TEST_F(Live_Pages_E2E, TheHomeScreenShowsTheBoardsValuesFollowsItsRampAndCyclesT
     // The digital view's boxes: value and unit of the group's channels.
     page->Sub<::Statistics>()->Set_Visibility(Visibility::Visible);
     (void)Statistics_Page().Go_To_State(L"Data");
-    ASSERT_TRUE(Pumping([&] { return Statistics_Page().CH2Value->Get_Text().ends_with(L"\u00B0C"); }));
+    ASSERT_TRUE(Pumping([&] { return Statistics_Page().CH2Value->Get_Text().ends_with(L" \u00B0C"); }));
     EXPECT_EQ(Decimals(Statistics_Page().CH2Value->Get_Text().substr(
-                  0, Statistics_Page().CH2Value->Get_Text().size() - 2)),
+                  0, Statistics_Page().CH2Value->Get_Text().size() - 3)),
               2);
-    EXPECT_TRUE(Statistics_Page().CH1Value->Get_Text().ends_with(L"%"));
+    EXPECT_TRUE(Statistics_Page().CH1Value->Get_Text().ends_with(L" %"));
 
     // The live graph: curve 1 climbs with the ramp, point after point, and its points rise on the
     // screen (a larger value lies higher, at a smaller y).

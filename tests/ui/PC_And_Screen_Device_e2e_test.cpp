@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -1176,6 +1177,23 @@ TEST_P(Everyday_Chain, ChannelsEditsGroupsALogOnTheCardAndAnAlarmKeepWhatTheyAre
     (void)Eventually([&] { return !(logs = Logs_On_Card()).empty(); }, Fault_Limit, 100ms);
     ASSERT_EQ(logs.size(), 1u) << "no log on the card";
     const std::string log_name = logs.front().filename().string();
+    // The administrator never saved the Data Session page: the header names the rate all the same,
+    // as the rate list names it ("25 ...", never "-").
+    {
+        std::string header;
+        ASSERT_TRUE(Eventually([&] {
+            std::ifstream in(logs.front(), std::ios::binary);
+            for (std::string line; std::getline(in, line);) {
+                if (line.starts_with("Logging rate,")) {
+                    header = line;
+                    return true;
+                }
+            }
+            return false;
+        })) << "the log has no rate line";
+        const std::string name = header.substr(13, header.find(',', 13) - 13);
+        EXPECT_TRUE(!name.empty() && std::isdigit(static_cast<unsigned char>(name.front())) != 0) << header;
+    }
 
     // Found through Stored Files -> Storage -> SD and opened in review.
     const auto folder_listing = Open_Log_Folder(log_name);

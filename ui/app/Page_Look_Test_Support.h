@@ -99,6 +99,25 @@ inline std::vector<std::string> Overflows(platform::render::Renderer& renderer,
     return found;
 }
 
+// The text the frame record (Renderer::Frame_Record) lists for the element named `name`; "<not
+// drawn>" when no line names it.
+inline std::string Recorded_Text(const std::string& record, std::string_view name) {
+    std::size_t start = 0;
+    while (start < record.size()) {
+        std::size_t end = record.find('\n', start);
+        if (end == std::string::npos) end = record.size();
+        const std::string_view line(record.data() + start, end - start);
+        const std::size_t first = line.find('\t');
+        const std::size_t second = first == std::string_view::npos ? first : line.find('\t', first + 1);
+        if (second != std::string_view::npos && line.substr(first + 1, second - first - 1) == name) {
+            const std::size_t last = line.rfind('\t');
+            return std::string(line.substr(last + 1));
+        }
+        start = end + 1;
+    }
+    return "<not drawn>";
+}
+
 // The two themes, as the display options name their states.
 inline constexpr const wchar_t* Themes[] = {L"White", L"Black"};
 

@@ -327,6 +327,8 @@ public:
     // output 0-3 (alarm output 1-4), entry 0-71; anything else changes nothing.
     int Update_Alarm_Indication(int output, std::uint8_t set, int type, std::uint8_t latched, int entry);
     int Set_Alarm_Button_State(int output, int active, std::wstring colour_state, std::uint8_t latched);
+    // The indicator's colour and latch states, set on the UI thread in the order asked.
+    void Post_Alarm_Button_States(std::wstring colour, std::wstring latch);
     // Held by whoever reads or changes the alarm tables (Alarm_Tables) once the tick runs: the
     // tick reads and writes them on its own thread.
     static std::mutex& Alarm_Tables_Lock();
@@ -491,6 +493,9 @@ public:
     void Take_Alarm_Enabled_Table(const std::array<std::uint8_t, Alarm_Tables::Entries>& enabled);
     void Drop_Alarm_Entries(const std::vector<int>& positions, std::size_t entries);
     void Clear_Alarm_Indication();
+    // The previous user's alarms leave the outputs' indicators too: no entry raised or latched,
+    // each indicator as the device starts (MainPage_Clock.cpp).
+    void Forget_Alarm_Indication();
     void Note_Alarm_Indication(std::size_t output, std::size_t entry, int type, std::uint8_t latched);
     // The active-alarm page over the content area with its toolbar, listing the enabled alarms
     // that an output indicator shows as raised now, in alarm-list order.

@@ -58,6 +58,8 @@ const page_captions::Caption_Row<MainPage> Captions[] = {
     {&MainPage::ThresholdListBack, As_Tag{L"HOME_TBI_141"}},
     {&MainPage::ChannelListBack, As_Tag{L"HOME_TBI_141"}},
     {&MainPage::StorageSelect, As_Tag{L"HOME_TBI_143"}},
+    // The status bar's log-in button before anyone logs in: its caption under the person icon.
+    {&MainPage::Status_Login, As_Tag{L"HOME_TBI_140"}},
     {&MainPage::CopyToSD, As_Tag{L"HOME_TBI_144"}},
     {&MainPage::CopyToUSB, As_Tag{L"HOME_TBI_145"}},
     {&MainPage::CopyToInternal, As_Tag{L"HOME_TBI_146"}},

@@ -36,12 +36,13 @@ struct Indicator_States {
     const wchar_t* none;
     const wchar_t* latched;
     const wchar_t* not_latched;
+    const wchar_t* fresh;  // as the device starts: no alarm of this session has used the output
 };
 constexpr std::array<Indicator_States, 4> Indicator_State_Table = {{
-    {L"HighA1", L"LowA1", L"OpenA1", L"OrangeA1", L"GreenA1", L"LatchA1", L"DefaultA1"},
-    {L"HighA2", L"LowA2", L"OpenA2", L"OrangeA2", L"GreenA2", L"LatchA2", L"DefaultA2"},
-    {L"HighA3", L"LowA3", L"OpenA3", L"OrangeA3", L"GreenA3", L"LatchA3", L"DefaultA3"},
-    {L"HighA4", L"LowA4", L"OpenA4", L"OrangeA4", L"GreenA4", L"LatchA4", L"DefaultA4"},
+    {L"HighA1", L"LowA1", L"OpenA1", L"OrangeA1", L"GreenA1", L"LatchA1", L"DefaultA1", L"NoAlarmA1"},
+    {L"HighA2", L"LowA2", L"OpenA2", L"OrangeA2", L"GreenA2", L"LatchA2", L"DefaultA2", L"NoAlarmA2"},
+    {L"HighA3", L"LowA3", L"OpenA3", L"OrangeA3", L"GreenA3", L"LatchA3", L"DefaultA3", L"NoAlarmA3"},
+    {L"HighA4", L"LowA4", L"OpenA4", L"OrangeA4", L"GreenA4", L"LatchA4", L"DefaultA4", L"NoAlarmA4"},
 }};
 
 // Alarm types: 0 High, 1 Low, 2 Window In, 3 Window Out, 4 Open Sensor.
@@ -207,7 +208,12 @@ int MainPage::Update_Alarm_Indication(int output, std::uint8_t set, int type, st
     // whatever this page's table says (an alarm a PC added, a list the page has not loaded yet),
     // so that no output is on that the screen does not show.
     if (set == 1) {
+        alarms_.outputUnusedSinceReset[out] = 0;
         Note_Alarm_Indication(out, at, type, latched);
+    } else if (Alarms().outputUnusedSinceReset[out] != 0) {
+        // The engine clears what it raised for the user before once the next one's list is
+        // loaded: an output no alarm of this session has raised stays as the device starts it.
+        return 0;
     } else if (latched != 0 && Alarms().alarmEnabledTable[at] == 1) {
         // A latched alarm stays shown after it has cleared.
     } else {
@@ -243,6 +249,11 @@ int MainPage::Set_Alarm_Button_State(int output, int active, std::wstring colour
     const Indicator_States& states = Indicator_State_Table[static_cast<std::size_t>(output)];
     std::wstring colour = active == 1 ? std::move(colour_state) : std::wstring(states.none);
     std::wstring latch = active == 1 && latched == 1 ? states.latched : states.not_latched;
+    Post_Alarm_Button_States(std::move(colour), std::move(latch));
+    return 0;
+}
+
+void MainPage::Post_Alarm_Button_States(std::wstring colour, std::wstring latch) {
     auto apply = [colour = std::move(colour), latch = std::move(latch)](MainPage& page) {
         (void)page.Go_To_State(colour);
         (void)page.Go_To_State(latch);
@@ -253,11 +264,19 @@ int MainPage::Set_Alarm_Button_State(int output, int active, std::wstring colour
     Dispatcher* dispatcher = Dispatcher::Current();
     if (dispatcher == nullptr) {
         apply(*this);
-        return 0;
+        return;
     }
     std::weak_ptr<Element> self = weak_from_this();
     (void)dispatcher->Post([self, apply = std::move(apply)] {
         if (auto page = std::static_pointer_cast<MainPage>(self.lock())) apply(*page);
     });
-    return 0;
+}
+
+void MainPage::Forget_Alarm_Indication() {
+    std::lock_guard guard(Alarm_Tables_Lock());
+    for (auto& output : alarms_.alarmIdicationTable) output.fill(-1);
+    for (auto& output : alarms_.alarmLatchedTable) output.fill(0);
+    alarms_.outputUnusedSinceReset.fill(1);
+    for (const Indicator_States& states : Indicator_State_Table)
+        Post_Alarm_Button_States(states.fresh, states.not_latched);
 }

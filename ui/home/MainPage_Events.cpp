@@ -167,6 +167,7 @@ void Alarm_Selection_Changed(MainPage& page) {
     }
     if (list && n != 0 && n == Row_Count(page.Alarm_Rows())) list->Check_Select_All(true);
     if (n == 0) {
+        if (list) list->Check_Select_All(false);
         Enable_Buttons({page.AddAlarm},
                        {page.EditAlarm, page.DeleteAlarm, page.Disable_Alarm, page.Enable_Alarm});
         return;

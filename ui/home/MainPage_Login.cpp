@@ -181,8 +181,7 @@ HRESULT MainPage::Login_Click(Element* sender, Routed_Event_Args* args) {
         return Handler_Result(sender, args);
     }
     if (Configuration_Setting_Mapper::get_Instance()->User_Login(name, password) != 0) {
-        // The refused password's dots would only be typed over: the box is emptied for the next try.
-        Clear(Login_Password);
+        // Both boxes keep what was typed, so a slip in one character is mended where it stands.
         Tell(*this, L"15060");
         return Handler_Result(sender, args);
     }

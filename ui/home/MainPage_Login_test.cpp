@@ -97,13 +97,12 @@ TEST_F(Login, WrongOrEmptyEntriesRefuseAndSendNothingTheRightOnesOpenTheSessionA
         const wchar_t* name;
         const wchar_t* password;
         const wchar_t* message;
-        const wchar_t* password_after;  // a refused password is not left for another try
     };
     const Case refused[] = {
-        {L"", Admin_Password, L"15051", Admin_Password},
-        {Admin, L"", L"15051", L""},
-        {Admin, L"wrong", L"15060", L""},
-        {L"nobody", Admin_Password, L"15060", L""},
+        {L"", Admin_Password, L"15051"},
+        {Admin, L"", L"15051"},
+        {Admin, L"wrong", L"15060"},
+        {L"nobody", Admin_Password, L"15060"},
     };
     for (const Case& c : refused) {
         Type_Login(c.name, c.password);
@@ -112,7 +111,7 @@ TEST_F(Login, WrongOrEmptyEntriesRefuseAndSendNothingTheRightOnesOpenTheSessionA
         EXPECT_TRUE(Shown(page->LoginScreen));
         EXPECT_EQ(page->Session().isSessionActive.load(), 0);
         EXPECT_EQ(page->Login_Username->Get_Text(), c.name) << "the name stays";
-        EXPECT_EQ(page->Login_Password->Get_Password(), c.password_after) << platform::To_Utf8(c.name);
+        EXPECT_EQ(page->Login_Password->Get_Password(), c.password) << "the password stays";
     }
     EXPECT_TRUE(Sent_Credentials().empty());
 
@@ -142,11 +141,12 @@ TEST_F(Login, WrongOrEmptyEntriesRefuseAndSendNothingTheRightOnesOpenTheSessionA
     ASSERT_TRUE(Driver().Click(L"CancelLogin"));
     EXPECT_TRUE(Shown(page->LoginScreen));
     EXPECT_EQ(page->Session().isGuestSession.load(), 0);
-    // A wrong password on the lock screen: refused, the box emptied, the screen still locked.
+    // A wrong password on the lock screen: refused, the box keeps it, the screen still locked.
     ASSERT_TRUE(Driver().Type(L"Login_Password", L"wrong"));
     ASSERT_TRUE(Driver().Click(L"Login"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15060"));
-    EXPECT_EQ(page->Login_Password->Get_Password(), L"");
+    EXPECT_EQ(page->Login_Password->Get_Password(), L"wrong");
+    EXPECT_EQ(page->Login_Username->Get_Text(), Admin);
     EXPECT_TRUE(Shown(page->LoginScreen));
     page->Login_Password->Set_Password(Admin_Password);
     (void)page->Login_Click(page->Login.get(), nullptr);

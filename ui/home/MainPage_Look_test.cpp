@@ -142,6 +142,7 @@ const Caption_Case Captions[] = {
     {"HOME_TBI_157", L"HelpScreen", Shown_As::Content, L"Help"},
     {"HOME_TBI_152", L"ForgotPassword", Shown_As::Content, L"Forgot Password"},
     {"HOME_TBI_140", L"Login", Shown_As::Content, L"Login"},
+    {"HOME_TBI_140", L"Status_Login", Shown_As::Tag, L"Login"},
     {"HOME_TBI_154", L"ChangeLanguage", Shown_As::Content, L"Change Language"},
     {"HOME_TBI_155", L"CancelLogin", Shown_As::Content, L"Login as Guest"},
     {"HOME_TBI_137", L"AcceptChangePass", Shown_As::Content, L"Submit"},
@@ -163,7 +164,6 @@ const Caption_Case Captions[] = {
 
 // Texts the page resource keeps in every language: the captions above do not touch them.
 const Caption_Case Fixed_Texts[] = {
-    {"", L"Status_Login", Shown_As::Tag, L"Login"},
     {"", L"popupOK", Shown_As::Content, L"OK"},
     {"", L"btnEulaAgree", Shown_As::Content, L"I AGREE"},
     {"", L"DoNotShowEula", Shown_As::Content, L"Do Not Show Again"},
@@ -332,6 +332,12 @@ TEST_P(Home_Look_Language, NoCaptionIsCutOnTheLogInScreenTheHomeScreenItsPopUpsA
                                 L"\\Messages.txt")["HOME_TBI_100"]);
     Show(L"ChangeLanguage", true);  // shown on the log-in screen when the device offers it
     page_look::Expect_Look(renderer, *page, "MainPage Login", language, nullptr, Theme());
+    // The frame record lists what the screen shows: the status bar's log-in caption among it, in
+    // the language of the log-in box beside it.
+    const std::string login = Narrow(Message_Text(L"HOME_TBI_140"));
+    ASSERT_FALSE(login.empty());
+    EXPECT_EQ(Named(L"Login").get() ? Narrow(Shown(*Named(L"Login"), Shown_As::Content)) : "", login);
+    EXPECT_EQ(page_look::Recorded_Text(renderer.Frame_Record(*page), "Status_Login"), login);
     Go_Home();
     page_look::Expect_Look(renderer, *page, "MainPage Home", language, nullptr, Theme());
     // The home toolbar in one row, its captions whole: every button still finger-sized.

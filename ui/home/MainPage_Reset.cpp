@@ -264,7 +264,10 @@ int MainPage::Close_Device_Settings() {
 }
 
 int MainPage::Reset_User_Setting(bool logout, bool homeKey) {
-    if (!homeKey) Release_User_Rows(*this, storedFiles_, settingRows_);
+    if (!homeKey) {
+        Release_User_Rows(*this, storedFiles_, settingRows_);
+        Forget_Alarm_Indication();
+    }
     if (Visible(AnnotateToolbar)) (void)CancelAnnotate_Click(nullptr, nullptr);
     if (Visible(UserToolbar) && Visible(DeviceSettingsToolbar)) (void)Close_Device_Settings();
     Close_Setup_Pages(*this);

@@ -380,7 +380,7 @@ TEST_F(Live_Pages, ALiveUpdateFeedsTheCurvesTheLegendTheTableAndTheBoxes) {
     ASSERT_EQ(page->Refresh_Graph_And_Statistics(), 0);
     EXPECT_TRUE(Shown(statistics->CH1Box));
     EXPECT_FALSE(Shown(statistics->CH2Box));
-    EXPECT_EQ(Text(statistics->CH1Value), L"23.46\u00B0C");
+    EXPECT_EQ(Text(statistics->CH1Value), L"23.46 \u00B0C");
 }
 
 // The running statistics are the page's: from its load every maximum stands at the smallest float
@@ -466,7 +466,7 @@ TEST_F(Live_Pages, TheBoxesShowTheGroupAndATapEnlargesOneUntilTheNextTap) {
     statistics->Set_Channels(3);
     const std::wstring number0 = page->Get_Channel_Row(0)->Get_Text(L"ChannenlNum");
     EXPECT_EQ(Text(statistics->CH1Name), number0 + L" : Oven");
-    EXPECT_EQ(Text(statistics->CH1Value), L"23.45\u00B0C");
+    EXPECT_EQ(Text(statistics->CH1Value), L"23.45 \u00B0C");
     EXPECT_EQ(statistics->CH1Value->Get_Property(Property::FontSize), Property_Value(64.0));
     EXPECT_EQ(Text(statistics->CH3Name).size(), statistics_page::Box_Text_Field);
     EXPECT_TRUE(Shown(statistics->CH3Box));

@@ -34,6 +34,12 @@ double Value_Font_Size(std::size_t text_length, bool zoomed) {
     return 64;
 }
 
+std::wstring Value_Text(std::wstring_view value, std::wstring_view unit) {
+    std::wstring text(value);
+    if (!unit.empty()) text.append(L" ").append(unit);
+    return text;
+}
+
 std::wstring Box_Text(std::wstring_view text) {
     return std::wstring(text.substr(0, std::min(text.size(), Box_Text_Field)));
 }
@@ -188,11 +194,13 @@ void Statistics::Set_Channels(int count) {
         // A channel name holds up to 34 characters: the caption is cut to its field, not past it.
         captions[static_cast<std::size_t>(k)] =
             statistics_page::Box_Text(row->Get_Text(L"ChannenlNum") + L" : " + row->Get_Text(L"ChannelName"));
-        // Before the channel's first value the box shows none, not a unit alone.
+        // Before the channel's first value the box shows none, not a unit alone. The value and
+        // its unit, a blank between them, are shown whole: the box fits them (the unit goes under
+        // the value, the font steps down), never cuts them.
         const std::wstring value = row->Get_Text(L"ChannelData");
         if (!value.empty())
             value_texts[static_cast<std::size_t>(k)] =
-                statistics_page::Box_Text(value + graph_page::Shown_Unit(row->Get_Text(L"EngUnits")));
+                statistics_page::Value_Text(value, graph_page::Shown_Unit(row->Get_Text(L"EngUnits")));
     }
     if (count == 0 || !home || home->Get_Channel_Count() == 0) {
         for (const auto& box : boxes) Show_Box(box, false);
