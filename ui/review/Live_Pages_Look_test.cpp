@@ -227,7 +227,68 @@ TEST_F(Live_Pages_Look, TheYAxisLabelsKeepApartWhenTheirUnitsWrap) {
     }
 }
 
-class Live_Pages_Look_Language : public Live_Pages_Look, public ::testing::WithParamInterface<int> {};
+// The units of the language's lists (its message file's unit entries), the longest first: each
+// language names some units in words ("Celsius", "galões por segundo").
+std::vector<std::wstring> Longest_Units(int language, std::size_t count) {
+    const auto texts = page_look::Read_Language_Messages(language);
+    std::vector<std::wstring> units;
+    for (const auto& [id, text] : texts) {
+        const int number = std::atoi(id.c_str());
+        if ((number >= 3413 && number <= 3584) || (number >= 3596 && number <= 3616)) units.push_back(text);
+    }
+    std::stable_sort(units.begin(), units.end(),
+                     [](const std::wstring& a, const std::wstring& b) { return a.size() > b.size(); });
+    units.resize(std::min(units.size(), count));
+    return units;
+}
+
+class Live_Pages_Look_Language : public Live_Pages_Look, public ::testing::WithParamInterface<int> {
+protected:
+    // The longest values the channels show (each its display range's end at its decimals) with
+    // the language's longest units: in the digital view's four boxes, in each box enlarged, and
+    // in the legend beside the waveform, every value and its unit stand whole inside their own
+    // panel, in both themes, the font stepped down or the unit under the value where the line
+    // does not fit.
+    void Expect_Values_Whole(int language, const page_look::Theme_Setter& theme) {
+        const wchar_t* values[] = {L"2500.024", L"-200.000", L"-2500.024", L"1370.0"};
+        const std::vector<std::wstring> units = Longest_Units(language, std::size(values));
+        ASSERT_EQ(units.size(), std::size(values));
+        for (std::size_t k = 0; k < std::size(values); ++k) {
+            const auto row = page->Get_Channel_Row(static_cast<int>(k));
+            ASSERT_TRUE(row);
+            ASSERT_EQ(row->Set_Value(L"EngUnits", units[k]), S_OK);
+            ASSERT_EQ(row->Set_Value(L"ChannelData", std::wstring(values[k])), S_OK);
+        }
+        ASSERT_EQ(page->Update_Channel_Tiles(), 0);
+        ASSERT_NO_FATAL_FAILURE(Show_Statistics(L"Data"));
+        const std::array<std::shared_ptr<TextBlock>, 4> boxes{statistics->CH1Value, statistics->CH2Value,
+                                                              statistics->CH3Value, statistics->CH4Value};
+        for (std::size_t k = 0; k < boxes.size(); ++k)
+            EXPECT_EQ(boxes[k]->Get_Text(), std::wstring(values[k]) + L" " + units[k]) << "box " << k + 1;
+        page_look::Expect_Look(renderer, *page, "Values Digital", language, nullptr, theme);
+        const std::array<HRESULT (Statistics::*)(Element*, Routed_Event_Args*), 4> taps{
+            &Statistics::CH1Box_MouseLeftButtonDown, &Statistics::CH2Box_MouseLeftButtonDown,
+            &Statistics::CH3Box_MouseLeftButtonDown, &Statistics::CH4Box_MouseLeftButtonDown};
+        for (std::size_t k = 0; k < taps.size(); ++k) {
+            (void)(statistics->*taps[k])(nullptr, nullptr);  // enlarged
+            ASSERT_EQ(page->Refresh_Graph_And_Statistics(), 0);
+            page_look::Expect_Look(renderer, *page, "Values Enlarged" + std::to_string(k + 1), language,
+                                   nullptr, theme);
+            (void)(statistics->*taps[k])(nullptr, nullptr);  // back to the four boxes
+        }
+        page->Sub<::Statistics>()->Set_Visibility(Visibility::Collapsed);
+        page->Sub<::Graph>()->Set_Visibility(Visibility::Visible);
+        (void)graph->Go_To_State(L"GraphDataView");
+        graph->Set_Chart_Area(0, 0, Graph::Waveform_Table_Width, Graph::Plot_Height);
+        ASSERT_EQ(page->Update_Channel_Tiles(), 0);
+        page->Update_Live_View_Rows();
+        // The legend beside the waveform (the axis labels name the range's ends with their unit,
+        // which the axis' own test covers).
+        const auto legend = graph->Find_Name(L"grid");
+        ASSERT_TRUE(legend);
+        page_look::Expect_Look(renderer, *page, "Values WaveformTable", language, legend.get(), theme);
+    }
+};
 
 TEST_P(Live_Pages_Look_Language, NoCaptionOfEitherPageIsCut) {
     page_look::Switch_Language(GetParam());
@@ -248,72 +309,8 @@ TEST_P(Live_Pages_Look_Language, NoCaptionOfEitherPageIsCut) {
     page_look::Expect_Look(renderer, *page, "Statistics Statistic", language, nullptr, theme);
     Show_Statistics(L"Data");
     page_look::Expect_Look(renderer, *page, "Statistics Data", language, nullptr, theme);
-}
-
-// The units of the language's lists (its message file's unit entries), the longest first: each
-// language names some units in words ("Celsius", "galões por segundo").
-std::vector<std::wstring> Longest_Units(int language, std::size_t count) {
-    const auto texts = page_look::Read_Language_Messages(language);
-    std::vector<std::wstring> units;
-    for (const auto& [id, text] : texts) {
-        const int number = std::atoi(id.c_str());
-        if ((number >= 3413 && number <= 3584) || (number >= 3596 && number <= 3616)) units.push_back(text);
-    }
-    std::stable_sort(units.begin(), units.end(),
-                     [](const std::wstring& a, const std::wstring& b) { return a.size() > b.size(); });
-    units.resize(std::min(units.size(), count));
-    return units;
-}
-
-// The longest values the channels show (each its display range's end at its decimals) with the
-// language's longest units: in the digital view's four boxes, in each box enlarged, and in the
-// legend beside the waveform, every value and its unit stand whole inside their own panel, in
-// both themes, the font stepped down or the unit under the value where the line does not fit.
-TEST_P(Live_Pages_Look_Language, EveryValueAndItsUnitStayInsideTheirPanel) {
-    const int language = GetParam();
-    page_look::Switch_Language(language);
-    Load();
-    const wchar_t* values[] = {L"2500.024", L"-200.000", L"-2500.024", L"1370.0"};
-    const std::vector<std::wstring> units = Longest_Units(language, std::size(values));
-    ASSERT_EQ(units.size(), std::size(values));
-    for (std::size_t k = 0; k < std::size(values); ++k) {
-        const auto row = page->Get_Channel_Row(static_cast<int>(k));
-        ASSERT_TRUE(row);
-        ASSERT_EQ(row->Set_Value(L"EngUnits", units[k]), S_OK);
-        ASSERT_EQ(row->Set_Value(L"ChannelData", std::wstring(values[k])), S_OK);
-    }
-    ASSERT_EQ(page->Update_Channel_Tiles(), 0);
-    const page_look::Theme_Setter theme = [this](std::wstring_view state) {
-        page->Apply_Theme(state == L"White" ? 1 : 0);
-        page_look::Set_Theme(*page, state);
-    };
-    ASSERT_NO_FATAL_FAILURE(Show_Statistics(L"Data"));
-    const std::array<std::shared_ptr<TextBlock>, 4> boxes{statistics->CH1Value, statistics->CH2Value,
-                                                          statistics->CH3Value, statistics->CH4Value};
-    for (std::size_t k = 0; k < boxes.size(); ++k)
-        EXPECT_EQ(boxes[k]->Get_Text(), std::wstring(values[k]) + L" " + units[k]) << "box " << k + 1;
-    page_look::Expect_Look(renderer, *page, "Values Digital", language, nullptr, theme);
-    const std::array<HRESULT (Statistics::*)(Element*, Routed_Event_Args*), 4> taps{
-        &Statistics::CH1Box_MouseLeftButtonDown, &Statistics::CH2Box_MouseLeftButtonDown,
-        &Statistics::CH3Box_MouseLeftButtonDown, &Statistics::CH4Box_MouseLeftButtonDown};
-    for (std::size_t k = 0; k < taps.size(); ++k) {
-        (void)(statistics->*taps[k])(nullptr, nullptr);  // enlarged
-        ASSERT_EQ(page->Refresh_Graph_And_Statistics(), 0);
-        page_look::Expect_Look(renderer, *page, "Values Enlarged" + std::to_string(k + 1), language, nullptr,
-                               theme);
-        (void)(statistics->*taps[k])(nullptr, nullptr);  // back to the four boxes
-    }
-    page->Sub<::Statistics>()->Set_Visibility(Visibility::Collapsed);
-    page->Sub<::Graph>()->Set_Visibility(Visibility::Visible);
-    (void)graph->Go_To_State(L"GraphDataView");
-    graph->Set_Chart_Area(0, 0, Graph::Waveform_Table_Width, Graph::Plot_Height);
-    ASSERT_EQ(page->Update_Channel_Tiles(), 0);
-    page->Update_Live_View_Rows();
-    // The legend beside the waveform (the axis labels name the range's ends with their unit,
-    // which the axis' own test covers).
-    const auto legend = graph->Find_Name(L"grid");
-    ASSERT_TRUE(legend);
-    page_look::Expect_Look(renderer, *page, "Values WaveformTable", language, legend.get(), theme);
+    // The longest values with the longest units of the language, in every view that shows them.
+    Expect_Values_Whole(language, theme);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Live_Pages_Look_Language, ::testing::Range(0, page_look::Language_Count),
