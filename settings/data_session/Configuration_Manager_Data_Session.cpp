@@ -102,9 +102,13 @@ void Configuration_Manager::Give_New_User_A_Data_Session() {
     Data_Session_Parameters& record = list.Records[0];
     Put_Record_Text_Cut(record.Sampling_Rate_Name, Rate_Name(record.Sampling_Rate_Index, language_ID));
     Put_Record_Text_Cut(record.Logging_Rate_Name, Rate_Name(record.Logging_Rate_Index, language_ID));
+    // Only the file is the new user's: the area keeps what it holds until the log-in loads it.
     auto& manager = Lazy_Manager(Data_Session_Manager, named_objects::Data_Session_Memory);
+    Data_Session_Parameter_List held;
+    manager.Get_Memory_Map(held);
     (void)manager.Set_Memory_Map(list);
     (void)manager.Write_DataSession_Data();
+    (void)manager.Set_Memory_Map(held);
 }
 
 int Configuration_Manager::Logging_Rate_Get() {

@@ -333,10 +333,12 @@ TEST_F(Home_Settings_Save, TriggerTimesWeekDaysAndTheHalfOfTheDay) {
 }
 
 TEST_F(Home_Settings_Save, DataSessionLanguageAndScreenOptionEdges) {
-    // Without their pages: no data session is stored; the screen options store their defaults
-    // and say so; the language stores a record of zeros.
+    // Without their pages: no data session is stored (the file keeps what the log-in gave the
+    // new user); the screen options store their defaults and say so; the language stores a
+    // record of zeros.
+    const std::string first_session = Config_File(L"/DataSessionConf.txt");
     page->Data_Session_Save_Parameters();
-    EXPECT_EQ(Config_File(L"/DataSessionConf.txt"), "<missing>");
+    EXPECT_EQ(Config_File(L"/DataSessionConf.txt"), first_session);
     page->Screen_Option_Save_Parameters();
     Param_Store::Screen_Option_Parameter_List options;
     EXPECT_TRUE(reader.Initialize_ScreenOption(options));
