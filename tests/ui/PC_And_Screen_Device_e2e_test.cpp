@@ -1261,15 +1261,15 @@ TEST_P(Everyday_Chain, ChannelsEditsGroupsALogOnTheCardAndAnAlarmKeepWhatTheyAre
         ASSERT_NO_FATAL_FAILURE(Choose("ChannelColor", 4));
         ASSERT_NO_FATAL_FAILURE(Save_Wizard(false));
     }
-    // The saved copy let go of its original, as an edit lets go of its row: no row stays checked
-    // for the next Delete or Edit.
+    // The saved copy left its original checked, as the operator checked it (only an edit ends
+    // the check): it is unchecked by a tap before another row is chosen.
     ASSERT_TRUE(Tap_Then_Shown("Home_ChannelList", "EditChannel"));
     const auto six = Screen_When([](const Frame& f) { return Row_Check(f, "Sechs") != nullptr; });
     ASSERT_TRUE(six) << Last_Seen();
     Picture("six_channels");
     const Shown* pegel = Row_Check(*six, "Pegel");
     ASSERT_NE(pegel, nullptr) << Last_Seen();
-    EXPECT_FALSE(pegel->checked) << "the copied channel's row is still checked";
+    EXPECT_TRUE(pegel->checked) << "the copied channel's row lost its check";
     if (pegel->checked) {
         ASSERT_NO_FATAL_FAILURE(Tap(*pegel));
         ASSERT_TRUE(Screen_When([](const Frame& f) {

@@ -549,15 +549,6 @@ HRESULT MainPage::AddChannel_Save_Click(Element* sender, Routed_Event_Args* args
     } else {
         Wizard_Append_Channel(*this, in, row, physical);
         if (!wizard_.copyMode()) return result;
-        // The copy is made: the row it was made from is let go, so that the next Delete or Edit
-        // acts on no channel the operator did not choose again.
-        if (Channel_Rows()) {
-            for (std::size_t i = 0; i < (*Channel_Rows())->Size(); ++i) {
-                const auto source = (*Channel_Rows())->Get(i);
-                if (source && source->Get_Bool(L"Selected"))
-                    (void)source->Set_Value(L"Selected", platform::xaml::Bag_Value(false));
-            }
-        }
     }
     Wizard_Complete_Save(*this, in, physical);
     return result;

@@ -428,9 +428,9 @@ TEST_F(Channel_Wizard_With_Channels, AVoltageChannelOpensForEditAndCopyWithItsOw
     EXPECT_EQ(page->Channel_Edit().editRowIndex.load(), -1);
 }
 
-// A saved copy adds an unchecked row and lets go of the copied one, as an edit that replaces its
-// row does: the next Delete or Edit acts on no row the operator did not check again.
-TEST_F(Channel_Wizard_With_Channels, ASavedCopyAddsAnUncheckedRowAndLetsGoOfTheCopiedOne) {
+// A saved copy adds an unchecked row and leaves the copied one as the operator checked it (only
+// an edit, which replaces its row, ends the check): Copy stays offered for a second copy.
+TEST_F(Channel_Wizard_With_Channels, ASavedCopyAddsAnUncheckedRowAndKeepsTheCopiedOneChecked) {
     ASSERT_NO_FATAL_FAILURE(Check(0));
     ASSERT_TRUE(Eventually([&] { return page->CopyChannel->Get_Is_Enabled(); }));
     ASSERT_TRUE(home->Click(L"CopyChannel"));
@@ -438,11 +438,11 @@ TEST_F(Channel_Wizard_With_Channels, ASavedCopyAddsAnUncheckedRowAndLetsGoOfTheC
     ASSERT_TRUE(home->Click(L"AddChannel_Save"));
     EXPECT_EQ(Info_Text(), Saved_Message());
     ASSERT_EQ(page->Get_Channel_Count(), 3);
-    for (int row = 0; row < 3; ++row) EXPECT_FALSE(Row(row)->Get_Bool(L"Selected")) << "row " << row;
-    EXPECT_EQ(InputChannel::Get_Checked_Count(), 0);
-    // The buttons follow: nothing to copy, edit or delete until a row is checked again.
-    EXPECT_TRUE(Eventually(
-        [&] { return !page->CopyChannel->Get_Is_Enabled() && !page->DeleteChannel->Get_Is_Enabled(); }));
+    const bool checked[] = {true, false, false};
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(Row(row)->Get_Bool(L"Selected"), checked[row]) << "row " << row;
+    EXPECT_EQ(InputChannel::Get_Checked_Count(), 1);
+    EXPECT_TRUE(Eventually([&] { return page->CopyChannel->Get_Is_Enabled(); }));
 }
 
 TEST_F(Channel_Wizard_With_Channels, EitherChannelOpensForEditOnItsOwnInputWithoutARefusal) {
