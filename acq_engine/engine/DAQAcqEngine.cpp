@@ -219,7 +219,7 @@ bool DAQAcqEngine::b_DAQAcqEngine_Send_Calibration_Value_To_MSP(std::int32_t i32
 }
 
 bool DAQAcqEngine::Update_Log_Queue() {
-    auto settings = Configuration_Setting_Mapper::get_Instance()->Get_Manager();
+    auto settings = acq_engine::Configuration_Setting_Mapper::get_Instance()->Get_Manager();
     const auto mode = settings->Get_Log_Mode();
     i32_Log_Mode = static_cast<int>(mode);
     {
@@ -263,7 +263,7 @@ void DAQAcqEngine::End_Log_Before_New_Channels() {
 }
 
 void DAQAcqEngine::Power_Off() {
-    auto settings = Configuration_Setting_Mapper::get_Instance()->Get_Manager();
+    auto settings = acq_engine::Configuration_Setting_Mapper::get_Instance()->Get_Manager();
     if (settings->Get_Log_Mode() == Param_Store::LOGGING_MODE) {
         // The storage program closes the log once the mode changes and the values stop. Our own
         // mode-change event would let go of its queue only after the pause below (it is handled
