@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/drivers/Board_State.h"
 #include "platform/fs/Wide_Text.h"
 #include "ui/core/Brightness_Control.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
@@ -62,6 +63,15 @@ TEST_F(Email_Page, TheContrastPagesSlidersChangeNothing) {
     ASSERT_EQ(contrast->Load_Result(), S_OK);
     auto* backlight = Brightness_Control::get_Instance();
     auto* mapper = Configuration_Setting_Mapper::get_Instance();
+    // The level the board's backlight is driven at, and the one the screen returns to after dimming.
+    const auto lit = [] {
+        std::uint32_t value = 0;
+        auto board = platform::board_state::Board_State_Access::Open();
+        EXPECT_TRUE(
+            board.With_Lock([&](platform::board_state::Board_State& s) { value = s.backlight_level; }));
+        return value;
+    };
+    const std::uint32_t board_level = lit();
     const std::int32_t level = backlight->Get_Brightness_Level();
     const double opacity = page->Home_Content->Get_Opacity();
     const auto stored = mapper->Initialize_Screen_Option();
@@ -69,6 +79,7 @@ TEST_F(Email_Page, TheContrastPagesSlidersChangeNothing) {
                                      std::pair{L"BrightnessSlide", 10.0}}) {
         ASSERT_TRUE(Test_Driver{contrast}.Drag_To(slider, to)) << platform::To_Utf8(slider);
         Test_Driver{page}.Run_Pending();
+        EXPECT_EQ(lit(), board_level) << platform::To_Utf8(slider);
         EXPECT_EQ(backlight->Get_Brightness_Level(), level) << platform::To_Utf8(slider);
         EXPECT_EQ(page->Home_Content->Get_Opacity(), opacity) << platform::To_Utf8(slider);
         const auto now = mapper->Initialize_Screen_Option();
