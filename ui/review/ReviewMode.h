@@ -132,7 +132,6 @@ private:
     double drag_x_ = 0.0;
 
 public:
-    REVIEWMODE_ELEMENTS(PAGE_ELEMENT_MEMBER)
     // The numbered sets, bound by their names with the number (from 1) appended.
     std::array<std::shared_ptr<platform::xaml::Polyline>, 4> Graph;
     std::array<std::shared_ptr<platform::xaml::TextBlock>, 6> GraphY;
@@ -141,4 +140,8 @@ public:
     std::array<std::shared_ptr<platform::xaml::Grid>, 4> Review_Channel;
     std::array<std::shared_ptr<platform::xaml::RadioButton>, 4> Review_Ch;
     std::array<std::shared_ptr<platform::xaml::TextBlock>, 4> tableValueA, tableValueB;
+
+private:
+    REVIEWMODE_ELEMENTS(PAGE_ELEMENT_MEMBER)
+    friend class Page_Help<ReviewMode>;
 };

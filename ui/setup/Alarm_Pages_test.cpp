@@ -711,8 +711,9 @@ TEST_F(Display_Groups, EachChannelsSlotShowsItsNameAndColourAndTheSlotsBeyondThe
     const std::vector<DisplayChannelSelect::Channel_Slot> channels = {
         {L"Oven", red, true}, {L"Tank level", yellow, false}, {L"", red, true}};
     groups->Show_Channels(channels);
-    const std::shared_ptr<Rectangle> marks[] = {groups->CH1Rectangle, groups->CH2Rectangle,
-                                                groups->CH3Rectangle};
+    const std::shared_ptr<Rectangle> marks[] = {groups->Find<Rectangle>(L"CH1Rectangle"),
+                                                groups->Find<Rectangle>(L"CH2Rectangle"),
+                                                groups->Find<Rectangle>(L"CH3Rectangle")};
     for (std::size_t i = 0; i < channels.size(); ++i) {
         const auto& box = groups->Channel_Boxes()[i];
         EXPECT_TRUE(Shown(box)) << i;
@@ -723,8 +724,8 @@ TEST_F(Display_Groups, EachChannelsSlotShowsItsNameAndColourAndTheSlotsBeyondThe
         EXPECT_EQ(marks[i]->Get_Fill(), channels[i].colour) << i;
     }
     for (std::size_t i = channels.size(); i < 36; ++i) EXPECT_FALSE(Shown(groups->Channel_Boxes()[i])) << i;
-    EXPECT_FALSE(Shown(groups->CH4Rectangle));
-    EXPECT_FALSE(Shown(groups->CH36Rectangle));
+    EXPECT_FALSE(Shown(groups->Find<Rectangle>(L"CH4Rectangle")));
+    EXPECT_FALSE(Shown(groups->Find<Rectangle>(L"CH36Rectangle")));
 }
 
 TEST_F(Display_Groups, TheTablesStartZeroedAndComeBackAsTheyWereHandedIn) {
