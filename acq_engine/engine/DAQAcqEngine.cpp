@@ -251,7 +251,7 @@ void DAQAcqEngine::Publish_Coulomb_Count(std::int32_t i32_Count) {
 }
 
 void DAQAcqEngine::End_Log_Before_New_Channels() {
-    auto settings = Configuration_Setting_Mapper::get_Instance()->Get_Manager();
+    auto settings = acq_engine::Configuration_Setting_Mapper::get_Instance()->Get_Manager();
     if (settings->Get_Log_Mode() != Param_Store::LOGGING_MODE) return;
     Engine_Trace("AcqEngine: the channels a running log records change; the log ends first");
     // The values of the old list still queued go to the log, then its queue is let go, so that
