@@ -21,7 +21,7 @@ int WinMain() {
     platform::Thread timer_thread = Start_Timer1ms_Thread(&context);
 
     // The settings mapper is made here, on the main thread, before any other thread uses it.
-    (void)Configuration_Setting_Mapper::get_Instance();
+    (void)acq_engine::Configuration_Setting_Mapper::get_Instance();
 
     // Before the processing thread, which hands it every sample through the alarm engine, and
     // before the listener, whose log-mode and trigger events it acts on.

@@ -398,24 +398,6 @@ function(daq_platform_from_settings_library)
   endforeach()
 endfunction()
 
-# The engine and the touch screen each have a class of their own named Configuration_Setting_Mapper
-# (in acq_engine_core and kavri_core). A program that linked both libraries would get one of the
-# two silently, whichever the linker met first; a test program of a whole area could come to do
-# so, hence the check. Called once, after every folder has added its targets.
-function(daq_check_programs_link_one_mapper)
-  if(NOT TARGET acq_engine_core OR NOT TARGET kavri_core)
-    return()
-  endif()
-  daq_programs_linking(acq_engine_core engine_programs)
-  daq_programs_linking(kavri_core screen_programs)
-  foreach(target IN LISTS engine_programs)
-    if(target IN_LIST screen_programs)
-      message(FATAL_ERROR "${target} links both acq_engine_core and kavri_core, which define "
-                          "the same class Configuration_Setting_Mapper")
-    endif()
-  endforeach()
-endfunction()
-
 # Every header compiled on its own, each in a small source of its own that includes only it: a
 # header that uses a name it does not include fails here, in the build, and not only where a
 # source happens to include something else first (the unity batches and the precompiled headers

@@ -1,5 +1,7 @@
 #include "acq_engine/engine/Configuration_Setting_Mapper.h"
 
+namespace acq_engine {
+
 std::shared_ptr<Configuration_Setting_Mapper> Configuration_Setting_Mapper::get_Instance() {
     static const std::shared_ptr<Configuration_Setting_Mapper> instance(new Configuration_Setting_Mapper());
     return instance;
@@ -84,3 +86,5 @@ int Configuration_Setting_Mapper::Email_Settings_Get(Param_Store::Email_Setting_
     (void)Manager->Email_Settings_Get(list);
     return 0;
 }
+
+}  // namespace acq_engine

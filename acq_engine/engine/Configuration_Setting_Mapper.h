@@ -8,6 +8,8 @@
 
 #include "settings/Configuration_Manager.h"
 
+namespace acq_engine {
+
 class Configuration_Setting_Mapper {
 public:
     // The one instance, made on the first call (on the main thread, before the engine's threads).
@@ -35,3 +37,5 @@ private:
     Param_Store::Trigger_Parameter_List Trigger_List;
     Param_Store::Email_Setting_Parameter_List Email_List;
 };
+
+}  // namespace acq_engine

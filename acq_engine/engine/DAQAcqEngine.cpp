@@ -219,7 +219,7 @@ bool DAQAcqEngine::b_DAQAcqEngine_Send_Calibration_Value_To_MSP(std::int32_t i32
 }
 
 bool DAQAcqEngine::Update_Log_Queue() {
-    auto settings = Configuration_Setting_Mapper::get_Instance()->Get_Manager();
+    auto settings = acq_engine::Configuration_Setting_Mapper::get_Instance()->Get_Manager();
     const auto mode = settings->Get_Log_Mode();
     i32_Log_Mode = static_cast<int>(mode);
     {
@@ -251,7 +251,7 @@ void DAQAcqEngine::Publish_Coulomb_Count(std::int32_t i32_Count) {
 }
 
 void DAQAcqEngine::End_Log_Before_New_Channels() {
-    auto settings = Configuration_Setting_Mapper::get_Instance()->Get_Manager();
+    auto settings = acq_engine::Configuration_Setting_Mapper::get_Instance()->Get_Manager();
     if (settings->Get_Log_Mode() != Param_Store::LOGGING_MODE) return;
     Engine_Trace("AcqEngine: the channels a running log records change; the log ends first");
     // The values of the old list still queued go to the log, then its queue is let go, so that
@@ -263,7 +263,7 @@ void DAQAcqEngine::End_Log_Before_New_Channels() {
 }
 
 void DAQAcqEngine::Power_Off() {
-    auto settings = Configuration_Setting_Mapper::get_Instance()->Get_Manager();
+    auto settings = acq_engine::Configuration_Setting_Mapper::get_Instance()->Get_Manager();
     if (settings->Get_Log_Mode() == Param_Store::LOGGING_MODE) {
         // The storage program closes the log once the mode changes and the values stop. Our own
         // mode-change event would let go of its queue only after the pause below (it is handled

@@ -51,7 +51,7 @@ constexpr platform::Msg_Queue_Options k_Diagnostics_Status_Options{platform::Msg
                                                                    false};
 
 std::shared_ptr<Param_Store::Configuration_Manager> Settings() {
-    return Configuration_Setting_Mapper::get_Instance()->Get_Manager();
+    return acq_engine::Configuration_Setting_Mapper::get_Instance()->Get_Manager();
 }
 
 // The texts the replies give fit their fields; a longer one (a negative serial number) is cut
@@ -471,7 +471,7 @@ void DataAcquisition::Publish_Coulomb_Count(std::int32_t i32_Count) {
 void DataAcquisition::Store_Device_Information(const Device_Information& information) {
     std::lock_guard guard(Store_Lock);
     Stored_Information = information;
-    (void)Configuration_Setting_Mapper::get_Instance()->Device_About_Set(About_Of(information));
+    (void)acq_engine::Configuration_Setting_Mapper::get_Instance()->Device_About_Set(About_Of(information));
 }
 
 void DataAcquisition::Publish_Device_Information() {
@@ -485,7 +485,7 @@ void DataAcquisition::Publish_Device_Information() {
         std::lock_guard replies(Reply_Lock);
         information = Replies.Device_Information_Copy;
     }
-    (void)Configuration_Setting_Mapper::get_Instance()->Device_About_Set(About_Of(information));
+    (void)acq_engine::Configuration_Setting_Mapper::get_Instance()->Device_About_Set(About_Of(information));
 }
 
 void DataAcquisition::Set_Cold_Junction_Offset(std::int32_t i32_Input, float f_Offset) {

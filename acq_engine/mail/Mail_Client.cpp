@@ -91,7 +91,7 @@ Smtp_Outcome Send_Mail(const Alarm_Mail& message, Time_Outs time_outs) {
 }  // namespace mail
 
 bool Mail_Client::Send_Alarm_Mail(std::wstring_view alarm_line) {
-    auto mapper = Configuration_Setting_Mapper::get_Instance();
+    auto mapper = acq_engine::Configuration_Setting_Mapper::get_Instance();
     // The settings list holds the password: wiped once the mail is prepared.
     struct Settings {
         Param_Store::Email_Setting_Parameter_List email;

@@ -75,7 +75,7 @@ void BM_Tick_Ui_Thread_Time(benchmark::State& state) {
     double slowest_ms = 0.0;
     int tick = 0;
     for (auto _ : state) {
-        g_BatteryStatus.Percentage = tick % 100;
+        home_test::Settings_State_Steps::Battery_Published(*page, 0, 0, 1, tick % 100);
         alarm_details::Alarm_Details_Message record;
         record.Alarm_Output = 1 + tick % 4;
         record.Alarm_Set = static_cast<std::uint8_t>(tick / 4 % 2 == 0 ? 1 : 0);

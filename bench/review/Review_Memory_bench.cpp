@@ -126,7 +126,7 @@ void BM_Review_Memory(benchmark::State& state) {
             ->Get(0)
             ->Set_Value(L"FileSelected", Bag_Value(true));
         (void)page->Review_Click(nullptr, nullptr);
-        while (g_reviewLoadPending.load() != 0) {
+        while (page->Review_Page_State().Log_Loading()) {
             page->Load_Review_Block();
             driver.Run_Pending();
         }

@@ -27,14 +27,10 @@ constexpr std::string_view Unnamed_Colour = "Black";
 // By Filter: none, then the number of samples averaged.
 constexpr std::array<int, 6> Filter_Samples = {0, 2, 5, 10, 20, 50};
 
-constexpr std::array<std::string_view, 6> Keywords = {Keyword_Product_Info,     Keyword_Logging_Rate,
-                                                      Keyword_Channel_Name,     Keyword_Channel_Data,
-                                                      Keyword_Channel_Settings, Keyword_Date_Time};
-
 // The separator inside a keyword ("Channel Data", "Date&Time") becomes "_" wherever the keyword
 // stands in a text, so that the text keeps its look but no longer matches.
 void Break_Keywords(std::string& text) {
-    for (auto keyword : Keywords) {
+    for (auto keyword : log_file::Keywords) {
         const auto cut = keyword.find_first_of(" &");
         for (auto at = text.find(keyword); at != std::string::npos; at = text.find(keyword, at + 1)) {
             text[at + cut] = '_';

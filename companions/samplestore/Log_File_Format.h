@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/Log_File_Keywords.h"
 #include "platform/clock/Clock.h"
 #include "settings/channels/Channel_Parameters.h"
 #include "settings/data_session/Data_Session_Parameters.h"
@@ -20,18 +21,16 @@
 
 namespace samplestore {
 
-// The section keywords, in header order.
-inline constexpr std::string_view Keyword_Product_Info = "Product Info";
-inline constexpr std::string_view Keyword_Logging_Rate = "Logging rate";
-inline constexpr std::string_view Keyword_Channel_Name = "Channel Name";
-inline constexpr std::string_view Keyword_Channel_Data = "Channel Data";
-inline constexpr std::string_view Keyword_Channel_Settings = "Channel Settings";
-inline constexpr std::string_view Keyword_Date_Time = "Date&Time";
+// The section keywords, in header order, and the values' decimal places, which the reader shares.
+using log_file::Keyword_Channel_Data;
+using log_file::Keyword_Channel_Name;
+using log_file::Keyword_Channel_Settings;
+using log_file::Keyword_Date_Time;
+using log_file::Keyword_Logging_Rate;
+using log_file::Keyword_Product_Info;
+using log_file::Max_Decimal_Places;
 
 inline constexpr std::string_view Line_End = "\r\n";
-
-// The reader shows the values of a channel with 0 to 5 decimal places.
-inline constexpr int Max_Decimal_Places = 5;
 
 // Period in ms of each rate list position (the engine's period code is the position + 2).
 inline constexpr std::array<std::int64_t, 14> Rate_Period_Ms = {

@@ -204,7 +204,8 @@ TEST_F(Review_Log_Test, ALoggedRunIsReviewedOnThePageWithItsValuesUnitsAndColour
     ASSERT_TRUE(driver.Click(L"Review"));
     auto review = page->Sub<::ReviewMode>();
     ASSERT_TRUE(review);
-    ASSERT_TRUE(eventually([&] { return !review->Windows().Empty() && g_reviewLoadPending.load() == 0; }));
+    ASSERT_TRUE(
+        eventually([&] { return !review->Windows().Empty() && !page->Review_Page_State().Log_Loading(); }));
     driver.Run_Pending();
 
     EXPECT_EQ(review->Windows().Loaded_Records(), static_cast<int>(written.rows.size()));
@@ -219,8 +220,8 @@ TEST_F(Review_Log_Test, ALoggedRunIsReviewedOnThePageWithItsValuesUnitsAndColour
     EXPECT_EQ(text(L"GraphY6"), L"120");
     // The cursors show the logged rows' values, with the channel's three decimals, and times.
     for (const auto& [value, stamp, index] :
-         {std::tuple{L"Cursor_A_value", L"Cursor_A_timestamp", g_CursorAIndex},
-          std::tuple{L"Cursor_B_value", L"Cursor_B_timestamp", g_CursorBIndex}}) {
+         {std::tuple{L"Cursor_A_value", L"Cursor_A_timestamp", review->Shown_Cursors().a_index},
+          std::tuple{L"Cursor_B_value", L"Cursor_B_timestamp", review->Shown_Cursors().b_index}}) {
         ASSERT_GE(index, 0);
         ASSERT_LT(static_cast<std::size_t>(index), written.rows.size());
         const auto& row = written.rows[static_cast<std::size_t>(index)];

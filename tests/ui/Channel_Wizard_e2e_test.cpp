@@ -187,7 +187,8 @@ TEST_F(Channel_Wizard_E2E,
     EXPECT_EQ(alarms.Records[0].Upper_Limit, 90.0f);
     EXPECT_EQ(alarms.Records[1].Channel_Number, 2);
     EXPECT_EQ(alarms.Records[1].Upper_Limit, 400.0f);
-    for (const auto& output : page->Alarms().alarmIdicationTable)
+    const auto tables = page->Alarms();
+    for (const auto& output : tables->alarmIdicationTable)
         for (const int entry : output) EXPECT_EQ(entry, -1);
     EXPECT_TRUE(Engine_Running());
 }

@@ -171,9 +171,9 @@ TEST_F(Data_Session_E2E, TheSDCardChosenTakesTheNextLogAndAPulledCardFallsBackTo
     Test_Driver driver(page_ds);
     auto* mapper = Configuration_Setting_Mapper::get_Instance();
     EXPECT_EQ(Text(driver, L"FileNameValue"), L"tank");
-    EXPECT_EQ(page_ds->FileLocation->Get_Selected_Index(), 2);
+    EXPECT_EQ(driver.Find_As<ComboBox>(L"FileLocation")->Get_Selected_Index(), 2);
     ASSERT_TRUE(driver.Select(L"FileLocation", 1));
-    EXPECT_EQ(page_ds->FileLocation->Get_Selected_Index(), 1);
+    EXPECT_EQ(driver.Find_As<ComboBox>(L"FileLocation")->Get_Selected_Index(), 1);
     ASSERT_TRUE(page_ds->Validate());
     ASSERT_EQ(mapper->Data_Session_Configuration_Set(page_ds->Collect_Record(stored.Records[0])), 0);
 
@@ -196,7 +196,7 @@ TEST_F(Data_Session_E2E, TheSDCardChosenTakesTheNextLogAndAPulledCardFallsBackTo
     ASSERT_TRUE(driver.Select(L"FileLocation", 2));
     page.Home_InfoMessage->Set_Text(L"");
     ASSERT_TRUE(driver.Select(L"FileLocation", 1));
-    EXPECT_EQ(page_ds->FileLocation->Get_Selected_Index(), 2);
+    EXPECT_EQ(driver.Find_As<ComboBox>(L"FileLocation")->Get_Selected_Index(), 2);
     EXPECT_EQ(page.Home_InfoMessage->Get_Text(), L"SD Memory not found.");
 }
 

@@ -13,22 +13,6 @@
 #include "ui/core/Brightness_Control.h"
 #include "ui/core/Utility_Manager.h"
 
-Battery_Status_Record g_BatteryStatus;
-
-std::atomic<std::int32_t> BattProcess::m_i32Charge_Count{0};
-std::atomic<std::int32_t> BattProcess::i32Batt_Perc{0};
-std::atomic<std::uint8_t> BattProcess::b_I2C_Failed{0};
-std::atomic<std::uint8_t> BattProcess::is_adapter_detect{0};
-std::atomic<std::uint8_t> BattProcess::b_Battery_Replaced{0};
-std::atomic<std::uint8_t> BattProcess::b_ACR_Overflow{0};
-std::atomic<std::uint8_t> BattProcess::b_Full_Discharge_Cycle{0};
-std::atomic<std::int32_t> BattProcess::i32Last_Raw_Voltage{0};
-std::atomic<std::int32_t> BattProcess::i32Voltage_Drop_Count{0};
-std::atomic<std::int32_t> BattProcess::i32Top_Charge_Count{0};
-std::atomic<std::int32_t> BattProcess::i32Full_Charge_Hits{0};
-std::atomic<std::int32_t> BattProcess::Battery_Indicator_State{0};
-std::atomic<double> BattProcess::d_Remaining_Ah{0.0};
-
 namespace {
 
 constexpr std::wstring_view Report_File_Path = L"NANDFlash/Batt_test.csv";
@@ -36,78 +20,26 @@ constexpr std::wstring_view Report_File_Path = L"NANDFlash/Batt_test.csv";
 // monitor's thread (the home screen's tick) must go on, and the switch-off with it.
 constexpr platform::Milliseconds Count_Write_Wait_Ms = 2000;
 
-// The handles of the monitor that live as long as the process: the GPIO lines, the six events
-// and the two queues of the full-charge count.
-struct Monitor_Handles {
-    platform::Device_Handle gpio;
-    platform::Named_Event data_acq_start;
-    platform::Named_Event data_acq_stop;
-    platform::Named_Event battery_not_connected;
-    platform::Named_Event battery_connected;
-    platform::Named_Event msp_coulomb_write;
-    platform::Named_Event turn_off_device;
-    Queue_Handle send_coulomb;
-    Queue_Handle read_coulomb;
-    bool opened = false;
-};
-
-Monitor_Handles& Handles() {
-    static Monitor_Handles* const handles = new Monitor_Handles();
-    return *handles;
-}
-
 }  // namespace
 
-BattProcess::BattProcess() {
-    Monitor_Handles& h = Handles();
-    if (!h.opened) {
-        h.gpio = GPIO_API::Open();
-        // Created in the device's order, the monitor signals only three; the others exist for
-        // the programs that use them.
-        h.data_acq_start = platform::Named_Event::Create_Or_Open(named_objects::Data_Acq_Start);
-        h.data_acq_stop = platform::Named_Event::Create_Or_Open(named_objects::Data_Acq_Stop);
-        h.battery_not_connected = platform::Named_Event::Create_Or_Open(named_objects::Battery_Not_Connected);
-        h.battery_connected = platform::Named_Event::Create_Or_Open(named_objects::Battery_Connected);
-        h.msp_coulomb_write = platform::Named_Event::Create_Or_Open(named_objects::MSP_Coulomb_Write);
-        h.turn_off_device = platform::Named_Event::Create_Or_Open(named_objects::Turn_Off_Device);
-    }
-    b_I2C_Failed = 0;
-    m_i32Full_Charge_Count = Nominal_Full_Charge_Count;
+BattProcess::BattProcess(Battery_Status_Record& status, const std::atomic<std::uint8_t>& remote_link)
+    : status_(status),
+      remote_link_(remote_link),
+      gpio_(GPIO_API::Open()),
+      data_acq_start_(platform::Named_Event::Create_Or_Open(named_objects::Data_Acq_Start)),
+      data_acq_stop_(platform::Named_Event::Create_Or_Open(named_objects::Data_Acq_Stop)),
+      battery_not_connected_(platform::Named_Event::Create_Or_Open(named_objects::Battery_Not_Connected)),
+      battery_connected_(platform::Named_Event::Create_Or_Open(named_objects::Battery_Connected)),
+      msp_coulomb_write_(platform::Named_Event::Create_Or_Open(named_objects::MSP_Coulomb_Write)),
+      turn_off_device_(platform::Named_Event::Create_Or_Open(named_objects::Turn_Off_Device)) {
     (void)Init_Gauge();
-    if (!h.opened) {
-        auto* queues = Message_Queue_Manager::get_Instance();
-        h.send_coulomb = queues->Create_Queue_Int2(false, named_objects::Send_Coulomb_To_MSP);
-        h.read_coulomb = queues->Create_Queue_Int2(true, named_objects::Read_Coulomb_From_MSP);
-        h.opened = true;
-    }
-    m_bFull_Charge_Learned = 0;
+    auto* queues = Message_Queue_Manager::get_Instance();
+    send_coulomb_ = queues->Create_Queue_Int2(false, named_objects::Send_Coulomb_To_MSP);
+    read_coulomb_ = queues->Create_Queue_Int2(true, named_objects::Read_Coulomb_From_MSP);
     (void)platform::fs::Replace_File(Report_File_Path, "Battery Voltage,Percentage to UI,Coulomb Count\n");
 }
 
 BattProcess::~BattProcess() { Close_Gauge(); }
-
-void BattProcess::Reset_Process_State() {
-    Handles() = Monitor_Handles{};
-    m_i32Charge_Count = 0;
-    i32Batt_Perc = 0;
-    b_I2C_Failed = 0;
-    is_adapter_detect = 0;
-    b_Battery_Replaced = 0;
-    b_ACR_Overflow = 0;
-    b_Full_Discharge_Cycle = 0;
-    i32Last_Raw_Voltage = 0;
-    i32Voltage_Drop_Count = 0;
-    i32Top_Charge_Count = 0;
-    i32Full_Charge_Hits = 0;
-    Battery_Indicator_State = 0;
-    d_Remaining_Ah = 0.0;
-    g_BatteryStatus.adapterConnected = 0;
-    g_BatteryStatus.chargeState = 0;
-    g_BatteryStatus.onBattery = 0;
-    g_BatteryStatus.Percentage = 0;
-    g_BatteryStatus.Remaining_Sec_Nominal = 0.0f;
-    g_BatteryStatus.Remaining_Sec_Measured = 0.0f;
-}
 
 int BattProcess::Init_Gauge() {
     std::lock_guard guard(lock_);
@@ -131,9 +63,9 @@ int BattProcess::Init_Gauge() {
     if (b_I2C_Failed != 0 && m_i32Charge_Count == 0) {
         Battery_Indicator_State = 4;
         Set_Line(Indicator_No_Battery_Line);
-        Signal(Handles().battery_not_connected);
+        Signal(battery_not_connected_);
         i32Batt_Perc = 0;
-        g_BatteryStatus.Percentage = 0;
+        status_.Percentage = 0;
     } else if (b_Battery_Replaced != 0 || b_ACR_Overflow != 0) {
         // The gauge's count means nothing now: start from what the voltage says.
         const std::int32_t count = Count_From_Voltage(m_fBatt_Voltage);
@@ -141,20 +73,20 @@ int BattProcess::Init_Gauge() {
         Write_Gauge(count);
         m_bFull_Charge_Learned = 0;
         i32Batt_Perc = Percentage_Of(count, m_i32Full_Charge_Count);
-        g_BatteryStatus.Percentage = i32Batt_Perc.load();
+        status_.Percentage = i32Batt_Perc.load();
     } else {
         // The gauge kept its count (a restart of the program, not of the battery): its level is
         // known now. Published as 0 until the first update, it showed a red, empty battery for
         // the first seconds of every start. No full charge is learned yet, so it stays below 100.
         const std::int32_t percent = std::min(Percentage_Of(m_i32Charge_Count, m_i32Full_Charge_Count), 99);
         i32Batt_Perc = percent;
-        g_BatteryStatus.Percentage = percent;
+        status_.Percentage = percent;
     }
     (void)Check_Adapter_Locked();
     d_Remaining_Ah = Charge_Per_Count_Ah * m_i32Charge_Count;
     const auto seconds = static_cast<float>(d_Remaining_Ah / Nominal_Load_A * 60.0 * 60.0);
-    g_BatteryStatus.Remaining_Sec_Nominal = seconds;
-    g_BatteryStatus.Remaining_Sec_Measured = seconds;
+    status_.Remaining_Sec_Nominal = seconds;
+    status_.Remaining_Sec_Measured = seconds;
     return 1;
 }
 
@@ -179,7 +111,7 @@ int BattProcess::Update_Status() {
                         m_i32Full_Charge_Count = static_cast<std::int32_t>(
                             static_cast<double>(m_i32Full_Charge_Count - m_i32Charge_Count) / 0.97);
                         if (b_BattProcess_Send_Batt_To_MSP(m_i32Full_Charge_Count))
-                            Signal(Handles().msp_coulomb_write);
+                            Signal(msp_coulomb_write_);
                     }
                     m_i32Charge_Count = static_cast<std::int32_t>(m_i32Full_Charge_Count * 0.03);
                     Write_Gauge(m_i32Charge_Count);
@@ -196,7 +128,7 @@ int BattProcess::Update_Status() {
 
         if (percent <= 3 && static_cast<double>(volts) < 6.5 && volts > 0.0f && is_adapter_detect == 0) {
             switch_off_messages.emplace_back(Low_Voltage_Message);
-        } else if (is_adapter_detect != 0 && GPIO_API::Read_Pin(Handles().gpio, Charger_Status_Line) == 1) {
+        } else if (is_adapter_detect != 0 && GPIO_API::Read_Pin(gpio_, Charger_Status_Line) == 1) {
             // The charger says full: once the count stops rising, it is the battery's full count.
             if (i32Top_Charge_Count == 0) {
                 i32Top_Charge_Count = count;
@@ -212,8 +144,7 @@ int BattProcess::Update_Status() {
                 if (b_Battery_Replaced != 0) {
                     b_Battery_Replaced = 0;
                     m_i32Full_Charge_Count = Nominal_Full_Charge_Count;
-                    if (b_BattProcess_Send_Batt_To_MSP(Nominal_Full_Charge_Count))
-                        Signal(Handles().msp_coulomb_write);
+                    if (b_BattProcess_Send_Batt_To_MSP(Nominal_Full_Charge_Count)) Signal(msp_coulomb_write_);
                 }
             }
         }
@@ -236,17 +167,15 @@ int BattProcess::Update_Status() {
             }
         }
         i32Batt_Perc = percent;
-        g_BatteryStatus.Percentage = percent;
+        status_.Percentage = percent;
 
-        if (g_bRemote_Link_Active.load() == 1)
-            Publish_Byte(battery_info_, named_objects::Battery_Info, percent);
+        if (remote_link_.load() == 1) Publish_Byte(battery_info_, named_objects::Battery_Info, percent);
 
         const double remaining_ah = Charge_Per_Count_Ah * (m_i32Charge_Count - m_i32Full_Charge_Count * 0.02);
         d_Remaining_Ah = remaining_ah;
-        g_BatteryStatus.Remaining_Sec_Nominal =
-            static_cast<float>(remaining_ah / Nominal_Load_A * 60.0 * 60.0);
+        status_.Remaining_Sec_Nominal = static_cast<float>(remaining_ah / Nominal_Load_A * 60.0 * 60.0);
         // No current, no measured time: a division by it would give infinity.
-        g_BatteryStatus.Remaining_Sec_Measured =
+        status_.Remaining_Sec_Measured =
             m_fBatt_Current > 0.0f ? static_cast<float>(remaining_ah / m_fBatt_Current * 60.0 * 60.0)
                                    : No_Measured_Time;
 
@@ -263,7 +192,7 @@ void BattProcess::Store_Full_Charge(std::int32_t count) {
     Write_Gauge(stored);
     m_i32Charge_Count = stored;
     m_bFull_Charge_Learned = 1;
-    g_BatteryStatus.chargeState = 2;
+    status_.chargeState = 2;
 }
 
 int BattProcess::Check_Adapter() {
@@ -272,35 +201,35 @@ int BattProcess::Check_Adapter() {
 }
 
 int BattProcess::Check_Adapter_Locked() {
-    const std::uint32_t level = GPIO_API::Read_Pin(Handles().gpio, Adapter_Line);
+    const std::uint32_t level = GPIO_API::Read_Pin(gpio_, Adapter_Line);
     if (level == 0) {
         is_adapter_detect = 1;
         b_Full_Discharge_Cycle = 0;
-        g_BatteryStatus.adapterConnected = 1;
-        g_BatteryStatus.chargeState = 1;
-        g_BatteryStatus.onBattery = 0;
+        status_.adapterConnected = 1;
+        status_.chargeState = 1;
+        status_.onBattery = 0;
         Brightness_Control::get_Instance()->Set_Adapter_Detected(true);
     } else if (level == 1) {
         is_adapter_detect = 0;
         m_bFull_Charge_Learned = 0;
-        g_BatteryStatus.adapterConnected = 0;
-        g_BatteryStatus.onBattery = 1;
-        g_BatteryStatus.chargeState = 0;
+        status_.adapterConnected = 0;
+        status_.onBattery = 1;
+        status_.chargeState = 0;
         Brightness_Control::get_Instance()->Set_Adapter_Detected(false);
     } else {
         // A line that cannot be read says nothing about the adapter: the state stays.
         platform::trace::Debug_Output(L"BattProcess: the adapter line cannot be read");
     }
     Update_Indicator();
-    if (g_bRemote_Link_Active.load() == 1) {
-        Publish_Byte(adapter_info_, named_objects::Adapter_Info, g_BatteryStatus.adapterConnected.load());
+    if (remote_link_.load() == 1) {
+        Publish_Byte(adapter_info_, named_objects::Adapter_Info, status_.adapterConnected.load());
     }
     return 1;
 }
 
 int BattProcess::Read_Max_Charge_Count() {
     std::int32_t count = 0;
-    const Queue_Handle& queue = Handles().read_coulomb;
+    const Queue_Handle& queue = read_coulomb_;
     if (queue && Message_Queue_Manager::get_Instance()->Read_Int_Blocking(queue, &count) && count > 0) {
         std::lock_guard guard(lock_);
         m_i32Full_Charge_Count = count;
@@ -309,7 +238,7 @@ int BattProcess::Read_Max_Charge_Count() {
 }
 
 bool BattProcess::b_BattProcess_Send_Batt_To_MSP(std::int32_t count) {
-    const Queue_Handle& queue = Handles().send_coulomb;
+    const Queue_Handle& queue = send_coulomb_;
     if (!queue) return false;
     return Message_Queue_Manager::get_Instance()->Write_Int_Checked(queue, count, Count_Write_Wait_Ms);
 }
@@ -317,18 +246,18 @@ bool BattProcess::b_BattProcess_Send_Batt_To_MSP(std::int32_t count) {
 void BattProcess::Update_Indicator() {
     const std::int32_t percent = i32Batt_Perc;
     if (percent == 100 && is_adapter_detect != 0) {
-        g_BatteryStatus.chargeState = 0;
+        status_.chargeState = 0;
         Set_Line(Indicator_Normal_Line);
-    } else if (g_BatteryStatus.chargeState == 1 && percent < 100) {
+    } else if (status_.chargeState == 1 && percent < 100) {
         if (b_I2C_Failed != 0 && m_i32Charge_Count == 0) {
             Battery_Indicator_State = 4;
             Set_Line(Indicator_No_Battery_Line);
-            Signal(Handles().battery_not_connected);
+            Signal(battery_not_connected_);
         } else if (Battery_Indicator_State != 3) {
             Battery_Indicator_State = 3;
             Set_Line(Indicator_Charging_Line);
         }
-    } else if (g_BatteryStatus.onBattery == 1) {
+    } else if (status_.onBattery == 1) {
         if (percent > 40) {
             Battery_Indicator_State = 0;
             Set_Line(Indicator_Normal_Line);
@@ -342,7 +271,7 @@ void BattProcess::Update_Indicator() {
     }
 }
 
-void BattProcess::Set_Line(std::uint32_t line) { (void)GPIO_API::Set_Pin(Handles().gpio, line); }
+void BattProcess::Set_Line(std::uint32_t line) { (void)GPIO_API::Set_Pin(gpio_, line); }
 
 void BattProcess::Signal(platform::Named_Event& event) { (void)event.Set(); }
 
@@ -356,7 +285,7 @@ void BattProcess::Publish_Byte(Queue_Handle& queue, std::wstring_view name, std:
 void BattProcess::Append_Report_Line() {
     if (auto report = platform::fs::Open_Stream(Report_File_Path, "a")) {
         std::fprintf(report.get(), "%.2f,%d,%d,\n", static_cast<double>(m_fBatt_Voltage),
-                     g_BatteryStatus.Percentage.load(), m_i32Charge_Count.load());
+                     status_.Percentage.load(), m_i32Charge_Count.load());
     }
 }
 
@@ -373,7 +302,7 @@ void BattProcess::Switch_Off(const std::wstring& message) {
         });
     }
     platform::Sleep(Switch_Off_Delay_Ms);
-    Signal(Handles().turn_off_device);
+    Signal(turn_off_device_);
 }
 
 void BattProcess::Store_Battery_Voltage(float volts) { (void)configuration_.Set_Battery_Voltage(volts); }

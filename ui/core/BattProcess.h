@@ -9,7 +9,7 @@
 // One object exists, a member of the home screen page. The home screen's tick calls
 // Update_Status once a minute; its event thread calls Check_Adapter ("AdaptorDetect_Notify") and
 // Read_Max_Charge_Count ("MSP_COULOMB_Read"). The calls are serialised inside; the published
-// values (g_BatteryStatus and the class-wide values) are atomics that the UI thread reads.
+// values (the battery status and the monitor's readings) are atomics that the UI thread reads.
 // Messages to the home screen are posted to the UI thread through the dispatcher.
 
 #include <atomic>
@@ -23,7 +23,8 @@
 #include "platform/kernel/Named_Event.h"
 #include "settings/Configuration_Manager.h"
 
-// What the home screen shows for the battery; all 0 until the monitor writes them.
+// What the home screen shows for the battery; all 0 until the monitor writes them. The home
+// screen owns it; its monitor writes it.
 struct Battery_Status_Record {
     std::atomic<std::int32_t> adapterConnected{0};  // 1 adapter connected
     std::atomic<std::int32_t> chargeState{0};       // 1 charging, 2 full charge learned, 0 neither
@@ -33,7 +34,6 @@ struct Battery_Status_Record {
     // Remaining time at the measured current, seconds; No_Measured_Time while no current flows.
     std::atomic<float> Remaining_Sec_Measured{0};
 };
-extern Battery_Status_Record g_BatteryStatus;
 
 class BattProcess {
 public:
@@ -79,8 +79,10 @@ public:
 
     // Opens the lines, the events and the queues, starts the gauge (an estimate from the
     // voltage when the gauge lost power or its count overflowed) and the report file
-    // "NANDFlash/Batt_test.csv".
-    BattProcess();
+    // "NANDFlash/Batt_test.csv". The monitor publishes into `status`; `remote_link` is 1 while a
+    // PC application is connected: the battery and adapter bytes are published for it then.
+    // Both belong to the home screen and outlive the monitor.
+    BattProcess(Battery_Status_Record& status, const std::atomic<std::uint8_t>& remote_link);
     ~BattProcess();
     BattProcess(const BattProcess&) = delete;
     BattProcess& operator=(const BattProcess&) = delete;
@@ -96,7 +98,7 @@ public:
     int Read_Max_Charge_Count();
     // Writes the count to "Send_Coulomb_To_MSP". True only when it was written: the caller then
     // signals "MSP_COULOMB_Write", never for a count that did not go in.
-    static bool b_BattProcess_Send_Batt_To_MSP(std::int32_t count);
+    bool b_BattProcess_Send_Batt_To_MSP(std::int32_t count);
 
     // ---- gauge operations ----
     // Opens and sets up the bus, looks at the gauge's state and makes the start-up estimate.
@@ -134,28 +136,19 @@ public:
     bool Is_Full_Charge_Learned() const { return m_bFull_Charge_Learned != 0; }
     std::int32_t Get_Init_Raw_Voltage() const { return m_i32Init_Raw_Voltage; }
 
-    // ---- process-wide state ----
-    static std::atomic<std::int32_t> m_i32Charge_Count;
-    static std::atomic<std::int32_t> i32Batt_Perc;
-    static std::atomic<std::uint8_t> b_I2C_Failed;
-    static std::atomic<std::uint8_t> is_adapter_detect;
-    static std::atomic<std::uint8_t> b_Battery_Replaced;
-    static std::atomic<std::uint8_t> b_ACR_Overflow;
-    static std::atomic<std::uint8_t> b_Full_Discharge_Cycle;
-    static std::atomic<std::int32_t> i32Last_Raw_Voltage;
-    static std::atomic<std::int32_t> i32Voltage_Drop_Count;
-    static std::atomic<std::int32_t> i32Top_Charge_Count;
-    static std::atomic<std::int32_t> i32Full_Charge_Hits;
-    static std::atomic<std::int32_t>
-        Battery_Indicator_State;  // 0 normal, 1 <40 %, 2 <15 %, 3 charging, 4 no battery
-    static std::atomic<double> d_Remaining_Ah;
-
-    // Closes the lines, events and queues that the monitor keeps for the life of its process and
-    // puts the process-wide values and g_BatteryStatus back to their start values: a freshly
-    // started program's state, whose next monitor opens everything on the device root current
-    // then. The program never calls it; tests that run one after another in one process, each
-    // on a root of its own, start from it. No monitor may exist while it runs.
-    static void Reset_Process_State();
+    // ---- what the monitor last read and decided ----
+    // What the monitor published.
+    const Battery_Status_Record& Status() const { return status_; }
+    std::int32_t Charge_Count() const { return m_i32Charge_Count; }
+    std::int32_t Percentage() const { return i32Batt_Perc; }
+    bool I2C_Failed() const { return b_I2C_Failed != 0; }
+    bool Battery_Replaced() const { return b_Battery_Replaced != 0; }
+    bool Full_Discharge_Cycle() const { return b_Full_Discharge_Cycle != 0; }
+    std::int32_t Voltage_Drop_Count() const { return i32Voltage_Drop_Count; }
+    std::int32_t Top_Charge_Count() const { return i32Top_Charge_Count; }
+    std::int32_t Full_Charge_Hits() const { return i32Full_Charge_Hits; }
+    // 0 normal, 1 below 40 %, 2 below 15 %, 3 charging, 4 no battery.
+    std::int32_t Indicator_State() const { return Battery_Indicator_State; }
 
 private:
     bool I2C_Transfer(std::uint8_t* write_bytes, std::uint16_t write_length, std::uint8_t* read_bytes,
@@ -170,6 +163,36 @@ private:
     void Switch_Off(const std::wstring& message);
     void Store_Battery_Voltage(float volts);
     int Check_Adapter_Locked();
+
+    Battery_Status_Record& status_;
+    const std::atomic<std::uint8_t>& remote_link_;
+    // Opened once, in the device's order, and kept for the monitor's life: the GPIO lines, the
+    // six events (the monitor signals only three; the others exist for the programs that use
+    // them) and the two queues of the full-charge count.
+    platform::Device_Handle gpio_;
+    platform::Named_Event data_acq_start_;
+    platform::Named_Event data_acq_stop_;
+    platform::Named_Event battery_not_connected_;
+    platform::Named_Event battery_connected_;
+    platform::Named_Event msp_coulomb_write_;
+    platform::Named_Event turn_off_device_;
+    Queue_Handle send_coulomb_;
+    Queue_Handle read_coulomb_;
+
+    // Read on the UI thread and the event thread, written under the lock.
+    std::atomic<std::int32_t> m_i32Charge_Count{0};
+    std::atomic<std::int32_t> i32Batt_Perc{0};
+    std::atomic<std::uint8_t> b_I2C_Failed{0};
+    std::atomic<std::uint8_t> is_adapter_detect{0};
+    std::atomic<std::uint8_t> b_Battery_Replaced{0};
+    std::atomic<std::uint8_t> b_ACR_Overflow{0};
+    std::atomic<std::uint8_t> b_Full_Discharge_Cycle{0};
+    std::atomic<std::int32_t> i32Last_Raw_Voltage{0};
+    std::atomic<std::int32_t> i32Voltage_Drop_Count{0};
+    std::atomic<std::int32_t> i32Top_Charge_Count{0};
+    std::atomic<std::int32_t> i32Full_Charge_Hits{0};
+    std::atomic<std::int32_t> Battery_Indicator_State{0};
+    std::atomic<double> d_Remaining_Ah{0.0};
 
     std::recursive_mutex lock_;
     Param_Store::Configuration_Manager configuration_;

@@ -55,8 +55,6 @@ TEST(Battery_Conversions, TheWorkedValues) {
 class BattProcess_Test : public board_test::Running_Board {
 protected:
     void SetUp() override {
-        BattProcess::Reset_Process_State();
-        g_bRemote_Link_Active = 0;
         Running_Board::SetUp();
         if (HasFatalFailure()) return;
         gpio_ = GPIO_API::Open();
@@ -66,9 +64,7 @@ protected:
     }
 
     void TearDown() override {
-        g_bRemote_Link_Active = 0;
         gpio_.reset();
-        BattProcess::Reset_Process_State();
         Running_Board::TearDown();
     }
 
@@ -113,6 +109,10 @@ protected:
     }
 
     platform::testing::Test_Clock clock_;
+    // The home page's battery status, which the monitor writes, and its "a PC application is
+    // connected", which the monitor reads.
+    Battery_Status_Record status_;
+    std::atomic<std::uint8_t> remote_link_{0};
     platform::Device_Handle gpio_;
     platform::Named_Event turn_off_ = platform::Named_Event::Create_Or_Open(named_objects::Turn_Off_Device);
     platform::Named_Event coulomb_write_ =
@@ -133,18 +133,18 @@ TEST_F(BattProcess_Test, ANewBatteryIsEstimatedFromItsVoltage) {
         SCOPED_TRACE(c.raw);
         Battery_Raw_Voltage(c.raw);
         New_Battery();
-        BattProcess monitor;
+        BattProcess monitor{status_, remote_link_};
         EXPECT_EQ(monitor.Get_Init_Raw_Voltage(), c.raw);
-        EXPECT_EQ(BattProcess::b_Battery_Replaced, 1);
-        EXPECT_EQ(BattProcess::m_i32Charge_Count, c.count);
-        EXPECT_EQ(g_BatteryStatus.Percentage, c.percent);
+        EXPECT_EQ(monitor.Battery_Replaced(), 1);
+        EXPECT_EQ(monitor.Charge_Count(), c.count);
+        EXPECT_EQ(monitor.Status().Percentage, c.percent);
         // The estimate went into the gauge.
         EXPECT_EQ(monitor.Read_Charge_Count(), c.count);
         EXPECT_FALSE(monitor.Is_Full_Charge_Learned());
         // Without the adapter the device runs on the battery.
-        EXPECT_EQ(g_BatteryStatus.adapterConnected, 0);
-        EXPECT_EQ(g_BatteryStatus.onBattery, 1);
-        EXPECT_FLOAT_EQ(g_BatteryStatus.Remaining_Sec_Nominal,
+        EXPECT_EQ(monitor.Status().adapterConnected, 0);
+        EXPECT_EQ(monitor.Status().onBattery, 1);
+        EXPECT_FLOAT_EQ(monitor.Status().Remaining_Sec_Nominal,
                         static_cast<float>(7.59e-5 * c.count / 0.89 * 3600.0));
     }
     EXPECT_EQ(Report(), "Battery Voltage,Percentage to UI,Coulomb Count\n");
@@ -155,45 +155,44 @@ TEST_F(BattProcess_Test, ANewBatteryIsEstimatedFromItsVoltage) {
 TEST_F(BattProcess_Test, AGaugeThatKeptItsCountIsShownAtStart) {
     Battery_Raw_Voltage(20828);
     {
-        BattProcess first;
+        BattProcess first{status_, remote_link_};
         Gauge_Count(first, 23400);
     }
-    BattProcess::Reset_Process_State();
-    BattProcess again;
-    EXPECT_EQ(BattProcess::b_Battery_Replaced, 0);
-    EXPECT_EQ(BattProcess::m_i32Charge_Count, 23400);
-    EXPECT_EQ(g_BatteryStatus.Percentage, 36);
-    EXPECT_EQ(BattProcess::i32Batt_Perc, 36);
+    BattProcess monitor{status_, remote_link_};
+    EXPECT_EQ(monitor.Battery_Replaced(), 0);
+    EXPECT_EQ(monitor.Charge_Count(), 23400);
+    EXPECT_EQ(monitor.Status().Percentage, 36);
+    EXPECT_EQ(monitor.Percentage(), 36);
 }
 
 TEST_F(BattProcess_Test, AFullChargeIsLearnedWhenTheCountStopsRising) {
     Bench({"adapter", "plug"});
     Bench({"battery", "charge", "100"});  // the charger reports full (line 28)
     {
-        BattProcess first;  // takes the new battery's estimate
+        BattProcess first{status_, remote_link_};  // takes the new battery's estimate
         Gauge_Count(first, 60000);
     }
-    BattProcess monitor;  // a gauge already set up: no estimate
-    EXPECT_EQ(BattProcess::b_Battery_Replaced, 0);
-    EXPECT_EQ(BattProcess::m_i32Charge_Count, 60000);
-    EXPECT_EQ(g_BatteryStatus.adapterConnected, 1);
-    EXPECT_EQ(g_BatteryStatus.chargeState, 1);
+    BattProcess monitor{status_, remote_link_};  // a gauge already set up: no estimate
+    EXPECT_EQ(monitor.Battery_Replaced(), 0);
+    EXPECT_EQ(monitor.Charge_Count(), 60000);
+    EXPECT_EQ(monitor.Status().adapterConnected, 1);
+    EXPECT_EQ(monitor.Status().chargeState, 1);
     ASSERT_TRUE(Line(BattProcess::Charger_Status_Line));
     EXPECT_TRUE(Line(BattProcess::Indicator_Charging_Line));
     EXPECT_FALSE(Line(BattProcess::Indicator_Normal_Line));
 
     EXPECT_EQ(monitor.Update_Status(), 1);
-    EXPECT_EQ(BattProcess::i32Top_Charge_Count, 60000);
+    EXPECT_EQ(monitor.Top_Charge_Count(), 60000);
     EXPECT_EQ(monitor.Update_Status(), 1);
-    EXPECT_EQ(BattProcess::i32Full_Charge_Hits, 1);
+    EXPECT_EQ(monitor.Full_Charge_Hits(), 1);
     EXPECT_FALSE(monitor.Is_Full_Charge_Learned());
     EXPECT_EQ(monitor.Update_Status(), 1);
     EXPECT_TRUE(monitor.Is_Full_Charge_Learned());
     EXPECT_EQ(monitor.Get_Full_Charge_Count(), 60000);
-    EXPECT_EQ(g_BatteryStatus.chargeState, 2);
+    EXPECT_EQ(monitor.Status().chargeState, 2);
     EXPECT_TRUE(Line(BattProcess::Indicator_Normal_Line));
-    EXPECT_EQ(BattProcess::b_Full_Discharge_Cycle, 1);
-    EXPECT_EQ(g_BatteryStatus.Percentage, 94);  // still of the old full count
+    EXPECT_EQ(monitor.Full_Discharge_Cycle(), 1);
+    EXPECT_EQ(monitor.Status().Percentage, 94);  // still of the old full count
     // Every update stores the voltage for the other programs.
     float shared_volts = 0;
     EXPECT_EQ(Param_Store::Configuration_Manager().Get_Battery_Voltage(shared_volts), 0);
@@ -202,27 +201,27 @@ TEST_F(BattProcess_Test, AFullChargeIsLearnedWhenTheCountStopsRising) {
     EXPECT_FALSE(Signalled(coulomb_write_));  // not a new battery: nothing for the engine
     // Measured against what was learned, the battery is full now.
     EXPECT_EQ(monitor.Update_Status(), 1);
-    EXPECT_EQ(g_BatteryStatus.Percentage, 100);
-    EXPECT_EQ(g_BatteryStatus.chargeState, 0);
+    EXPECT_EQ(monitor.Status().Percentage, 100);
+    EXPECT_EQ(monitor.Status().chargeState, 0);
     // No current flows into a full battery: no measured time.
-    EXPECT_EQ(g_BatteryStatus.Remaining_Sec_Measured, BattProcess::No_Measured_Time);
-    EXPECT_GT(g_BatteryStatus.Remaining_Sec_Nominal, 0.0f);
+    EXPECT_EQ(monitor.Status().Remaining_Sec_Measured, BattProcess::No_Measured_Time);
+    EXPECT_GT(monitor.Status().Remaining_Sec_Nominal, 0.0f);
 }
 
 TEST_F(BattProcess_Test, ANewBatterysFirstFullChargeGoesToTheEngine) {
     Bench({"adapter", "plug"});
     Bench({"battery", "charge", "100"});
     New_Battery();
-    BattProcess monitor;
-    ASSERT_EQ(BattProcess::b_Battery_Replaced, 1);
-    const std::int32_t estimate = BattProcess::m_i32Charge_Count;
+    BattProcess monitor{status_, remote_link_};
+    ASSERT_EQ(monitor.Battery_Replaced(), 1);
+    const std::int32_t estimate = monitor.Charge_Count();
     for (int update = 0; update < 3; ++update) {
         EXPECT_EQ(monitor.Update_Status(), 1);
         // Until learned, the count cannot claim a full battery.
-        EXPECT_LE(g_BatteryStatus.Percentage, 99);
+        EXPECT_LE(monitor.Status().Percentage, 99);
     }
     EXPECT_TRUE(monitor.Is_Full_Charge_Learned());
-    EXPECT_EQ(BattProcess::b_Battery_Replaced, 0);
+    EXPECT_EQ(monitor.Battery_Replaced(), 0);
     EXPECT_EQ(monitor.Get_Full_Charge_Count(), BattProcess::Nominal_Full_Charge_Count);
     ASSERT_TRUE(Signalled(coulomb_write_));
     std::int32_t sent = 0;
@@ -240,7 +239,8 @@ TEST_F(BattProcess_Test, ACollapsingBatterySwitchesTheDeviceOff) {
 
     Battery_Raw_Voltage(19000);  // 6.84 V
     New_Battery();
-    BattProcess monitor;
+    BattProcess monitor{status_, remote_link_};
+    page->Watch(&monitor);
     ASSERT_EQ(monitor.Get_Init_Raw_Voltage(), 19000);
     EXPECT_EQ(monitor.Update_Status(), 1);  // no drop yet
 
@@ -251,10 +251,10 @@ TEST_F(BattProcess_Test, ACollapsingBatterySwitchesTheDeviceOff) {
     // One large drop, then a small one: nothing.
     drop_to(18900);
     EXPECT_EQ(monitor.Update_Status(), 1);
-    EXPECT_EQ(BattProcess::i32Voltage_Drop_Count, 1);
+    EXPECT_EQ(monitor.Voltage_Drop_Count(), 1);
     drop_to(18850);
     EXPECT_EQ(monitor.Update_Status(), 1);
-    EXPECT_EQ(BattProcess::i32Voltage_Drop_Count, 0);
+    EXPECT_EQ(monitor.Voltage_Drop_Count(), 0);
     EXPECT_FALSE(Signalled(turn_off_));
 
     // Two large drops in a row, the second from another thread as the home screen's tick.
@@ -277,25 +277,25 @@ TEST_F(BattProcess_Test, ACollapsingBatterySwitchesTheDeviceOff) {
     EXPECT_EQ(page->Messages(), std::vector<std::wstring>{BattProcess::Critical_Message});
     EXPECT_EQ(page->Threads(), std::vector<std::thread::id>{std::this_thread::get_id()});
     using Shown = Fake_Main_Page::Battery_Shown;
-    const std::vector<Shown> shown = {{g_BatteryStatus.Percentage.load(), 0}};
+    const std::vector<Shown> shown = {{monitor.Status().Percentage.load(), 0}};
     EXPECT_EQ(page->Batteries_Shown(), shown);
-    EXPECT_LE(g_BatteryStatus.Percentage.load(), 3);
+    EXPECT_LE(monitor.Status().Percentage.load(), 3);
 }
 
 TEST_F(BattProcess_Test, ACollapseAfterALearnedChargeCorrectsTheFullCount) {
     Bench({"adapter", "plug"});
     Bench({"battery", "charge", "100"});
     {
-        BattProcess first;
+        BattProcess first{status_, remote_link_};
         Gauge_Count(first, 60000);
     }
-    BattProcess monitor;
+    BattProcess monitor{status_, remote_link_};
     for (int update = 0; update < 3; ++update) EXPECT_EQ(monitor.Update_Status(), 1);
     ASSERT_TRUE(monitor.Is_Full_Charge_Learned());
 
     Bench({"adapter", "unplug"});
     EXPECT_EQ(monitor.Check_Adapter(), 1);
-    EXPECT_EQ(BattProcess::b_Full_Discharge_Cycle, 1);
+    EXPECT_EQ(monitor.Full_Discharge_Cycle(), 1);
     Battery_Raw_Voltage(19000);
     Gauge_Count(monitor, 10000);
     EXPECT_EQ(monitor.Update_Status(), 1);
@@ -332,7 +332,7 @@ TEST_F(BattProcess_Test, AnExhaustedBatterySwitchesOffOnlyBelowItsVoltage) {
         SCOPED_TRACE(c.what);
         Bench({"adapter", c.adapter ? "plug" : "unplug"});
         Battery_Raw_Voltage(c.raw);
-        BattProcess monitor;
+        BattProcess monitor{status_, remote_link_};
         Gauge_Count(monitor, c.count);
         EXPECT_EQ(monitor.Update_Status(), 1);
         EXPECT_EQ(Signalled(turn_off_), c.switches_off);
@@ -340,7 +340,7 @@ TEST_F(BattProcess_Test, AnExhaustedBatterySwitchesOffOnlyBelowItsVoltage) {
 }
 
 TEST_F(BattProcess_Test, TheEnginesStoredFullCountIsAdoptedWhenPositive) {
-    BattProcess monitor;
+    BattProcess monitor{status_, remote_link_};
     auto from_engine =
         Message_Queue_Manager::get_Instance()->Create_Queue_Int2(false, named_objects::Read_Coulomb_From_MSP);
     ASSERT_TRUE(from_engine);
@@ -360,34 +360,34 @@ TEST_F(BattProcess_Test, TheServerHearsOfTheBatteryOnlyWhileLinked) {
     auto adapter_info = queues->Create_Queue(true, named_objects::Adapter_Info);
     Battery_Raw_Voltage(20828);
     New_Battery();
-    g_bRemote_Link_Active = 0;
-    BattProcess monitor;
+    remote_link_ = 0;
+    BattProcess monitor{status_, remote_link_};
     EXPECT_EQ(monitor.Update_Status(), 1);
     std::uint8_t byte = 0;
     EXPECT_FALSE(queues->Read_Byte_NoWait(battery_info, &byte));
     EXPECT_FALSE(queues->Read_Byte_NoWait(adapter_info, &byte));
 
-    g_bRemote_Link_Active = 1;
+    remote_link_ = 1;
     EXPECT_EQ(monitor.Update_Status(), 1);
     ASSERT_TRUE(queues->Read_Byte_NoWait(battery_info, &byte));
-    EXPECT_EQ(byte, g_BatteryStatus.Percentage);
+    EXPECT_EQ(byte, monitor.Status().Percentage);
     Bench({"adapter", "plug"});
     EXPECT_EQ(monitor.Check_Adapter(), 1);
     ASSERT_TRUE(queues->Read_Byte_NoWait(adapter_info, &byte));
     EXPECT_EQ(byte, 1);
-    g_bRemote_Link_Active = 0;
+    remote_link_ = 0;
 }
 
 TEST_F(BattProcess_Test, AMissingBatteryIsReported) {
     auto not_connected = platform::Named_Event::Create_Or_Open(named_objects::Battery_Not_Connected);
     Bench({"adapter", "plug"});  // what keeps the device running without its battery
     Bench({"battery", "disconnect"});
-    BattProcess monitor;
-    EXPECT_EQ(BattProcess::b_I2C_Failed, 1);
-    EXPECT_EQ(BattProcess::Battery_Indicator_State, 4);
+    BattProcess monitor{status_, remote_link_};
+    EXPECT_EQ(monitor.I2C_Failed(), 1);
+    EXPECT_EQ(monitor.Indicator_State(), 4);
     EXPECT_TRUE(Line(BattProcess::Indicator_No_Battery_Line));
     EXPECT_TRUE(Signalled(not_connected));
-    EXPECT_EQ(g_BatteryStatus.Percentage, 0);
+    EXPECT_EQ(monitor.Status().Percentage, 0);
     // A gauge that reads nothing gives 0 V, which never looks like an exhausted battery.
     EXPECT_EQ(monitor.Update_Status(), 1);
     EXPECT_EQ(monitor.Get_Battery_Voltage(), 0.0f);

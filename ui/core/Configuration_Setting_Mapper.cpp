@@ -4,6 +4,8 @@
 #include "settings/Record_Text.h"
 #include "settings/users/Credentials.h"
 
+namespace kavri_ui {
+
 using Param_Store::Configuration_Manager;
 
 Configuration_Setting_Mapper* Configuration_Setting_Mapper::get_Instance() {
@@ -301,3 +303,5 @@ int Configuration_Setting_Mapper::Is_Selected_Language(int language_index) {
     if (language_index < 0 || static_cast<std::size_t>(language_index) >= languages_.size()) return 0;
     return languages_[static_cast<std::size_t>(language_index)].Current_Flag == L"1" ? 1 : 0;
 }
+
+}  // namespace kavri_ui

@@ -17,6 +17,8 @@
 
 #include "settings/Configuration_Manager.h"
 
+namespace kavri_ui {
+
 class Configuration_Setting_Mapper {
 public:
     using Channel_Parameters = Param_Store::Channel_Parameters;
@@ -183,3 +185,9 @@ private:
     Param_Store::Configuration_Manager manager_;
     std::vector<Param_Store::Locale_Parameters> languages_;
 };
+
+}  // namespace kavri_ui
+
+// The touch-screen program's sources name their mapper without the namespace; a source that
+// included the engine's mapper as well would not compile.
+using kavri_ui::Configuration_Setting_Mapper;

@@ -21,8 +21,14 @@ public:
         return 0;
     }
 
-    // Records the level the monitor published, and how many messages were shown before it.
+    // Records the level the watched monitor published (-1 with none), and how many messages
+    // were shown before it.
     void Show_Battery_Status() override;
+    // The monitor whose level the page shows, as the home page shows its own monitor's.
+    void Watch(const BattProcess* monitor) {
+        std::lock_guard guard(lock_);
+        monitor_ = monitor;
+    }
 
     // The filters are the page's own; the core's tests do not type.
     int Filter_Numeric_Input(platform::xaml::TextBox*, int, std::uint8_t) override { return 0; }
@@ -54,9 +60,10 @@ private:
     std::vector<std::wstring> messages_;
     std::vector<std::thread::id> threads_;
     std::vector<Battery_Shown> batteries_;
+    const BattProcess* monitor_ = nullptr;
 };
 
 inline void Fake_Main_Page::Show_Battery_Status() {
     std::lock_guard guard(lock_);
-    batteries_.push_back({g_BatteryStatus.Percentage.load(), messages_.size()});
+    batteries_.push_back({monitor_ ? monitor_->Status().Percentage.load() : -1, messages_.size()});
 }

@@ -75,7 +75,3 @@ public:
     virtual Setup_Home* Setup_Face() { return nullptr; }
     virtual Device_Home* Device_Face() { return nullptr; }
 };
-
-// 1 while a remote application is connected (Ethernet, USB or WiFi), else 0. The home screen
-// writes it from the connection byte it reads; the battery monitor reads it.
-extern std::atomic<std::uint8_t> g_bRemote_Link_Active;

@@ -297,7 +297,6 @@ void Threshold::Set_Selection_Changed(bool changed) { bSelection_Changed = chang
 
 // ---- ReviewDispCh_Model ------------------------------------------------------------------------
 
-std::atomic<std::int32_t> ReviewDispCh_Model::i32Selected_Count{0};
 const std::span<const Row_Model::Property_Spec> ReviewDispCh_Model::Properties{Review_Properties};
 
 HRESULT ReviewDispCh_Model::Create(std::shared_ptr<ReviewDispCh_Model>* row) {
@@ -313,7 +312,12 @@ HRESULT ReviewDispCh_Model::Create(std::shared_ptr<ReviewDispCh_Model>* row) {
 ReviewDispCh_Model::~ReviewDispCh_Model() {
     // Only a selected row held a place; an unselected row going must not free one, or a later
     // selection would pass the limit.
-    if (Get_Bool(L"logFileSelected") && i32Selected_Count > 0) --i32Selected_Count;
+    if (Get_Bool(L"logFileSelected") && *selected_count_ > 0) --*selected_count_;
+}
+
+void ReviewDispCh_Model::Start_Selected() {
+    (void)Set_Property(L"logFileSelected", Bag_Value(true));
+    ++*selected_count_;
 }
 
 HRESULT ReviewDispCh_Model::InitializeProperties() { return Register_All(Review_Properties); }
@@ -349,20 +353,20 @@ HRESULT ReviewDispCh_Model::Set_Value(std::wstring_view name, const Bag_Value& v
     if (name != L"logFileSelected" || !Check_Value(value, v)) return Set_Property(name, value);
     bool handed_on = v == 1;
     if (v == 1) {
-        if (i32Selected_Count >= Max_Selected) {
+        if (*selected_count_ >= Max_Selected) {
             b_Max_Selected_Refused = 1;
             handed_on = false;
             (void)select_event_.Set();
         } else {
-            ++i32Selected_Count;
+            ++*selected_count_;
         }
     } else {
-        if (i32Selected_Count < 2) {
+        if (*selected_count_ < 2) {
             b_Last_Deselect_Refused = 1;
             handed_on = true;
             (void)select_event_.Set();
         } else {
-            --i32Selected_Count;
+            --*selected_count_;
         }
     }
     return Set_Property(name, Bag_Value(handed_on));

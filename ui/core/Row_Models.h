@@ -228,8 +228,14 @@ public:
     // (b_Last_Deselect_Refused); a refusal signals "DiselectLogChannelEvent".
     HRESULT Set_Value(std::wstring_view name, const platform::xaml::Bag_Value& value) override;
 
-    static std::atomic<std::int32_t> i32Selected_Count;
     static constexpr std::int32_t Max_Selected = 4;
+    // How many rows of one channel list are selected: the list's rows share one count (a row
+    // made alone counts for itself).
+    using Selection_Count = std::atomic<std::int32_t>;
+    void Share_Selection_Count(std::shared_ptr<Selection_Count> count) { selected_count_ = std::move(count); }
+    std::int32_t Selected_Count() const { return selected_count_->load(); }
+    // Selected by the loader, as the list starts: no refusal, no event, the place taken.
+    void Start_Selected();
 
     std::atomic<std::uint8_t> b_Max_Selected_Refused{0};
     std::atomic<std::uint8_t> b_Last_Deselect_Refused{0};
@@ -237,5 +243,6 @@ public:
     static const std::span<const Property_Spec> Properties;
 
 private:
+    std::shared_ptr<Selection_Count> selected_count_ = std::make_shared<Selection_Count>(0);
     platform::Named_Event select_event_;
 };

@@ -182,39 +182,43 @@ TEST_F(Row_Models_Test, StartAndStopThresholdsCountApart) {
     EXPECT_EQ(Threshold::Get_Last_Selected_Value(), 0);
 }
 
-std::shared_ptr<ReviewDispCh_Model> Review_Row(int n) {
+// A row of a list whose rows count their selections in `count`.
+std::shared_ptr<ReviewDispCh_Model> Review_Row(int n,
+                                               std::shared_ptr<ReviewDispCh_Model::Selection_Count> count =
+                                                   std::make_shared<ReviewDispCh_Model::Selection_Count>(0)) {
     std::shared_ptr<ReviewDispCh_Model> row;
     EXPECT_EQ(ReviewDispCh_Model::Create(&row), S_OK);
     EXPECT_EQ(
         row->Initialize(std::to_wstring(n), L"CH" + std::to_wstring(n), L"Voltage", 2, 5, L"V", 0xFF00FF00u),
         S_OK);
+    row->Share_Selection_Count(std::move(count));
     return row;
 }
 
 TEST_F(Row_Models_Test, ReviewKeepsOneToFourChannelsSelected) {
     auto event = platform::Named_Event::Create_Or_Open(named_objects::Diselect_Log_Channel_Event);
-    ReviewDispCh_Model::i32Selected_Count = 0;
+    const auto selected = std::make_shared<ReviewDispCh_Model::Selection_Count>(0);
     std::vector<std::shared_ptr<ReviewDispCh_Model>> rows;
-    for (int n = 1; n <= 5; ++n) rows.push_back(Review_Row(n));
+    for (int n = 1; n <= 5; ++n) rows.push_back(Review_Row(n, selected));
     for (int n = 0; n < 4; ++n) EXPECT_EQ(rows[n]->Set_Value(L"logFileSelected", true), S_OK);
-    EXPECT_EQ(ReviewDispCh_Model::i32Selected_Count, 4);
+    EXPECT_EQ(selected->load(), 4);
     EXPECT_EQ(Signals(event), 0);
 
     // A fifth is refused.
     EXPECT_EQ(rows[4]->Set_Value(L"logFileSelected", true), S_OK);
     EXPECT_FALSE(rows[4]->Get_Bool(L"logFileSelected"));
     EXPECT_EQ(rows[4]->b_Max_Selected_Refused, 1);
-    EXPECT_EQ(ReviewDispCh_Model::i32Selected_Count, 4);
+    EXPECT_EQ(selected->load(), 4);
     EXPECT_EQ(Signals(event), 1);
 
     // Down to one: each deselection of the four but the last succeeds.
     for (int n = 0; n < 3; ++n) EXPECT_EQ(rows[n]->Set_Value(L"logFileSelected", false), S_OK);
-    EXPECT_EQ(ReviewDispCh_Model::i32Selected_Count, 1);
+    EXPECT_EQ(selected->load(), 1);
     EXPECT_EQ(Signals(event), 0);
     EXPECT_EQ(rows[3]->Set_Value(L"logFileSelected", false), S_OK);
     EXPECT_TRUE(rows[3]->Get_Bool(L"logFileSelected"));
     EXPECT_EQ(rows[3]->b_Last_Deselect_Refused, 1);
-    EXPECT_EQ(ReviewDispCh_Model::i32Selected_Count, 1);
+    EXPECT_EQ(selected->load(), 1);
     EXPECT_EQ(Signals(event), 1);
 
     // Other properties go straight through.
@@ -294,33 +298,30 @@ TEST_F(Row_Models_Test, PropertiesInBindingOrderAndFilledFromTheirArguments) {
 }
 
 TEST_F(Row_Models_Test, AListThatGoesFreesItsRowsAndTheirCollection) {
-    ReviewDispCh_Model::i32Selected_Count = 0;
+    const auto selected = std::make_shared<ReviewDispCh_Model::Selection_Count>(0);
     std::weak_ptr<ReviewDispCh_Model> first_row;
     std::weak_ptr<Row_List<ReviewDispCh_Model>::Collection> collection;
     {
         Row_List<ReviewDispCh_Model> list;
         collection = list.Get_Collection();
         for (int n = 1; n <= 6; ++n) {
-            auto row = Review_Row(n);
+            auto row = Review_Row(n, selected);
             ASSERT_EQ(row->SetCollection(list.Get_Collection()), S_OK);
             // The loader selects the first four itself.
-            if (n <= 4) {
-                ASSERT_EQ(row->Set_Property(L"logFileSelected", true), S_OK);
-                ++ReviewDispCh_Model::i32Selected_Count;
-            }
+            if (n <= 4) row->Start_Selected();
             list->Append(row);
         }
         first_row = list->Get(0);
         EXPECT_EQ(list->Get(0)->Get_Collection(L"ReviewModeDispChList"), list.Get_Collection());
         // Removing an unselected row gives no place back.
         ASSERT_TRUE(list->Remove_At(5));
-        EXPECT_EQ(ReviewDispCh_Model::i32Selected_Count, 4);
+        EXPECT_EQ(selected->load(), 4);
         EXPECT_EQ(list->Get(4)->Set_Value(L"logFileSelected", true), S_OK);
         EXPECT_EQ(list->Get(4)->b_Max_Selected_Refused, 1);
     }
     EXPECT_TRUE(first_row.expired());
     EXPECT_TRUE(collection.expired());
-    EXPECT_EQ(ReviewDispCh_Model::i32Selected_Count, 0);
+    EXPECT_EQ(selected->load(), 0);
 }
 
 TEST_F(Row_Models_Test, AlarmRowsOfBothCollectionsAreFreed) {

@@ -107,8 +107,6 @@ bool Is_Blank(wchar_t c) { return c == L' ' || c == L'\t'; }
 
 }  // namespace
 
-std::atomic<std::uint8_t> g_bRemote_Link_Active{0};
-
 std::shared_ptr<Utility_Manager> Utility_Manager::get_Instance() {
     static const std::shared_ptr<Utility_Manager> instance = std::make_shared<Utility_Manager>();
     return instance;
@@ -205,45 +203,4 @@ int Utility_Manager::Trim(std::wstring& text) {
     while (Is_Blank(text[first])) ++first;
     text.erase(0, first);
     return 0;
-}
-
-void Utility_Manager::SetTriggerType(int start_type, int stop_type, int repeat) {
-    std::lock_guard guard(lock_);
-    start_trigger_type_ = start_type;
-    stop_trigger_type_ = stop_type;
-    repeat_trigger_ = repeat;
-}
-
-void Utility_Manager::SetTime(int key, std::wstring time_1, std::wstring time_2, std::wstring time_3,
-                              int value) {
-    std::lock_guard guard(lock_);
-    Trigger_Entry& entry = trigger_entries_[key];
-    entry.times = {std::move(time_1), std::move(time_2), std::move(time_3)};
-    entry.time_value = value;
-}
-
-void Utility_Manager::SetDate(int key, int date_1, int date_2, int date_3) {
-    std::lock_guard guard(lock_);
-    trigger_entries_[key].date = {date_1, date_2, date_3};
-}
-
-void Utility_Manager::SetWeek(int key, std::wstring week) {
-    std::lock_guard guard(lock_);
-    trigger_entries_[key].week = std::move(week);
-}
-
-void Utility_Manager::SetAlarmOutput(int key, std::wstring alarm_output) {
-    std::lock_guard guard(lock_);
-    trigger_entries_[key].alarm_output = std::move(alarm_output);
-}
-
-Utility_Manager::Trigger_Entry Utility_Manager::Get_Trigger_Entry(int key) const {
-    std::lock_guard guard(lock_);
-    auto found = trigger_entries_.find(key);
-    return found == trigger_entries_.end() ? Trigger_Entry{} : found->second;
-}
-
-std::array<int, 3> Utility_Manager::Get_Trigger_Types() const {
-    std::lock_guard guard(lock_);
-    return {start_trigger_type_, stop_trigger_type_, repeat_trigger_};
 }

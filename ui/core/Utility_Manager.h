@@ -2,10 +2,9 @@
 
 // The one service object of the touch-screen program that every page reaches: the home screen
 // page, combo-box items, the unit-name table of the range conversion, rounding of range values,
-// small text helpers, the trigger page's last validated entries, and the copy and delete
-// operations on the storage media (Storage_Media_Files.cpp).
+// small text helpers, and the copy and delete operations on the storage media
+// (Storage_Media_Files.cpp).
 
-#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -48,20 +47,6 @@ public:
     // Removes leading and trailing blanks and tabs; a text of only those stays as it is. Returns 0.
     int Trim(std::wstring& text);
 
-    // The trigger page's last validated entries, key 0 the start and key 1 the stop entry.
-    struct Trigger_Entry {
-        std::array<std::wstring, 3> times;
-        int time_value = 0;
-        std::array<int, 3> date{};
-        std::wstring week;          // m_mapWeek
-        std::wstring alarm_output;  // m_mapAlarmOutput
-    };
-    void SetTriggerType(int start_type, int stop_type, int repeat);
-    void SetTime(int key, std::wstring time_1, std::wstring time_2, std::wstring time_3, int value);
-    void SetDate(int key, int date_1, int date_2, int date_3);
-    void SetWeek(int key, std::wstring week);
-    void SetAlarmOutput(int key, std::wstring alarm_output);
-
     // ---- storage media (Storage_Media_Files.cpp) ----
     // The target folder for the source folder ("/SDMemory/A/B/Log") on the medium of the code,
     // created level by level; ends with "\".
@@ -87,15 +72,7 @@ public:
     Utility_Manager(const Utility_Manager&) = delete;
     Utility_Manager& operator=(const Utility_Manager&) = delete;
 
-    // Read back for tests of the trigger page.
-    Trigger_Entry Get_Trigger_Entry(int key) const;
-    std::array<int, 3> Get_Trigger_Types() const;
-
 private:
     mutable std::mutex lock_;  // the unit table grows on lookups
     std::map<std::wstring, int> unit_index_;
-    std::map<int, Trigger_Entry> trigger_entries_;
-    int start_trigger_type_ = 0;
-    int stop_trigger_type_ = 0;
-    int repeat_trigger_ = 0;
 };

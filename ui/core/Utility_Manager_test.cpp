@@ -92,24 +92,6 @@ TEST(Text_Helpers, ExtensionAndTrim) {
     }
 }
 
-TEST(Trigger_Cache, SettersReplaceWhatAKeyHeld) {
-    Utility_Manager utility;
-    utility.SetTriggerType(2, 5, 1);
-    utility.SetTime(0, L"10", L"20", L"30", 1);
-    utility.SetTime(0, L"11", L"21", L"31", 0);
-    utility.SetDate(1, 24, 12, 2025);
-    utility.SetWeek(0, L"Monday");
-    utility.SetAlarmOutput(1, L"Output 2");
-    EXPECT_EQ(utility.Get_Trigger_Types(), (std::array<int, 3>{2, 5, 1}));
-    auto start = utility.Get_Trigger_Entry(0);
-    EXPECT_EQ(start.times, (std::array<std::wstring, 3>{L"11", L"21", L"31"}));
-    EXPECT_EQ(start.time_value, 0);
-    EXPECT_EQ(start.week, L"Monday");
-    auto stop = utility.Get_Trigger_Entry(1);
-    EXPECT_EQ(stop.date, (std::array<int, 3>{24, 12, 2025}));
-    EXPECT_EQ(stop.alarm_output, L"Output 2");
-}
-
 TEST(Utility_UI, ComboBoxItemsAndTheHomePage) {
     platform::xaml::Application application;
     auto combo = std::make_shared<platform::xaml::ComboBox>();

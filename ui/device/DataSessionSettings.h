@@ -83,10 +83,13 @@ public:
     std::weak_ptr<platform::Stream_Device> Gpio_Handle_Watch() const { return gpio_; }
 
     // ---- Named elements ----
-    DATASESSIONSETTINGS_ELEMENTS(PAGE_ELEMENT_MEMBER)
 
 private:
     void Drive_Excitation(bool checked);
 
     platform::Device_Handle gpio_;
+
+private:
+    DATASESSIONSETTINGS_ELEMENTS(PAGE_ELEMENT_MEMBER)
+    friend class Page_Help<DataSessionSettings>;
 };

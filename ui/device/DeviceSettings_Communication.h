@@ -99,7 +99,6 @@ public:
     Wlan_Context context;
 
     // ---- Named elements ----
-    DEVICESETTINGS_COMMUNICATION_ELEMENTS(PAGE_ELEMENT_MEMBER)
 
 private:
     // The join shared by the screen and the PC, for network `index` of the networks in range;
@@ -124,4 +123,8 @@ private:
     platform::Named_Event stop_connect_, stop_status_;
     platform::Thread connect_thread_, status_thread_;
     std::atomic<bool> stopping_{false};
+
+private:
+    DEVICESETTINGS_COMMUNICATION_ELEMENTS(PAGE_ELEMENT_MEMBER)
+    friend class Page_Help<DeviceSettings_Communication>;
 };

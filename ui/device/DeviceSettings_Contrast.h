@@ -33,6 +33,4 @@ public:
     double Contrast() const { return page_elements::Value_Of(ContrastSlide); }
 
     DEVICESETTINGS_CONTRAST_ELEMENTS(PAGE_ELEMENT_MEMBER)
-    float m_fBrightness = 0.0F;
-    float m_fContrast = 0.0F;
 };

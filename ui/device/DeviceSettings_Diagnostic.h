@@ -82,8 +82,6 @@ public:
     HRESULT DiagnosticReport_Click(Element* sender, Args* args);
     HRESULT Diag_Cancel_Click(Element* sender, Args* args);
 
-    DEVICESETTINGS_DIAGNOSTIC_ELEMENTS(PAGE_ELEMENT_MEMBER)
-
 private:
     // A test's progress row and report line, bound by the test's prefix.
     struct Test_Row {
@@ -95,4 +93,8 @@ private:
     void Reset_Rows();
 
     std::array<Test_Row, Test_Prefixes.size()> rows_;
+
+private:
+    DEVICESETTINGS_DIAGNOSTIC_ELEMENTS(PAGE_ELEMENT_MEMBER)
+    friend class Page_Help<DeviceSettings_Diagnostic>;
 };

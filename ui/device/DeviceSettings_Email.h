@@ -39,5 +39,6 @@ public:
     Param_Store::Email_Setting_Parameters Collect_Record(
         const Param_Store::Email_Setting_Parameters& stored) const;
 
+private:
     DEVICESETTINGS_EMAIL_ELEMENTS(PAGE_ELEMENT_MEMBER)
 };

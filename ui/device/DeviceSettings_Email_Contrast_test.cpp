@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/drivers/Board_State.h"
+#include "platform/fs/Wide_Text.h"
+#include "ui/core/Brightness_Control.h"
+#include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/device/DeviceSettings_Contrast.h"
 #include "ui/device/DeviceSettings_Email.h"
 #include "ui/device/Device_Page_Test_Support.h"
@@ -51,16 +55,38 @@ TEST_F(Email_Page, TheStoredPasswordIsNeverShownAndStaysUnlessANewOneIsTyped) {
     EXPECT_EQ(email->SMTP_PortNumber_TextChanged(nullptr, nullptr), static_cast<HRESULT>(0x80070057));
 }
 
+// Dragging the sliders leaves the backlight, the screen's look and the stored screen options as
+// they were: only the screen options' own Save stores a level.
 TEST_F(Email_Page, TheContrastPagesSlidersChangeNothing) {
     const auto contrast = Open_Page<DeviceSettings_Contrast>();
     ASSERT_TRUE(contrast);
     ASSERT_EQ(contrast->Load_Result(), S_OK);
+    auto* backlight = Brightness_Control::get_Instance();
+    auto* mapper = Configuration_Setting_Mapper::get_Instance();
+    // The level the board's backlight is driven at, and the one the screen returns to after dimming.
+    const auto lit = [] {
+        std::uint32_t value = 0;
+        auto board = platform::board_state::Board_State_Access::Open();
+        EXPECT_TRUE(
+            board.With_Lock([&](platform::board_state::Board_State& s) { value = s.backlight_level; }));
+        return value;
+    };
+    const std::uint32_t board_level = lit();
+    const std::int32_t level = backlight->Get_Brightness_Level();
     const double opacity = page->Home_Content->Get_Opacity();
-    ASSERT_TRUE(Test_Driver{contrast}.Drag_To(L"ContrastSlide", 10));
-    ASSERT_TRUE(Test_Driver{contrast}.Drag_To(L"BrightnessSlide", 10));
-    EXPECT_EQ(page->Home_Content->Get_Opacity(), opacity);
-    EXPECT_EQ(contrast->m_fBrightness, 0.0F);
-    EXPECT_EQ(contrast->m_fContrast, 0.0F);
+    const auto stored = mapper->Initialize_Screen_Option();
+    for (const auto& [slider, to] : {std::pair{L"ContrastSlide", 10.0}, std::pair{L"BrightnessSlide", 1.0},
+                                     std::pair{L"BrightnessSlide", 10.0}}) {
+        ASSERT_TRUE(Test_Driver{contrast}.Drag_To(slider, to)) << platform::To_Utf8(slider);
+        Test_Driver{page}.Run_Pending();
+        EXPECT_EQ(lit(), board_level) << platform::To_Utf8(slider);
+        EXPECT_EQ(backlight->Get_Brightness_Level(), level) << platform::To_Utf8(slider);
+        EXPECT_EQ(page->Home_Content->Get_Opacity(), opacity) << platform::To_Utf8(slider);
+        const auto now = mapper->Initialize_Screen_Option();
+        EXPECT_EQ(now.Count, stored.Count);
+        EXPECT_EQ(now.Records[0].Brightness, stored.Records[0].Brightness) << platform::To_Utf8(slider);
+        EXPECT_EQ(now.Records[0].Contrast, stored.Records[0].Contrast) << platform::To_Utf8(slider);
+    }
 }
 
 // The two levels the page is given are the ones its sliders show and give back, and a drag is

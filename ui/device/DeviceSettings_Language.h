@@ -84,7 +84,6 @@ public:
         selectedAmPm = 0, is24Hour = 1;
 
     // ---- Named elements ----
-    DEVICESETTINGS_LANGUAGE_ELEMENTS(PAGE_ELEMENT_MEMBER)
 
 private:
     // Enables the device-settings Save when the index differs from the loaded one; never
@@ -101,4 +100,8 @@ private:
     // The date and time the lists showed when the page last loaded or stored them: the clock is
     // the operator's to set only where the lists differ from it.
     date_time::Clock_Choices loadedClock{};
+
+private:
+    DEVICESETTINGS_LANGUAGE_ELEMENTS(PAGE_ELEMENT_MEMBER)
+    friend class Page_Help<DeviceSettings_Language>;
 };

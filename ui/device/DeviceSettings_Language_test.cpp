@@ -284,10 +284,10 @@ TEST_F(Language_Page, AnotherLanguageAsksBeforeTheRestartAndTheCurrentOneAsksNot
     EXPECT_EQ(page->Cancel->Get_Tag(), L"Cancel");
     EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 17);
 
-    lang->Restart_Warning->Set_Visibility(Visibility::Visible);
+    lang->Find<TextBlock>(L"Restart_Warning")->Set_Visibility(Visibility::Visible);
     ASSERT_TRUE(driver->Select(L"Language", 0));
     EXPECT_EQ(page->SaveApplyCancelToolbar->Get_Visibility(), Visibility::Collapsed);
-    EXPECT_EQ(lang->Restart_Warning->Get_Visibility(), Visibility::Collapsed);
+    EXPECT_EQ(lang->Find<TextBlock>(L"Restart_Warning")->Get_Visibility(), Visibility::Collapsed);
     EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), -1);
 }
 

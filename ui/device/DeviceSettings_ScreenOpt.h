@@ -60,5 +60,8 @@ public:
     HRESULT CalibrateScreen_Button_Click(Element* sender, Args* args);
 
     // ---- Named elements ----
+
+private:
     DEVICESETTINGS_SCREENOPT_ELEMENTS(PAGE_ELEMENT_MEMBER)
+    friend class Page_Help<DeviceSettings_ScreenOpt>;
 };

@@ -224,12 +224,12 @@ const std::vector<Page_Case>& Pages() {
            [](UserControl& p) {
                p.Find<RadioButton>(L"Communication_Wifi")->Set_Is_Checked(true);
                Show_Adapter(p, true);
-               auto& comm = dynamic_cast<DeviceSettings_Communication&>(p);
                const std::vector<std::wstring> rows = {L"Select Network", L"",
                                                        L"Laboratory-5GHz-Second-Floor-Lab", L"Cafe"};
-               device_page::Fill_List_Texts(comm.availableNetworks.get(), rows);
-               (void)comm.availableNetworks->Set_Selected_Index(2);
-               comm.wifiInfo->Set_Text(L"WIFI is Connected to Laboratory-5GHz-Second-Floor-Lab");
+               device_page::Fill_List_Texts(p.Find<ComboBox>(L"availableNetworks").get(), rows);
+               (void)p.Find<ComboBox>(L"availableNetworks")->Set_Selected_Index(2);
+               p.Find<TextBlock>(L"wifiInfo")
+                   ->Set_Text(L"WIFI is Connected to Laboratory-5GHz-Second-Floor-Lab");
            }}}},
     };
     return pages;

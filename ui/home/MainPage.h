@@ -485,10 +485,11 @@ public:
     // ---- Alarm list, active alarms, history and the status bar's alarm buttons (MainPage_Alarm_List.cpp) ----
     // Switches the checked alarms off: rows, table, indication, the engine and the stored flag.
     void Disable_Checked_Alarms();
-    // The alarm tables (Alarm_Tables), read under Alarm_Tables_Lock, which each operation takes but
-    // Note_Alarm_Indication (its caller holds it). Drop_Alarm_Entries: the entries after a dropped
-    // one (of the first `entries`) move up, the rest are disabled. Out of range: no change.
-    const Alarm_Tables& Alarms() const { return alarms_; }
+    // The alarm tables (Alarm_Tables), handed out only with Alarm_Tables_Lock held, which each
+    // operation takes but Note_Alarm_Indication (its caller holds it). Drop_Alarm_Entries: the
+    // entries after a dropped one (of the first `entries`) move up, the rest are disabled. Out of
+    // range: no change.
+    Alarm_Tables_View Alarms() const { return {alarms_, Alarm_Tables_Lock()}; }
     void Set_Alarm_Enabled(std::size_t entry, std::uint8_t enabled);
     void Take_Alarm_Enabled_Table(const std::array<std::uint8_t, Alarm_Tables::Entries>& enabled);
     void Drop_Alarm_Entries(const std::vector<int>& positions, std::size_t entries);
@@ -521,7 +522,7 @@ public:
     void Delete_Checked_Thresholds();
 
     // ---- Element handlers, one list per file that defines them (MainPage_Handlers.h) ----
-    MAINPAGE_HANDLERS(MAINPAGE_DECLARE_HANDLER)
+    MAINPAGE_HANDLERS(MAINPAGE_DECLARE_HANDLER, MAINPAGE_DECLARED_ALREADY)
 
     // ---- Named elements, bound by InitializeComponent ----
     MAINPAGE_ELEMENTS(PAGE_ELEMENT_MEMBER)
@@ -537,6 +538,8 @@ public:
     platform::xaml::Application* App() const { return pApplication; }
     // The battery monitor the tick steps; nullptr before the tick starts.
     BattProcess* Battery_Monitor() const { return m_BatteryMonitor.get(); }
+    // What the battery monitor published last (all 0 before it wrote anything).
+    const Battery_Status_Record& Battery_Status() const { return battery_status_; }
 
     // ---- The settings pages' and lists' state, each part in the header of the file that writes it ----
     const List_Scrolls& List_Scroll_States() const { return listScrolls_; }
@@ -572,6 +575,8 @@ private:
     platform::xaml::Element_Collection homeContentChildren;
     Param_Store::Configuration_Manager m_ConfigurationManager;
     // The battery monitor, stepped by the tick once a minute; made when the tick starts.
+    // Before the monitor, which writes it.
+    Battery_Status_Record battery_status_;
     std::unique_ptr<BattProcess> m_BatteryMonitor;
 
     // ---- The settings pages' and lists' state ----
@@ -624,6 +629,8 @@ private:
     // The tests' set-up steps of the state no touch or event reaches (MainPage_Test_Support.h).
     friend struct home_test::Display_State_Steps;
     friend struct home_test::Settings_State_Steps;
+    // Starts the tick's loading of the log it opens.
+    friend void home_review::Open_Review_Page(MainPage& page);
     Ink_State ink_;
     Home_View_State view_;
     Tile_State tiles_;

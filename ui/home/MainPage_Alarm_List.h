@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 
 // By alarm entry (the alarm list's position, 0-71): enabled (1) or not; by output (0-3) and entry:
 // the raised alarm's type (-1 none) and whether it is latched. The alarm list's file owns it
@@ -28,6 +29,19 @@ struct Alarm_Tables {
     std::atomic<std::uint8_t> isAlarmHistoryOpen{0};
 
     int Alarm_History_Open() const { return isAlarmHistoryOpen.load(); }
+};
+
+// The alarm tables as a reader sees them: the tables' lock is held for as long as the view
+// lives, so no reader can look at them without it. Not to be taken by a holder of the lock.
+class Alarm_Tables_View {
+public:
+    Alarm_Tables_View(const Alarm_Tables& tables, std::mutex& lock) : guard_(lock), tables_(&tables) {}
+    const Alarm_Tables& operator*() const { return *tables_; }
+    const Alarm_Tables* operator->() const { return tables_; }
+
+private:
+    std::unique_lock<std::mutex> guard_;
+    const Alarm_Tables* tables_;
 };
 
 // The alarm editor opened by Add (0) or Edit (1), and the alarm list's row Edit took (-1 none).

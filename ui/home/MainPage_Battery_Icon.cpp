@@ -55,30 +55,30 @@ struct Battery_Look {
     }
 };
 
-Battery_Look Look_Of(int level) {
+Battery_Look Look_Of(const Battery_Status_Record& status, int level) {
     wchar_t text[24];
     std::swprintf(text, sizeof text / sizeof text[0], L"%d %%", level);
-    return {text, Charger_State(g_BatteryStatus.chargeState.load(), g_BatteryStatus.onBattery.load(), level),
+    return {text, Charger_State(status.chargeState.load(), status.onBattery.load(), level),
             Level_State(level)};
 }
 
 }  // namespace
 
 int MainPage::Update_Battery_Icon(int& percent, int& adapter_connected) {
-    const int adapter = g_BatteryStatus.adapterConnected.load();
-    const int level = g_BatteryStatus.Percentage.load();
+    const int adapter = battery_status_.adapterConnected.load();
+    const int level = battery_status_.Percentage.load();
     percent = level;
     adapter_connected = adapter;
     if (level == battery_icon_.shownBatteryPercent && adapter == battery_icon_.shownAdapterConnected)
         return 0;
     battery_icon_.shownBatteryPercent = level;
     battery_icon_.shownAdapterConnected = adapter;
-    home_tick::On_Ui(*this, [look = Look_Of(level)](MainPage& page) { look.Show(page); });
+    home_tick::On_Ui(*this, [look = Look_Of(battery_status_, level)](MainPage& page) { look.Show(page); });
     return 0;
 }
 
 void MainPage::Show_Battery_Status() {
     // Drawn here and now; the tick, which keeps what it showed last, draws the same again at its
     // next look.
-    Look_Of(g_BatteryStatus.Percentage.load()).Show(*this);
+    Look_Of(battery_status_, battery_status_.Percentage.load()).Show(*this);
 }

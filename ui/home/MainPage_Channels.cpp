@@ -4,6 +4,7 @@
 #include <cwchar>
 #include <limits>
 
+#include "common/Device_Models.h"
 #include "platform/xaml/Controls.h"
 #include "platform/xaml/Items.h"
 #include "settings/users/Names.h"
@@ -67,8 +68,8 @@ bool Name_Taken(const Channel_Entries& entries) {
 std::vector<int> Chosen_Slots(const Channel_Entries& e) {
     const int k = e.number_index;
     const int c = e.number_count;
-    const bool small = e.model == 1 || e.model == 3;
-    const bool large = e.model == 2 || e.model == 4;
+    const bool small = device_models::Has_Eight_Inputs(e.model);
+    const bool large = device_models::Has_Sixteen_Inputs(e.model);
     if (!small && !large) return {};
     if (c == 4 && (large || e.input_type == Digital)) return {First_Digital_Slot + k};
     if ((small && (c == 4 || c == 2)) || (large && c == 8)) return {2 * k, 2 * k + 1};
@@ -85,7 +86,7 @@ long long Leading_Number(const std::wstring& text) {
 
 }  // namespace
 
-int Analog_Slot_Limit(int model) { return model == 2 || model == 4 ? 16 : 8; }
+int Analog_Slot_Limit(int model) { return device_models::Analog_Inputs(model); }
 
 int Is_Used(const Physical_Table& table, int slot) { return Is_Used_In(table, slot); }
 int Is_Used(const Virtual_Table& table, int slot) { return Is_Used_In(table, slot); }

@@ -210,19 +210,19 @@ int MainPage::Update_Alarm_Indication(int output, std::uint8_t set, int type, st
     if (set == 1) {
         alarms_.outputUnusedSinceReset[out] = 0;
         Note_Alarm_Indication(out, at, type, latched);
-    } else if (Alarms().outputUnusedSinceReset[out] != 0) {
+    } else if (alarms_.outputUnusedSinceReset[out] != 0) {
         // The engine clears what it raised for the user before once the next one's list is
         // loaded: an output no alarm of this session has raised stays as the device starts it.
         return 0;
-    } else if (latched != 0 && Alarms().alarmEnabledTable[at] == 1) {
+    } else if (latched != 0 && alarms_.alarmEnabledTable[at] == 1) {
         // A latched alarm stays shown after it has cleared.
     } else {
         Note_Alarm_Indication(out, at, -1, 0);
     }
     bool any_latched = false, high = false, low = false, open = false;
     for (std::size_t e = 0; e < 72; ++e) {
-        any_latched = any_latched || Alarms().alarmLatchedTable[out][e] != 0;
-        const int t = Alarms().alarmIdicationTable[out][e];
+        any_latched = any_latched || alarms_.alarmLatchedTable[out][e] != 0;
+        const int t = alarms_.alarmIdicationTable[out][e];
         high = high || In_High_Group(t);
         low = low || In_Low_Group(t);
         open = open || In_Open_Group(t);

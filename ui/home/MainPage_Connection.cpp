@@ -50,7 +50,7 @@ constexpr std::uint32_t Time_Format_Gap_Ms = 100;
 void MainPage::Show_Connection_State(std::uint8_t connection) {
     Close_Open_Sub_Pages();
     if (connection == No_PC) {
-        g_bRemote_Link_Active = 0;
+        connection_.remoteLinkActive = 0;
         for (const auto& element : std::initializer_list<std::shared_ptr<Element>>{
                  ConnectionType, USB_Connection, Ethernet_Connection, WiFi_Connection}) {
             Collapse(element);
@@ -64,7 +64,7 @@ void MainPage::Show_Connection_State(std::uint8_t connection) {
         (void)Logout_Click(nullptr, nullptr);
         Show(LoginScreen);
     }
-    g_bRemote_Link_Active = 1;
+    connection_.remoteLinkActive = 1;
     if (m_BatteryMonitor) {
         (void)m_BatteryMonitor->Check_Adapter();
         (void)m_BatteryMonitor->Update_Status();

@@ -187,7 +187,8 @@ TEST_P(Channel_Delete, TakesExactlyTheCheckedRowsWithTheirAlarmsAndSlots) {
     EXPECT_TRUE(page->Sub<::ChannelList>()->Find_Name(L"Channels")->Get_Is_Enabled());
     EXPECT_TRUE(page->Sub<::ChannelList>()->Find_Name(L"SelectAllChannels")->Get_Is_Enabled());
     // The alarm indications start afresh.
-    for (const auto& output : page->Alarms().alarmIdicationTable) {
+    const auto tables = page->Alarms();
+    for (const auto& output : tables->alarmIdicationTable) {
         EXPECT_TRUE(std::all_of(output.begin(), output.end(), [](int v) { return v == -1; }));
     }
 }

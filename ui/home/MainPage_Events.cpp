@@ -549,7 +549,8 @@ void MainPage::Remote_Connection(bool connected) {
     connection_.isRemoteConnected = connected ? 1 : 0;
     // A PC application on the network link (Ethernet or WiFi) keeps the device on, as one
     // announced on the cable does; the link's end leaves that to the cable's state.
-    Brightness_Control::get_Instance()->Set_PC_App_Connected(connected || g_bRemote_Link_Active.load() != 0);
+    Brightness_Control::get_Instance()->Set_PC_App_Connected(connected ||
+                                                             connection_.remoteLinkActive.load() != 0);
 }
 
 void MainPage::Selection_Refresh(int slot) {

@@ -29,6 +29,9 @@ struct Home_Queues {
 // the other thread, hence atomic.
 struct Connection_State {
     std::atomic<std::uint8_t> isRemoteConnected{0};
+    // 1 while a remote application is connected (Ethernet, USB or WiFi), else 0: written from
+    // the connection byte, read by the battery monitor.
+    std::atomic<std::uint8_t> remoteLinkActive{0};
     // The last connection byte read from "Comm_Type_Info" (0 none, 1 Ethernet, 2 USB, 4 WiFi).
     std::atomic<std::uint8_t> commType{0};
     std::atomic<int> upgradeProgress{0};

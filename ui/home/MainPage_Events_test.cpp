@@ -30,9 +30,6 @@ namespace mainpage_events_test {
 using namespace platform::xaml;
 using namespace std::chrono_literals;
 
-// Longer than the page's event thread waits at a time.
-constexpr std::chrono::milliseconds Thread_Wait_Window = 300ms;
-
 class Home_Events : public home_test::Loaded_Home_Page {
 protected:
     // The PC's link as the server announces it.
@@ -109,16 +106,24 @@ TEST_F(Home_Events, TheEnginesTimeFormatEventsAreLeftForTheEngine) {
     auto engine_12h = platform::Named_Event::Create_Or_Open(named_objects::Data_Time_Format_12H);
     auto engine_24h = platform::Named_Event::Create_Or_Open(named_objects::Data_Time_Format_24H);
     auto ui_24h = platform::Named_Event::Create_Or_Open(L"Time_Format_24H");
-    ASSERT_TRUE(engine_12h && engine_24h && ui_24h);
+    auto model_2 = platform::Named_Event::Create_Or_Open(named_objects::Send_Model_To_UI[1]);
+    auto model_3 = platform::Named_Event::Create_Or_Open(named_objects::Send_Model_To_UI[2]);
+    ASSERT_TRUE(engine_12h && engine_24h && ui_24h && model_2 && model_3);
+    // Two of the thread's waits, each seen by the model it took, both begun with the time-format
+    // events set: a thread that waited for one of those would have taken it in one of them.
+    const auto two_waits_of_the_thread = [&] {
+        for (auto [event, model] : {std::pair{&model_2, 2}, std::pair{&model_3, 3}}) {
+            ASSERT_TRUE(event->Set());
+            ASSERT_TRUE(Eventually([&] { return page->Model() == model; })) << model;
+        }
+    };
     page->Signal_Time_Format_24H();
-    // The window watched is longer than the thread's own wait, so a wait that took the event would
-    // have done so within it.
-    platform::testing::Watch_Window(Thread_Wait_Window);
+    ASSERT_NO_FATAL_FAILURE(two_waits_of_the_thread());
     EXPECT_EQ(engine_24h.Wait(0), platform::Wait_Result::Signalled);
     EXPECT_EQ(ui_24h.Wait(0), platform::Wait_Result::Signalled);
     EXPECT_EQ(engine_12h.Wait(0), platform::Wait_Result::Timed_Out);
     page->Signal_Time_Format_12H();
-    platform::testing::Watch_Window(Thread_Wait_Window);
+    ASSERT_NO_FATAL_FAILURE(two_waits_of_the_thread());
     EXPECT_EQ(engine_12h.Wait(0), platform::Wait_Result::Signalled);
 }
 
@@ -578,9 +583,8 @@ TEST_F(Home_Events, TheConnectionByteChoosesTheIcon) {
         EXPECT_EQ(Shown(page->USB_Connection), c.usb) << int(c.byte);
         EXPECT_EQ(Shown(page->Ethernet_Connection), c.ethernet) << int(c.byte);
         EXPECT_EQ(Shown(page->WiFi_Connection), c.wifi) << int(c.byte);
-        EXPECT_EQ(g_bRemote_Link_Active.load(), c.pc) << int(c.byte);
+        EXPECT_EQ(page->Connection().remoteLinkActive.load(), c.pc) << int(c.byte);
     }
-    g_bRemote_Link_Active = 0;
 }
 
 TEST_F(Home_Events, TwoConnectionBytesBehindOneEventAreBothShown) {
@@ -592,7 +596,6 @@ TEST_F(Home_Events, TwoConnectionBytesBehindOneEventAreBothShown) {
     page->Handle_Home_Event(Slot_Comm_Type);
     EXPECT_EQ(page->Connection().commType.load(), 4);
     EXPECT_TRUE(Shown(page->WiFi_Connection) && Shown(page->ConnectionType));
-    g_bRemote_Link_Active = 0;
 }
 
 TEST_F(Home_Events, APCConnectingClosesTheStoredFilesPageAndReturnsToTheLogIn) {
@@ -615,7 +618,6 @@ TEST_F(Home_Events, APCConnectingClosesTheStoredFilesPageAndReturnsToTheLogIn) {
     EXPECT_TRUE(page->ChangePassword->Get_Is_Enabled());
     EXPECT_TRUE(Shown(page->LoginScreen));
     EXPECT_TRUE(Shown(page->USB_Connection));
-    g_bRemote_Link_Active = 0;
 }
 
 TEST_F(Home_Events, APCConnectingClosesTheTriggerPageAndItsThresholdList) {
@@ -633,7 +635,6 @@ TEST_F(Home_Events, APCConnectingClosesTheTriggerPageAndItsThresholdList) {
         EXPECT_FALSE(Shown(bar));
     }
     EXPECT_TRUE(Shown(page->Ethernet_Connection));
-    g_bRemote_Link_Active = 0;
 }
 
 // ---- Log status ----------------------------------------------------------------------------------

@@ -552,11 +552,11 @@ void MainPage::Delete_Checked_User_Files() {
 // ---- Status bar, pop-ups, filters and the home help ------------------------------------------------
 
 HRESULT MainPage::Status_Battery_MouseLeftButtonDown(Element* sender, Routed_Event_Args* args) {
-    const float measured = g_BatteryStatus.Remaining_Sec_Measured.load();
-    const float seconds = measured >= 0.0F ? measured : g_BatteryStatus.Remaining_Sec_Nominal.load();
+    const float measured = battery_status_.Remaining_Sec_Measured.load();
+    const float seconds = measured >= 0.0F ? measured : battery_status_.Remaining_Sec_Nominal.load();
     const std::wstring text =
-        Battery_Popup_Text(g_BatteryStatus.chargeState.load(), g_BatteryStatus.onBattery.load(),
-                           g_BatteryStatus.Percentage.load(), seconds);
+        Battery_Popup_Text(battery_status_.chargeState.load(), battery_status_.onBattery.load(),
+                           battery_status_.Percentage.load(), seconds);
     (void)Show_Info_Message(text);
     return Handler_Result(sender, args);
 }

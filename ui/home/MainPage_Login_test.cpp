@@ -437,13 +437,10 @@ TEST_F(Login, HelpPagesWrapBothWaysAndTheBatteryPopUpShowsOnATouch) {
     EXPECT_TRUE(Shown(page->HelpScreen_Digital));
     EXPECT_FALSE(Shown(page->HelpScreen_Home));
 
-    g_BatteryStatus.chargeState = 1;
-    g_BatteryStatus.Percentage = 42;
+    home_test::Settings_State_Steps::Battery_Published(*page, 1, 1, 0, 42);
     Routed_Event_Args args;
     (void)page->Status_Battery_MouseLeftButtonDown(page->Status_Battery.get(), &args);
     EXPECT_EQ(Info_Text(), L"Battery Status: Charging\nBattery Level: 42%");
-    g_BatteryStatus.chargeState = 0;
-    g_BatteryStatus.Percentage = 0;
 }
 
 class About_Upgrade : public Login {};

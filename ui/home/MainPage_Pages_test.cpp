@@ -82,8 +82,9 @@ protected:
         // The administrator's session is open, as the log-in screen leaves it: the status bar's
         // log-in button offers its pop-up.
         Settings_State_Steps::Session_Open(*page, true);
-        home_test::Settings_State_Steps::Model_Reported(
-            *page, 2);  // the model with sixteen inputs, as the board reports it
+        // A model with sixteen inputs and the network interface, whose settings have the
+        // communication tab.
+        home_test::Settings_State_Steps::Model_Reported(*page, 4);
         driver = std::make_unique<Test_Driver>(page);
         Group_Channels({L"Oven", L"Ramp"});
     }
@@ -142,7 +143,8 @@ protected:
             page->Open_Active_Alarm_Page();
         } else if (what == L"LoadReview") {
             // The tick loads the log block by block; the loading screen is up until then.
-            for (int i = 0; i < 4000 && g_reviewLoadPending.load() != 0; ++i) page->Load_Review_Block();
+            for (int i = 0; i < 4000 && page->Review_Page_State().Log_Loading(); ++i)
+                page->Load_Review_Block();
         } else if (what == L"StoredThresholdTrigger") {
             ASSERT_TRUE(page->Sub<::TriggerSettings>());
             ASSERT_TRUE(

@@ -54,16 +54,6 @@ constexpr int Max_First_View_Blocks =
 constexpr const wchar_t* Open_Icon = L"M2,5 H9 L11,7 H20 V10 H7 L4,20 H2 Z M8,11 H23 L19,20 H5 Z";
 constexpr const wchar_t* Review_Icon = L"M2,20 L7,10 L11,15 L16,5 L22,14 V20 Z";
 
-// The tick's loading state. The lock keeps the tick's block read and the UI thread's opening
-// and closing of the log apart; the generation tells a block's hand-over that arrives after the
-// review it belonged to has ended to do nothing.
-std::mutex g_reviewLoadLock;
-int g_reviewLoadTicks = 0;
-int g_reviewPageCount = 0;
-int g_reviewFirstViewPages = 0;
-int g_reviewPagesLoaded = 0;
-std::atomic<unsigned> g_reviewGeneration{0};
-
 // The records of the log under review, for the life of the program.
 Review_Data_Store& Review_Store() {
     static Review_Data_Store store;
@@ -142,11 +132,11 @@ void Show_Checked_Capture(MainPage& page, Stored_Files_State& files, Review_Stat
 }
 
 // Reads the whole log in place of the one under review; the reader's result.
-int Read_Review_Log(const std::wstring& path) {
-    std::lock_guard lock(g_reviewLoadLock);
+int Read_Review_Log(Review_State::Loading& loading, const std::wstring& path) {
+    std::lock_guard lock(loading.lock);
     // A log still under review is closed before another is read.
-    g_reviewLoadPending = 0;
-    ++g_reviewGeneration;
+    loading.pending = 0;
+    ++loading.generation;
     ReviewMode_ReadFile::Close_File();
     // A name too long for the platform is refused, never cut to another file's name.
     if (!ReviewMode_ReadFile::Set_File_Name(platform::To_Utf8(path)))
@@ -175,9 +165,10 @@ void home_review::Open_Review_Page(MainPage& page) {
         review->Take_Cursor_Toggles(page.cursorAToggle, page.cursorBToggle);
         review->Take_Page_Slider(page.PageSlider);
     }
-    std::lock_guard lock(g_reviewLoadLock);
-    g_reviewPagesLoaded = 0;
-    g_reviewLoadPending = 1;
+    Review_State::Loading& loading = page.review_.loading;
+    std::lock_guard lock(loading.lock);
+    loading.pagesLoaded = 0;
+    loading.pending = 1;
 }
 
 namespace {
@@ -189,7 +180,7 @@ void Review_Checked_Log(MainPage& page, const Stored_Files_State& files, Review_
     const auto log = First_Checked_File(files.m_pLogFileCollection);
     if (!log) return;
     Uncheck_All_Stored_Files(page);
-    const int read = Read_Review_Log(folder + L"/Log/" + log->Get_Text(L"FileName"));
+    const int read = Read_Review_Log(review.loading, folder + L"/Log/" + log->Get_Text(L"FileName"));
     review.logFileReadResult = read;
     (void)log->Set_Value(L"FileSelected", Bag_Value(false));
     StoredFileModel::Set_Checked_Count(0);
@@ -239,10 +230,11 @@ HRESULT MainPage::Review_Click(Element* sender, Routed_Event_Args* args) {
 }
 
 void MainPage::Load_Review_Block() {
-    std::lock_guard lock(g_reviewLoadLock);
-    if (g_reviewLoadPending.load() == 0) return;
-    if (++g_reviewLoadTicks <= Review_Load_Delay_Ticks) return;
-    const unsigned generation = g_reviewGeneration.load();
+    Review_State::Loading& loading = review_.loading;
+    std::lock_guard lock(loading.lock);
+    if (loading.pending.load() == 0) return;
+    if (++loading.ticks <= Review_Load_Delay_Ticks) return;
+    const unsigned generation = loading.generation.load();
     const int total = ReviewMode_ReadFile::Get_Record_Total();
     const int block = ReviewMode_ReadFile::Block_Records;
     Review_Data_Store* store = &Review_Store();
@@ -250,7 +242,7 @@ void MainPage::Load_Review_Block() {
     const auto to_page = [generation](std::function<void(MainPage&, ReviewMode&)> action) {
         return [generation, action = std::move(action)](MainPage& page) {
             const auto review = page.Sub<::ReviewMode>();
-            if (!review || g_reviewGeneration.load() != generation) return;
+            if (!review || page.review_.loading.generation.load() != generation) return;
             action(page, *review);
         };
     };
@@ -263,11 +255,11 @@ void MainPage::Load_Review_Block() {
             (void)page.Go_To_State(L"NotLoading");
         }));
     };
-    int& p = g_reviewPagesLoaded;
+    int& p = loading.pagesLoaded;
     if (p == 0) {
-        g_reviewPageCount =
+        loading.pageCount =
             total < Review_Data_Store::Record_Capacity ? Ceil_Div(total, block) : Max_Review_Blocks;
-        g_reviewFirstViewPages =
+        loading.firstViewPages =
             total < Review_Windows::First_Window_Records ? Ceil_Div(total, block) : Max_First_View_Blocks;
         platform::trace::Debug_Output("KAVRIui: Initialization of RAM");
         const int n = ReviewMode_ReadFile::Parse_Data(0, store, 0, block);
@@ -276,21 +268,21 @@ void MainPage::Load_Review_Block() {
             review.Add_Loaded_Samples(n);
         }));
         p = 1;
-    } else if (p < g_reviewPageCount) {
-        if (p == g_reviewFirstViewPages) open_first_view();
+    } else if (p < loading.pageCount) {
+        if (p == loading.firstViewPages) open_first_view();
         const int n = ReviewMode_ReadFile::Parse_Data(0, store, p * block, block);
         home_tick::On_Ui(*this,
                          to_page([n](MainPage&, ReviewMode& review) { review.Add_Loaded_Samples(n); }));
         ++p;
-    } else if (p == g_reviewPageCount) {
-        if (p == g_reviewFirstViewPages) open_first_view();
-        g_reviewLoadTicks = 0;
-        g_reviewLoadPending = 0;
+    } else if (p == loading.pageCount) {
+        if (p == loading.firstViewPages) open_first_view();
+        loading.ticks = 0;
+        loading.pending = 0;
         home_tick::On_Ui(*this, to_page([](MainPage&, ReviewMode& review) { review.Finish_Loading(); }));
         ++p;
     }
-    if (g_reviewLoadTicks > Review_Busy_Limit_Ticks) {
-        g_reviewLoadTicks = 0;
+    if (loading.ticks > Review_Busy_Limit_Ticks) {
+        loading.ticks = 0;
         home_tick::On_Ui(*this, [](MainPage& page) { (void)page.Go_To_State(L"NotLoading"); });
     }
 }
@@ -303,9 +295,9 @@ HRESULT MainPage::ReviewBack_Click(Element* sender, Routed_Event_Args* args) {
     }
     const auto review = Sub<::ReviewMode>();
     {
-        std::lock_guard lock(g_reviewLoadLock);
-        g_reviewLoadPending = 0;
-        ++g_reviewGeneration;
+        std::lock_guard lock(review_.loading.lock);
+        review_.loading.pending = 0;
+        ++review_.loading.generation;
         ReviewMode_ReadFile::Close_File();
     }
     ReviewMode_ReadFile::Channel_List().Clear_Selection();

@@ -3,7 +3,9 @@
 // What the review handlers share with the stored-files handlers and the tests.
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "platform/xaml/Controls.h"
 #include "platform/xaml/Resources.h"
@@ -28,4 +30,23 @@ struct Review_State {
     // The review of a stored screen capture.
     std::shared_ptr<platform::xaml::Image> pImage;
     std::shared_ptr<platform::xaml::Bitmap_Image> pBitmapImage;
+
+    // The tick's loading of the log under review. The lock keeps the tick's block read and the
+    // UI thread's opening and closing of the log apart; the generation tells a block's hand-over
+    // that arrives after the review it belonged to has ended to do nothing.
+    struct Loading {
+        std::mutex lock;
+        // 1 from the review page's opening until its last block loaded or the review closed:
+        // the tick's countdowns wait meanwhile.
+        std::atomic<std::uint8_t> pending{0};
+        int ticks = 0;
+        int pageCount = 0;
+        int firstViewPages = 0;
+        int pagesLoaded = 0;
+        std::atomic<unsigned> generation{0};
+    };
+    Loading loading;
+
+    // A log opened for review still loads.
+    bool Log_Loading() const { return loading.pending.load() != 0; }
 };

@@ -164,7 +164,7 @@ protected:
 
     // Runs the tick's review step here until the log is loaded (the timer runs it as well).
     void Load_Everything() {
-        for (int i = 0; i < 4000 && g_reviewLoadPending.load() != 0; ++i) page->Load_Review_Block();
+        for (int i = 0; i < 4000 && page->Review_Page_State().Log_Loading(); ++i) page->Load_Review_Block();
         // The timer's thread hands a tick's results to this thread when the tick ends: once a
         // tick has ended after the last block, a block that tick loaded has been handed over.
         const auto ticks = home_tick::Ticks_Run();
@@ -220,7 +220,7 @@ TEST_F(Home_Review, ALogOpensFromItsFolderAndLoadsBlockByBlock) {
     EXPECT_TRUE(review->Windows().Empty()) << "nothing drawn before the first block";
 
     Load_Everything();
-    EXPECT_EQ(g_reviewLoadPending.load(), 0);
+    EXPECT_FALSE(page->Review_Page_State().Log_Loading());
     EXPECT_EQ(review->Windows().Loaded_Records(), 80'000);
     EXPECT_EQ(review->Loaded_Pages(), 160);
     ASSERT_EQ(review->Windows().Levels().size(), 1u);
@@ -299,7 +299,7 @@ TEST_F(Home_Review, CursorsStepPointByPointAndFasterWhileHeld) {
     EXPECT_GT(review->Windows().Pixels_Per_Record(), 6.0F);
     Test_Driver driver(page);
     ASSERT_TRUE(driver.Set_Checked(L"cursorAToggle", true));
-    const int start = g_CursorAIndex;
+    const int start = review->Shown_Cursors().a_index;
     // Record r (from 0) holds (r + 1) * 0.5: the value shown is the point's.
     const auto value_at = [](int index) {
         std::array<wchar_t, 32> text{};
@@ -312,7 +312,7 @@ TEST_F(Home_Review, CursorsStepPointByPointAndFasterWhileHeld) {
     Routed_Event_Args repeat_args;
     for (int repeat = 0; repeat < 3; ++repeat) {
         (void)page->btnCursorRight_Click(page->btnCursorRight.get(), &repeat_args);
-        indexes.push_back(g_CursorAIndex);
+        indexes.push_back(review->Shown_Cursors().a_index);
     }
     EXPECT_EQ(indexes, (std::vector<int>{start + 1, start + 3, start + 6}));
     EXPECT_EQ(Text(review, L"Cursor_A_value"), value_at(start + 6));
@@ -322,22 +322,22 @@ TEST_F(Home_Review, CursorsStepPointByPointAndFasterWhileHeld) {
     // Released, the next press moves one point again.
     ASSERT_TRUE(driver.Pointer_Up(L"btnCursorRight", Point{0, 0}));
     ASSERT_TRUE(driver.Click(L"btnCursorRight"));
-    EXPECT_EQ(g_CursorAIndex, start + 7);
+    EXPECT_EQ(review->Shown_Cursors().a_index, start + 7);
     // A cannot pass B.
     for (int i = 0; i < 30; ++i) ASSERT_TRUE(driver.Click(L"btnCursorRight"));
-    EXPECT_EQ(g_CursorAX, g_CursorBX);
-    EXPECT_EQ(g_CursorAIndex, g_CursorBIndex);
-    EXPECT_EQ(review->Find<Rectangle>(L"CursorA")->Get_Canvas_Left(), g_CursorAX);
+    EXPECT_EQ(review->Shown_Cursors().a_x, review->Shown_Cursors().b_x);
+    EXPECT_EQ(review->Shown_Cursors().a_index, review->Shown_Cursors().b_index);
+    EXPECT_EQ(review->Find<Rectangle>(L"CursorA")->Get_Canvas_Left(), review->Shown_Cursors().a_x);
 
     // A tap with both toggles checked moves nothing; with B's only, B goes to the tapped point.
     ASSERT_TRUE(driver.Set_Checked(L"cursorBToggle", true));
-    const int b_before = g_CursorBX;
+    const int b_before = review->Shown_Cursors().b_x;
     ASSERT_TRUE(driver.Pointer_Down(L"GraphCanvas", Point{56 + 400, 100}));
-    EXPECT_EQ(g_CursorBX, b_before);
+    EXPECT_EQ(review->Shown_Cursors().b_x, b_before);
     ASSERT_TRUE(driver.Set_Checked(L"cursorAToggle", false));
     ASSERT_TRUE(driver.Pointer_Down(L"GraphCanvas", Point{56 + 400, 100}));
-    EXPECT_NEAR(g_CursorBX, 400, 4);
-    EXPECT_EQ(review->Find<Rectangle>(L"CursorB")->Get_Canvas_Left(), g_CursorBX);
+    EXPECT_NEAR(review->Shown_Cursors().b_x, 400, 4);
+    EXPECT_EQ(review->Find<Rectangle>(L"CursorB")->Get_Canvas_Left(), review->Shown_Cursors().b_x);
 
     // Zoom in between the cursors, then out again.
     ASSERT_TRUE(driver.Click(L"btnZoomIn"));
@@ -375,8 +375,9 @@ TEST_F(Home_Review, CursorsStayOnThePlotShownAfterAZoomAndTheTableBack) {
             }
             return -1;
         };
-        for (const auto& [line, index, stamp] : {std::tuple{line_a, g_CursorAIndex, L"Cursor_A_timestamp"},
-                                                 std::tuple{line_b, g_CursorBIndex, L"Cursor_B_timestamp"}}) {
+        for (const auto& [line, index, stamp] :
+             {std::tuple{line_a, review->Shown_Cursors().a_index, L"Cursor_A_timestamp"},
+              std::tuple{line_b, review->Shown_Cursors().b_index, L"Cursor_B_timestamp"}}) {
             const int x = static_cast<int>(line->Get_Canvas_Left());
             EXPECT_GE(x, 0) << when;
             EXPECT_LE(x, width) << when;
@@ -454,8 +455,8 @@ TEST_F(Home_Review, ACursorLineIsDraggedByTouch) {
     ASSERT_LE(review->Windows().Pixels_Per_Record(), 1.0F);
     const auto line_a = review->Find<Rectangle>(L"CursorA");
     const auto line_b = review->Find<Rectangle>(L"CursorB");
-    ASSERT_EQ(g_CursorAX, 200);
-    ASSERT_EQ(g_CursorBX, 260);
+    ASSERT_EQ(review->Shown_Cursors().a_x, 200);
+    ASSERT_EQ(review->Shown_Cursors().b_x, 260);
     const std::wstring value_before = Text(review, L"Cursor_A_value");
     Test_Driver driver(page);
     // The graph's touch positions are 56 pixels right of the plot's.
@@ -465,15 +466,15 @@ TEST_F(Home_Review, ACursorLineIsDraggedByTouch) {
     ASSERT_TRUE(driver.Pointer_Down(L"CursorA", at(200)));
     for (const int to : {230, 215, 120}) {
         ASSERT_TRUE(driver.Pointer_Move(L"GraphCanvas", at(to))) << to;
-        EXPECT_EQ(g_CursorAX, to);
+        EXPECT_EQ(review->Shown_Cursors().a_x, to);
         EXPECT_EQ(line_a->Get_Canvas_Left(), to);
-        EXPECT_EQ(g_CursorBX, 260);
+        EXPECT_EQ(review->Shown_Cursors().b_x, 260);
     }
     ASSERT_TRUE(driver.Pointer_Up(L"GraphCanvas", at(120)));
     EXPECT_NE(Text(review, L"Cursor_A_value"), value_before) << "the value shown follows the line";
     // Lifted: a move over the graph drags nothing.
     ASSERT_TRUE(driver.Pointer_Move(L"GraphCanvas", at(180)));
-    EXPECT_EQ(g_CursorAX, 120);
+    EXPECT_EQ(review->Shown_Cursors().a_x, 120);
 
     // Never past the other cursor or the plot's edges.
     const int width = review->Windows().Width();
@@ -488,8 +489,8 @@ TEST_F(Home_Review, ACursorLineIsDraggedByTouch) {
         ASSERT_TRUE(driver.Pointer_Down(d.line, at(d.from)));
         ASSERT_TRUE(driver.Pointer_Move(L"GraphCanvas", at(d.to)));
         ASSERT_TRUE(driver.Pointer_Up(L"GraphCanvas", at(d.to)));
-        EXPECT_EQ(g_CursorAX, d.a);
-        EXPECT_EQ(g_CursorBX, d.b);
+        EXPECT_EQ(review->Shown_Cursors().a_x, d.a);
+        EXPECT_EQ(review->Shown_Cursors().b_x, d.b);
         EXPECT_EQ(line_a->Get_Canvas_Left(), d.a);
         EXPECT_EQ(line_b->Get_Canvas_Left(), d.b);
     }
@@ -592,7 +593,7 @@ TEST_F(Home_Review, AMillionRecordLogPagesOnlyThroughLoadedRecords) {
     // The rest on a thread of its own, as the home screen's tick loads it in the program: the
     // allocator keeps a thread's freed memory in an area of that thread's.
     std::thread([&] {
-        for (int i = 0; i < 4000 && g_reviewLoadPending.load() != 0; ++i) page->Load_Review_Block();
+        for (int i = 0; i < 4000 && page->Review_Page_State().Log_Loading(); ++i) page->Load_Review_Block();
     }).join();
     Load_Everything();
     EXPECT_EQ(review->Windows().Loaded_Records(), 1'000'000);

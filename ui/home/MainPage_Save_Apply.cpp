@@ -238,11 +238,8 @@ bool Save_Alarm(MainPage& page) {
         if (at >= 0 && at < static_cast<int>(rows->Size())) {
             (void)rows->Remove_At(static_cast<std::size_t>(at));
             (void)rows->Insert(static_cast<std::size_t>(at), row);
-            std::lock_guard guard(MainPage::Alarm_Tables_Lock());
-            (void)row->Set_Value(L"AlarmStatus",
-                                 page.Alarms().alarmEnabledTable[static_cast<std::size_t>(at)] == 1
-                                     ? std::wstring(L"Enabled")
-                                     : std::wstring(L"Disabled"));
+            const bool enabled = page.Alarms()->alarmEnabledTable[static_cast<std::size_t>(at)] == 1;
+            (void)row->Set_Value(L"AlarmStatus", std::wstring(enabled ? L"Enabled" : L"Disabled"));
         }
         if (page.Setting_Lists().m_pAlarmData) ::AlarmSetting::Decrement_Checked_Count();
         (void)page.Signal_Home_Event(Slot_Alarm_Select);

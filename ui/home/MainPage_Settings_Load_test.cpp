@@ -236,7 +236,7 @@ TEST_F(Home_Settings_Load, EveryStoredAlarmIsARowAndItsStateGoesToTheEngine) {
         EXPECT_EQ(row->Get_Text(L"AlarmOutput"), rows[k].output) << k;
         EXPECT_EQ(row->Get_Text(L"AlarmStatus"), rows[k].status) << k;
         EXPECT_EQ(row->Get_Text(L"LatchedAlarm"), rows[k].latched) << k;
-        EXPECT_EQ(page->Alarms().alarmEnabledTable[k], rows[k].status == std::wstring(L"Enabled") ? 1 : 0)
+        EXPECT_EQ(page->Alarms()->alarmEnabledTable[k], rows[k].status == std::wstring(L"Enabled") ? 1 : 0)
             << k;
         std::int32_t index = -1;
         ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Read_Int_NoWait(engine_side, &index)) << k;

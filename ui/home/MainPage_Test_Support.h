@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "ui/home/Home_Events.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Elements.h"
 
@@ -107,6 +108,14 @@ struct Settings_State_Steps {
     static void Session_Open(MainPage& page, bool open) { page.session_.isSessionActive = open ? 1 : 0; }
     // The session open is a guest's.
     static void Guest_Session(MainPage& page) { page.session_.isGuestSession = 1; }
+    // The battery monitor published this, as its minute's update leaves it.
+    static void Battery_Published(MainPage& page, int adapter, int charge_state, int on_battery,
+                                  int percent) {
+        page.battery_status_.adapterConnected = adapter;
+        page.battery_status_.chargeState = charge_state;
+        page.battery_status_.onBattery = on_battery;
+        page.battery_status_.Percentage = percent;
+    }
     // A PC connected (or not), as the event thread saw it.
     static void PC_Link(MainPage& page, bool connected) {
         page.connection_.isRemoteConnected = connected ? 1 : 0;
@@ -152,8 +161,11 @@ struct Settings_State_Steps {
         (start ? page.m_pStartThresholdCollection : page.m_pStopThresholdCollection) =
             std::make_shared<Row_List<Threshold>>();
     }
-    // The front end reported model `model`.
-    static void Model_Reported(MainPage& page, int model) { page.modelNumber = model; }
+    // The front end reported model `model` (1 to 4): its event, handled as the page's event thread
+    // handles it (what it changes on the screen is handed to the UI thread).
+    static void Model_Reported(MainPage& page, int model) {
+        page.Handle_Home_Event(Slot_Model_1 + model - 1);
+    }
     // The row the wizard's Edit or Copy took, its stored settings shown.
     static void Edited_Row_Is(MainPage& page, std::shared_ptr<platform::xaml::Property_Bag> row) {
         page.m_pEditChannelData = std::move(row);

@@ -26,9 +26,6 @@ using platform::xaml::Dispatcher;
 using platform::xaml::Element;
 using platform::xaml::Succeeded;
 
-std::atomic<std::uint8_t> g_reviewLoadPending{0};
-std::atomic<std::uint8_t> g_wifiConnectPending{0};
-
 namespace {
 
 constexpr auto Update_Period = std::chrono::milliseconds(40);
@@ -174,8 +171,6 @@ bool MainPage::Start_Update_Timer() {
         g_clockTicks = 0;
         g_alarmRecordPending = false;
     }
-    g_reviewLoadPending = 0;
-    g_wifiConnectPending = 0;
     g_hostPage.store(nullptr);
     g_tickPage.store(nullptr);
     g_lookupPosted.store(false);
@@ -187,7 +182,8 @@ bool MainPage::Start_Update_Timer() {
         g_lookupPosted.store(false);
     });
 
-    if (!m_BatteryMonitor) m_BatteryMonitor = std::make_unique<BattProcess>();
+    if (!m_BatteryMonitor)
+        m_BatteryMonitor = std::make_unique<BattProcess>(battery_status_, connection_.remoteLinkActive);
     if (!queues_.hDiagnosticsProgressQueue) {
         // The self-test program's own limits, whichever side comes first.
         platform::Msg_Queue_Options options;
@@ -308,7 +304,7 @@ void MainPage::Update_Timer_Tick() {
             home_tick::On_Ui(*this, Advance_Visible_Slide_Show);
         }
         // 12. Countdowns.
-        if (g_reviewLoadPending.load() == 0 && g_wifiConnectPending.load() == 0) (void)Update_Countdowns();
+        if (!review_.Log_Loading()) (void)Update_Countdowns();
         // 13. Backlight.
         (void)Brightness_Control::get_Instance()->Inactivity_Tick();
     }

@@ -10,11 +10,6 @@
 
 class MainPage;
 
-// Set while a stored log is loaded for review, and while a WiFi connection is being made: the
-// countdowns wait meanwhile.
-extern std::atomic<std::uint8_t> g_reviewLoadPending;
-extern std::atomic<std::uint8_t> g_wifiConnectPending;
-
 // The tick's countdowns and the log timer. The tick's thread counts them (MainPage_Clock.cpp); the
 // UI thread starts, stops and sets them back (a touch, the slide-show button, a new log mode, a
 // message shown, the stored screen options). Every one is atomic: both threads read and write.

@@ -104,6 +104,9 @@ protected:
         page->Login_Password->Set_Password(L"secret");
     }
     void Guest_Session() { home_test::Settings_State_Steps::Guest_Session(*page); }
+    void Battery_Published(int adapter, int charge_state, int on_battery, int percent) {
+        home_test::Settings_State_Steps::Battery_Published(*page, adapter, charge_state, on_battery, percent);
+    }
     void Screen_Timeout_Ticks(int ticks) { page->Set_Auto_Lock_Ticks(static_cast<float>(ticks)); }
     void Enable_Alarms(std::uint8_t enabled, int entry = -1) {
         if (entry < 0) {
@@ -189,10 +192,7 @@ TEST_F(Home_Tick, TheBatteryIconFollowsTheMonitorsPercentageAndAdapter) {
         {0, 0, 1, 5, L"critical", L"NotCharging", L"5 %"},
     };
     for (const Case& c : cases) {
-        g_BatteryStatus.adapterConnected = c.adapter;
-        g_BatteryStatus.chargeState = c.charge_state;
-        g_BatteryStatus.onBattery = c.on_battery;
-        g_BatteryStatus.Percentage = c.percent;
+        Battery_Published(c.adapter, c.charge_state, c.on_battery, c.percent);
         Run_Ticks(1);
         const std::string what = std::to_string(c.percent) + " % adapter " + std::to_string(c.adapter) +
                                  " charge " + std::to_string(c.charge_state);
@@ -204,15 +204,14 @@ TEST_F(Home_Tick, TheBatteryIconFollowsTheMonitorsPercentageAndAdapter) {
     // Unchanged percentage and adapter: no text and no state is set again, not even for a
     // changed charge state.
     page->Status_BatteryLevel->Set_Text(L"mark");
-    g_BatteryStatus.chargeState = 1;
+    Battery_Published(0, 1, 1, 5);
     Run_Ticks(2);
     EXPECT_EQ(Text(L"Status_BatteryLevel"), L"mark");
     EXPECT_EQ(driver->State(L"Charging_Status"), L"NotCharging");
 
     // The monitor about to switch the device off has the level shown with its warning, while
     // the tick that would show it waits behind the switch-off's pause.
-    g_BatteryStatus.chargeState = 0;
-    g_BatteryStatus.Percentage = 3;
+    Battery_Published(0, 0, 1, 3);
     page->Show_Battery_Status();
     EXPECT_EQ(Text(L"Status_BatteryLevel"), L"3 %");
     EXPECT_EQ(driver->State(L"Battery_Level"), L"critical");
@@ -299,21 +298,19 @@ TEST_F(Home_Tick, TheLoadingScreenEndsWhenItsCountRunsOut) {
     EXPECT_EQ(driver->State(L"LoadingScreenState"), L"Loading");
     Run_Ticks(1);
     EXPECT_EQ(driver->State(L"LoadingScreenState"), L"NotLoading");
-    // While a review is loading or WiFi connects the countdowns wait.
+    // While a log opened for review loads the countdowns wait; closing the review lets them go on.
     page->Handle_Home_Event(Slot_Loading);
     driver->Run_Pending();
     Run_Ticks(98);
     ASSERT_EQ(page->Countdowns().Loading_Ticks(), 2);
-    g_wifiConnectPending = 1;
-    Run_Ticks(5);
+    home_review::Open_Review_Page(*page);
+    ASSERT_TRUE(page->Review_Page_State().Log_Loading());
+    Run_Ticks(5);  // within the delay before the first block: the load goes on
     EXPECT_EQ(page->Countdowns().Loading_Ticks(), 2);
-    g_wifiConnectPending = 0;
-    g_reviewLoadPending = 1;
-    Run_Ticks(5);
-    EXPECT_EQ(page->Countdowns().Loading_Ticks(), 2);
-    g_reviewLoadPending = 0;
+    ASSERT_TRUE(driver->Click(L"ReviewBack"));
+    EXPECT_FALSE(page->Review_Page_State().Log_Loading());
     Run_Ticks(2);
-    EXPECT_EQ(driver->State(L"LoadingScreenState"), L"NotLoading");
+    EXPECT_EQ(page->Countdowns().Loading_Ticks(), -1) << "counted out";
 }
 
 // A device on which nothing happens must not wake its UI thread every 40 ms: with no value come

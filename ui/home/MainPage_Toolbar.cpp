@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/Device_Models.h"
 #include "platform/clock/Clock.h"
 #include "ui/core/Brightness_Control.h"
 #include "ui/core/Message_Texts.h"
@@ -472,7 +473,7 @@ HRESULT MainPage::CustomGroup_Click(Element* sender, Routed_Event_Args* args) {
 // ---- Openers of the channel wizard and the channel list -------------------------------------------
 
 HRESULT MainPage::Home_AddChannel_Click(Element* sender, Routed_Event_Args* args) {
-    const int analog_slots = modelNumber.load() == 2 || modelNumber.load() == 4 ? 16 : 8;
+    const int analog_slots = device_models::Analog_Inputs(modelNumber.load());
     const bool all_inputs_used =
         Inputs_Counted().Analog_Slot_Count() == analog_slots && Inputs_Counted().Digital_Channel_Count() == 4;
     if (all_inputs_used) (void)Show_Info_Message(Message_Text(L"15086"));

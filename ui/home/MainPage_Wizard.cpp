@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cwchar>
 
+#include "common/Device_Models.h"
 #include "common/Named_Objects.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
 #include "platform/clock/Clock.h"
@@ -72,12 +73,12 @@ std::vector<int> Slots_Marked(int model, int list_length, int input_type, int ch
     constexpr int First_Digital_Slot = 16;
     if (chosen < 0) return {};
     const std::vector<int> pair = {2 * chosen, 2 * chosen + 1};
-    if (model == 1 || model == 3) {
+    if (device_models::Has_Eight_Inputs(model)) {
         if (list_length == 4 && input_type == Digital) return {chosen + First_Digital_Slot};
         if (list_length == 4 || list_length == 2) return pair;
         return {chosen};
     }
-    if (model == 2 || model == 4) {
+    if (device_models::Has_Sixteen_Inputs(model)) {
         if (list_length == 4) return {chosen + First_Digital_Slot};
         if (list_length == 8) return pair;
         return {chosen};
@@ -454,7 +455,7 @@ bool Wizard_Take_Input_Kind(MainPage& page, const std::wstring& type, bool copy)
         page.Wizard().Set_Physical_Input(false);
     } else {
         page.Wizard().Set_Physical_Input(true);
-        const int analog_slots = page.Model() == 2 || page.Model() == 4 ? 16 : 8;
+        const int analog_slots = device_models::Analog_Inputs(page.Model());
         if (copy && page.Inputs_Counted().Analog_Slot_Count() == analog_slots)
             return Wizard_Tell(page, L"15089"), false;
     }

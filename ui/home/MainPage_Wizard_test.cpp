@@ -546,7 +546,7 @@ TEST_F(Channel_Wizard_With_Channels, AnEditToTheColourOfAnotherGroupMemberIsRefu
     ASSERT_TRUE(home->Click(L"Apply"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15103"));
     EXPECT_TRUE(Wizard_Open());
-    EXPECT_EQ(page->Alarms().alarmEnabledTable[0], 1) << "a refused edit disabled an alarm";
+    EXPECT_EQ(page->Alarms()->alarmEnabledTable[0], 1) << "a refused edit disabled an alarm";
     Param_Store::Alarm_Parameter_List alarms;
     (void)mapper->Alarm_Parameter_List_Get(alarms);
     EXPECT_EQ(alarms.Count, 1);
@@ -559,7 +559,7 @@ TEST_F(Channel_Wizard_With_Channels, AnEditToTheColourOfAnotherGroupMemberIsRefu
     EXPECT_EQ(Info_Text(), Saved_Message());
     (void)mapper->Alarm_Parameter_List_Get(alarms);
     EXPECT_EQ(alarms.Count, 0);
-    EXPECT_EQ(page->Alarms().alarmEnabledTable[0], 0);
+    EXPECT_EQ(page->Alarms()->alarmEnabledTable[0], 0);
 }
 
 TEST_F(Channel_Wizard_With_Channels, TheEditAndCopyButtonsOpenNothingWithoutARowOrAFreeInput) {

@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "common/Named_Objects.h"
 #include "platform/kernel/Named_Event.h"
@@ -314,7 +315,9 @@ TEST_F(Home_Page, TheThreeSettingsChangesSetTheirEventsAndAReloadAddsNothingTwic
     ASSERT_TRUE(host);
     EXPECT_EQ(page->Load_Count(), 2);
     EXPECT_EQ(page->Login->Click.Count(), login_handlers);
-    EXPECT_EQ(page->Attachment_Count(), Table_Rows());
+    // A press runs its handler once: a toggle attached twice would undo itself.
+    ASSERT_TRUE(Test_Driver(page).Click(L"Home_Views"));
+    EXPECT_EQ(page->Home_ViewChanger->Get_Visibility(), Visibility::Visible);
 
     // The registrations outlive the page. It goes first: its event thread waits on the log mode
     // event too, and would take the set this test waits for.
@@ -415,38 +418,67 @@ TEST(Home_Wiring_Table, EveryRowReachesTheHandlerOfItsElementsEvent) {
     EXPECT_EQ(shared_rows, shared.size()) << "every shared handler is still wired";
 }
 
-TEST_F(Home_Page, EveryRowOfTheTableIsAttachedAndReachesItsHandler) {
+TEST_F(Home_Page, TheSliderTakesItsStepAndEachPasswordBoxOneHandler) {
     Load(home_test::Element_Markup());
-    EXPECT_EQ(page->Attachment_Count(), Table_Rows());
-    std::map<std::pair<std::wstring_view, Handler_Event>, std::size_t> expected;
-    for (const Wiring_Row& row : MainPage_Wiring_Table()) ++expected[{row.element, row.event}];
-    for (const auto& [key, count] : expected) {
-        const auto element = Named(key.first);
-        ASSERT_TRUE(element) << Narrow(std::wstring(key.first));
-        EXPECT_EQ(Handlers_On(*element, key.second), count) << Narrow(std::wstring(key.first));
-    }
     for (const wchar_t* box :
          {L"Login_Password", L"AdminPassword", L"NewUserPassword", L"NewConfirmUserPassword"}) {
         EXPECT_EQ(Handlers_On(*Named(box), Handler_Event::PasswordChanged), 1u) << Narrow(box);
     }
-
-    // A press reaches its own row's handler, not a neighbour's: each group button names its group.
-    struct Press_Case {
-        const wchar_t* button;
-        const wchar_t* label;
-    };
-    for (const Press_Case& c : {Press_Case{L"Group3", L"Group 3"}, Press_Case{L"Group2", L"Group 2"},
-                                Press_Case{L"Group4", L"Group 4"}, Press_Case{L"Group1", L"Group 1"}}) {
-        const auto button = Named(c.button);
-        ASSERT_TRUE(button) << Narrow(c.button);
-        // The press as the runtime delivers it: the element's Click raised with the element as sender.
-        Routed_Event_Args args;
-        dynamic_cast<Button_Base&>(*button).Click.Raise(*button, args);
-        EXPECT_EQ(Narrow(page->Home_GroupLabel->Get_Text()), Narrow(c.label)) << Narrow(c.button);
-    }
     EXPECT_EQ(page->PageSlider->Get_Minimum(), 1.0);
     EXPECT_EQ(page->PageSlider->Get_Small_Change(), 1.0);
     EXPECT_EQ(page->PageSlider->Get_Large_Change(), 1.0);
+}
+
+// The page's own markup pressed through, one touch after the other, as a person goes through the
+// home toolbar: each press shows what its own handler shows. A row wired to another element's
+// handler, an element left unwired or wired twice (a toggle undone at once) shows otherwise.
+class Home_Page_Presses : public home_test::Loaded_Home_Page {};
+
+TEST_F(Home_Page_Presses, EachPressShowsWhatItsOwnHandlerShows) {
+    Log_In();
+    struct Press_Case {
+        const wchar_t* press;
+        std::vector<std::wstring_view> shown;
+        std::vector<std::wstring_view> hidden;
+        const wchar_t* group_label;  // the group label's text after, or null to leave it unread
+    };
+    const Press_Case presses[] = {
+        {L"Home_Views", {L"Home_ViewChanger"}, {}, nullptr},
+        {L"Home_Views", {}, {L"Home_ViewChanger"}, nullptr},
+        {L"Home_Settings", {L"Home_SettingOptions"}, {L"Home_ViewChanger"}, nullptr},
+        {L"Home_Settings", {}, {L"Home_SettingOptions"}, nullptr},
+        {L"Home_DisplayChannel", {L"Home_ChannelGroups", L"CustomGroup"}, {}, nullptr},
+        {L"Group3", {}, {L"Home_ChannelGroups"}, L"Group 3"},
+        {L"Home_DisplayChannel", {L"Home_ChannelGroups"}, {}, nullptr},
+        {L"Group1", {}, {L"Home_ChannelGroups"}, L"Group 1"},
+        {L"Home_DisplayChannel", {L"Home_ChannelGroups"}, {}, nullptr},
+        {L"Group4", {}, {L"Home_ChannelGroups"}, L"Group 4"},
+        {L"Home_DisplayChannel", {L"Home_ChannelGroups"}, {}, nullptr},
+        {L"Group2", {}, {L"Home_ChannelGroups"}, L"Group 2"},
+        {L"Home_Help", {L"Home_HelpScreen", L"HelpScreen_Home", L"BackToolbar"}, {}, nullptr},
+        {L"Back", {}, {L"Home_HelpScreen", L"BackToolbar"}, nullptr},
+        {L"Home_Annotate", {L"Home_Ink", L"AnnotateToolbar"}, {}, nullptr},
+        {L"CancelAnnotate", {}, {L"Home_Ink", L"AnnotateToolbar"}, nullptr},
+        {L"HomeToolbarBack", {L"Home_Tool_Collapsed"}, {L"Home_Tool_Expanded"}, nullptr},
+        {L"Home_Tools", {L"Home_Tool_Expanded"}, {L"Home_Tool_Collapsed"}, nullptr},
+        {L"Status_Login", {L"LoginScreen"}, {}, nullptr},
+    };
+    Test_Driver driver(page);
+    const auto shown = [&](std::wstring_view name) {
+        const auto element = Bound_Element(*page, name);
+        return element && element->Get_Visibility() == Visibility::Visible;
+    };
+    for (const Press_Case& c : presses) {
+        ASSERT_TRUE(driver.Click(c.press)) << Narrow(c.press);
+        driver.Run_Pending();
+        for (std::wstring_view name : c.shown)
+            EXPECT_TRUE(shown(name)) << Narrow(c.press) << ": " << Narrow(std::wstring(name));
+        for (std::wstring_view name : c.hidden)
+            EXPECT_FALSE(shown(name)) << Narrow(c.press) << ": " << Narrow(std::wstring(name));
+        if (c.group_label) {
+            EXPECT_EQ(Narrow(page->Home_GroupLabel->Get_Text()), Narrow(c.group_label)) << Narrow(c.press);
+        }
+    }
 }
 
 TEST_F(Home_Page, HandlersWithoutSenderOrArgumentsAnswerInvalidArgument) {

@@ -169,6 +169,13 @@ public:
     // The time axis's six labels, left to right; a label beyond `labels` keeps its text.
     void Show_Time_Labels(std::span<const std::wstring> labels);
     TrendChart* Chart() const { return m_pTrendChart.get(); }
+    // The legend's rows as the page made them (Legend_Rows of them once loaded).
+    const std::vector<std::shared_ptr<platform::xaml::Element>>& Legend_Row_Elements() const {
+        return m_pLegendRows;
+    }
+    // The channel (index in the channel table) and the range button the range tools work on.
+    int Range_Channel_Index() const { return m_RangeChannelIndex; }
+    int Range_Button() const { return m_RangeButton; }
 
     // ---- Element handlers ----
     platform::xaml::HRESULT RescaleGraph_Click(platform::xaml::Element* sender,
@@ -218,7 +225,7 @@ public:
     // ---- Named elements ----
     GRAPH_ELEMENTS(PAGE_ELEMENT_MEMBER)
 
-    // ---- Members ----
+private:
     std::unique_ptr<TrendChart> m_pTrendChart;
     std::vector<std::shared_ptr<platform::xaml::Element>> m_pLegendRows;
     int m_TimeScalePanelOpen = 0;
@@ -226,8 +233,6 @@ public:
     int m_DecimalPlaces = 0;
     int m_RangeChannelIndex = -1;
     int m_RangeButton = 0;
-
-private:
     std::uint8_t m_AllChannelsAllowed = 0;
     int m_ChannelCount = 0;
 

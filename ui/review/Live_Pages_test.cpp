@@ -142,7 +142,7 @@ TEST_F(Live_Pages, BothPagesLoadEveryElementWithTheirCaptionsAndTheChartOnThePlo
     // The statistics boxes and their unused RMS texts wait collapsed; the legend has its rows.
     for (const auto& box : {statistics->CH1Box, statistics->CH4Box}) EXPECT_FALSE(Shown(box));
     for (const auto& rms : {statistics->RMS1, statistics->RMS4}) EXPECT_FALSE(Shown(rms));
-    EXPECT_EQ(graph->m_pLegendRows.size(), 8u);
+    EXPECT_EQ(graph->Legend_Row_Elements().size(), 8u);
     EXPECT_EQ(statistics->pChannelRows.size(), 7u);
 }
 
@@ -210,7 +210,7 @@ TEST_F(Live_Pages, ARangeInsideTheDisplayRangeIsStoredAndLabelsTheYAxis) {
     EXPECT_EQ(Text(graph->DisplayRangeLow), L"-50.0");
     EXPECT_EQ(Text(graph->DisplayRangeHigh), L"200.0");
     EXPECT_EQ(graph->GraphRangeLow->Get_Text(), L"-50.0");
-    EXPECT_EQ(graph->m_RangeChannelIndex, 0);
+    EXPECT_EQ(graph->Range_Channel_Index(), 0);
 
     // The boxes take numbers with the channel's one decimal only.
     graph->GraphRangeLow->Set_Text(L"");
@@ -274,7 +274,7 @@ TEST_F(Live_Pages, AllChannelsStoresTheRangeUntilTheFirstChannelItDoesNotFit) {
     Test_Driver driver(page->Sub<::Graph>());
     ASSERT_TRUE(driver.Click(L"RescaleGraph"));
     ASSERT_TRUE(driver.Set_Checked(L"AllChannels", true));
-    EXPECT_EQ(graph->m_RangeButton, 4);
+    EXPECT_EQ(graph->Range_Button(), 4);
     EXPECT_EQ(graph->SelectorLocation->Get_Grid_Row(), 0);
     graph->GraphRangeLow->Set_Text(L"-10");
     graph->GraphRangeHigh->Set_Text(L"10");
@@ -312,13 +312,13 @@ TEST_F(Live_Pages, TheGroupFillsCurvesLegendAndTableRowsWithTheirColours) {
     // channels collapsed.
     page->Apply_Theme(1);
     ASSERT_EQ(page->Update_Channel_Tiles(), 0);
-    EXPECT_EQ(Row_Text(graph->m_pLegendRows[0], 0, 2), L"Oven");
-    EXPECT_EQ(Row_Text(graph->m_pLegendRows[0], 1, 1), L"\u00B0C");
-    EXPECT_EQ(Row_Text(graph->m_pLegendRows[1], 0, 2), L"Tank");
-    EXPECT_EQ(Row_Text(graph->m_pLegendRows[2], 0, 2), L"Room");
-    EXPECT_EQ(Row_Text(graph->m_pLegendRows[2], 1, 1), L"\u00B0F");
+    EXPECT_EQ(Row_Text(graph->Legend_Row_Elements()[0], 0, 2), L"Oven");
+    EXPECT_EQ(Row_Text(graph->Legend_Row_Elements()[0], 1, 1), L"\u00B0C");
+    EXPECT_EQ(Row_Text(graph->Legend_Row_Elements()[1], 0, 2), L"Tank");
+    EXPECT_EQ(Row_Text(graph->Legend_Row_Elements()[2], 0, 2), L"Room");
+    EXPECT_EQ(Row_Text(graph->Legend_Row_Elements()[2], 1, 1), L"\u00B0F");
     for (int r = 0; r < 8; ++r)
-        EXPECT_EQ(Shown(graph->m_pLegendRows[static_cast<std::size_t>(r)]), r < 5) << r;
+        EXPECT_EQ(Shown(graph->Legend_Row_Elements()[static_cast<std::size_t>(r)]), r < 5) << r;
     // The table as the legend: the group's two rows, then the others, one a channel.
     for (int r = 0; r < 7; ++r)
         EXPECT_EQ(Shown(statistics->pChannelRows[static_cast<std::size_t>(r)]), r < 5) << r;
@@ -361,7 +361,7 @@ TEST_F(Live_Pages, ALiveUpdateFeedsTheCurvesTheLegendTheTableAndTheBoxes) {
               static_cast<int>((700.0F - 800.0F) / 900.0F * static_cast<float>(height)));
     EXPECT_EQ(graph->Chart()->Current_Point(), 2);
     EXPECT_EQ(graph->Graph1->Get_Points()->Size(), 2u);
-    EXPECT_EQ(Row_Text(graph->m_pLegendRows[0], 1, 0), L"23.46");
+    EXPECT_EQ(Row_Text(graph->Legend_Row_Elements()[0], 1, 0), L"23.46");
     const auto& table_row = statistics->pChannelRows[0];
     EXPECT_EQ(Row_Text(table_row, 1, 0), L"23.46");
     const auto cell = [&](std::size_t c) {

@@ -16,8 +16,6 @@ using platform::xaml::Routed_Event_Args;
 using platform::xaml::Solid_Color_Brush;
 using platform::xaml::Visibility;
 
-int g_CursorAX = 0, g_CursorBX = 0, g_CursorAIndex = 0, g_CursorBIndex = 0;
-
 namespace {
 
 constexpr int Plot_Height = 280;
@@ -157,8 +155,8 @@ void ReviewMode::Set_Slider(int total_pages, int current_page) {
 }
 
 void ReviewMode::Place_Cursor_Lines() {
-    g_CursorAX = windows_.cursors.a;
-    g_CursorBX = windows_.cursors.b;
+    shown_cursors_.a_x = windows_.cursors.a;
+    shown_cursors_.b_x = windows_.cursors.b;
     if (CursorA) CursorA->Set_Canvas_Left(windows_.cursors.a);
     if (CursorB) CursorB->Set_Canvas_Left(windows_.cursors.b);
 }
@@ -358,7 +356,7 @@ std::wstring ReviewMode::Value_Text(int position, int index) const {
 }
 
 void ReviewMode::Update_Cursor_A(int index) {
-    g_CursorAIndex = index;
+    shown_cursors_.a_index = index;
     const int shown = Shown_Count();
     for (int k = 0; k < shown; ++k) {
         const auto i = static_cast<std::size_t>(k);
@@ -375,7 +373,7 @@ void ReviewMode::Update_Cursor_A(int index) {
 }
 
 void ReviewMode::Update_Cursor_B(int index) {
-    g_CursorBIndex = index;
+    shown_cursors_.b_index = index;
     const int shown = Shown_Count();
     for (int k = 0; k < shown; ++k) {
         const auto i = static_cast<std::size_t>(k);
@@ -423,8 +421,8 @@ void ReviewMode::Show_Channel(int k) {
     const ReviewChannelInfo* info = Info_Of(k);
     if (!info || k >= TrendChart::Curve_Count) return;
     const auto i = static_cast<std::size_t>(k);
-    const std::wstring a = Value_Text(k, g_CursorAIndex);
-    const std::wstring b = Value_Text(k, g_CursorBIndex);
+    const std::wstring a = Value_Text(k, shown_cursors_.a_index);
+    const std::wstring b = Value_Text(k, shown_cursors_.b_index);
     if (tableValueA[i]) tableValueA[i]->Set_Text(a);
     if (Cursor_A_value) Cursor_A_value->Set_Text(a);
     if (tableValueB[i]) tableValueB[i]->Set_Text(b);

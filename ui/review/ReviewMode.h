@@ -19,9 +19,6 @@
 
 class Review_Data_Store;
 
-// The cursors' places and the point indexes whose values are shown.
-extern int g_CursorAX, g_CursorBX, g_CursorAIndex, g_CursorBIndex;
-
 // clang-format off
 #define REVIEWMODE_ELEMENTS(X) \
     X(Grid, LayoutRoot) X(Grid, GraphControl) X(Canvas, GraphCanvas) X(Grid, HelpScreen) \
@@ -79,6 +76,12 @@ public:
 
     TrendChart* Chart() const { return m_pTrendChart.get(); }
     const Review_Windows& Windows() const { return windows_; }
+    // The cursor lines' places as last drawn and the point indexes whose values are shown.
+    struct Cursor_Places {
+        int a_x = 0, b_x = 0;
+        int a_index = 0, b_index = 0;
+    };
+    const Cursor_Places& Shown_Cursors() const { return shown_cursors_; }
     Review_Windows& Windows() { return windows_; }
 
     // The store the records are loaded into, drawn from once the first window opens.
@@ -102,6 +105,7 @@ public:
     void Reset_Cursor_Step() { m_CursorStep = 0; }
 
 private:
+    Cursor_Places shown_cursors_;
     void Page_Forward();
     void Page_Back();
     void Attach_Handlers();
@@ -128,7 +132,6 @@ private:
     double drag_x_ = 0.0;
 
 public:
-    REVIEWMODE_ELEMENTS(PAGE_ELEMENT_MEMBER)
     // The numbered sets, bound by their names with the number (from 1) appended.
     std::array<std::shared_ptr<platform::xaml::Polyline>, 4> Graph;
     std::array<std::shared_ptr<platform::xaml::TextBlock>, 6> GraphY;
@@ -137,4 +140,8 @@ public:
     std::array<std::shared_ptr<platform::xaml::Grid>, 4> Review_Channel;
     std::array<std::shared_ptr<platform::xaml::RadioButton>, 4> Review_Ch;
     std::array<std::shared_ptr<platform::xaml::TextBlock>, 4> tableValueA, tableValueB;
+
+private:
+    REVIEWMODE_ELEMENTS(PAGE_ELEMENT_MEMBER)
+    friend class Page_Help<ReviewMode>;
 };

@@ -25,11 +25,6 @@ namespace rf = ReviewMode_ReadFile;
 
 class Review_Channel_Page : public review_test::Review_Page_Test<::ReviewModeDispCh> {
 protected:
-    void SetUp() override {
-        ReviewDispCh_Model::i32Selected_Count = 0;
-        Review_Page_Test::SetUp();
-    }
-
     void TearDown() override {
         rf::Close_File();
         rf::Channel_List() = Review_Channel_List();

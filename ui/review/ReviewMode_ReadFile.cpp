@@ -19,6 +19,11 @@ struct List_Writer {
     }
     static void New_Rows(Review_Channel_List& list) {
         list.m_pReviewChannelCollection = std::make_shared<Review_Channel_List::Rows_Collection>();
+        list.m_pSelectedRows = std::make_shared<ReviewDispCh_Model::Selection_Count>(0);
+    }
+    // The row counts its selections with the list's other rows.
+    static void Join(Review_Channel_List& list, ReviewDispCh_Model& row) {
+        row.Share_Selection_Count(list.m_pSelectedRows);
     }
     static void Append(Review_Channel_List& list, std::shared_ptr<ReviewDispCh_Model> row) {
         list.m_pReviewChannelCollection->Append(std::move(row));
@@ -70,10 +75,10 @@ void Add_List_Row(Review_Channel_List& list, const ReviewChannelInfo& info, int 
     (void)row->Initialize(info.Channel_Number, info.Channel_Name, info.Input_Type,
                           Truncated(info.Display_Range), Truncated(info.Moving_Average_Filter), info.Eng_Unit,
                           Get_Colour_Value(info.Colour_Name));
+    List_Writer::Join(list, *row);
     if (index < ReviewDispCh_Model::Max_Selected) {
-        // The first four channels start selected; the place each takes is counted class-wide.
-        (void)row->Set_Property(L"logFileSelected", platform::xaml::Bag_Value(true));
-        ++ReviewDispCh_Model::i32Selected_Count;
+        // The first four channels start selected.
+        row->Start_Selected();
         List_Writer::Select(list, index);
     }
     List_Writer::Append(list, std::move(row));

@@ -46,11 +46,15 @@ struct Review_Channel_List {
     // rows; a row's selection changes through the row, and the list model holds the collection
     // (SetCollection), so the collection itself is handed out.
     const std::shared_ptr<Rows_Collection>& Rows() const { return m_pReviewChannelCollection; }
+    // How many of the rows are selected (0 before the first read).
+    std::int32_t Selected_Rows() const { return m_pSelectedRows ? m_pSelectedRows->load() : 0; }
 
 private:
     friend struct ReviewMode_ReadFile::List_Writer;
     std::shared_ptr<ReviewDispCh_Model> m_pReviewListModel;
     std::shared_ptr<Rows_Collection> m_pReviewChannelCollection;
+    // Shared by the rows, which count their selections in it.
+    std::shared_ptr<ReviewDispCh_Model::Selection_Count> m_pSelectedRows;
     std::vector<int> m_SelectedReviewChannels;
 };
 

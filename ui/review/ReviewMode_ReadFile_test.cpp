@@ -346,14 +346,13 @@ TEST(Review_Colours, TextOnAColourFollowsItsDarkFlag) {
 }
 
 TEST_F(Review_Reader_Test, TheFirstFourChannelsStartSelected) {
-    ReviewDispCh_Model::i32Selected_Count = 0;
     std::vector<Channel> channels;
     for (int n = 1; n <= 6; ++n) channels.push_back(Numbered(n));
     ASSERT_EQ(Read(Log_Text(channels, 2)), rf::Read_Ok);
     ASSERT_EQ(Row_Count(), 6u);
     EXPECT_EQ(rf::Channel_List().Selected(), (std::vector<int>{0, 1, 2, 3}));
     for (int n = 0; n < 6; ++n) EXPECT_EQ(Row(n)->Get_Bool(L"logFileSelected"), n < 4) << n;
-    EXPECT_EQ(ReviewDispCh_Model::i32Selected_Count, 4);
+    EXPECT_EQ(rf::Channel_List().Selected_Rows(), 4);
     // A fifth selection is refused by the row.
     EXPECT_EQ(Row(5)->Set_Value(L"logFileSelected", true), platform::xaml::S_OK);
     EXPECT_FALSE(Row(5)->Get_Bool(L"logFileSelected"));
@@ -362,7 +361,7 @@ TEST_F(Review_Reader_Test, TheFirstFourChannelsStartSelected) {
     rf::Close_File();
     ASSERT_EQ(Read(Log_Text({Numbered(1), Numbered(2)}, 2), L"two.csv"), rf::Read_Ok);
     EXPECT_EQ(rf::Channel_List().Selected(), (std::vector<int>{0, 1}));
-    EXPECT_EQ(ReviewDispCh_Model::i32Selected_Count, 2);
+    EXPECT_EQ(rf::Channel_List().Selected_Rows(), 2);
 }
 
 TEST_F(Review_Reader_Test, AtMost32ChannelRowsAreTaken) {

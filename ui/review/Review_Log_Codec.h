@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/Log_File_Keywords.h"
 #include "ui/review/Review_Data_Store.h"
 
 // One channel row of the file under review. Texts are cut to their capacity (the device's
@@ -46,16 +47,17 @@ inline constexpr int Max_Channels = 32;
 // Characters of the date field before the time: "MM/DD/YYYY ".
 inline constexpr std::size_t Label_Offset = 11;
 
-inline constexpr std::string_view Keyword_Product_Info = "Product Info";
-inline constexpr std::string_view Keyword_Logging_Rate = "Logging rate";
-inline constexpr std::string_view Keyword_Channel_Name = "Channel Name";
-inline constexpr std::string_view Keyword_Channel_Data = "Channel Data";
-inline constexpr std::string_view Keyword_Channel_Settings = "Channel Settings";
-inline constexpr std::string_view Keyword_Date_Time = "Date&Time";
+// The header's keywords, as the log writer writes them.
+using log_file::Keyword_Channel_Data;
+using log_file::Keyword_Channel_Name;
+using log_file::Keyword_Channel_Settings;
+using log_file::Keyword_Date_Time;
+using log_file::Keyword_Logging_Rate;
+using log_file::Keyword_Product_Info;
 
-// The value formats by decimal places.
-inline constexpr std::array<std::wstring_view, 6> Value_Formats = {L"%1.0f", L"%1.1f", L"%1.2f",
-                                                                   L"%1.3f", L"%1.4f", L"%1.5f"};
+// The value formats by decimal places, one for each the writer may use.
+inline constexpr std::array<std::wstring_view, log_file::Max_Decimal_Places + 1> Value_Formats = {
+    L"%1.0f", L"%1.1f", L"%1.2f", L"%1.3f", L"%1.4f", L"%1.5f"};
 
 // The text of a line up to its first zero byte.
 std::string_view C_Text(std::string_view line);

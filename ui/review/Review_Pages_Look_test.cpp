@@ -120,7 +120,7 @@ protected:
         const auto review = page->Sub<::ReviewMode>();
         EXPECT_TRUE(review);
         if (!review) return review;
-        for (int i = 0; i < 4000 && g_reviewLoadPending.load() != 0; ++i) page->Load_Review_Block();
+        for (int i = 0; i < 4000 && page->Review_Page_State().Log_Loading(); ++i) page->Load_Review_Block();
         // A block the timer's tick loaded reaches the page when that tick ends.
         Test_Driver driver(page);
         EXPECT_TRUE(platform::testing::Eventually([&] {

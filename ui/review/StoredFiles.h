@@ -85,11 +85,13 @@ public:
     void Load_Record(const Stored_File_Rename& record);
     Stored_File_Rename Collect_Record() const;
 
-    STOREDFILES_ELEMENTS(PAGE_ELEMENT_MEMBER)
-
 private:
     // The rows the list shows at once.
     static constexpr int Rows_In_View = 5;
     platform::Named_Event select_event_;
     List_Scroll scroll_;
+
+private:
+    STOREDFILES_ELEMENTS(PAGE_ELEMENT_MEMBER)
+    friend class Page_Help<StoredFiles>;
 };

@@ -29,8 +29,10 @@ public:
     [[nodiscard]] platform::xaml::HRESULT OnLoaded() { return InitializeComponent(); }
     [[nodiscard]] platform::xaml::HRESULT InitializeComponent();
 
-    ACTIVEALARM_ELEMENTS(PAGE_ELEMENT_MEMBER)
-
     // No header box: the home page reaches the list and the help through `List_Page`.
     static constexpr List_Elements<ActiveAlarm> List_Parts() { return {nullptr, &ActiveAlarm::Alarms}; }
+
+private:
+    ACTIVEALARM_ELEMENTS(PAGE_ELEMENT_MEMBER)
+    friend class Page_Help<ActiveAlarm>;
 };

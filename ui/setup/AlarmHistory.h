@@ -29,10 +29,12 @@ public:
     [[nodiscard]] platform::xaml::HRESULT OnLoaded() { return InitializeComponent(); }
     [[nodiscard]] platform::xaml::HRESULT InitializeComponent();
 
-    ALARMHISTORY_ELEMENTS(PAGE_ELEMENT_MEMBER)
-
     // No header box: the home page reaches the list and the help through `List_Page`.
     static constexpr List_Elements<AlarmHistory> List_Parts() {
         return {nullptr, &AlarmHistory::AlarmHistoryList};
     }
+
+private:
+    ALARMHISTORY_ELEMENTS(PAGE_ELEMENT_MEMBER)
+    friend class Page_Help<AlarmHistory>;
 };

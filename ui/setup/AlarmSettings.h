@@ -40,9 +40,11 @@ public:
     // class-wide count set for the whole list and "AlarmSelectEvent" set once.
     void SelectAllAlarm_Click();
 
-    ALARMSETTINGS_ELEMENTS(PAGE_ELEMENT_MEMBER)
-
     static constexpr List_Elements<AlarmSettings> List_Parts() {
         return {&AlarmSettings::SelectAllAlarm, &AlarmSettings::Alarms};
     }
+
+private:
+    ALARMSETTINGS_ELEMENTS(PAGE_ELEMENT_MEMBER)
+    friend class Page_Help<AlarmSettings>;
 };

@@ -416,7 +416,7 @@ TEST_F(Alarm_Pages, DisableTellsTheEngineTheCheckedAlarmsInOrderAndClearsTheirIn
     (void)enable.Wait(0);
     // Output 2's indicator raised by alarm 1.
     (void)page->Update_Alarm_Indication(1, 1, 0, 0, 1);
-    ASSERT_EQ(page->Alarms().alarmIdicationTable[1][1], 0);
+    ASSERT_EQ(page->Alarms()->alarmIdicationTable[1][1], 0);
     for (std::size_t i : {1u, 3u}) (void)Alarm_Row(i)->Set_Value(L"AlarmSelected", true);
     page->EditAlarm->Set_Is_Enabled(false);
     EXPECT_EQ(page->Disable_Alarm_Click(page->Disable_Alarm.get(), &args), platform::xaml::E_NOTIMPL);
@@ -426,9 +426,9 @@ TEST_F(Alarm_Pages, DisableTellsTheEngineTheCheckedAlarmsInOrderAndClearsTheirIn
     EXPECT_EQ(Alarm_Row(1)->Get_Text(L"AlarmStatus"), L"Disabled");
     EXPECT_EQ(Alarm_Row(3)->Get_Text(L"AlarmStatus"), L"Disabled");
     EXPECT_EQ(Alarm_Row(0)->Get_Text(L"AlarmStatus"), L"Enabled");
-    EXPECT_EQ(page->Alarms().alarmEnabledTable[1], 0);
-    EXPECT_EQ(page->Alarms().alarmEnabledTable[0], 1);
-    EXPECT_EQ(page->Alarms().alarmIdicationTable[1][1], -1);
+    EXPECT_EQ(page->Alarms()->alarmEnabledTable[1], 0);
+    EXPECT_EQ(page->Alarms()->alarmEnabledTable[0], 1);
+    EXPECT_EQ(page->Alarms()->alarmIdicationTable[1][1], -1);
     EXPECT_TRUE(page->EditAlarm->Get_Is_Enabled());
     EXPECT_TRUE(page->DeleteAlarm->Get_Is_Enabled());
     Param_Store::Alarm_Parameter_List list;
@@ -649,7 +649,7 @@ TEST_F(Alarm_Pages, BackClosesHelpThenHistoryThenTheActiveAlarms) {
         EXPECT_EQ(Shown(page->AlarmHistory), s.history_button);
         EXPECT_EQ(Shown(page->Sub<::ActiveAlarm>()), s.active_shown);
     }
-    EXPECT_EQ(page->Alarms().Alarm_History_Open(), 0);
+    EXPECT_EQ(page->Alarms()->Alarm_History_Open(), 0);
     (void)page->ActiveAlarmBack_Click(page->ActiveAlarmBack.get(), &args);
     EXPECT_FALSE(page->Content_Children().Contains(*page->Sub<::ActiveAlarm>()));
     EXPECT_FALSE(Shown(page->ActiveAlarmToolbar));
@@ -711,8 +711,9 @@ TEST_F(Display_Groups, EachChannelsSlotShowsItsNameAndColourAndTheSlotsBeyondThe
     const std::vector<DisplayChannelSelect::Channel_Slot> channels = {
         {L"Oven", red, true}, {L"Tank level", yellow, false}, {L"", red, true}};
     groups->Show_Channels(channels);
-    const std::shared_ptr<Rectangle> marks[] = {groups->CH1Rectangle, groups->CH2Rectangle,
-                                                groups->CH3Rectangle};
+    const std::shared_ptr<Rectangle> marks[] = {groups->Find<Rectangle>(L"CH1Rectangle"),
+                                                groups->Find<Rectangle>(L"CH2Rectangle"),
+                                                groups->Find<Rectangle>(L"CH3Rectangle")};
     for (std::size_t i = 0; i < channels.size(); ++i) {
         const auto& box = groups->Channel_Boxes()[i];
         EXPECT_TRUE(Shown(box)) << i;
@@ -723,8 +724,8 @@ TEST_F(Display_Groups, EachChannelsSlotShowsItsNameAndColourAndTheSlotsBeyondThe
         EXPECT_EQ(marks[i]->Get_Fill(), channels[i].colour) << i;
     }
     for (std::size_t i = channels.size(); i < 36; ++i) EXPECT_FALSE(Shown(groups->Channel_Boxes()[i])) << i;
-    EXPECT_FALSE(Shown(groups->CH4Rectangle));
-    EXPECT_FALSE(Shown(groups->CH36Rectangle));
+    EXPECT_FALSE(Shown(groups->Find<Rectangle>(L"CH4Rectangle")));
+    EXPECT_FALSE(Shown(groups->Find<Rectangle>(L"CH36Rectangle")));
 }
 
 TEST_F(Display_Groups, TheTablesStartZeroedAndComeBackAsTheyWereHandedIn) {

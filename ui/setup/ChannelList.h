@@ -40,9 +40,11 @@ public:
     [[nodiscard]] int Row_Count() const { return Rows_Shown(); }
     void Scroll_To_Row(int row) { Scroll_To(row); }
 
-    CHANNELLIST_ELEMENTS(PAGE_ELEMENT_MEMBER)
-
     static constexpr List_Elements<ChannelList> List_Parts() {
         return {&ChannelList::SelectAllChannels, &ChannelList::Channels};
     }
+
+private:
+    CHANNELLIST_ELEMENTS(PAGE_ELEMENT_MEMBER)
+    friend class Page_Help<ChannelList>;
 };

@@ -70,8 +70,6 @@ public:
     // Slots in all) are collapsed, box and colour mark.
     void Show_Channels(std::span<const Channel_Slot> channels);
 
-    DISPLAYCHANNELSELECT_ELEMENTS(PAGE_ELEMENT_MEMBER)
-
     // The group buttons show their group when checked and keep the boxes in it when unchecked;
     // a channel box keeps its state in the group shown.
     using Handler = void (DisplayChannelSelect::*)(platform::xaml::Element&,
@@ -117,4 +115,8 @@ private:
     // Set while Show_Group puts a group's flags on the boxes: the events those changes raise
     // must not copy half-set boxes into a group, nor store the shown group into the previous one.
     bool showing_ = false;
+
+private:
+    DISPLAYCHANNELSELECT_ELEMENTS(PAGE_ELEMENT_MEMBER)
+    friend class Page_Help<DisplayChannelSelect>;
 };

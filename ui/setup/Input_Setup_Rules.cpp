@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "common/Device_Models.h"
+
 namespace input_setup {
 
 namespace {
 
-bool Is_Sixteen_Input_Model(int model) { return model == 2 || model == 4; }
-bool Is_Eight_Input_Model(int model) { return model == 1 || model == 3; }
+bool Is_Sixteen_Input_Model(int model) { return device_models::Has_Sixteen_Inputs(model); }
+bool Is_Eight_Input_Model(int model) { return device_models::Has_Eight_Inputs(model); }
 
 bool Slot_Used(std::span<const std::uint8_t, 20> slots, int slot) {
     // A slot outside the table is never in use: an index past the list must not read past it.
@@ -50,9 +52,9 @@ const Sub_Type_List* Sub_Type_List_Of(int input_type, int sensor_type) {
     return nullptr;
 }
 
-int Analog_Channel_Limit(int model) { return Is_Sixteen_Input_Model(model) ? 16 : 8; }
+int Analog_Channel_Limit(int model) { return device_models::Analog_Inputs(model); }
 
-bool Is_Known_Model(int model) { return model >= 1 && model <= 4; }
+bool Is_Known_Model(int model) { return device_models::Is_Known(model); }
 
 std::vector<Channel_Entry> Channel_Number_List(Channel_List list, int model) {
     std::vector<Channel_Entry> out;
@@ -64,7 +66,7 @@ std::vector<Channel_Entry> Channel_Number_List(Channel_List list, int model) {
     const bool sixteen = Is_Sixteen_Input_Model(model);
     switch (list) {
         case Channel_List::Single:
-            for (int i = 0; i < (sixteen ? 16 : 8); ++i)
+            for (int i = 0; i < device_models::Analog_Inputs(model); ++i)
                 out.push_back({Single_Channel_Texts[static_cast<std::size_t>(i)], 40.0});
             break;
         case Channel_List::Sensor_Pairs:

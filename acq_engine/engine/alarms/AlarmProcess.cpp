@@ -32,7 +32,8 @@ bool Drives_Output_Lines(int i32_Output) {
 
 AlarmProcess* AlarmProcess::get_Instance() {
     static AlarmProcess* instance = new AlarmProcess([](Param_Store::Alarm_Parameter_List& list) {
-        return Configuration_Setting_Mapper::get_Instance()->Get_Manager()->Alarm_Settings_Get(list);
+        return acq_engine::Configuration_Setting_Mapper::get_Instance()->Get_Manager()->Alarm_Settings_Get(
+            list);
     });  // lives as long as the program
     return instance;
 }

@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "common/Device_Models.h"
 #include "platform/trace/Trace.h"
 #include "server/core/Server_State.h"
 #include "server/core/channels/Narrow_Text.h"
@@ -450,7 +451,7 @@ bool Channel_Settings_Handler::Channel_Is_One_The_Wizard_Could_Make() {
     }
     const std::int32_t model = State.Model_Number.load();
     channels::Channel_Context context;
-    if (model != 0) context.Analog_Inputs = model == 2 || model == 4 ? 16 : 8;
+    if (model != 0) context.Analog_Inputs = device_models::Analog_Inputs(model);
     for (std::size_t k = 0; k < std::size(channels::Channel_Keywords); ++k) {
         const auto& keyword = channels::Channel_Keywords[k];
         if ((shaped || written_[k]) && keyword.Also.Rule != nullptr && !keyword.Also.Rule(row, context))

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "common/Device_Models.h"
 #include "server/core/Item_Readers.h"
 #include "server/core/Server_State.h"
 #include "settings/channels/Channel_Parameters.h"
@@ -73,9 +74,9 @@ struct Channel_Table {
 
 // What a channel's values are checked against besides the row itself.
 struct Channel_Context {
-    // Analogue inputs of the model: 16 on models 2 and 4, 8 on the others, 16 while the engine
+    // Analogue inputs of the model (common/Device_Models.h), the largest model's while the engine
     // has not reported its model (no channel is refused only because the model is not known yet).
-    int Analog_Inputs = 16;
+    int Analog_Inputs = device_models::Largest_Input_Count;
 };
 
 // Whether the row's value of a column is one the channel wizard could store for it, read with
