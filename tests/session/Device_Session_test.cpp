@@ -243,6 +243,8 @@ TEST_F(Device_Session, AStreamAnsweredIsAStreamReceivedOnAFreshDeviceAndAfterARe
 // A PC's log-in ends with its cable; a network client that comes later, with nobody on the
 // screen, works on the guest's channels and never on the account of that ended log-in.
 TEST_F(Device_Session, AModbusClientNeverActsAsAnEndedSerialLogIn) {
+    // A network link opens once the engine has told the server the board's model.
+    ASSERT_TRUE(Eventually([] { return Ask("% 0 0 00100 MODEL ?;").find("MODEL 3;") != std::string::npos; }));
     ASSERT_EQ(Ask("% 0 0 00501 NAME kavri; PSW brisk;"), Result(501, Accepted));
     ASSERT_EQ(Ask("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 0; STYPE 0; SSTYP 1; CPINO 0; NAME Oven; DECP 1;"),
               Result(516, Accepted));
