@@ -57,7 +57,7 @@ int main() {
     std::unique_ptr<server::Serial_Port> port = server::Make_COM8_Port();
     server::USB_Server usb(state, *port);
     server::Command_Server& commands = server::Command_Server::get_Instance();
-    server::Live_Data_Stream live_data(state);
+    server::Live_Data_Stream live_data;
 
     // The Modbus side: the register map, the bridge into the dispatcher, the request engine.
     server::Modbus_Register_Map map(false);
@@ -72,7 +72,6 @@ int main() {
     server::Server_Main_Loop loop(
         commands, usb, [&live_data](server::Serial_Port& pc) { live_data.Stream_Live_Data(&pc); }, &link);
     loop.Start_Up();
-    link.Prepare_Log_In();
 
     // The Modbus thread starts once the handler caches are filled: its first request must not
     // find them empty.

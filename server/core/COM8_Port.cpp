@@ -68,6 +68,8 @@ public:
             platform::trace::Debug_Output("COM8: what the cable left on the line was not dropped");
     }
 
+    bool Far_End_Open() override { return handle_ && platform::Port_Far_End_Open(handle_); }
+
 private:
     platform::Device_Handle handle_;
 };

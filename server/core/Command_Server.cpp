@@ -41,6 +41,9 @@ Command_Server::Command_Server(Server_State& state, std::span<const Command_Grou
 Command_Server::~Command_Server() = default;
 
 void Command_Server::Initialize_Handlers() {
+    // A restart ends every log-in a PC held: the device starts on the screen's user or the guest,
+    // and with that user's configuration loaded.
+    (void)state_.Session.Settle(*this);
     Follow_Current_User();
     std::vector<const Route*> order;
     for (const auto& route : routes_) order.push_back(&route);
@@ -51,7 +54,7 @@ void Command_Server::Initialize_Handlers() {
 }
 
 int Command_Server::Process_Request(Serial_Port* port, std::string_view text, std::span<char> reply,
-                                    bool internal) {
+                                    bool internal, Session_Link link) {
     std::lock_guard lock(request_lock_);
     if (!reply.empty()) reply[0] = '\0';
     // The text is a terminated string on the device: it ends at its first zero byte.
@@ -94,11 +97,9 @@ int Command_Server::Process_Request(Serial_Port* port, std::string_view text, st
                         cursor = look;
                         std::uint16_t code = Parse_Command_Code(*code_token);
                         bool stream_result = false;
-                        state_.Request_Medium = 2;
-                        state_.USB_Request = !internal;
+                        state_.Session.Begin_Request(link);
                         int group_result = Dispatch(code, cursor, reply_text_, stream_result);
-                        state_.USB_Request = false;
-                        state_.Request_Medium = 0;
+                        state_.Session.End_Request();
                         if (stream_result) result = group_result;
                         answered = true;
                     }
@@ -119,11 +120,15 @@ void Command_Server::Refuse_Request(Serial_Port* port, std::string_view beginnin
 
 void Command_Server::USB_Logout() {
     ++logouts_;
-    (void)Param_Store::Configuration_Manager::User_Logout();
+    state_.Session.PC_Session_Ended();
+    Forget_Login();
     // The groups drop the log-in they hold themselves, so that the same user logging in again
     // elsewhere does not hand the rights back to whoever holds the cable next.
     for (auto& route : routes_) route.group->Link_Ended();
-    state_.USB_Log_In = false;
+    // The cable's log-in ended with it: the device goes back to the screen's user or the guest,
+    // and the engine measures that user's channels.
+    (void)state_.Session.Settle(*this);
+    Follow_Current_User();
 }
 
 int Command_Server::Route_Command(std::uint16_t code, Request_Cursor position, Reply_Text& reply) {

@@ -59,9 +59,12 @@ public:
 
     // Splits `text` into requests at carriage returns and answers each: written to `port` with
     // its checksum byte and a carriage return, or, for an internal call, the last reply text
-    // copied into `reply` (terminated, cut to its size). Returns the live-data group's result of
-    // the last live-data request, else -1. One call finishes before another starts.
-    int Process_Request(Serial_Port* port, std::string_view text, std::span<char> reply, bool internal);
+    // copied into `reply` (terminated, cut to its size). `link` is where the requests came from
+    // (Device_Session): the cable that carried them, the network link, or the server itself.
+    // Returns the live-data group's result of the last live-data request, else -1. One call
+    // finishes before another starts.
+    int Process_Request(Serial_Port* port, std::string_view text, std::span<char> reply, bool internal,
+                        Session_Link link = Session_Link::Local());
 
     // Refuses a request too long for the work buffer with the error frame 15234 (the code taken
     // from its beginning when it has a header, else 0), written to the port.
@@ -74,8 +77,8 @@ public:
     // The self-test's named objects, which no request reaches.
     const Diagnostic_Command& Diagnostics() const { return diagnostics_; }
 
-    // Logs this object's settings facade and every group's log-in out (the PC's session ended
-    // with a cable pull).
+    // Logs this object's settings facade and every group's log-in out and settles the device's
+    // current user (the PC's session ended with a cable pull).
     void USB_Logout();
     // How many times USB_Logout ran.
     std::uint32_t Logout_Count() const { return logouts_; }

@@ -185,11 +185,10 @@ TEST_F(Dispatcher, ResultIsTheLastLiveDataRequests) {
     EXPECT_EQ(stop.Wait(0), platform::Wait_Result::Signalled);
 }
 
-TEST_F(Dispatcher, RequestMediumIsUsbOnlyWhileARequestIsHandled) {
-    EXPECT_EQ(state.Request_Medium, 0);
+TEST_F(Dispatcher, RequestMediumIsUsbAndTheRequestsLinkLastsOnlyWhileItIsHandled) {
     (void)Send("% 0 0 00102 HBEAT;\r");
     EXPECT_EQ(state.Medium_Mask, 2);  // HBEAT took the medium of the request
-    EXPECT_EQ(state.Request_Medium, 0);
+    EXPECT_EQ(state.Session.Request_Link(), Session_Link::Local());
 }
 
 TEST_F(Dispatcher, ARequestFromAnotherThreadWaitsForTheCurrentOne) {

@@ -66,7 +66,7 @@ protected:
         Param_Store::Language_Parameters clock;
         clock.Clock_24_Hour = true;
         ASSERT_EQ(screen.Language_Settings_Set(clock, -1), 0);
-        ASSERT_EQ(Param_Store::Configuration_Manager::Set_Current_User_Path(L"anna"), 0);
+        ASSERT_EQ(Param_Store::Configuration_Manager::Begin_Screen_Session(L"anna"), 0);
         // This process is the server, which never learnt a folder of its own.
         Param_Store::Configuration_Manager::setCurrentPath(L"");
     }
@@ -82,6 +82,7 @@ TEST_F(Current_User_Settings, ThePcAnswersAndWritesTheScreensUser) {
     EXPECT_EQ(File_Text("NANDFlash/0409/Profiles/GUEST/Config/ScreenOptionConf.txt"), "");
 
     // Anna logs out on the screen: the next request is the guest's, who has the defaults.
+    ASSERT_EQ(Param_Store::Configuration_Manager::Set_Screen_User(L""), 0);
     ASSERT_EQ(Param_Store::Configuration_Manager::Set_Current_User_Path(L"GUEST"), 0);
     EXPECT_EQ(Ask("% 0 0 00592 STIMO ?;SBRI ?;"), Frame(592, "STIMO 0;SBRI 100;"));
     EXPECT_EQ(Ask("% 0 0 00591 CLK24 ?;"), Frame(591, "CLK24 0;"));

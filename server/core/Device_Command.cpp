@@ -23,6 +23,9 @@ constexpr std::string_view Default_Model = "0";
 constexpr std::int64_t Connect_Link = 1;
 constexpr std::int64_t End_Link = 2;
 
+// The medium bit of the requests this group answers: the text protocol comes over USB.
+constexpr std::uint8_t Request_Medium = 2;
+
 }  // namespace
 
 Device_Command::Device_Command(Server_State& state)
@@ -119,19 +122,19 @@ void Device_Command::Process_Connection(Request_Cursor position, std::string_vie
         if (slot == nullptr) return;
         auto value_token = position.Next_Token();
         auto value = value_token ? Parse_Decimal(*value_token, 0, 255) : std::nullopt;
-        const std::uint8_t medium = State.Request_Medium;
+        const std::uint8_t medium = Request_Medium;
         if (value == Connect_Link) {
             (void)slot->Status.Assign("1");
             State.Medium_Mask = static_cast<std::uint8_t>(State.Medium_Mask | medium);
             Send_Medium_Mask();
-            State.Remote_Link = 1;
+            State.Session.Remote_Link_Opened();
         } else if (value == End_Link) {
             (void)slot->Status.Assign("2");
             if ((State.Medium_Mask & medium) != 0) {
                 State.Medium_Mask = static_cast<std::uint8_t>(State.Medium_Mask & ~medium);
                 Send_Medium_Mask();
             }
-            State.Remote_Link = 0;
+            State.Session.Remote_Link_Closed();
         } else {
             slot->Refuse();
         }
@@ -149,7 +152,7 @@ void Device_Command::Process_Heartbeat(Request_Cursor position, std::string_view
         }
         // An empty status: the heartbeat counts as a write.
         if (State.Medium_Mask == 0) {
-            State.Medium_Mask = State.Request_Medium.load();
+            State.Medium_Mask = Request_Medium;
             Send_Medium_Mask();
         }
     }

@@ -104,12 +104,12 @@ TEST_F(Device_Commands, ConnectTwiceWritesAndSignalsTwice) {
     EXPECT_TRUE(Signalled(5000));
     EXPECT_EQ(Medium_Bytes(), (std::vector<int>{2, 2}));
     EXPECT_EQ(state.Medium_Mask, 2);
-    EXPECT_EQ(state.Remote_Link, 1);
+    EXPECT_TRUE(state.Session.Remote_Link_Open());
 
     EXPECT_EQ(Ask("% 0 0 00101 CONN 2;"), Accepted_101);
     EXPECT_TRUE(Signalled(5000));
     EXPECT_EQ(Medium_Bytes(), (std::vector<int>{0}));
-    EXPECT_EQ(state.Remote_Link, 0);
+    EXPECT_FALSE(state.Session.Remote_Link_Open());
 
     // The bit is clear now: nothing is written or signalled.
     EXPECT_EQ(Ask("% 0 0 00101 CONN 2;"), Accepted_101);

@@ -25,6 +25,8 @@ public:
     // pulled takes its requests and replies with it, and the line keeps them otherwise, for
     // whoever plugs in next. A port without such buffers has nothing to drop.
     virtual void Discard_Pending() {}
+    // Whether the PC holds its end of the line (the cable is in); a port that cannot tell says so.
+    [[nodiscard]] virtual bool Far_End_Open() { return true; }
 };
 
 }  // namespace server

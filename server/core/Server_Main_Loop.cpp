@@ -1,5 +1,6 @@
 #include "server/core/Server_Main_Loop.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/Named_Objects.h"
@@ -56,8 +57,11 @@ bool Server_Main_Loop::Locked_Turn() {
 
     if (!usb_.Is_Connected()) return false;
     const bool read = Serve_USB();
-    if (commands_.State().Streaming != 1) return read;
-    pump_(usb_.Port());
+    // The stream goes to the cable that asked for it, and to no later one.
+    const std::uint32_t cable = commands_.State().Session.Live_Cable();
+    if (!commands_.State().Session.Streams_To(cable)) return read;
+    USB_Server::Cable_Port port = usb_.Port_Of(cable);
+    pump_(port);
     return true;
 }
 
@@ -79,32 +83,38 @@ void Server_Main_Loop::Ask_Model() {
 }
 
 bool Server_Main_Loop::Serve_USB() {
-    // Half a request from an earlier connection must not join the first one of this connection.
-    if (std::uint32_t connection = usb_.Connection_Count(); connection != connection_seen_) {
-        connection_seen_ = connection;
-        receive_.Reset();
-    }
-    Serial_Port& port = usb_.Port();
-    Server_State& state = commands_.State();
+    Device_Session& session = commands_.State().Session;
     std::size_t taken = 0;
     while (taken < Drain_Limit) {
-        auto count = port.Read(receive_.Free_Space());
-        if (!count || *count == 0) break;
-        taken += *count;
+        const std::span<char> space = receive_.Free_Space();
+        const USB_Server::Cable_Read read =
+            usb_.Read_From_Cable(std::span<char>(chunk_).first(std::min(chunk_.size(), space.size())));
+        if (!read.count || *read.count == 0) break;
+        // Half a request from an earlier cable must not join the first one of this cable.
+        if (read.cable != cable_seen_) {
+            cable_seen_ = read.cable;
+            receive_.Reset();
+        }
+        taken += *read.count;
         // A cable pulled and plugged again since the turn began: the log-out comes before the new
         // connection's first request.
         Log_Out_If_Pending();
-        receive_.Commit(*count);
+        std::memcpy(receive_.Free_Space().data(), chunk_.data(), *read.count);
+        receive_.Commit(*read.count);
+        const Session_Link cable = Session_Link::Cable(read.cable);
+        USB_Server::Cable_Port port = usb_.Port_Of(read.cable);
         while (auto piece = receive_.Next()) {
+            // What the cable sent before its pull is neither answered nor acted on after it.
+            if (!session.Is_Live(cable)) continue;
             if (piece->kind == Request_Assembler::Kind::Too_Long) {
                 commands_.Refuse_Request(&port, piece->text);
                 continue;
             }
-            int result = commands_.Process_Request(&port, piece->text, {}, false);
+            const int result = commands_.Process_Request(&port, piece->text, {}, false, cable);
             if (result == 1) {
-                state.Streaming = 1;
+                session.Stream_Started(cable);
             } else if (result == 0) {
-                state.Streaming = 0;
+                session.Stream_Stopped();
             }
         }
     }

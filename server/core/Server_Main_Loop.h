@@ -76,7 +76,10 @@ private:
     std::uint16_t model_number_ = 0;
     std::array<char, 1000> internal_reply_{};
     Request_Assembler receive_;
-    std::uint32_t connection_seen_ = 0;
+    // One read of the line, handed to the assembler once its cable is known.
+    std::array<char, 4096> chunk_{};
+    // The cable whose bytes the assembler holds.
+    std::uint32_t cable_seen_ = 0;
 };
 
 }  // namespace server

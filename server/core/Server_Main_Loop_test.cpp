@@ -117,13 +117,13 @@ TEST_F(Main_Loop, CablePullWhileStreamingDuringARemoteLink) {
     EXPECT_EQ(Exchange("% 0 0 00101 CONN 1;\r"), On_Wire("0xA5 0x00 0x00 00101 12 ERRID 15001; "));
     EXPECT_EQ(comm_type_event.Wait(platform::testing::Fault_Limit_Ms), platform::Wait_Result::Signalled);
     EXPECT_EQ(Exchange("% 0 0 00557 DATA 1;\r", 1), On_Wire("0xA5 0x00 0x00 00557 12 ERRID 15001; "));
-    EXPECT_EQ(state.Streaming, 1);
+    EXPECT_TRUE(state.Session.Streaming());
     EXPECT_EQ(pump_calls, 1);
     loop.Turn();
     EXPECT_EQ(pump_calls, 2);  // streaming turns run the pump without a request
 
     Pull();
-    EXPECT_EQ(state.Streaming, 0);
+    EXPECT_FALSE(state.Session.Streaming());
     EXPECT_EQ(data_acq_stop.Wait(platform::testing::Fault_Limit_Ms), platform::Wait_Result::Signalled);
     EXPECT_EQ(comm_type_event.Wait(platform::testing::Fault_Limit_Ms), platform::Wait_Result::Signalled);
     EXPECT_EQ(Medium_Bytes(), (std::vector<int>{2, 0}));
@@ -133,7 +133,7 @@ TEST_F(Main_Loop, CablePullWhileStreamingDuringARemoteLink) {
     EXPECT_EQ(commands.Logout_Count(), 1u);
     EXPECT_FALSE(usb.Is_Logout_Pending());
     EXPECT_EQ(pump_calls, 2);
-    EXPECT_EQ(state.Remote_Link, 0);
+    EXPECT_FALSE(state.Session.Remote_Link_Open());
     // Set once: nothing more waits.
     EXPECT_EQ(data_acq_stop.Wait(100), platform::Wait_Result::Timed_Out);
     EXPECT_EQ(comm_type_event.Wait(100), platform::Wait_Result::Timed_Out);
@@ -165,7 +165,7 @@ TEST_F(Main_Loop, ACablePulledAndPluggedBackWhileTheThreadIsBusyKeepsThePortOpen
     // The pull, taken: the remote link has ended and the touch-screen program was told.
     EXPECT_EQ(comm_type_event.Wait(20000), platform::Wait_Result::Signalled);
     EXPECT_EQ(Medium_Bytes(), (std::vector<int>{0}));
-    EXPECT_EQ(state.Remote_Link, 0);
+    EXPECT_FALSE(state.Session.Remote_Link_Open());
     // The replug, taken after it.
     EXPECT_TRUE(Eventually([&] { return usb.Is_Connected() && port.Is_Open() && port.Opens() == 3; }))
         << "opens " << port.Opens() << ", closes " << port.Closes() << ", open " << port.Is_Open();
@@ -177,12 +177,12 @@ TEST_F(Main_Loop, ACablePulledAndPluggedBackWhileTheThreadIsBusyKeepsThePortOpen
 // all the same: it ends with it, and the next cable gets no frame of it.
 TEST_F(Main_Loop, CablePullWithoutARemoteLinkEndsTheStreamAndAnnouncesNothing) {
     ASSERT_TRUE(platform::registry::Provision());
-    ASSERT_EQ(Param_Store::Configuration_Manager::Set_Current_User_Path(L"alice"), 0);
+    ASSERT_EQ(Param_Store::Configuration_Manager::Begin_Screen_Session(L"alice"), 0);
     Plug();
     EXPECT_EQ(Exchange("% 0 0 00557 DATA 1;\r", 1), On_Wire("0xA5 0x00 0x00 00557 12 ERRID 15001; "));
-    EXPECT_EQ(state.Streaming, 1);
+    EXPECT_TRUE(state.Session.Streaming());
     Pull();
-    EXPECT_EQ(state.Streaming, 0);
+    EXPECT_FALSE(state.Session.Streaming());
     EXPECT_EQ(data_acq_stop.Wait(platform::testing::Fault_Limit_Ms), platform::Wait_Result::Signalled);
     for (int i = 0; i < 3; ++i) loop.Turn();
     EXPECT_EQ(comm_type_event.Wait(100), platform::Wait_Result::Timed_Out);
@@ -233,7 +233,7 @@ TEST_F(Main_Loop, ALogInOverTheCableEndsWithItAlsoWithoutARemoteLink) {
     Plug();
     EXPECT_EQ(Exchange("% 0 0 00501 NAME kavri; PSW brisk;\r"),
               On_Wire("0xA5 0x00 0x00 00501 12 ERRID 15001; "));
-    EXPECT_TRUE(state.USB_Log_In);
+    EXPECT_TRUE(state.Session.PC_Log_In_Made());
     Pull();
     EXPECT_TRUE(usb.Is_Logout_Pending());
     // Nothing else is told: no remote link ended.
@@ -244,7 +244,7 @@ TEST_F(Main_Loop, ALogInOverTheCableEndsWithItAlsoWithoutARemoteLink) {
     EXPECT_EQ(Exchange("% 0 0 00503 NAME evelyn; PSW evepass1; ROLE 1;\r"),
               On_Wire("0xA5 0x00 0x00 00503 12 ERRID 15031; "));
     EXPECT_EQ(commands.Logout_Count(), 1u);
-    EXPECT_FALSE(state.USB_Log_In);
+    EXPECT_FALSE(state.Session.PC_Log_In_Made());
     std::wstring user;
     (void)Param_Store::Configuration_Manager().Get_Current_User_Path(user);
     EXPECT_EQ(user, L"GUEST");
@@ -266,7 +266,7 @@ TEST_F(Main_Loop, ALogInOnTheScreenEndsThePcsLogIn) {
     ASSERT_EQ(Param_Store::Configuration_Manager::Begin_Screen_Session(L"evelyn"), 0);
     EXPECT_EQ(Exchange("% 0 0 00503 NAME mallory; PSW mallory1; ROLE 1;\r"),
               On_Wire("0xA5 0x00 0x00 00503 12 ERRID 15031; "));
-    EXPECT_FALSE(state.USB_Log_In);
+    EXPECT_FALSE(state.Session.PC_Log_In_Made());
     ASSERT_EQ(Param_Store::Configuration_Manager::Begin_Screen_Session(L"kavri"), 0);
     EXPECT_EQ(Exchange("% 0 0 00503 NAME mallory; PSW mallory1; ROLE 1;\r"),
               On_Wire("0xA5 0x00 0x00 00503 12 ERRID 15031; "));
@@ -281,7 +281,8 @@ TEST_F(Main_Loop, ALogInOfTheNetworkLinkIsNotEndedByTheCable) {
     std::array<char, 600> reply{};
     (void)commands.Process_Request(nullptr, "% 0 0 00501 NAME kavri; PSW brisk;\r", reply, true);
     EXPECT_NE(std::string_view(reply.data()).find("ERRID 15001"), std::string_view::npos) << reply.data();
-    EXPECT_FALSE(state.USB_Log_In);
+    ASSERT_TRUE(state.Session.PC_Log_In_Made());
+    EXPECT_EQ(state.Session.PC_Log_In_Made()->link, Session_Link::Local());
     Pull();
     for (int i = 0; i < 3; ++i) loop.Turn();
     EXPECT_EQ(commands.Logout_Count(), 0u);

@@ -9,7 +9,8 @@
 
 namespace server {
 
-USB_Server::USB_Server(Server_State& state, Serial_Port& port) : state_(state), guarded_port_(port) {
+USB_Server::USB_Server(Server_State& state, Serial_Port& port)
+    : state_(state), guarded_port_(port, state.Session) {
     Start();
 }
 
@@ -39,6 +40,10 @@ bool USB_Server::Configure_Port(bool open) {
 }
 
 void USB_Server::u32_USB_Server_ThreadProc() {
+    // A pull left from before this program started (the programs restarted while the cable was
+    // out, or pulled and plugged again meanwhile) is no pull of a cable this program served; taken
+    // after a plug that was also left, it would close the line under the cable that is in.
+    (void)disconnect_notify_.Wait(0);
     for (;;) {
         // A cable pulled and plugged back while this thread was held up leaves both notifications
         // waiting, and a wait takes the first one listed. The one that leaves the present state
@@ -56,8 +61,10 @@ void USB_Server::u32_USB_Server_ThreadProc() {
         }
         if (events[woke.index] == &connect_notify_) {
             connected_ = true;
-            ++connections_;
-            (void)Configure_Port(true);
+            (void)state_.Session.Cable_Plugged();
+            // A plug whose cable went again before this thread took it (its pull was left from
+            // before the start): the line says so.
+            if (Configure_Port(true) && !guarded_port_.Far_End_Open()) Handle_Disconnect();
         } else {
             Handle_Disconnect();
         }
@@ -66,32 +73,37 @@ void USB_Server::u32_USB_Server_ThreadProc() {
 
 void USB_Server::Handle_Disconnect() {
     connected_ = false;
-    // Whoever plugs in next must not inherit the rights of a log-in made over the cable, also when
-    // the PC never opened a link with CONN 1; only a remote link is announced to the other
-    // programs. The link's state is settled before the port closes and before anyone is told: a
-    // program woken by the stop or the medium change finds streaming ended and the log-out
-    // pending, and the main loop sees it before it reads the next connection's first request.
-    const bool remote = state_.Remote_Link != 0;
-    if (remote || state_.USB_Log_In) logout_pending_ = true;
-    // A stream is the cable's whether or not the PC opened a link: it must not flood whoever
-    // plugs in next.
-    const bool streamed = state_.Streaming.exchange(0) == 1;
-    if (remote) state_.Remote_Link = 0;
+    // The session ends the cable's link first: its log-in, its remote link and its stream. A
+    // request of this cable still being handled is then neither answered nor acted on after
+    // this, and whoever plugs in next starts with no rights, also when the PC never opened a
+    // link with CONN 1. Only a remote link is announced to the other programs.
+    const Device_Session::Cable_Ended ended = state_.Session.Cable_Pulled();
+    if (ended.remote_link || ended.logged_in) logout_pending_ = true;
     // The requests the PC sent and the replies it did not take go with the cable: the line keeps
     // them, and the next cable's program would get answers it never asked for.
     guarded_port_.Discard_Pending();
     (void)Configure_Port(false);
-    if (remote || streamed) {
+    if (ended.remote_link || ended.streamed) {
         platform::Named_Event stop = platform::Named_Event::Create_Or_Open(named_objects::Data_Acq_Stop);
         (void)stop.Set();
     }
-    if (!remote) return;
+    if (!ended.remote_link) return;
     Queue_Handle comm_type_info =
         Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::Comm_Type_Info);
     (void)Message_Queue_Manager::get_Instance()->Write_Byte(comm_type_info, 0);
     platform::Named_Event comm_type_event =
         platform::Named_Event::Create_Or_Open(named_objects::Comm_Type_Event);
     (void)comm_type_event.Set();
+}
+
+std::uint32_t USB_Server::Connection_Count() const { return state_.Session.Plugs(); }
+
+USB_Server::Cable_Read USB_Server::Read_From_Cable(std::span<char> buffer) {
+    return guarded_port_.Read_From_Cable(buffer);
+}
+
+bool USB_Server::Cable_Port::Write(std::span<const char> bytes) {
+    return usb_.guarded_port_.Write_To_Cable(cable_, bytes);
 }
 
 bool USB_Server::Guarded_Port::Open() {
@@ -117,6 +129,25 @@ std::optional<std::size_t> USB_Server::Guarded_Port::Read(std::span<char> buffer
 bool USB_Server::Guarded_Port::Write(std::span<const char> bytes) {
     std::lock_guard lock(lock_);
     return open_ && port_.Write(bytes);
+}
+
+USB_Server::Cable_Read USB_Server::Guarded_Port::Read_From_Cable(std::span<char> buffer) {
+    std::lock_guard lock(lock_);
+    // Read and numbered under one lock with the pull's discard: bytes read here before the pull
+    // carry the pulled cable's number, and bytes that wait for the next cable's plug stay unread.
+    const std::uint32_t cable = session_.Live_Cable();
+    if (!open_ || cable == 0) return {};
+    return {port_.Read(buffer), cable};
+}
+
+bool USB_Server::Guarded_Port::Write_To_Cable(std::uint32_t cable, std::span<const char> bytes) {
+    std::lock_guard lock(lock_);
+    return open_ && cable != 0 && session_.Live_Cable() == cable && port_.Write(bytes);
+}
+
+bool USB_Server::Guarded_Port::Far_End_Open() {
+    std::lock_guard lock(lock_);
+    return open_ && port_.Far_End_Open();
 }
 
 void USB_Server::Guarded_Port::Discard_Pending() {

@@ -12,10 +12,12 @@
 namespace server {
 
 // Follows the USB cable: the USB thread opens the serial port on "USB_Connect_Notify" and closes
-// it on "USB_Disconnect_Notify". A cable pull ends what came over it: the requests still on the
-// line are dropped unanswered and the live-data stream stops, with or without a remote link; a
-// pull during a remote link also tells the touch-screen program that no medium is connected, and
-// a pull after a log-in over the cable asks the main loop to log out.
+// it on "USB_Disconnect_Notify", and tells the device's session (Device_Session) of each plug and
+// pull. A cable pull ends what came over it: the requests still on the line are dropped
+// unanswered, a request read before the pull is not answered after it, and the live-data stream
+// stops, with or without a remote link; a pull during a remote link also tells the touch-screen
+// program that no medium is connected, and a pull after a log-in over the cable asks the main
+// loop to settle the current user again.
 class USB_Server {
 public:
     // Runs Start.
@@ -34,27 +36,55 @@ public:
     void Set_Connected(bool connected) { connected_ = connected; }
     bool Is_Logout_Pending() const { return logout_pending_.load(); }
     void Set_Logout_Pending(bool pending) { logout_pending_ = pending; }
-    // Counts the connect notifications, so the main loop can drop what an earlier connection
-    // left half-received.
-    std::uint32_t Connection_Count() const { return connections_.load(); }
+    // The plug number of the last cable plugged in (the session's count of the connect
+    // notifications).
+    std::uint32_t Connection_Count() const;
 
     // The port as the main loop, the dispatcher and the live-data pump use it: opening and
     // closing on the USB thread never overlap a read or a write.
     Serial_Port& Port() { return guarded_port_; }
 
+    // One read of the line and the plug number of the cable it came from; nothing is read (and
+    // the plug number is 0) while no cable is in.
+    struct Cable_Read {
+        std::optional<std::size_t> count;
+        std::uint32_t cable = 0;
+    };
+    Cable_Read Read_From_Cable(std::span<char> buffer);
+
+    // The port as the replies and the stream of one cable write to it: a write once that cable
+    // is pulled goes nowhere, so that no later cable hears it.
+    class Cable_Port : public Serial_Port {
+    public:
+        Cable_Port(USB_Server& usb, std::uint32_t cable) : usb_(usb), cable_(cable) {}
+        bool Open() override { return false; }
+        void Close() override {}
+        std::optional<std::size_t> Read(std::span<char>) override { return std::nullopt; }
+        bool Write(std::span<const char> bytes) override;
+
+    private:
+        USB_Server& usb_;
+        std::uint32_t cable_;
+    };
+    Cable_Port Port_Of(std::uint32_t cable) { return Cable_Port(*this, cable); }
+
 private:
     class Guarded_Port : public Serial_Port {
     public:
-        explicit Guarded_Port(Serial_Port& port) : port_(port) {}
+        Guarded_Port(Serial_Port& port, Device_Session& session) : port_(port), session_(session) {}
         bool Open() override;
         void Close() override;
         std::optional<std::size_t> Read(std::span<char> buffer) override;
         bool Write(std::span<const char> bytes) override;
         void Discard_Pending() override;
+        bool Far_End_Open() override;
+        Cable_Read Read_From_Cable(std::span<char> buffer);
+        bool Write_To_Cable(std::uint32_t cable, std::span<const char> bytes);
 
     private:
         std::mutex lock_;
         Serial_Port& port_;
+        Device_Session& session_;
         bool open_ = false;
     };
 
@@ -65,7 +95,6 @@ private:
     Guarded_Port guarded_port_;
     std::atomic<bool> connected_{false};
     std::atomic<bool> logout_pending_{false};
-    std::atomic<std::uint32_t> connections_{0};
     std::atomic<bool> stopping_{false};
     platform::Named_Event connect_notify_;
     platform::Named_Event disconnect_notify_;

@@ -17,7 +17,7 @@ std::string Dispatcher_Command_Runner::Run_Internal_Request(std::string_view req
         return {};
     }
     reply_[0] = '\0';
-    (void)commands_.Process_Request(nullptr, request, reply_, true);
+    (void)commands_.Process_Request(nullptr, request, reply_, true, Session_Link::Network());
     std::string reply(reply_.data(), ::strnlen(reply_.data(), reply_.size()));
     (void)access_lock_.Unlock();
     return reply;

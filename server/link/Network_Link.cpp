@@ -8,16 +8,11 @@
 #include "common/User_Credential_Message.h"
 #include "platform/trace/Trace.h"
 #include "server/modbus/Modbus_Register_Layout.h"
-#include "settings/email/Settings_Defaults.h"
-#include "settings/language_list/Built_In_Languages.h"
 
 namespace server {
 
 namespace {
 
-constexpr std::string_view Log_In_Head = "% 0 0 00501 NAME ";
-constexpr std::string_view Log_In_Password = "; PSW ";
-constexpr std::string_view Log_Out_Head = "% 0 0 00502 NAME ";
 constexpr std::string_view Sampling_Rate_Query = "% 0 0 00527 SRATE ?;";
 constexpr std::string_view Channel_List_Query = "% 0 0 00517 CHL ?;";
 constexpr std::string_view Start_Streaming = "% 0 0 00557 DATA 1;";
@@ -25,34 +20,6 @@ constexpr std::string_view Stop_Streaming = "% 0 0 00557 DATA 0;";
 
 // Models that never get a network link (0: not reported yet).
 constexpr std::uint16_t First_Network_Model = 3;
-
-// The language whose built-in administrator serves the log-in until a user is handed over.
-constexpr std::wstring_view Default_Administrator_Language = L"0409";
-
-// The 8-bit text of a credential for a request, or nothing when it cannot stand in one: a ";"
-// or a control character would end the value early or add items of the sender's choosing, and
-// a character beyond 8 bits has no form on the wire.
-std::optional<std::string> Request_Text(std::u16string_view text) {
-    std::string narrow;
-    for (char16_t c : text) {
-        if (c < 0x20 || c == ';' || c == 0x7F || c > 0xFF) return std::nullopt;
-        narrow.push_back(static_cast<char>(c));
-    }
-    return narrow;
-}
-
-std::optional<std::u16string> Message_Text(const User_Credential_Message& message) {
-    for (std::size_t i = 0; i <= User_Credential_Message::Max_Characters; ++i) {
-        if (message.text[i] == u'\0') return std::u16string(message.text, i);
-    }
-    return std::nullopt;  // no terminator: not a text the sender meant
-}
-
-std::u16string From_Wide(const std::wstring& text) {
-    std::u16string result;
-    for (wchar_t c : text) result.push_back(c > 0xFFFF ? u'?' : static_cast<char16_t>(c));
-    return result;
-}
 
 }  // namespace
 
@@ -69,33 +36,6 @@ Network_Link::Network_Link(Text_Command_Runner& commands, Modbus_Command_Bridge&
       user_credentials_(
           Message_Queue_Manager::get_Instance()->Create_Queue_4096(true, named_objects::MSGQ_USERCRED)) {}
 
-void Network_Link::Prepare_Log_In() {
-    using namespace Param_Store;
-    const auto name =
-        Installed_Default(Language_Default_Key(Default_Administrator_Language, Admin_Name_Key)).value_or(L"");
-    const auto password =
-        Installed_Default(Language_Default_Key(Default_Administrator_Language, Admin_Password_Key))
-            .value_or(L"");
-    Set_Credentials(From_Wide(name), From_Wide(password));
-    logout_name_ = login_name_;
-}
-
-void Network_Link::Set_Credentials(const std::u16string& name, const std::u16string& password) {
-    const auto narrow_name = Request_Text(name);
-    const auto narrow_password = Request_Text(password);
-    if (!narrow_name || !narrow_password) {
-        // The credentials themselves are never traced.
-        platform::trace::Debug_Output("server: user credentials not usable in a request, the log-in stays");
-        return;
-    }
-    login_name_ = name;
-    login_request_.assign(Log_In_Head)
-        .append(*narrow_name)
-        .append(Log_In_Password)
-        .append(*narrow_password)
-        .append(";");
-}
-
 void Network_Link::Queue_Step() {
     std::uint8_t state = 0;
     if (Message_Queue_Manager::get_Instance()->Read_Byte_NoWait(wifi_state_, &state)) {
@@ -107,28 +47,14 @@ void Network_Link::Queue_Step() {
 }
 
 void Network_Link::Take_Credentials() {
-    // Name and password come as two messages; a name whose password is not there yet waits for
-    // it, so the password is never taken for the next name.
-    for (int message = 0; message < 2; ++message) {
-        User_Credential_Message received{};
-        if (!Message_Queue_Manager::get_Instance()->Read_Buffer_NoWait(user_credentials_, &received,
-                                                                       sizeof received)) {
-            return;
-        }
-        const auto text = Message_Text(received);
-        if (!pending_name_) {
-            pending_name_ = text.value_or(u"");
-            if (!text) platform::trace::Debug_Output("server: user name message without terminator");
-            continue;
-        }
-        const std::u16string name = std::move(*pending_name_);
-        pending_name_.reset();
-        if (!text) {
-            platform::trace::Debug_Output("server: password message without terminator, the log-in stays");
-            return;
-        }
-        Set_Credentials(name, *text);
-        return;
+    // The touch-screen program hands over its user's name and password for the link. The link
+    // logs in as nobody: it works on the device's current user, whoever that is when a request
+    // comes, and never holds a log-in that could outlive the session that made it. The messages
+    // are taken so that the queue never fills; no credential is kept.
+    User_Credential_Message received{};
+    while (Message_Queue_Manager::get_Instance()->Read_Buffer_NoWait(user_credentials_, &received,
+                                                                     sizeof received)) {
+        received = {};
     }
 }
 
@@ -196,10 +122,6 @@ bool Network_Link::Link_Turn(std::uint16_t model_number) {
 }
 
 void Network_Link::Open_Link() {
-    logout_name_ = login_name_;
-    // A refused log-in still opens the link, as on the device: the PC's registers then answer
-    // with what the guest may see.
-    Run(login_request_);
     Run(Sampling_Rate_Query);
     try {
         bridge_.Refresh_Channel_List(commands_.Run_Internal_Request(Channel_List_Query));
@@ -220,8 +142,6 @@ void Network_Link::Close_Link() {
     // The rates the link stored (the floor raised at its start, its client's 632 and 633) are
     // stored as any rate command's and stand after it: a client that sets the rate and leaves
     // relies on that.
-    const auto name = Request_Text(logout_name_).value_or("");
-    Run(std::string(Log_Out_Head).append(name).append(";"));
     idle_ = true;
     (void)remote_disconnect_.Set();
 }

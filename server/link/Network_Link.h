@@ -22,11 +22,12 @@
 namespace server {
 
 // The main loop's side of a PC connected over Modbus/TCP. When a client is there (and the
-// product model allows a network link) it logs in with the credentials the touch-screen program
-// handed over, reads the channel list into the bridge, starts the live-data stream and sets
-// "RemoteConnect"; while the link is open every turn puts the live values into registers 530 to
-// 569; when the client has gone it stops the stream, logs out and sets "RemoteDisconnect" (the
-// rates the link stored stand). A new client reads 0 in the live-value registers until its first sample.
+// product model allows a network link) it reads the channel list into the bridge, starts the
+// live-data stream and sets "RemoteConnect"; while the link is open every turn puts the live
+// values into registers 530 to 569; when the client has gone it stops the stream and sets
+// "RemoteDisconnect" (the rates the link stored stand). The link never logs in: it works on the
+// device's current user (Device_Session), the guest when nobody is on the screen or logged in
+// over a plugged cable. A new client reads 0 in the live-value registers until its first sample.
 // It also carries the WiFi state byte into register 799.
 //
 // The Modbus thread tells it of each client (Modbus_Link_Listener); everything else runs on the
@@ -44,10 +45,6 @@ public:
     Network_Link(Text_Command_Runner& commands, Modbus_Command_Bridge& bridge, Modbus_Register_Map& map,
                  Live_Values_Pump pump);
 
-    // After the handler caches are filled: the built-in administrator of the settings library's
-    // defaults serves the log-in until the touch-screen program hands over a user.
-    void Prepare_Log_In();
-
     // Main_Loop_Link.
     void Queue_Step() override;
     bool Link_Turn(std::uint16_t model_number) override;
@@ -55,7 +52,7 @@ public:
     // Modbus_Link_Listener (Modbus thread).
     void Client_Connected() override;
     void Client_Disconnected() override;
-    // Until the main loop has opened the client's link (logged in, read the rates and the
+    // Until the main loop has opened the client's link (read the rates and the
     // channel list) or passed it over (no link for its model, or the model not known yet), at
     // most Client_Served_Wait: a request made at once after
     // connecting must find the link's user and tables, not the last link's.
@@ -73,7 +70,6 @@ private:
     void Mark_Served(std::uint32_t client);
     void Refresh_Live_Values();
     void Take_Credentials();
-    void Set_Credentials(const std::u16string& name, const std::u16string& password);
     void Run(std::string_view request);
 
     Text_Command_Runner& commands_;
@@ -97,11 +93,6 @@ private:
     std::uint32_t clients_served_ = 0;
     bool idle_ = true;
 
-    // The user name of the last name message: the next message is its password.
-    std::optional<std::u16string> pending_name_;
-    std::u16string login_name_;   // the user the log-in request names
-    std::u16string logout_name_;  // the user of the open link's log-in
-    std::string login_request_;
     std::array<char, Live_Items_Size> live_items_{};
 };
 

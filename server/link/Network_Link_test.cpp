@@ -45,12 +45,9 @@ public:
     std::deque<std::string> rates;
 };
 
-constexpr std::string_view Default_Log_In = "% 0 0 00501 NAME kavri; PSW brisk;";
-constexpr std::string_view Default_Log_Out = "% 0 0 00502 NAME kavri;";
-
-std::vector<std::string> Link_Opening(std::string_view log_in) {
-    return {std::string(log_in),
-            "% 0 0 00527 SRATE ?;",
+// The link logs in as nobody: it works on the device's current user.
+std::vector<std::string> Link_Opening() {
+    return {"% 0 0 00527 SRATE ?;",
             "% 0 0 00517 CHL ?;",
             "% 0 0 00516 CHID 1; ITYPE ?; STYPE ?;",
             "% 0 0 00516 CHID 5; ITYPE ?; STYPE ?;",
@@ -58,16 +55,11 @@ std::vector<std::string> Link_Opening(std::string_view log_in) {
             "% 0 0 00527 SRATE 3;",
             "% 0 0 00557 DATA 1;"};
 }
-std::vector<std::string> Link_Closing(std::string_view log_out) {
-    return {"% 0 0 00557 DATA 0;", std::string(log_out)};
-}
+std::vector<std::string> Link_Closing() { return {"% 0 0 00557 DATA 0;"}; }
 
 class Link : public ::testing::Test {
 protected:
-    Link() {
-        Size_Server_Holding_Registers(map);
-        link.Prepare_Log_In();
-    }
+    Link() { Size_Server_Holding_Registers(map); }
 
     void Send_Credential(std::u16string_view text) {
         User_Credential_Message message{};
@@ -111,7 +103,7 @@ TEST_F(Link, AClientOpensOneLinkAndItsLeavingClosesIt) {
 
     link.Client_Connected();
     EXPECT_TRUE(link.Link_Turn(3));
-    EXPECT_EQ(runner.Take(), Link_Opening(Default_Log_In));
+    EXPECT_EQ(runner.Take(), Link_Opening());
     EXPECT_TRUE(Was_Set(remote_connect));
     EXPECT_EQ(pump_calls, 2);  // what was published before the link, taken out; then its first
 
@@ -122,7 +114,7 @@ TEST_F(Link, AClientOpensOneLinkAndItsLeavingClosesIt) {
 
     link.Client_Disconnected();
     EXPECT_TRUE(link.Link_Turn(3));  // the closing turn is served too
-    EXPECT_EQ(runner.Take(), Link_Closing(Default_Log_Out));
+    EXPECT_EQ(runner.Take(), Link_Closing());
     EXPECT_TRUE(Was_Set(remote_disconnect));
     EXPECT_FALSE(link.Link_Turn(3));
     EXPECT_FALSE(Was_Set(remote_connect));
@@ -144,7 +136,7 @@ TEST_F(Link, NoLinkBeforeTheModelIsKnownNorForTheSmallModels) {
     EXPECT_FALSE(link.Link_Turn(0));
     EXPECT_TRUE(link.Link_Turn(4));
     EXPECT_TRUE(Was_Set(remote_connect));
-    EXPECT_EQ(runner.Take().front(), Default_Log_In);
+    EXPECT_EQ(runner.Take(), Link_Opening());
 }
 
 TEST_F(Link, AClientThatCameAndWentBetweenTwoTurnsGetsExactlyOneOpeningAndClosing) {
@@ -165,57 +157,33 @@ TEST_F(Link, AClientThatCameAndWentBetweenTwoTurnsGetsExactlyOneOpeningAndClosin
     EXPECT_TRUE(Was_Set(remote_disconnect));
     EXPECT_FALSE(link.Link_Turn(3));
     const auto requests = runner.Take();
-    EXPECT_EQ(std::count(requests.begin(), requests.end(), std::string(Default_Log_In)), 2);
-    EXPECT_EQ(std::count(requests.begin(), requests.end(), std::string(Default_Log_Out)), 2);
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), std::string("% 0 0 00557 DATA 1;")), 2);
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), std::string("% 0 0 00557 DATA 0;")), 2);
 }
 
-TEST_F(Link, HandedOverCredentialsServeTheNextLogInAndTheLogOutNamesTheLoggedInUser) {
-    Send_Credential(u"alice");
-    link.Queue_Step();
-    // The name alone changes nothing yet: its password is still on the way.
-    link.Client_Connected();
-    ASSERT_TRUE(link.Link_Turn(3));
-    EXPECT_EQ(runner.Take().front(), Default_Log_In);
-
-    Send_Credential(u"s3cret pass");
-    link.Queue_Step();
-    link.Client_Disconnected();
-    ASSERT_TRUE(link.Link_Turn(3));
-    EXPECT_EQ(runner.Take(), Link_Closing(Default_Log_Out));
-
-    link.Client_Connected();
-    ASSERT_TRUE(link.Link_Turn(3));
-    EXPECT_EQ(runner.Take().front(), "% 0 0 00501 NAME alice; PSW s3cret pass;");
-    // New credentials during the link serve the next one; the log-out is alice's.
-    Send_Credential(u"bob");
-    Send_Credential(u"other");
-    link.Queue_Step();
-    link.Client_Disconnected();
-    ASSERT_TRUE(link.Link_Turn(3));
-    EXPECT_EQ(runner.Take(), Link_Closing("% 0 0 00502 NAME alice;"));
-    link.Client_Connected();
-    ASSERT_TRUE(link.Link_Turn(3));
-    EXPECT_EQ(runner.Take().front(), "% 0 0 00501 NAME bob; PSW other;");
-}
-
-TEST_F(Link, CredentialsThatWouldChangeTheRequestAreRefused) {
-    struct Case {
-        std::u16string name;
-        std::u16string password;
+// The touch-screen program still hands over its user's credentials; the link takes them off the
+// queue and never logs in with them, whatever they hold: a log-in of the link would make that
+// account the device's current user while nobody is on the screen, and outlive the session that
+// handed it over.
+TEST_F(Link, HandedOverCredentialsNeverLogTheLinkIn) {
+    const std::u16string handed_over[] = {
+        u"alice",        u"s3cret pass",      // a user's
+        u"eve; PSW x",   u"y",                // a ";" would end the name and add an item
+        u"eve",          u"x;\r% 0 0 00502",  // nor may the password carry one, or a line end
+        u"\u5c71\u5ddd", u"pw",               // no 8-bit form
     };
-    const Case cases[] = {
-        {u"eve; PSW x", u"y"},         // a ";" would end the name and add an item
-        {u"eve", u"x;\r% 0 0 00502"},  // nor may the password carry one, or a line end
-        {u"\u5c71\u5ddd", u"pw"},      // no 8-bit form
-    };
-    for (const Case& c : cases) {
-        Send_Credential(c.name);
-        Send_Credential(c.password);
+    for (const auto& text : handed_over) {
+        Send_Credential(text);
         link.Queue_Step();
     }
-    link.Client_Connected();
-    ASSERT_TRUE(link.Link_Turn(3));
-    EXPECT_EQ(runner.Take().front(), Default_Log_In);
+    for (int client = 0; client < 2; ++client) {
+        link.Client_Connected();
+        ASSERT_TRUE(link.Link_Turn(3));
+        EXPECT_EQ(runner.Take(), Link_Opening());
+        link.Client_Disconnected();
+        ASSERT_TRUE(link.Link_Turn(3));
+        EXPECT_EQ(runner.Take(), Link_Closing());
+    }
 }
 
 TEST_F(Link, TheWifiStateLandsInRegister799) {
@@ -249,7 +217,6 @@ TEST_F(Link, LiveValuesGoIntoTheSlotsOfTheListedChannels) {
 TEST_F(Link, APumpThatThrowsLosesItsSamplesOnly) {
     Network_Link throwing{runner, bridge, map,
                           [](std::span<char>) -> void { throw std::runtime_error("area gone"); }};
-    throwing.Prepare_Log_In();
     throwing.Client_Connected();
     EXPECT_TRUE(throwing.Link_Turn(3));
     EXPECT_TRUE(throwing.Link_Turn(3));
@@ -300,12 +267,12 @@ TEST_F(Link, TheRatesALinkStoredStandWhenItEnds) {
         (void)runner.Take();
         link.Client_Disconnected();
         ASSERT_TRUE(link.Link_Turn(3));
-        EXPECT_EQ(runner.Take(), Link_Closing(Default_Log_Out));
+        EXPECT_EQ(runner.Take(), Link_Closing());
     }
 }
 
 // A client's requests wait for its link: the Modbus thread serves a new client once the loop
-// has logged in, read the rates and the channel list, not while the last link's user and tables
+// has read the rates and the channel list, not while the last link's tables
 // still stand. The small models never open one, and their clients are served at once, as they
 // are while the model is not known yet.
 TEST_F(Link, ANewClientIsServedOnceItsLinkIsOpen) {

@@ -203,6 +203,8 @@ void Board::Watch_Lines() {
         bool open = usb_port_.Far_End_Open();
         if (open != far_end_open_) {
             far_end_open_ = open;
+            // Seen at once, before a new cable can go in: nothing of the old one reaches it.
+            if (!open) usb_port_.Drop_Line_Contents();
             Set_Usb(open);
         }
         usb_port_.Wait_Far_End_Change(open, stop_pipe_[0], std::chrono::milliseconds(Line_Watch_Ms));

@@ -81,6 +81,10 @@ bool Serial_Line::Far_End_Open() const {
     return (watch.revents & POLLHUP) == 0;
 }
 
+void Serial_Line::Drop_Line_Contents() const {
+    if (master_ >= 0) (void)::tcflush(master_, TCIOFLUSH);
+}
+
 void Serial_Line::Wait_Far_End_Change(bool open, int wake_fd, std::chrono::milliseconds fallback) const {
     if (master_ < 0 || open_watch_ < 0) {
         pollfd wake{wake_fd, POLLIN, 0};

@@ -36,6 +36,10 @@ public:
     // `fallback` instead.
     void Wait_Far_End_Change(bool open, int wake_fd, std::chrono::milliseconds fallback) const;
 
+    // Drops what is on the line in both directions: a cable pulled takes with it what it sent
+    // and the device had not read, and what the device sent that it had not taken.
+    void Drop_Line_Contents() const;
+
     const std::string& Terminal_Name() const { return terminal_; }
 
 private:

@@ -106,8 +106,8 @@ def set_up_over_serial(path):
             if time.monotonic() > deadline:
                 raise Refused("the model never came")
             time.sleep(0.5)
-        # The Modbus client below works as the built-in administrator while nobody logged in on
-        # the screen, so the channels are set up as that user.
+        # The Modbus client below works on the device's current user: with nobody on the screen,
+        # the account logged in over the cable, while the cable stays plugged.
         port.set(501, "NAME kavri; PSW brisk;")
         print("logged in")
 
@@ -141,9 +141,11 @@ def set_up_over_serial(path):
         trigger = port.values(534, "TTYPE 1 TEVNT ?;")
         print("alarm on", alarm["CHID"], "at", alarm["TUPR"], "output", alarm["AOUT"], "armed", alarm["AENABLE"])
         print("start at", threshold["TUPR"], "on", threshold["CHID"], "event", trigger["TEVNT"])
-    finally:
-        # Pulling the cable ends the log-in; the Modbus link logs in again.
+    except BaseException:
         port.close()
+        raise
+    # The cable stays plugged, and the log-in with it, while the Modbus client works.
+    return port
 
 
 class Registers:
@@ -201,8 +203,12 @@ def set_up_over_modbus(port):
 
 def main():
     try:
-        set_up_over_serial(sys.argv[1])
-        set_up_over_modbus(int(sys.argv[2]))
+        port = set_up_over_serial(sys.argv[1])
+        try:
+            set_up_over_modbus(int(sys.argv[2]))
+        finally:
+            # Pulling the cable ends the log-in.
+            port.close()
     except Refused as refusal:
         print("refused:", refusal)
         return 1

@@ -290,7 +290,8 @@ TEST_F(Modbus_With_Engine, TheNetworkLinkLogsInAsTheUserLoggedInOnTheScreen) {
     EXPECT_FALSE(shown(page.LoginScreen));
     EXPECT_EQ(page.Status_Login->Get_Content(), L"tester");
 
-    // The client's link logs in with what the screen sent: its write is the tester's.
+    // The client's link works on the device's current user, the one on the screen: its write is
+    // the tester's.
     auto client = Connect();
     ASSERT_NE(client, nullptr);
     ASSERT_TRUE(Eventually([&] { return Read(client.get(), 500) == 3; }));

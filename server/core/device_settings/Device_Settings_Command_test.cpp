@@ -32,8 +32,8 @@ protected:
         EXPECT_TRUE(platform::registry::Provision());
         std::filesystem::create_directories(root.Path() / "NANDFlash/0409/Profiles/kavri/Config");
         Param_Store::Configuration_Manager::setCurrentPath(L"/NANDFlash/0409/Profiles/kavri/Config");
-        // The device's current user, whose settings the server follows.
-        EXPECT_EQ(Param_Store::Configuration_Manager::Set_Current_User_Path(L"kavri"), 0);
+        // The device's current user, on the screen, whose settings the server follows.
+        EXPECT_EQ(Param_Store::Configuration_Manager::Begin_Screen_Session(L"kavri"), 0);
     }
 
     Param_Store::Screen_Option_Parameters Screen() {

@@ -65,9 +65,8 @@ bool Format_Live_Frame(Reply_Text& frame, std::string_view items) {
            frame.Append(' ') && frame.Append(Data_Key) && frame.Append(items) && frame.Append("; ");
 }
 
-Live_Data_Stream::Live_Data_Stream(Server_State& state)
-    : state_(state),
-      area_(platform::Shared_Area::Create_Or_Open(named_objects::Channel_Data, sizeof(Live_Data_Area))),
+Live_Data_Stream::Live_Data_Stream()
+    : area_(platform::Shared_Area::Create_Or_Open(named_objects::Channel_Data, sizeof(Live_Data_Area))),
       mutex_(platform::Named_Mutex::Create_Or_Open(named_objects::Live_Data_Mutex)) {
     if (!area_) {
         const int error = errno;
@@ -99,8 +98,12 @@ void Live_Data_Stream::Send(Serial_Port& port, std::string_view reply_text) {
 
 void Live_Data_Stream::Stream_Live_Data(Serial_Port* port, std::span<char> buffer) {
     const std::uint32_t start = platform::Get_Tick_Count();
-    if (state_.Sampling_Rate >= 2 && Copy_Area()) {
-        const std::size_t channels = state_.Channel_Count;
+    // The area holds what the engine measured for the current user's channels, each in its
+    // list position's slot: every slot is read, with no count or rate of the server's own that a
+    // request would first have to set (a stream asked for after a restart, with no channel or rate
+    // request before it, streams at once).
+    if (Copy_Area()) {
+        const std::size_t channels = Live_Data_Slot_Count;
         Live_Sample_Position position;
         if (buffer.empty()) {
             for (;;) {

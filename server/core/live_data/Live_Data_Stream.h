@@ -50,12 +50,12 @@ std::size_t Format_Live_Items(const Live_Data_Area& area, std::size_t channel_co
 class Live_Data_Stream {
 public:
     // Opens (or creates) "ChannelData" and "LiveDataMutex" for the life of the process.
-    explicit Live_Data_Stream(Server_State& state);
+    Live_Data_Stream();
 
     // Without a buffer, writes the samples to the port (more than one frame when they do not fit
     // one); with a buffer (the bridge's, at least 1000 bytes), copies into it the whole samples
-    // that fit, terminated, and writes nothing. Nothing happens without samples, without a
-    // channel request or an SRATE item since start, or when the mutex is not had within 300 ms.
+    // that fit, terminated, and writes nothing. Nothing happens without samples or when the mutex
+    // is not had within 300 ms.
     // Takes at least 20 ms.
     void Stream_Live_Data(Serial_Port* port, std::span<char> buffer = {});
 
@@ -63,7 +63,6 @@ private:
     [[nodiscard]] bool Copy_Area();
     void Send(Serial_Port& port, std::string_view reply_text);
 
-    Server_State& state_;
     platform::Shared_Area area_;
     platform::Named_Mutex mutex_;
     Live_Data_Area copy_{};

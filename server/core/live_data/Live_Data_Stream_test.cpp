@@ -97,8 +97,6 @@ protected:
         EXPECT_TRUE(area_);
         EXPECT_TRUE(mutex_);
         (void)port.Open();
-        state.Channel_Count = 2;
-        state.Sampling_Rate = 2;
     }
 
     void Publish(const Live_Data_Area& samples) {
@@ -110,7 +108,6 @@ protected:
     platform::testing::Temp_Device_Root root;
     platform::Shared_Area area_ = platform::Shared_Area::Create_Or_Open(named_objects::Channel_Data, 1680);
     platform::Named_Mutex mutex_ = platform::Named_Mutex::Create_Or_Open(named_objects::Live_Data_Mutex);
-    Server_State state;
     testing::Fake_Serial_Port port;
 };
 
@@ -119,7 +116,7 @@ TEST_F(Live_Pump, OneFrameWithItsChecksumPerCall) {
     Put(samples, 0, {1.5, 2.5}, 0);
     Put(samples, 1, {20.0}, 1);
     Publish(samples);
-    Live_Data_Stream pump(state);
+    Live_Data_Stream pump;
     pump.Stream_Live_Data(&port);
     EXPECT_EQ(port.Take_Output(),
               On_Wire("0xA5 0x00 0x00 00557 39 DATA 1:1.500000,1:2.500000,2:20.000000; "));
@@ -141,7 +138,7 @@ TEST_F(Live_Pump, SamplesAlreadySentAreNotSentAgainBeforeTheNextPublication) {
     Live_Data_Area samples{};
     Put(samples, 0, {1.5}, 0);
     Publish(samples);
-    Live_Data_Stream pump(state);
+    Live_Data_Stream pump;
     pump.Stream_Live_Data(&port);
     EXPECT_EQ(port.Take_Output(), On_Wire("0xA5 0x00 0x00 00557 16 DATA 1:1.500000; "));
     pump.Stream_Live_Data(&port);
@@ -156,23 +153,19 @@ TEST_F(Live_Pump, SamplesAlreadySentAreNotSentAgainBeforeTheNextPublication) {
     EXPECT_EQ(port.Take_Output(), On_Wire("0xA5 0x00 0x00 00557 16 DATA 1:2.500000; "));
 }
 
-TEST_F(Live_Pump, NothingIsSentWithoutSamplesChannelsOrSamplingRate) {
-    Live_Data_Stream pump(state);
+// The area is the truth: a stream asked for after a restart, before any channel or rate
+// request, sends what the engine published, and nothing without samples.
+TEST_F(Live_Pump, SamplesAreSentWithoutAChannelOrRateRequestBeforeThemAndNothingWithout) {
+    Live_Data_Stream pump;
     pump.Stream_Live_Data(&port);  // publication stopped: every count is 0
     EXPECT_EQ(port.Take_Output(), "");
 
+    Server_State fresh;  // no channel request and no SRATE item since start
+    ASSERT_EQ(fresh.Channel_Count, 0);
+    ASSERT_EQ(fresh.Sampling_Rate, 0);
     Live_Data_Area samples{};
     Put(samples, 0, {1.0}, 0);
     Publish(samples);
-    state.Channel_Count = 0;  // no channel request since start
-    pump.Stream_Live_Data(&port);
-    EXPECT_EQ(port.Take_Output(), "");
-    state.Channel_Count = 2;
-    state.Sampling_Rate = 0;  // no SRATE item since start
-    pump.Stream_Live_Data(&port);
-    EXPECT_EQ(port.Take_Output(), "");
-    state.Sampling_Rate = 2;
-    Publish(samples);  // the engine's next publication
     pump.Stream_Live_Data(&port);
     EXPECT_EQ(port.Take_Output(), On_Wire("0xA5 0x00 0x00 00557 16 DATA 1:1.000000; "));
 }
@@ -181,7 +174,7 @@ TEST_F(Live_Pump, AHeldMutexMakesTheCallSendNothing) {
     Live_Data_Area samples{};
     Put(samples, 0, {1.0}, 0);
     Publish(samples);
-    Live_Data_Stream pump(state);
+    Live_Data_Stream pump;
     auto release = platform::Named_Event::Create_Or_Open(std::wstring_view(L"Release_Live_Mutex"));
     auto held = platform::Named_Event::Create_Or_Open(std::wstring_view(L"Live_Mutex_Held"));
     std::thread engine([&] {
@@ -206,8 +199,7 @@ TEST_F(Live_Pump, ManySamplesGoOutAsSeveralFramesNothingLost) {
         Put(samples, slot, {-123456.125, 0.5, 1e9, -2.0, 33.0}, static_cast<std::int32_t>(slot));
     }
     Publish(samples);
-    state.Channel_Count = 36;
-    Live_Data_Stream pump(state);
+    Live_Data_Stream pump;
     pump.Stream_Live_Data(&port);
     const std::string wire = port.Take_Output();
     std::size_t frames = 0, sample_count = 0, begin = 0;

@@ -31,7 +31,6 @@ constexpr std::uint16_t First_Reserved_Code = 513;
 constexpr std::string_view Privilege_Text = "0xA5 0x00 0x00 00541 12 PRIV {0,1,1,0};";
 constexpr std::string_view Role_Privilege_Text = "0xA5 0x00 0x00 00542 12 PRIV {0,1,1,0};";
 
-constexpr std::wstring_view Guest_User = L"GUEST";
 // Role column values: the stored role plus one.
 constexpr std::int32_t Administrator_Column = 1;
 constexpr std::int32_t User_Column = 2;
@@ -101,78 +100,26 @@ std::size_t User_Handler::Find_Account(std::string_view name) const {
     return table_.Account_Count;
 }
 
-std::optional<Param_Store::User_Parameters> User_Handler::Link_User() {
-    Param_Store::User_Parameters me;
-    (void)Get_Current_User_Info(me);
-    const std::wstring name = Param_Store::Record_Text(me.User_Name);
-    if (name.empty() || name == Guest_User) return std::nullopt;
-    if (Get_Screen_Session() != login_session_) {
-        // A session opened on the screen since (a guest session included): it holds the device,
-        // and this log-in is over; it does not come back when that user happens to be this one.
-        Forget_Login();
-        State.USB_Log_In = false;
-        return std::nullopt;
-    }
-    // While nobody is on the screen (its user logged out, or a remote link logged the screen
-    // out) the device is this log-in's user's.
-    if (Get_Screen_User().empty()) Hold_Device(name);
-    return me;
-}
-
-void User_Handler::Hold_Device(const std::wstring& name) {
-    const std::wstring device_user = Device_User();
-    if (device_user == name) return;
-    (void)Set_Current_User_Path(name.c_str());
-    // A session that opened on the screen meanwhile holds the device: it is given back at once
-    // (the screen loads its user's settings itself).
-    if (Get_Screen_Session() != login_session_) {
-        Follow_Screen();
-        return;
-    }
-    Load_Device_User_Settings(device_user);
-}
-
-std::wstring User_Handler::Device_User() {
-    Param_Store::Configuration_Manager probe;
-    std::wstring device_user;
-    (void)probe.Get_Current_User_Path(device_user);
-    return device_user;
-}
-
-void User_Handler::Load_Device_User_Settings(const std::wstring& before) {
-    if (Device_User() == before) return;
-    // The screen's user was logged out (`CONN 1` does so) and the PC's account takes the device
-    // back: it measures and logs with that account's rates, channels and triggers, as after a
-    // log-in on the screen. The shared areas would otherwise keep what the screen's log-out loaded
-    // (the guest's) while the PC reads and writes its own account's files.
-    (void)Get_Current_Path();
-    Param_Store::Data_Session_Parameter_List session;
-    (void)Initialize_DataSession(session, true);
-    (void)Initialize_Channel(true);
-    Param_Store::Trigger_Parameter_List trigger;
-    (void)Initialize_Trigger(trigger);
-}
-
-void User_Handler::Follow_Screen() {
-    const std::wstring screen_user = Get_Screen_User();
-    if (screen_user.empty()) return;
-    Param_Store::Configuration_Manager probe;
-    std::wstring device_user;
-    (void)probe.Get_Current_User_Path(device_user);
-    if (device_user != screen_user) (void)Set_Current_User_Path(screen_user.c_str());
+std::optional<Device_Session::PC_Log_In> User_Handler::Link_User() {
+    auto log_in = State.Session.Request_Rights(Get_Screen_Session());
+    // This facade's log-in is the session's: once that ended (the cable pulled, a session opened
+    // on the screen since) it must not come back with the same user later.
+    if (!State.Session.Live_PC_Log_In(Get_Screen_Session())) Forget_Login();
+    return log_in;
 }
 
 void User_Handler::Request_Starts() {
     const auto user = Link_User();
-    State.Link_User = user ? Param_Store::Record_Text(user->User_Name) : std::wstring();
-    State.Link_User_Is_Administrator = user && user->Role == 0;
-    // The user on the screen is the device's current user, whatever a PC did meanwhile.
-    Follow_Screen();
+    State.Link_User = user ? user->user : std::wstring();
+    State.Link_User_Is_Administrator = user && user->administrator;
+    // The device's current user as the session's rule has it, whatever the screen or a PC did
+    // meanwhile; the engine is told when that changes the configuration it measures.
+    (void)State.Session.Settle(*this);
 }
 
 bool User_Handler::Administrator_On_Link() {
     auto user = Link_User();
-    return user && user->Role == 0;
+    return user && user->administrator;
 }
 
 int User_Handler::Parse_User_Info(Reply_Text& reply, std::uint16_t code, Request_Cursor position) {
@@ -247,17 +194,18 @@ int User_Handler::Log_In(Request_Cursor position, std::optional<std::string_view
     if (!values[0] || !values[1]) return ERRID_Login_Incomplete;
     const std::wstring name = platform::From_Utf8(*values[0]);
     const std::wstring password = platform::From_Utf8(*values[1]);
-    // The log-in is answered by its credentials alone and gives the PC that account's rights; the
-    // device has one current user, the one on the screen (the guest included), and the account
-    // becomes it only while nobody is there.
-    const std::uint32_t session = Get_Screen_Session();
-    const int result =
-        Get_Screen_User().empty() ? User_Login(name, password) : User_Login_Without_Device(name, password);
-    if (result != Param_Store::User_Success) return ERRID_Login_Refused;
-    login_session_ = session;
-    // The rights now belong to whoever sent this request: the cable's holder or the network link.
-    State.USB_Log_In = State.USB_Request.load();
-    if (Get_Screen_Session() != session) Follow_Screen();
+    // The log-in is answered by its credentials alone and gives the link that sent it that
+    // account's rights; whether the account also becomes the device's current user is the
+    // session's rule (only while nobody is on the screen).
+    const std::uint32_t screen_session = Get_Screen_Session();
+    if (User_Login_Without_Device(name, password) != Param_Store::User_Success) return ERRID_Login_Refused;
+    Param_Store::User_Parameters me;
+    (void)Get_Current_User_Info(me);
+    State.Session.PC_Logged_In({.user = name,
+                                .administrator = me.Role == 0,
+                                .link = State.Session.Request_Link(),
+                                .screen_session = screen_session});
+    (void)State.Session.Settle(*this);
     return ERRID_Accepted;
 }
 
@@ -265,12 +213,15 @@ int User_Handler::Log_Out(Request_Cursor position, std::optional<std::string_vie
     std::array<std::optional<std::string_view>, 1> values;
     Read_Keyed_Values(position, first, std::array<std::string_view, 1>{"NAME"}, values);
     if (!values[0]) return ERRID_Refused;
-    if (User_Logout() != 0) return ERRID_Refused;
-    State.USB_Log_In = false;
+    State.Session.PC_Logged_Out();
+    Forget_Login();
+    // The device goes back to the screen's user or the guest, and the engine measures its channels.
+    (void)State.Session.Settle(*this);
+    (void)Get_Current_Path();
     return ERRID_Accepted;
 }
 
-void User_Handler::Link_Ended() { (void)User_Logout(); }
+void User_Handler::Link_Ended() { Forget_Login(); }
 
 int User_Handler::Add_Account(Request_Cursor position, std::optional<std::string_view> first) {
     std::array<std::optional<std::string_view>, 3> values;
@@ -343,9 +294,9 @@ int User_Handler::Change_Password(Request_Cursor position, std::optional<std::st
     if (!values[0] || !values[1] || !values[2]) return ERRID_Refused;
     const std::wstring name = platform::From_Utf8(*values[0]);
     auto link_user = Link_User();
-    const bool own = link_user && Param_Store::Record_Text(link_user->User_Name) == name;
+    const bool own = link_user && link_user->user == name;
     // Another user's password is changed by an administrator logged in on this link only.
-    if (!own && !(link_user && link_user->Role == 0)) return ERRID_Login_Refused;
+    if (!own && !(link_user && link_user->administrator)) return ERRID_Login_Refused;
     const int result =
         User_Change_Password(name, platform::From_Utf8(*values[1]), platform::From_Utf8(*values[2]));
     if (result == Param_Store::User_Success) return ERRID_Accepted;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "server/core/Command_Group.h"
+#include "server/core/Device_Session.h"
 #include "server/core/Item_Readers.h"
 
 namespace server {
@@ -16,8 +17,8 @@ namespace server {
 // deletes accounts, and reads the role names and a fixed privilege set. Accounts are the settings
 // library's; passwords are compared by the library only and never answered. A log-in gives the
 // link its account's rights; adding and deleting accounts and changing another user's password
-// need an administrator logged in through this group (the server's link). The device's current
-// user stays the one on the screen while there is one.
+// need an administrator logged in on the request's own link. Who the device's current user is
+// and whose rights a request has are the device session's rules (Device_Session.h).
 class User_Handler : public Command_Group {
 public:
     static constexpr std::uint16_t First_Code = 501;
@@ -69,19 +70,9 @@ private:
                                   std::array<std::optional<std::string_view>, N>& values);
     // The position of the account with the name, without regard to case; the count when none.
     std::size_t Find_Account(std::string_view name) const;
-    // The user this link logged in, while no session opened on the screen since: a log-in on the
-    // screen (a guest session included) ends this log-in. While nobody is on the screen the
-    // device is made that user's.
-    std::optional<Param_Store::User_Parameters> Link_User();
-    // Makes the log-in's user the device's current user (nobody is on the screen).
-    void Hold_Device(const std::wstring& name);
-    // Makes the screen's user, when there is one, the device's current user.
-    void Follow_Screen();
-    // The device's current user (registry "Current_Path").
-    static std::wstring Device_User();
-    // When the device's current user is no longer `before`, loads the new one's data session,
-    // channels and triggers into the shared areas and tells the acquisition engine.
-    void Load_Device_User_Settings(const std::wstring& before);
+    // The account whose rights this request has: the session's live log-in made on the request's
+    // own link (Device_Session::Request_Rights).
+    std::optional<Device_Session::PC_Log_In> Link_User();
     bool Administrator_On_Link();
 
     int Log_In(Request_Cursor position, std::optional<std::string_view> first);
@@ -96,8 +87,6 @@ private:
 
     Param_Store::User_Parameter_List users_;
     User_Table table_;
-    // The count of the screen's sessions when this link logged in.
-    std::uint32_t login_session_ = 0;
 };
 
 }  // namespace server

@@ -1,0 +1,175 @@
+#include "server/core/Device_Session.h"
+
+#include <utility>
+
+#include "settings/Configuration_Manager.h"
+
+namespace server {
+
+std::uint32_t Device_Session::Cable_Plugged() {
+    std::lock_guard hold(lock_);
+    ++plugs_;
+    // Never 0, the number of no cable, also after the count wraps.
+    if (plugs_ == 0) ++plugs_;
+    plugged_ = true;
+    return plugs_;
+}
+
+Device_Session::Cable_Ended Device_Session::Cable_Pulled() {
+    std::lock_guard hold(lock_);
+    Cable_Ended ended;
+    const Session_Link cable = Session_Link::Cable(plugs_);
+    ended.remote_link = std::exchange(remote_link_, false);
+    ended.logged_in = pc_log_in_ && pc_log_in_->link == cable;
+    if (ended.logged_in) pc_log_in_.reset();
+    ended.streamed = stream_ && *stream_ == cable;
+    if (ended.streamed) stream_.reset();
+    plugged_ = false;
+    return ended;
+}
+
+std::uint32_t Device_Session::Live_Cable() const {
+    std::lock_guard hold(lock_);
+    return plugged_ ? plugs_ : 0;
+}
+
+std::uint32_t Device_Session::Plugs() const {
+    std::lock_guard hold(lock_);
+    return plugs_;
+}
+
+bool Device_Session::Is_Live(const Session_Link& link) const {
+    if (link.kind != Session_Link::Kind::Cable) return true;
+    return link.cable != 0 && link.cable == Live_Cable();
+}
+
+void Device_Session::Remote_Link_Opened() {
+    std::lock_guard hold(lock_);
+    remote_link_ = true;
+}
+
+void Device_Session::Remote_Link_Closed() {
+    std::lock_guard hold(lock_);
+    remote_link_ = false;
+}
+
+bool Device_Session::Remote_Link_Open() const {
+    std::lock_guard hold(lock_);
+    return remote_link_;
+}
+
+void Device_Session::Stream_Started(Session_Link link) {
+    std::lock_guard hold(lock_);
+    // A stream asked for on a cable already pulled goes nowhere.
+    if (link.kind == Session_Link::Kind::Cable && !(plugged_ && link.cable == plugs_)) return;
+    stream_ = link;
+}
+
+void Device_Session::Stream_Stopped() {
+    std::lock_guard hold(lock_);
+    stream_.reset();
+}
+
+bool Device_Session::Streams_To(std::uint32_t cable) const {
+    std::lock_guard hold(lock_);
+    if (!stream_) return false;
+    // The local link stands for the cable where no USB thread numbers the plugs (the tests of the
+    // dispatcher and the main loop on a port of their own).
+    if (stream_->kind == Session_Link::Kind::Local) return true;
+    return stream_->kind == Session_Link::Kind::Cable && plugged_ && stream_->cable == cable &&
+           cable == plugs_;
+}
+
+bool Device_Session::Streaming() const {
+    std::lock_guard hold(lock_);
+    return stream_.has_value();
+}
+
+std::optional<Device_Session::PC_Log_In> Device_Session::PC_Log_In_Made() const {
+    std::lock_guard hold(lock_);
+    return pc_log_in_;
+}
+
+void Device_Session::PC_Logged_In(PC_Log_In log_in) {
+    std::lock_guard hold(lock_);
+    pc_log_in_ = std::move(log_in);
+}
+
+void Device_Session::PC_Logged_Out() {
+    std::lock_guard hold(lock_);
+    pc_log_in_.reset();
+}
+
+void Device_Session::PC_Session_Ended() {
+    std::lock_guard hold(lock_);
+    if (pc_log_in_ && !(plugged_ && pc_log_in_->link == Session_Link::Cable(plugs_))) pc_log_in_.reset();
+}
+
+std::optional<Device_Session::PC_Log_In> Device_Session::Live_PC_Log_In(std::uint32_t screen_session) {
+    std::lock_guard hold(lock_);
+    if (!pc_log_in_) return std::nullopt;
+    const bool link_live =
+        pc_log_in_->link.kind != Session_Link::Kind::Cable || (plugged_ && pc_log_in_->link.cable == plugs_);
+    // A session opened on the screen since (a guest session included) ends the log-in for good:
+    // it does not come back when that user happens to be this one.
+    if (!link_live || pc_log_in_->screen_session != screen_session) {
+        pc_log_in_.reset();
+        return std::nullopt;
+    }
+    return pc_log_in_;
+}
+
+std::optional<Device_Session::PC_Log_In> Device_Session::Request_Rights(std::uint32_t screen_session) {
+    auto log_in = Live_PC_Log_In(screen_session);
+    if (!log_in || !(log_in->link == request_link_)) return std::nullopt;
+    return log_in;
+}
+
+std::wstring Device_Session::Current_User_Of(std::wstring_view screen_user,
+                                             const std::optional<PC_Log_In>& pc) {
+    if (!screen_user.empty()) return std::wstring(screen_user);
+    if (pc && !pc->user.empty()) return pc->user;
+    return std::wstring(Guest_User);
+}
+
+std::wstring Device_Session::Settle(Param_Store::Configuration_Manager& settings) {
+    using Manager = Param_Store::Configuration_Manager;
+    const std::wstring screen_user = Manager::Get_Screen_User();
+    const std::uint32_t screen_session = Manager::Get_Screen_Session();
+    const std::wstring wanted = Current_User_Of(screen_user, Live_PC_Log_In(screen_session));
+
+    Manager probe;
+    std::wstring stored;
+    (void)probe.Get_Current_User_Path(stored);
+    if (!loaded_for_) {
+        loaded_for_ = stored;
+        seen_screen_user_ = screen_user;
+        seen_screen_session_ = screen_session;
+    }
+    if (screen_user != seen_screen_user_ || screen_session != seen_screen_session_) {
+        // The screen opened or ended a session and loaded its user's configuration (the guest's
+        // when it logged out).
+        seen_screen_user_ = screen_user;
+        seen_screen_session_ = screen_session;
+        loaded_for_ = screen_user.empty() ? std::wstring(Guest_User) : screen_user;
+    }
+    if (stored != wanted) (void)Manager::Set_Current_User_Path(wanted.c_str());
+    if (*loaded_for_ != wanted) {
+        Load_Configuration(settings);
+        loaded_for_ = wanted;
+    }
+    return wanted;
+}
+
+void Device_Session::Load_Configuration(Param_Store::Configuration_Manager& settings) {
+    // The user's folder becomes the process's settings folder first; each load announces itself,
+    // and the engine reconfigures the front end for the channels and rates it finds.
+    (void)settings.Get_Current_Path();
+    Param_Store::Data_Session_Parameter_List session;
+    (void)settings.Initialize_DataSession(session, true);
+    (void)settings.Initialize_Channel(true);
+    Param_Store::Trigger_Parameter_List trigger;
+    (void)settings.Initialize_Trigger(trigger);
+}
+
+}  // namespace server

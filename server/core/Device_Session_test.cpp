@@ -1,0 +1,85 @@
+#include "server/core/Device_Session.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace server {
+namespace {
+
+using Log_In = Device_Session::PC_Log_In;
+
+Log_In Of(const wchar_t* user) {
+    Log_In log_in;
+    log_in.user = user;
+    return log_in;
+}
+
+TEST(Device_Session_Rules, TheCurrentUserIsTheScreensElseTheLivePcLogInsElseTheGuest) {
+    struct Case {
+        const wchar_t* screen;
+        std::optional<Log_In> pc;
+        const wchar_t* current;
+    };
+    const Case cases[] = {
+        {.screen = L"", .pc = std::nullopt, .current = L"GUEST"},
+        {.screen = L"", .pc = Of(L"kavri"), .current = L"kavri"},
+        {.screen = L"anna", .pc = Of(L"kavri"), .current = L"anna"},
+        {.screen = L"GUEST", .pc = Of(L"kavri"), .current = L"GUEST"},
+        {.screen = L"anna", .pc = std::nullopt, .current = L"anna"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Device_Session::Current_User_Of(c.screen, c.pc), c.current) << "screen " << c.screen;
+    }
+}
+
+// What a cable carried ends with it, and nothing of it reaches the next cable: its log-in, its
+// rights, its stream and its remote link.
+TEST(Device_Session_Rules, APulledCableEndsItsLogInStreamAndRemoteLinkAndTheNextCableHasNone) {
+    Device_Session session;
+    EXPECT_EQ(session.Live_Cable(), 0u);
+    const std::uint32_t first = session.Cable_Plugged();
+    const Session_Link cable = Session_Link::Cable(first);
+    EXPECT_TRUE(session.Is_Live(cable));
+    session.PC_Logged_In({.user = L"kavri", .administrator = true, .link = cable, .screen_session = 7});
+    session.Begin_Request(cable);
+    session.Remote_Link_Opened();
+    session.Stream_Started(cable);
+    EXPECT_TRUE(session.Request_Rights(7));
+    EXPECT_TRUE(session.Streams_To(first));
+    // Another link (the network) has none of the cable's rights.
+    session.Begin_Request(Session_Link::Network());
+    EXPECT_FALSE(session.Request_Rights(7));
+    EXPECT_TRUE(session.Live_PC_Log_In(7));
+
+    const auto ended = session.Cable_Pulled();
+    EXPECT_TRUE(ended.logged_in);
+    EXPECT_TRUE(ended.streamed);
+    EXPECT_TRUE(ended.remote_link);
+    EXPECT_FALSE(session.Is_Live(cable));
+    EXPECT_FALSE(session.Live_PC_Log_In(7));
+
+    const std::uint32_t second = session.Cable_Plugged();
+    EXPECT_NE(second, first);
+    session.Begin_Request(Session_Link::Cable(second));
+    EXPECT_FALSE(session.Request_Rights(7));
+    EXPECT_FALSE(session.Streams_To(second));
+    EXPECT_FALSE(session.Remote_Link_Open());
+    // A stream asked for by a request of the pulled cable, handled late, goes nowhere.
+    session.Stream_Started(cable);
+    EXPECT_FALSE(session.Streaming());
+}
+
+TEST(Device_Session_Rules, ASessionOpenedOnTheScreenEndsThePcsLogInForGood) {
+    Device_Session session;
+    const Session_Link cable = Session_Link::Cable(session.Cable_Plugged());
+    session.PC_Logged_In({.user = L"kavri", .administrator = true, .link = cable, .screen_session = 3});
+    EXPECT_TRUE(session.Live_PC_Log_In(3));
+    EXPECT_FALSE(session.Live_PC_Log_In(4));
+    // The screen's count going back (it never does) does not revive it either.
+    EXPECT_FALSE(session.Live_PC_Log_In(3));
+}
+
+}  // namespace
+}  // namespace server

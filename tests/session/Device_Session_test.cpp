@@ -1,0 +1,339 @@
+// The device's session as a PC and a network client meet it, on one device booted by `device`
+// (model 3, headless): a PC on the USB serial port (<root>/run/COM8, opening plugs the cable,
+// closing pulls it) and a Modbus/TCP client (libmodbus) on loopback. Who the current user is,
+// which channels the front end measures, and which cable a reply or a stream belongs to are
+// read where a person sees them: the replies, the registry, the user's files, and the board's
+// own report of what the front end was told to measure.
+#include <modbus/modbus.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/drivers/Board_Link.h"
+#include "platform/fs/Device_Path.h"
+#include "platform/kernel/Abandoned_Objects.h"
+#include "platform/process/Process.h"
+#include "platform/testing/Child_Process.h"
+#include "platform/testing/Temp_Device_Root.h"
+#include "platform/testing/Waiting.h"
+#include "server/testing/PC_Serial_Client.h"
+#include "settings/Configuration_Manager.h"
+#include "tests/modbus/Modbus_Test_Support.h"
+
+namespace device_session {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using platform::testing::Booted_Device_Limit;
+using platform::testing::Eventually;
+using platform::testing::Nothing_Happens_Within;
+using server::testing::On_Wire;
+using server::testing::PC_Serial_Client;
+
+constexpr int Accepted = 15001;
+constexpr int Login_Refused = 15031;
+
+std::string Result(int code, int errid) {
+    char text[64];
+    std::snprintf(text, sizeof text, "0xA5 0x00 0x00 %05d 12 ERRID %d; ", code, errid);
+    return On_Wire(text);
+}
+
+// The sampling periods of the rate codes 2 to 15, in ms, as the rate list (528) gives them.
+constexpr std::array<long, 14> Rate_Periods_Ms = {8,     20,    40,    100,    200,    1000,    5000,
+                                                  10000, 30000, 60000, 300000, 600000, 1800000, 3600000};
+
+std::string Content(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The board's line on the front end: "frontend running period 8 ms entries (0,2,0,0) ...".
+std::string Front_End_Line() {
+    const auto reply = platform::board_link::Request("state", 2000);
+    if (!reply || !reply->ok) return {};
+    for (const auto& line : reply->lines) {
+        if (line.starts_with("frontend ")) return line;
+    }
+    return {};
+}
+
+// Whether the front end was told to measure exactly these inputs (the first number of each entry).
+bool Front_End_Measures(const std::vector<int>& inputs) {
+    const std::string line = Front_End_Line();
+    const std::size_t at = line.find(" entries");
+    if (at == std::string::npos) return false;
+    std::vector<int> measured;
+    for (std::size_t open = line.find('(', at); open != std::string::npos; open = line.find('(', open + 1)) {
+        measured.push_back(std::atoi(line.c_str() + open + 1));
+    }
+    return measured == inputs;
+}
+
+// The sampling period the front end runs at, in ms; 0 when it is not configured.
+long Front_End_Period_Ms() {
+    const std::string line = Front_End_Line();
+    const std::size_t at = line.find(" period ");
+    return at == std::string::npos ? 0 : std::atol(line.c_str() + at + 8);
+}
+
+std::wstring Current_User() {
+    Param_Store::Configuration_Manager facade;
+    std::wstring user;
+    (void)facade.Get_Current_User_Path(user);
+    return user;
+}
+
+bool Is_Data_Frame(std::string_view wire) {
+    return wire.find(" 00557 ") != std::string_view::npos && wire.find(" DATA ") != std::string_view::npos;
+}
+
+class Device_Session : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        root_ = new platform::testing::Temp_Device_Root();
+        pc_ = new PC_Serial_Client();
+        modbus_port_ = platform::testing::Free_Tcp_Port();
+        device_ = new platform::testing::Child_Process(
+            "device", std::vector<std::string>{"--root", root_->Path().string(), "--headless", "--model", "3",
+                                               "--modbus-port", std::to_string(modbus_port_)});
+        while (auto line = device_->Read_Line(120s)) {
+            if (*line == "Device running; Ctrl-C stops it.") {
+                booted_ = true;
+                break;
+            }
+        }
+    }
+
+    static void TearDownTestSuite() {
+        delete pc_;
+        if (device_ != nullptr) {
+            ::kill(device_->Pid(), SIGINT);
+            EXPECT_EQ(device_->Wait(90s), 0);
+        }
+        delete device_;
+        delete root_;
+        (void)platform::Remove_Abandoned_Kernel_Objects();
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(booted_) << "the device did not come up";
+        if (!pc_->Is_Open()) {
+            ASSERT_NO_FATAL_FAILURE(Plug());
+        }
+    }
+
+    static fs::path Port() { return root_->Path() / "run" / "COM8"; }
+
+    // A new cable, once the server has opened its end of the line for it and answered.
+    static void Plug() { pc_->Plug(Port(), Booted_Device_Limit, PC_Serial_Client::Modes::As_Found); }
+
+    // The cable goes; returns once the board saw it go and the server ended what it carried.
+    static void Pull() {
+        pc_->Close();
+        ASSERT_TRUE(Eventually([] {
+            const auto reply = platform::board_link::Request("state", 2000);
+            return reply && reply->ok &&
+                   std::find(reply->lines.begin(), reply->lines.end(), "usb disconnected") !=
+                       reply->lines.end();
+        }));
+    }
+
+    // A new cable, without the answered request of Plug: whatever the server sends on it comes to
+    // the test's next read.
+    static void Plug_Quietly() {
+        const auto opened = PC_Serial_Client::Server_Line_Openings();
+        ASSERT_TRUE(opened);
+        ASSERT_TRUE(pc_->Open(Port(), PC_Serial_Client::Modes::As_Found));
+        ASSERT_TRUE(Eventually([&] {
+            const auto now = PC_Serial_Client::Server_Line_Openings();
+            return now && now != opened;
+        })) << "the server did not open its end of the line";
+    }
+
+    static std::string Ask(std::string_view request) { return pc_->Exchange(std::string(request) + "\r"); }
+
+    // The sampling period `SRATE ?` names, in ms; 0 when the answer is none.
+    static long Asked_Period_Ms() {
+        const std::string reply = Ask("% 0 0 00527 SRATE ?;");
+        const std::size_t at = reply.find("SRATE ");
+        if (at == std::string::npos) return 0;
+        const long code = std::atol(reply.c_str() + at + 6);
+        return code >= 2 && code < 2 + static_cast<long>(Rate_Periods_Ms.size())
+                   ? Rate_Periods_Ms[static_cast<std::size_t>(code - 2)]
+                   : 0;
+    }
+
+    // CONN 1 and DATA 1, answered 15001, and then a DATA frame.
+    static void Expect_Stream(const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(Ask("% 0 0 00101 CONN 1;"), Result(101, Accepted));
+        EXPECT_EQ(Ask("% 0 0 00557 DATA 1;"), Result(557, Accepted));
+        const std::string frames =
+            pc_->Receive_Until([](std::string_view wire) { return Is_Data_Frame(wire); });
+        EXPECT_TRUE(Is_Data_Frame(frames)) << "no DATA frame, only: " << frames;
+    }
+
+    // DATA 0 and CONN 2; the frames on their way before the answer are passed over.
+    static void Stop_Stream() {
+        ASSERT_TRUE(pc_->Send_Request("% 0 0 00557 DATA 0;"));
+        const std::string stopped =
+            pc_->Receive_Until([](std::string_view wire) { return wire.ends_with(Result(557, Accepted)); });
+        ASSERT_TRUE(stopped.ends_with(Result(557, Accepted))) << stopped;
+        ASSERT_EQ(Ask("% 0 0 00101 CONN 2;"), Result(101, Accepted));
+    }
+
+    static platform::testing::Temp_Device_Root* root_;
+    static platform::testing::Child_Process* device_;
+    static PC_Serial_Client* pc_;
+    static int modbus_port_;
+    static bool booted_;
+};
+
+platform::testing::Temp_Device_Root* Device_Session::root_ = nullptr;
+platform::testing::Child_Process* Device_Session::device_ = nullptr;
+PC_Serial_Client* Device_Session::pc_ = nullptr;
+int Device_Session::modbus_port_ = 0;
+bool Device_Session::booted_ = false;
+
+// The guide's first stream on a fresh device, and its recovery after the watchdog restarted the
+// programs: no rate, channel list or Modbus client asked first. The board runs at the rate the
+// PC reads back.
+TEST_F(Device_Session, AStreamAnsweredIsAStreamReceivedOnAFreshDeviceAndAfterARestart) {
+    ASSERT_EQ(Ask("% 0 0 00501 NAME kavri; PSW brisk;"), Result(501, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 2; STYPE 0; SSTYP 0; CPINO 1; IRANG 3; NAME Supply;"),
+              Result(516, Accepted));
+    Expect_Stream("a fresh device");
+    ASSERT_NO_FATAL_FAILURE(Stop_Stream());
+
+    int server = 0;
+    for (const auto& entry : platform::process::Process_Snapshot()) {
+        if (entry.exe_name == L"server.exe") server = static_cast<int>(entry.id);
+    }
+    ASSERT_NE(server, 0);
+    ASSERT_EQ(::kill(server, SIGKILL), 0);
+    // The watchdog restarts every program; the PC sees its link end and plugs again.
+    pc_->Close();
+    ASSERT_NO_FATAL_FAILURE(Plug());
+    ASSERT_TRUE(Eventually([] { return !Front_End_Line().empty() && Front_End_Period_Ms() > 0; },
+                           Booted_Device_Limit));
+    ASSERT_EQ(Ask("% 0 0 00501 NAME kavri; PSW brisk;"), Result(501, Accepted));
+    Expect_Stream("after a watchdog restart");
+    const long asked = Asked_Period_Ms();
+    EXPECT_TRUE(Eventually([&] { return Front_End_Period_Ms() == asked; }))
+        << "SRATE ? names " << asked << " ms, the board: " << Front_End_Line();
+    ASSERT_NO_FATAL_FAILURE(Stop_Stream());
+    ASSERT_EQ(Ask("% 0 0 00502 NAME kavri;"), Result(502, Accepted));
+}
+
+// A PC's log-in ends with its cable; a network client that comes later, with nobody on the
+// screen, works on the guest's channels and never on the account of that ended log-in.
+TEST_F(Device_Session, AModbusClientNeverActsAsAnEndedSerialLogIn) {
+    // A network link opens once the engine has told the server the board's model.
+    ASSERT_TRUE(Eventually([] { return Ask("% 0 0 00100 MODEL ?;").find("MODEL 3;") != std::string::npos; }));
+    ASSERT_EQ(Ask("% 0 0 00501 NAME kavri; PSW brisk;"), Result(501, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 0; STYPE 0; SSTYP 1; CPINO 0; NAME Oven; DECP 1;"),
+              Result(516, Accepted));
+    const fs::path kavri_channels =
+        platform::fs::Host_Path(L"\\NANDFlash\\0409\\Profiles\\kavri\\Config\\ChannelConf.txt").value_or("");
+    const std::string before = Content(kavri_channels);
+    ASSERT_NE(before.find("Oven"), std::string::npos) << before;
+    ASSERT_NO_FATAL_FAILURE(Pull());
+    ASSERT_TRUE(Eventually([] { return Current_User() == L"GUEST"; })) << platform::To_Utf8(Current_User());
+
+    {
+        auto client = modbus_test::Connect(modbus_port_);
+        ASSERT_NE(client, nullptr);
+        ASSERT_EQ(modbus_write_register(client.get(), 580, 1), 1) << modbus_strerror(errno);
+        std::uint16_t settings[16] = {};
+        (void)modbus_read_registers(client.get(), 580, 16, settings);
+        (void)modbus_write_register(client.get(), 581, 30);
+        (void)modbus_write_register(client.get(), 596, 1);
+        EXPECT_EQ(Current_User(), L"GUEST");
+    }
+    EXPECT_EQ(Content(kavri_channels), before);
+    EXPECT_TRUE(Nothing_Happens_Within(1s, [] { return Current_User() != L"GUEST"; }))
+        << platform::To_Utf8(Current_User());
+}
+
+// The front end measures the current user's channels at every change of the current user: the
+// PC's log-in while nobody is on the screen, its log-out, and a log-in after a channel request
+// that the guest answered.
+TEST_F(Device_Session, TheFrontEndMeasuresTheCurrentUsersChannelsAtEveryChange) {
+    ASSERT_EQ(Current_User(), L"GUEST");
+    // The guest's own channel, set by a PC that is not logged in.
+    ASSERT_EQ(Ask("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 2; STYPE 0; SSTYP 0; CPINO 3; IRANG 3; NAME Spare;"),
+              Result(516, Accepted));
+    ASSERT_TRUE(Eventually([] { return Front_End_Measures({3}); })) << Front_End_Line();
+
+    ASSERT_EQ(Ask("% 0 0 00501 NAME kavri; PSW brisk;"), Result(501, Accepted));
+    EXPECT_TRUE(Eventually([] { return Front_End_Measures({0}); }))
+        << "after the log-in: " << Front_End_Line();
+    ASSERT_EQ(Ask("% 0 0 00502 NAME kavri;"), Result(502, Accepted));
+    EXPECT_TRUE(Eventually([] { return Front_End_Measures({3}); }))
+        << "after the log-out: " << Front_End_Line();
+
+    ASSERT_EQ(Ask("% 0 0 00501 NAME kavri; PSW brisk;"), Result(501, Accepted));
+    ASSERT_TRUE(Eventually([] { return Front_End_Measures({0}); })) << Front_End_Line();
+    ASSERT_NO_FATAL_FAILURE(Pull());
+    EXPECT_TRUE(Eventually([] { return Front_End_Measures({3}); })) << "after the pull: " << Front_End_Line();
+
+    ASSERT_NO_FATAL_FAILURE(Plug());
+    const std::string guest_list = Ask("% 0 0 00517 CHL ?;");
+    ASSERT_NE(guest_list.find("CHL 1:"), std::string::npos) << guest_list;
+    ASSERT_EQ(Ask("% 0 0 00501 NAME kavri; PSW brisk;"), Result(501, Accepted));
+    Expect_Stream("kavri's stream after the guest's channel list");
+    EXPECT_TRUE(Eventually([] { return Front_End_Measures({0}); })) << "kavri streams: " << Front_End_Line();
+    ASSERT_NO_FATAL_FAILURE(Stop_Stream());
+    ASSERT_EQ(Ask("% 0 0 00502 NAME kavri;"), Result(502, Accepted));
+}
+
+// What arrived before a pull dies with the cable: the next cable hears no reply it did not ask
+// for, the log-in it carried gives nobody its rights, and a link and a stream it asked for neither
+// stream to the next cable nor log the screen's user out.
+TEST_F(Device_Session, APulledCablesPendingRequestsNeverActForTheNextCable) {
+    const fs::path made =
+        platform::fs::Host_Path(L"\\NANDFlash\\0409\\Profiles\\kavri\\Log").value_or("") / "x";
+    for (int trial = 0; trial < 3; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        ASSERT_TRUE(pc_->Send_Request("% 0 0 00501 NAME kavri; PSW brisk;"));
+        ASSERT_NO_FATAL_FAILURE(Pull());
+        ASSERT_NO_FATAL_FAILURE(Plug_Quietly());
+        ASSERT_TRUE(pc_->Send_Request("% 0 0 00567 MD NANDFlash/0409/profiles/kavri/Log/x;"));
+        const std::string heard = pc_->Receive_Until(
+            [](std::string_view wire) { return wire.find(" 00567 ") != std::string::npos; });
+        EXPECT_EQ(heard, Result(567, Login_Refused));
+        EXPECT_FALSE(fs::exists(made));
+        ASSERT_NO_FATAL_FAILURE(Pull());
+        ASSERT_NO_FATAL_FAILURE(Plug());
+    }
+
+    ASSERT_EQ(Param_Store::Configuration_Manager::Begin_Screen_Session(L"kavri"), 0);
+    ASSERT_TRUE(pc_->Send_Request("% 0 0 00101 CONN 1;"));
+    ASSERT_TRUE(pc_->Send_Request("% 0 0 00557 DATA 1;"));
+    ASSERT_NO_FATAL_FAILURE(Pull());
+    ASSERT_NO_FATAL_FAILURE(Plug_Quietly());
+    EXPECT_TRUE(pc_->No_Frame_Within(3s)) << "the next cable hears frames it never asked for";
+    EXPECT_EQ(Param_Store::Configuration_Manager::Get_Screen_User(), L"kavri");
+    EXPECT_EQ(Current_User(), L"kavri");
+    // The live cable's own link logs the screen's user out, as the guide says.
+    ASSERT_EQ(Ask("% 0 0 00101 CONN 1;"), Result(101, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00101 CONN 2;"), Result(101, Accepted));
+}
+
+}  // namespace
+}  // namespace device_session
