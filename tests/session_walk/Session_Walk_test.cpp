@@ -76,6 +76,20 @@ using platform::testing::Child_Process;
 using platform::testing::Eventually;
 using Shown = platform::testing::Shown_Element;
 
+// CI's walk: a few dozen steps, fewer under the sanitizers, where every program runs several times
+// slower and the suite's time-out is the same.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int Short_Walk = 12;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int Short_Walk = 12;
+#else
+constexpr int Short_Walk = 30;
+#endif
+#else
+constexpr int Short_Walk = 30;
+#endif
+
 constexpr auto Boot_Limit = 180s;
 // How long the device may take to reach what the model says after a step: only a fault, or a
 // machine loaded far beyond the usual, takes longer.
@@ -226,17 +240,20 @@ struct Session_Model {
         mine.erase(std::remove_if(mine.begin(), mine.end(), [&](const Alarm& a) { return a.channel_id == id; }),
                    mine.end());
     }
-    // The cable and the running programs' sessions end (the cable stays in when `keep_cable`).
-    void Programs_Restarted() {
+    // The running programs' sessions end; the cable stays in.
+    void Programs_Restarted(bool whole_device) {
         screen = Screen_State::Nobody;
         pc_login.reset();
         link = false;
         stream = false;
         modbus = false;
         logging = false;
-        // The guest's settings live in the settings areas only: a start of the programs forgets them.
-        channels["GUEST"].clear();
-        alarms["GUEST"].clear();
+        // The guest's settings live in the settings areas only, which outlive a restart of the
+        // programs by the watchdog but not the device's.
+        if (whole_device) {
+            channels["GUEST"].clear();
+            alarms["GUEST"].clear();
+        }
     }
     void Pulled() {
         plugged = false;
@@ -278,7 +295,7 @@ protected:
     void SetUp() override {
         DAQ_NEED_VIRTUAL_DISPLAY();
         seed_ = Env("DAQ_WALK_SEED").empty() ? std::random_device{}() : std::stoul(Env("DAQ_WALK_SEED"));
-        steps_ = Env("DAQ_WALK_STEPS").empty() ? 30 : std::stoi(Env("DAQ_WALK_STEPS"));
+        steps_ = Env("DAQ_WALK_STEPS").empty() ? Short_Walk : std::stoi(Env("DAQ_WALK_STEPS"));
         std::istringstream skip(Env("DAQ_WALK_SKIP"));
         for (std::string name; std::getline(skip, name, ',');) skipped_.insert(name);
         std::printf("session walk: seed %lu, %d steps (DAQ_WALK_SEED=%lu replays it)\n",
@@ -550,7 +567,7 @@ protected:
         const auto frame = Screen();
         if (!Log_In_Page(frame)) return;
         model_.screen = model_.screen == Screen_State::User ? Screen_State::Locked_User : Screen_State::Locked_Guest;
-        done_.push_back("(the screen locked itself after its time-out)");
+        Note("(the screen locked itself after its time-out)");
     }
     void Type_Into(std::string_view box, const std::string& text, const std::string& shown) {
         ASSERT_NO_FATAL_FAILURE(Tap(box));
@@ -883,7 +900,8 @@ protected:
                              Note("CONN 1");
                              (void)Ask_Done("% 0 0 00101 CONN 1;");
                              m.link = true;
-                             if (m.screen != S::Nobody) m.screen = S::Nobody;
+                             // Whoever is on the screen is logged out, also behind a locked screen.
+                             m.screen = S::Nobody;
                          }});
         steps.push_back({"conn 2", 2, [&] { return Serial_Usable() && m.link && !m.stream; }, [&] {
                              Note("CONN 2");
@@ -948,6 +966,8 @@ protected:
                                  return modbus_read_registers(modbus_client_.get(), 500, 1, &model) == 1 && model == 3;
                              })) << "the network link did not open";
                              m.modbus = true;
+                             // A PC that takes the device over logs out whoever is on the screen.
+                             m.screen = Screen_State::Nobody;
                              // Frames sent before the link opened may still be read; none after.
                              if (m.plugged) {
                                  while (pc_.Next_Frame(500ms)) {
@@ -1037,7 +1057,7 @@ protected:
     // After the programs came back: the model's sessions ended, the window is a new one, and a
     // cable still in is served again.
     void After_Programs_Restart(std::optional<std::string> line_openings) {
-        model_.Programs_Restarted();
+        model_.Programs_Restarted(false);
         modbus_client_.reset();
         ASSERT_NO_FATAL_FAILURE(Find_Window());
         ASSERT_TRUE(Screen_When(Name_Box_Open, platform::testing::Booted_Device_Limit))
@@ -1080,7 +1100,7 @@ protected:
         model_.Pulled();
         Stop_Device();
         ASSERT_NO_FATAL_FAILURE(Boot());
-        model_.Programs_Restarted();
+        model_.Programs_Restarted(true);
         ASSERT_TRUE(Screen_When(Name_Box_Open, platform::testing::Booted_Device_Limit))
             << "no log-in page after the restart:\n"
             << Last_Seen();
@@ -1106,9 +1126,16 @@ protected:
         ASSERT_TRUE(Ask_Done("% 0 0 00501 NAME kavri; PSW brisk;"));
         ASSERT_TRUE(Ask_Done("% 0 0 00503 NAME anna; PSW anna12; ROLE 2;"));
         ASSERT_TRUE(Ask_Done("% 0 0 00503 NAME bobby; PSW bobbypw1; ROLE 2;"));
-        ASSERT_TRUE(Ask_Done("% 0 0 00502 NAME kavri;"));
+        // No screen locks itself under the walk: each user's screen time-out is "never". A lock
+        // is a step of its own.
+        for (const Account& a : Accounts) {
+            ASSERT_TRUE(Ask_Done(std::string("% 0 0 00501 NAME ") + a.name + "; PSW " + a.password + ";"));
+            ASSERT_TRUE(Ask_Done("% 0 0 00592 STIMO 5;"));
+            ASSERT_TRUE(Ask_Done(std::string("% 0 0 00502 NAME ") + a.name + ";"));
+        }
+        ASSERT_TRUE(Ask_Done("% 0 0 00592 STIMO 5;"));
         ASSERT_FALSE(failed_);
-        done_.push_back("(start: inputs wired, anna and bobby made by kavri over the PC, who logged out)");
+        done_.push_back("(start: inputs wired, anna and bobby made by kavri over the PC, no screen time-out)");
     }
 
     platform::testing::Temp_Device_Root root_;
