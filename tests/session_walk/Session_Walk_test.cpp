@@ -157,7 +157,8 @@ public:
     bool Saw(std::string_view text, std::size_t from = 0) const {
         std::lock_guard hold(lock_);
         return std::any_of(lines_.begin() + static_cast<std::ptrdiff_t>(std::min(from, lines_.size())),
-                           lines_.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+                           lines_.end(),
+                           [&](const std::string& l) { return l.find(text) != std::string::npos; });
     }
     bool Ended() const { return ended_; }
     std::string Tail(std::size_t count = 30) const {
@@ -182,6 +183,8 @@ private:
 struct Channel {
     int id;     // the model's own name for the channel record, never reused
     int input;  // 0-based
+    // Shown with no decimals (a channel a Modbus client set up): its live register is rounded.
+    bool whole = false;
 };
 struct Alarm {
     int channel_id;
@@ -194,9 +197,9 @@ struct Session_Model {
     std::string screen_user;  // for User and Locked_User
     bool plugged = false;
     std::optional<std::string> pc_login;
-    bool link = false;         // CONN 1 on this cable
-    bool stream = false;       // DATA 1 on this cable since its plug
-    bool modbus = false;       // a Modbus client is connected
+    bool link = false;                                     // CONN 1 on this cable
+    bool stream = false;                                   // DATA 1 on this cable since its plug
+    bool modbus = false;                                   // a Modbus client is connected
     std::map<std::string, std::vector<Channel>> channels;  // by user, in list order
     std::map<std::string, std::vector<Alarm>> alarms;
     bool logging = false;
@@ -206,13 +209,10 @@ struct Session_Model {
     std::string Current() const {
         switch (screen) {
             case Screen_State::User:
-            case Screen_State::Locked_User:
-                return screen_user;
+            case Screen_State::Locked_User: return screen_user;
             case Screen_State::Guest:
-            case Screen_State::Locked_Guest:
-                return "GUEST";
-            case Screen_State::Nobody:
-                break;
+            case Screen_State::Locked_Guest: return "GUEST";
+            case Screen_State::Nobody: break;
         }
         return pc_login.value_or("GUEST");
     }
@@ -237,8 +237,9 @@ struct Session_Model {
         list.erase(std::remove_if(list.begin(), list.end(), [&](const Channel& c) { return c.id == id; }),
                    list.end());
         auto& mine = alarms[user];
-        mine.erase(std::remove_if(mine.begin(), mine.end(), [&](const Alarm& a) { return a.channel_id == id; }),
-                   mine.end());
+        mine.erase(
+            std::remove_if(mine.begin(), mine.end(), [&](const Alarm& a) { return a.channel_id == id; }),
+            mine.end());
     }
     // The running programs' sessions end; the cable stays in.
     void Programs_Restarted(bool whole_device) {
@@ -320,8 +321,8 @@ protected:
 
     void Boot() {
         device_ = std::make_unique<Child_Process>(
-            "device", std::vector<std::string>{"--root", root_.Path().string(), "--model", "3", "--modbus-port",
-                                               std::to_string(modbus_port_)});
+            "device", std::vector<std::string>{"--root", root_.Path().string(), "--model", "3",
+                                               "--modbus-port", std::to_string(modbus_port_)});
         output_ = std::make_unique<Walk_Device_Output>(*device_);
         ASSERT_TRUE(Eventually([&] { return output_->Saw(Running_Line) || output_->Ended(); }, Boot_Limit))
             << output_->Tail();
@@ -402,9 +403,10 @@ protected:
         if (failed_) return;
         failed_ = true;
         std::string steps;
-        for (std::size_t i = 0; i < done_.size(); ++i) steps += "  " + std::to_string(i + 1) + ". " + done_[i] + "\n";
-        ADD_FAILURE() << "session walk seed " << seed_ << " (DAQ_WALK_SEED=" << seed_ << "), fault after step "
-                      << done_.size() << ":\n  " << text << "\nsteps:\n"
+        for (std::size_t i = 0; i < done_.size(); ++i)
+            steps += "  " + std::to_string(i + 1) + ". " + done_[i] + "\n";
+        ADD_FAILURE() << "session walk seed " << seed_ << " (DAQ_WALK_SEED=" << seed_
+                      << "), fault after step " << done_.size() << ":\n  " << text << "\nsteps:\n"
                       << steps << "model: current " << model_.Current() << ", channels on inputs "
                       << Inputs_Text(model_.Current_Inputs()) << "\ndevice output:\n"
                       << output_->Tail(15);
@@ -419,7 +421,8 @@ protected:
 
     // The reply to a request, DATA frames that come between passed to the stream's check; a reply
     // to no request of this cable is a fault. Nothing when no reply comes.
-    std::optional<std::string> Ask(const std::string& request, std::chrono::milliseconds limit = Settle_Limit) {
+    std::optional<std::string> Ask(const std::string& request,
+                                   std::chrono::milliseconds limit = Settle_Limit) {
         const std::string code = Code_Of_Request(request);
         if (!pc_.Send_Request(request)) {
             Fault("answer", "the port did not take " + request);
@@ -454,13 +457,15 @@ protected:
         return true;
     }
     void Stream_Frame(const std::string& frame, bool data_request_pending) {
-        if (!model_.stream && !data_request_pending) Fault("stream", "a stream this cable never asked for: " + frame);
+        if (!model_.stream && !data_request_pending)
+            Fault("stream", "a stream this cable never asked for: " + frame);
         last_data_ = frame;
     }
 
     // Plugs the cable in once the board saw the last one go; the server answers it.
     void Plug() {
-        ASSERT_TRUE(Eventually([] { return Board_Says_Unplugged(); }, Settle_Limit)) << "the cable is still seen";
+        ASSERT_TRUE(Eventually([] { return Board_Says_Unplugged(); }, Settle_Limit))
+            << "the cable is still seen";
         const auto opened = server::testing::PC_Serial_Client::Server_Line_Openings();
         ASSERT_TRUE(opened) << "the board does not answer";
         ASSERT_TRUE(pc_.Open(root_.Path() / "run" / "COM8"));
@@ -476,7 +481,8 @@ protected:
     }
     void Pull() {
         pc_.Close();
-        ASSERT_TRUE(Eventually([] { return Board_Says_Unplugged(); }, Settle_Limit)) << "the board did not see the pull";
+        ASSERT_TRUE(Eventually([] { return Board_Says_Unplugged(); }, Settle_Limit))
+            << "the board did not see the pull";
         model_.Pulled();
     }
 
@@ -505,13 +511,15 @@ protected:
         const int y = e.y + e.height / 2;
         for (const char* over : {"Home_Info", "LoadingScreen"}) {
             const Shown* o = Named(f, over);
-            if (o != nullptr && x >= o->x && x < o->x + o->width && y >= o->y && y < o->y + o->height) return true;
+            if (o != nullptr && x >= o->x && x < o->x + o->width && y >= o->y && y < o->y + o->height)
+                return true;
         }
         return false;
     }
     // The frame once the condition holds of it.
     template <typename Condition>
-    std::optional<std::vector<Shown>> Screen_When(Condition condition, std::chrono::milliseconds limit = Settle_Limit) {
+    std::optional<std::vector<Shown>> Screen_When(Condition condition,
+                                                  std::chrono::milliseconds limit = Settle_Limit) {
         std::vector<Shown> frame;
         if (Eventually(
                 [&] {
@@ -566,7 +574,8 @@ protected:
         if (model_.screen != Screen_State::User && model_.screen != Screen_State::Guest) return;
         const auto frame = Screen();
         if (!Log_In_Page(frame)) return;
-        model_.screen = model_.screen == Screen_State::User ? Screen_State::Locked_User : Screen_State::Locked_Guest;
+        model_.screen =
+            model_.screen == Screen_State::User ? Screen_State::Locked_User : Screen_State::Locked_Guest;
         Note("(the screen locked itself after its time-out)");
     }
     void Type_Into(std::string_view box, const std::string& text, const std::string& shown) {
@@ -668,10 +677,12 @@ protected:
     // ---- The checks ---------------------------------------------------------------------------
 
     std::string Channel_File(const std::string& user) const {
-        return Content(root_.Path() / "NANDFlash" / "0409" / "Profiles" / user / "Config" / "ChannelConf.txt");
+        return Content(root_.Path() / "NANDFlash" / "0409" / "Profiles" / user / "Config" /
+                       "ChannelConf.txt");
     }
 
-    void Check_All(const std::string& current_before, const std::map<std::string, std::string>& files_before) {
+    void Check_All(const std::string& current_before,
+                   const std::map<std::string, std::string>& files_before) {
         const std::string current = model_.Current();
         // current
         {
@@ -684,15 +695,17 @@ protected:
                         return platform::To_Utf8(user) == current;
                     },
                     Settle_Limit))
-                Fault("current", "the device's current user is " + platform::To_Utf8(user) + ", the model's " + current);
+                Fault("current",
+                      "the device's current user is " + platform::To_Utf8(user) + ", the model's " + current);
         }
         // entries
         {
             auto want = model_.Current_Inputs();
             std::sort(want.begin(), want.end());
-            if (!Eventually([&] { return Front_End_Inputs().value_or(std::vector<int>{}) == want; }, Settle_Limit))
-                Fault("entries", "the front end measures " + Front_End_Line() + "; " + current + "'s channels are on inputs " +
-                                     Inputs_Text(want));
+            if (!Eventually([&] { return Front_End_Inputs().value_or(std::vector<int>{}) == want; },
+                            Settle_Limit))
+                Fault("entries", "the front end measures " + Front_End_Line() + "; " + current +
+                                     "'s channels are on inputs " + Inputs_Text(want));
         }
         // stream
         if (model_.plugged && !model_.modbus) {
@@ -701,9 +714,14 @@ protected:
                 const auto matches = [&](const std::string& frame) {
                     const auto items = Data_Items(frame);
                     if (!items || items->size() != inputs.size()) return false;
-                    for (std::size_t k = 0; k < inputs.size(); ++k) {
+                    const auto& mine = model_.channels[current];
+                    for (std::size_t k = 0; k < mine.size(); ++k) {
                         const auto it = items->find(static_cast<int>(k + 1));
-                        if (it == items->end() || std::fabs(it->second - Wired(inputs[k])) > 0.01) return false;
+                        if (it == items->end()) return false;
+                        const double wired = Wired(mine[k].input);
+                        if (std::fabs(it->second - wired) > 0.01 &&
+                            !(mine[k].whole && std::fabs(it->second - std::round(wired)) < 0.01))
+                            return false;
                     }
                     return true;
                 };
@@ -719,7 +737,8 @@ protected:
                     Settle_Limit, 0ms);
                 if (!came)
                     Fault("stream", "asked, the stream does not carry " + current + "'s channels on inputs " +
-                                        Inputs_Text(inputs) + "; last frame: " + (seen.empty() ? "none" : seen));
+                                        Inputs_Text(inputs) +
+                                        "; last frame: " + (seen.empty() ? "none" : seen));
             } else if (!model_.stream) {
                 if (!pc_.No_Frame_Within(after_plug_ ? 1500ms : 300ms)) {
                     const auto frame = pc_.Next_Frame(1s).value_or("");
@@ -751,7 +770,8 @@ protected:
                     for (int l : high) lines += " " + std::to_string(l);
                     std::string wanted;
                     for (int l : want) wanted += " " + std::to_string(l);
-                    Fault("alarm", current + "'s raised alarms want lines" + wanted + " high; high are" + lines);
+                    Fault("alarm",
+                          current + "'s raised alarms want lines" + wanted + " high; high are" + lines);
                 }
             }
         }
@@ -762,8 +782,10 @@ protected:
             const auto right = [&] {
                 for (int i = 0; i < Inputs; ++i) {
                     read[static_cast<std::size_t>(i)] = Read_Float(530 + 2 * i);
-                    const bool measured = std::find(inputs.begin(), inputs.end(), i) != inputs.end();
-                    const double want = measured ? Wired(i) : 0.0;
+                    double want = 0.0;
+                    for (const Channel& c : model_.channels[current]) {
+                        if (c.input == i) want = c.whole ? std::round(Wired(i)) : Wired(i);
+                    }
                     if (!(std::fabs(read[static_cast<std::size_t>(i)] - want) < 0.01)) return false;
                 }
                 return true;
@@ -781,7 +803,8 @@ protected:
             for (const auto& [user, text] : files_before) {
                 if (user == current) continue;
                 if (Channel_File(user) != text)
-                    Fault("others", user + "'s channel file changed while " + current + " was the current user");
+                    Fault("others",
+                          user + "'s channel file changed while " + current + " was the current user");
             }
         }
     }
@@ -796,7 +819,9 @@ protected:
     };
 
     std::string Pick_User() { return Accounts[Pick(std::size(Accounts))].name; }
-    std::size_t Pick(std::size_t count) { return std::uniform_int_distribution<std::size_t>(0, count - 1)(random_); }
+    std::size_t Pick(std::size_t count) {
+        return std::uniform_int_distribution<std::size_t>(0, count - 1)(random_);
+    }
     bool Serial_Usable() const { return model_.plugged && !model_.modbus; }
     bool Logging() const { return model_.logging; }
 
@@ -821,7 +846,8 @@ protected:
         std::vector<Step> steps;
         auto& m = model_;
         // The screen.
-        steps.push_back({"screen log-in", 6, [&] { return m.screen == S::Nobody; }, [&] {
+        steps.push_back({"screen log-in", 6, [&] { return m.screen == S::Nobody; },
+                         [&] {
                              const std::string user = Pick_User();
                              Note("screen log-in " + user);
                              ASSERT_NO_FATAL_FAILURE(Screen_Log_In(user));
@@ -829,24 +855,28 @@ protected:
                              m.screen_user = user;
                              m.pc_login.reset();
                          }});
-        steps.push_back({"screen guest", 3, [&] { return m.screen == S::Nobody; }, [&] {
+        steps.push_back({"screen guest", 3, [&] { return m.screen == S::Nobody; },
+                         [&] {
                              Note("screen guest");
                              ASSERT_NO_FATAL_FAILURE(Screen_Guest());
                              m.screen = S::Guest;
                              m.pc_login.reset();
                          }});
-        steps.push_back({"screen log-out", 4, [&] { return m.screen == S::User || m.screen == S::Guest; }, [&] {
+        steps.push_back({"screen log-out", 4, [&] { return m.screen == S::User || m.screen == S::Guest; },
+                         [&] {
                              Note("screen log-out");
                              ASSERT_NO_FATAL_FAILURE(Screen_Options("Logout"));
                              m.screen = S::Nobody;
                          }});
-        steps.push_back({"screen lock", 2, [&] { return m.screen == S::User || m.screen == S::Guest; }, [&] {
+        steps.push_back({"screen lock", 2, [&] { return m.screen == S::User || m.screen == S::Guest; },
+                         [&] {
                              Note("screen lock");
                              ASSERT_NO_FATAL_FAILURE(Screen_Options("LockDataLogger"));
                              m.screen = m.screen == S::User ? S::Locked_User : S::Locked_Guest;
                          }});
         steps.push_back({"screen unlock", 6,
-                         [&] { return m.screen == S::Locked_User || m.screen == S::Locked_Guest; }, [&] {
+                         [&] { return m.screen == S::Locked_User || m.screen == S::Locked_Guest; },
+                         [&] {
                              if (m.screen == S::Locked_User) {
                                  Note("screen unlock " + m.screen_user);
                                  ASSERT_NO_FATAL_FAILURE(Screen_Unlock(m.screen_user));
@@ -858,11 +888,13 @@ protected:
                              }
                          }});
         // The cable.
-        steps.push_back({"pull", 3, [&] { return m.plugged; }, [&] {
+        steps.push_back({"pull", 3, [&] { return m.plugged; },
+                         [&] {
                              Note("pull the cable");
                              ASSERT_NO_FATAL_FAILURE(Pull());
                          }});
-        steps.push_back({"pull in flight", 3, [&] { return Serial_Usable(); }, [&] {
+        steps.push_back({"pull in flight", 3, [&] { return Serial_Usable(); },
+                         [&] {
                              // Requests whose effect, had the device acted before it saw the pull,
                              // would have ended with the cable anyway: only their replies and
                              // their acting after the pull can show.
@@ -879,91 +911,107 @@ protected:
                              ASSERT_NO_FATAL_FAILURE(Pull());
                          }});
         // While a Modbus client holds the device the serial port is silent: a cable goes in after it.
-        steps.push_back({"plug", 8, [&] { return !m.plugged && !m.modbus; }, [&] {
+        steps.push_back({"plug", 8, [&] { return !m.plugged && !m.modbus; },
+                         [&] {
                              Note("plug the cable");
                              ASSERT_NO_FATAL_FAILURE(Plug());
                              after_plug_ = true;
                          }});
         // The PC.
-        steps.push_back({"pc log-in", 5, [&] { return Serial_Usable(); }, [&] {
+        steps.push_back({"pc log-in", 5, [&] { return Serial_Usable(); },
+                         [&] {
                              const std::string user = Pick_User();
                              Note("pc 501 " + user);
                              if (Ask_Done("% 0 0 00501 NAME " + user + "; PSW " + Password_Of(user) + ";"))
                                  m.pc_login = user;
                          }});
-        steps.push_back({"pc log-out", 3, [&] { return Serial_Usable() && m.pc_login; }, [&] {
+        steps.push_back({"pc log-out", 3, [&] { return Serial_Usable() && m.pc_login; },
+                         [&] {
                              Note("pc 502 " + *m.pc_login);
                              (void)Ask_Done("% 0 0 00502 NAME " + *m.pc_login + ";");
                              m.pc_login.reset();
                          }});
-        steps.push_back({"conn 1", 3, [&] { return Serial_Usable(); }, [&] {
+        steps.push_back({"conn 1", 3, [&] { return Serial_Usable(); },
+                         [&] {
                              Note("CONN 1");
                              (void)Ask_Done("% 0 0 00101 CONN 1;");
                              m.link = true;
                              // Whoever is on the screen is logged out, also behind a locked screen.
                              m.screen = S::Nobody;
                          }});
-        steps.push_back({"conn 2", 2, [&] { return Serial_Usable() && m.link && !m.stream; }, [&] {
+        steps.push_back({"conn 2", 2, [&] { return Serial_Usable() && m.link && !m.stream; },
+                         [&] {
                              Note("CONN 2");
                              (void)Ask_Done("% 0 0 00101 CONN 2;");
                              m.link = false;
                          }});
-        steps.push_back({"data 1", 5, [&] { return Serial_Usable() && !m.stream; }, [&] {
+        steps.push_back({"data 1", 5, [&] { return Serial_Usable() && !m.stream; },
+                         [&] {
                              Note("DATA 1");
                              if (Ask_Done("% 0 0 00557 DATA 1;")) m.stream = true;
                          }});
-        steps.push_back({"data 0", 3, [&] { return Serial_Usable() && m.stream; }, [&] {
+        steps.push_back({"data 0", 3, [&] { return Serial_Usable() && m.stream; },
+                         [&] {
                              Note("DATA 0");
                              (void)Ask_Done("% 0 0 00557 DATA 0;");
                              m.stream = false;
                          }});
-        steps.push_back({"pc channel add", 6, [&] { return Serial_Usable() && !m.Free_Inputs().empty(); }, [&] {
-                             const auto free = m.Free_Inputs();
-                             const int input = free[Pick(free.size())];
-                             auto& mine = m.Mine();
-                             Note("pc channel add on input " + std::to_string(input) + " for " + m.Current());
-                             if (Change(Channel_Request(static_cast<int>(mine.size()) + 1, input)).value_or(false))
-                                 mine.push_back({m.next_channel_id++, input});
-                         }});
-        steps.push_back({"pc channel move", 3,
-                         [&] { return Serial_Usable() && !m.Current_Inputs().empty() && !m.Free_Inputs().empty(); },
+        steps.push_back(
+            {"pc channel add", 6, [&] { return Serial_Usable() && !m.Free_Inputs().empty(); },
+             [&] {
+                 const auto free = m.Free_Inputs();
+                 const int input = free[Pick(free.size())];
+                 auto& mine = m.Mine();
+                 Note("pc channel add on input " + std::to_string(input) + " for " + m.Current());
+                 if (Change(Channel_Request(static_cast<int>(mine.size()) + 1, input)).value_or(false))
+                     mine.push_back({m.next_channel_id++, input});
+             }});
+        steps.push_back(
+            {"pc channel move", 3,
+             [&] { return Serial_Usable() && !m.Current_Inputs().empty() && !m.Free_Inputs().empty(); },
+             [&] {
+                 const auto free = m.Free_Inputs();
+                 const int input = free[Pick(free.size())];
+                 auto& mine = m.Mine();
+                 const std::size_t k = Pick(mine.size());
+                 Note("pc channel " + std::to_string(k + 1) + " moves to input " + std::to_string(input));
+                 if (Change("% 0 0 00516 CHID " + std::to_string(k + 1) + "; CPINO " + std::to_string(input) +
+                            "; NAME C" + std::to_string(input + 1) + ";")
+                         .value_or(false))
+                     mine[k].input = input;
+             }});
+        steps.push_back({"pc channel delete", 3,
+                         [&] { return Serial_Usable() && !m.Current_Inputs().empty(); },
                          [&] {
-                             const auto free = m.Free_Inputs();
-                             const int input = free[Pick(free.size())];
-                             auto& mine = m.Mine();
-                             const std::size_t k = Pick(mine.size());
-                             Note("pc channel " + std::to_string(k + 1) + " moves to input " + std::to_string(input));
-                             if (Change("% 0 0 00516 CHID " + std::to_string(k + 1) + "; CPINO " + std::to_string(input) +
-                                        "; NAME C" + std::to_string(input + 1) + ";")
-                                     .value_or(false))
-                                 mine[k].input = input;
-                         }});
-        steps.push_back({"pc channel delete", 3, [&] { return Serial_Usable() && !m.Current_Inputs().empty(); }, [&] {
                              auto& mine = m.Mine();
                              const std::size_t k = Pick(mine.size());
                              Note("pc channel delete " + std::to_string(k + 1));
                              if (Change("% 0 0 00518 CHID " + std::to_string(k + 1) + ";").value_or(false))
                                  m.Forget_Channel(m.Current(), mine[k].id);
                          }});
-        steps.push_back({"pc alarm add", 2, [&] { return Serial_Usable() && !m.Current_Inputs().empty(); }, [&] {
-                             auto& mine = m.Mine();
-                             const std::size_t k = Pick(mine.size());
-                             const int output = 1 + static_cast<int>(Pick(4));
-                             auto& alarms = m.alarms[m.Current()];
-                             Note("pc alarm on channel " + std::to_string(k + 1) + ", output " + std::to_string(output));
-                             if (Ask_Done("% 0 0 00531 ALMID " + std::to_string(alarms.size() + 1) + " CHID " +
-                                          std::to_string(k + 1) + " TFT 0; TUPR 0.1; HYSTE 0; AOUT " +
-                                          std::to_string(output) + "; AENABLE 1;"))
-                                 alarms.push_back({mine[k].id, output});
-                         }});
+        steps.push_back(
+            {"pc alarm add", 2, [&] { return Serial_Usable() && !m.Current_Inputs().empty(); },
+             [&] {
+                 auto& mine = m.Mine();
+                 const std::size_t k = Pick(mine.size());
+                 const int output = 1 + static_cast<int>(Pick(4));
+                 auto& alarms = m.alarms[m.Current()];
+                 Note("pc alarm on channel " + std::to_string(k + 1) + ", output " + std::to_string(output));
+                 if (Ask_Done("% 0 0 00531 ALMID " + std::to_string(alarms.size() + 1) + " CHID " +
+                              std::to_string(k + 1) + " TFT 0; TUPR 0.1; HYSTE 0; AOUT " +
+                              std::to_string(output) + "; AENABLE 1;"))
+                     alarms.push_back({mine[k].id, output});
+             }});
         // Modbus.
-        steps.push_back({"modbus connect", 3, [&] { return !m.modbus; }, [&] {
+        steps.push_back({"modbus connect", 3, [&] { return !m.modbus; },
+                         [&] {
                              Note("modbus connect");
                              modbus_client_ = modbus_test::Connect(modbus_port_);
                              ASSERT_NE(modbus_client_, nullptr);
                              std::uint16_t model = 0;
                              ASSERT_TRUE(Eventually([&] {
-                                 return modbus_read_registers(modbus_client_.get(), 500, 1, &model) == 1 && model == 3;
+                                 return modbus_read_registers(modbus_client_.get(), 500, 1, &model) == 1 &&
+                                        model == 3;
                              })) << "the network link did not open";
                              m.modbus = true;
                              // A PC that takes the device over logs out whoever is on the screen.
@@ -975,40 +1023,48 @@ protected:
                              }
                              m.stream = false;
                          }});
-        steps.push_back({"modbus channel", 3, [&] { return m.modbus && !m.Free_Inputs().empty(); }, [&] {
-                             const auto free = m.Free_Inputs();
-                             const int input = free[Pick(free.size())];
-                             Note("modbus channel on input " + std::to_string(input) + " for " + m.Current());
-                             const bool selected = modbus_write_register(modbus_client_.get(), 580, input + 1) == 1;
-                             const bool written = selected && modbus_write_register(modbus_client_.get(), 581, 30) == 1;
-                             if (written) {
-                                 m.Mine().push_back({m.next_channel_id++, input});
-                             } else if (!m.logging) {
-                                 Fault("answer", std::string("the channel write was refused: ") + modbus_strerror(errno));
-                             }
-                         }});
-        steps.push_back({"modbus delete", 2, [&] { return m.modbus && !m.Current_Inputs().empty(); }, [&] {
+        steps.push_back(
+            {"modbus channel", 3, [&] { return m.modbus && !m.Free_Inputs().empty(); },
+             [&] {
+                 const auto free = m.Free_Inputs();
+                 const int input = free[Pick(free.size())];
+                 Note("modbus channel on input " + std::to_string(input) + " for " + m.Current());
+                 const bool selected = modbus_write_register(modbus_client_.get(), 580, input + 1) == 1;
+                 const bool written = selected && modbus_write_register(modbus_client_.get(), 581, 30) == 1;
+                 if (written) {
+                     m.Mine().push_back({m.next_channel_id++, input, true});
+                 } else if (!m.logging) {
+                     Fault("answer", std::string("the channel write was refused: ") + modbus_strerror(errno));
+                 }
+             }});
+        steps.push_back({"modbus delete", 2, [&] { return m.modbus && !m.Current_Inputs().empty(); },
+                         [&] {
                              auto& mine = m.Mine();
                              const std::size_t k = Pick(mine.size());
                              Note("modbus delete at input " + std::to_string(mine[k].input));
                              if (modbus_write_register(modbus_client_.get(), 596, mine[k].input + 1) == 1) {
                                  m.Forget_Channel(m.Current(), mine[k].id);
                              } else if (!m.logging) {
-                                 Fault("answer", std::string("the delete was refused: ") + modbus_strerror(errno));
+                                 Fault("answer",
+                                       std::string("the delete was refused: ") + modbus_strerror(errno));
                              }
                          }});
-        steps.push_back({"modbus rate", 1, [&] { return m.modbus; }, [&] {
+        steps.push_back({"modbus rate", 1, [&] { return m.modbus; },
+                         [&] {
                              Note("modbus SRATE 5");
                              if (modbus_write_register(modbus_client_.get(), 632, 5) != 1 && !m.logging)
-                                 Fault("answer", std::string("SRATE 5 was refused: ") + modbus_strerror(errno));
+                                 Fault("answer",
+                                       std::string("SRATE 5 was refused: ") + modbus_strerror(errno));
                          }});
-        steps.push_back({"modbus close", 3, [&] { return m.modbus; }, [&] {
+        steps.push_back({"modbus close", 3, [&] { return m.modbus; },
+                         [&] {
                              Note("modbus close");
                              modbus_client_.reset();
                              m.modbus = false;
                          }});
         // The log.
-        steps.push_back({"log start", 2, [&] { return !m.logging && !m.Current_Inputs().empty(); }, [&] {
+        steps.push_back({"log start", 2, [&] { return !m.logging && !m.Current_Inputs().empty(); },
+                         [&] {
                              Note("log start");
                              const auto before = Log_Files();
                              ASSERT_NO_FATAL_FAILURE(Set_Log_Mode(2));
@@ -1026,22 +1082,26 @@ protected:
                              m.log_file = file;
                              log_started_at_ = output_->Count();
                          }});
-        steps.push_back({"log stop", 2, [&] { return m.logging; }, [&] {
+        steps.push_back({"log stop", 2, [&] { return m.logging; },
+                         [&] {
                              Note("log stop");
                              ASSERT_NO_FATAL_FAILURE(Set_Log_Mode(0));
-                             ASSERT_TRUE(Eventually([&] { return output_->Saw("log closed", log_started_at_); }, Settle_Limit))
+                             ASSERT_TRUE(Eventually(
+                                 [&] { return output_->Saw("log closed", log_started_at_); }, Settle_Limit))
                                  << "the log did not close";
                              m.logging = false;
                          }});
         // The programs.
-        steps.push_back({"kill", 1, [] { return true; }, [&] {
-                             static constexpr const wchar_t* programs[] = {L"server.exe", L"AcqEngine.exe",
-                                                                           L"SampleStore.exe", L"KAVRIui.exe"};
+        steps.push_back({"kill", 1, [] { return true; },
+                         [&] {
+                             static constexpr const wchar_t* programs[] = {
+                                 L"server.exe", L"AcqEngine.exe", L"SampleStore.exe", L"KAVRIui.exe"};
                              const std::wstring program = programs[Pick(std::size(programs))];
                              Note("kill " + platform::To_Utf8(program));
                              ASSERT_NO_FATAL_FAILURE(Kill(program));
                          }});
-        steps.push_back({"restart", 1, [] { return true; }, [&] {
+        steps.push_back({"restart", 1, [] { return true; },
+                         [&] {
                              Note("restart the device");
                              ASSERT_NO_FATAL_FAILURE(Restart());
                          }});
@@ -1085,7 +1145,8 @@ protected:
         const auto openings = server::testing::PC_Serial_Client::Server_Line_Openings();
         ASSERT_EQ(::kill(pid, SIGKILL), 0);
         const std::string name = platform::To_Utf8(program);
-        ASSERT_TRUE(Eventually([&] { return output_->Saw("Watchdog: " + name + " ended unexpectedly", seen); }, 60s))
+        ASSERT_TRUE(
+            Eventually([&] { return output_->Saw("Watchdog: " + name + " ended unexpectedly", seen); }, 60s))
             << output_->Tail();
         ASSERT_TRUE(Eventually([&] { return output_->Saw("AcqEngine start-up done", seen); },
                                platform::testing::Booted_Device_Limit))
@@ -1135,7 +1196,8 @@ protected:
         }
         ASSERT_TRUE(Ask_Done("% 0 0 00592 STIMO 5;"));
         ASSERT_FALSE(failed_);
-        done_.push_back("(start: inputs wired, anna and bobby made by kavri over the PC, no screen time-out)");
+        done_.push_back(
+            "(start: inputs wired, anna and bobby made by kavri over the PC, no screen time-out)");
     }
 
     platform::testing::Temp_Device_Root root_;
