@@ -391,6 +391,12 @@ protected:
 
     // ---- Faults -------------------------------------------------------------------------------
 
+    // How long a check waits for the device to reach the model: a left-out check, whose fault is
+    // known, does not hold the walk up for the whole limit at every step.
+    std::chrono::milliseconds Settle(const std::string& check) const {
+        return skipped_.contains(check) ? std::chrono::milliseconds(3000) : Settle_Limit;
+    }
+
     // A check that does not hold: the walk stops with the seed and its steps, unless the check is
     // left out, when the fault is only printed.
     void Fault(const std::string& check, const std::string& detail) {
@@ -694,7 +700,7 @@ protected:
                         (void)facade.Get_Current_User_Path(user);
                         return platform::To_Utf8(user) == current;
                     },
-                    Settle_Limit))
+                    Settle("current")))
                 Fault("current",
                       "the device's current user is " + platform::To_Utf8(user) + ", the model's " + current);
         }
@@ -703,7 +709,7 @@ protected:
             auto want = model_.Current_Inputs();
             std::sort(want.begin(), want.end());
             if (!Eventually([&] { return Front_End_Inputs().value_or(std::vector<int>{}) == want; },
-                            Settle_Limit))
+                            Settle("entries")))
                 Fault("entries", "the front end measures " + Front_End_Line() + "; " + current +
                                      "'s channels are on inputs " + Inputs_Text(want));
         }
@@ -734,7 +740,7 @@ protected:
                         if (!Data_Items(*frame)) Fault("reply", "a reply no request asked for: " + *frame);
                         return matches(*frame);
                     },
-                    Settle_Limit, 0ms);
+                    Settle("stream"), 0ms);
                 if (!came)
                     Fault("stream", "asked, the stream does not carry " + current + "'s channels on inputs " +
                                         Inputs_Text(inputs) +
@@ -765,7 +771,7 @@ protected:
                             high = High_Lines();
                             return std::includes(high.begin(), high.end(), want.begin(), want.end());
                         },
-                        Settle_Limit)) {
+                        Settle("alarm"))) {
                     std::string lines;
                     for (int l : high) lines += " " + std::to_string(l);
                     std::string wanted;
@@ -790,7 +796,7 @@ protected:
                 }
                 return true;
             };
-            if (!Eventually(right, Settle_Limit, 100ms)) {
+            if (!Eventually(right, Settle("modbus"), 100ms)) {
                 std::ostringstream detail;
                 detail << "the client reads";
                 for (float v : read) detail << " " << v;
@@ -1013,9 +1019,8 @@ protected:
                                  return modbus_read_registers(modbus_client_.get(), 500, 1, &model) == 1 &&
                                         model == 3;
                              })) << "the network link did not open";
+                             // The link works on the device's current user: the screen's stays.
                              m.modbus = true;
-                             // A PC that takes the device over logs out whoever is on the screen.
-                             m.screen = Screen_State::Nobody;
                              // Frames sent before the link opened may still be read; none after.
                              if (m.plugged) {
                                  while (pc_.Next_Frame(500ms)) {
