@@ -545,6 +545,16 @@ protected:
         return text.substr(0, 3000);
     }
     void Tap(std::string_view name) {
+        // A notice (the restart's, which stays until read) lies over the pop-ups: the operator
+        // touches it away first.
+        const auto before = Screen();
+        if (const Shown* notice = Named(before, "Home_InfoMessage"); notice != nullptr && notice->width > 0) {
+            (void)display_->Tap(window_, notice->x + notice->width / 2, notice->y + notice->height / 2);
+            (void)Screen_When([](const std::vector<Shown>& f) {
+                const Shown* info = Named(f, "Home_Info");
+                return info == nullptr || info->width == 0;
+            });
+        }
         const auto frame = Screen_When([&](const std::vector<Shown>& f) {
             const Shown* e = Named(f, name);
             return e != nullptr && e->width > 0 && e->enabled && !Covered(f, *e);
