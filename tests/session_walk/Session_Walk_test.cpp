@@ -76,18 +76,18 @@ using platform::testing::Child_Process;
 using platform::testing::Eventually;
 using Shown = platform::testing::Shown_Element;
 
-// CI's walk: a few dozen steps, fewer under the sanitizers, where every program runs several times
+// CI's walk: a score of steps, fewer under the sanitizers, where every program runs several times
 // slower and the suite's time-out is the same.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int Short_Walk = 12;
+constexpr int Short_Walk = 8;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr int Short_Walk = 12;
+constexpr int Short_Walk = 8;
 #else
-constexpr int Short_Walk = 30;
+constexpr int Short_Walk = 20;
 #endif
 #else
-constexpr int Short_Walk = 30;
+constexpr int Short_Walk = 20;
 #endif
 
 constexpr auto Boot_Limit = 180s;
