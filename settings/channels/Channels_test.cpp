@@ -94,6 +94,21 @@ TEST_F(Channels_Test, MissingFileGivesNoChannelsAndNoAnnouncement) {
     EXPECT_TRUE(listener.Not_Woken());
 }
 
+// Another user's channels in the area and no file of the current user's (a user who never made a
+// channel): the reload empties the area, and that change is announced, so that the engine stops
+// measuring channels that are no longer anyone's current ones.
+TEST_F(Channels_Test, AMissingFileThatEmptiesTheAreaIsAnnounced) {
+    Listener listener(std::string("ChannelParamEvent"), CONFIG_NOTIFY_TYPE_CHANNEL);
+    (void)manager_.Initialize_Channel(false);
+    Add_Channels(1);
+    EXPECT_TRUE(listener.Woke_Once());
+    ASSERT_TRUE(platform::fs::Delete_File(Channel_File));
+
+    auto list = manager_.Initialize_Channel(true);
+    EXPECT_EQ(list->Count, 0);
+    EXPECT_TRUE(listener.Woke_Once());
+}
+
 TEST_F(Channels_Test, EveryChangeWakesARegisteredProcessOnce) {
     Listener listener(platform::To_Utf8(named_objects::Channel_Param_Event), CONFIG_NOTIFY_TYPE_CHANNEL);
     (void)manager_.Initialize_Channel(false);

@@ -11,7 +11,13 @@ namespace Param_Store {
 std::unique_ptr<Channel_Parameter_List> Configuration_Manager::Initialize_Channel(bool reload) {
     DAQ_TRACE_SCOPE("Configuration_Manager::Initialize_Channel");
     auto& manager = Lazy_Manager(Channel_Manager, named_objects::Channel_Memory);
-    if (reload && manager.Read_Channel_Data() != -1) (void)Notify(CONFIG_NOTIFY_TYPE_CHANNEL);
+    if (reload) {
+        // A user without a channel file (none made yet, or the last one deleted) has no channels.
+        // Reading it empties the list: when that took another user's channels away, the engine
+        // hears of it like of any change, or it would go on measuring them.
+        const bool held_channels = manager.Get_Memory_Map()->Count > 0;
+        if (manager.Read_Channel_Data() != -1 || held_channels) (void)Notify(CONFIG_NOTIFY_TYPE_CHANNEL);
+    }
     return manager.Get_Memory_Map();
 }
 

@@ -59,8 +59,10 @@ void MainPage::Show_Connection_State(std::uint8_t connection) {
         Brightness_Control::get_Instance()->Set_PC_App_Connected(connection_.isRemoteConnected.load() != 0);
         return;
     }
-    // A PC takes over the device: whoever works on the screen is logged out.
-    if (LoginScreen && LoginScreen->Get_Visibility() != Visibility::Visible) {
+    // A PC takes over the device: whoever works on the screen is logged out, a locked session
+    // too (the lock shows the log-in screen but keeps the session, and with it the current user).
+    const bool session_open = session_.isSessionActive.load() != 0 || session_.isGuestSession.load() != 0;
+    if (session_open || (LoginScreen && LoginScreen->Get_Visibility() != Visibility::Visible)) {
         (void)Logout_Click(nullptr, nullptr);
         Show(LoginScreen);
     }

@@ -169,6 +169,43 @@ TEST_F(Login, WrongOrEmptyEntriesRefuseAndSendNothingTheRightOnesOpenTheSessionA
 
 // After the screen was locked and the password given again, the home screen takes the very
 // next touch: nothing stands over it once the log-in screen has gone.
+// A PC's link (CONN 1) ends whatever session the screen holds, a locked one included: the PC then
+// holds the device with its own account, as after any log-out.
+TEST_F(Login, APCTakingOverEndsTheScreensSessionLockedOrNot) {
+    struct Case {
+        const char* what;
+        bool guest;
+        bool lock;
+    };
+    const Case cases[] = {
+        {"logged in", false, false},
+        {"logged in and locked", false, true},
+        {"guest", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.guest) {
+            ASSERT_TRUE(Driver().Click(L"CancelLogin"));
+        } else {
+            Type_Login(Admin, Admin_Password);
+            ASSERT_TRUE(Driver().Click(L"Login"));
+        }
+        ASSERT_FALSE(Shown(page->LoginScreen));
+        if (c.lock) {
+            ASSERT_TRUE(Driver().Click(L"Status_Login"));
+            ASSERT_TRUE(Driver().Click(L"LockDataLogger"));
+            ASSERT_TRUE(Shown(page->LoginScreen));
+            ASSERT_EQ(page->Session().isSessionActive.load(), 1);
+        }
+        page->Show_Connection_State(2);
+        EXPECT_TRUE(Shown(page->LoginScreen));
+        EXPECT_EQ(page->Session().isSessionActive.load(), 0);
+        EXPECT_EQ(page->Session().isGuestSession.load(), 0);
+        EXPECT_TRUE(page->Login_Username->Get_Is_Enabled()) << "a new log-in may name any user";
+        page->Show_Connection_State(0);
+    }
+}
+
 TEST_F(Login, TheFirstTouchAfterAnUnlockReachesTheHomeScreen) {
     platform::render::Renderer screen{800, 480, nullptr};
     platform::render::Input_Router touch(screen, page);
