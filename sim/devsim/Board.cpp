@@ -200,12 +200,20 @@ void Board::Hurry_Clock() {
 
 void Board::Watch_Lines() {
     while (!stopping_) {
-        bool open = usb_port_.Far_End_Open();
-        if (open != far_end_open_) {
-            far_end_open_ = open;
+        const bool left = usb_port_.Last_Holder_Left();
+        const bool open = usb_port_.Far_End_Open();
+        // A cable pulled is a pull also when the next one is in already (the PC's program closed
+        // and opened its port at once): the pull first, then the plug, so that the server ends
+        // what the first cable carried before it serves the second.
+        if (far_end_open_ && (left || !open)) {
+            far_end_open_ = false;
             // Seen at once, before a new cable can go in: nothing of the old one reaches it.
-            if (!open) usb_port_.Drop_Line_Contents();
-            Set_Usb(open);
+            usb_port_.Drop_Line_Contents();
+            Set_Usb(false);
+        }
+        if (!far_end_open_ && open) {
+            far_end_open_ = true;
+            Set_Usb(true);
         }
         usb_port_.Wait_Far_End_Change(open, stop_pipe_[0], std::chrono::milliseconds(Line_Watch_Ms));
     }

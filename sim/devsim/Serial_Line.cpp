@@ -49,7 +49,7 @@ bool Serial_Line::Create(const std::filesystem::path& link, std::string& error) 
     }
     ::close(far);
     open_watch_ = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-    if (open_watch_ >= 0 && ::inotify_add_watch(open_watch_, name, IN_OPEN) < 0) {
+    if (open_watch_ >= 0 && ::inotify_add_watch(open_watch_, name, IN_OPEN | IN_CLOSE) < 0) {
         ::close(open_watch_);
         open_watch_ = -1;
     }
@@ -85,20 +85,41 @@ void Serial_Line::Drop_Line_Contents() const {
     if (master_ >= 0) (void)::tcflush(master_, TCIOFLUSH);
 }
 
+bool Serial_Line::Last_Holder_Left() const {
+    if (open_watch_ < 0) return false;
+    bool left = false;
+    alignas(inotify_event) char events[4096];
+    for (;;) {
+        const ssize_t got = ::read(open_watch_, events, sizeof events);
+        if (got <= 0) break;
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+            if ((event->mask & IN_OPEN) != 0) ++holders_;
+            if ((event->mask & IN_CLOSE) != 0 && holders_ > 0 && --holders_ == 0) left = true;
+            if ((event->mask & IN_Q_OVERFLOW) != 0) {
+                // News lost: the count starts again from what the line shows, and a pull is
+                // assumed, since one may be among the lost.
+                holders_ = Far_End_Open() ? 1 : 0;
+                left = true;
+            }
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    return left;
+}
+
 void Serial_Line::Wait_Far_End_Change(bool open, int wake_fd, std::chrono::milliseconds fallback) const {
     if (master_ < 0 || open_watch_ < 0) {
         pollfd wake{wake_fd, POLLIN, 0};
         (void)::poll(&wake, 1, static_cast<int>(fallback.count()));
         return;
     }
-    // Open: the device side reports the hang-up when the last holder of the far side closes it.
-    // Closed: the device side reports the hang-up all along, so the opens are watched instead.
-    pollfd watch[2] = {{open ? master_ : open_watch_, static_cast<short>(open ? 0 : POLLIN), 0},
-                       {wake_fd, POLLIN, 0}};
-    if (::poll(watch, 2, -1) < 0) return;
-    char events[1024];
-    while (::read(open_watch_, events, sizeof events) > 0) {
-    }
+    // Open: the device side reports the hang-up when the last holder of the far side closes it,
+    // and the watch its closes (also one followed at once by an open). Closed: the device side
+    // reports the hang-up all along, so only the watch's opens are waited for. The watch's news is
+    // taken by Last_Holder_Left.
+    pollfd watch[3] = {{open_watch_, POLLIN, 0}, {wake_fd, POLLIN, 0}, {master_, 0, 0}};
+    (void)::poll(watch, open ? 3 : 2, -1);
 }
 
 }  // namespace devsim

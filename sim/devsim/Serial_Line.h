@@ -36,6 +36,11 @@ public:
     // `fallback` instead.
     void Wait_Far_End_Change(bool open, int wake_fd, std::chrono::milliseconds fallback) const;
 
+    // Whether the far side's last holder closed it since the last call, also when it was opened
+    // again at once: a cable pulled and plugged back faster than the watcher turns shows no
+    // hang-up any more, but the closes and opens of the terminal tell it. Takes the watch's news.
+    bool Last_Holder_Left() const;
+
     // Drops what is on the line in both directions: a cable pulled takes with it what it sent
     // and the device had not read, and what the device sent that it had not taken.
     void Drop_Line_Contents() const;
@@ -44,7 +49,8 @@ public:
 
 private:
     int master_ = -1;
-    int open_watch_ = -1;  // inotify on the terminal: opens and closes of the far side
+    int open_watch_ = -1;      // inotify on the terminal: opens and closes of the far side
+    mutable int holders_ = 0;  // the far side's holders, as the watch counted them
     std::filesystem::path link_;
     std::string terminal_;
 };

@@ -308,10 +308,16 @@ TEST_F(Device_Session, TheFrontEndMeasuresTheCurrentUsersChannelsAtEveryChange) 
 TEST_F(Device_Session, APulledCablesPendingRequestsNeverActForTheNextCable) {
     const fs::path made =
         platform::fs::Host_Path(L"\\NANDFlash\\0409\\Profiles\\kavri\\Log").value_or("") / "x";
-    for (int trial = 0; trial < 3; ++trial) {
-        SCOPED_TRACE("trial " + std::to_string(trial));
+    // The PC's program closes its port and the board sees the cable go before the next one comes,
+    // or it closes and opens it again at once, faster than anything on the device can turn.
+    for (const bool at_once : {false, true, false, true}) {
+        SCOPED_TRACE(at_once ? "closed and opened again at once" : "pulled, then plugged");
         ASSERT_TRUE(pc_->Send_Request("% 0 0 00501 NAME kavri; PSW brisk;"));
-        ASSERT_NO_FATAL_FAILURE(Pull());
+        if (at_once) {
+            pc_->Close();
+        } else {
+            ASSERT_NO_FATAL_FAILURE(Pull());
+        }
         ASSERT_NO_FATAL_FAILURE(Plug_Quietly());
         ASSERT_TRUE(pc_->Send_Request("% 0 0 00567 MD NANDFlash/0409/profiles/kavri/Log/x;"));
         const std::string heard = pc_->Receive_Until(
@@ -325,7 +331,7 @@ TEST_F(Device_Session, APulledCablesPendingRequestsNeverActForTheNextCable) {
     ASSERT_EQ(Param_Store::Configuration_Manager::Begin_Screen_Session(L"kavri"), 0);
     ASSERT_TRUE(pc_->Send_Request("% 0 0 00101 CONN 1;"));
     ASSERT_TRUE(pc_->Send_Request("% 0 0 00557 DATA 1;"));
-    ASSERT_NO_FATAL_FAILURE(Pull());
+    pc_->Close();
     ASSERT_NO_FATAL_FAILURE(Plug_Quietly());
     EXPECT_TRUE(pc_->No_Frame_Within(3s)) << "the next cable hears frames it never asked for";
     EXPECT_EQ(Param_Store::Configuration_Manager::Get_Screen_User(), L"kavri");
