@@ -203,9 +203,12 @@ struct Session_Model {
     std::string screen_user;  // for User and Locked_User
     bool plugged = false;
     std::optional<std::string> pc_login;
-    bool link = false;                                     // CONN 1 on this cable
-    bool stream = false;                                   // DATA 1 on this cable since its plug
-    bool modbus = false;                                   // a Modbus client is connected
+    bool link = false;    // CONN 1 on this cable
+    bool stream = false;  // DATA 1 on this cable since its plug
+    bool modbus = false;  // a Modbus client is connected
+    // Live-value places this link has shown a value at: a place whose channel ended keeps its
+    // last value until the next client is accepted.
+    std::map<int, double> modbus_shown;
     std::map<std::string, std::vector<Channel>> channels;  // by user, in list order
     std::map<std::string, std::vector<Alarm>> alarms;
     bool logging = false;
@@ -805,15 +808,26 @@ protected:
             const auto right = [&] {
                 for (int i = 0; i < Inputs; ++i) {
                     read[static_cast<std::size_t>(i)] = Read_Float(530 + 2 * i);
-                    double want = 0.0;
+                    std::optional<double> want;
                     for (const Channel& c : model_.channels[current]) {
                         if (c.input == i) want = c.whole ? std::round(Wired(i)) : Wired(i);
                     }
-                    if (!(std::fabs(read[static_cast<std::size_t>(i)] - want) < 0.01)) return false;
+                    const double got = read[static_cast<std::size_t>(i)];
+                    const auto near = [&](double v) { return std::fabs(got - v) < 0.01; };
+                    if (want) {
+                        if (!near(*want)) return false;
+                        continue;
+                    }
+                    const auto shown = model_.modbus_shown.find(i);
+                    if (!near(0.0) && (shown == model_.modbus_shown.end() || !near(shown->second)))
+                        return false;
                 }
                 return true;
             };
-            if (!Eventually(right, Settle("modbus"), 100ms)) {
+            if (Eventually(right, Settle("modbus"), 100ms)) {
+                for (const Channel& c : model_.channels[current])
+                    model_.modbus_shown[c.input] = c.whole ? std::round(Wired(c.input)) : Wired(c.input);
+            } else {
                 std::ostringstream detail;
                 detail << "the client reads";
                 for (float v : read) detail << " " << v;
@@ -1038,6 +1052,7 @@ protected:
                              })) << "the network link did not open";
                              // The link works on the device's current user: the screen's stays.
                              m.modbus = true;
+                             m.modbus_shown.clear();
                              // Frames sent before the link opened may still be read; none after.
                              if (m.plugged) {
                                  while (pc_.Next_Frame(500ms)) {
