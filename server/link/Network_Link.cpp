@@ -103,8 +103,10 @@ bool Network_Link::Link_Turn(std::uint16_t model_number) {
             // No link while the model is unknown, nor ever for the small models; a client that
             // left meanwhile is passed over.
             if (gone >= client) clients_handled_ = client;
-            // Served as it is: nothing to wait for (the link opens once the model is known).
-            Mark_Served(client);
+            // A small model's client is served as it is. One that came while the model is not
+            // known yet (the programs just started) waits for its link as any client does: served
+            // at once, its first writes would find the channel tables not read yet and refuse.
+            if (model_number != 0 || gone >= client) Mark_Served(client);
             return false;
         }
         clients_handled_ = client;

@@ -273,14 +273,16 @@ TEST_F(Link, TheRatesALinkStoredStandWhenItEnds) {
 
 // A client's requests wait for its link: the Modbus thread serves a new client once the loop
 // has read the rates and the channel list, not while the last link's tables
-// still stand. The small models never open one, and their clients are served at once, as they
-// are while the model is not known yet.
+// still stand. The small models never open one, and their clients are served at once. A client
+// that came while the model was not known yet waits until it is, and its link is open.
 TEST_F(Link, ANewClientIsServedOnceItsLinkIsOpen) {
     struct Case {
         std::uint16_t model;
         bool waits;
+        std::uint16_t known_then = 0;  // the model a turn learns before the client is served
     };
-    for (const Case c : {Case{3, true}, Case{2, false}, Case{0, false}}) {
+    for (const Case c : {Case{.model = 3, .waits = true}, Case{.model = 2, .waits = false},
+                         Case{.model = 0, .waits = true, .known_then = 3}}) {
         SCOPED_TRACE(c.model);
         link.Client_Connected();
         std::atomic<bool> served{false};
@@ -293,10 +295,15 @@ TEST_F(Link, ANewClientIsServedOnceItsLinkIsOpen) {
                                                                   [&] { return served.load(); }));
         }
         (void)link.Link_Turn(c.model);
+        if (c.known_then != 0) {
+            EXPECT_TRUE(platform::testing::Nothing_Happens_Within(std::chrono::milliseconds(200),
+                                                                  [&] { return served.load(); }));
+            EXPECT_TRUE(link.Link_Turn(c.known_then));
+        }
         EXPECT_TRUE(platform::testing::Eventually([&] { return served.load(); }));
         modbus.join();
         link.Client_Disconnected();
-        (void)link.Link_Turn(c.model);
+        (void)link.Link_Turn(c.known_then != 0 ? c.known_then : c.model);
     }
 }
 
