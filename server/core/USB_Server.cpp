@@ -142,7 +142,11 @@ USB_Server::Cable_Read USB_Server::Guarded_Port::Read_From_Cable(std::span<char>
 
 bool USB_Server::Guarded_Port::Write_To_Cable(std::uint32_t cable, std::span<const char> bytes) {
     std::lock_guard lock(lock_);
-    return open_ && cable != 0 && session_.Live_Cable() == cable && port_.Write(bytes);
+    // The line is asked too, not only the session: between a pull and the moment this program's
+    // USB thread takes it, the session still names the pulled cable, and what is written into the
+    // line meanwhile waits there for whoever plugs in next.
+    return open_ && cable != 0 && session_.Live_Cable() == cable && port_.Far_End_Open() &&
+           port_.Write(bytes);
 }
 
 bool USB_Server::Guarded_Port::Far_End_Open() {

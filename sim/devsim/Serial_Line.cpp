@@ -83,6 +83,13 @@ bool Serial_Line::Far_End_Open() const {
 
 void Serial_Line::Drop_Line_Contents() const {
     if (master_ >= 0) (void)::tcflush(master_, TCIOFLUSH);
+    // What waits for the far side is the far side's input: a flush of the device side leaves it,
+    // and the next opener would read what the device wrote to the cable that went. It is dropped
+    // from the far side, as a cable plugged anew comes with empty buffers.
+    const int far = Open_Far_Side();
+    if (far < 0) return;
+    (void)::tcflush(far, TCIFLUSH);
+    ::close(far);
 }
 
 bool Serial_Line::Last_Holder_Left() const {
