@@ -1,7 +1,9 @@
 #include "acq_engine/engine/Logged_Columns.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
+#include <type_traits>
 
 namespace {
 
@@ -15,6 +17,17 @@ int Count_Of(const Param_Store::Channel_Parameter_List& list) {
     return std::clamp<int>(list.Count, 0, static_cast<int>(Param_Store::Channel_Parameter_List::Capacity));
 }
 
+// Numbers as the channel file keeps them (two decimals): a list reloaded from the file measures
+// what the list written to it did.
+template <class T>
+bool b_Same(T a, T b) {
+    if constexpr (std::is_floating_point_v<T>) {
+        return std::llround(static_cast<double>(a) * 100.0) == std::llround(static_cast<double>(b) * 100.0);
+    } else {
+        return a == b;
+    }
+}
+
 }  // namespace
 
 bool b_Measures_Alike(const Param_Store::Channel_Parameters& a, const Param_Store::Channel_Parameters& b) {
@@ -23,14 +36,16 @@ bool b_Measures_Alike(const Param_Store::Channel_Parameters& a, const Param_Stor
            a.Channel_Number == b.Channel_Number && Text(a.Channel_Name) == Text(b.Channel_Name) &&
            Text(a.Source_Channel_A) == Text(b.Source_Channel_A) &&
            Text(a.Source_Channel_B) == Text(b.Source_Channel_B) && a.Math_Operator == b.Math_Operator &&
-           a.Reset_Time == b.Reset_Time && a.Reset_Time_Unit == b.Reset_Time_Unit && a.Scale_A == b.Scale_A &&
-           a.Scale_B == b.Scale_B && a.Virtual_Channel_Number == b.Virtual_Channel_Number &&
-           a.Input_Range_Low == b.Input_Range_Low && a.Input_Range_High == b.Input_Range_High &&
-           a.Display_Range_Low == b.Display_Range_Low && a.Display_Range_High == b.Display_Range_High &&
-           a.Graph_Range_Low == b.Graph_Range_Low && a.Graph_Range_High == b.Graph_Range_High &&
-           a.Zero_Adjust == b.Zero_Adjust && a.Decimal_Places == b.Decimal_Places &&
+           a.Reset_Time == b.Reset_Time && a.Reset_Time_Unit == b.Reset_Time_Unit &&
+           b_Same(a.Scale_A, b.Scale_A) && b_Same(a.Scale_B, b.Scale_B) &&
+           a.Virtual_Channel_Number == b.Virtual_Channel_Number &&
+           b_Same(a.Input_Range_Low, b.Input_Range_Low) && b_Same(a.Input_Range_High, b.Input_Range_High) &&
+           b_Same(a.Display_Range_Low, b.Display_Range_Low) &&
+           b_Same(a.Display_Range_High, b.Display_Range_High) &&
+           b_Same(a.Graph_Range_Low, b.Graph_Range_Low) && b_Same(a.Graph_Range_High, b.Graph_Range_High) &&
+           b_Same(a.Zero_Adjust, b.Zero_Adjust) && a.Decimal_Places == b.Decimal_Places &&
            a.Input_Unit_Type == b.Input_Unit_Type && a.Unit_Type == b.Unit_Type && a.Unit == b.Unit &&
-           a.Filter == b.Filter && a.Scale_Factor == b.Scale_Factor && a.Input_Range == b.Input_Range &&
+           a.Filter == b.Filter && b_Same(a.Scale_Factor, b.Scale_Factor) && a.Input_Range == b.Input_Range &&
            Text(a.Custom_Unit) == Text(b.Custom_Unit);
 }
 
