@@ -152,9 +152,6 @@ TEST_F(Review_Log_Test, ALoggedRunIsReviewedOnThePageWithItsValuesUnitsAndColour
     ASSERT_LT(written.rows.size(), 650u);
 
     using namespace platform::xaml;
-    // The touch-screen program's start on this root: the settings mapper is the process's one and
-    // keeps the language, user folder and log-in of the root a test before this one left.
-    Configuration_Setting_Mapper::Reset_Process_State();
     Application app;
     const char* failed = home_testing::Load_Program_Resources(app);
     ASSERT_FALSE(failed) << failed;

@@ -203,7 +203,7 @@ TEST_F(Alarm_Pages_E2E, AnAlarmAddedAndSwitchedFromTheListIsEvaluatedByTheEngine
     ASSERT_TRUE(select_all);
     ASSERT_TRUE(Test_Driver(page->Sub<::AlarmSettings>()).Click(L"SelectAllAlarm"));
     ASSERT_TRUE(Pumping([&] { return page->Disable_Alarm->Get_Is_Enabled(); }));
-    EXPECT_EQ(::AlarmSetting::Get_Checked_Count(), 2);
+    EXPECT_EQ(page->Alarm_Rows()->Selection().i32Checked_Count.load(), 2);
     ASSERT_TRUE(driver->Click(L"AlarmListBack"));
     ASSERT_TRUE(driver->Click(L"Alarm1"));
     ASSERT_TRUE(driver->Click(L"ShowAlarm"));
@@ -211,7 +211,7 @@ TEST_F(Alarm_Pages_E2E, AnAlarmAddedAndSwitchedFromTheListIsEvaluatedByTheEngine
     EXPECT_TRUE(Pumping([&] { return !select_all->Get_Is_Checked(); })) << "the select-all box stays checked";
     for (std::size_t row = 0; row < 2; ++row)
         EXPECT_FALSE((*page->Alarm_Rows())->Get(row)->Get_Bool(L"AlarmSelected")) << "row " << row;
-    EXPECT_EQ(::AlarmSetting::Get_Checked_Count(), 0);
+    EXPECT_EQ(page->Alarm_Rows()->Selection().i32Checked_Count.load(), 0);
     ASSERT_TRUE(driver->Click(L"AlarmListBack"));
 
     // The alarm on output 1 raised and cleared shows its output green; the next session (here

@@ -122,13 +122,6 @@ TEST_F(Diagnostic_Page_E2E, RunFillsTheRowsFromTheSelfTestProgramCancelResetsThe
 
 class Data_Session_E2E : public engine_test::SampleStore_Test {
 protected:
-    void SetUp() override {
-        // The program's start on this test's root: the settings mapper is the process's one and
-        // keeps the language, user folder and log-in of the root a test before this one left.
-        Configuration_Setting_Mapper::Reset_Process_State();
-        SampleStore_Test::SetUp();
-    }
-
     void TearDown() override {
         screen_.Unload();
         SampleStore_Test::TearDown();

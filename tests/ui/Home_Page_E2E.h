@@ -34,11 +34,6 @@ protected:
     Configuration_Setting_Mapper* mapper = nullptr;
 
     void SetUp() override {
-        // The program's start on this test's root: the settings mapper and the channel rows'
-        // selection are the process's own and keep the areas, lists, log-in and the select event
-        // (named on the root) that a test before this one in the process left.
-        Configuration_Setting_Mapper::Reset_Process_State();
-        InputChannel::Reset_Process_State();
         Engine_Test::SetUp();
         if (HasFatalFailure()) return;
         Prepare_Device_Root();
@@ -57,9 +52,6 @@ protected:
         driver.reset();
         host.reset();
         page.reset();
-        // The lists' check counts outlive the page: none checked for the next test.
-        InputChannel::Set_Checked_Count(0);
-        ::AlarmSetting::Set_Checked_Count(0);
         Engine_Test::TearDown();
     }
 

@@ -58,13 +58,6 @@ bool Is_Shown(const std::shared_ptr<Element>& element) {
 
 class Home_Log_Mode_E2E : public engine_test::Engine_Test {
 protected:
-    void SetUp() override {
-        // The program's start on this test's root: the settings mapper is the process's one and
-        // keeps the areas, lists and log-in a test before this one in the process left.
-        Configuration_Setting_Mapper::Reset_Process_State();
-        Engine_Test::SetUp();
-    }
-
     void TearDown() override {
         screen_.Unload();
         Engine_Test::TearDown();
@@ -126,7 +119,6 @@ TEST_F(Home_Log_Mode_E2E, APageLoadedAfterOneOnAnotherRootHearsTheCountOfItsOwnR
         first.Unload();
         earlier_queue = queues->Create_Queue_Int2(false, named_objects::Read_Coulomb_From_MSP);
     }
-    Configuration_Setting_Mapper::Reset_Process_State();
     Page_In_Process later;
     ASSERT_NO_FATAL_FAILURE(later.Load());
     // As the engine hands a count back: the queue, then the event.
@@ -229,14 +221,14 @@ TEST_F(Home_Log_Mode_E2E, AStartThresholdAddedInTheEditorStartsTheLogWhenTheLeve
     ASSERT_TRUE(home_testing::Touch_In_Turn(screen_.page, {L"Home_Settings", L"TriggerSetting"}));
     const auto trigger = std::dynamic_pointer_cast<TriggerSettings>(page.Sub<::TriggerSettings>());
     ASSERT_TRUE(trigger);
-    ASSERT_TRUE(trigger->StartTriggerType->Set_Selected_Index(5));
+    ASSERT_TRUE(trigger->Find<ComboBox>(L"StartTriggerType")->Set_Selected_Index(5));
     ASSERT_TRUE(Test_Driver(trigger).Click(L"StartThreshold"));
     ASSERT_TRUE(Test_Driver(screen_.page).Click(L"AddTrigger"));
     const auto editor =
         std::dynamic_pointer_cast<TriggerSettings_AddThreshold>(page.Sub<::TriggerSettings_AddThreshold>());
     ASSERT_TRUE(editor);
     Test_Driver form(editor);
-    EXPECT_EQ(editor->ThresholdChannelSelect->Get_Item_Text(0), L"Level");
+    EXPECT_EQ(editor->Find<ComboBox>(L"ThresholdChannelSelect")->Get_Item_Text(0), L"Level");
     ASSERT_TRUE(form.Select(L"ThresholdType", 0));  // High: at or above the upper level
     ASSERT_TRUE(form.Type(L"txtUpperThreshold", L"50"));
 

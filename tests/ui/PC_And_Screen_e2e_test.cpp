@@ -41,11 +41,6 @@ protected:
     void TearDown() override {
         pc_.Close();
         if (server_) server_->Kill();
-        // The threshold lists' check counts outlive the page: none checked for the next test.
-        for (const bool start : {false, true}) {
-            Threshold::IsStartThreshold(start);
-            Threshold::Set_Checked_Count(0);
-        }
         Home_Page_Data_E2E::TearDown();
     }
 

@@ -16,9 +16,10 @@ using namespace platform::xaml;
 
 class Language_Resources : public core_test::Device_Root_Test {
 protected:
-    // The mapper's start installs the languages and their message files on this test's root
-    // (the mapper is the process's one, and a test before this one may have used it on another).
-    Language_Resources() { Configuration_Setting_Mapper::Reset_Process_State(); }
+    // The program's run, its mapper made as the program's start makes it: it installs the
+    // languages and their message files on this test's root.
+    Configuration_Setting_Mapper::Run run_;
+    Language_Resources() { (void)Configuration_Setting_Mapper::get_Instance(); }
 };
 
 TEST_F(Language_Resources, TheTextsFollowTheCurrentLanguage) {

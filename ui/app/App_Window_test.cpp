@@ -38,9 +38,6 @@ protected:
         display = std::make_unique<platform::testing::Virtual_Display>();
         ASSERT_TRUE(display->Started()) << "Xvfb did not start";
 
-        // The mapper's start installs the languages and their users on this test's root (the
-        // mapper is the process's one, and a test before this one may have used it on another).
-        Configuration_Setting_Mapper::Reset_Process_State();
         app = std::make_unique<App>();
         ASSERT_EQ(app->Initialize(), S_OK);
         ASSERT_TRUE(app->Get_Screen() && app->Get_Screen()->Has_Window())

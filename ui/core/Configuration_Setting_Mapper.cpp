@@ -1,5 +1,7 @@
 #include "ui/core/Configuration_Setting_Mapper.h"
 
+#include <atomic>
+
 #include "platform/trace/Trace.h"
 #include "settings/Record_Text.h"
 #include "settings/users/Credentials.h"
@@ -8,27 +10,48 @@ namespace kavri_ui {
 
 using Param_Store::Configuration_Manager;
 
-Configuration_Setting_Mapper* Configuration_Setting_Mapper::get_Instance() {
-    // Never destroyed: the home screen's threads may still call it while the program ends.
-    static Configuration_Setting_Mapper* const instance = new Configuration_Setting_Mapper();
-    return instance;
+namespace {
+
+// The mappers made so far, the last the current one; none is ever destroyed (the home screen's
+// threads may still call one while the program ends).
+struct Mapper_Runs {
+    std::mutex lock;
+    std::vector<Configuration_Setting_Mapper*> made;
+    int live_runs = 0;
+};
+
+Mapper_Runs& Runs() {
+    static Mapper_Runs* const runs = new Mapper_Runs();
+    return *runs;
 }
 
-void Configuration_Setting_Mapper::Reset_Process_State() {
-    Configuration_Setting_Mapper& mapper = *get_Instance();
-    std::lock_guard guard(mapper.staging_lock_);
-    mapper.alarm_list_ = {};
-    mapper.trigger_list_ = {};
-    mapper.data_session_list_ = {};
-    mapper.language_list_ = {};
-    mapper.screen_option_list_ = {};
-    mapper.communication_list_ = {};
-    mapper.email_list_ = {};
-    mapper.user_list_ = {};
-    mapper.manager_ = Param_Store::Configuration_Manager{};
-    // The library keeps the languages class-wide; a first start would add its list to them.
-    Param_Store::Configuration_Manager::Forget_Process_Languages();
-    mapper.languages_ = mapper.manager_.Initialize_Language_List();
+std::atomic<Configuration_Setting_Mapper*> current_mapper{nullptr};
+
+}  // namespace
+
+Configuration_Setting_Mapper* Configuration_Setting_Mapper::get_Instance() {
+    if (Configuration_Setting_Mapper* const mapper = current_mapper.load(std::memory_order_acquire))
+        return mapper;
+    Mapper_Runs& runs = Runs();
+    std::lock_guard guard(runs.lock);
+    if (Configuration_Setting_Mapper* const mapper = current_mapper.load()) return mapper;
+    // The library keeps the languages class-wide; a later run's list would add to the first's.
+    if (!runs.made.empty()) Param_Store::Configuration_Manager::Forget_Process_Languages();
+    runs.made.push_back(new Configuration_Setting_Mapper());
+    current_mapper.store(runs.made.back(), std::memory_order_release);
+    return runs.made.back();
+}
+
+Configuration_Setting_Mapper::Run::Run() {
+    Mapper_Runs& runs = Runs();
+    std::lock_guard guard(runs.lock);
+    ++runs.live_runs;
+}
+
+Configuration_Setting_Mapper::Run::~Run() {
+    Mapper_Runs& runs = Runs();
+    std::lock_guard guard(runs.lock);
+    if (--runs.live_runs == 0) current_mapper.store(nullptr, std::memory_order_release);
 }
 
 // The language list is taken once: a change of language restarts the device.

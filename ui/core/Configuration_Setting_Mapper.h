@@ -41,15 +41,23 @@ public:
     using User_Parameters = Param_Store::User_Parameters;
     using User_Parameter_List = Param_Store::User_Parameter_List;
 
-    // The process's one mapper, made on the first call (while the home screen loads, before its
-    // other threads start) and never destroyed.
+    // The mapper of the program's run, made on the first call (while the home screen loads,
+    // before its other threads start) and never destroyed.
     static Configuration_Setting_Mapper* get_Instance();
-    // Puts the process's mapper back to what the program's first call makes: a new library object
-    // (nobody logged in, no area mapped, no list kept), empty staging lists, and the language
-    // list taken again, which installs the languages on the device root current then. The
-    // program never calls it; tests that run one after another in one process, each on a root of
-    // its own, start from it. Nothing else may use the mapper while it runs.
-    static void Reset_Process_State();
+
+    // A run of the program: the home screen holds one while it lives. The mapper belongs to the
+    // runs that share it: once the last ends, the next call of get_Instance makes a fresh mapper
+    // (a new library object: nobody logged in, no area mapped, no list kept; the language list
+    // taken again, which installs the languages on the device root current then). A run that
+    // starts takes the mapper made before it, so the program makes one mapper only. The mapper of
+    // an ended run is kept, never destroyed: a thread of its home screen may still be inside it.
+    class Run {
+    public:
+        Run();
+        ~Run();
+        Run(const Run&) = delete;
+        Run& operator=(const Run&) = delete;
+    };
 
     // ---- channels (indexes are positions in the channel list) ----
     // The library's copy of the channel list, the file re-read.

@@ -15,12 +15,13 @@ constexpr std::wstring_view User_Folder = L"/NANDFlash/0409/Profiles/kavri/Confi
 
 class Mapper_Test : public core_test::Device_Root_Test {
 protected:
+    // The program's run: its mapper is this test's.
+    Configuration_Setting_Mapper::Run run_;
     Mapper_Test() {
-        // The mapper's start, as the program's first call makes it (the mapper is the process's
-        // one, and a test before this one may have used it on another root): it installs the
-        // languages and their folders on this test's root, nobody logged in. The tests' settings
-        // folder is set after it.
-        Configuration_Setting_Mapper::Reset_Process_State();
+        // The mapper's start, as the program's first call makes it: it installs the languages
+        // and their folders on this test's root, nobody logged in. The tests' settings folder is
+        // set after it.
+        (void)Configuration_Setting_Mapper::get_Instance();
         Make_Folders(User_Folder);
         Configuration_Manager::setCurrentPath(std::wstring(User_Folder));
     }

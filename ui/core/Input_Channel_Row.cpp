@@ -1,8 +1,6 @@
 // The channel rows: the channel list, the channel pickers of the alarm and threshold pages, the
 // display-channel choice, graph and statistics.
 
-#include <mutex>
-
 #include "common/Named_Objects.h"
 #include "ui/core/Row_Models.h"
 
@@ -54,13 +52,6 @@ constexpr Row_Model::Property_Spec Channel_Properties[] = {
     {L"K_FactorTextbox", Text},
 };
 static_assert(std::size(Channel_Properties) == 36);
-
-// The one event of the class, opened on the first check change and kept for the process's life.
-platform::Named_Event& Channel_Select_Event() {
-    static platform::Named_Event event =
-        platform::Named_Event::Create_Or_Open(named_objects::Channel_Select_Event);
-    return event;
-}
 
 }  // namespace
 
@@ -119,15 +110,8 @@ HRESULT InputChannel::SetCollection(std::shared_ptr<platform::xaml::Observable_C
 }
 
 HRESULT InputChannel::Set_Value(std::wstring_view name, const Bag_Value& value) {
-    return Apply_Check_Rule(name, value, L"Selected", &state_.i32Checked_Count, state_.i32Last_Selected,
-                            state_.bSelection_Changed, &Channel_Select_Event());
-}
-
-std::int32_t InputChannel::Get_Last_Selected_Value() { return state_.i32Last_Selected; }
-
-void InputChannel::Reset_Process_State() {
-    state_.i32Checked_Count = 0;
-    state_.i32Last_Selected = 0;
-    state_.bSelection_Changed = false;
-    Channel_Select_Event() = platform::Named_Event::Create_Or_Open(named_objects::Channel_Select_Event);
+    if (name == L"Selected" && !select_event_)
+        select_event_ = platform::Named_Event::Create_Or_Open(named_objects::Channel_Select_Event);
+    return Apply_Check_Rule(name, value, L"Selected", &selection_->i32Checked_Count,
+                            selection_->i32Last_Selected, selection_->bSelection_Changed, &select_event_);
 }

@@ -78,9 +78,9 @@ public:
 
 protected:
     // The header box's click: `flag` of every row set to the box's mark past the rows' own check
-    // rule (which counts one row at a time and signals each), then the rows' class-wide count set
-    // for the whole list, `before_event` run, and `event` set once. The rows checked; nothing is
-    // done without the box.
+    // rule (which counts one row at a time and signals each), then the list's count set for the
+    // whole list, `before_event` run, and `event` set once. The rows checked; nothing is done
+    // without the box.
     template <class Row, class Before_Event>
     std::size_t Check_Every_Row(const std::shared_ptr<Row_List<Row>>& rows, std::wstring_view flag,
                                 std::wstring_view event, Before_Event before_event) {
@@ -89,7 +89,7 @@ protected:
         const bool checked = box->Get_Is_Checked();
         const std::size_t count = rows ? (*rows)->Size() : 0;
         for (std::size_t i = 0; i < count; ++i) (void)(*rows)->Get(i)->Set_Property(flag, checked);
-        Row::Set_Checked_Count(checked ? static_cast<std::int32_t>(count) : 0);
+        if (rows) rows->Selection().i32Checked_Count = checked ? static_cast<std::int32_t>(count) : 0;
         before_event(checked);
         auto named = platform::Named_Event::Create_Or_Open(event);
         (void)named.Set();

@@ -180,14 +180,12 @@ HRESULT AlarmSetting::SetHistoryCollection(std::shared_ptr<Observable_Collection
 
 HRESULT AlarmSetting::Set_Value(std::wstring_view name, const Bag_Value& value) {
     if (name == L"ActiveAlarmSelected") {
-        return Apply_Check_Rule(name, value, L"ActiveAlarmSelected", nullptr, state_.i32Last_Selected,
-                                state_.bSelection_Changed, &active_select_event_);
+        return Apply_Check_Rule(name, value, L"ActiveAlarmSelected", nullptr, selection_->i32Last_Selected,
+                                selection_->bSelection_Changed, &active_select_event_);
     }
-    return Apply_Check_Rule(name, value, L"AlarmSelected", &state_.i32Checked_Count, state_.i32Last_Selected,
-                            state_.bSelection_Changed, &select_event_);
+    return Apply_Check_Rule(name, value, L"AlarmSelected", &selection_->i32Checked_Count,
+                            selection_->i32Last_Selected, selection_->bSelection_Changed, &select_event_);
 }
-
-std::int32_t AlarmSetting::Get_Last_Selected_Value() { return state_.i32Last_Selected; }
 
 // ---- StoredFileModel ---------------------------------------------------------------------------
 
@@ -212,11 +210,9 @@ HRESULT StoredFileModel::SetCollection(std::shared_ptr<Observable_Collection_Bas
 }
 
 HRESULT StoredFileModel::Set_Value(std::wstring_view name, const Bag_Value& value) {
-    return Apply_Check_Rule(name, value, L"FileSelected", &state_.i32Checked_Count, state_.i32Last_Selected,
-                            state_.bSelection_Changed, &select_event_);
+    return Apply_Check_Rule(name, value, L"FileSelected", &selection_->i32Checked_Count,
+                            selection_->i32Last_Selected, selection_->bSelection_Changed, &select_event_);
 }
-
-std::int32_t StoredFileModel::Get_Last_Check_State() { return state_.i32Last_Selected; }
 
 // ---- UserData ----------------------------------------------------------------------------------
 
@@ -231,7 +227,7 @@ HRESULT UserData::Initialize(std::wstring user_name, std::wstring password, std:
     Fill(L"Role", std::move(role));
     Fill(L"UserSelected", false);
     Fill(L"CBoxVisible", false);
-    state_.i32Last_Selected = 0;
+    selection_->i32Last_Selected = 0;
     select_event_ = platform::Named_Event::Create_Or_Open(named_objects::User_Select_Event);
     return result;
 }
@@ -241,19 +237,12 @@ HRESULT UserData::SetCollection(std::shared_ptr<Observable_Collection_Base> list
 }
 
 HRESULT UserData::Set_Value(std::wstring_view name, const Bag_Value& value) {
-    return Apply_Check_Rule(name, value, L"UserSelected", &state_.i32Checked_Count, state_.i32Last_Selected,
-                            state_.bSelection_Changed, &select_event_);
+    return Apply_Check_Rule(name, value, L"UserSelected", &selection_->i32Checked_Count,
+                            selection_->i32Last_Selected, selection_->bSelection_Changed, &select_event_);
 }
-
-std::int32_t UserData::Get_Selection_Flag() { return state_.i32Last_Selected; }
 
 // ---- Threshold ---------------------------------------------------------------------------------
 
-std::atomic<std::int32_t> Threshold::i32Start_Checked_Count{0};
-std::atomic<std::int32_t> Threshold::i32Stop_Checked_Count{0};
-std::atomic<bool> Threshold::start_is_current_{true};
-std::atomic<std::int32_t> Threshold::i32Last_Selected{0};
-std::atomic<bool> Threshold::bSelection_Changed{false};
 const std::span<const Row_Model::Property_Spec> Threshold::Properties{Threshold_Properties};
 
 HRESULT Threshold::InitializeProperties() { return Register_All(Threshold_Properties); }
@@ -275,25 +264,9 @@ HRESULT Threshold::SetCollection(std::shared_ptr<Observable_Collection_Base> lis
 }
 
 HRESULT Threshold::Set_Value(std::wstring_view name, const Bag_Value& value) {
-    return Apply_Check_Rule(name, value, L"ThresholdSelected", &Current_Count(), i32Last_Selected,
-                            bSelection_Changed, &select_event_);
+    return Apply_Check_Rule(name, value, L"ThresholdSelected", &selection_->i32Checked_Count,
+                            selection_->i32Last_Selected, selection_->bSelection_Changed, &select_event_);
 }
-
-std::atomic<std::int32_t>& Threshold::Current_Count() {
-    return start_is_current_ ? i32Start_Checked_Count : i32Stop_Checked_Count;
-}
-
-void Threshold::IsStartThreshold(bool start) { start_is_current_ = start; }
-void Threshold::Set_Checked_Count(std::int32_t count) { Current_Count() = count; }
-void Threshold::Decrement_Checked_Count() { --Current_Count(); }
-std::int32_t Threshold::Get_Checked_Count(bool start) {
-    return start ? i32Start_Checked_Count : i32Stop_Checked_Count;
-}
-void Threshold::Set_Last_Selected_Value(std::int32_t value) { i32Last_Selected = value; }
-void Threshold::Reset_Selected_Flag() { i32Last_Selected = 0; }
-std::int32_t Threshold::Get_Last_Selected_Value() { return i32Last_Selected; }
-bool Threshold::Get_Selection_Changed() { return bSelection_Changed; }
-void Threshold::Set_Selection_Changed(bool changed) { bSelection_Changed = changed; }
 
 // ---- ReviewDispCh_Model ------------------------------------------------------------------------
 

@@ -1,13 +1,13 @@
 #pragma once
 
 // The bindable row models of the list pages: one object per line, whose named properties the
-// pages bind to their columns and check boxes. Each model counts its checked rows class-wide
-// and, on every check or uncheck, signals a named event that wakes the home screen's event
-// thread, which reads the counts and the last check value. Review rows keep at most four
-// channels selected and never none.
+// pages bind to their columns and check boxes. A checked model counts its checked rows in the
+// list that holds them (Row_List) and, on every check or uncheck, signals a named event that
+// wakes the home screen's event thread, which reads the list's count and last check value.
+// Review rows keep at most four channels selected and never none.
 //
 // Threads: Set_Value runs on the UI thread (the check boxes' bindings); the home screen's event
-// thread reads and clears the class-wide values. They are atomics, updated before the event is
+// thread reads and clears the list's values. They are atomics, updated before the event is
 // signalled, so the woken thread sees the new values.
 //
 // Ownership: a row holds its list's collection as a property, and the collection holds the rows.
@@ -24,18 +24,9 @@
 #include "platform/kernel/Named_Event.h"
 #include "platform/xaml/Observable_Collection.h"
 #include "platform/xaml/Property_Bag.h"
+#include "ui/core/Row_Selection.h"
 
 using platform::xaml::HRESULT;
-
-// The check rule of the counting models: a change of the check property to v (1 or 0) makes
-// the last check value v and adds or removes one checked row; every change, of any property,
-// raises the change flag; a check change then signals the event. The value goes on to the
-// property (E_FAIL for an unknown name).
-struct Selection_State {
-    std::atomic<std::int32_t> i32Checked_Count{0};
-    std::atomic<std::int32_t> i32Last_Selected{0};
-    std::atomic<bool> bSelection_Changed{false};
-};
 
 // What every model shares: property registration from its table and the typed fills.
 class Row_Model : public platform::xaml::Property_Bag {
@@ -54,7 +45,10 @@ protected:
     HRESULT Fill_Collection(std::wstring_view name,
                             std::shared_ptr<platform::xaml::Observable_Collection_Base> list);
 
-    // The check rule (see Selection_State); `count` is null for a check property that only
+    // The check rule of the counting models: a change of the check property to v (1 or 0) makes
+    // the last check value v and adds or removes one checked row; every change, of any property,
+    // raises the change flag; a check change then signals the event. The value goes on to the
+    // property (E_FAIL for an unknown name). `count` is null for a check property that only
     // records its value.
     HRESULT Apply_Check_Rule(std::wstring_view name, const platform::xaml::Bag_Value& value,
                              std::wstring_view check_property, std::atomic<std::int32_t>* count,
@@ -64,23 +58,21 @@ protected:
     static bool Check_Value(const platform::xaml::Bag_Value& value, int& v);
 };
 
-// A model whose rows carry a check box: the checked count and the selection-changed flag of all
-// its rows, one set per model class (see Selection_State).
-template <class Model>
+// A model whose rows carry a check box: a row counts its checks in the Selection_State of the
+// list that took it (Row_List hands it over); a row on no list counts for itself.
 class Checked_Row_Model : public Row_Model {
 public:
-    static void Set_Checked_Count(std::int32_t count) { state_.i32Checked_Count = count; }
-    static void Decrement_Checked_Count() { --state_.i32Checked_Count; }
-    static std::int32_t Get_Checked_Count() { return state_.i32Checked_Count; }
-    static bool Get_Selection_Changed() { return state_.bSelection_Changed; }
-    static void Set_Selection_Changed(bool changed) { state_.bSelection_Changed = changed; }
+    void Share_Selection(std::shared_ptr<Selection_State> selection) { selection_ = std::move(selection); }
+    // The checks of the list that holds the row: a page that sees only the rows it shows sets
+    // the list's count through one of them.
+    Selection_State& List_Checks() const { return *selection_; }
 
 protected:
-    static inline Selection_State state_;
+    std::shared_ptr<Selection_State> selection_ = std::make_shared<Selection_State>();
 };
 
 // ---- Alarm rows: the alarm table, the active-alarm list and the alarm history ----------------
-class AlarmSetting : public Checked_Row_Model<AlarmSetting> {
+class AlarmSetting : public Checked_Row_Model {
 public:
     HRESULT InitializeProperties();
     HRESULT Initialize(std::wstring channel_name, std::wstring channel_number, std::wstring detection,
@@ -98,8 +90,6 @@ public:
     // the last check value and signals "ActiveAlarmSelectEvent".
     HRESULT Set_Value(std::wstring_view name, const platform::xaml::Bag_Value& value) override;
 
-    static std::int32_t Get_Last_Selected_Value();
-
     static const std::span<const Property_Spec> Properties;
 
 private:
@@ -108,15 +98,13 @@ private:
 };
 
 // ---- Stored log and screen-capture files ------------------------------------------------------
-class StoredFileModel : public Checked_Row_Model<StoredFileModel> {
+class StoredFileModel : public Checked_Row_Model {
 public:
     HRESULT InitializeProperties();
     HRESULT Initialize(std::wstring file_name, std::wstring last_modified, std::wstring file_type,
                        std::wstring file_size);
     HRESULT SetCollection(std::shared_ptr<platform::xaml::Observable_Collection_Base> list);
     HRESULT Set_Value(std::wstring_view name, const platform::xaml::Bag_Value& value) override;
-
-    static std::int32_t Get_Last_Check_State();
 
     static const std::span<const Property_Spec> Properties;
 
@@ -125,14 +113,12 @@ private:
 };
 
 // ---- Users ------------------------------------------------------------------------------------
-class UserData : public Checked_Row_Model<UserData> {
+class UserData : public Checked_Row_Model {
 public:
     HRESULT InitializeProperties();
     HRESULT Initialize(std::wstring user_name, std::wstring password, std::wstring role);
     HRESULT SetCollection(std::shared_ptr<platform::xaml::Observable_Collection_Base> list);
     HRESULT Set_Value(std::wstring_view name, const platform::xaml::Bag_Value& value) override;
-
-    static std::int32_t Get_Selection_Flag();
 
     static const std::span<const Property_Spec> Properties;
 
@@ -140,10 +126,8 @@ private:
     platform::Named_Event select_event_;
 };
 
-// ---- Start and stop trigger thresholds --------------------------------------------------------
-// Two checked counts, one per list; IsStartThreshold chooses the one that checks, unchecks and
-// the count setters work on (the start list's until the first call).
-class Threshold : public Row_Model {
+// ---- Start and stop trigger thresholds: a list each --------------------------------------------
+class Threshold : public Checked_Row_Model {
 public:
     HRESULT InitializeProperties();
     HRESULT Initialize(std::wstring channel_number, std::wstring channel_name, std::wstring detection,
@@ -151,33 +135,16 @@ public:
     HRESULT SetCollection(std::shared_ptr<platform::xaml::Observable_Collection_Base> list);
     HRESULT Set_Value(std::wstring_view name, const platform::xaml::Bag_Value& value) override;
 
-    static void IsStartThreshold(bool start);
-    static void Set_Checked_Count(std::int32_t count);
-    static void Decrement_Checked_Count();
-    // The start (true) or stop list's count.
-    static std::int32_t Get_Checked_Count(bool start);
-    static void Set_Last_Selected_Value(std::int32_t value);
-    static void Reset_Selected_Flag();
-    static std::int32_t Get_Last_Selected_Value();
-    static bool Get_Selection_Changed();
-    static void Set_Selection_Changed(bool changed);
-
     static const std::span<const Property_Spec> Properties;
 
 private:
-    static std::atomic<std::int32_t>& Current_Count();
-
-    static std::atomic<std::int32_t> i32Start_Checked_Count;
-    static std::atomic<std::int32_t> i32Stop_Checked_Count;
-    static std::atomic<bool> start_is_current_;
-    static std::atomic<std::int32_t> i32Last_Selected;
-    static std::atomic<bool> bSelection_Changed;
     platform::Named_Event select_event_;
 };
 
 // ---- Channels ---------------------------------------------------------------------------------
-// One event for the class ("ChannelSelectEvent"), opened on the first check change.
-class InputChannel : public Checked_Row_Model<InputChannel> {
+// Channel rows are made for every picker and chart, few are ever checked: a row opens its event
+// ("ChannelSelectEvent") on its first check change.
+class InputChannel : public Checked_Row_Model {
 public:
     HRESULT InitializeProperties();
     // The 31 values in the device's order (see the property table in Row_Models.cpp).
@@ -195,14 +162,10 @@ public:
     HRESULT SetCollection(std::shared_ptr<platform::xaml::Observable_Collection_Base> list);
     HRESULT Set_Value(std::wstring_view name, const platform::xaml::Bag_Value& value) override;
 
-    static std::int32_t Get_Last_Selected_Value();
-    // Puts the class's check state back to its start and opens its event anew on the device root
-    // current now: the event is the class's one, kept for the process's life, so a program opens
-    // it once on its own root. The program never calls it; tests that run one after another in
-    // one process, each on a root of its own, start from it. No row may change while it runs.
-    static void Reset_Process_State();
-
     static const std::span<const Property_Spec> Properties;
+
+private:
+    platform::Named_Event select_event_;
 };
 
 // ---- Channels of a stored log in review mode ---------------------------------------------------

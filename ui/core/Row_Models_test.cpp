@@ -18,10 +18,6 @@ using platform::xaml::S_OK;
 
 class Row_Models_Test : public ::testing::Test {
 protected:
-    // The channel rows' check event is the class's, kept for the process's life: opened anew on
-    // this test's root, as a freshly started program opens it.
-    Row_Models_Test() { InputChannel::Reset_Process_State(); }
-
     // One wait per signal: each check change must have set the event once.
     static int Signals(platform::Named_Event& event) {
         int count = 0;
@@ -40,64 +36,66 @@ std::shared_ptr<AlarmSetting> Alarm_Row() {
     return row;
 }
 
+std::shared_ptr<Threshold> Threshold_Row(const wchar_t* name) {
+    auto row = std::make_shared<Threshold>();
+    EXPECT_EQ(row->Initialize(L"2", name, L"High", L"50"), S_OK);
+    return row;
+}
+
 TEST_F(Row_Models_Test, AlarmChecksAreCountedAndSignalledOncePerChange) {
     auto event = platform::Named_Event::Create_Or_Open(named_objects::Alarm_Select_Event);
-    AlarmSetting::Set_Checked_Count(0);
+    Row_List<AlarmSetting> list;
     auto a = Alarm_Row(), b = Alarm_Row(), c = Alarm_Row();
     int signals = 0;
     for (auto& row : {a, b, c}) {
+        list->Append(row);
         EXPECT_EQ(row->Set_Value(L"AlarmSelected", true), S_OK);
         signals += Signals(event);
     }
     EXPECT_EQ(b->Set_Value(L"AlarmSelected", false), S_OK);
     signals += Signals(event);
     EXPECT_EQ(signals, 4);
-    EXPECT_EQ(AlarmSetting::Get_Checked_Count(), 2);
-    EXPECT_EQ(AlarmSetting::Get_Last_Selected_Value(), 0);
+    EXPECT_EQ(list.Selection().i32Checked_Count.load(), 2);
+    EXPECT_EQ(list.Selection().i32Last_Selected.load(), 0);
     EXPECT_TRUE(b->Get_Bool(L"AlarmSelected") == false && a->Get_Bool(L"AlarmSelected"));
-    AlarmSetting::Decrement_Checked_Count();
-    AlarmSetting::Decrement_Checked_Count();
-    AlarmSetting::Decrement_Checked_Count();
-    EXPECT_EQ(AlarmSetting::Get_Checked_Count(), -1);  // the decrements do not stop at 0
 }
 
 TEST_F(Row_Models_Test, OtherPropertiesOnlyRaiseTheChangeFlag) {
     auto event = platform::Named_Event::Create_Or_Open(named_objects::Alarm_Select_Event);
+    Row_List<AlarmSetting> list;
     auto row = Alarm_Row();
-    AlarmSetting::Set_Checked_Count(0);
-    AlarmSetting::Set_Selection_Changed(false);
+    list->Append(row);
+    EXPECT_FALSE(list.Selection().bSelection_Changed) << "a list starts with no change";
     EXPECT_EQ(row->Set_Value(L"ChannelName", std::wstring(L"Kiln")), S_OK);
     EXPECT_EQ(row->Get_Text(L"ChannelName"), L"Kiln");
-    EXPECT_TRUE(AlarmSetting::Get_Selection_Changed());
-    EXPECT_EQ(AlarmSetting::Get_Checked_Count(), 0);
+    EXPECT_TRUE(list.Selection().bSelection_Changed);
+    EXPECT_EQ(list.Selection().i32Checked_Count.load(), 0);
     EXPECT_EQ(Signals(event), 0);
 
-    AlarmSetting::Set_Selection_Changed(false);
+    list.Selection().bSelection_Changed = false;  // as the home page takes the change
     EXPECT_EQ(row->Set_Value(L"NoSuchProperty", true), E_FAIL);
-    EXPECT_TRUE(AlarmSetting::Get_Selection_Changed());
+    EXPECT_TRUE(list.Selection().bSelection_Changed);
 }
 
 TEST_F(Row_Models_Test, ActiveAlarmChecksRecordTheValueOnly) {
     auto active = platform::Named_Event::Create_Or_Open(named_objects::Active_Alarm_Select_Event);
     auto alarm = platform::Named_Event::Create_Or_Open(named_objects::Alarm_Select_Event);
+    Row_List<AlarmSetting> list;
     auto row = Alarm_Row();
-    AlarmSetting::Set_Checked_Count(0);
+    list->Append(row);
     EXPECT_EQ(row->Set_Value(L"ActiveAlarmSelected", true), S_OK);
-    EXPECT_EQ(AlarmSetting::Get_Last_Selected_Value(), 1);
-    EXPECT_EQ(AlarmSetting::Get_Checked_Count(), 0);
+    EXPECT_EQ(list.Selection().i32Last_Selected.load(), 1);
+    EXPECT_EQ(list.Selection().i32Checked_Count.load(), 0);
     EXPECT_EQ(Signals(active), 1);
     EXPECT_EQ(Signals(alarm), 0);
 }
 
-// The other counting models: their check property, event and accessors.
+// The counting models: their check property and event.
 struct Counting_Model {
     const char* what;
     std::wstring_view check;
     std::wstring_view event;
-    std::function<std::shared_ptr<Row_Model>()> make;
-    std::function<void(std::int32_t)> set_count;
-    std::function<std::int32_t()> count;
-    std::function<std::int32_t()> last;
+    std::function<std::shared_ptr<Checked_Row_Model>()> make;
 };
 
 TEST_F(Row_Models_Test, EveryCountingModelCountsItsCheckProperty) {
@@ -107,24 +105,15 @@ TEST_F(Row_Models_Test, EveryCountingModelCountsItsCheckProperty) {
              auto row = std::make_shared<StoredFileModel>();
              EXPECT_EQ(row->Initialize(L"log.csv", L"01/02/2025  10:00", L"CSV", L"12 KB"), S_OK);
              return row;
-         },
-         StoredFileModel::Set_Checked_Count, StoredFileModel::Get_Checked_Count,
-         StoredFileModel::Get_Last_Check_State},
+         }},
         {"user", L"UserSelected", named_objects::User_Select_Event,
          [] {
              auto row = std::make_shared<UserData>();
              EXPECT_EQ(row->Initialize(L"anna", L"", L"Admin"), S_OK);
              return row;
-         },
-         UserData::Set_Checked_Count, UserData::Get_Checked_Count, UserData::Get_Selection_Flag},
+         }},
         {"threshold", L"ThresholdSelected", named_objects::Threshold_Select_Event,
-         [] {
-             auto row = std::make_shared<Threshold>();
-             EXPECT_EQ(row->Initialize(L"2", L"Oven", L"High", L"50"), S_OK);
-             return row;
-         },
-         Threshold::Set_Checked_Count, [] { return Threshold::Get_Checked_Count(true); },
-         Threshold::Get_Last_Selected_Value},
+         [] { return Threshold_Row(L"Oven"); }},
         {"channel", L"Selected", named_objects::Channel_Select_Event,
          [] {
              auto row = std::make_shared<InputChannel>();
@@ -133,53 +122,61 @@ TEST_F(Row_Models_Test, EveryCountingModelCountsItsCheckProperty) {
                                  L"", L"", 2, 0, 0, 0, 0, 0, 0, L"", L"", 0, L"", L"", 0, L"", L"", L""),
                  S_OK);
              return row;
-         },
-         InputChannel::Set_Checked_Count, InputChannel::Get_Checked_Count,
-         InputChannel::Get_Last_Selected_Value},
+         }},
     };
     for (const auto& model : models) {
         SCOPED_TRACE(model.what);
         auto event = platform::Named_Event::Create_Or_Open(model.event);
-        model.set_count(0);
+        const auto checks = std::make_shared<Selection_State>();
         auto a = model.make(), b = model.make();
+        a->Share_Selection(checks);
+        b->Share_Selection(checks);
         EXPECT_FALSE(a->Get_Bool(model.check));
         EXPECT_EQ(a->Set_Value(model.check, true), S_OK);
         EXPECT_EQ(Signals(event), 1);
         EXPECT_EQ(b->Set_Value(model.check, true), S_OK);
         EXPECT_EQ(Signals(event), 1);
-        EXPECT_EQ(model.count(), 2);
-        EXPECT_EQ(model.last(), 1);
+        EXPECT_EQ(checks->i32Checked_Count.load(), 2);
+        EXPECT_EQ(checks->i32Last_Selected.load(), 1);
         EXPECT_EQ(a->Set_Value(model.check, false), S_OK);
         EXPECT_EQ(Signals(event), 1);
-        EXPECT_EQ(model.count(), 1);
-        EXPECT_EQ(model.last(), 0);
+        EXPECT_EQ(checks->i32Checked_Count.load(), 1);
+        EXPECT_EQ(checks->i32Last_Selected.load(), 0);
         EXPECT_EQ(a->Set_Value(L"NoSuchProperty", 1), E_FAIL);
         EXPECT_EQ(Signals(event), 0);
     }
 }
 
-TEST_F(Row_Models_Test, StartAndStopThresholdsCountApart) {
-    Threshold::IsStartThreshold(true);
-    Threshold::Set_Checked_Count(1);
-    Threshold::IsStartThreshold(false);
-    Threshold::Set_Checked_Count(0);
-    auto a = std::make_shared<Threshold>(), b = std::make_shared<Threshold>();
-    ASSERT_EQ(a->Initialize(L"1", L"A", L"High", L"1"), S_OK);
-    ASSERT_EQ(b->Initialize(L"2", L"B", L"Low", L"2"), S_OK);
-    EXPECT_EQ(a->Set_Value(L"ThresholdSelected", true), S_OK);
+// Two lists of one model (the start and the stop trigger's thresholds) count apart; a row counts
+// in the list that took it last, a row on no list in none; a list emptied has none checked.
+TEST_F(Row_Models_Test, EachListCountsTheChecksOfItsOwnRows) {
+    Row_List<Threshold> start, stop;
+    auto a = Threshold_Row(L"A"), b = Threshold_Row(L"B"), c = Threshold_Row(L"C"),
+         alone = Threshold_Row(L"D");
+    start->Append(a);
+    stop->Append(b);
+    stop->Append(c);
+    for (const auto& row : {a, b, c, alone}) EXPECT_EQ(row->Set_Value(L"ThresholdSelected", true), S_OK);
+    EXPECT_EQ(start.Selection().i32Checked_Count.load(), 1);
+    EXPECT_EQ(stop.Selection().i32Checked_Count.load(), 2);
+    EXPECT_EQ(stop.Selection().i32Last_Selected.load(), 1);
+    EXPECT_EQ(b->Set_Value(L"ThresholdSelected", false), S_OK);
+    EXPECT_EQ(stop.Selection().i32Checked_Count.load(), 1);
+    EXPECT_EQ(stop.Selection().i32Last_Selected.load(), 0);
+    EXPECT_EQ(start.Selection().i32Last_Selected.load(), 1) << "the other list's last check stays";
+
+    // Moved to the start list, a row counts there.
+    ASSERT_TRUE(stop->Remove(b));
+    start->Append(b);
     EXPECT_EQ(b->Set_Value(L"ThresholdSelected", true), S_OK);
-    EXPECT_EQ(Threshold::Get_Checked_Count(false), 2);
-    EXPECT_EQ(Threshold::Get_Checked_Count(true), 1);
-    // Asking for the start count while the stop list is current leaves both as they are.
-    EXPECT_EQ(Threshold::Get_Checked_Count(false), 2);
-    Threshold::Decrement_Checked_Count();
-    EXPECT_EQ(Threshold::Get_Checked_Count(false), 1);
-    Threshold::IsStartThreshold(true);
-    Threshold::Decrement_Checked_Count();
-    EXPECT_EQ(Threshold::Get_Checked_Count(true), 0);
-    Threshold::Set_Last_Selected_Value(1);
-    Threshold::Reset_Selected_Flag();
-    EXPECT_EQ(Threshold::Get_Last_Selected_Value(), 0);
+    EXPECT_EQ(start.Selection().i32Checked_Count.load(), 2);
+    EXPECT_EQ(stop.Selection().i32Checked_Count.load(), 1);
+
+    // Emptied, by a clear or by its last row going, a list has none checked.
+    start->Clear();
+    EXPECT_EQ(start.Selection().i32Checked_Count.load(), 0);
+    ASSERT_TRUE(stop->Remove_At(0));
+    EXPECT_EQ(stop.Selection().i32Checked_Count.load(), 0);
 }
 
 // A row of a list whose rows count their selections in `count`.

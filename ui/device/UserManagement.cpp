@@ -99,7 +99,8 @@ HRESULT UserManagement::multiUserSelect_Click(Element* sender, Routed_Event_Args
     for (std::size_t i = 0; i < count; ++i) {
         if (const auto row = rows->Get_Bag(i)) (void)row->Set_Value(L"UserSelected", Bag_Value(checked));
     }
-    UserData::Set_Checked_Count(checked ? static_cast<std::int32_t>(count) : 0);
+    if (const auto first = count > 0 ? std::dynamic_pointer_cast<UserData>(rows->Get_Bag(0)) : nullptr)
+        first->List_Checks().i32Checked_Count = checked ? static_cast<std::int32_t>(count) : 0;
     if (select_event_) (void)select_event_.Set();
     return sender != nullptr && args != nullptr ? S_OK : E_INVALIDARG;
 }

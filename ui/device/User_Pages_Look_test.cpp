@@ -29,11 +29,6 @@ const View_Case Views[] = {
 
 class User_Pages_Look : public home_testing::Home_Page_Look_Test {
 protected:
-    void TearDown() override {
-        Home_Page_Look_Test::TearDown();
-        UserData::Set_Checked_Count(0);
-    }
-
     // Three accounts besides the built-in administrator, as the users tab lists them.
     std::shared_ptr<UserManagement> Open_Users(const wchar_t* state) {
         Go_Home();

@@ -34,6 +34,7 @@
 #include "settings/Configuration_Manager.h"
 #include "ui/app/Kavri_Page.h"
 #include "ui/core/BattProcess.h"
+#include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Main_Page_Services.h"
 #include "ui/core/Row_List.h"
 #include "ui/core/Row_Models.h"
@@ -569,6 +570,9 @@ public:
     void Forget_Edited_Row();
 
 private:
+    // The program's run: the settings mapper the pages use is this page's while it lives, and a
+    // page made after it starts on a fresh one.
+    Configuration_Setting_Mapper::Run mapperRun_;
     // ---- Platform objects and services, set by the page's start-up (MainPage.cpp) ----
     platform::xaml::Application* pApplication = nullptr;
     std::shared_ptr<platform::xaml::Visual_Host> visualHost;

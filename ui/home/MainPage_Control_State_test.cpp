@@ -36,7 +36,6 @@ protected:
     void Restart_In_Language(int index) {
         driver.reset();
         page_look::Switch_Language(index);
-        Configuration_Setting_Mapper::Reset_Process_State();
         ASSERT_NO_FATAL_FAILURE(Load());
         driver = std::make_unique<Test_Driver>(page);
     }

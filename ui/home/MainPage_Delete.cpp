@@ -165,7 +165,7 @@ void Delete_All_Channels(MainPage& page, Observable_Collection<InputChannel>& ro
     (void)page.Initialize_Input_Channel();
     page.Note_Displayed_Channel_Count(0);
     page.Clear_Input_Counts();
-    InputChannel::Set_Checked_Count(0);
+    if (page.Channel_Rows()) page.Channel_Rows()->Selection().i32Checked_Count = 0;
 }
 
 // A virtual channel computed from a checked channel is checked too; one computed from such a
@@ -234,7 +234,8 @@ std::vector<int> Delete_Checked_Rows(MainPage& page, Observable_Collection<Input
         any_alarm = removal.Mark_Channel(original) || any_alarm;
         page.Drop_From_Groups(i);
         (void)rows.Remove_At(i);
-        if (page.Setting_Lists().m_pChannelListContext) InputChannel::Decrement_Checked_Count();
+        if (page.Setting_Lists().m_pChannelListContext && page.Channel_Rows())
+            --page.Channel_Rows()->Selection().i32Checked_Count;
     }
     if (any_alarm) Set_Alarm_Event(named_objects::Disable_Alarm);
     return channel_indexes;
@@ -348,7 +349,7 @@ void MainPage::Delete_Checked_Alarm_Rows() {
     Drop_Alarm_Entries(positions, rows.Size());
     for (auto at = positions.rbegin(); at != positions.rend(); ++at) {
         (void)rows.Remove_At(static_cast<std::size_t>(*at));
-        if (settingRows_.m_pAlarmData) ::AlarmSetting::Decrement_Checked_Count();
+        if (settingRows_.m_pAlarmData) --m_pAlarmCollection->Selection().i32Checked_Count;
     }
     const bool scroll = rows.Size() >= Alarm_Rows_Scrolled;
     Show(AlarmListScrollUp, scroll);
@@ -384,15 +385,13 @@ void MainPage::Delete_Checked_Thresholds() {
             context.reset();
             page->Check_Select_All(false);
             Enable(DeleteTrigger, false);
-            Threshold::IsStartThreshold(start);
-            Threshold::Set_Checked_Count(0);
         } else if (!positions.empty()) {
-            Threshold::IsStartThreshold(start);
+            Selection_State& checks = collection->Selection();
             for (auto at = positions.rbegin(); at != positions.rend(); ++at) {
                 (void)rows.Remove_At(static_cast<std::size_t>(*at));
                 if (context) {
-                    Threshold::Decrement_Checked_Count();
-                    Threshold::Reset_Selected_Flag();
+                    --checks.i32Checked_Count;
+                    checks.i32Last_Selected = 0;
                 }
             }
             (void)Signal_Home_Event(Slot_Threshold_Select);

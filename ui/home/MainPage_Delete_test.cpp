@@ -50,7 +50,6 @@ protected:
         page->Release_Sub<::TriggerSettings>();
         page->Release_Sub<::TriggerSettings_ThresholdList>();
         page->Release_Sub<::UserManagement>();
-        Threshold::Set_Checked_Count(0);
         home_test::Logged_In_Home_Page::TearDown();
     }
 
@@ -59,7 +58,6 @@ protected:
     // The channels, one alarm on each (the second on output 2), read in by the log-in's reload.
     void Store_Channels_And_Alarms() {
         Log_In();
-        InputChannel::Set_Selection_Changed(false);
         for (const Stored_Channel& c : Channels) {
             Param_Store::Channel_Parameters record;
             record.Channel_Type = c.input_type < 0 ? 0 : 1;
@@ -180,7 +178,8 @@ TEST_P(Channel_Delete, TakesExactlyTheCheckedRowsWithTheirAlarmsAndSlots) {
     for (int slot : c.slots_used) EXPECT_EQ(page->Is_Channel_Slot_Used(slot), 1) << slot;
     for (int slot : c.slots_free) EXPECT_EQ(page->Is_Channel_Slot_Used(slot), 0) << slot;
     EXPECT_EQ(page->Used_Math_Slots()[0], c.virtual_slot_used ? 1 : 0);
-    EXPECT_EQ(InputChannel::Get_Checked_Count(), 0) << "every removed row took its check along";
+    EXPECT_EQ(page->Channel_Rows()->Selection().i32Checked_Count.load(), 0)
+        << "every removed row took its check along";
     // The question is closed and the list usable again.
     EXPECT_EQ(page->Delete_Asked().deleteContext.load(), -1);
     EXPECT_FALSE(Shown(page->DeleteCancelToolbar));
@@ -283,7 +282,7 @@ TEST_F(Delete_Question, AlarmsCheckedInTheAlarmListGoAndNothingCheckedKeepsThemA
     EXPECT_EQ(Alarm_Channels(), (std::vector<int>{1, 16, -1}));
     ASSERT_EQ((*page->Alarm_Rows())->Size(), 3u);
     EXPECT_EQ((*page->Alarm_Rows())->Get_Bag(0)->Get_Text(L"ChannelName"), L"Beam1");
-    EXPECT_EQ(::AlarmSetting::Get_Checked_Count(), 0);
+    EXPECT_EQ(page->Alarm_Rows()->Selection().i32Checked_Count.load(), 0);
     EXPECT_TRUE(page->Sub<::AlarmSettings>()->Find_Name(L"Alarms")->Get_Is_Enabled());
     EXPECT_EQ(Stored_Names().size(), 5u) << "the channels stay";
     EXPECT_FALSE(Shown(page->DeleteCancelToolbar));
@@ -322,7 +321,7 @@ TEST_F(Delete_Question, CheckedStartThresholdsGoByTheirPlaceInTheList) {
     ASSERT_TRUE(Driver().Click(L"Delete"));
     EXPECT_EQ(stored(), (std::vector<int>{1}));
     ASSERT_EQ((*page->Threshold_Rows(true))->Size(), 1u);
-    EXPECT_EQ(Threshold::Get_Checked_Count(true), 0);
+    EXPECT_EQ(page->Threshold_Rows(true)->Selection().i32Checked_Count.load(), 0);
     EXPECT_TRUE(page->Sub<::TriggerSettings_ThresholdList>()->Find_Name(L"ThresholdList")->Get_Is_Enabled());
 
     // The last row checked is every row: the list goes, and Delete with it.

@@ -105,6 +105,23 @@ int Row_Count(const std::shared_ptr<Row_List<Row>>& list) {
     return list ? static_cast<int>((*list)->Size()) : 0;
 }
 
+// The checked rows of the list; a list not made yet has none.
+template <class Row>
+int Checked_Count(const std::shared_ptr<Row_List<Row>>& list) {
+    return list ? list->Selection().i32Checked_Count.load() : 0;
+}
+
+// Whether the last check change of the list was an uncheck the page has not yet taken; it is
+// taken now.
+template <class Row>
+bool Take_Uncheck(const std::shared_ptr<Row_List<Row>>& list) {
+    if (!list) return false;
+    Selection_State& checks = list->Selection();
+    if (!checks.bSelection_Changed || checks.i32Last_Selected != 0) return false;
+    checks.bSelection_Changed = false;
+    return true;
+}
+
 void Enable_Buttons(std::initializer_list<std::shared_ptr<Element>> on,
                     std::initializer_list<std::shared_ptr<Element>> off) {
     for (const auto& element : on) home_steps::Enable(element, true);
@@ -114,27 +131,22 @@ void Enable_Buttons(std::initializer_list<std::shared_ptr<Element>> on,
 // ---- A list's checked rows changed: its select-all box and the buttons that act on them ----
 
 void Channel_Selection_Changed(MainPage& page) {
-    const int n = InputChannel::Get_Checked_Count();
+    const auto rows = page.Channel_Rows();
+    const int n = Checked_Count(rows);
     const auto& list = page.Sub<::ChannelList>();
-    if (list && InputChannel::Get_Selection_Changed() && InputChannel::Get_Last_Selected_Value() == 0) {
-        list->Check_Select_All(false);
-        InputChannel::Set_Selection_Changed(false);
-    }
-    if (list && n != 0 && n == Row_Count(page.Channel_Rows())) list->Check_Select_All(true);
+    if (list && Take_Uncheck(rows)) list->Check_Select_All(false);
+    if (list && n != 0 && n == Row_Count(rows)) list->Check_Select_All(true);
     if (list && n == 0) list->Check_Select_All(false);
     page.Enable_Channel_Edit_Buttons(n == 1);
     page.Enable_Channel_Delete_Button(n >= 1);
 }
 
 void User_Selection_Changed(MainPage& page) {
-    const int n = UserData::Get_Checked_Count();
+    const auto rows = page.Users().m_pUserCollection;
+    const int n = Checked_Count(rows);
     ::UserManagement* users = page.Sub<::UserManagement>().get();
-    if (users != nullptr && UserData::Get_Selection_Changed() && UserData::Get_Selection_Flag() == 0) {
-        users->Check_Select_All(false);
-        UserData::Set_Selection_Changed(false);
-    }
-    if (users != nullptr && n != 0 && n == Row_Count(page.Users().m_pUserCollection))
-        users->Check_Select_All(true);
+    if (users != nullptr && Take_Uncheck(rows)) users->Check_Select_All(false);
+    if (users != nullptr && n != 0 && n == Row_Count(rows)) users->Check_Select_All(true);
     if (n == 0) {
         if (users != nullptr) users->Check_Select_All(false);
         Enable_Buttons({page.User_Add},
@@ -159,13 +171,11 @@ void User_Selection_Changed(MainPage& page) {
 }
 
 void Alarm_Selection_Changed(MainPage& page) {
-    const int n = ::AlarmSetting::Get_Checked_Count();
+    const auto rows = page.Alarm_Rows();
+    const int n = Checked_Count(rows);
     const auto& list = page.Sub<::AlarmSettings>();
-    if (list && ::AlarmSetting::Get_Selection_Changed() && ::AlarmSetting::Get_Last_Selected_Value() == 0) {
-        list->Check_Select_All(false);
-        ::AlarmSetting::Set_Selection_Changed(false);
-    }
-    if (list && n != 0 && n == Row_Count(page.Alarm_Rows())) list->Check_Select_All(true);
+    if (list && Take_Uncheck(rows)) list->Check_Select_All(false);
+    if (list && n != 0 && n == Row_Count(rows)) list->Check_Select_All(true);
     if (n == 0) {
         if (list) list->Check_Select_All(false);
         Enable_Buttons({page.AddAlarm},
@@ -196,9 +206,9 @@ void Alarm_Selection_Changed(MainPage& page) {
 
 void Threshold_Selection_Changed(MainPage& page) {
     const bool start = page.Shows_Start_Thresholds();
-    const int n = Threshold::Get_Checked_Count(start);
+    const auto rows = page.Threshold_Rows(start);
+    const int n = Checked_Count(rows);
     if (page.Sub<::TriggerSettings_ThresholdList>()) {
-        const auto& rows = page.Threshold_Rows(start);
         // Checked exactly while every row of the list shown is.
         page.Sub<::TriggerSettings_ThresholdList>()->Check_Select_All(n != 0 && n == Row_Count(rows));
     }
@@ -213,18 +223,12 @@ void Threshold_Selection_Changed(MainPage& page) {
 }
 
 void Stored_File_Selection_Changed(MainPage& page) {
-    const int n = StoredFileModel::Get_Checked_Count();
-    const auto& files = page.Sub<::StoredFiles>();
-    if (files && StoredFileModel::Get_Selection_Changed() && StoredFileModel::Get_Last_Check_State() == 0) {
-        files->Set_All_Checked(false);
-        StoredFileModel::Set_Selection_Changed(false);
-    }
     const Stored_Files_State& listed = page.Stored_File_State();
-    const int type = listed.i32_Stored_Files_Type.load();
-    const int rows = type == 0   ? Row_Count(listed.m_pLogFileCollection)
-                     : type == 1 ? Row_Count(listed.m_pScreenCaptureCollection)
-                                 : Row_Count(listed.m_pStoredFileCollection);
-    if (files) files->Set_All_Checked(n != 0 && n == rows);
+    const auto shown = listed.Listed_Rows();
+    const int n = Checked_Count(shown);
+    const auto& files = page.Sub<::StoredFiles>();
+    if (files && Take_Uncheck(shown)) files->Set_All_Checked(false);
+    if (files) files->Set_All_Checked(n != 0 && n == Row_Count(shown));
     if (n == 0) {
         Enable_Buttons({}, {page.Review, page.Rename, page.DeleteFileFolder, page.CopyToInternal,
                             page.CopyToSD, page.CopyToUSB});

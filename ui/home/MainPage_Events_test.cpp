@@ -70,6 +70,17 @@ protected:
     }
     // Empty row lists, as a user's settings read in leave them before their rows.
     void Channel_Rows_Read_In() { home_test::Settings_State_Steps::Empty_Channel_Rows(*page); }
+    // The first n rows of the list checked and the others not, each change made through the row's
+    // check rule, as its check box makes it.
+    template <class Row>
+    static void Check_First(const Row_List<Row>& rows, std::wstring_view property, int n) {
+        for (std::size_t i = 0; i < rows->Size(); ++i) {
+            const bool checked = static_cast<int>(i) < n;
+            if (rows->Get(i)->Get_Bool(property) != checked) {
+                ASSERT_EQ(rows->Get(i)->Set_Value(property, checked), S_OK);
+            }
+        }
+    }
     void Alarm_Rows_Read_In() { home_test::Settings_State_Steps::Empty_Alarm_Rows(*page); }
     void Panel_Enlarged(int panel) { home_test::Display_State_Steps::Panel_Enlarged(*page, panel); }
     void Device_Settings_Tab_Open(int tab) {
@@ -367,8 +378,14 @@ TEST_F(Home_Events, ChannelButtonsFollowTheCheckedRowsTheLogModeAndThePC) {
         {0, 0, 0, false, false}, {1, 0, 0, true, true},   {2, 0, 0, false, true},  {1, 1, 0, false, false},
         {1, 2, 0, false, false}, {3, 2, 0, false, false}, {1, 0, 1, false, false}, {2, 0, 1, false, false},
     };
+    Channel_Rows_Read_In();
+    for (int i = 0; i < 3; ++i) {
+        auto row = std::make_shared<InputChannel>();
+        ASSERT_EQ(row->InitializeProperties(), S_OK);
+        (*page->Channel_Rows())->Append(row);
+    }
     for (const Case& c : cases) {
-        InputChannel::Set_Checked_Count(c.checked);
+        ASSERT_NO_FATAL_FAILURE(Check_First(*page->Channel_Rows(), L"Selected", c.checked));
         page->Update_Log_Status(c.mode);
         PC_Link(c.remote != 0);
         page->Handle_Home_Event(Slot_Channel_Select);
@@ -400,7 +417,7 @@ TEST_F(Home_Events, CheckingEveryChannelChecksTheSelectAllBoxAndUncheckingOneCle
     ASSERT_EQ(rows[1]->Set_Value(L"Selected", false), S_OK);
     page->Handle_Home_Event(Slot_Channel_Select);
     EXPECT_FALSE(all->Get_Is_Checked());
-    EXPECT_FALSE(InputChannel::Get_Selection_Changed()) << "the page took the change";
+    EXPECT_FALSE(page->Channel_Rows()->Selection().bSelection_Changed) << "the page took the change";
 }
 
 TEST_F(Home_Events, UserButtonsAndTheBuiltInAdministrator) {
@@ -453,10 +470,10 @@ TEST_F(Home_Events, SelectAllUsersChecksEveryRowAndRefreshesTheButtons) {
     page->Handle_Home_Event(Slot_All_User_Select);
     for (std::size_t i = 0; i < users; ++i)
         EXPECT_TRUE((*page->Users().m_pUserCollection)->Get(i)->Get_Bool(L"UserSelected"));
-    EXPECT_EQ(UserData::Get_Checked_Count(), static_cast<int>(users));
+    EXPECT_EQ(page->Users().m_pUserCollection->Selection().i32Checked_Count.load(), static_cast<int>(users));
     all->Set_Is_Checked(false);
     page->Handle_Home_Event(Slot_All_User_Select);
-    EXPECT_EQ(UserData::Get_Checked_Count(), 0);
+    EXPECT_EQ(page->Users().m_pUserCollection->Selection().i32Checked_Count.load(), 0);
     // The refresh goes on through the user event to the page's thread.
     EXPECT_TRUE(Eventually(
         [&] { return page->User_Add->Get_Is_Enabled() && !page->User_DeleteUser->Get_Is_Enabled(); }));
@@ -521,19 +538,23 @@ TEST_F(Home_Events, ThresholdButtonsCountTheListShownAndNeedItsPage) {
         {true, 2, false, true, false},
     };
     ASSERT_EQ(page->Shows_Start_Thresholds(), 1) << "the start list, as the page starts";
+    page->Make_Threshold_Rows(true);
+    for (int i = 0; i < 2; ++i) {
+        auto row = std::make_shared<Threshold>();
+        ASSERT_EQ(row->Initialize(L"CH1", L"Oven", L"High", L"10"), S_OK);
+        (*page->Threshold_Rows(true))->Append(row);
+    }
     for (const Case& c : cases) {
         if (c.page_open && !page->Sub<::TriggerSettings_ThresholdList>()) {
             (void)Open<::TriggerSettings_ThresholdList>(page->ThresholdListToolbar);
         }
-        Threshold::IsStartThreshold(true);
-        Threshold::Set_Checked_Count(c.checked);
+        ASSERT_NO_FATAL_FAILURE(Check_First(*page->Threshold_Rows(true), L"ThresholdSelected", c.checked));
         page->Handle_Home_Event(Slot_Threshold_Select);
         const std::string what = std::to_string(c.checked) + (c.page_open ? " with the list" : " without it");
         EXPECT_EQ(page->AddTrigger->Get_Is_Enabled(), c.add) << what;
         EXPECT_EQ(page->DeleteTrigger->Get_Is_Enabled(), c.remove) << what;
         EXPECT_EQ(page->EditTrigger->Get_Is_Enabled(), c.edit) << what;
     }
-    Threshold::Set_Checked_Count(0);
 }
 
 TEST_F(Home_Events, StoredFileButtonsAndTheSelectAllBoxOfTheListShown) {
@@ -547,7 +568,8 @@ TEST_F(Home_Events, StoredFileButtonsAndTheSelectAllBoxOfTheListShown) {
     };
     for (const Case& c :
          {Case{0, false, false, false}, Case{1, true, true, false}, Case{2, false, true, true}}) {
-        StoredFileModel::Set_Checked_Count(c.checked);
+        ASSERT_NO_FATAL_FAILURE(
+            Check_First(*page->Stored_File_State().Listed_Rows(), L"FileSelected", c.checked));
         page->Handle_Home_Event(Slot_Stored_File_Select);
         for (const auto& button : std::initializer_list<std::shared_ptr<Element>>{page->Review, page->Rename})
             EXPECT_EQ(button->Get_Is_Enabled(), c.review_rename);
@@ -762,8 +784,6 @@ TEST_F(Home_Events, LogOutDropsThePreviousUsersRowsAndClosesTheUserList) {
     all->Set_Is_Checked(true);
     page->Refresh_User_Buttons(true);
     User_Settings_Read_In();
-    InputChannel::Set_Checked_Count(2);
-    ::AlarmSetting::Set_Checked_Count(1);
     page->ChangePassword->Set_Is_Enabled(false);
     const std::size_t users = (*page->Users().m_pUserCollection)->Size();
 
@@ -774,9 +794,8 @@ TEST_F(Home_Events, LogOutDropsThePreviousUsersRowsAndClosesTheUserList) {
                  page->Setting_Lists().m_pChannelListContext);
     EXPECT_EQ(page->Used_Channel_Slots()[3], 0);
     EXPECT_EQ(page->Used_Math_Slots()[15], 0);
-    EXPECT_EQ(InputChannel::Get_Checked_Count(), 0);
-    EXPECT_EQ(::AlarmSetting::Get_Checked_Count(), 0);
-    EXPECT_EQ(UserData::Get_Checked_Count(), 0);
+    ASSERT_TRUE(page->Users().m_pUserCollection);
+    EXPECT_EQ(page->Users().m_pUserCollection->Selection().i32Checked_Count.load(), 0);
     EXPECT_FALSE(Shown(page->UserToolbar));
     EXPECT_FALSE(Shown(page->DeviceSettingsToolbar));
     EXPECT_FALSE(Shown(page->Sub<::UserManagement>()));

@@ -391,7 +391,7 @@ TEST_F(Login, TheUsersToolbarSetsThePageStatesAndRefusesToDeleteTheSingleLoggedI
 
     page->SaveApplyCancelToolbar->Set_Visibility(Visibility::Collapsed);
     Check_Row(L"opera");
-    ASSERT_EQ(UserData::Get_Checked_Count(), 1);
+    ASSERT_EQ(page->Users().m_pUserCollection->Selection().i32Checked_Count.load(), 1);
     // The event thread enables the toolbar's buttons for the rows checked.
     ASSERT_TRUE(Eventually([&] { return Driver().Click(L"User_ChangePassword"); }));
     EXPECT_EQ(Test_Driver(page->Sub<::UserManagement>()).State(L"View"), L"ChangePasswordAdmin");
@@ -572,12 +572,12 @@ TEST_F(Login, TheUsersPageSelectsAllRowsTakesTheFirstCheckedFromAnIndexAndFilter
     // One touch on the box checks all five rows; another clears them.
     ASSERT_TRUE(sub.Click(L"multiUserSelect"));
     EXPECT_EQ(users->Get_Select_All_State(), 1);
-    EXPECT_EQ(UserData::Get_Checked_Count(), 5);
+    EXPECT_EQ(page->Users().m_pUserCollection->Selection().i32Checked_Count.load(), 5);
     for (std::size_t i = 0; i < 5; ++i)
         EXPECT_TRUE((*page->Users().m_pUserCollection)->Get_Bag(i)->Get_Bool(L"UserSelected"));
     ASSERT_TRUE(sub.Click(L"multiUserSelect"));
     EXPECT_EQ(users->Get_Select_All_State(), 0);
-    EXPECT_EQ(UserData::Get_Checked_Count(), 0);
+    EXPECT_EQ(page->Users().m_pUserCollection->Selection().i32Checked_Count.load(), 0);
     for (std::size_t i = 0; i < 5; ++i)
         EXPECT_FALSE((*page->Users().m_pUserCollection)->Get_Bag(i)->Get_Bool(L"UserSelected"));
 
@@ -646,7 +646,7 @@ TEST_F(Login, DeleteTakesExactlyTheCheckedAccountsAndNeverTheLoggedInOne) {
     EXPECT_EQ(names(), (std::vector<std::wstring>{L"kavri", L"opera", L"tenor"}));
     ASSERT_EQ((*page->Users().m_pUserCollection)->Size(), 3u);
     EXPECT_EQ((*page->Users().m_pUserCollection)->Get_Bag(2)->Get_Text(L"UserName"), L"tenor");
-    EXPECT_EQ(UserData::Get_Checked_Count(), 0);
+    EXPECT_EQ(page->Users().m_pUserCollection->Selection().i32Checked_Count.load(), 0);
 
     // The configuration files of the checked user go; the others' stay. Only an administrator
     // reaches the users page: opera logs out and the administrator logs in.
@@ -712,7 +712,7 @@ TEST_F(Login, TheUsersPageListsTheStoredAccountsAndDeletesTheCheckedOnesByName) 
     ASSERT_NO_FATAL_FAILURE(pc_adds(L"emma"));
     (void)page->DeviceSettings_UserManagement_Checked(nullptr, nullptr);
     EXPECT_EQ(rows(), (std::vector<std::wstring>{L"kavri", L"emma"}));
-    EXPECT_EQ(UserData::Get_Checked_Count(), 0);
+    EXPECT_EQ(page->Users().m_pUserCollection->Selection().i32Checked_Count.load(), 0);
 }
 
 TEST_F(Login, TheUserListsScrollButtonsBringTheSteppedRowIntoView) {

@@ -71,9 +71,9 @@ inline std::size_t Restarts_Asked() {
         std::count(history.begin(), history.end(), platform::power::Power_State_Reset));
 }
 
-// The program's start on a device root of its own, up to its home page: the settings mapper
-// afresh (it is the process's one, and keeps what a test before left in it), the program's user
-// controls registered and its shared styles loaded. The test makes the page and hosts it; the page
+// The program's start on a device root of its own, up to its home page: the program's user
+// controls registered and its shared styles loaded (the settings mapper is made afresh on this
+// root, the page of the test before having ended its run). The test makes the page and hosts it; the page
 // and its thread go at the end.
 class Home_Page_Root : public core_test::Device_Root_Test {
 protected:
@@ -82,9 +82,6 @@ protected:
     std::shared_ptr<Visual_Host> host;
 
     void SetUp() override {
-        // The settings library installs its languages and users on this test's root, and nobody
-        // is logged in.
-        Configuration_Setting_Mapper::Reset_Process_State();
         ASSERT_EQ(RegisterUserControls(), S_OK);
         const auto resources = Find_Kavri_Resource(L"App.xaml");
         ASSERT_TRUE(resources);
@@ -132,9 +129,6 @@ protected:
 class Loaded_Home_Page : public Home_Page_Root {
 protected:
     void SetUp() override {
-        // The channel rows' check event too is the process's one: on this root it reaches the
-        // page's event thread.
-        InputChannel::Reset_Process_State();
         Home_Page_Root::SetUp();
         if (HasFatalFailure()) return;
         Load();
@@ -145,14 +139,6 @@ protected:
         Unload();
         ASSERT_NO_FATAL_FAILURE(Host(std::dynamic_pointer_cast<MainPage>(MainPage::Create())));
         ASSERT_EQ(page->Load_Result(), S_OK);
-    }
-
-    void TearDown() override {
-        Home_Page_Root::TearDown();
-        InputChannel::Set_Checked_Count(0);
-        UserData::Set_Checked_Count(0);
-        ::AlarmSetting::Set_Checked_Count(0);
-        StoredFileModel::Set_Checked_Count(0);
     }
 
     // As after a log-in: the log-in screen gone, the home toolbar out.

@@ -41,28 +41,14 @@ void Release_User_Rows(MainPage& page, Stored_Files_State& files, Setting_Rows& 
         Collapse(page.ChannelListToolbar);
         if (Among(page.Content_Children(), page.Sub<::ChannelList>())) page.Release_Sub<::ChannelList>();
     }
-    if (lists.m_pChannelListContext) {
-        lists.m_pChannelListContext.reset();
-        InputChannel::Set_Checked_Count(0);
-    }
+    lists.m_pChannelListContext.reset();
     page.Free_All_Slots();
     page.Let_Go_Channel_Rows();
     page.Let_Go_Alarm_Rows();
-    if (lists.m_pAlarmData) {
-        lists.m_pAlarmData.reset();
-        ::AlarmSetting::Set_Checked_Count(0);
-    }
+    lists.m_pAlarmData.reset();
     page.Let_Go_Threshold_Rows(true);
-    if (lists.m_pStartThresholdContext || lists.m_pStopThresholdContext) {
-        lists.m_pStartThresholdContext.reset();
-        lists.m_pStopThresholdContext.reset();
-        // Both lists' counts, then back to the list the page shows.
-        for (const bool start : {true, false}) {
-            Threshold::IsStartThreshold(start);
-            Threshold::Set_Checked_Count(0);
-        }
-        Threshold::IsStartThreshold(page.Shows_Start_Thresholds());
-    }
+    lists.m_pStartThresholdContext.reset();
+    lists.m_pStopThresholdContext.reset();
     page.Let_Go_Threshold_Rows(false);
     if (files.m_pStoredFileCollection) {
         Empty_And_Release(files.m_pStoredFileCollection);
@@ -72,8 +58,8 @@ void Release_User_Rows(MainPage& page, Stored_Files_State& files, Setting_Rows& 
     Empty_And_Release(files.m_pLogFileCollection);
     Empty_And_Release(lists.m_pAlarmHistoryCollection);
     for (auto& list : lists.extraAlarmCollections) Empty_And_Release(list);
-    UserData::Set_Checked_Count(0);
-    StoredFileModel::Set_Checked_Count(0);
+    // The user list stays for the next log-in's accounts, none checked.
+    if (page.Users().m_pUserCollection) page.Users().m_pUserCollection->Selection().i32Checked_Count = 0;
 }
 
 void Close_Trigger_Page(MainPage& page) {
@@ -322,6 +308,7 @@ void MainPage::Refresh_User_Buttons(bool selectAll) {
             ++rows;
         }
     }
-    UserData::Set_Checked_Count(selectAll ? rows : 0);
+    if (users_.m_pUserCollection)
+        users_.m_pUserCollection->Selection().i32Checked_Count = selectAll ? rows : 0;
     (void)Signal_Home_Event(Slot_User_Select);
 }

@@ -111,11 +111,16 @@ protected:
         return Configuration_Setting_Mapper::get_Instance()->Get_Default_Profile_Path(medium);
     }
 
+    // The checked rows of the list the stored-files page shows.
+    int Checked_Files() const {
+        const auto& rows = page->Stored_File_State().Listed_Rows();
+        return rows ? rows->Selection().i32Checked_Count.load() : -1;
+    }
+
     // The top level of the internal memory, as the home toolbar lists it: two folder rows.
     void List_Top_Level() {
         page->Sub<::StoredFiles>()->Fill(home_test::Settings_State_Steps::Internal_Top_Level_Listed(*page));
         ASSERT_FALSE(page->Check_Storage_Memory().empty());
-        StoredFileModel::Set_Checked_Count(0);
     }
 
     std::shared_ptr<Items_Control> List(const std::shared_ptr<UserControl>& owner,
@@ -696,21 +701,20 @@ TEST_F(Home_Stored_Toolbar, RenameOffersTheFirstCheckedFileAndSelectAllChecksEve
     // At the top level the box is not offered: a touch there checks no folder.
     EXPECT_FALSE(Shown(page->Sub<::StoredFiles>()->Find_Name(L"SelectAllStorageFiles")));
     EXPECT_FALSE(page->Sub<::StoredFiles>()->Find<CheckBox>(L"SelectAllStorageFiles")->Input_Click());
-    EXPECT_EQ(StoredFileModel::Get_Checked_Count(), 0);
+    EXPECT_EQ(Checked_Files(), 0);
     Check_And_Press(L"Log", L"Review");
     EXPECT_TRUE(Shown(page->StoredFiles_ScrollDown));
     ASSERT_TRUE(page->Sub<::StoredFiles>()->Find<CheckBox>(L"SelectAllStorageFiles")->Input_Click());
-    EXPECT_EQ(StoredFileModel::Get_Checked_Count(), 12);
+    EXPECT_EQ(Checked_Files(), 12);
     EXPECT_EQ(page->Get_Selected_Stored_Files().size(), 12u);
     ASSERT_TRUE(page->Sub<::StoredFiles>()->Find<CheckBox>(L"SelectAllStorageFiles")->Input_Click());
-    EXPECT_EQ(StoredFileModel::Get_Checked_Count(), 0);
+    EXPECT_EQ(Checked_Files(), 0);
     EXPECT_TRUE(page->Get_Selected_Stored_Files().empty());
 
     const auto list = List(page->Sub<::StoredFiles>(), L"StoredList");
     Touch_Row(list, 3);
     Touch_Row(list, 5);
-    ASSERT_TRUE(Eventually(
-        [&] { return page->Rename->Get_Is_Enabled() || StoredFileModel::Get_Checked_Count() == 2; }));
+    ASSERT_TRUE(Eventually([&] { return page->Rename->Get_Is_Enabled() || Checked_Files() == 2; }));
     (void)page->Rename_Click(page->Rename.get(), nullptr);
     EXPECT_EQ(page->Stored_File_State().renameRowIndex.load(), 3);
     EXPECT_EQ(page->Sub<::StoredFiles>()->Find<TextBox>(L"Source_Name")->Get_Text(),
@@ -786,13 +790,13 @@ TEST_F(Home_Stored_Toolbar, DeleteRemovesTheCheckedFilesOrEveryFileOfTheFolder) 
     EXPECT_FALSE(Exists(log + L"c.txt"));
     EXPECT_TRUE(Exists(log + L"b.csv"));
     ASSERT_EQ(list->Get_Items_Source()->Size(), 1u);
-    EXPECT_EQ(StoredFileModel::Get_Checked_Count(), 0);
+    EXPECT_EQ(Checked_Files(), 0);
 
     // Every row checked: every file of the folder goes.
     Write_File(log + L"d.csv", "x");
     page->Fill_Stored_File_List(true);
     ASSERT_TRUE(page->Sub<::StoredFiles>()->Find<CheckBox>(L"SelectAllStorageFiles")->Input_Click());
-    EXPECT_EQ(StoredFileModel::Get_Checked_Count(), 2);
+    EXPECT_EQ(Checked_Files(), 2);
     page->Delete_Checked_Stored_Files();
     EXPECT_FALSE(Exists(log + L"b.csv"));
     EXPECT_FALSE(Exists(log + L"d.csv"));

@@ -180,8 +180,8 @@ bool Save_Threshold(MainPage& page, Setting_Rows& lists) {
             (void)(*rows)->Insert(static_cast<std::size_t>(at), row);
         }
         if (context) {
-            Threshold::Decrement_Checked_Count();
-            Threshold::Reset_Selected_Flag();
+            --rows->Selection().i32Checked_Count;
+            rows->Selection().i32Last_Selected = 0;
             (void)page.Signal_Home_Event(Slot_Threshold_Select);
         }
         page.Save_Threshold_Parameters(page.Threshold_Edit().editThresholdIndex.load(), row.get(), start);
@@ -193,7 +193,6 @@ bool Save_Threshold(MainPage& page, Setting_Rows& lists) {
             context = made;
             if (page.Sub<::TriggerSettings_ThresholdList>())
                 page.Sub<::TriggerSettings_ThresholdList>()->Show_Rows(context);
-            Threshold::IsStartThreshold(start);
         }
         platform::Sleep(start ? Row_Settle_Ms : Row_Settle_Short_Ms);
         (*rows)->Append(row);
@@ -241,7 +240,7 @@ bool Save_Alarm(MainPage& page) {
             const bool enabled = page.Alarms()->alarmEnabledTable[static_cast<std::size_t>(at)] == 1;
             (void)row->Set_Value(L"AlarmStatus", std::wstring(enabled ? L"Enabled" : L"Disabled"));
         }
-        if (page.Setting_Lists().m_pAlarmData) ::AlarmSetting::Decrement_Checked_Count();
+        if (page.Setting_Lists().m_pAlarmData) --page.Alarm_Rows()->Selection().i32Checked_Count;
         (void)page.Signal_Home_Event(Slot_Alarm_Select);
         page.Save_Alarm_Parameters(page.Alarm_Edit().editAlarmIndex.load());
     }

@@ -363,7 +363,6 @@ int MainPage::Show_Threshold_List(bool start) {
         (void)row_context->SetCollection(rows->Get_Collection());
     }
     if (Sub<::TriggerSettings_ThresholdList>()) Sub<::TriggerSettings_ThresholdList>()->Show_Rows(context);
-    Threshold::IsStartThreshold(start);
     return 0;
 }
 

@@ -313,7 +313,7 @@ TEST_F(Home_Stored_Files, TheCheckedRowsAreNamedInListOrder) {
     ASSERT_EQ((*page->Stored_File_State().m_pLogFileCollection)->Get(0)->Set_Value(L"FileSelected", true),
               S_OK);
     EXPECT_EQ(page->Get_Selected_Stored_Files(), (std::vector<std::wstring>{L"a.csv", L"c.csv"}));
-    EXPECT_EQ(StoredFileModel::Get_Last_Check_State(), 1);
+    EXPECT_EQ(page->Stored_File_State().m_pLogFileCollection->Selection().i32Last_Selected.load(), 1);
 }
 
 }  // namespace mainpage_storage_test

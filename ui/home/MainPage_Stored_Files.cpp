@@ -77,7 +77,6 @@ HRESULT MainPage::Home_StoredFiles_Click(Element* sender, Routed_Event_Args* arg
     (void)context->Initialize(L"", L"", L"", L"");
     (void)context->SetCollection(storedFiles_.m_pStoredFileCollection->Get_Collection());
     storedFiles_.m_pStoredFileContext = std::move(context);
-    StoredFileModel::Set_Checked_Count(0);
     Sub<::StoredFiles>()->Fill(storedFiles_.m_pStoredFileContext);
     // Opened from the toolbar, the top level lists the internal memory, whatever the page was left
     // showing; a memory button (no sender) has just chosen its medium and named it on the page,
@@ -193,13 +192,13 @@ void MainPage::Delete_Checked_Stored_Files() {
     const auto listed = storedFiles_.i32_Stored_Files_Type.load() == 1
                             ? storedFiles_.m_pScreenCaptureCollection
                             : storedFiles_.m_pLogFileCollection;
-    if (rows && static_cast<std::int32_t>(rows->Size()) == StoredFileModel::Get_Checked_Count()) {
+    Selection_State* const checks = listed ? &listed->Selection() : nullptr;
+    if (rows && checks && static_cast<std::int32_t>(rows->Size()) == checks->i32Checked_Count) {
         (void)utility.Delete_Stored_Files(storedFiles_.storedFilesFolder);
         if (listed) (*listed)->Clear();
         storedFiles_.m_pLogFileCollection.reset();
         storedFiles_.m_pScreenCaptureCollection.reset();
         Sub<::StoredFiles>()->Set_All_Checked(false);
-        StoredFileModel::Set_Checked_Count(0);
     } else if (listed) {
         std::int32_t removed = 0;
         for (std::size_t i = 0; i < (*listed)->Size();) {
@@ -216,7 +215,7 @@ void MainPage::Delete_Checked_Stored_Files() {
             (void)(*listed)->Remove_At(i);
             ++removed;
         }
-        StoredFileModel::Set_Checked_Count(std::max(0, StoredFileModel::Get_Checked_Count() - removed));
+        checks->i32Checked_Count = std::max(0, checks->i32Checked_Count.load() - removed);
     }
     Sub<::StoredFiles>()->Enable_Selection(true);
     for (const auto& b : {Review, Rename, DeleteFileFolder, CopyToSD, CopyToInternal, CopyToUSB}) {

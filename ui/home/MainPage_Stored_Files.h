@@ -31,4 +31,12 @@ struct Stored_Files_State {
     std::atomic<int> i32_Stored_Files_Type{-1};
     // The row whose file Save renames.
     std::atomic<int> renameRowIndex{-1};
+
+    // The rows the list shows by its listing type: a folder's files, or the top level's folders.
+    const std::shared_ptr<Row_List<StoredFileModel>>& Listed_Rows() const {
+        const int type = i32_Stored_Files_Type.load();
+        return type == 0   ? m_pLogFileCollection
+               : type == 1 ? m_pScreenCaptureCollection
+                           : m_pStoredFileCollection;
+    }
 };

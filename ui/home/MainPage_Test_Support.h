@@ -80,8 +80,12 @@ struct Settings_State_Steps {
     static void Log_Rows_Listed(MainPage& page, int rows) {
         auto& files = page.storedFiles_;
         files.m_pLogFileCollection = std::make_shared<Row_List<StoredFileModel>>();
-        for (int i = 0; i < rows; ++i)
-            (*files.m_pLogFileCollection)->Append(std::make_shared<StoredFileModel>());
+        for (int i = 0; i < rows; ++i) {
+            auto row = std::make_shared<StoredFileModel>();
+            (void)row->Initialize(L"log" + std::to_wstring(i) + L".csv", L"00/00/0000 00:00", L"File",
+                                  L"1 KB");
+            (*files.m_pLogFileCollection)->Append(row);
+        }
         files.i32_Stored_Files_Type = 0;
     }
     // A folder of the top level opened, its lists empty.

@@ -201,11 +201,6 @@ protected:
         return texts;
     }
 
-    void TearDown() override {
-        Settings_Pages::TearDown();
-        Threshold::Set_Checked_Count(0);
-    }
-
     // The list of one trigger, opened as the trigger page's threshold button opens it (the trigger
     // page from the settings pop-up, unless a list's Back left it open).
     void Open_List(bool start) {

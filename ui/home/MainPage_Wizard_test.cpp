@@ -233,8 +233,10 @@ protected:
         if (Row(row)->Get_Bool(L"Selected") != checked) {
             ASSERT_EQ(Row(row)->Set_Value(L"Selected", checked), S_OK);
         }
-        ASSERT_TRUE(Eventually(
-            [&] { return page->EditChannel->Get_Is_Enabled() == (InputChannel::Get_Checked_Count() == 1); }));
+        ASSERT_TRUE(Eventually([&] {
+            return page->EditChannel->Get_Is_Enabled() ==
+                   (page->Channel_Rows()->Selection().i32Checked_Count.load() == 1);
+        }));
     }
 
     bool Wizard_Open() const {
@@ -418,7 +420,8 @@ TEST_F(Channel_Wizard_With_Channels, AVoltageChannelOpensForEditAndCopyWithItsOw
             EXPECT_EQ(page->Inputs_Counted().Analog_Slot_Count(), 3);
             EXPECT_GE(page->Live_View().Sample_Interval_Ms(), 40) << "three inputs in use";
         } else {
-            EXPECT_EQ(InputChannel::Get_Checked_Count(), 0) << "the checked row was replaced";
+            EXPECT_EQ(page->Channel_Rows()->Selection().i32Checked_Count.load(), 0)
+                << "the checked row was replaced";
         }
     }
     // Add after the copy is a new channel, no copy of the last one.
@@ -441,7 +444,7 @@ TEST_F(Channel_Wizard_With_Channels, ASavedCopyAddsAnUncheckedRowAndKeepsTheCopi
     const bool checked[] = {true, false, false};
     for (int row = 0; row < 3; ++row)
         EXPECT_EQ(Row(row)->Get_Bool(L"Selected"), checked[row]) << "row " << row;
-    EXPECT_EQ(InputChannel::Get_Checked_Count(), 1);
+    EXPECT_EQ(page->Channel_Rows()->Selection().i32Checked_Count.load(), 1);
     EXPECT_TRUE(Eventually([&] { return page->CopyChannel->Get_Is_Enabled(); }));
 }
 

@@ -99,7 +99,6 @@ protected:
         rf::Close_File();
         rf::Channel_List() = Review_Channel_List();
         Home_Page_Look_Test::TearDown();
-        StoredFileModel::Set_Checked_Count(0);
     }
 
     void Load_Home() {

@@ -33,7 +33,6 @@ protected:
             (*rows)->Append(std::move(row));
         }
         sub->Fill(context);
-        StoredFileModel::Set_Checked_Count(0);
     }
 
     std::wstring Text(std::wstring_view box) const { return driver->Find_As<TextBox>(box)->Get_Text(); }

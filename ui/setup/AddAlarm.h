@@ -71,9 +71,10 @@ public:
 
     int Channel_Decimal_Places() const { return m_i32ChannelDecimalPlaces; }
 
-    ADDALARM_ELEMENTS(PAGE_ELEMENT_MEMBER)
-
 private:
+    ADDALARM_ELEMENTS(PAGE_ELEMENT_MEMBER)
+    friend class Page_Help<AddAlarm>;
+
     std::shared_ptr<Setup_Home> Main_Page() const;
     void AlarmType_SelectionChanged();
     void AlarmOutput_Checked(const platform::xaml::Element& sender);

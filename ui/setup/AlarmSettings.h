@@ -37,7 +37,7 @@ public:
     void Set_Captions();
 
     // The header box: every row of the home page's alarm collection checked or cleared, the
-    // class-wide count set for the whole list and "AlarmSelectEvent" set once.
+    // list's count set for the whole list and "AlarmSelectEvent" set once.
     void SelectAllAlarm_Click();
 
     static constexpr List_Elements<AlarmSettings> List_Parts() {

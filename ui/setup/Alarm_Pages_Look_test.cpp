@@ -86,17 +86,17 @@ protected:
     void Editor(int type) {
         auto editor = std::dynamic_pointer_cast<AddAlarm>(page);
         ASSERT_TRUE(editor);
-        Utility_Manager::get_Instance()->Add_ComboBox_Item(editor->ChannelListAlarm->Get_Items(), L"Boiler",
-                                                           0, app, 40.0F);
-        (void)editor->ChannelListAlarm->Set_Selected_Index(0);
-        editor->DisplayRangeLow->Set_Text(L"-50.00");
-        editor->DisplayRangeHigh->Set_Text(L"150.00");
-        editor->textBlock4->Set_Text(L"°C");
-        (void)editor->AlarmType->Set_Selected_Index(type);
-        editor->AlarmLowThreshold->Set_Text(L"20.00");
-        editor->AlarmHighThreshold->Set_Text(L"85.00");
-        editor->AlarmOutput2->Set_Is_Checked(true);
-        editor->AlarmBuzzer->Set_Is_Checked(true);
+        Utility_Manager::get_Instance()->Add_ComboBox_Item(
+            editor->Find<ComboBox>(L"ChannelListAlarm")->Get_Items(), L"Boiler", 0, app, 40.0F);
+        (void)editor->Find<ComboBox>(L"ChannelListAlarm")->Set_Selected_Index(0);
+        editor->Find<TextBlock>(L"DisplayRangeLow")->Set_Text(L"-50.00");
+        editor->Find<TextBlock>(L"DisplayRangeHigh")->Set_Text(L"150.00");
+        editor->Find<TextBlock>(L"textBlock4")->Set_Text(L"°C");
+        (void)editor->Find<ComboBox>(L"AlarmType")->Set_Selected_Index(type);
+        editor->Find<TextBox>(L"AlarmLowThreshold")->Set_Text(L"20.00");
+        editor->Find<TextBox>(L"AlarmHighThreshold")->Set_Text(L"85.00");
+        editor->Find<RadioButton>(L"AlarmOutput2")->Set_Is_Checked(true);
+        editor->Find<CheckBox>(L"AlarmBuzzer")->Set_Is_Checked(true);
     }
 
     // Alarm rows bound as the home page binds them, under the collection property `property`.

@@ -150,25 +150,25 @@ TEST_F(Alarm_Pages, TheEditorLoadsAsAHighAlarmWithoutOutputAndShowsTheFirstChann
     ASSERT_NO_FATAL_FAILURE(Add_Channels({2, 0}));
     const auto editor = Open_Editor();
     ASSERT_TRUE(editor);
-    EXPECT_EQ(editor->AlarmType->Get_Selected_Index(), 0);
-    EXPECT_TRUE(Seen(editor->AlarmHighThreshold));
-    EXPECT_FALSE(Seen(editor->AlarmLowThreshold));
-    EXPECT_FALSE(Seen(editor->toLabel));
+    EXPECT_EQ(editor->Find<ComboBox>(L"AlarmType")->Get_Selected_Index(), 0);
+    EXPECT_TRUE(Seen(editor->Find<TextBox>(L"AlarmHighThreshold")));
+    EXPECT_FALSE(Seen(editor->Find<TextBox>(L"AlarmLowThreshold")));
+    EXPECT_FALSE(Seen(editor->Find<TextBlock>(L"toLabel")));
     EXPECT_EQ(editor->Get_Alarm_Output(), L"None");
-    EXPECT_TRUE(editor->AlarmOutputNone->Get_Is_Checked());
+    EXPECT_TRUE(editor->Find<RadioButton>(L"AlarmOutputNone")->Get_Is_Checked());
     EXPECT_EQ(editor->Get_Channel_Count(), 0);
     editor->BindData();
     EXPECT_EQ(editor->Get_Channel_Count(), 2);
-    EXPECT_EQ(editor->ChannelListAlarm->Get_Selected_Index(), 0);
-    EXPECT_EQ(editor->DisplayRangeLow->Get_Text(), L"-50.00");
-    EXPECT_EQ(editor->DisplayRangeHigh->Get_Text(), L"150.00");
-    EXPECT_EQ(editor->textBlock4->Get_Text(), L"V");
+    EXPECT_EQ(editor->Find<ComboBox>(L"ChannelListAlarm")->Get_Selected_Index(), 0);
+    EXPECT_EQ(editor->Find<TextBlock>(L"DisplayRangeLow")->Get_Text(), L"-50.00");
+    EXPECT_EQ(editor->Find<TextBlock>(L"DisplayRangeHigh")->Get_Text(), L"150.00");
+    EXPECT_EQ(editor->Find<TextBlock>(L"textBlock4")->Get_Text(), L"V");
     // The default hysteresis stands on a channel with places; a whole-number channel ends the
     // number at its point.
-    EXPECT_EQ(editor->AlarmHysteresis->Get_Text(), L"0.5");
+    EXPECT_EQ(editor->Find<TextBox>(L"AlarmHysteresis")->Get_Text(), L"0.5");
     Test_Driver driver(editor);
     ASSERT_TRUE(driver.Select(L"ChannelListAlarm", 1));
-    EXPECT_EQ(editor->AlarmHysteresis->Get_Text(), L"0");
+    EXPECT_EQ(editor->Find<TextBox>(L"AlarmHysteresis")->Get_Text(), L"0");
     EXPECT_EQ(editor->Get_Channel_Number(L"Ch2"), L"CH2");
     EXPECT_EQ(editor->Get_Channel_Number(L"Nothing"), L"");
     EXPECT_EQ(editor->Get_Channel_Number(L"ch2"), L"") << "names match exactly";
@@ -190,14 +190,14 @@ TEST_F(Alarm_Pages, EachDetectionTypeShowsTheFieldsItUses) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         ASSERT_TRUE(driver.Select(L"AlarmType", c.type));
-        EXPECT_EQ(Seen(editor->AlarmLowThreshold), c.low);
-        EXPECT_EQ(Seen(editor->toLabel), c.to);
-        EXPECT_EQ(Seen(editor->AlarmHighThreshold), c.high);
-        EXPECT_EQ(Seen(editor->AlarmHysteresis), c.hysteresis);
-        EXPECT_EQ(Seen(editor->textBlock2), c.hysteresis);
-        EXPECT_EQ(Seen(editor->textBlock4), c.hysteresis);
-        EXPECT_EQ(Seen(editor->textBlock6), c.hysteresis);
-        EXPECT_TRUE(Seen(editor->AlarmLatching)) << "the actions keep their place";
+        EXPECT_EQ(Seen(editor->Find<TextBox>(L"AlarmLowThreshold")), c.low);
+        EXPECT_EQ(Seen(editor->Find<TextBlock>(L"toLabel")), c.to);
+        EXPECT_EQ(Seen(editor->Find<TextBox>(L"AlarmHighThreshold")), c.high);
+        EXPECT_EQ(Seen(editor->Find<TextBox>(L"AlarmHysteresis")), c.hysteresis);
+        EXPECT_EQ(Seen(editor->Find<TextBlock>(L"textBlock2")), c.hysteresis);
+        EXPECT_EQ(Seen(editor->Find<TextBlock>(L"textBlock4")), c.hysteresis);
+        EXPECT_EQ(Seen(editor->Find<TextBlock>(L"textBlock6")), c.hysteresis);
+        EXPECT_TRUE(Seen(editor->Find<CheckBox>(L"AlarmLatching"))) << "the actions keep their place";
     }
 }
 
@@ -212,29 +212,29 @@ TEST_F(Alarm_Pages, AStoredWindowAlarmShowsWithItsNegativeLowAndItsOutput) {
     record.Channel_Index = 1;
     editor->Load_Record(record);
     Test_Driver driver(editor);
-    EXPECT_EQ(editor->ChannelListAlarm->Get_Selected_Index(), 1);
-    EXPECT_EQ(editor->AlarmType->Get_Selected_Index(), 3);
+    EXPECT_EQ(editor->Find<ComboBox>(L"ChannelListAlarm")->Get_Selected_Index(), 1);
+    EXPECT_EQ(editor->Find<ComboBox>(L"AlarmType")->Get_Selected_Index(), 3);
     EXPECT_EQ(driver.Read(L"AlarmLowThreshold", "Text"), L"-10.50");
     EXPECT_EQ(driver.Read(L"AlarmHighThreshold", "Text"), L"20.25");
     EXPECT_EQ(driver.Read(L"AlarmHysteresis", "Text"), L"1.50");
-    EXPECT_TRUE(editor->AlarmScreenshot->Get_Is_Checked());
-    EXPECT_TRUE(editor->AlarmEmail->Get_Is_Checked());
-    EXPECT_FALSE(editor->AlarmBuzzer->Get_Is_Checked());
-    EXPECT_TRUE(editor->AlarmLatching->Get_Is_Checked());
-    EXPECT_FALSE(editor->AlarmSensorCheck->Get_Is_Checked());
-    EXPECT_TRUE(editor->AlarmOutput3->Get_Is_Checked());
+    EXPECT_TRUE(editor->Find<CheckBox>(L"AlarmScreenshot")->Get_Is_Checked());
+    EXPECT_TRUE(editor->Find<CheckBox>(L"AlarmEmail")->Get_Is_Checked());
+    EXPECT_FALSE(editor->Find<CheckBox>(L"AlarmBuzzer")->Get_Is_Checked());
+    EXPECT_TRUE(editor->Find<CheckBox>(L"AlarmLatching")->Get_Is_Checked());
+    EXPECT_FALSE(editor->Find<CheckBox>(L"AlarmSensorCheck")->Get_Is_Checked());
+    EXPECT_TRUE(editor->Find<RadioButton>(L"AlarmOutput3")->Get_Is_Checked());
     EXPECT_EQ(editor->Get_Alarm_Output(), L"3");
     // A channel, type or output the lists do not offer leaves them as they are; the flags follow
     // the record.
     ASSERT_TRUE(Param_Store::Parse_Alarm_Text(L"100100,7,9,1.50,0.00,0.00,0", record));
     record.Channel_Index = 5;
     editor->Load_Record(record);
-    EXPECT_EQ(editor->ChannelListAlarm->Get_Selected_Index(), 1);
-    EXPECT_EQ(editor->AlarmType->Get_Selected_Index(), 3);
+    EXPECT_EQ(editor->Find<ComboBox>(L"ChannelListAlarm")->Get_Selected_Index(), 1);
+    EXPECT_EQ(editor->Find<ComboBox>(L"AlarmType")->Get_Selected_Index(), 3);
     EXPECT_EQ(editor->Get_Alarm_Output(), L"3");
-    EXPECT_FALSE(editor->AlarmScreenshot->Get_Is_Checked());
-    EXPECT_TRUE(editor->AlarmBuzzer->Get_Is_Checked());
-    EXPECT_TRUE(editor->AlarmSensorCheck->Get_Is_Checked());
+    EXPECT_FALSE(editor->Find<CheckBox>(L"AlarmScreenshot")->Get_Is_Checked());
+    EXPECT_TRUE(editor->Find<CheckBox>(L"AlarmBuzzer")->Get_Is_Checked());
+    EXPECT_TRUE(editor->Find<CheckBox>(L"AlarmSensorCheck")->Get_Is_Checked());
 }
 
 // The editor's own record: a stored alarm, as the settings keep its text, loaded is collected back
@@ -352,7 +352,7 @@ TEST_F(Alarm_Pages, TypedThresholdsFollowTheChannelsDecimalsAndEnterMovesOn) {
         EXPECT_EQ(editor->Find<TextBox>(c.box)->Get_Text(), c.shown);
     }
     ASSERT_TRUE(driver.Press_Key(L"AlarmLowThreshold", Key::Enter));
-    EXPECT_TRUE(editor->AlarmHighThreshold->Has_Focus());
+    EXPECT_TRUE(editor->Find<TextBox>(L"AlarmHighThreshold")->Has_Focus());
 }
 
 // ---- Select-all of the alarm table and of the channel list ---------------------------------------
@@ -368,22 +368,22 @@ TEST_F(Alarm_Pages, SelectAllChecksEveryRowAndSetsTheCountForTheWholeList) {
     const auto channels = page->Sub<::ChannelList>();
     ASSERT_TRUE(alarms && channels);
     Test_Driver alarm_driver(alarms), channel_driver(channels);
-    // A stale count is overwritten, whatever it was.
-    ::AlarmSetting::Set_Checked_Count(7);
+    // A row checked before: the box sets the count for the whole list, it does not add to it.
+    ASSERT_EQ(Alarm_Row(1)->Set_Value(L"AlarmSelected", true), S_OK);
     ASSERT_TRUE(alarm_driver.Click(L"SelectAllAlarm"));
     for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(Alarm_Row(i)->Get_Bool(L"AlarmSelected")) << i;
-    EXPECT_EQ(::AlarmSetting::Get_Checked_Count(), 3);
+    EXPECT_EQ(page->Alarm_Rows()->Selection().i32Checked_Count.load(), 3);
     ASSERT_TRUE(alarm_driver.Click(L"SelectAllAlarm"));
     for (std::size_t i = 0; i < 3; ++i) EXPECT_FALSE(Alarm_Row(i)->Get_Bool(L"AlarmSelected")) << i;
-    EXPECT_EQ(::AlarmSetting::Get_Checked_Count(), 0);
+    EXPECT_EQ(page->Alarm_Rows()->Selection().i32Checked_Count.load(), 0);
 
     ASSERT_TRUE(channel_driver.Click(L"SelectAllChannels"));
-    EXPECT_EQ(InputChannel::Get_Checked_Count(), 2);
+    EXPECT_EQ(page->Channel_Rows()->Selection().i32Checked_Count.load(), 2);
     EXPECT_TRUE((*page->Channel_Rows())->Get(1)->Get_Bool(L"Selected"));
     // An empty list: the count is 0 all the same.
     (*page->Alarm_Rows())->Clear();
     ASSERT_TRUE(alarm_driver.Click(L"SelectAllAlarm"));
-    EXPECT_EQ(::AlarmSetting::Get_Checked_Count(), 0);
+    EXPECT_EQ(page->Alarm_Rows()->Selection().i32Checked_Count.load(), 0);
 }
 
 // ---- The alarm table's toolbar -------------------------------------------------------------------
@@ -478,8 +478,8 @@ TEST_F(Alarm_Pages, EditFillsTheEditorFromTheFirstCheckedRowOrFromNone) {
     const auto editor = page->Sub<::AddAlarm>();
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->Get_Alarm_Output(), L"4");
-    EXPECT_EQ(editor->AlarmHighThreshold->Get_Text(), L"10.00");
-    EXPECT_TRUE(editor->AlarmBuzzer->Get_Is_Checked());
+    EXPECT_EQ(editor->Find<TextBox>(L"AlarmHighThreshold")->Get_Text(), L"10.00");
+    EXPECT_TRUE(editor->Find<CheckBox>(L"AlarmBuzzer")->Get_Is_Checked());
 
     (void)page->AddAlarm_Click(page->AddAlarm.get(), &args);
     EXPECT_EQ(page->Alarm_Edit().isAlarmEdit.load(), 0);
@@ -553,10 +553,10 @@ TEST_F(Alarm_Pages, DeleteHoldsTheListsUntilCancelAndBackUnchecksEveryRow) {
     EXPECT_EQ(page->Delete_Asked().deleteContext.load(), -1);
 
     for (std::size_t i : {0u, 2u}) (void)Alarm_Row(i)->Set_Value(L"AlarmSelected", true);
-    EXPECT_EQ(::AlarmSetting::Get_Checked_Count(), 2);
+    EXPECT_EQ(page->Alarm_Rows()->Selection().i32Checked_Count.load(), 2);
     (void)page->AlarmListBack_Click(page->AlarmListBack.get(), &args);
     for (std::size_t i = 0; i < 3; ++i) EXPECT_FALSE(Alarm_Row(i)->Get_Bool(L"AlarmSelected")) << i;
-    EXPECT_EQ(::AlarmSetting::Get_Checked_Count(), 0);
+    EXPECT_EQ(page->Alarm_Rows()->Selection().i32Checked_Count.load(), 0);
     EXPECT_FALSE(page->Content_Children().Contains(*page->Sub<::AlarmSettings>()));
     EXPECT_FALSE(Shown(page->AlarmSettingsToolbar));
 }

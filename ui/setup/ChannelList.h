@@ -32,7 +32,7 @@ public:
     [[nodiscard]] platform::xaml::HRESULT InitializeComponent();
     void Set_Captions();
 
-    // The header box: every channel row checked or cleared, the class-wide count set for the
+    // The header box: every channel row checked or cleared, the list's count set for the
     // whole list and "ChannelSelectEvent" set once.
     void SelectAllChannels_Click();
 

@@ -63,13 +63,13 @@ TEST_F(Threshold_Pages, TheListShowsTheRowsOfItsTriggerWithTheirCaptions) {
     const auto list = Open_List(false);
     ASSERT_TRUE(list);
     EXPECT_EQ(list->Load_Result(), S_OK);
-    EXPECT_EQ(list->Logical_OR->Get_Content(), L"Logical OR");
-    EXPECT_EQ(list->Edge_AND->Get_Content(), L"Edge AND");
-    EXPECT_EQ(list->ChannelNumber_Label->Get_Text(), L"Channel Number");
-    EXPECT_EQ(list->Threshold_Label->Get_Text(), L"Threshold");
-    ASSERT_EQ(list->ThresholdList->Item_Count(), 2u);
-    EXPECT_EQ(list->ThresholdList->Get_Item_Text(0), L"CH1");
-    EXPECT_FALSE(Seen(list->HelpScreen));
+    EXPECT_EQ(list->Find<RadioButton>(L"Logical_OR")->Get_Content(), L"Logical OR");
+    EXPECT_EQ(list->Find<RadioButton>(L"Edge_AND")->Get_Content(), L"Edge AND");
+    EXPECT_EQ(list->Find<TextBlock>(L"ChannelNumber_Label")->Get_Text(), L"Channel Number");
+    EXPECT_EQ(list->Find<TextBlock>(L"Threshold_Label")->Get_Text(), L"Threshold");
+    ASSERT_EQ(list->Find<ListBox>(L"ThresholdList")->Item_Count(), 2u);
+    EXPECT_EQ(list->Find<ListBox>(L"ThresholdList")->Get_Item_Text(0), L"CH1");
+    EXPECT_FALSE(Seen(list->Find<ScrollViewer>(L"HelpScreen")));
     EXPECT_TRUE(Shown(page->ThresholdListToolbar));
 }
 
@@ -86,23 +86,22 @@ TEST_F(Threshold_Pages, TheHeaderBoxChecksOrClearsEveryRowOfTheListShown) {
     ASSERT_TRUE(driver.Click(L"multiThresholdSelect"));
     for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(Row_Checked(*page->Threshold_Rows(false), i)) << i;
     EXPECT_FALSE(Row_Checked(*page->Threshold_Rows(true), 0)) << "the start list is not shown";
-    EXPECT_EQ(Threshold::Get_Checked_Count(false), 3);
-    EXPECT_EQ(Threshold::Get_Last_Selected_Value(), 1);
+    EXPECT_EQ(page->Threshold_Rows(false)->Selection().i32Checked_Count.load(), 3);
+    EXPECT_EQ(page->Threshold_Rows(false)->Selection().i32Last_Selected.load(), 1);
     // The event thread of the home page takes the event and enables Edit and Delete.
     EXPECT_TRUE(Eventually([&] { return page->DeleteTrigger->Get_Is_Enabled(); }));
 
     ASSERT_TRUE(driver.Click(L"multiThresholdSelect"));
     for (std::size_t i = 0; i < 3; ++i) EXPECT_FALSE(Row_Checked(*page->Threshold_Rows(false), i)) << i;
-    EXPECT_EQ(Threshold::Get_Checked_Count(false), 0);
-    EXPECT_EQ(Threshold::Get_Last_Selected_Value(), 0);
+    EXPECT_EQ(page->Threshold_Rows(false)->Selection().i32Checked_Count.load(), 0);
+    EXPECT_EQ(page->Threshold_Rows(false)->Selection().i32Last_Selected.load(), 0);
 
     // An empty list: the header does not stay checked; the count is the list's (none).
     (*page->Threshold_Rows(false))->Clear();
-    Threshold::Set_Last_Selected_Value(0);
     ASSERT_TRUE(driver.Click(L"multiThresholdSelect"));
-    EXPECT_FALSE(list->multiThresholdSelect->Get_Is_Checked());
-    EXPECT_EQ(Threshold::Get_Checked_Count(false), 0);
-    EXPECT_EQ(Threshold::Get_Last_Selected_Value(), 1);
+    EXPECT_FALSE(list->Find<CheckBox>(L"multiThresholdSelect")->Get_Is_Checked());
+    EXPECT_EQ(page->Threshold_Rows(false)->Selection().i32Checked_Count.load(), 0);
+    EXPECT_EQ(page->Threshold_Rows(false)->Selection().i32Last_Selected.load(), 1);
 }
 
 TEST_F(Threshold_Pages, AddOpensAnEmptyEditorOverTheListWithSaveAndCancel) {
@@ -117,11 +116,11 @@ TEST_F(Threshold_Pages, AddOpensAnEmptyEditorOverTheListWithSaveAndCancel) {
     EXPECT_TRUE(Shown(page->Save));
     EXPECT_FALSE(Shown(page->Apply));
     EXPECT_EQ(page->Cancel->Get_Tag(), L"Cancel");
-    EXPECT_EQ(editor->textBlock->Get_Text(), L"Add Channel Threshold");
+    EXPECT_EQ(editor->Find<TextBlock>(L"textBlock")->Get_Text(), L"Add Channel Threshold");
     EXPECT_TRUE(page->Content_Children().Contains(*editor));
-    ASSERT_EQ(editor->ThresholdChannelSelect->Item_Count(), 4u);
-    EXPECT_EQ(editor->ThresholdChannelSelect->Get_Item_Text(3), L"Ch4");
-    EXPECT_EQ(editor->ThresholdChannelSelect->Get_Selected_Index(), 0);
+    ASSERT_EQ(editor->Find<ComboBox>(L"ThresholdChannelSelect")->Item_Count(), 4u);
+    EXPECT_EQ(editor->Find<ComboBox>(L"ThresholdChannelSelect")->Get_Item_Text(3), L"Ch4");
+    EXPECT_EQ(editor->Find<ComboBox>(L"ThresholdChannelSelect")->Get_Selected_Index(), 0);
 }
 
 // What the chosen channel offers: an analog channel its four types, the level boxes of the type
@@ -137,15 +136,15 @@ TEST_F(Threshold_Pages, TheChannelChosenDecidesTheTypesAndTheLevelBoxes) {
 
     // Ch1, a temperature channel, chosen by BindData.
     EXPECT_EQ(driver.State(L"ChannelType"), L"Analog");
-    ASSERT_EQ(editor->ThresholdType->Item_Count(), 4u);
-    EXPECT_EQ(editor->ThresholdType->Get_Item_Text(3), L"Window Out");
-    EXPECT_EQ(editor->ThresholdType->Get_Selected_Index(), 0);
+    ASSERT_EQ(editor->Find<ComboBox>(L"ThresholdType")->Item_Count(), 4u);
+    EXPECT_EQ(editor->Find<ComboBox>(L"ThresholdType")->Get_Item_Text(3), L"Window Out");
+    EXPECT_EQ(editor->Find<ComboBox>(L"ThresholdType")->Get_Selected_Index(), 0);
     EXPECT_FALSE(seen(L"LowerThreshold"));
     EXPECT_TRUE(seen(L"UpperThreshold"));
-    EXPECT_EQ(editor->DisplayRangeLow->Get_Text(), L"-50.00");
-    EXPECT_EQ(editor->DisplayRangeHigh->Get_Text(), L"150.00");
+    EXPECT_EQ(editor->Find<TextBlock>(L"DisplayRangeLow")->Get_Text(), L"-50.00");
+    EXPECT_EQ(editor->Find<TextBlock>(L"DisplayRangeHigh")->Get_Text(), L"150.00");
     (void)driver.Type(L"txtUpperThreshold", L"-12.345");
-    EXPECT_EQ(editor->txtUpperThreshold->Get_Text(), L"-12.34")
+    EXPECT_EQ(editor->Find<TextBox>(L"txtUpperThreshold")->Get_Text(), L"-12.34")
         << "a leading minus and the channel's two decimals";
 
     struct Level_Case {
@@ -163,14 +162,14 @@ TEST_F(Threshold_Pages, TheChannelChosenDecidesTheTypesAndTheLevelBoxes) {
     ASSERT_TRUE(driver.Select(L"ThresholdChannelSelect", 1));
     EXPECT_EQ(driver.State(L"ChannelType"), L"Digital");
     EXPECT_EQ(editor->m_i32ChannelKind, TriggerSettings_AddThreshold::Digital);
-    EXPECT_EQ(editor->ThresholdType->Item_Count(), 0u);
+    EXPECT_EQ(editor->Find<ComboBox>(L"ThresholdType")->Item_Count(), 0u);
     EXPECT_FALSE(seen(L"ThresholdTypeSelector"));
     EXPECT_TRUE(seen(L"LowerThreshold"));
     EXPECT_FALSE(seen(L"UpperThreshold"));
-    EXPECT_EQ(editor->Threshold_Low_Label->Get_Text(), L"Threshold Count");
-    editor->txtLowerThreshold->Set_Text(L"");
+    EXPECT_EQ(editor->Find<TextBlock>(L"Threshold_Low_Label")->Get_Text(), L"Threshold Count");
+    editor->Find<TextBox>(L"txtLowerThreshold")->Set_Text(L"");
     (void)driver.Type(L"txtLowerThreshold", L"-7");
-    EXPECT_EQ(editor->txtLowerThreshold->Get_Text(), L"7");
+    EXPECT_EQ(editor->Find<TextBox>(L"txtLowerThreshold")->Get_Text(), L"7");
 
     // Ch4's input type is none of the known ones: the kind stays digital.
     ASSERT_TRUE(driver.Select(L"ThresholdChannelSelect", 3));
@@ -179,7 +178,7 @@ TEST_F(Threshold_Pages, TheChannelChosenDecidesTheTypesAndTheLevelBoxes) {
     // Back to an analog channel: the lower label is "Lower" again.
     ASSERT_TRUE(driver.Select(L"ThresholdChannelSelect", 2));
     EXPECT_EQ(driver.State(L"ChannelType"), L"Analog");
-    EXPECT_EQ(editor->Threshold_Low_Label->Get_Text(), L"Lower");
+    EXPECT_EQ(editor->Find<TextBlock>(L"Threshold_Low_Label")->Get_Text(), L"Lower");
     EXPECT_EQ(editor->Get_Channel_Number(L"Ch3"), L"CH3");
     EXPECT_EQ(editor->Get_Channel_Number(L"Nobody"), L"");
 }
@@ -192,8 +191,8 @@ TEST_F(Threshold_Pages, EditWithNoRowCheckedOpensTheEditorAsBindDataLeftIt) {
     (void)page->EditTrigger_Click(nullptr, nullptr);
     const auto editor = Editor();
     ASSERT_TRUE(editor);
-    EXPECT_EQ(editor->textBlock->Get_Text(), L"Edit Channel Threshold");
-    EXPECT_EQ(editor->ThresholdChannelSelect->Get_Selected_Index(), 0);
+    EXPECT_EQ(editor->Find<TextBlock>(L"textBlock")->Get_Text(), L"Edit Channel Threshold");
+    EXPECT_EQ(editor->Find<ComboBox>(L"ThresholdChannelSelect")->Get_Selected_Index(), 0);
     EXPECT_EQ(page->Threshold_Edit().editThresholdIndex.load(), 6);
 }
 
@@ -297,8 +296,8 @@ TEST_F(Threshold_Pages, DeleteAsksFirstAndFreezesTheChecks) {
               L"Are you sure you want to delete the selected trigger threshold(s)?");
     EXPECT_EQ(page->Delete_Asked().deleteContext.load(), 3);
     EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 7);
-    EXPECT_FALSE(list->multiThresholdSelect->Get_Is_Enabled());
-    EXPECT_FALSE(list->ThresholdList->Get_Is_Enabled());
+    EXPECT_FALSE(list->Find<CheckBox>(L"multiThresholdSelect")->Get_Is_Enabled());
+    EXPECT_FALSE(list->Find<ListBox>(L"ThresholdList")->Get_Is_Enabled());
     EXPECT_EQ((*page->Threshold_Rows(true))->Size(), 1u) << "nothing is deleted before the answer";
 }
 
@@ -323,7 +322,7 @@ TEST_F(Threshold_Pages, HelpShowsTheListsHelpWithTheBackToolbar) {
     const auto list = Open_List(true);
     ASSERT_TRUE(list);
     ASSERT_TRUE(Test_Driver(page).Click(L"ThresholdListHelp"));
-    EXPECT_TRUE(Seen(list->HelpScreen));
+    EXPECT_TRUE(Seen(list->Find<ScrollViewer>(L"HelpScreen")));
     EXPECT_TRUE(Shown(page->BackToolbar));
     EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), 21);
 }

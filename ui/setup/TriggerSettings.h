@@ -119,9 +119,10 @@ public:
     std::array<wchar_t, 6> m_pStopWeek{};
     std::wstring m_ValidationMessage;
 
-    TRIGGERSETTINGS_ELEMENTS(PAGE_ELEMENT_MEMBER)
-
 private:
+    TRIGGERSETTINGS_ELEMENTS(PAGE_ELEMENT_MEMBER)
+    friend class Page_Help<TriggerSettings>;
+
     // One half's elements, so that the start and stop handlers share their steps.
     struct Half {
         std::shared_ptr<platform::xaml::ComboBox> type, am_pm, day, month, year;

@@ -79,9 +79,10 @@ public:
     int m_i32ChannelDecimalPlaces = 0;
     int m_i32DetectionIndex = 0;
 
-    ADDTHRESHOLD_ELEMENTS(PAGE_ELEMENT_MEMBER)
-
 private:
+    ADDTHRESHOLD_ELEMENTS(PAGE_ELEMENT_MEMBER)
+    friend class Page_Help<TriggerSettings_AddThreshold>;
+
     std::shared_ptr<Setup_Home> Main_Page() const;
     // Selects the channel of that name, which shows what its kind asks.
     void Select_Channel(const std::wstring& channel_name);

@@ -44,10 +44,12 @@ public:
         return List_Page::First_Checked_Row(L"ThresholdSelected");
     }
 
-    THRESHOLDLIST_ELEMENTS(PAGE_ELEMENT_MEMBER)
-
     static constexpr List_Elements<TriggerSettings_ThresholdList> List_Parts() {
         return {&TriggerSettings_ThresholdList::multiThresholdSelect,
                 &TriggerSettings_ThresholdList::ThresholdList};
     }
+
+private:
+    THRESHOLDLIST_ELEMENTS(PAGE_ELEMENT_MEMBER)
+    friend class Page_Help<TriggerSettings_ThresholdList>;
 };

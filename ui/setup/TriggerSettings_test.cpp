@@ -39,13 +39,13 @@ protected:
 };
 
 TEST_F(Trigger_Settings_Page, LoadsEveryElementWithItsCaptionsAndLists) {
-    EXPECT_EQ(trigger->textBlock->Get_Text(), L"Start Trigger");
-    EXPECT_EQ(trigger->textBlock15->Get_Text(), L"Stop Trigger");
-    EXPECT_EQ(trigger->StartThreshold->Get_Content(), L"Channel Threshold (s)");
-    EXPECT_EQ(trigger->RepeatTrigger->Get_Content(), L"Repeat Trigger Events");
-    EXPECT_EQ(trigger->StopDigitalChannel3->Get_Content(), L"High");
-    EXPECT_EQ(trigger->textBlock13->Get_Text(), L"Start Timer");
-    EXPECT_EQ(trigger->textBlock12->Get_Text(), L"Logging Duration");
+    EXPECT_EQ(trigger->Find<TextBlock>(L"textBlock")->Get_Text(), L"Start Trigger");
+    EXPECT_EQ(trigger->Find<TextBlock>(L"textBlock15")->Get_Text(), L"Stop Trigger");
+    EXPECT_EQ(trigger->Find<Button>(L"StartThreshold")->Get_Content(), L"Channel Threshold (s)");
+    EXPECT_EQ(trigger->Find<CheckBox>(L"RepeatTrigger")->Get_Content(), L"Repeat Trigger Events");
+    EXPECT_EQ(trigger->Find<RadioButton>(L"StopDigitalChannel3")->Get_Content(), L"High");
+    EXPECT_EQ(trigger->Find<TextBlock>(L"textBlock13")->Get_Text(), L"Start Timer");
+    EXPECT_EQ(trigger->Find<TextBlock>(L"textBlock12")->Get_Text(), L"Logging Duration");
     for (const wchar_t* list : {L"StartTriggerType", L"StopTriggerType"}) {
         const auto types = trigger->Find<ComboBox>(list);
         ASSERT_EQ(types->Item_Count(), 7u);
@@ -55,12 +55,12 @@ TEST_F(Trigger_Settings_Page, LoadsEveryElementWithItsCaptionsAndLists) {
         EXPECT_EQ(types->Get_Item_Text(5), L"");
     }
     EXPECT_EQ(Items(L"month"), 12u);
-    EXPECT_EQ(trigger->StopMonth->Get_Item_Text(11), L"Dec");
-    EXPECT_EQ(trigger->Start_AM_PM_Selector->Get_Item_Text(1), L"PM");
+    EXPECT_EQ(trigger->Find<ComboBox>(L"StopMonth")->Get_Item_Text(11), L"Dec");
+    EXPECT_EQ(trigger->Find<ComboBox>(L"Start_AM_PM_Selector")->Get_Item_Text(1), L"PM");
     // The day and year lists as laid out, until something rebuilds them.
     EXPECT_EQ(Items(L"day"), 31u);
-    EXPECT_EQ(trigger->day->Get_Item_Text(0), L"01");
-    EXPECT_EQ(trigger->StopYear->Get_Item_Text(0), L"2014");
+    EXPECT_EQ(trigger->Find<ComboBox>(L"day")->Get_Item_Text(0), L"01");
+    EXPECT_EQ(trigger->Find<ComboBox>(L"StopYear")->Get_Item_Text(0), L"2014");
     EXPECT_EQ(Items(L"StopYear"), 7u);
     // Nothing chosen yet: every selector and help section is collapsed.
     for (const wchar_t* name :
@@ -97,7 +97,7 @@ TEST_F(Trigger_Settings_Page, EachTypeShowsItsSelectorsOnItsOwnHalf) {
         return trigger->Find_Name(half + selector);
     };
     // The help panel is shown by the home page's help button; its section follows the start.
-    trigger->HelpScreen->Set_Visibility(Visibility::Visible);
+    trigger->Find<ScrollViewer>(L"HelpScreen")->Set_Visibility(Visibility::Visible);
     for (const Case& c : cases) {
         for (const std::wstring half : {L"Start", L"Stop"}) {
             const auto list = half + L"TriggerType";
@@ -124,9 +124,9 @@ TEST_F(Trigger_Settings_Page, EachTypeShowsItsSelectorsOnItsOwnHalf) {
         }
     }
     // The Threshold state shows its button with its caption.
-    ASSERT_TRUE(trigger->StartTriggerType->Set_Selected_Index(5));
+    ASSERT_TRUE(trigger->Find<ComboBox>(L"StartTriggerType")->Set_Selected_Index(5));
     EXPECT_TRUE(Seen(L"StartThreshold"));
-    EXPECT_EQ(trigger->StartThreshold->Get_Content(), L"Channel Threshold (s)");
+    EXPECT_EQ(trigger->Find<Button>(L"StartThreshold")->Get_Content(), L"Channel Threshold (s)");
 }
 
 TEST_F(Trigger_Settings_Page, OnlyTheStartListSetsWhetherAStartTriggerIsSet) {
@@ -181,8 +181,8 @@ TEST_F(Trigger_Settings_Page, DateAndTimeProposesTheDeviceClockOnceAndResetsTheY
     EXPECT_EQ(Selected(L"day"), 9);
     EXPECT_EQ(Selected(L"month"), 4);
     ASSERT_EQ(Items(L"year"), 10u);
-    EXPECT_EQ(trigger->year->Get_Item_Text(0), L"2026");
-    EXPECT_EQ(trigger->year->Get_Item_Text(9), L"2035");
+    EXPECT_EQ(trigger->Find<ComboBox>(L"year")->Get_Item_Text(0), L"2026");
+    EXPECT_EQ(trigger->Find<ComboBox>(L"year")->Get_Item_Text(9), L"2035");
     EXPECT_EQ(Selected(L"year"), 0);
     EXPECT_EQ(Selected(L"Start_AM_PM_Selector"), -1) << "no AM/PM is proposed";
 
@@ -232,7 +232,8 @@ TEST_F(Trigger_Settings_Page, TheDayListFollowsTheMonthAndTheYear) {
         EXPECT_EQ(Items(L"day"), s.days) << s.what;
         EXPECT_EQ(Selected(L"day"), s.day) << s.what;
     }
-    EXPECT_EQ(trigger->day->Get_Item_Text(0), L"1") << "a rebuilt list shows plain numbers";
+    EXPECT_EQ(trigger->Find<ComboBox>(L"day")->Get_Item_Text(0), L"1")
+        << "a rebuilt list shows plain numbers";
     // With January chosen a year change leaves the day list alone.
     ASSERT_TRUE(Driver().Select(L"month", 0));
     ASSERT_TRUE(Driver().Select(L"day", 30));
@@ -243,7 +244,7 @@ TEST_F(Trigger_Settings_Page, TheDayListFollowsTheMonthAndTheYear) {
 
 TEST_F(Trigger_Settings_Page, TheTimeBoxesTakeTwoDigitsAndEnterMovesToTheYear) {
     ASSERT_TRUE(Driver().Select(L"StopTriggerType", 2));
-    trigger->StopSec->Set_Text(L"");
+    trigger->Find<TextBox>(L"StopSec")->Set_Text(L"");
     (void)Driver().Type(L"StopSec", L"a");
     EXPECT_EQ(Text(L"StopSec"), L"") << "a letter disappears at once";
     (void)Driver().Type(L"StopSec", L"-");
@@ -252,10 +253,11 @@ TEST_F(Trigger_Settings_Page, TheTimeBoxesTakeTwoDigitsAndEnterMovesToTheYear) {
     EXPECT_FALSE(Driver().Type(L"StopSec", L"6")) << "a third digit is refused";
     EXPECT_EQ(Text(L"StopSec"), L"45");
     ASSERT_TRUE(Driver().Press_Key(L"StopSec", Key::Enter));
-    EXPECT_TRUE(trigger->StopYear->Has_Focus());
+    EXPECT_TRUE(trigger->Find<ComboBox>(L"StopYear")->Has_Focus());
     // Getting the focus selects the box's text, so a new number replaces it.
     ASSERT_TRUE(Driver().Click(L"StopMin"));
-    EXPECT_EQ(trigger->StopMin->Get_Selection_Length(), static_cast<int>(Text(L"StopMin").size()));
+    EXPECT_EQ(trigger->Find<TextBox>(L"StopMin")->Get_Selection_Length(),
+              static_cast<int>(Text(L"StopMin").size()));
 }
 
 TEST_F(Trigger_Settings_Page, AStoredTimeComesBackAsTheSameTimeOfDay) {
@@ -283,7 +285,8 @@ TEST_F(Trigger_Settings_Page, AStoredTimeComesBackAsTheSameTimeOfDay) {
     };
     for (const Case& c : cases) {
         page->Set_Time_Format(c.format);
-        const auto list = c.start ? trigger->Start_AM_PM_Selector : trigger->Stop_AM_PM_Selector;
+        const auto list = c.start ? trigger->Find<ComboBox>(L"Start_AM_PM_Selector")
+                                  : trigger->Find<ComboBox>(L"Stop_AM_PM_Selector");
         (void)list->Set_Selected_Index(-1);
         if (c.start)
             trigger->Set_Start_Time(c.hour, L"15", L"00", c.code);
@@ -422,9 +425,12 @@ TEST_F(Trigger_Settings_Page, ALoadedRecordIsShownOnTheElementsAndTouchesChangeI
     EXPECT_EQ(Text(L"hour"), L"8");
     EXPECT_EQ(Text(L"min"), L"5");
     EXPECT_EQ(Selected(L"Start_AM_PM_Selector"), 1);
-    EXPECT_EQ(trigger->day->Get_Item_Text(static_cast<std::size_t>(Selected(L"day"))), L"12");
-    EXPECT_EQ(trigger->month->Get_Item_Text(static_cast<std::size_t>(Selected(L"month"))), L"Jun");
-    EXPECT_EQ(trigger->year->Get_Item_Text(static_cast<std::size_t>(Selected(L"year"))), L"2027");
+    EXPECT_EQ(trigger->Find<ComboBox>(L"day")->Get_Item_Text(static_cast<std::size_t>(Selected(L"day"))),
+              L"12");
+    EXPECT_EQ(trigger->Find<ComboBox>(L"month")->Get_Item_Text(static_cast<std::size_t>(Selected(L"month"))),
+              L"Jun");
+    EXPECT_EQ(trigger->Find<ComboBox>(L"year")->Get_Item_Text(static_cast<std::size_t>(Selected(L"year"))),
+              L"2027");
     EXPECT_EQ(Text(L"StopSec"), L"30");
     EXPECT_TRUE(Checked(L"StopFr"));
     EXPECT_TRUE(Checked(L"RepeatTrigger"));
@@ -493,8 +499,8 @@ TEST_F(Trigger_Settings_Page, TheStartDetectionOptionLimitsTheStopOptions) {
 // ---- Threshold buttons -----------------------------------------------------------------------
 
 TEST_F(Trigger_Settings_Page, AThresholdButtonWithoutChannelsSaysSoAndOpensNothing) {
-    ASSERT_TRUE(trigger->StartTriggerType->Set_Selected_Index(5));
-    ASSERT_TRUE(trigger->StopTriggerType->Set_Selected_Index(5));
+    ASSERT_TRUE(trigger->Find<ComboBox>(L"StartTriggerType")->Set_Selected_Index(5));
+    ASSERT_TRUE(trigger->Find<ComboBox>(L"StopTriggerType")->Set_Selected_Index(5));
     ASSERT_TRUE(Driver().Click(L"StartThreshold"));
     EXPECT_EQ(Info_Text(), L"No Channel Configured to Configure Start Threshold");
     ASSERT_TRUE(Driver().Click(L"StopThreshold"));
@@ -524,24 +530,24 @@ TEST_F(Trigger_Settings_Page, TheCheckReadsWhatThePageHolds) {
     // A stop earlier in the day than the start is refused, whatever the day.
     ASSERT_TRUE(Driver().Select(L"StopTriggerType", 3));
     ASSERT_TRUE(Driver().Click(L"StopTu"));
-    trigger->StopHour->Set_Text(L"9");
+    trigger->Find<TextBox>(L"StopHour")->Set_Text(L"9");
     EXPECT_FALSE(trigger->Validate_Trigger_Settings());
     EXPECT_EQ(trigger->Validation_Message(), L"Stop Trigger time must be greater than Start Trigger time.");
 
     // Under the 12-hour clock 11 AM to 1 PM is a forward span.
     page->Set_Time_Format(Time_Format_12H);
-    trigger->hour->Set_Text(L"11");
-    trigger->min->Set_Text(L"0");
-    trigger->sec->Set_Text(L"0");
-    (void)trigger->Start_AM_PM_Selector->Set_Selected_Index(0);
-    trigger->StopHour->Set_Text(L"1");
-    trigger->StopMin->Set_Text(L"0");
-    trigger->StopSec->Set_Text(L"0");
-    (void)trigger->Stop_AM_PM_Selector->Set_Selected_Index(1);
+    trigger->Find<TextBox>(L"hour")->Set_Text(L"11");
+    trigger->Find<TextBox>(L"min")->Set_Text(L"0");
+    trigger->Find<TextBox>(L"sec")->Set_Text(L"0");
+    (void)trigger->Find<ComboBox>(L"Start_AM_PM_Selector")->Set_Selected_Index(0);
+    trigger->Find<TextBox>(L"StopHour")->Set_Text(L"1");
+    trigger->Find<TextBox>(L"StopMin")->Set_Text(L"0");
+    trigger->Find<TextBox>(L"StopSec")->Set_Text(L"0");
+    (void)trigger->Find<ComboBox>(L"Stop_AM_PM_Selector")->Set_Selected_Index(1);
     EXPECT_TRUE(trigger->Validate_Trigger_Settings()) << platform::To_Utf8(trigger->Validation_Message());
 
     // The stop threshold list of the home page is what a Threshold stop needs.
-    ASSERT_TRUE(trigger->StopTriggerType->Set_Selected_Index(5));
+    ASSERT_TRUE(trigger->Find<ComboBox>(L"StopTriggerType")->Set_Selected_Index(5));
     EXPECT_FALSE(trigger->Validate_Trigger_Settings());
     EXPECT_EQ(trigger->Validation_Message(), L"Please Select a Channel Threshold");
     Add_Threshold_Row(false, L"CH1", L"Ch1", L"High", L"10.00");

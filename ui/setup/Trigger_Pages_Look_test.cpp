@@ -142,30 +142,31 @@ protected:
     void Editor_For(bool analog) {
         auto editor = std::dynamic_pointer_cast<TriggerSettings_AddThreshold>(page);
         ASSERT_TRUE(editor);
-        Utility_Manager::get_Instance()->Add_ComboBox_Item(editor->ThresholdChannelSelect->Get_Items(),
-                                                           analog ? L"Boiler" : L"Door", 0, app, 40.0F);
-        (void)editor->ThresholdChannelSelect->Set_Selected_Index(0);
+        Utility_Manager::get_Instance()->Add_ComboBox_Item(
+            editor->Find<ComboBox>(L"ThresholdChannelSelect")->Get_Items(), analog ? L"Boiler" : L"Door", 0,
+            app, 40.0F);
+        (void)editor->Find<ComboBox>(L"ThresholdChannelSelect")->Set_Selected_Index(0);
         editor->m_i32ChannelKind =
             analog ? TriggerSettings_AddThreshold::Analog : TriggerSettings_AddThreshold::Digital;
         if (analog) {
             // The types an analog channel offers, in place of the channel row's choice.
-            editor->ThresholdType->Get_Items().Clear();
+            editor->Find<ComboBox>(L"ThresholdType")->Get_Items().Clear();
             int position = 0;
             for (const wchar_t* type : {L"High", L"Low", L"Window In", L"Window Out"}) {
-                Utility_Manager::get_Instance()->Add_ComboBox_Item(editor->ThresholdType->Get_Items(), type,
-                                                                   position++, app, 40.0F);
+                Utility_Manager::get_Instance()->Add_ComboBox_Item(
+                    editor->Find<ComboBox>(L"ThresholdType")->Get_Items(), type, position++, app, 40.0F);
             }
             (void)editor->Go_To_State(L"Analog");
-            editor->DisplayRangeLow->Set_Text(L"-50.00");
-            editor->DisplayRangeHigh->Set_Text(L"150.00");
-            (void)editor->ThresholdType->Set_Selected_Index(2);
-            editor->txtLowerThreshold->Set_Text(L"20.00");
-            editor->txtUpperThreshold->Set_Text(L"80.00");
+            editor->Find<TextBlock>(L"DisplayRangeLow")->Set_Text(L"-50.00");
+            editor->Find<TextBlock>(L"DisplayRangeHigh")->Set_Text(L"150.00");
+            (void)editor->Find<ComboBox>(L"ThresholdType")->Set_Selected_Index(2);
+            editor->Find<TextBox>(L"txtLowerThreshold")->Set_Text(L"20.00");
+            editor->Find<TextBox>(L"txtUpperThreshold")->Set_Text(L"80.00");
         } else {
             (void)editor->Go_To_State(L"Digital");
-            editor->ThresholdType->Get_Items().Clear();
-            editor->Threshold_Low_Label->Set_Text(L"Threshold Count");
-            editor->txtLowerThreshold->Set_Text(L"3");
+            editor->Find<ComboBox>(L"ThresholdType")->Get_Items().Clear();
+            editor->Find<TextBlock>(L"Threshold_Low_Label")->Set_Text(L"Threshold Count");
+            editor->Find<TextBox>(L"txtLowerThreshold")->Set_Text(L"3");
         }
     }
 

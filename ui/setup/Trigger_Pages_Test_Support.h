@@ -56,7 +56,6 @@ protected:
         page->Release_Sub<::TriggerSettings_AddThreshold>();
         page->Release_Sub<::TriggerSettings_ThresholdList>();
         home_test::Loaded_Home_Page::TearDown();
-        Threshold::Set_Checked_Count(0);
     }
 
     // The trigger settings page as the settings menu opens it.

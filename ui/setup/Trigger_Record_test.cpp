@@ -131,7 +131,9 @@ TEST_F(Trigger_Record, WhatThePageHoldsIsStoredReadBackAndShownAgain) {
              r.Event_Type[1] = 4, r.Alarm_Output[1] = 1;
          }},
         {"channel thresholds to none", Time_Format_24H,
-         [&](Test_Driver&, TriggerSettings& t) { ASSERT_TRUE(t.StartTriggerType->Set_Selected_Index(5)); },
+         [&](Test_Driver&, TriggerSettings& t) {
+             ASSERT_TRUE(t.Find<ComboBox>(L"StartTriggerType")->Set_Selected_Index(5));
+         },
          [](Param_Store::Trigger_Parameters& r) { r.Event_Type[0] = 5; }},
     };
     for (const Record_Case& c : cases) {
@@ -170,11 +172,11 @@ TEST_F(Trigger_Record, WhatThePageHoldsIsStoredReadBackAndShownAgain) {
 TEST_F(Trigger_Record, AnEmptyStoreShowsNoneOnBothHalves) {
     auto trigger = Open_Trigger_Settings();
     ASSERT_TRUE(trigger);
-    ASSERT_TRUE(trigger->StartTriggerType->Set_Selected_Index(2));
+    ASSERT_TRUE(trigger->Find<ComboBox>(L"StartTriggerType")->Set_Selected_Index(2));
     ASSERT_EQ(page->Start_Trigger(), 1);
     page->Map_Trigger_Parameter_List(Param_Store::Trigger_Parameter_List{});
-    EXPECT_EQ(trigger->StartTriggerType->Get_Selected_Index(), 0);
-    EXPECT_EQ(trigger->StopTriggerType->Get_Selected_Index(), 0);
+    EXPECT_EQ(trigger->Find<ComboBox>(L"StartTriggerType")->Get_Selected_Index(), 0);
+    EXPECT_EQ(trigger->Find<ComboBox>(L"StopTriggerType")->Get_Selected_Index(), 0);
     EXPECT_EQ(page->Start_Trigger(), 0);
     EXPECT_EQ(Test_Driver(trigger).State(L"StartTriggerState"), L"Start_None");
 }
@@ -197,12 +199,12 @@ TEST_F(Trigger_Record, AStoredTimeKeepsItsTimeOfDayAcrossTheClockFormats) {
     page->Map_Trigger_Parameter_List(list);
     const auto trigger = Shown_Page();
     ASSERT_TRUE(trigger);
-    EXPECT_EQ(trigger->hour->Get_Text(), L"9");
-    EXPECT_EQ(trigger->Start_AM_PM_Selector->Get_Selected_Index(), 1);
-    EXPECT_EQ(trigger->StopHour->Get_Text(), L"11");
-    EXPECT_EQ(trigger->Stop_AM_PM_Selector->Get_Selected_Index(), 1);
+    EXPECT_EQ(trigger->Find<TextBox>(L"hour")->Get_Text(), L"9");
+    EXPECT_EQ(trigger->Find<ComboBox>(L"Start_AM_PM_Selector")->Get_Selected_Index(), 1);
+    EXPECT_EQ(trigger->Find<TextBox>(L"StopHour")->Get_Text(), L"11");
+    EXPECT_EQ(trigger->Find<ComboBox>(L"Stop_AM_PM_Selector")->Get_Selected_Index(), 1);
     EXPECT_EQ(std::wstring(trigger->m_pWeek.data()), L"Th");
-    EXPECT_TRUE(trigger->StartTh->Get_Is_Checked());
+    EXPECT_TRUE(trigger->Find<RadioButton>(L"StartTh")->Get_Is_Checked());
     EXPECT_TRUE(trigger->Validate_Trigger_Settings()) << platform::To_Utf8(trigger->Validation_Message());
     page->Save_Trigger_Parameters();
     const auto again = Param_Store::Configuration_Manager{}.Initialize_Trigger(true).Records[0];
