@@ -72,9 +72,12 @@ TEST_F(Row_Models_Test, OtherPropertiesOnlyRaiseTheChangeFlag) {
     EXPECT_EQ(list.Selection().i32Checked_Count.load(), 0);
     EXPECT_EQ(Signals(event), 0);
 
-    list.Selection().bSelection_Changed = false;  // as the home page takes the change
-    EXPECT_EQ(row->Set_Value(L"NoSuchProperty", true), E_FAIL);
-    EXPECT_TRUE(list.Selection().bSelection_Changed);
+    // An unknown property is refused, and still raises the flag.
+    Row_List<AlarmSetting> other;
+    auto refused = Alarm_Row();
+    other->Append(refused);
+    EXPECT_EQ(refused->Set_Value(L"NoSuchProperty", true), E_FAIL);
+    EXPECT_TRUE(other.Selection().bSelection_Changed);
 }
 
 TEST_F(Row_Models_Test, ActiveAlarmChecksRecordTheValueOnly) {
