@@ -1,5 +1,6 @@
 #include "server/link/Network_Link.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <string_view>
@@ -18,6 +19,10 @@ constexpr std::string_view Channel_List_Query = "% 0 0 00517 CHL ?;";
 constexpr std::string_view Start_Streaming = "% 0 0 00557 DATA 1;";
 constexpr std::string_view Stop_Streaming = "% 0 0 00557 DATA 0;";
 
+// Registered for the channel kind: any change of the channel list (an edit, or another user's
+// list loaded) sets it.
+constexpr std::wstring_view Channel_Change_Event = L"NetworkChannelChangeEvent";
+
 // Models that never get a network link (0: not reported yet).
 constexpr std::uint16_t First_Network_Model = 3;
 
@@ -34,7 +39,15 @@ Network_Link::Network_Link(Text_Command_Runner& commands, Modbus_Command_Bridge&
       wifi_state_(
           Message_Queue_Manager::get_Instance()->Create_Queue_4096(true, named_objects::MSGQ_WIFISTAT)),
       user_credentials_(
-          Message_Queue_Manager::get_Instance()->Create_Queue_4096(true, named_objects::MSGQ_USERCRED)) {}
+          Message_Queue_Manager::get_Instance()->Create_Queue_4096(true, named_objects::MSGQ_USERCRED)),
+      channels_changed_(platform::Named_Event::Create_Or_Open(Channel_Change_Event)) {
+    changes_heard_ =
+        channels_changed_ && Param_Store::Configuration_Manager::Register_Notification(
+                                 std::wstring(Channel_Change_Event), Param_Store::CONFIG_NOTIFY_TYPE_CHANNEL);
+    if (!changes_heard_)
+        platform::trace::Debug_Output(
+            "server: channel changes not announced; the link looks at the list each turn");
+}
 
 void Network_Link::Queue_Step() {
     std::uint8_t state = 0;
@@ -119,17 +132,17 @@ bool Network_Link::Link_Turn(std::uint16_t model_number) {
         Close_Link();
         return true;
     }
+    Follow_Channel_List();
     Refresh_Live_Values();
     return true;
 }
 
 void Network_Link::Open_Link() {
     Run(Sampling_Rate_Query);
-    try {
-        bridge_.Refresh_Channel_List(commands_.Run_Internal_Request(Channel_List_Query));
-    } catch (const std::exception& error) {
-        platform::trace::Debug_Output(std::string("server: channel list not read: ") + error.what());
-    }
+    // A change announced before the link is in the list read now.
+    if (changes_heard_) (void)channels_changed_.Wait(0);
+    layout_read_ = Channel_Layout();
+    Refresh_Channel_List();
     // Samples the engine published before this link are not this client's: taken out unread.
     Clear_Live_Values();
     Refresh_Live_Values();
@@ -137,6 +150,56 @@ void Network_Link::Open_Link() {
     Run(Start_Streaming);
     idle_ = false;
     (void)remote_connect_.Set();
+}
+
+void Network_Link::Refresh_Channel_List() {
+    try {
+        bridge_.Refresh_Channel_List(commands_.Run_Internal_Request(Channel_List_Query));
+    } catch (const std::exception& error) {
+        platform::trace::Debug_Output(std::string("server: channel list not read: ") + error.what());
+    }
+}
+
+void Network_Link::Follow_Channel_List() {
+    // Without the announcement (the event could not be made or registered) the area is looked at
+    // every turn.
+    if (changes_heard_ && channels_changed_.Wait(0) != platform::Wait_Result::Signalled) return;
+    std::vector<Channel_Layout_Entry> layout = Channel_Layout();
+    // Reading the list through the dispatcher may load it again and announce that too: only a
+    // layout that differs from the one read makes the bridge read it, so that ends there.
+    if (layout == layout_read_) return;
+    layout_read_ = std::move(layout);
+    Refresh_Channel_List();
+    Clear_Unused_Live_Values();
+}
+
+std::vector<Network_Link::Channel_Layout_Entry> Network_Link::Channel_Layout() {
+    std::vector<Channel_Layout_Entry> layout;
+    const auto list = settings_.Initialize_Channel(false);
+    if (!list) return layout;
+    const auto count = static_cast<std::size_t>(
+        std::clamp<std::int32_t>(list->Count, 0, Param_Store::Channel_Parameter_List::Max_Channels));
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto& record = list->Records[i];
+        layout.push_back({record.Channel_Number, record.Input_Type, record.Sensor_Type});
+    }
+    return layout;
+}
+
+void Network_Link::Clear_Unused_Live_Values() {
+    const Modbus_Command_Bridge::Position_State state = bridge_.State();
+    std::array<bool, Modbus_Layout::Live_Value_Slots + 1> used{};
+    for (int slot : state.Channel_Slot) {
+        if (slot >= 1 && slot <= Modbus_Layout::Live_Value_Slots) used[static_cast<std::size_t>(slot)] = true;
+    }
+    auto& holding = map_.Holding_Registers();
+    for (int slot = 1; slot <= Modbus_Layout::Live_Value_Slots; ++slot) {
+        if (used[static_cast<std::size_t>(slot)]) continue;
+        const auto first = static_cast<std::uint16_t>(Modbus_Layout::Live_Value_First + 2 * (slot - 1));
+        if (!holding.b_Check_Range(first, 2)) continue;
+        holding.Set(first, 0);
+        holding.Set(static_cast<std::uint16_t>(first + 1), 0);
+    }
 }
 
 void Network_Link::Close_Link() {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "common/msgqueue/Message_Queue_Manager.h"
 #include "platform/kernel/Named_Event.h"
@@ -18,6 +19,7 @@
 #include "server/modbus/Modbus_Command_Bridge.h"
 #include "server/modbus/Modbus_Register_Map.h"
 #include "server/modbus/Text_Command_Runner.h"
+#include "settings/Configuration_Manager.h"
 
 namespace server {
 
@@ -25,10 +27,13 @@ namespace server {
 // product model allows a network link) it reads the channel list into the bridge, starts the
 // live-data stream and sets "RemoteConnect"; while the link is open every turn puts the live
 // values into registers 530 to 569; when the client has gone it stops the stream and sets
-// "RemoteDisconnect" (the rates the link stored stand). The link never logs in: it works on the
-// device's current user (Device_Session), the guest when nobody is on the screen or logged in
-// over a plugged cable. A new client reads 0 in the live-value registers until its first sample.
-// It also carries the WiFi state byte into register 799.
+// "RemoteDisconnect" (the rates the link stored stand). The places of the channels follow every
+// change of the channel list while the link is open, whatever made it: an edit from the screen,
+// the PC or the client, or another user's list loaded at a change of the current user (a log-in
+// or log-out on the screen, a cable pulled). The places no channel holds any more read 0. The link never logs
+// in: it works on the device's current user (Device_Session), the guest when nobody is on the screen or
+// logged in over a plugged cable. A new client reads 0 in the live-value registers until its first sample. It
+// also carries the WiFi state byte into register 799.
 //
 // The Modbus thread tells it of each client (Modbus_Link_Listener); everything else runs on the
 // main thread under "AccessMBRegister" (Server_Main_Loop holds it around the link's steps).
@@ -69,6 +74,17 @@ private:
     // Lets the Modbus thread serve clients up to `client`.
     void Mark_Served(std::uint32_t client);
     void Refresh_Live_Values();
+    // The channel list again when it changed since the bridge last read it.
+    void Follow_Channel_List();
+    void Refresh_Channel_List();
+    // What the places of the channels depend on, as the shared area holds it now.
+    struct Channel_Layout_Entry {
+        std::int32_t number, input_type, sensor_type;
+        friend bool operator==(const Channel_Layout_Entry&, const Channel_Layout_Entry&) = default;
+    };
+    std::vector<Channel_Layout_Entry> Channel_Layout();
+    // The live-value registers of the slots no channel holds back to 0.
+    void Clear_Unused_Live_Values();
     void Take_Credentials();
     void Run(std::string_view request);
 
@@ -80,6 +96,13 @@ private:
     platform::Named_Event remote_disconnect_;
     Queue_Handle wifi_state_;        // read side
     Queue_Handle user_credentials_;  // read side
+    // Set at every change of the channel list (registered for the channel kind).
+    platform::Named_Event channels_changed_;
+    bool changes_heard_ = false;
+    Param_Store::Configuration_Manager settings_;
+    // The layout the bridge's tables were last read for: a change announced that leaves it as it
+    // was (the list read again by a request) reads nothing more.
+    std::vector<Channel_Layout_Entry> layout_read_;
 
     // Clients the Modbus thread accepted and saw go, and the clients the loop has dealt with
     // (opened a link for, or passed over): a client that comes and goes between two turns still

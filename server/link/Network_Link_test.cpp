@@ -17,6 +17,7 @@
 #include "platform/testing/Temp_Device_Root.h"
 #include "platform/testing/Waiting.h"
 #include "server/modbus/Modbus_Register_Layout.h"
+#include "settings/Configuration_Manager.h"
 
 namespace server {
 namespace {
@@ -212,6 +213,37 @@ TEST_F(Link, LiveValuesGoIntoTheSlotsOfTheListedChannels) {
     EXPECT_EQ(Register(530), minus >> 16);
     EXPECT_EQ(Register(531), minus & 0xFFFF);
     EXPECT_EQ(Register(532), 0x4148);
+}
+
+// While the link is open the places follow the channel list, whatever changed it (here the
+// settings library, as a screen's edit or another user's list loaded does): the list is read
+// again, a place no channel holds any more reads 0, and the channel's values go to its new place.
+// An announcement that leaves the list's places as they were reads nothing.
+TEST_F(Link, ThePlacesFollowEveryChangeOfTheChannelList) {
+    samples = {"", "1:1.000000,5:12.500000"};
+    link.Client_Connected();
+    ASSERT_TRUE(link.Link_Turn(3));
+    ASSERT_EQ(Register(532), 0x4148);
+    (void)runner.Take();
+
+    Param_Store::Configuration_Manager settings;
+    (void)settings.Initialize_Channel(false);
+    Param_Store::Channel_Parameters record;
+    record.Channel_Number = 2;
+    record.Input_Type = 2;
+    runner.channel_list = "0xA5 0x00 0x00 00517 8 CHL 1:3; ";
+    samples = {"1:4.000000"};
+    ASSERT_EQ(settings.Channel_Settings_Set(record), 0);
+    ASSERT_TRUE(link.Link_Turn(3));
+    const auto requests = runner.Take();
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), std::string("% 0 0 00517 CHL ?;")), 1);
+    EXPECT_EQ(link.Is_Open(), true);
+    for (std::uint16_t address : {530, 531, 532, 533}) EXPECT_EQ(Register(address), 0) << address;
+    EXPECT_EQ(Register(534), std::bit_cast<std::uint32_t>(4.0f) >> 16);
+
+    ASSERT_TRUE(Param_Store::Configuration_Manager::Notify(Param_Store::CONFIG_NOTIFY_TYPE_CHANNEL));
+    ASSERT_TRUE(link.Link_Turn(3));
+    EXPECT_TRUE(runner.Take().empty());
 }
 
 TEST_F(Link, APumpThatThrowsLosesItsSamplesOnly) {

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -96,6 +98,24 @@ std::wstring Current_User() {
     std::wstring user;
     (void)facade.Get_Current_User_Path(user);
     return user;
+}
+
+// Sets the board's scenario: `devctl --root <root> scenario <statement>...`.
+void Devctl_Scenario(const fs::path& root, const std::vector<std::string>& statements) {
+    std::vector<std::string> args{"--root", root.string(), "scenario"};
+    args.insert(args.end(), statements.begin(), statements.end());
+    platform::testing::Child_Process devctl("devctl", args);
+    while (devctl.Read_Line(30s)) {
+    }
+    ASSERT_EQ(devctl.Wait(30s), 0);
+}
+
+// The live value a Modbus client reads at an input's place (registers 530 + 2 * input, a float
+// high word first); NAN when the read fails.
+float Live_Value_At(modbus_t* client, int input) {
+    std::uint16_t pair[2] = {};
+    if (modbus_read_registers(client, 530 + 2 * input, 2, pair) != 2) return NAN;
+    return std::bit_cast<float>(static_cast<std::uint32_t>(pair[0]) << 16 | pair[1]);
 }
 
 bool Is_Data_Frame(std::string_view wire) {
@@ -268,6 +288,47 @@ TEST_F(Device_Session, AModbusClientNeverActsAsAnEndedSerialLogIn) {
     EXPECT_EQ(Content(kavri_channels), before);
     EXPECT_TRUE(Nothing_Happens_Within(1s, [] { return Current_User() != L"GUEST"; }))
         << platform::To_Utf8(Current_User());
+}
+
+// A Modbus client's places follow the current user's channel list while it is connected: when
+// the PC's log-in ends with its cable, the guest's channel is read at its own input's place and
+// the place of the ended account's channel reads 0, never the guest's value.
+TEST_F(Device_Session, AModbusClientReadsTheCurrentUsersChannelsAtTheirPlacesAfterAChangeOfUser) {
+    ASSERT_TRUE(Eventually([] { return Ask("% 0 0 00100 MODEL ?;").find("MODEL 3;") != std::string::npos; }));
+    ASSERT_TRUE(Eventually([] { return Current_User() == L"GUEST"; })) << platform::To_Utf8(Current_User());
+    constexpr int Guest_Input = 3;
+    // kavri's channel on input 0, as the suite's other cases find it.
+    constexpr int Kavri_Input = 0;
+    const auto wired = [](int input) { return 0.25 + 0.5 * input; };
+    ASSERT_NO_FATAL_FAILURE(
+        Devctl_Scenario(root_->Path(), {"input 0 voltage constant " + std::to_string(wired(Kavri_Input)),
+                                        "input 3 voltage constant " + std::to_string(wired(Guest_Input))}));
+    const auto voltage_channel = [](int input, const char* name) {
+        return "% 0 0 00516 CHID 1; CTYPE 0; ITYPE 2; STYPE 0; SSTYP 0; CPINO " + std::to_string(input) +
+               "; IRANG 3; IMIN -5; IMAX 5; DMIN -5; DMAX 5; NAME " + name + "; DECP 2;";
+    };
+    ASSERT_EQ(Ask(voltage_channel(Guest_Input, "Spare")), Result(516, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00501 NAME kavri; PSW brisk;"), Result(501, Accepted));
+    ASSERT_EQ(Ask(voltage_channel(Kavri_Input, "Inlet")), Result(516, Accepted));
+
+    auto client = modbus_test::Connect(modbus_port_);
+    ASSERT_NE(client, nullptr);
+    // What the client reads at each input's place: the current user's channel's wired value, 0
+    // at a place no channel of that user holds.
+    const auto reads = [&](int value_at, int zero_at) {
+        const float value = Live_Value_At(client.get(), value_at);
+        const float zero = Live_Value_At(client.get(), zero_at);
+        return std::fabs(value - wired(value_at)) < 0.01 && zero == 0.0f;
+    };
+    EXPECT_TRUE(Eventually([&] { return reads(Kavri_Input, Guest_Input); }))
+        << "kavri's channel: " << Live_Value_At(client.get(), Kavri_Input) << " at input 0, "
+        << Live_Value_At(client.get(), Guest_Input) << " at input 3";
+
+    ASSERT_NO_FATAL_FAILURE(Pull());
+    ASSERT_TRUE(Eventually([] { return Current_User() == L"GUEST"; })) << platform::To_Utf8(Current_User());
+    EXPECT_TRUE(Eventually([&] { return reads(Guest_Input, Kavri_Input); }))
+        << "the guest's channel: " << Live_Value_At(client.get(), Guest_Input) << " at input 3, "
+        << Live_Value_At(client.get(), Kavri_Input) << " at input 0";
 }
 
 // The front end measures the current user's channels at every change of the current user: the
