@@ -32,7 +32,9 @@ int WinMain() {
     // each history line of an alarm with the mail flag.
     static Mail_Client mail_client;
     Alarm_Hooks alarm_hooks;
-    alarm_hooks.on_sample = [trigger](int channel, float value) { trigger->Check_Sample(channel, value); };
+    alarm_hooks.on_sample = [trigger](int channel_index, int channel_number, float value) {
+        trigger->Check_Sample(channel_index, channel_number, value);
+    };
     alarm_hooks.on_alarm_output = [trigger](int output) { trigger->Check_Alarm_Output(output); };
     alarm_hooks.send_mail = [](std::wstring_view line) { return mail_client.Send_Alarm_Mail(line); };
     AlarmProcess* alarms = AlarmProcess::get_Instance();

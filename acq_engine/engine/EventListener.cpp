@@ -26,6 +26,7 @@ void On_Channel_Change() {
     // The alarms live in the channel records: another user's channels bring another alarm list,
     // announced by no alarm event when it is empty.
     (void)AlarmProcess::get_Instance()->Reload_Alarms_If_Changed();
+    Trigger_Engine().Channels_Changed();
     (void)Engine().Stop_Front_End_Acquisition();
     platform::Sleep(100);
     (void)Engine().Apply_Channel_Settings();

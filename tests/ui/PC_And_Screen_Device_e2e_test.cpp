@@ -1612,6 +1612,20 @@ TEST_F(Columns_And_Alarms, AnAlarmBelongsToItsChannelAndALogEndsBeforeItsColumns
         << History_Lines().size() << " lines";
     EXPECT_TRUE(Indicator_Red("Alarm2")) << "the save left output 2 shown cleared";
 
+    // A stop threshold of the current channel at or below 15 mA, on a log started by touch: the
+    // PT100's 10 degrees are not the current channel's value and stop nothing; at or below 19 mA
+    // the current channel's own 18.5 stops the log.
+    ASSERT_EQ(PC("% 0 0 00538 TTHID 1 CHID 1 TFT 2; TLOW 15;"), Result("00538", 15001));
+    ASSERT_EQ(PC("% 0 0 00534 TTYPE 2 TEVNT 5;"), Result("00534", 15001));
+    ASSERT_TRUE(Start_Log_By_Touch()) << Last_Seen();
+    EXPECT_TRUE(platform::testing::Nothing_Happens_Within(3s, [] { return !Logging(); }))
+        << "the other channel of number 3 stopped the log";
+    ASSERT_EQ(PC("% 0 0 00538 TTHID 1 CHID 1 TFT 2; TLOW 19;"), Result("00538", 15001));
+    EXPECT_TRUE(Eventually([] { return !Logging(); })) << "18.5 mA at or below 19 stops nothing";
+    ASSERT_NO_FATAL_FAILURE(Stop_Log_If_Running());
+    EXPECT_TRUE(Screen_When([](const Frame& f) { return !Log_Clock_Runs(f); })) << Last_Seen();
+    ASSERT_EQ(PC("% 0 0 00534 TTYPE 2 TEVNT 0;"), Result("00534", 15001));
+
     // Both channels deleted from the PC: the alarm goes with its channel and releases its lines.
     ASSERT_EQ(PC("% 0 0 00517 CHL ?;"), "0xA5 0x00 0x00 00517 12 CHL 1:3,2:3; ");
     ASSERT_EQ(PC("% 0 0 00518 CHID 2;"), Result("00518", 15001));

@@ -94,7 +94,7 @@ alarm_details::Alarm_Details_Message AlarmProcess::Details_Of(
 
 bool AlarmProcess::Check_Sample(int i32_Channel_Index, int i32_Channel_Number, float f_Value,
                                 live_data::Stored_Sample_Record& marks) {
-    if (Hooks.on_sample) Hooks.on_sample(i32_Channel_Number, f_Value);
+    if (Hooks.on_sample) Hooks.on_sample(i32_Channel_Index, i32_Channel_Number, f_Value);
 
     // The trigger hears of the raised outputs after the states are settled.
     std::array<int, Param_Store::Alarm_Parameter_List::Capacity> raised_outputs{};

@@ -29,8 +29,9 @@
 #include "settings/channels/Alarm_Parameters.h"
 
 struct Alarm_Hooks {
-    // Every value of channel numbers 0-19, before the alarms see it (the trigger's sample check).
-    std::function<void(int i32_Channel_Number, float f_Value)> on_sample;
+    // Every value of channel numbers 0-19, before the alarms see it (the trigger's sample check):
+    // the channel record's list position, its channel number and the value.
+    std::function<void(int i32_Channel_Index, int i32_Channel_Number, float f_Value)> on_sample;
     // The output number of each alarm raised (the trigger's alarm-output start and stop).
     std::function<void(int i32_Alarm_Output)> on_alarm_output;
     // The alarm e-mail, with the history line just written (with its "\r\n").

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -465,10 +466,10 @@ TEST_F(AlarmProcess_Test, AlarmsRaisedTogetherAllReachHistoryMailScreenshotAndTr
     auto send_mail = platform::Named_Event::Create_Or_Open(named_objects::Send_Mail);
     std::mutex lock;
     std::vector<std::wstring> mails;
-    std::vector<std::pair<int, float>> samples;
+    std::vector<std::tuple<int, int, float>> samples;
     std::vector<int> outputs;
     Alarm_Hooks hooks;
-    hooks.on_sample = [&](int c, float v) { samples.emplace_back(c, v); };
+    hooks.on_sample = [&](int i, int n, float v) { samples.emplace_back(i, n, v); };
     hooks.on_alarm_output = [&](int output) { outputs.push_back(output); };
     hooks.send_mail = [&](std::wstring_view line) {
         std::lock_guard guard(lock);
@@ -486,7 +487,7 @@ TEST_F(AlarmProcess_Test, AlarmsRaisedTogetherAllReachHistoryMailScreenshotAndTr
     // Three raises before the thread runs: none is merged away.
     (void)Feed(0, 55.0f);  // both alarms of channel 0
     (void)Feed(17, 5.0f);
-    EXPECT_EQ(samples, (std::vector<std::pair<int, float>>{{0, 55.0f}, {17, 5.0f}}));
+    EXPECT_EQ(samples, (std::vector<std::tuple<int, int, float>>{{0, 0, 55.0f}, {17, 17, 5.0f}}));
     EXPECT_EQ(outputs, (std::vector<int>{2, 3, 4}));
     EXPECT_EQ(screenshot.Wait(0), platform::Wait_Result::Signalled);
     EXPECT_EQ(send_mail.Wait(0), platform::Wait_Result::Timed_Out);  // the thread's, not the raise's

@@ -6,6 +6,8 @@
 #include "acq_engine/service/Engine_Trace.h"
 #include "common/Named_Objects.h"
 #include "common/gpio/GPIO_API.h"
+#include "settings/Record_Text.h"
+#include "settings/channels/Channel_Text_Codec.h"
 
 using Param_Store::ARMED_MODE;
 using Param_Store::FREE_RUNNING;
@@ -89,6 +91,35 @@ void Trigger::Reload_Thresholds() {
     Clear_Violations();
 }
 
+void Trigger::Channels_Changed() {
+    std::lock_guard guard(m_Lock);
+    if (!m_Thresholds[k_Start] || !m_Thresholds[k_Stop]) return;  // read at the next sample anyway
+    const auto same_entries = [](const Param_Store::Threshold_Parameter_List& a,
+                                 const Param_Store::Threshold_Parameter_List& b) {
+        if (a.Count != b.Count) return false;
+        const int count =
+            std::clamp<int>(a.Count, 0, static_cast<int>(Param_Store::Threshold_Parameter_List::Capacity));
+        for (int i = 0; i < count; ++i) {
+            const auto& x = a.Records[i];
+            const auto& y = b.Records[i];
+            if (x.Channel_Number != y.Channel_Number || x.Condition != y.Condition ||
+                x.Lower_Level != y.Lower_Level || x.Upper_Level != y.Upper_Level)
+                return false;
+        }
+        return true;
+    };
+    const auto before = m_Thresholds;
+    const auto owners_before = m_Threshold_Channel;
+    m_Thresholds = {};
+    Load_Thresholds();
+    if (owners_before == m_Threshold_Channel && same_entries(*before[k_Start], *m_Thresholds[k_Start]) &&
+        same_entries(*before[k_Stop], *m_Thresholds[k_Stop]))
+        return;
+    // Other thresholds, or the same ones on other records: nothing counted belongs to them.
+    Clear_Violations();
+    m_bHas_Last_Value = {};
+}
+
 bool Trigger::b_Trigger_GetLogMode() {
     Param_Store::DEVICE_MODES mode;
     {
@@ -138,23 +169,25 @@ void Trigger::Set_Time_Format(bool /*b_24_Hour*/) {
     (void)h_Apply_Event.Set();
 }
 
-void Trigger::Check_Sample(int channel, float value) {
-    if (channel < 0 || channel >= k_Channel_Count) return;
-    const auto at = static_cast<std::size_t>(channel);
+void Trigger::Check_Sample(int channel_index, int channel_number, float value) {
+    if (channel_index < 0 || channel_index >= k_Channel_Count) return;
+    const auto at = static_cast<std::size_t>(channel_index);
     std::lock_guard guard(m_Lock);
     const float previous = m_fLast_Value[at];
     const bool has_previous = m_bHas_Last_Value[at];
     m_fLast_Value[at] = value;
     m_bHas_Last_Value[at] = true;
     if (m_i32Type[k_Start] == trigger_rules::k_Type_Threshold) {
-        int index = i32_Trigger_GetChannelIndexInThreshold(k_Start, channel);
+        int index = i32_Trigger_GetChannelIndexInThreshold(k_Start, channel_index);
         if (index >= 0 && !m_bLogging)
-            b_Trigger_Check_Threshold(k_Start, channel, index, value, previous, has_previous);
+            b_Trigger_Check_Threshold(k_Start, channel_index, channel_number, index, value, previous,
+                                      has_previous);
     }
     if (m_i32Type[k_Stop] == trigger_rules::k_Type_Threshold) {
-        int index = i32_Trigger_GetChannelIndexInThreshold(k_Stop, channel);
+        int index = i32_Trigger_GetChannelIndexInThreshold(k_Stop, channel_index);
         if (index >= 0 && m_bLogging)
-            b_Trigger_Check_Threshold(k_Stop, channel, index, value, previous, has_previous);
+            b_Trigger_Check_Threshold(k_Stop, channel_index, channel_number, index, value, previous,
+                                      has_previous);
     }
 }
 
@@ -399,22 +432,48 @@ void Trigger::Trigger_ConfigureExternelTrigger(std::int32_t edge) {
     if (auto line = trigger_rules::Edge_Selection_Line(edge)) Set_Line(*line);
 }
 
-int Trigger::i32_Trigger_GetChannelIndexInThreshold(int list, int channel) {
-    if (!m_Thresholds[k_Start] || !m_Thresholds[k_Stop]) {
-        m_Thresholds[k_Start] = m_Settings.Initialize_Threshold(true);
-        m_Thresholds[k_Stop] = m_Settings.Initialize_Threshold(false);
+void Trigger::Load_Thresholds() {
+    if (m_Thresholds[k_Start] && m_Thresholds[k_Stop]) return;
+    m_Thresholds[k_Start] = m_Settings.Initialize_Threshold(true);
+    m_Thresholds[k_Stop] = m_Settings.Initialize_Threshold(false);
+    // The lists hold the thresholds of the channel records in their order, one per record whose
+    // text holds one: the n-th entry is the n-th such record. The number is the same key the
+    // entry carries; a record that does not match means the channels changed since, and the
+    // entry waits for the change's own announcement.
+    const auto channels = m_Settings.Initialize_Channel(false);
+    const int count =
+        channels ? std::clamp<int>(channels->Count, 0, Param_Store::Channel_Parameter_List::Max_Channels) : 0;
+    for (int list : {k_Start, k_Stop}) {
+        const auto& thresholds = *m_Thresholds[static_cast<std::size_t>(list)];
+        const int entries = std::clamp<int>(
+            thresholds.Count, 0, static_cast<int>(Param_Store::Threshold_Parameter_List::Capacity));
+        auto& owners = m_Threshold_Channel[static_cast<std::size_t>(list)];
+        owners.assign(static_cast<std::size_t>(entries), -1);
+        int entry = 0;
+        for (int i = 0; i < count && entry < entries; ++i) {
+            const auto& record = channels->Records[i];
+            Param_Store::Threshold_Parameters parsed;
+            const std::wstring text = Param_Store::Record_Text(list == k_Start ? record.Start_Threshold_Text
+                                                                               : record.Stop_Threshold_Text);
+            if (!Param_Store::Parse_Threshold_Text(text, parsed)) continue;
+            if (thresholds.Records[entry].Channel_Number == record.Channel_Number)
+                owners[static_cast<std::size_t>(entry)] = i;
+            ++entry;
+        }
     }
-    const auto& thresholds = *m_Thresholds[static_cast<std::size_t>(list)];
-    const int count = std::clamp<int>(thresholds.Count, 0,
-                                      static_cast<int>(Param_Store::Threshold_Parameter_List::Capacity));
-    for (int i = 0; i < count; ++i) {
-        if (thresholds.Records[i].Channel_Number == channel) return i;
+}
+
+int Trigger::i32_Trigger_GetChannelIndexInThreshold(int list, int channel_index) {
+    Load_Thresholds();
+    const auto& owners = m_Threshold_Channel[static_cast<std::size_t>(list)];
+    for (std::size_t i = 0; i < owners.size(); ++i) {
+        if (owners[i] == channel_index) return static_cast<int>(i);
     }
     return -1;
 }
 
-void Trigger::b_Trigger_Check_Threshold(int list, int channel, int index, float value, float previous,
-                                        bool has_previous) {
+void Trigger::b_Trigger_Check_Threshold(int list, int channel_index, int channel_number, int index,
+                                        float value, float previous, bool has_previous) {
     const auto& thresholds = *m_Thresholds[static_cast<std::size_t>(list)];
     const auto& threshold = thresholds.Records[index];
     const trigger_rules::Threshold_Levels levels{threshold.Condition, threshold.Lower_Level,
@@ -424,10 +483,10 @@ void Trigger::b_Trigger_Check_Threshold(int list, int channel, int index, float 
     const std::int32_t operation = m_Trigger_Record.Records[0].Threshold_Logical_Operation[list];
     const bool edge =
         operation == trigger_rules::k_Operation_Edge_Or || operation == trigger_rules::k_Operation_Edge_And;
-    bool& flag = m_bViolated[static_cast<std::size_t>(list)][static_cast<std::size_t>(channel)];
+    bool& flag = m_bViolated[static_cast<std::size_t>(list)][static_cast<std::size_t>(channel_index)];
     std::int32_t& count = m_i32Threshold_Violated_Count[static_cast<std::size_t>(list)];
 
-    if (!trigger_rules::Is_Violated(channel, levels, value)) {
+    if (!trigger_rules::Is_Violated(channel_number, levels, value)) {
         if (flag) {
             flag = false;
             --count;
@@ -436,7 +495,7 @@ void Trigger::b_Trigger_Check_Threshold(int list, int channel, int index, float 
     }
     // An edge combination counts a threshold when the channel crosses it (its previous sample was
     // inside); a channel that stays beyond keeps what its crossing counted.
-    if (edge && !(has_previous && trigger_rules::Was_Inside(channel, levels, previous))) return;
+    if (edge && !(has_previous && trigger_rules::Was_Inside(channel_number, levels, previous))) return;
     if (!flag) {
         flag = true;
         ++count;

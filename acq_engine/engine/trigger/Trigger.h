@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "platform/clock/Clock.h"
 #include "platform/drivers/Stream_Device.h"
@@ -26,7 +27,8 @@
 
 class Trigger {
 public:
-    static constexpr int k_Channel_Count = 20;  // channels whose samples reach the threshold check
+    // Channel records (list positions) whose samples reach the threshold check.
+    static constexpr int k_Channel_Count = Param_Store::Channel_Parameter_List::Max_Channels;
     static constexpr int k_Process_Thread_Priority = 251;
     static constexpr int k_Date_Time_Thread_Priority = 249;
     // A broken wait of the process thread tries again this much later.
@@ -92,14 +94,21 @@ public:
     // "ThresholdParamEvent": the threshold lists are read again at the next sample, with every
     // threshold counted afresh.
     void Reload_Thresholds();
+    // "ChannelParamEvent": the thresholds live in the channel records, and another list (another
+    // user's, a channel deleted or moved) brings others, or the same ones on other records, with
+    // no threshold announcement. Read again; what was counted stays only when nothing changed.
+    void Channels_Changed();
     // "DAQLogModeChange": takes the new log mode and acts on it (targets when armed, the stop
     // condition of a log started by hand, the mode lines). True.
     bool b_Trigger_GetLogMode();
     // "Data_Time_Format_12H" (false) and "Data_Time_Format_24H" (true): the settings are applied
     // again.
     void Set_Time_Format(bool b_24_Hour);
-    // Every processed sample of channels 0-19; other channels are ignored.
-    void Check_Sample(int channel, float value);
+    // Every processed sample of the channel record at list position `channel_index`, whose
+    // channel number is `channel_number`. A threshold belongs to its channel record: two channels
+    // can share a number (a current input n and a pair n-n+1 are both listed as n), and the one
+    // without the threshold neither counts nor clears it.
+    void Check_Sample(int channel_index, int channel_number, float value);
     // An alarm with this alarm output went active.
     void Check_Alarm_Output(int alarm_output);
 
@@ -124,9 +133,11 @@ private:
     bool Trigger_StartLog();
     void Trigger_StopLog();
     void Trigger_ConfigureExternelTrigger(std::int32_t edge);
-    int i32_Trigger_GetChannelIndexInThreshold(int list, int channel);
-    void b_Trigger_Check_Threshold(int list, int channel, int index, float value, float previous,
-                                   bool has_previous);
+    // The threshold lists and the channel record each entry belongs to, when not read yet.
+    void Load_Thresholds();
+    int i32_Trigger_GetChannelIndexInThreshold(int list, int channel_index);
+    void b_Trigger_Check_Threshold(int list, int channel_index, int channel_number, int index, float value,
+                                   float previous, bool has_previous);
     void Clear_Violations();
 
     void Set_Line(std::uint32_t line);
@@ -145,7 +156,11 @@ private:
     bool m_bLogging = false;
     Param_Store::Trigger_Parameter_List m_Trigger_Record;
     std::array<std::shared_ptr<Param_Store::Threshold_Parameter_List>, 2> m_Thresholds;
+    // The list position of the channel record each threshold entry was read from; -1 when no
+    // record of the channel list holds it (the lists were read in the middle of a change).
+    std::array<std::vector<int>, 2> m_Threshold_Channel;
     Param_Store::DEVICE_MODES m_Log_Mode = Param_Store::FREE_RUNNING;
+    // By the channel record's list position.
     std::array<std::array<bool, k_Channel_Count>, 2> m_bViolated{};
     // The channel's previous sample, for the crossing rule of the edge combinations.
     std::array<float, k_Channel_Count> m_fLast_Value{};

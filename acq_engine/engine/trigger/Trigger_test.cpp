@@ -419,7 +419,8 @@ TEST_F(Trigger_Engine_Test, ThresholdsStartLoggingAsTheirCombinationSays) {
         ASSERT_NO_FATAL_FAILURE(Store(record));
         ASSERT_NO_FATAL_FAILURE(Set_Mode(ARMED_MODE));
         for (std::size_t i = 0; i < c.samples.size(); ++i) {
-            trigger_->Check_Sample(c.samples[i].channel, c.samples[i].value);
+            // Channels 1 to 4 are the list's records 0 to 3.
+            trigger_->Check_Sample(c.samples[i].channel - 1, c.samples[i].channel, c.samples[i].value);
             const bool started = static_cast<int>(i) >= c.starts_at && c.starts_at >= 0;
             ASSERT_EQ(Mode(), started ? LOGGING_MODE : ARMED_MODE) << "after sample " << i;
             if (started) break;
@@ -427,6 +428,68 @@ TEST_F(Trigger_Engine_Test, ThresholdsStartLoggingAsTheirCombinationSays) {
         ASSERT_NO_FATAL_FAILURE(Set_Mode(FREE_RUNNING));
         Drop_Trigger();
     }
+}
+
+// Two channel records listed as number 3 (a current input and a pair of inputs that starts at the
+// same number): the threshold is the first record's, and the second one's samples neither count
+// it nor stand as its previous sample.
+TEST_F(Trigger_Engine_Test, AThresholdBelongsToItsChannelRecordNotToItsNumber) {
+    Start_Clock_At(Local(2026, 5, 4, {10, 0, 0}));
+    ASSERT_NO_FATAL_FAILURE(Add_Channel(3));
+    ASSERT_NO_FATAL_FAILURE(Add_Channel(3));
+    ASSERT_NO_FATAL_FAILURE(Add_Threshold(true, 3, 0, 0.0f, 10.0f));  // at or above 10
+    struct Sample {
+        int index;
+        float value;
+    };
+    const struct {
+        const char* name;
+        std::int32_t operation;
+        std::vector<Sample> samples;
+        int starts_at;  // index of the sample that starts logging; -1 never
+    } cases[] = {
+        {"OR: the other record beyond", 0, {{1, 20.0f}, {1, 30.0f}, {0, 9.0f}}, -1},
+        {"OR: its own record beyond", 0, {{1, 20.0f}, {0, 10.0f}}, 1},
+        {"edge OR: the other record's value is not the previous one",
+         2,
+         {{0, 5.0f}, {1, 20.0f}, {0, 12.0f}},
+         2},
+        {"edge OR: the other record crossing", 2, {{1, 5.0f}, {0, 9.0f}, {1, 20.0f}}, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(Make_Trigger());
+        auto record = Record(5, 0);
+        record.Threshold_Logical_Operation[0] = c.operation;
+        ASSERT_NO_FATAL_FAILURE(Store(record));
+        ASSERT_NO_FATAL_FAILURE(Set_Mode(ARMED_MODE));
+        for (std::size_t i = 0; i < c.samples.size(); ++i) {
+            trigger_->Check_Sample(c.samples[i].index, 3, c.samples[i].value);
+            const bool started = static_cast<int>(i) >= c.starts_at && c.starts_at >= 0;
+            ASSERT_EQ(Mode(), started ? LOGGING_MODE : ARMED_MODE) << "after sample " << i;
+            if (started) break;
+        }
+        ASSERT_NO_FATAL_FAILURE(Set_Mode(FREE_RUNNING));
+        Drop_Trigger();
+    }
+}
+
+// A channel deleted before the threshold's own: the threshold moves up the list with its record,
+// announced as a change of the channels only.
+TEST_F(Trigger_Engine_Test, AThresholdFollowsItsRecordWhenTheListChanges) {
+    Start_Clock_At(Local(2026, 5, 4, {10, 0, 0}));
+    ASSERT_NO_FATAL_FAILURE(Add_Channel(1));
+    ASSERT_NO_FATAL_FAILURE(Add_Channel(2));
+    ASSERT_NO_FATAL_FAILURE(Add_Threshold(true, 2, 0, 0.0f, 10.0f));
+    ASSERT_NO_FATAL_FAILURE(Make_Trigger());
+    ASSERT_NO_FATAL_FAILURE(Store(Record(5, 0)));
+    ASSERT_NO_FATAL_FAILURE(Set_Mode(ARMED_MODE));
+    trigger_->Check_Sample(1, 2, 0.0f);  // the lists are read now
+
+    ASSERT_EQ(settings_.Channel_Settings_Delete({0}), 0);
+    trigger_->Channels_Changed();
+    trigger_->Check_Sample(0, 2, 20.0f);
+    EXPECT_EQ(Mode(), LOGGING_MODE) << "channel 2, now the first record, is beyond";
 }
 
 // A threshold counted before the device went back to free running is counted afresh when armed
@@ -442,17 +505,17 @@ TEST_F(Trigger_Engine_Test, AndCountsAfreshAfterFreeRunning) {
     record.Threshold_Logical_Operation[0] = 1;
     ASSERT_NO_FATAL_FAILURE(Store(record));
     ASSERT_NO_FATAL_FAILURE(Set_Mode(ARMED_MODE));
-    trigger_->Check_Sample(1, 10.0f);
+    trigger_->Check_Sample(0, 1, 10.0f);
     EXPECT_EQ(trigger_->Get_State().m_i32Threshold_Violated_Count[0], 1);
     ASSERT_NO_FATAL_FAILURE(Set_Mode(FREE_RUNNING));
     EXPECT_EQ(trigger_->Get_State().m_i32Threshold_Violated_Count[0], 0);
     ASSERT_NO_FATAL_FAILURE(Set_Mode(ARMED_MODE));
-    trigger_->Check_Sample(1, 9.0f);
+    trigger_->Check_Sample(0, 1, 9.0f);
     EXPECT_EQ(trigger_->Get_State().m_i32Threshold_Violated_Count[0], 0)
         << "a return of what is no longer counted";
-    for (std::int32_t channel : {1, 2}) trigger_->Check_Sample(channel, 10.0f);
+    for (std::int32_t channel : {1, 2}) trigger_->Check_Sample(channel - 1, channel, 10.0f);
     EXPECT_EQ(Mode(), ARMED_MODE);
-    trigger_->Check_Sample(3, 10.0f);
+    trigger_->Check_Sample(2, 3, 10.0f);
     EXPECT_EQ(Mode(), LOGGING_MODE) << "all three beyond";
 }
 
@@ -466,7 +529,7 @@ TEST_F(Trigger_Engine_Test, ThresholdStartWithATimerStopStopsTenMinutesAfterTheS
     ASSERT_NO_FATAL_FAILURE(Store(record));
     ASSERT_NO_FATAL_FAILURE(Set_Mode(ARMED_MODE));
     (void)Advance(5s);
-    trigger_->Check_Sample(7, 60.0f);
+    trigger_->Check_Sample(0, 7, 60.0f);
     Expect_Mode(LOGGING_MODE, "the threshold at 10:00:05");
     (void)Advance(9min + 55s);
     ASSERT_NO_FATAL_FAILURE(Run_Until({10, 10, 5}, LOGGING_MODE));
@@ -479,14 +542,14 @@ TEST_F(Trigger_Engine_Test, ChangedThresholdsAreInForceAfterTheirAnnouncement) {
     ASSERT_NO_FATAL_FAILURE(Add_Threshold(true, 1, 0, 0.0f, 10.0f));
     ASSERT_NO_FATAL_FAILURE(Make_Trigger());
     ASSERT_NO_FATAL_FAILURE(Store(Record(5, 0)));
-    trigger_->Check_Sample(1, 0.0f);  // the lists are read now
+    trigger_->Check_Sample(0, 1, 0.0f);  // the lists are read now
 
     ASSERT_NO_FATAL_FAILURE(Add_Threshold(true, 1, 0, 0.0f, 20.0f));
     trigger_->Reload_Thresholds();
     ASSERT_NO_FATAL_FAILURE(Set_Mode(ARMED_MODE));
-    trigger_->Check_Sample(1, 15.0f);
+    trigger_->Check_Sample(0, 1, 15.0f);
     EXPECT_EQ(Mode(), ARMED_MODE) << "the old level of 10 is gone";
-    trigger_->Check_Sample(1, 20.0f);
+    trigger_->Check_Sample(0, 1, 20.0f);
     EXPECT_EQ(Mode(), LOGGING_MODE);
 }
 
