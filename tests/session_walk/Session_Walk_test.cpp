@@ -1034,10 +1034,21 @@ protected:
                  const int output = 1 + static_cast<int>(Pick(4));
                  auto& alarms = m.alarms[m.Current()];
                  Note("pc alarm on channel " + std::to_string(k + 1) + ", output " + std::to_string(output));
-                 if (Ask_Done("% 0 0 00531 ALMID " + std::to_string(alarms.size() + 1) + " CHID " +
-                              std::to_string(k + 1) + " TFT 0; TUPR 0.1; HYSTE 0; AOUT " +
-                              std::to_string(output) + "; AENABLE 1;"))
+                 const std::string request = "% 0 0 00531 ALMID " + std::to_string(alarms.size() + 1) +
+                                             " CHID " + std::to_string(k + 1) +
+                                             " TFT 0; TUPR 0.1; HYSTE 0; AOUT " + std::to_string(output) +
+                                             "; AENABLE 1;";
+                 // A channel carries two alarms at most: a third is refused and nothing is stored.
+                 const auto on_channel = std::count_if(alarms.begin(), alarms.end(), [&](const Alarm& a) {
+                     return a.channel_id == mine[k].id;
+                 });
+                 if (on_channel >= 2) {
+                     const auto reply = Ask(request);
+                     if (reply && *reply != Result("00531", 15234))
+                         Fault("answer", request + " (a third alarm of the channel) answered " + *reply);
+                 } else if (Ask_Done(request)) {
                      alarms.push_back({mine[k].id, output});
+                 }
              }});
         // Modbus.
         steps.push_back({"modbus connect", 3, [&] { return !m.modbus; },

@@ -125,6 +125,23 @@ TEST_F(Alarm_Commands, ANewIdentifierWithAChannelCreatesAnAlarmFromTheTablePosit
     EXPECT_EQ(Ask("% 0 0 00531 ALMID 7 CHID ?;TUPR ?;"), Frame(531, "CHID 2;TUPR 80.000000;"));
 }
 
+// A channel carries two alarms at most: the PC's third one for it is refused, and nothing of it
+// is stored, also after the channel's two alarms were written and moved with it.
+TEST_F(Alarm_Commands, AThirdAlarmOfAChannelIsRefused) {
+    Number_Channels();
+    EXPECT_EQ(Ask("% 0 0 00531 ALMID 1 CHID 2 TFT 0; TUPR 80;"), Frame(531, Accepted));
+    EXPECT_EQ(Ask("% 0 0 00531 ALMID 2 CHID 2 TFT 0; TUPR 90;"), Frame(531, Accepted));
+    EXPECT_EQ(Ask("% 0 0 00531 ALMID 3 CHID 2 TFT 0; TUPR 95;"), Frame(531, Refused));
+    auto alarms = Alarms();
+    ASSERT_EQ(alarms.Count, 2);
+    EXPECT_EQ(alarms.Records[0].Upper_Limit, 80.0f);
+    EXPECT_EQ(alarms.Records[1].Upper_Limit, 90.0f);
+    EXPECT_EQ(Ask("% 0 0 00532 ACHL ?;"), Frame(532, "ACHL 1,2;"));
+    // Another channel still takes one.
+    EXPECT_EQ(Ask("% 0 0 00531 ALMID 3 CHID 3 TFT 0; TUPR 95;"), Frame(531, Accepted));
+    EXPECT_EQ(Alarms().Count, 3);
+}
+
 TEST_F(Alarm_Commands, AnAlarmOnTheSecondOfTwoChannelsOfOneNumberLandsOnTheSecond) {
     // A fourth channel with the number of the first (as a pair "1 - 2" and the single input 0
     // share one), identifier 4.
