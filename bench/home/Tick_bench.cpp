@@ -84,10 +84,10 @@ void BM_Tick_Ui_Thread_Time(benchmark::State& state) {
         (void)queues->Write_Int(engine_side, tick % 72, 1000);
         ++tick;
 
-        const std::uint64_t before = home_tick::Ticks_Run();
+        const std::uint64_t before = page->Tick().Ticks_Run();
         clock->Advance(40ms);
         const auto deadline = std::chrono::steady_clock::now() + 30s;
-        while (home_tick::Ticks_Run() == before && std::chrono::steady_clock::now() < deadline)
+        while (page->Tick().Ticks_Run() == before && std::chrono::steady_clock::now() < deadline)
             std::this_thread::yield();
         const auto start = std::chrono::steady_clock::now();
         driver.Run_Pending();

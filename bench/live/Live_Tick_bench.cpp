@@ -136,10 +136,10 @@ struct Live_Home {
     }
 
     bool Tick() {
-        const std::uint64_t before = home_tick::Ticks_Run();
+        const std::uint64_t before = page->Tick().Ticks_Run();
         clock->Advance(40ms);
         const auto deadline = std::chrono::steady_clock::now() + 30s;
-        while (home_tick::Ticks_Run() == before) {
+        while (page->Tick().Ticks_Run() == before) {
             if (std::chrono::steady_clock::now() > deadline) return false;
             std::this_thread::yield();
         }

@@ -86,20 +86,21 @@ void BM_Parse_Data_Block(benchmark::State& state) {
     const int channels = static_cast<int>(state.range(0));
     static std::map<int, std::string> logs;
     if (!logs.count(channels)) logs[channels] = Write_Log(channels, 40 * Block);
-    if (!rf::Set_File_Name(logs[channels]) || rf::Read_Full_File() != rf::Read_Ok) std::abort();
+    rf::Log_Reader reader;
+    if (!reader.Set_File_Name(logs[channels]) || reader.Read_Full_File() != rf::Read_Ok) std::abort();
     auto store = std::make_unique<Review_Data_Store>();
     int block = 0;
     for (auto _ : state) {
-        const int rows = rf::Parse_Data(0, store.get(), block * Block, Block);
+        const int rows = reader.Parse_Data(0, store.get(), block * Block, Block);
         if (rows != Block) state.SkipWithError("short block");
         if (++block == 40) {
             state.PauseTiming();
-            rf::Seek_Data_Start();
+            reader.Seek_Data_Start();
             block = 0;
             state.ResumeTiming();
         }
     }
-    rf::Close_File();
+    reader.Close_File();
     state.SetLabel("goal < 2 ms");
     state.counters["rows_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * Block, benchmark::Counter::kIsRate);
@@ -108,17 +109,18 @@ BENCHMARK(BM_Parse_Data_Block)->Arg(4)->Arg(15)->Arg(32)->ArgName("channels")->U
 
 void BM_Load_Full_Log(benchmark::State& state) {
     static const std::string log = Write_Log(4, Review_Data_Store::Record_Capacity);
+    rf::Log_Reader reader;
     double bytes = 0;
     for (auto _ : state) {
         Review_Data_Store store;
-        if (!rf::Set_File_Name(log) || rf::Read_Full_File() != rf::Read_Ok) std::abort();
+        if (!reader.Set_File_Name(log) || reader.Read_Full_File() != rf::Read_Ok) std::abort();
         int loaded = 0;
         for (int k = 0; k < Review_Data_Store::Record_Capacity / Block; ++k) {
-            loaded += rf::Parse_Data(0, &store, k * Block, Block);
+            loaded += reader.Parse_Data(0, &store, k * Block, Block);
         }
         if (loaded != Review_Data_Store::Record_Capacity) state.SkipWithError("records missing");
         bytes = static_cast<double>(store.Bytes_In_Use());
-        rf::Close_File();
+        reader.Close_File();
     }
     state.counters["store_MB"] = bytes / (1024.0 * 1024.0);
     state.SetLabel("store goal <= 150 MB");

@@ -146,7 +146,7 @@ protected:
         ASSERT_TRUE(panel.Click(L"SD_Memory"));
         ASSERT_TRUE(page.Click(L"Upgrade"));
         EXPECT_FALSE(screen.page->Upgrade->Get_Is_Enabled());
-        EXPECT_EQ(about->percentageLabel->Get_Text(), L"0%");
+        EXPECT_EQ(about->Find<platform::xaml::TextBlock>(L"percentageLabel")->Get_Text(), L"0%");
         std::wstring source;
         (void)Configuration_Manager::Get_Firmware_Source_Location(source);
         EXPECT_EQ(source, L"\\SDMemory\\");
@@ -249,7 +249,7 @@ TEST_F(Firmware_Upgrade, TheNewApplicationAndFrontEndFirmwareRunAfterTheRestart)
         ui_test::Page_In_Process screen;
         const auto about = Open_About(screen);
         ASSERT_TRUE(about);
-        EXPECT_EQ(about->FW_Version_Number->Get_Text(), L"I100M4")
+        EXPECT_EQ(about->Find<platform::xaml::TextBlock>(L"FW_Version_Number")->Get_Text(), L"I100M4")
             << "the versions the device left the factory with";
         screen.Unload();
     }
@@ -315,7 +315,7 @@ TEST_F(Firmware_Upgrade, TheNewApplicationAndFrontEndFirmwareRunAfterTheRestart)
         ui_test::Page_In_Process screen;
         const auto about = Open_About(screen);
         ASSERT_TRUE(about);
-        EXPECT_EQ(about->FW_Version_Number->Get_Text(), L"I105M12");
+        EXPECT_EQ(about->Find<platform::xaml::TextBlock>(L"FW_Version_Number")->Get_Text(), L"I105M12");
         screen.Unload();
     }
     Stop_Device(*device);

@@ -21,12 +21,6 @@ namespace rf = ReviewMode_ReadFile;
 
 class Review_Log_Test : public SampleStore_Test {
 protected:
-    void TearDown() override {
-        rf::Close_File();
-        rf::Channel_List() = Review_Channel_List();
-        SampleStore_Test::TearDown();
-    }
-
     static Param_Store::Channel_Parameters Logged_Channel() {
         auto channel = Percent_Of_Ten_Volts();
         EXPECT_TRUE(Param_Store::Set_Record_Text(channel.Custom_Unit, L"%"));
@@ -38,13 +32,15 @@ protected:
     }
 
     // Loads every block as the update does, 500 records a tick; the rows stored.
-    static int Load_All(Review_Data_Store& store) {
-        const int blocks = (rf::Get_Record_Total() + rf::Block_Records - 1) / rf::Block_Records;
+    int Load_All(Review_Data_Store& store) {
+        const int blocks = (reader_.Get_Record_Total() + rf::Block_Records - 1) / rf::Block_Records;
         int loaded = 0;
         for (int k = 0; k < blocks; ++k)
-            loaded += rf::Parse_Data(0, &store, k * rf::Block_Records, rf::Block_Records);
+            loaded += reader_.Parse_Data(0, &store, k * rf::Block_Records, rf::Block_Records);
         return loaded;
     }
+
+    rf::Log_Reader reader_;
 
     static std::string Device_Path_Of(const std::string& name) {
         return platform::To_Utf8(std::wstring(Guest_Log_Folder)) + name;
@@ -66,9 +62,9 @@ TEST_F(Review_Log_Test, ALoggedRunOpensWithItsChannelValuesAndTimes) {
     (void)Wait_For_Rows(Log_File("tank.csv"), 40);
 
     // Opened while the storage program still writes: the rows complete so far are there.
-    ASSERT_TRUE(rf::Set_File_Name(Device_Path_Of("tank.csv")));
-    ASSERT_EQ(rf::Read_Full_File(), rf::Read_Ok);
-    const int total_while_logging = rf::Get_Record_Total();
+    ASSERT_TRUE(reader_.Set_File_Name(Device_Path_Of("tank.csv")));
+    ASSERT_EQ(reader_.Read_Full_File(), rf::Read_Ok);
+    const int total_while_logging = reader_.Get_Record_Total();
     EXPECT_GE(total_while_logging, 40);
     {
         Review_Data_Store store;
@@ -77,8 +73,7 @@ TEST_F(Review_Log_Test, ALoggedRunOpensWithItsChannelValuesAndTimes) {
         EXPECT_GE(Load_All(store), total_while_logging);
         for (int r = 5; r < total_while_logging; ++r) ASSERT_NEAR(store.Value(0, r), 25.0, 0.05) << r;
     }
-    rf::Close_File();
-    rf::Channel_List() = Review_Channel_List();
+    reader_.Close_File();
 
     Ask("scenario input 0 voltage constant 5");
     ASSERT_TRUE(Eventually([&] {
@@ -89,12 +84,12 @@ TEST_F(Review_Log_Test, ALoggedRunOpensWithItsChannelValuesAndTimes) {
     const Read_Log written = Wait_Until_Closed(Log_File("tank.csv"));
     ASSERT_EQ(written.result, 0);
 
-    ASSERT_EQ(rf::Read_Full_File(), rf::Read_Ok);
-    ASSERT_EQ(rf::Get_Channel_Count(), 1);
-    EXPECT_EQ(rf::Get_Record_Total(), static_cast<int>(written.rows.size()));
-    EXPECT_GT(rf::Get_Record_Total(), total_while_logging);
+    ASSERT_EQ(reader_.Read_Full_File(), rf::Read_Ok);
+    ASSERT_EQ(reader_.Get_Channel_Count(), 1);
+    EXPECT_EQ(reader_.Get_Record_Total(), static_cast<int>(written.rows.size()));
+    EXPECT_GT(reader_.Get_Record_Total(), total_while_logging);
 
-    const ReviewChannelInfo& info = rf::Channel_Info()[0];
+    const ReviewChannelInfo& info = reader_.Channel_Info()[0];
     EXPECT_EQ(info.Channel_Number, L"1");
     EXPECT_EQ(info.Channel_Name, L"Level");
     EXPECT_EQ(info.Input_Type, L"Voltage");
@@ -107,7 +102,7 @@ TEST_F(Review_Log_Test, ALoggedRunOpensWithItsChannelValuesAndTimes) {
     EXPECT_FLOAT_EQ(info.Moving_Average_Filter, 2.0f);  // filter setting 1: two samples
     EXPECT_EQ(info.Colour_Name, L"Sienna");
 
-    const auto& list = rf::Channel_List();
+    const auto& list = reader_.Channel_List();
     ASSERT_EQ(list.Rows()->Size(), 1u);
     const auto row = list.Rows()->Get(0);
     EXPECT_EQ(row->Get_Text(L"ReviewMode_ChName"), L"Level");
@@ -117,11 +112,11 @@ TEST_F(Review_Log_Test, ALoggedRunOpensWithItsChannelValuesAndTimes) {
     EXPECT_EQ(list.Selected(), std::vector<int>{0});
 
     Review_Data_Store store;
-    ASSERT_EQ(Load_All(store), rf::Get_Record_Total());
+    ASSERT_EQ(Load_All(store), reader_.Get_Record_Total());
     // Each record is the row written: its value (with the channel's three decimals) and its time;
     // the values go from 25 % to 50 % once, and the times step by the sampling period (8 ms).
     bool changed = false;
-    for (int r = 0; r < rf::Get_Record_Total(); ++r) {
+    for (int r = 0; r < reader_.Get_Record_Total(); ++r) {
         const auto& written_row = written.rows[static_cast<std::size_t>(r)];
         ASSERT_EQ(store.Label(r), written_row.label) << r;
         ASSERT_DOUBLE_EQ(store.Value(0, r), written_row.values.at(0)) << r;
@@ -228,7 +223,7 @@ TEST_F(Review_Log_Test, ALoggedRunIsReviewedOnThePageWithItsValuesUnitsAndColour
         EXPECT_EQ(platform::To_Utf8(text(stamp)), row.label) << index;
     }
     ASSERT_TRUE(driver.Click(L"ReviewBack"));
-    EXPECT_FALSE(rf::Is_File_Open());
+    EXPECT_FALSE(page->Review_Page_State().reader.Is_File_Open());
     g_pMainPage.reset();
     host.reset();
     page.reset();

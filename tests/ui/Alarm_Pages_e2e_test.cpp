@@ -314,9 +314,9 @@ TEST_F(Alarm_Pages_E2E, AChannelMovedToGroupTwoIsStoredShownLiveAndOfferedAgainW
     const auto* statistics = dynamic_cast<Statistics*>(page->Sub<::Statistics>().get());
     ASSERT_TRUE(statistics);
     ASSERT_TRUE(Pumping([&] {
-        const std::wstring value = statistics->CH1Value->Get_Text();
+        const std::wstring value = statistics->Find<TextBlock>(L"CH1Value")->Get_Text();
         return value.ends_with(L"V") && std::abs(std::wcstod(value.c_str(), nullptr) - 2.5) < 0.05;
-    })) << platform::To_Utf8(statistics->CH1Value->Get_Text() + L" / " +
+    })) << platform::To_Utf8(statistics->Find<TextBlock>(L"CH1Value")->Get_Text() + L" / " +
                              page->Get_Channel_Row(1)->Get_Text(L"ChannelData"));
 
     // Opened again: group 2 shown with Supply alone, group 1 with the three left.

@@ -68,7 +68,7 @@ const std::pair<std::wstring, std::wstring> Untouched{L"", L""};
 TEST_F(Home_Alarm_E2E, ARampThroughTheHighLimitTurnsItsOutputsIndicatorAndBack) {
     // One alarm without an output (below) and one on output 2.
     ASSERT_NO_FATAL_FAILURE(Start_With_Alarms({Level_Alarm(30.0f, 0, 0), Level_Alarm(50.0f, 2, 0)}));
-    const auto dropped = home_tick::Alarm_Messages_Dropped();
+    const auto dropped = page->Tick().Alarm_Messages_Dropped();
     Ask("scenario input 0 voltage ramp 1 9 3");
     ASSERT_TRUE(Pumping([&] { return Indicator(2).first == L"HighA2"; }))
         << platform::To_Utf8(Indicator(2).first);
@@ -79,7 +79,7 @@ TEST_F(Home_Alarm_E2E, ARampThroughTheHighLimitTurnsItsOutputsIndicatorAndBack) 
     EXPECT_EQ(Indicator(2).second, L"DefaultA2");
     // The alarm without an output raised and cleared as well, and turned no indicator.
     for (int output : {1, 3, 4}) EXPECT_EQ(Indicator(output), Untouched) << output;
-    EXPECT_EQ(home_tick::Alarm_Messages_Dropped(), dropped);
+    EXPECT_EQ(page->Tick().Alarm_Messages_Dropped(), dropped);
     EXPECT_TRUE(Engine_Running());
 }
 

@@ -70,9 +70,9 @@ protected:
         ASSERT_EQ(page->Get_Channel_Count(), 1);
         EXPECT_TRUE(Shown(page->DisplayCH1));
         EXPECT_EQ(page->DisplayCH1_Collapsed->Get_Content(), L"1 : Tank");
-        EXPECT_TRUE(Shown(Graph_Page().Graph1));
-        EXPECT_TRUE(Shown(Statistics_Page().CH1Box));
-        EXPECT_EQ(Statistics_Page().CH1Name->Get_Text(), L"1 : Tank");
+        EXPECT_TRUE(Shown(Graph_Page().Find<Polyline>(L"Graph1")));
+        EXPECT_TRUE(Shown(Statistics_Page().Find<Border>(L"CH1Box")));
+        EXPECT_EQ(Statistics_Page().Find<TextBlock>(L"CH1Name")->Get_Text(), L"1 : Tank");
         for (const auto& tile : {page->DisplayCH2, page->DisplayCH3, page->DisplayCH4})
             EXPECT_FALSE(Shown(tile));
     }
@@ -83,10 +83,12 @@ protected:
         for (const auto& tile : {page->DisplayCH1, page->DisplayCH2, page->DisplayCH3, page->DisplayCH4})
             EXPECT_FALSE(Shown(tile));
         auto& graph = Graph_Page();
-        for (const auto& curve : {graph.Graph1, graph.Graph2, graph.Graph3, graph.Graph4})
+        for (const auto& curve : {graph.Find<Polyline>(L"Graph1"), graph.Find<Polyline>(L"Graph2"),
+                                  graph.Find<Polyline>(L"Graph3"), graph.Find<Polyline>(L"Graph4")})
             EXPECT_FALSE(Shown(curve));
         auto& statistics = Statistics_Page();
-        for (const auto& box : {statistics.CH1Box, statistics.CH2Box, statistics.CH3Box, statistics.CH4Box})
+        for (const auto& box : {statistics.Find<Border>(L"CH1Box"), statistics.Find<Border>(L"CH2Box"),
+                                statistics.Find<Border>(L"CH3Box"), statistics.Find<Border>(L"CH4Box")})
             EXPECT_FALSE(Shown(box));
         EXPECT_EQ(page->Groups().Displayed_Channel_Count(), 0);
     }
@@ -109,8 +111,9 @@ TEST_F(Home_Session_E2E, TheGuestFindsNoTileOfTheUserBeforeHimAndTheUsersChosenV
     ASSERT_TRUE(driver->Click(L"Digital"));
     ASSERT_EQ(page->View().Home_View(), 3);
     ASSERT_TRUE(Shown(page->Sub<::Statistics>()));
-    ASSERT_TRUE(Pumping([&] { return Statistics_Page().CH1Value->Get_Text().starts_with(L"25"); }))
-        << platform::To_Utf8(Statistics_Page().CH1Value->Get_Text());
+    ASSERT_TRUE(Pumping([&] {
+        return Statistics_Page().Find<TextBlock>(L"CH1Value")->Get_Text().starts_with(L"25");
+    })) << platform::To_Utf8(Statistics_Page().Find<TextBlock>(L"CH1Value")->Get_Text());
 
     // Log-out, then "Login as Guest": the guest has no channel, and nothing of the user's stays,
     // also while the engine goes on publishing.
@@ -130,8 +133,9 @@ TEST_F(Home_Session_E2E, TheGuestFindsNoTileOfTheUserBeforeHimAndTheUsersChosenV
     EXPECT_EQ(page->View().Home_View(), 3);
     EXPECT_TRUE(Shown(page->Sub<::Statistics>()));
     ASSERT_NO_FATAL_FAILURE(Expect_The_Users_Tile("after the second log-in"));
-    EXPECT_TRUE(Pumping([&] { return Statistics_Page().CH1Value->Get_Text().starts_with(L"25"); }))
-        << platform::To_Utf8(Statistics_Page().CH1Value->Get_Text());
+    EXPECT_TRUE(Pumping([&] {
+        return Statistics_Page().Find<TextBlock>(L"CH1Value")->Get_Text().starts_with(L"25");
+    })) << platform::To_Utf8(Statistics_Page().Find<TextBlock>(L"CH1Value")->Get_Text());
 }
 
 TEST_F(Home_Session_E2E, TheStatusBarsLogClockCountsWhileLogging) {

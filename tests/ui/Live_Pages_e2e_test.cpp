@@ -121,11 +121,14 @@ TEST_F(Live_Pages_E2E, TheHomeScreenShowsTheBoardsValuesFollowsItsRampAndCyclesT
     // The digital view's boxes: value and unit of the group's channels.
     page->Sub<::Statistics>()->Set_Visibility(Visibility::Visible);
     (void)Statistics_Page().Go_To_State(L"Data");
-    ASSERT_TRUE(Pumping([&] { return Statistics_Page().CH2Value->Get_Text().ends_with(L" \u00B0C"); }));
-    EXPECT_EQ(Decimals(Statistics_Page().CH2Value->Get_Text().substr(
-                  0, Statistics_Page().CH2Value->Get_Text().size() - 3)),
+    ASSERT_TRUE(Pumping(
+        [&] { return Statistics_Page().Find<TextBlock>(L"CH2Value")->Get_Text().ends_with(L" \u00B0C"); }));
+    EXPECT_EQ(Decimals(Statistics_Page()
+                           .Find<TextBlock>(L"CH2Value")
+                           ->Get_Text()
+                           .substr(0, Statistics_Page().Find<TextBlock>(L"CH2Value")->Get_Text().size() - 3)),
               2);
-    EXPECT_TRUE(Statistics_Page().CH1Value->Get_Text().ends_with(L" %"));
+    EXPECT_TRUE(Statistics_Page().Find<TextBlock>(L"CH1Value")->Get_Text().ends_with(L" %"));
 
     // The live graph: curve 1 climbs with the ramp, point after point, and its points rise on the
     // screen (a larger value lies higher, at a smaller y).
@@ -146,14 +149,14 @@ TEST_F(Live_Pages_E2E, TheHomeScreenShowsTheBoardsValuesFollowsItsRampAndCyclesT
     }
     EXPECT_GE(longest_rise, 10);
     EXPECT_GT(highest - lowest, 30.0F);
-    EXPECT_EQ(Graph_Page().Graph1->Get_Points()->Size(), static_cast<std::size_t>(points));
+    EXPECT_EQ(Graph_Page().Find<Polyline>(L"Graph1")->Get_Points()->Size(), static_cast<std::size_t>(points));
 
     // The statistics table: the ramp's peak to peak and average since the reset.
     page->Sub<::Graph>()->Set_Visibility(Visibility::Collapsed);
     page->Sub<::Statistics>()->Set_Visibility(Visibility::Visible);
     (void)Statistics_Page().Go_To_State(L"Statistic");
     const auto cell = [&](std::size_t c) {
-        const auto row = Statistics_Page().pChannelRows[0];
+        const auto row = Statistics_Page().Table_Row_Elements()[0];
         return std::dynamic_pointer_cast<TextBlock>(row->Visual_Children()[c]->Visual_Children()[0])
             ->Get_Text();
     };

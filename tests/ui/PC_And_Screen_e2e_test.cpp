@@ -161,8 +161,9 @@ TEST_F(PC_And_Screen_E2E, APcWithoutLogInWorksOnTheScreensUserAndTheScreenFollow
     page->Sub<::Statistics>()->Set_Visibility(Visibility::Visible);
     (void)Digital_View().Go_To_State(L"Data");
     // Value and unit as for a channel of the wizard (the box joins them without a blank).
-    ASSERT_TRUE(Pumping([&] { return Digital_View().CH1Value->Get_Text() == L"123.4 \u00B0C"; }))
-        << platform::To_Utf8(Digital_View().CH1Value->Get_Text());
+    ASSERT_TRUE(Pumping([&] {
+        return Digital_View().Find<TextBlock>(L"CH1Value")->Get_Text() == L"123.4 \u00B0C";
+    })) << platform::To_Utf8(Digital_View().Find<TextBlock>(L"CH1Value")->Get_Text());
     Save_Look("PC_Channel_Digital.png");
     page->Sub<::Statistics>()->Set_Visibility(Visibility::Collapsed);
     page->Sub<::Graph>()->Set_Visibility(Visibility::Visible);

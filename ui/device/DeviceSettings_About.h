@@ -72,5 +72,6 @@ public:
     // The run's percentage on the label and the bar; the stage's text unless null.
     void Show_Upgrade_Progress(int percent, const wchar_t* stage);
 
+private:
     DEVICESETTINGS_ABOUT_ELEMENTS(PAGE_ELEMENT_MEMBER)
 };

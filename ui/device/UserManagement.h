@@ -123,9 +123,10 @@ public:
     // The panel alone among the six (the help screen itself keeps its visibility).
     void Choose_Help(Help_Panel panel);
 
-    USERMANAGEMENT_ELEMENTS(PAGE_ELEMENT_MEMBER)
-
 private:
+    USERMANAGEMENT_ELEMENTS(PAGE_ELEMENT_MEMBER)
+    friend class Page_Help<UserManagement>;
+
     void Attach_Handlers();
 
     std::wstring selected_user_;

@@ -43,7 +43,7 @@ protected:
         auto users = page->Sub<::UserManagement>();
         EXPECT_TRUE(users);
         if (!users) return users;
-        users->UserList->Set_Data_Context(page->Users().m_pUserContext);
+        users->Find<ListBox>(L"UserList")->Set_Data_Context(page->Users().m_pUserContext);
         (void)users->Go_To_State(state);
         const std::wstring_view view = state;
         if (view == L"Users") {
@@ -91,7 +91,8 @@ protected:
         (void)page->About_Click(page->About.get(), &args);
         auto about = page->Sub<::DeviceSettings_About>();
         EXPECT_TRUE(about);
-        if (about && upgrade_view) (void)about->Firmware_Upgrade_Click(about->Firmware_Upgrade.get(), &args);
+        if (about && upgrade_view)
+            (void)about->Firmware_Upgrade_Click(about->Find<Button>(L"Firmware_Upgrade").get(), &args);
         return about;
     }
 };
@@ -117,8 +118,8 @@ TEST_F(User_Pages_Look, CaptionsComeFromTheLanguageAndFitInEveryLanguage) {
                 ASSERT_TRUE(texts.contains(id)) << id;
                 EXPECT_EQ(users->Find<TextBlock>(name)->Get_Text(), texts.at(id)) << id;
             }
-            EXPECT_EQ(users->RoleList->Get_Item_Text(0), texts.at("2000"));
-            EXPECT_EQ(users->RoleList->Get_Item_Text(1), texts.at("2001"));
+            EXPECT_EQ(users->Find<ComboBox>(L"RoleList")->Get_Item_Text(0), texts.at("2000"));
+            EXPECT_EQ(users->Find<ComboBox>(L"RoleList")->Get_Item_Text(1), texts.at("2001"));
             page_look::Expect_Look(renderer, *page, "UserManagement " + Narrow(view.state), language,
                                    users.get());
         }
@@ -131,9 +132,10 @@ TEST_F(User_Pages_Look, CaptionsComeFromTheLanguageAndFitInEveryLanguage) {
             Load_Home();
             const auto about = Open_About(upgrade);
             ASSERT_TRUE(about);
-            EXPECT_EQ(about->textBlock->Get_Text(), texts.at("ABT_TEXT_500"));
-            EXPECT_EQ(about->Firmware_Upgrade->Get_Content(), texts.at("ABT_CONTENT_501"));
-            EXPECT_EQ(about->Model_Number->Get_Text(), texts.at("ABT_TEXT_501") + L"1-EW");
+            EXPECT_EQ(about->Find<TextBlock>(L"textBlock")->Get_Text(), texts.at("ABT_TEXT_500"));
+            EXPECT_EQ(about->Find<Button>(L"Firmware_Upgrade")->Get_Content(), texts.at("ABT_CONTENT_501"));
+            EXPECT_EQ(about->Find<TextBlock>(L"Model_Number")->Get_Text(),
+                      texts.at("ABT_TEXT_501") + L"1-EW");
             page_look::Expect_Look(
                 renderer, *page,
                 upgrade ? "DeviceSettings_About Upgrade" : "DeviceSettings_About Information", language,

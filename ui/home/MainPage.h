@@ -319,6 +319,8 @@ public:
     // calling Update_Timer_Tick itself stops the host's own first, so that the two counts never add
     // up on a slow run.
     void Stop_Update_Timer();
+    // Another page took the visual host: this page's tick runs no step from now on.
+    void Leave_Host();
 
     // ---- Clock, countdowns, slide show and alarm indication (MainPage_Clock.cpp) ----
     // Each runs on the tick's thread or the UI thread; element changes reach the UI thread.
@@ -337,6 +339,8 @@ public:
     void Signal_PM_Time() override;
     // The countdowns as the tick left them (read through Countdown_State's operations).
     const Countdown_State& Countdowns() const { return countdowns_; }
+    // The tick's counts (Tick_State's operations).
+    const Tick_State& Tick() const { return tick_; }
     // Switches the slide show off and starts its count again.
     void Stop_Slide_Show();
     // A touch or the adapter: the screen counts as idle from now on.
@@ -475,6 +479,9 @@ public:
     // The tick's review step (timer thread): one block of 500 records per tick once the wait
     // is over; the page's calls go to the UI thread.
     void Load_Review_Block();
+    // Reads the log at the device path in place of the one under review, as Review does for the
+    // checked log: the reader's result (ReviewMode_ReadFile::Read_Ok, ...).
+    int Read_Review_Log(const std::wstring& path);
 
     // ---- Stored-files toolbar (MainPage_Stored_Files.cpp) ----
     // Copies the checked rows to medium 0 (USB), 1 (SD) or 2 (internal), one message per row.
@@ -640,6 +647,7 @@ private:
     Tile_State tiles_;
     Live_View_State live_;
     Countdown_State countdowns_;
+    Tick_State tick_;
     Self_Test_State selfTest_;
     Input_Counts inputCounts_;
     Theme_State theme_;

@@ -90,22 +90,23 @@ TEST_F(Home_Channel_Change, AGraphRangeSetByAnotherProgramReachesTheCurveAndTheA
     const Graph* graph = page->Sub<::Graph>().get();
     ASSERT_TRUE(graph);
     const std::wstring unit = page->Get_Channel_Row(0)->Get_Text(L"EngUnits");
-    EXPECT_NE(graph->GraphY1->Get_Text(), L"");
+    EXPECT_NE(graph->Find<TextBlock>(L"GraphY1")->Get_Text(), L"");
 
     oven.Graph_Range_Low = -20.0F;
     oven.Graph_Range_High = 80.0F;
     ASSERT_EQ(other_.Channel_Settings_Edit(0, oven), 0);
-    ASSERT_TRUE(Eventually([&] { return graph->GraphY1->Get_Text() == L"80.0 " + unit; }))
-        << platform::To_Utf8(graph->GraphY1->Get_Text());
-    EXPECT_EQ(graph->GraphY6->Get_Text(), L"-20.0 " + unit);
+    ASSERT_TRUE(Eventually([&] { return graph->Find<TextBlock>(L"GraphY1")->Get_Text() == L"80.0 " + unit; }))
+        << platform::To_Utf8(graph->Find<TextBlock>(L"GraphY1")->Get_Text());
+    EXPECT_EQ(graph->Find<TextBlock>(L"GraphY6")->Get_Text(), L"-20.0 " + unit);
     EXPECT_EQ(graph->Chart()->Get_Curve(1)->Range_Max(), 80.0F);
     EXPECT_EQ(graph->Chart()->Get_Curve(1)->Range_Min(), -20.0F);
 
     // No channel left in the group: no curve, and no axis of one.
     ASSERT_EQ(other_.Channel_Settings_Delete({0}), 0);
     ASSERT_TRUE(Eventually([&] { return page->Groups().Displayed_Channel_Count() == 0; }));
-    for (const auto& label :
-         {graph->GraphY1, graph->GraphY2, graph->GraphY3, graph->GraphY4, graph->GraphY5, graph->GraphY6})
+    for (const auto& label : {graph->Find<TextBlock>(L"GraphY1"), graph->Find<TextBlock>(L"GraphY2"),
+                              graph->Find<TextBlock>(L"GraphY3"), graph->Find<TextBlock>(L"GraphY4"),
+                              graph->Find<TextBlock>(L"GraphY5"), graph->Find<TextBlock>(L"GraphY6")})
         EXPECT_EQ(label->Get_Text(), L"");
 }
 

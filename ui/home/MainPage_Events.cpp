@@ -253,7 +253,7 @@ void Restore_Review_Choice(ReviewDispCh_Model& row, bool selected) {
 // channel, or the removal of the last one. Nothing while the review channel list is not open.
 void Serve_Review_Channel_Refusal(MainPage& page) {
     if (!page.Sub<::ReviewModeDispCh>()) return;
-    const auto& rows = ReviewMode_ReadFile::Channel_List().Rows();
+    const auto& rows = page.Review_Page_State().reader.Channel_List().Rows();
     if (!rows) return;
     for (std::size_t i = 0; i < rows->Size(); ++i) {
         const std::shared_ptr<ReviewDispCh_Model> row = rows->Get(i);

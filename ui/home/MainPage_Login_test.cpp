@@ -353,16 +353,16 @@ TEST_F(Login, TheOwnPasswordIsCheckedInOrderAndAlwaysChangesTheLoggedInAccount) 
     Test_Driver sub(page->Sub<::UserManagement>());
     for (const Case& c : refused) {
         users = dynamic_cast<UserManagement*>(page->Sub<::UserManagement>().get());
-        users->OldPassword->Set_Password(c.old_password);
-        users->NewChangePassword->Set_Password(c.password);
-        users->ConfirmChangePassword->Set_Password(c.confirm);
+        users->Find<PasswordBox>(L"OldPassword")->Set_Password(c.old_password);
+        users->Find<PasswordBox>(L"NewChangePassword")->Set_Password(c.password);
+        users->Find<PasswordBox>(L"ConfirmChangePassword")->Set_Password(c.confirm);
         ASSERT_TRUE(Driver().Click(L"Submit"));
         EXPECT_EQ(Info_Text(), c.message) << platform::To_Utf8(c.password);
         EXPECT_TRUE(page->Sub<::UserManagement>()) << "a refusal leaves the page open";
     }
-    users->OldPassword->Set_Password(L"chief");
-    users->NewChangePassword->Set_Password(L"bossy");
-    users->ConfirmChangePassword->Set_Password(L"bossy");
+    users->Find<PasswordBox>(L"OldPassword")->Set_Password(L"chief");
+    users->Find<PasswordBox>(L"NewChangePassword")->Set_Password(L"bossy");
+    users->Find<PasswordBox>(L"ConfirmChangePassword")->Set_Password(L"bossy");
     ASSERT_TRUE(Driver().Click(L"Submit"));
     EXPECT_FALSE(page->Sub<::UserManagement>());
     EXPECT_FALSE(Shown(page->SubmitCancelToolbar));
@@ -384,10 +384,10 @@ TEST_F(Login, TheUsersToolbarSetsThePageStatesAndRefusesToDeleteTheSingleLoggedI
     EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 7);
     EXPECT_TRUE(Shown(page->Save));
     EXPECT_FALSE(Shown(page->Apply));
-    EXPECT_EQ(users->RoleList->Get_Selected_Index(), 0);
-    EXPECT_EQ(users->RoleList->Get_Item_Text(0), L"Admin");
-    EXPECT_EQ(users->RoleList->Get_Item_Text(1), L"Normal");
-    EXPECT_TRUE(Shown(users->HelpScreen_AddUser));
+    EXPECT_EQ(users->Find<ComboBox>(L"RoleList")->Get_Selected_Index(), 0);
+    EXPECT_EQ(users->Find<ComboBox>(L"RoleList")->Get_Item_Text(0), L"Admin");
+    EXPECT_EQ(users->Find<ComboBox>(L"RoleList")->Get_Item_Text(1), L"Normal");
+    EXPECT_TRUE(Shown(users->Find<Grid>(L"HelpScreen_AddUser")));
 
     page->SaveApplyCancelToolbar->Set_Visibility(Visibility::Collapsed);
     Check_Row(L"opera");
@@ -399,8 +399,8 @@ TEST_F(Login, TheUsersToolbarSetsThePageStatesAndRefusesToDeleteTheSingleLoggedI
     EXPECT_EQ(users->Selected_User(), L"opera");
     // Apply stores the new password of the user the page holds; the administrator needs none of
     // the user's.
-    users->NewChangePassword->Set_Password(L"newer1");
-    users->ConfirmChangePassword->Set_Password(L"newer1");
+    users->Find<PasswordBox>(L"NewChangePassword")->Set_Password(L"newer1");
+    users->Find<PasswordBox>(L"ConfirmChangePassword")->Set_Password(L"newer1");
     ASSERT_TRUE(Driver().Click(L"Apply"));
     EXPECT_EQ(Test_Driver(page->Sub<::UserManagement>()).State(L"View"), L"Users");
     {
@@ -419,7 +419,7 @@ TEST_F(Login, TheUsersToolbarSetsThePageStatesAndRefusesToDeleteTheSingleLoggedI
     EXPECT_TRUE(Shown(page->DeleteCancelToolbar));
     EXPECT_EQ(page->DeleteText->Get_Text(), Message_Text(L"15065"));
     EXPECT_EQ(page->Delete_Asked().deleteContext.load(), 7);
-    EXPECT_FALSE(users->UserList->Get_Is_Enabled());
+    EXPECT_FALSE(users->Find<ListBox>(L"UserList")->Get_Is_Enabled());
 }
 
 TEST(User_List_Scroll, AFirstStepAgainstTheLastDirectionJumpsAScreen) {
@@ -494,17 +494,17 @@ TEST_F(About_Upgrade, TheMediumIsStoredTheMissingOneNamedAndThePresentOneStartsT
     auto* about = dynamic_cast<DeviceSettings_About*>(page->Sub<::DeviceSettings_About>().get());
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(about->Get_Name(), L"DeviceSettings_Abt");
-    EXPECT_EQ(about->Model_Number->Get_Text(), Message_Text(L"ABT_TEXT_501") + L"2-EW");
-    EXPECT_EQ(about->FW_Version_Number->Get_Text(), L"I105M0");
+    EXPECT_EQ(about->Find<TextBlock>(L"Model_Number")->Get_Text(), Message_Text(L"ABT_TEXT_501") + L"2-EW");
+    EXPECT_EQ(about->Find<TextBlock>(L"FW_Version_Number")->Get_Text(), L"I105M0");
     EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), 23);
 
     Test_Driver sub(page->Sub<::DeviceSettings_About>());
     ASSERT_TRUE(sub.Click(L"Firmware_Upgrade"));
     // The button is gone with the information; its handler run again changes nothing.
     Routed_Event_Args args;
-    (void)about->Firmware_Upgrade_Click(about->Firmware_Upgrade.get(), &args);
-    EXPECT_TRUE(Shown(about->grid1));
-    EXPECT_FALSE(Shown(about->grid));
+    (void)about->Firmware_Upgrade_Click(about->Find<Button>(L"Firmware_Upgrade").get(), &args);
+    EXPECT_TRUE(Shown(about->Find<Grid>(L"grid1")));
+    EXPECT_FALSE(Shown(about->Find<Grid>(L"grid")));
     EXPECT_TRUE(Shown(page->UpgradeToolbar));
     EXPECT_FALSE(Shown(page->BackToolbar)) << "the Back bar would cover the upgrade bar";
     EXPECT_FALSE(page->Status_Login->Get_Is_Enabled());
@@ -530,21 +530,22 @@ TEST_F(About_Upgrade, TheMediumIsStoredTheMissingOneNamedAndThePresentOneStartsT
     EXPECT_EQ(start.Wait(0), platform::Wait_Result::Timed_Out) << "set once";
     EXPECT_FALSE(page->Upgrade->Get_Is_Enabled());
     EXPECT_FALSE(Shown(page->CancelUpgrade));
-    EXPECT_EQ(about->percentageLabel->Get_Text(), L"0%");
-    EXPECT_NE(about->RestartWarning->Get_Text().find(L"Upgrade in Progress"), std::wstring::npos);
+    EXPECT_EQ(about->Find<TextBlock>(L"percentageLabel")->Get_Text(), L"0%");
+    EXPECT_NE(about->Find<TextBlock>(L"RestartWarning")->Get_Text().find(L"Upgrade in Progress"),
+              std::wstring::npos);
 
     // After a failure the page's own Cancel returns to the information, every text emptied.
-    about->RestartFailure->Set_Text(L"failed");
-    about->RestartFailure->Set_Visibility(Visibility::Visible);
-    about->firmwareUpgradeProgress->Set_Value(40.0);
+    about->Find<TextBlock>(L"RestartFailure")->Set_Text(L"failed");
+    about->Find<TextBlock>(L"RestartFailure")->Set_Visibility(Visibility::Visible);
+    about->Find<ProgressBar>(L"firmwareUpgradeProgress")->Set_Value(40.0);
     (void)page->CancelUpgrade_Click(page->CancelUpgrade.get(), nullptr);
     EXPECT_FALSE(Shown(page->UpgradeToolbar));
     EXPECT_TRUE(Shown(page->BackToolbar));
-    EXPECT_TRUE(Shown(about->grid));
-    EXPECT_EQ(about->RestartFailure->Get_Text(), L"");
-    EXPECT_EQ(about->RestartWarning->Get_Text(), L"");
-    EXPECT_EQ(about->firmwareUpgradeProgress->Get_Value(), 0.0);
-    EXPECT_EQ(about->percentageLabel->Get_Text(), L"0%");
+    EXPECT_TRUE(Shown(about->Find<Grid>(L"grid")));
+    EXPECT_EQ(about->Find<TextBlock>(L"RestartFailure")->Get_Text(), L"");
+    EXPECT_EQ(about->Find<TextBlock>(L"RestartWarning")->Get_Text(), L"");
+    EXPECT_EQ(about->Find<ProgressBar>(L"firmwareUpgradeProgress")->Get_Value(), 0.0);
+    EXPECT_EQ(about->Find<TextBlock>(L"percentageLabel")->Get_Text(), L"0%");
     EXPECT_TRUE(page->Status_Login->Get_Is_Enabled());
     EXPECT_TRUE(page->Alarm1->Get_Is_Enabled());
 }
@@ -598,14 +599,14 @@ TEST_F(Login, TheUsersPageSelectsAllRowsTakesTheFirstCheckedFromAnIndexAndFilter
 
     (void)page->Sub<::UserManagement>()->Go_To_State(L"AddUser");
     (void)sub.Type(L"UserName", L"ab;c/d");
-    EXPECT_EQ(users->UserName->Get_Text(), L"abcd");
+    EXPECT_EQ(users->Find<TextBox>(L"UserName")->Get_Text(), L"abcd");
     (void)sub.Type(L"Password", L"pa;ss`");
-    EXPECT_EQ(users->Password->Get_Password(), L"pass");
-    users->RoleList->Set_Selected_Index(1);
+    EXPECT_EQ(users->Find<PasswordBox>(L"Password")->Get_Password(), L"pass");
+    users->Find<ComboBox>(L"RoleList")->Set_Selected_Index(1);
     EXPECT_EQ(users->Clear_New_User_Fields(), 0);
-    EXPECT_EQ(users->UserName->Get_Text(), L"");
-    EXPECT_EQ(users->Password->Get_Password(), L"");
-    EXPECT_EQ(users->RoleList->Get_Selected_Index(), 0);
+    EXPECT_EQ(users->Find<TextBox>(L"UserName")->Get_Text(), L"");
+    EXPECT_EQ(users->Find<PasswordBox>(L"Password")->Get_Password(), L"");
+    EXPECT_EQ(users->Find<ComboBox>(L"RoleList")->Get_Selected_Index(), 0);
     (void)page->Sub<::UserManagement>()->Go_To_State(L"ChangePassword");
     for (const wchar_t* box : {L"OldPassword", L"NewChangePassword", L"ConfirmChangePassword"}) {
         (void)sub.Type(box, L"a~b\\c");

@@ -23,7 +23,6 @@
 #include "ui/home/MainPage_Page_Fixture.h"
 #include "ui/home/MainPage_Tick.h"
 #include "ui/review/Graph.h"
-#include "ui/review/ReviewMode_ReadFile.h"
 #include "ui/setup/AddChannel_InputSetup.h"
 
 namespace mainpage_pages_test {
@@ -362,8 +361,6 @@ class Home_Page_Path : public Home_Pages, public ::testing::WithParamInterface<P
 protected:
     void TearDown() override {
         if (page) (void)page->ReviewBack_Click(nullptr, nullptr);
-        ReviewMode_ReadFile::Close_File();
-        ReviewMode_ReadFile::Channel_List() = Review_Channel_List();
         Home_Pages::TearDown();
     }
 };
@@ -522,12 +519,13 @@ TEST_F(Home_Pages, TheLiveGraphsAxisIsLabelledFromTheStartAndFollowsTheEnlargedT
     ASSERT_FALSE(unit.empty());
     const auto* graph = dynamic_cast<const Graph*>(page->Sub<::Graph>().get());
     ASSERT_TRUE(graph);
-    const auto plot = graph->graphGrid;
+    const auto plot = graph->Find<Grid>(L"graphGrid");
     const auto axis = [&] {
         Draw();
         std::vector<std::wstring> shown;
-        for (const auto& label : {graph->GraphY1, graph->GraphY2, graph->GraphY3, graph->GraphY4,
-                                  graph->GraphY5, graph->GraphY6}) {
+        for (const auto& label : {graph->Find<TextBlock>(L"GraphY1"), graph->Find<TextBlock>(L"GraphY2"),
+                                  graph->Find<TextBlock>(L"GraphY3"), graph->Find<TextBlock>(L"GraphY4"),
+                                  graph->Find<TextBlock>(L"GraphY5"), graph->Find<TextBlock>(L"GraphY6")}) {
             const render::Rect box = Box_Of(*label);
             const bool beside_plot = box.width >= 1 && box.Right() <= Box_Of(*plot).x + 0.5;
             shown.push_back(beside_plot ? label->Get_Text() : L"(not drawn left of the plot)");

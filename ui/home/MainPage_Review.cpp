@@ -131,20 +131,20 @@ void Show_Checked_Capture(MainPage& page, Stored_Files_State& files, Review_Stat
     page.Help_Shows(Help_Screen_Capture);
 }
 
-// Reads the whole log in place of the one under review; the reader's result.
-int Read_Review_Log(Review_State::Loading& loading, const std::wstring& path) {
+}  // namespace
+
+int MainPage::Read_Review_Log(const std::wstring& path) {
+    Review_State::Loading& loading = review_.loading;
     std::lock_guard lock(loading.lock);
     // A log still under review is closed before another is read.
     loading.pending = 0;
     ++loading.generation;
-    ReviewMode_ReadFile::Close_File();
+    review_.reader.Close_File();
     // A name too long for the platform is refused, never cut to another file's name.
-    if (!ReviewMode_ReadFile::Set_File_Name(platform::To_Utf8(path)))
+    if (!review_.reader.Set_File_Name(platform::To_Utf8(path)))
         return ReviewMode_ReadFile::Read_Corrupted_Log;
-    return ReviewMode_ReadFile::Read_Full_File();
+    return review_.reader.Read_Full_File();
 }
-
-}  // namespace
 
 // The review page in the content area, in the theme, with its toolbar; the tick loads its pages.
 void home_review::Open_Review_Page(MainPage& page) {
@@ -164,6 +164,7 @@ void home_review::Open_Review_Page(MainPage& page) {
         review->Colour_Cursor_Lines(cursor_brush);
         review->Take_Cursor_Toggles(page.cursorAToggle, page.cursorBToggle);
         review->Take_Page_Slider(page.PageSlider);
+        review->Take_Review_Log(&page.review_.reader);
     }
     Review_State::Loading& loading = page.review_.loading;
     std::lock_guard lock(loading.lock);
@@ -175,13 +176,13 @@ namespace {
 
 // The first checked log of the storage `folder`, read and opened for review; a read that fails
 // is told through "LogFileReadError".
-void Review_Checked_Log(MainPage& page, const Stored_Files_State& files, Review_State& review,
+void Review_Checked_Log(MainPage& page, const Stored_Files_State& files, std::atomic<int>& read_result,
                         const std::wstring& folder) {
     const auto log = First_Checked_File(files.m_pLogFileCollection);
     if (!log) return;
     Uncheck_All_Stored_Files(page);
-    const int read = Read_Review_Log(review.loading, folder + L"/Log/" + log->Get_Text(L"FileName"));
-    review.logFileReadResult = read;
+    const int read = page.Read_Review_Log(folder + L"/Log/" + log->Get_Text(L"FileName"));
+    read_result = read;
     (void)log->Set_Value(L"FileSelected", Bag_Value(false));
     if (files.m_pLogFileCollection) files.m_pLogFileCollection->Selection().i32Checked_Count = 0;
     if (read != ReviewMode_ReadFile::Read_Ok) {
@@ -222,7 +223,7 @@ HRESULT MainPage::Review_Click(Element* sender, Routed_Event_Args* args) {
         } else if (storedFiles_.i32_Stored_Files_Type.load() == Listing_Captures) {
             Show_Checked_Capture(*this, storedFiles_, review_);
         } else if (storedFiles_.i32_Stored_Files_Type.load() == Listing_Logs) {
-            Review_Checked_Log(*this, storedFiles_, review_, folder);
+            Review_Checked_Log(*this, storedFiles_, review_.logFileReadResult, folder);
         }
         break;
     }
@@ -236,7 +237,7 @@ void MainPage::Load_Review_Block() {
     if (loading.pending.load() == 0) return;
     if (++loading.ticks <= Review_Load_Delay_Ticks) return;
     const unsigned generation = loading.generation.load();
-    const int total = ReviewMode_ReadFile::Get_Record_Total();
+    const int total = review_.reader.Get_Record_Total();
     const int block = ReviewMode_ReadFile::Block_Records;
     Review_Data_Store* store = &Review_Store();
     // The page's calls, on the UI thread, for the review they belong to only.
@@ -263,7 +264,7 @@ void MainPage::Load_Review_Block() {
         loading.firstViewPages =
             total < Review_Windows::First_Window_Records ? Ceil_Div(total, block) : Max_First_View_Blocks;
         platform::trace::Debug_Output("KAVRIui: Initialization of RAM");
-        const int n = ReviewMode_ReadFile::Parse_Data(0, store, 0, block);
+        const int n = review_.reader.Parse_Data(0, store, 0, block);
         home_tick::On_Ui(*this, to_page([n](MainPage&, ReviewMode& review) {
             (void)review.Go_To_State(L"LoadingPagesState");
             review.Add_Loaded_Samples(n);
@@ -271,7 +272,7 @@ void MainPage::Load_Review_Block() {
         p = 1;
     } else if (p < loading.pageCount) {
         if (p == loading.firstViewPages) open_first_view();
-        const int n = ReviewMode_ReadFile::Parse_Data(0, store, p * block, block);
+        const int n = review_.reader.Parse_Data(0, store, p * block, block);
         home_tick::On_Ui(*this,
                          to_page([n](MainPage&, ReviewMode& review) { review.Add_Loaded_Samples(n); }));
         ++p;
@@ -299,9 +300,9 @@ HRESULT MainPage::ReviewBack_Click(Element* sender, Routed_Event_Args* args) {
         std::lock_guard lock(review_.loading.lock);
         review_.loading.pending = 0;
         ++review_.loading.generation;
-        ReviewMode_ReadFile::Close_File();
+        review_.reader.Close_File();
     }
-    ReviewMode_ReadFile::Channel_List().Clear_Selection();
+    review_.reader.Channel_List().Clear_Selection();
     if (review && review->Chart()) review->Chart()->Clear_Curves();
     Show(StoredFilesToolbar, true);
     Show(Sub<::StoredFiles>(), true);
@@ -310,7 +311,7 @@ HRESULT MainPage::ReviewBack_Click(Element* sender, Routed_Event_Args* args) {
     Release_Sub<::ReviewModeDispCh>();
     if (Sub<::ReviewMode>()) {
         Release_Sub<::ReviewMode>();
-        ReviewMode_ReadFile::Channel_List().Drop_List_Model();
+        review_.reader.Channel_List().Drop_List_Model();
     }
     (void)Go_To_State(L"NotLoading");
     // Nothing reads the records any more: their memory goes back, to the system too (a long log
@@ -328,7 +329,7 @@ HRESULT MainPage::Review_DisplayChannel_Click(Element* sender, Routed_Event_Args
         if (review->Chart()) review->Chart()->Clear_Curves();
         Show(review, false);
     }
-    if (channels) channels->Fill(ReviewMode_ReadFile::Channel_List());
+    if (channels) channels->Fill(review_.reader.Channel_List());
     return Handler_Result(sender, args);
 }
 
@@ -336,7 +337,7 @@ HRESULT MainPage::btnWaveform_Click(Element* sender, Routed_Event_Args* args) {
     // Only the channel list changes the channels chosen: until it was opened, the reader's choice
     // stands.
     if (Sub<::ReviewModeDispCh>()) {
-        ReviewMode_ReadFile::Channel_List().Choose(Sub<::ReviewModeDispCh>()->Chosen());
+        review_.reader.Channel_List().Choose(Sub<::ReviewModeDispCh>()->Chosen());
         Show(Sub<::ReviewModeDispCh>(), false);
     }
     if (const auto review = Sub<::ReviewMode>()) {

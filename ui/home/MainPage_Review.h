@@ -9,6 +9,7 @@
 
 #include "platform/xaml/Controls.h"
 #include "platform/xaml/Resources.h"
+#include "ui/review/ReviewMode_ReadFile.h"
 
 class MainPage;
 class Review_Data_Store;
@@ -25,6 +26,9 @@ Review_Data_Store& Store();
 // What the review handlers keep between touches. The UI thread writes it; the event thread reads
 // the last read result to word its message.
 struct Review_State {
+    // The reader of the log under review: its channel records, list and selection. The UI thread
+    // reads a log and ends its review, the tick loads its blocks, both under loading.lock.
+    ReviewMode_ReadFile::Log_Reader reader;
     // The reader's result for the log opened last: 0 read, 1 an empty file, 2 a corrupted one.
     std::atomic<int> logFileReadResult{0};
     // The review of a stored screen capture.

@@ -102,8 +102,6 @@ protected:
 
     void TearDown() override {
         if (page) (void)page->ReviewBack_Click(nullptr, nullptr);
-        rf::Close_File();
-        rf::Channel_List() = Review_Channel_List();
         Loaded_Home_Page::TearDown();
     }
 
@@ -172,8 +170,8 @@ protected:
         for (int i = 0; i < 4000 && page->Review_Page_State().Log_Loading(); ++i) page->Load_Review_Block();
         // The timer's thread hands a tick's results to this thread when the tick ends: once a
         // tick has ended after the last block, a block that tick loaded has been handed over.
-        const auto ticks = home_tick::Ticks_Run();
-        (void)Eventually([&] { return home_tick::Ticks_Run() > ticks; }, 5s);
+        const auto ticks = page->Tick().Ticks_Run();
+        (void)Eventually([&] { return page->Tick().Ticks_Run() > ticks; }, 5s);
         Test_Driver(page).Run_Pending();
     }
 
@@ -221,7 +219,7 @@ TEST_F(Home_Review, ALogOpensFromItsFolderAndLoadsBlockByBlock) {
     EXPECT_TRUE(Shown(page->ReviewModeToolbar));
     EXPECT_FALSE(Shown(page->StoredFilesToolbar));
     EXPECT_FALSE(Shown(page->Sub<::StoredFiles>()));
-    EXPECT_EQ(rf::Get_Record_Total(), 80'000);
+    EXPECT_EQ(page->Review_Page_State().reader.Get_Record_Total(), 80'000);
     EXPECT_TRUE(review->Windows().Empty()) << "nothing drawn before the first block";
 
     Load_Everything();
@@ -278,7 +276,7 @@ TEST_F(Home_Review, ALogOpensFromItsFolderAndLoadsBlockByBlock) {
     // Back: the stored files again, the log closed and its memory given back.
     ASSERT_TRUE(Test_Driver(page).Click(L"ReviewBack"));
     EXPECT_FALSE(page->Sub<::ReviewMode>());
-    EXPECT_FALSE(rf::Is_File_Open());
+    EXPECT_FALSE(page->Review_Page_State().reader.Is_File_Open());
     EXPECT_TRUE(Shown(page->StoredFilesToolbar));
     EXPECT_EQ(home_review::Store().Bytes_In_Use(), 0u);
 
@@ -517,10 +515,11 @@ TEST_F(Home_Review, TheChannelListChoosesUpToFourChannelsInFileOrder) {
 
     // A fifth channel is refused with the message.
     Touch_Row(list, 4);
-    EXPECT_FALSE(rf::Channel_List().Rows()->Get(4)->Get_Bool(L"logFileSelected"));
+    EXPECT_FALSE(
+        page->Review_Page_State().reader.Channel_List().Rows()->Get(4)->Get_Bool(L"logFileSelected"));
     EXPECT_TRUE(Eventually([&] { return Info_Text() == L"You can select max. 4 channels for review !"; }))
         << platform::To_Utf8(Info_Text());
-    const auto rows = rf::Channel_List().Rows();
+    const auto rows = page->Review_Page_State().reader.Channel_List().Rows();
     EXPECT_TRUE(Eventually([&] { return rows->Get(4)->b_Max_Selected_Refused.load() == 0; }))
         << "the refusal served";
     EXPECT_FALSE(Box_Of(list->Get_Item(4))->Get_Is_Checked());
@@ -540,7 +539,7 @@ TEST_F(Home_Review, TheChannelListChoosesUpToFourChannelsInFileOrder) {
     Touch_Row(list, 1);
     Touch_Row(list, 5);
     ASSERT_TRUE(driver.Click(L"btnWaveform"));
-    EXPECT_EQ(rf::Channel_List().Selected(), (std::vector<int>{0, 2, 3, 5}));
+    EXPECT_EQ(page->Review_Page_State().reader.Channel_List().Selected(), (std::vector<int>{0, 2, 3, 5}));
     EXPECT_TRUE(Shown(page->Sub<::ReviewMode>()));
     const std::vector<std::wstring> buttons = {L"1", L"3", L"4", L"6"};
     for (int k = 0; k < 4; ++k) {

@@ -283,11 +283,13 @@ TEST_F(Home_Screenshot, TheButtonAndTheScreenShotEventEachSaveOne) {
     // device clock, and surely some time after. Each move's tick is awaited (one that started
     // after the move), so that 74 ticks have truly run when the pop-up must still be there.
     for (int tick = 1; tick < 75; ++tick) {
-        const std::uint64_t before = home_tick::Ticks_Run();
+        const std::uint64_t before = page->Tick().Ticks_Run();
         clock.Advance(40ms);
         const std::int64_t moved_to = platform::Monotonic_Ns();
         ASSERT_TRUE(platform::testing::Eventually(
-            [&] { return home_tick::Ticks_Run() != before && home_tick::Last_Tick_Start_Ns() >= moved_to; },
+            [&] {
+                return page->Tick().Ticks_Run() != before && page->Tick().Last_Tick_Start_Ns() >= moved_to;
+            },
             platform::testing::Fault_Limit, 0ms))
             << "tick " << tick << " never came";
         driver.Run_Pending();

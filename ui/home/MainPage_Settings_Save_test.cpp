@@ -415,7 +415,7 @@ Graph* Filling_Graph(MainPage& page, Configuration_Setting_Mapper& mapper) {
     EXPECT_EQ(page.Update_Channel_Tiles(), 0);
     EXPECT_GT(page.Groups().Displayed_Channel_Count(), 0);
     auto* graph = dynamic_cast<Graph*>(page.Sub<::Graph>().get());
-    if (graph == nullptr || !graph->Time1 || !graph->Chart()) return nullptr;
+    if (graph == nullptr || !graph->Find<TextBlock>(L"Time1") || !graph->Chart()) return nullptr;
     EXPECT_EQ(page.SetSamplingRate(100), 0);
     {
         std::lock_guard guard(MainPage::Live_Columns_Lock());
@@ -429,7 +429,7 @@ Graph* Filling_Graph(MainPage& page, Configuration_Setting_Mapper& mapper) {
 
 // The label's field at the offset ("hh:mm:ss"), -1 where it reads otherwise.
 int Label_Field(const Graph& graph, std::size_t offset) {
-    const std::wstring text = graph.Time1->Get_Text();
+    const std::wstring text = graph.Find<TextBlock>(L"Time1")->Get_Text();
     return text.size() == 8 ? std::stoi(text.substr(offset, 2)) : -1;
 }
 
@@ -441,7 +441,8 @@ TEST_F(Home_Settings_Save, SavingANewClockRebuildsTheLiveGraphsTimeLabels) {
     ASSERT_TRUE(graph);
     ASSERT_FALSE(HasFailure());
     // Its first label reads "hh:mm:ss" at 1 s a division.
-    ASSERT_TRUE(Eventually([&] { return graph->Time1->Get_Text().size() == 8; })) << "the channel's labels";
+    ASSERT_TRUE(Eventually([&] { return graph->Find<TextBlock>(L"Time1")->Get_Text().size() == 8; }))
+        << "the channel's labels";
     // A rebuild asked for before the save is taken now, on the old clock.
     (void)page->Update_Time_Axis(true);
 
@@ -454,7 +455,7 @@ TEST_F(Home_Settings_Save, SavingANewClockRebuildsTheLiveGraphsTimeLabels) {
     const auto near_minute = [minute](int m) { return m == minute || m == (minute + 1) % 60; };
     EXPECT_TRUE(near_minute(platform::Get_Local_Time().wMinute));
     EXPECT_TRUE(Eventually([&] { return near_minute(Label_Field(*graph, 3)); }))
-        << "labels on the old clock: " << platform::To_Utf8(graph->Time1->Get_Text());
+        << "labels on the old clock: " << platform::To_Utf8(graph->Find<TextBlock>(L"Time1")->Get_Text());
     EXPECT_EQ(graph->Chart()->Current_Point(), 0) << "the chart fills again from the new time";
     std::lock_guard guard(MainPage::Live_Columns_Lock());
     g_liveGraphColumns[0].values.clear();
@@ -476,11 +477,11 @@ TEST_F(Home_Settings_Save, TheTwentyFourHourClockReachesTheGraphsLabelsAtOnce) {
     // The page's timers run on the test clock.
     ASSERT_TRUE(Eventually([&] {
         clock.Advance(std::chrono::milliseconds(100));
-        return graph->Time1->Get_Text().size() == 8;
+        return graph->Find<TextBlock>(L"Time1")->Get_Text().size() == 8;
     })) << "the channel's labels";
     // A rebuild asked for before the save is taken now, on the old clock.
     (void)page->Update_Time_Axis(true);
-    EXPECT_EQ(Label_Field(*graph, 0), 3) << platform::To_Utf8(graph->Time1->Get_Text());
+    EXPECT_EQ(Label_Field(*graph, 0), 3) << platform::To_Utf8(graph->Find<TextBlock>(L"Time1")->Get_Text());
 
     page->Home_SettingOptions->Set_Visibility(Visibility::Visible);
     ASSERT_TRUE(Test_Driver(page).Click(L"DeviceSetting"));
@@ -492,7 +493,7 @@ TEST_F(Home_Settings_Save, TheTwentyFourHourClockReachesTheGraphsLabelsAtOnce) {
         clock.Advance(std::chrono::milliseconds(100));
         return Label_Field(*graph, 0) == 15;
     })) << "labels on the 12-hour clock: "
-        << platform::To_Utf8(graph->Time1->Get_Text());
+        << platform::To_Utf8(graph->Find<TextBlock>(L"Time1")->Get_Text());
     std::lock_guard guard(MainPage::Live_Columns_Lock());
     g_liveGraphColumns[0].values.clear();
 }

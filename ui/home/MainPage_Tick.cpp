@@ -30,33 +30,11 @@ namespace {
 
 constexpr auto Update_Period = std::chrono::milliseconds(40);
 constexpr int Tick_Ms = 40;
-// The battery monitor steps once a minute; the count starts 5 s short of it, so that the first
-// step comes 5 s (125 ticks) after the tick starts.
+// The battery monitor steps once a minute (the first step 5 s after the tick starts, Tick_State).
 constexpr int Battery_Step_Ms = 60000;
-constexpr int Battery_First_Count_Ms = 55000;
 // The clock moves on every 25th tick: once a second.
 constexpr int Clock_Ticks = 24;
 constexpr platform::Milliseconds Self_Test_Read_Wait_Ms = 1;
-
-// One tick at a time, whichever thread calls it: the state below is the tick's own, and a tick
-// run by hand (a test) beside the timer's would race on it.
-std::mutex g_tickLock;
-// State of the tick's own thread, set back when the tick starts (once in the program's life).
-int g_batteryIntervalMs = Battery_First_Count_Ms;
-int g_clockTicks = 0;
-alarm_details::Alarm_Details_Message g_alarmDetails;
-std::int32_t g_alarmEntryIndex = 0;
-// A record was read and its 4-byte position has not come yet.
-bool g_alarmRecordPending = false;
-std::vector<unsigned char> g_alarmBuffer;
-
-// Shared with the UI thread.
-std::atomic<const MainPage*> g_hostPage{nullptr};  // the page found in the visual host
-std::atomic<const MainPage*> g_tickPage{nullptr};  // the same once it has its graph
-std::atomic<bool> g_lookupPosted{false};
-std::atomic<std::uint64_t> g_ticksRun{0};
-std::atomic<std::int64_t> g_lastTickStartNs{0};
-std::atomic<std::uint64_t> g_alarmDropped{0};
 
 using Ui_Action = std::function<void(MainPage&)>;
 thread_local std::vector<Ui_Action>* t_tickActions = nullptr;
@@ -82,63 +60,67 @@ void Post_Or_Run(MainPage& page, std::function<void(MainPage&)> action) {
     }
 }
 
-// UI thread: the page in the visual host becomes the tick's page once it has its graph.
-void Look_Up_Page(MainPage& page) {
+// UI thread: the page in the visual host runs every step of the tick once it has its graph. The
+// page that was there before runs none from then on: one page's tick drives the screen.
+void Look_Up_Page(MainPage& page, Tick_State& tick) {
+    const std::shared_ptr<MainPage> before = g_pMainPage;
     if (Succeeded(MainPage::Refresh_MainPage_Pointer()) && g_pMainPage.get() == &page) {
-        g_hostPage.store(&page);
-        if (page.Sub<::Graph>()) g_tickPage.store(&page);
+        if (before && before.get() != &page) before->Leave_Host();
+        tick.inHost.store(true);
+        if (page.Sub<::Graph>()) tick.hasGraph.store(true);
     }
 }
 
-void Drop_Alarm_Message(const char* why) {
-    g_alarmDropped.fetch_add(1);
+void Drop_Alarm_Message(Tick_State& tick, const char* why) {
+    tick.alarmDropped.fetch_add(1);
     platform::trace::Debug_Output(std::string("KAVRIui: alarm message dropped: ") + why);
 }
 
 // One message of "Alarm_Details" per tick: a 60-byte record, then its 4-byte position. A record
 // whose position has not come yet waits for it; a second record in its place means the position
 // was lost, and the older record is dropped rather than mixed with the newer one.
-void Take_Alarm_Message(MainPage& page) {
+void Take_Alarm_Message(MainPage& page, Tick_State& tick) {
     const auto& queue = page.Queues().hAlarmDetailsQueue;
     if (!queue || !*queue) return;
     // Any message the queue can hold fits, so a stray long one is taken off, not stuck on.
-    g_alarmBuffer.resize(std::max<std::size_t>(queue->Max_Message_Size(), sizeof g_alarmDetails));
+    tick.alarmBuffer.resize(std::max<std::size_t>(queue->Max_Message_Size(), sizeof tick.alarmDetails));
     std::size_t got = 0;
-    if (!g_alarmRecordPending) {
-        if (queue->Read(g_alarmBuffer.data(), g_alarmBuffer.size(), 0, &got) !=
+    if (!tick.alarmRecordPending) {
+        if (queue->Read(tick.alarmBuffer.data(), tick.alarmBuffer.size(), 0, &got) !=
             platform::Msg_Queue_Result::Done)
             return;
-        if (got != sizeof g_alarmDetails) {
-            Drop_Alarm_Message("a record of the wrong size");
+        if (got != sizeof tick.alarmDetails) {
+            Drop_Alarm_Message(tick, "a record of the wrong size");
             return;
         }
-        std::memcpy(&g_alarmDetails, g_alarmBuffer.data(), sizeof g_alarmDetails);
-        g_alarmRecordPending = true;
+        std::memcpy(&tick.alarmDetails, tick.alarmBuffer.data(), sizeof tick.alarmDetails);
+        tick.alarmRecordPending = true;
     }
-    if (queue->Read(g_alarmBuffer.data(), g_alarmBuffer.size(), 0, &got) != platform::Msg_Queue_Result::Done)
+    if (queue->Read(tick.alarmBuffer.data(), tick.alarmBuffer.size(), 0, &got) !=
+        platform::Msg_Queue_Result::Done)
         return;
-    if (got == sizeof g_alarmDetails) {
-        Drop_Alarm_Message("a record without its position");
-        std::memcpy(&g_alarmDetails, g_alarmBuffer.data(), sizeof g_alarmDetails);
-        return;
-    }
-    g_alarmRecordPending = false;
-    if (got != sizeof g_alarmEntryIndex) {
-        Drop_Alarm_Message("a position of the wrong size");
+    if (got == sizeof tick.alarmDetails) {
+        Drop_Alarm_Message(tick, "a record without its position");
+        std::memcpy(&tick.alarmDetails, tick.alarmBuffer.data(), sizeof tick.alarmDetails);
         return;
     }
-    std::memcpy(&g_alarmEntryIndex, g_alarmBuffer.data(), sizeof g_alarmEntryIndex);
-    const std::int32_t output = g_alarmDetails.Alarm_Output;
+    tick.alarmRecordPending = false;
+    if (got != sizeof tick.alarmEntryIndex) {
+        Drop_Alarm_Message(tick, "a position of the wrong size");
+        return;
+    }
+    std::memcpy(&tick.alarmEntryIndex, tick.alarmBuffer.data(), sizeof tick.alarmEntryIndex);
+    const std::int32_t output = tick.alarmDetails.Alarm_Output;
     if (output == 0) return;  // an alarm without an output shows on no indicator
-    if (output < 1 || output > 4 || g_alarmEntryIndex < 0 || g_alarmEntryIndex > 71) {
+    if (output < 1 || output > 4 || tick.alarmEntryIndex < 0 || tick.alarmEntryIndex > 71) {
         char text[96];
         std::snprintf(text, sizeof text, "output %d, entry %d out of range", static_cast<int>(output),
-                      static_cast<int>(g_alarmEntryIndex));
-        Drop_Alarm_Message(text);
+                      static_cast<int>(tick.alarmEntryIndex));
+        Drop_Alarm_Message(tick, text);
         return;
     }
-    (void)page.Update_Alarm_Indication(output - 1, g_alarmDetails.Alarm_Set, g_alarmDetails.Alarm_Type,
-                                       g_alarmDetails.Latch, g_alarmEntryIndex);
+    (void)page.Update_Alarm_Indication(output - 1, tick.alarmDetails.Alarm_Set, tick.alarmDetails.Alarm_Type,
+                                       tick.alarmDetails.Latch, tick.alarmEntryIndex);
 }
 
 }  // namespace
@@ -153,10 +135,6 @@ void On_Ui(MainPage& page, std::function<void(MainPage&)> action) {
     Post_Or_Run(page, std::move(action));
 }
 
-std::uint64_t Ticks_Run() { return g_ticksRun.load(); }
-std::int64_t Last_Tick_Start_Ns() { return g_lastTickStartNs.load(); }
-std::uint64_t Alarm_Messages_Dropped() { return g_alarmDropped.load(); }
-
 }  // namespace home_tick
 
 bool MainPage::Start_Update_Timer() {
@@ -165,21 +143,22 @@ bool MainPage::Start_Update_Timer() {
     if (dispatcher == nullptr || update_timer_.Running()) return false;
 
     {
-        // A page loaded beside another (a test's) must not set the tick back under its tick.
-        std::lock_guard one_tick(g_tickLock);
-        g_batteryIntervalMs = Battery_First_Count_Ms;
-        g_clockTicks = 0;
-        g_alarmRecordPending = false;
+        // A tick run by hand before (a test's) must not leave its counts to the timer's.
+        std::lock_guard one_tick(tick_.lock);
+        tick_.batteryIntervalMs = Tick_State::Battery_First_Count_Ms;
+        tick_.clockTicks = 0;
+        tick_.alarmRecordPending = false;
     }
-    g_hostPage.store(nullptr);
-    g_tickPage.store(nullptr);
-    g_lookupPosted.store(false);
+    // A page that starts its tick takes the screen over from the one found before.
+    if (g_pMainPage && g_pMainPage.get() != this) g_pMainPage->Leave_Host();
+    tick_.inHost.store(false);
+    tick_.hasGraph.store(false);
     // Looked up on the UI thread before the first tick comes, so that the first tick already
     // runs every step.
-    g_lookupPosted.store(true);
+    tick_.lookupPosted.store(true);
     Post_To_Page(*this, [](MainPage& page) {
-        Look_Up_Page(page);
-        g_lookupPosted.store(false);
+        Look_Up_Page(page, page.tick_);
+        page.tick_.lookupPosted.store(false);
     });
 
     if (!m_BatteryMonitor)
@@ -204,38 +183,44 @@ bool MainPage::Start_Update_Timer() {
 
 void MainPage::Stop_Update_Timer() { update_timer_.Stop(); }
 
+void MainPage::Leave_Host() {
+    tick_.inHost.store(false);
+    tick_.hasGraph.store(false);
+}
+
 namespace {
 
-// The page in the visual host: looked up on the UI thread, posted there once at a time.
-void Find_Page(MainPage& page) {
+// The page in the visual host: looked up on the UI thread, posted there once at a time. The
+// posted look-up runs only while the page lives, and the tick state lives with the page.
+void Find_Page(MainPage& page, Tick_State& tick) {
     Dispatcher* dispatcher = Dispatcher::Current();
     if (dispatcher == nullptr || dispatcher->Is_Ui_Thread()) {
-        Look_Up_Page(page);
-    } else if (!g_lookupPosted.exchange(true)) {
-        Post_To_Page(page, [](MainPage& found) {
-            Look_Up_Page(found);
-            g_lookupPosted.store(false);
+        Look_Up_Page(page, tick);
+    } else if (!tick.lookupPosted.exchange(true)) {
+        Post_To_Page(page, [&tick](MainPage& found) {
+            Look_Up_Page(found, tick);
+            tick.lookupPosted.store(false);
         });
     }
 }
 
-void Step_Battery_And_Clock(MainPage& page) {
+void Step_Battery_And_Clock(MainPage& page, Tick_State& tick) {
     // 3. Battery.
-    g_batteryIntervalMs += Tick_Ms;
-    if (g_batteryIntervalMs >= Battery_Step_Ms) {
+    tick.batteryIntervalMs += Tick_Ms;
+    if (tick.batteryIntervalMs >= Battery_Step_Ms) {
         if (BattProcess* monitor = page.Battery_Monitor()) (void)monitor->Update_Status();
-        g_batteryIntervalMs = 0;
+        tick.batteryIntervalMs = 0;
     }
     // 4. Battery icon; the tick has no use for the two values.
     int percent = 0;
     int adapter = 0;
     (void)page.Update_Battery_Icon(percent, adapter);
     // 5. Clock.
-    if (g_clockTicks == Clock_Ticks) {
+    if (tick.clockTicks == Clock_Ticks) {
         (void)page.Update_Date_Time();
-        g_clockTicks = 0;
+        tick.clockTicks = 0;
     } else {
-        ++g_clockTicks;
+        ++tick.clockTicks;
     }
 }
 
@@ -285,15 +270,15 @@ void Advance_Visible_Slide_Show(MainPage& page) {
 }  // namespace
 
 void MainPage::Update_Timer_Tick() {
-    std::unique_lock one_tick(g_tickLock);
+    std::unique_lock one_tick(tick_.lock);
     const std::int64_t started = platform::Monotonic_Ns();
     std::vector<Ui_Action> actions;
     t_tickActions = &actions;
 
     // 1. and 2.
-    if (g_tickPage.load() != this) Find_Page(*this);
-    if (g_tickPage.load() == this) {
-        Step_Battery_And_Clock(*this);  // 3. to 5.
+    if (!tick_.hasGraph.load()) Find_Page(*this, tick_);
+    if (tick_.hasGraph.load()) {
+        Step_Battery_And_Clock(*this, tick_);  // 3. to 5.
         // 7. Review: one block of the log being opened.
         Load_Review_Block();
         Step_Live_View(*this);  // 8. and 9.
@@ -309,7 +294,7 @@ void MainPage::Update_Timer_Tick() {
         (void)Brightness_Control::get_Instance()->Inactivity_Tick();
     }
     // 15. Alarm messages, also before the page has its graph.
-    if (g_hostPage.load() == this) Take_Alarm_Message(*this);
+    if (tick_.inHost.load()) Take_Alarm_Message(*this, tick_);
 
     t_tickActions = nullptr;
     // The actions may run here (on the UI thread), and one that ends the page stops the timer,
@@ -321,6 +306,6 @@ void MainPage::Update_Timer_Tick() {
             for (const Ui_Action& action : actions) action(page);
         });
     }
-    g_lastTickStartNs.store(started);
-    g_ticksRun.fetch_add(1);
+    tick_.lastTickStartNs.store(started);
+    tick_.ticksRun.fetch_add(1);
 }

@@ -1,12 +1,17 @@
 #pragma once
 
 // The home screen's 40 ms tick, seen from the files that share its work: the hand-over of element
-// changes to the UI thread, and the counts that tests and the benchmark wait on.
+// changes to the UI thread, and the tick's own state with the counts that tests and the benchmark
+// wait on.
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
+#include <vector>
+
+#include "common/Alarm_Details.h"
 
 class MainPage;
 
@@ -50,6 +55,45 @@ struct Self_Test_State {
     int Diagnostics_Running() const { return diagnosticsRunning.load(); }
 };
 
+// The tick's own state, one per page (MainPage_Tick.cpp alone writes it). The counts and the alarm
+// record it is putting together belong to the tick's thread and change only under `lock`, so that a
+// tick run by hand (a test) beside the timer's never races on them. Whether the page is the one in
+// the visual host, and the counts that tests and the benchmark wait on, are shared with the UI
+// thread: atomics.
+struct Tick_State {
+    // The battery monitor steps once a minute; the count starts 5 s short of it, so that the first
+    // step comes 5 s (125 ticks) after the tick starts.
+    static constexpr int Battery_First_Count_Ms = 55000;
+
+    std::mutex lock;
+    int batteryIntervalMs = Battery_First_Count_Ms;
+    int clockTicks = 0;
+    alarm_details::Alarm_Details_Message alarmDetails{};
+    std::int32_t alarmEntryIndex = 0;
+    // A record was read and its 4-byte position has not come yet.
+    bool alarmRecordPending = false;
+    std::vector<unsigned char> alarmBuffer;
+
+    std::atomic<bool> inHost{false};        // the page was found in the visual host
+    std::atomic<bool> hasGraph{false};      // ... and had its graph then: every step runs
+    std::atomic<bool> lookupPosted{false};  // a look-up waits on the UI thread
+    std::atomic<std::uint64_t> ticksRun{0};
+    std::atomic<std::int64_t> lastTickStartNs{0};
+    std::atomic<std::uint64_t> alarmDropped{0};
+
+    // Ticks finished since the tick started; the tick's hand-over to the UI thread is posted
+    // before the count moves.
+    std::uint64_t Ticks_Run() const { return ticksRun.load(); }
+    // The device clock (platform::Monotonic_Ns) at the start of the last finished tick, set before
+    // the count moves: under a test clock, a tick that started after the clock was moved to T
+    // shows T or later, one still owed to an earlier move (a page's own pause moves a test clock
+    // too) less.
+    std::int64_t Last_Tick_Start_Ns() const { return lastTickStartNs.load(); }
+    // Alarm messages the tick took from "Alarm_Details" and dropped: records or positions of the
+    // wrong size, outputs or entries out of range, a record whose position never came.
+    std::uint64_t Alarm_Messages_Dropped() const { return alarmDropped.load(); }
+};
+
 namespace home_tick {
 
 // Element work decided off the UI thread. During a tick it joins the tick's one hand-over to the
@@ -65,17 +109,5 @@ void Open_Time_Events();
 // the self-test display when the last test has passed or failed. `new_message`: read on this
 // tick (while none comes the last one is shown again).
 void Show_Self_Test_Progress(MainPage& page, bool new_message);
-
-// Ticks finished since the program started; the tick's hand-over to the UI thread is posted
-// before the count moves.
-std::uint64_t Ticks_Run();
-// The device clock (platform::Monotonic_Ns) at the start of the last finished tick, set before
-// the count moves: under a test clock, a tick that started after the clock was moved to T shows T
-// or later, one still owed to an earlier move (a page's own pause moves a test clock too) less.
-std::int64_t Last_Tick_Start_Ns();
-
-// Alarm messages the tick took from "Alarm_Details" and dropped: records or positions of the
-// wrong size, outputs or entries out of range, a record whose position never came.
-std::uint64_t Alarm_Messages_Dropped();
 
 }  // namespace home_tick

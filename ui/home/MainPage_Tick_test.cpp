@@ -67,11 +67,11 @@ protected:
     // move: a tick still owed to an earlier move (the page's own pauses move the clock too) saw
     // the queues as they were before the move.
     void Run_Ticks(int count) {
-        const auto came = [](std::uint64_t before, std::int64_t moved_to) {
-            return home_tick::Ticks_Run() != before && home_tick::Last_Tick_Start_Ns() >= moved_to;
+        const auto came = [this](std::uint64_t before, std::int64_t moved_to) {
+            return page->Tick().Ticks_Run() != before && page->Tick().Last_Tick_Start_Ns() >= moved_to;
         };
         for (int i = 0; i < count; ++i) {
-            const std::uint64_t before = home_tick::Ticks_Run();
+            const std::uint64_t before = page->Tick().Ticks_Run();
             clock->Advance(40ms);
             const std::int64_t moved_to = platform::Monotonic_Ns();
             ASSERT_TRUE(platform::testing::Eventually([&] { return came(before, moved_to); },
@@ -152,7 +152,8 @@ TEST_F(Home_Tick, TheBatteryMonitorStepsFiveSecondsAfterTheStartThenOnceAMinute)
     };
     for (const Step& s : {Step{124, 0}, Step{1, 1}, Step{1499, 1}, Step{1, 2}, Step{1500, 3}}) {
         Run_Ticks(s.ticks);
-        EXPECT_EQ(Report_Lines(Read_File(report)), s.steps) << "after " << home_tick::Ticks_Run() << " ticks";
+        EXPECT_EQ(Report_Lines(Read_File(report)), s.steps)
+            << "after " << page->Tick().Ticks_Run() << " ticks";
     }
 }
 
@@ -319,9 +320,9 @@ TEST_F(Home_Tick, AnIdleTickWakesTheUiThreadOnlyForTheClock) {
     Run_Ticks(2);  // the loading screen's state, set once
     std::size_t ran = 0;
     for (int i = 0; i < 100; ++i) {
-        const std::uint64_t before = home_tick::Ticks_Run();
+        const std::uint64_t before = page->Tick().Ticks_Run();
         clock->Advance(40ms);
-        ASSERT_TRUE(platform::testing::Eventually([&] { return home_tick::Ticks_Run() != before; },
+        ASSERT_TRUE(platform::testing::Eventually([&] { return page->Tick().Ticks_Run() != before; },
                                                   platform::testing::Fault_Limit, 0ms));
         ran += driver->Run_Pending();
     }
@@ -390,7 +391,8 @@ TEST_F(Home_Tick, TheSlideShowPassesEmptyGroupsInOneTickEach) {
          {Step{9, 0, L""}, Step{1, 1, L"Group 2"}, Step{1, 2, L"Group 3"}, Step{9, 2, L"Group 3"},
           Step{1, 3, L"Group 4"}, Step{1, 0, L"Group 1"}, Step{9, 0, L"Group 1"}, Step{1, 1, L"Group 2"}}) {
         Run_Ticks(s.ticks);
-        EXPECT_EQ(page->Groups().Current_Group(), s.group) << "after " << home_tick::Ticks_Run() << " ticks";
+        EXPECT_EQ(page->Groups().Current_Group(), s.group)
+            << "after " << page->Tick().Ticks_Run() << " ticks";
         if (*s.label != 0) {
             EXPECT_EQ(Text(L"Home_GroupLabel"), s.label);
         }
@@ -507,7 +509,7 @@ protected:
 TEST_F(Home_Tick_Alarm_Queue, OneEngineMessageATickTurnsItsIndicatorAndBrokenOnesChangeNothing) {
     ASSERT_TRUE(engine_side);
     Enable_Alarms(1);
-    const auto dropped = home_tick::Alarm_Messages_Dropped();
+    const auto dropped = page->Tick().Alarm_Messages_Dropped();
 
     // A record and its position: one tick, one indicator.
     Write_Record(2, 1, 0, 0);
@@ -534,7 +536,7 @@ TEST_F(Home_Tick_Alarm_Queue, OneEngineMessageATickTurnsItsIndicatorAndBrokenOne
          {std::pair{1, L""}, std::pair{2, L"HighA2"}, std::pair{3, L"LowA3"}, std::pair{4, L""}}) {
         EXPECT_EQ(Indicator(*driver, output).first, colour) << output;
     }
-    EXPECT_EQ(home_tick::Alarm_Messages_Dropped(), dropped + 3);
+    EXPECT_EQ(page->Tick().Alarm_Messages_Dropped(), dropped + 3);
 
     // A record whose position comes later waits for it instead of taking the next record as one.
     Write_Record(1, 1, 4, 0);
@@ -554,7 +556,7 @@ TEST_F(Home_Tick_Alarm_Queue, OneEngineMessageATickTurnsItsIndicatorAndBrokenOne
     Write_Position(22);
     Run_Ticks(6);
     EXPECT_EQ(Indicator(*driver, 4).first, L"LowA4");
-    EXPECT_EQ(home_tick::Alarm_Messages_Dropped(), dropped + 6);
+    EXPECT_EQ(page->Tick().Alarm_Messages_Dropped(), dropped + 6);
 }
 
 // ---- Self-test progress ---------------------------------------------------------------------------

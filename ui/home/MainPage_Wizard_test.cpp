@@ -514,8 +514,8 @@ TEST_F(Channel_Wizard_With_Channels, AnEditThatChangesWhatAChannelMeasuresRestar
 TEST_F(Channel_Wizard_With_Channels, AGraphRangeEditedInTheWizardLabelsTheLiveGraphsAxis) {
     const Graph* graph = page->Sub<::Graph>().get();
     ASSERT_TRUE(graph);
-    EXPECT_TRUE(graph->GraphY1->Get_Text().starts_with(L"100.00"))
-        << platform::To_Utf8(graph->GraphY1->Get_Text());
+    EXPECT_TRUE(graph->Find<TextBlock>(L"GraphY1")->Get_Text().starts_with(L"100.00"))
+        << platform::To_Utf8(graph->Find<TextBlock>(L"GraphY1")->Get_Text());
     ASSERT_NO_FATAL_FAILURE(Check(0));
     ASSERT_TRUE(home->Click(L"EditChannel"));
     ASSERT_TRUE(home->Click(L"DataRange"));
@@ -525,9 +525,9 @@ TEST_F(Channel_Wizard_With_Channels, AGraphRangeEditedInTheWizardLabelsTheLiveGr
     ASSERT_TRUE(home->Click(L"Apply"));
     ASSERT_EQ(Info_Text(), Saved_Message());
     const std::wstring unit = Row(0)->Get_Text(L"EngUnits");
-    EXPECT_EQ(graph->GraphY1->Get_Text(), L"60.00 " + unit);
-    EXPECT_EQ(graph->GraphY3->Get_Text(), L"40.00 " + unit);
-    EXPECT_EQ(graph->GraphY6->Get_Text(), L"10.00 " + unit);
+    EXPECT_EQ(graph->Find<TextBlock>(L"GraphY1")->Get_Text(), L"60.00 " + unit);
+    EXPECT_EQ(graph->Find<TextBlock>(L"GraphY3")->Get_Text(), L"40.00 " + unit);
+    EXPECT_EQ(graph->Find<TextBlock>(L"GraphY6")->Get_Text(), L"10.00 " + unit);
 }
 
 TEST_F(Channel_Wizard_With_Channels, AnEditToTheColourOfAnotherGroupMemberIsRefusedBeforeAnyAlarmIsTouched) {

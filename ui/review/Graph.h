@@ -222,10 +222,9 @@ public:
     platform::xaml::HRESULT GraphRangeHigh_GotFocus(platform::xaml::Element* sender,
                                                     platform::xaml::Routed_Event_Args* args);
 
-    // ---- Named elements ----
+private:
     GRAPH_ELEMENTS(PAGE_ELEMENT_MEMBER)
 
-private:
     std::unique_ptr<TrendChart> m_pTrendChart;
     std::vector<std::shared_ptr<platform::xaml::Element>> m_pLegendRows;
     int m_TimeScalePanelOpen = 0;

@@ -145,7 +145,7 @@ TEST_F(Live_Pages_Look, TheGraphOverTheTilesInOtherLanguagesAndThemesMatchesItsR
 TEST_F(Live_Pages_Look, TheGraphWithATileEnlargedMatchesItsReferencePicture) {
     Load();
     ASSERT_TRUE(Test_Driver(page).Click(L"DisplayCH2_Collapsed"));
-    EXPECT_EQ(graph->GraphY1->Get_Text(), L"212.0 \u00B0F");
+    EXPECT_EQ(graph->Find<TextBlock>(L"GraphY1")->Get_Text(), L"212.0 \u00B0F");
     renderer.Render(*page);
     page_look::Expect_Reference_Picture(renderer, "Graph_Enlarged_Tile");
 }
@@ -216,8 +216,10 @@ TEST_F(Live_Pages_Look, TheYAxisLabelsKeepApartWhenTheirUnitsWrap) {
         {-1000, 1000, 2, L"mV/V"},
         {-99999, 99999, 0, L"counts"},
     };
-    const std::array<std::shared_ptr<TextBlock>, 6> blocks{graph->GraphY1, graph->GraphY2, graph->GraphY3,
-                                                           graph->GraphY4, graph->GraphY5, graph->GraphY6};
+    const std::array<std::shared_ptr<TextBlock>, 6> blocks{
+        graph->Find<TextBlock>(L"GraphY1"), graph->Find<TextBlock>(L"GraphY2"),
+        graph->Find<TextBlock>(L"GraphY3"), graph->Find<TextBlock>(L"GraphY4"),
+        graph->Find<TextBlock>(L"GraphY5"), graph->Find<TextBlock>(L"GraphY6")};
     for (const Axis& axis : axes) {
         const auto labels = graph_page::Y_Axis_Labels(axis.low, axis.high, axis.decimals, axis.unit);
         ASSERT_TRUE(labels);
@@ -261,8 +263,9 @@ protected:
         }
         ASSERT_EQ(page->Update_Channel_Tiles(), 0);
         ASSERT_NO_FATAL_FAILURE(Show_Statistics(L"Data"));
-        const std::array<std::shared_ptr<TextBlock>, 4> boxes{statistics->CH1Value, statistics->CH2Value,
-                                                              statistics->CH3Value, statistics->CH4Value};
+        const std::array<std::shared_ptr<TextBlock>, 4> boxes{
+            statistics->Find<TextBlock>(L"CH1Value"), statistics->Find<TextBlock>(L"CH2Value"),
+            statistics->Find<TextBlock>(L"CH3Value"), statistics->Find<TextBlock>(L"CH4Value")};
         for (std::size_t k = 0; k < boxes.size(); ++k)
             EXPECT_EQ(boxes[k]->Get_Text(), std::wstring(values[k]) + L" " + units[k]) << "box " << k + 1;
         page_look::Expect_Look(renderer, *page, "Values Digital", language, nullptr, theme);

@@ -122,35 +122,42 @@ TEST_F(Live_Pages, BothPagesLoadEveryElementWithTheirCaptionsAndTheChartOnThePlo
     EXPECT_EQ(graph->Load_Result(), S_OK);
     EXPECT_EQ(statistics->Load_Result(), S_OK);
     const std::pair<std::shared_ptr<Element>, const wchar_t*> captions[] = {
-        {graph->AllChannels, L"All"}, {graph->Ch1, L"Ch1"},       {graph->Ch4, L"Ch4"},
-        {graph->Apply, L"Apply"},     {graph->Cancel, L"Cancel"}, {graph->RescaleGraph, L"1 s/div"},
+        {graph->Find<ToggleButton>(L"AllChannels"), L"All"},
+        {graph->Find<ToggleButton>(L"Ch1"), L"Ch1"},
+        {graph->Find<ToggleButton>(L"Ch4"), L"Ch4"},
+        {graph->Find<Button>(L"Apply"), L"Apply"},
+        {graph->Find<Button>(L"Cancel"), L"Cancel"},
+        {graph->Find<Button>(L"RescaleGraph"), L"1 s/div"},
     };
     for (const auto& [element, text] : captions)
         EXPECT_EQ(std::dynamic_pointer_cast<Content_Control>(element)->Get_Content(), text)
             << element->Get_Name();
-    EXPECT_EQ(Text(graph->GraphRange_Label), L"Enter Graph Range");
-    EXPECT_EQ(Text(graph->DisplayRange_Label), L"Display Range");
-    EXPECT_EQ(Text(graph->toLabel), L"to");
-    EXPECT_EQ(Text(graph->GraphRangeto_Label), L"to");
-    for (const auto& label : {graph->Time1, graph->Time6}) EXPECT_EQ(Text(label), L"");
-    EXPECT_FALSE(Shown(graph->RescaleValues));
-    EXPECT_FALSE(Shown(graph->GraphRangeSelector));
+    EXPECT_EQ(Text(graph->Find<TextBlock>(L"GraphRange_Label")), L"Enter Graph Range");
+    EXPECT_EQ(Text(graph->Find<TextBlock>(L"DisplayRange_Label")), L"Display Range");
+    EXPECT_EQ(Text(graph->Find<TextBlock>(L"toLabel")), L"to");
+    EXPECT_EQ(Text(graph->Find<TextBlock>(L"GraphRangeto_Label")), L"to");
+    for (const auto& label : {graph->Find<TextBlock>(L"Time1"), graph->Find<TextBlock>(L"Time6")})
+        EXPECT_EQ(Text(label), L"");
+    EXPECT_FALSE(Shown(graph->Find<Grid>(L"RescaleValues")));
+    EXPECT_FALSE(Shown(graph->Find<Border>(L"GraphRangeSelector")));
     // The chart lies on the plot panel as the layout sizes it.
     ASSERT_TRUE(graph->Chart());
-    EXPECT_EQ(graph->Chart()->Width(), static_cast<int>(graph->GraphControl->Get_Width()));
-    EXPECT_EQ(graph->Chart()->Height(), static_cast<int>(graph->GraphControl->Get_Height()));
+    EXPECT_EQ(graph->Chart()->Width(), static_cast<int>(graph->Find<Canvas>(L"GraphControl")->Get_Width()));
+    EXPECT_EQ(graph->Chart()->Height(), static_cast<int>(graph->Find<Canvas>(L"GraphControl")->Get_Height()));
     // The statistics boxes and their unused RMS texts wait collapsed; the legend has its rows.
-    for (const auto& box : {statistics->CH1Box, statistics->CH4Box}) EXPECT_FALSE(Shown(box));
-    for (const auto& rms : {statistics->RMS1, statistics->RMS4}) EXPECT_FALSE(Shown(rms));
+    for (const auto& box : {statistics->Find<Border>(L"CH1Box"), statistics->Find<Border>(L"CH4Box")})
+        EXPECT_FALSE(Shown(box));
+    for (const auto& rms : {statistics->Find<TextBlock>(L"RMS1"), statistics->Find<TextBlock>(L"RMS4")})
+        EXPECT_FALSE(Shown(rms));
     EXPECT_EQ(graph->Legend_Row_Elements().size(), 8u);
-    EXPECT_EQ(statistics->pChannelRows.size(), 7u);
+    EXPECT_EQ(statistics->Table_Row_Elements().size(), 7u);
 }
 
 TEST_F(Live_Pages, EveryTimeScaleButtonShowsItsCaptionAndLaysTheChartOut) {
     ASSERT_EQ(page->SetSamplingRate(100), 0);
     Test_Driver driver(page->Sub<::Graph>());
     ASSERT_TRUE(driver.Click(L"RescaleGraph"));
-    ASSERT_TRUE(Shown(graph->RescaleValues));
+    ASSERT_TRUE(Shown(graph->Find<Grid>(L"RescaleValues")));
     for (const auto& scale : graph_page::Time_Scales) {
         ASSERT_TRUE(driver.Click(scale.button)) << platform::To_Utf8(scale.button);
         EXPECT_EQ(graph->Get_Time_Scale_Text(), Message_Text(platform::From_Utf8(scale.caption_id)));
@@ -160,9 +167,9 @@ TEST_F(Live_Pages, EveryTimeScaleButtonShowsItsCaptionAndLaysTheChartOut) {
         EXPECT_EQ(graph->Chart()->Point_Count(), std::min(samples, graph->Chart()->Width()) + 2)
             << platform::To_Utf8(scale.button);
     }
-    EXPECT_TRUE(Shown(graph->RescaleValues));  // the panel stays open for the next choice
+    EXPECT_TRUE(Shown(graph->Find<Grid>(L"RescaleValues")));  // the panel stays open for the next choice
     ASSERT_TRUE(driver.Click(L"RescaleGraph"));
-    EXPECT_FALSE(Shown(graph->RescaleValues));
+    EXPECT_FALSE(Shown(graph->Find<Grid>(L"RescaleValues")));
 
     // A slower sample interval moves the scale to the first one that spans an interval; a user's
     // longer scale stays (both compared in milliseconds).
@@ -194,8 +201,10 @@ TEST_F(Live_Pages, TheRangeButtonsFollowTheDisplayedChannelCount) {
     ASSERT_FALSE(graph->All_Channels_Allowed());
     for (const auto& c : cases) {
         graph->Enable_Channel_Buttons(c.count);
-        const std::array<std::shared_ptr<ToggleButton>, 5> buttons{graph->Ch1, graph->Ch2, graph->Ch3,
-                                                                   graph->Ch4, graph->AllChannels};
+        const std::array<std::shared_ptr<ToggleButton>, 5> buttons{
+            graph->Find<ToggleButton>(L"Ch1"), graph->Find<ToggleButton>(L"Ch2"),
+            graph->Find<ToggleButton>(L"Ch3"), graph->Find<ToggleButton>(L"Ch4"),
+            graph->Find<ToggleButton>(L"AllChannels")};
         for (std::size_t k = 0; k < buttons.size(); ++k)
             EXPECT_EQ(buttons[k]->Get_Is_Enabled(), c.enabled[k]) << "count " << c.count << " button " << k;
     }
@@ -206,19 +215,19 @@ TEST_F(Live_Pages, ARangeInsideTheDisplayRangeIsStoredAndLabelsTheYAxis) {
     Test_Driver driver(page->Sub<::Graph>());
     ASSERT_TRUE(driver.Click(L"RescaleGraph"));
     ASSERT_TRUE(driver.Set_Checked(L"Ch1", true));
-    ASSERT_TRUE(Shown(graph->GraphRangeSelector));
-    EXPECT_EQ(Text(graph->DisplayRangeLow), L"-50.0");
-    EXPECT_EQ(Text(graph->DisplayRangeHigh), L"200.0");
-    EXPECT_EQ(graph->GraphRangeLow->Get_Text(), L"-50.0");
+    ASSERT_TRUE(Shown(graph->Find<Border>(L"GraphRangeSelector")));
+    EXPECT_EQ(Text(graph->Find<TextBlock>(L"DisplayRangeLow")), L"-50.0");
+    EXPECT_EQ(Text(graph->Find<TextBlock>(L"DisplayRangeHigh")), L"200.0");
+    EXPECT_EQ(graph->Find<TextBox>(L"GraphRangeLow")->Get_Text(), L"-50.0");
     EXPECT_EQ(graph->Range_Channel_Index(), 0);
 
     // The boxes take numbers with the channel's one decimal only.
-    graph->GraphRangeLow->Set_Text(L"");
-    graph->GraphRangeHigh->Set_Text(L"");
+    graph->Find<TextBox>(L"GraphRangeLow")->Set_Text(L"");
+    graph->Find<TextBox>(L"GraphRangeHigh")->Set_Text(L"");
     ASSERT_TRUE(driver.Type(L"GraphRangeLow", L"0"));
     (void)driver.Type(L"GraphRangeHigh", L"1x00.25");
-    EXPECT_EQ(graph->GraphRangeHigh->Get_Text(), L"100.2");
-    graph->GraphRangeHigh->Set_Text(L"100");
+    EXPECT_EQ(graph->Find<TextBox>(L"GraphRangeHigh")->Get_Text(), L"100.2");
+    graph->Find<TextBox>(L"GraphRangeHigh")->Set_Text(L"100");
     ASSERT_TRUE(driver.Click(L"Apply"));
 
     EXPECT_EQ(Stored(0).Graph_Range_Low, 0.0F);
@@ -227,15 +236,17 @@ TEST_F(Live_Pages, ARangeInsideTheDisplayRangeIsStoredAndLabelsTheYAxis) {
     const auto row = page->Get_Channel_Row(0);
     EXPECT_EQ(row->Get_Text(L"GraphRangeLow"), L"0");
     EXPECT_EQ(row->Get_Text(L"GraphRangeHigh"), L"100");
-    const std::array<std::shared_ptr<TextBlock>, 6> labels{graph->GraphY1, graph->GraphY2, graph->GraphY3,
-                                                           graph->GraphY4, graph->GraphY5, graph->GraphY6};
+    const std::array<std::shared_ptr<TextBlock>, 6> labels{
+        graph->Find<TextBlock>(L"GraphY1"), graph->Find<TextBlock>(L"GraphY2"),
+        graph->Find<TextBlock>(L"GraphY3"), graph->Find<TextBlock>(L"GraphY4"),
+        graph->Find<TextBlock>(L"GraphY5"), graph->Find<TextBlock>(L"GraphY6")};
     const wchar_t* expected[] = {L"100.0 \u00B0C", L"80.0 \u00B0C", L"60.0 \u00B0C",
                                  L"40.0 \u00B0C",  L"20.0 \u00B0C", L"0.0 \u00B0C"};
     for (std::size_t k = 0; k < labels.size(); ++k) EXPECT_EQ(Text(labels[k]), expected[k]) << k;
     EXPECT_EQ(graph->Chart()->Get_Curve(1)->Range_Max(), 100.0F);
     EXPECT_EQ(graph->Chart()->Get_Curve(1)->Range_Min(), 0.0F);
-    EXPECT_FALSE(Shown(graph->GraphRangeSelector));
-    EXPECT_FALSE(graph->Ch1->Get_Is_Checked());
+    EXPECT_FALSE(Shown(graph->Find<Border>(L"GraphRangeSelector")));
+    EXPECT_FALSE(graph->Find<ToggleButton>(L"Ch1")->Get_Is_Checked());
     EXPECT_EQ(Info(), L"");
 }
 
@@ -251,18 +262,18 @@ TEST_F(Live_Pages, ARefusedRangeShowsTheMessageStoresNothingAndKeepsThePanelOpen
     };
     for (const auto& [low, high] : cases) {
         Clear_Info();
-        graph->GraphRangeLow->Set_Text(low);
-        graph->GraphRangeHigh->Set_Text(high);
+        graph->Find<TextBox>(L"GraphRangeLow")->Set_Text(low);
+        graph->Find<TextBox>(L"GraphRangeHigh")->Set_Text(high);
         ASSERT_TRUE(driver.Click(L"Apply"));
         EXPECT_EQ(Info(), refused) << platform::To_Utf8(low) << " " << platform::To_Utf8(high);
-        EXPECT_TRUE(Shown(graph->GraphRangeSelector));
+        EXPECT_TRUE(Shown(graph->Find<Border>(L"GraphRangeSelector")));
         EXPECT_EQ(Stored(0).Graph_Range_Low, -50.0F);
         EXPECT_EQ(Stored(0).Graph_Range_High, 200.0F);
         EXPECT_EQ(page->Get_Channel_Row(0)->Get_Text(L"GraphRangeHigh"), L"200.0");
     }
     ASSERT_TRUE(driver.Click(L"Cancel"));
-    EXPECT_FALSE(Shown(graph->GraphRangeSelector));
-    EXPECT_FALSE(graph->Ch1->Get_Is_Checked());
+    EXPECT_FALSE(Shown(graph->Find<Border>(L"GraphRangeSelector")));
+    EXPECT_FALSE(graph->Find<ToggleButton>(L"Ch1")->Get_Is_Checked());
 }
 
 TEST_F(Live_Pages, AllChannelsStoresTheRangeUntilTheFirstChannelItDoesNotFit) {
@@ -275,9 +286,9 @@ TEST_F(Live_Pages, AllChannelsStoresTheRangeUntilTheFirstChannelItDoesNotFit) {
     ASSERT_TRUE(driver.Click(L"RescaleGraph"));
     ASSERT_TRUE(driver.Set_Checked(L"AllChannels", true));
     EXPECT_EQ(graph->Range_Button(), 4);
-    EXPECT_EQ(graph->SelectorLocation->Get_Grid_Row(), 0);
-    graph->GraphRangeLow->Set_Text(L"-10");
-    graph->GraphRangeHigh->Set_Text(L"10");
+    EXPECT_EQ(graph->Find<Rectangle>(L"SelectorLocation")->Get_Grid_Row(), 0);
+    graph->Find<TextBox>(L"GraphRangeLow")->Set_Text(L"-10");
+    graph->Find<TextBox>(L"GraphRangeHigh")->Set_Text(L"10");
     ASSERT_TRUE(driver.Click(L"Apply"));
 
     EXPECT_EQ(Info(), Message_Text(L"15101"));
@@ -287,7 +298,7 @@ TEST_F(Live_Pages, AllChannelsStoresTheRangeUntilTheFirstChannelItDoesNotFit) {
     EXPECT_EQ(graph->Chart()->Get_Curve(1)->Range_Min(), -10.0F);
     EXPECT_EQ(graph->Chart()->Get_Curve(2)->Range_Min(), -10.0F);  // the refused slot's curve has it
     EXPECT_EQ(graph->Chart()->Get_Curve(3)->Range_Min(), -100.0F);
-    EXPECT_TRUE(Shown(graph->GraphRangeSelector));
+    EXPECT_TRUE(Shown(graph->Find<Border>(L"GraphRangeSelector")));
 }
 
 TEST_F(Live_Pages, TheGroupFillsCurvesLegendAndTableRowsWithTheirColours) {
@@ -299,14 +310,15 @@ TEST_F(Live_Pages, TheGroupFillsCurvesLegendAndTableRowsWithTheirColours) {
     EXPECT_EQ(page->Groups().Displayed_Channel_Count(), 2);
     EXPECT_EQ(graph->Channel_Count(), 2);
     EXPECT_EQ(graph->Chart()->Visible_Curves(), 2);
-    EXPECT_TRUE(Shown(graph->Graph1));
-    EXPECT_TRUE(Shown(graph->Graph2));
-    EXPECT_FALSE(Shown(graph->Graph3));
+    EXPECT_TRUE(Shown(graph->Find<Polyline>(L"Graph1")));
+    EXPECT_TRUE(Shown(graph->Find<Polyline>(L"Graph2")));
+    EXPECT_FALSE(Shown(graph->Find<Polyline>(L"Graph3")));
     EXPECT_EQ(graph->Chart()->Get_Curve(1)->Range_Max(), 150.0F);
     EXPECT_EQ(graph->Chart()->Get_Curve(1)->Range_Min(), 0.0F);
-    EXPECT_EQ(graph->Graph1->Get_Stroke()->Get_Color().Argb(), 0xFF0000FFU);  // blue, colour 3
+    EXPECT_EQ(graph->Find<Polyline>(L"Graph1")->Get_Stroke()->Get_Color().Argb(),
+              0xFF0000FFU);  // blue, colour 3
     // Colour 25 lies outside the table: the curve keeps the stroke it had.
-    EXPECT_EQ(graph->Graph2->Get_Stroke()->Get_Color().Argb(), 0xFF1E88E5U);
+    EXPECT_EQ(graph->Find<Polyline>(L"Graph2")->Get_Stroke()->Get_Color().Argb(), 0xFF1E88E5U);
 
     // Rows: the group's channels first, then the others; units as degrees; rows beyond the
     // channels collapsed.
@@ -321,10 +333,10 @@ TEST_F(Live_Pages, TheGroupFillsCurvesLegendAndTableRowsWithTheirColours) {
         EXPECT_EQ(Shown(graph->Legend_Row_Elements()[static_cast<std::size_t>(r)]), r < 5) << r;
     // The table as the legend: the group's two rows, then the others, one a channel.
     for (int r = 0; r < 7; ++r)
-        EXPECT_EQ(Shown(statistics->pChannelRows[static_cast<std::size_t>(r)]), r < 5) << r;
-    EXPECT_EQ(Row_Text(statistics->pChannelRows[1], 0, 2), L"Tank");
-    EXPECT_EQ(Row_Text(statistics->pChannelRows[2], 0, 2), L"Room");
-    const auto unit = Row_Block(statistics->pChannelRows[1], 1, 1);
+        EXPECT_EQ(Shown(statistics->Table_Row_Elements()[static_cast<std::size_t>(r)]), r < 5) << r;
+    EXPECT_EQ(Row_Text(statistics->Table_Row_Elements()[1], 0, 2), L"Tank");
+    EXPECT_EQ(Row_Text(statistics->Table_Row_Elements()[2], 0, 2), L"Room");
+    const auto unit = Row_Block(statistics->Table_Row_Elements()[1], 1, 1);
     EXPECT_EQ(unit->Get_Text(), L"%");
     // A row without a unit shows none.
     EXPECT_EQ(statistics->addRowDetails(L"9", L"Spare", L"1", nullptr, 1), 0);
@@ -360,9 +372,9 @@ TEST_F(Live_Pages, ALiveUpdateFeedsTheCurvesTheLegendTheTableAndTheBoxes) {
     EXPECT_EQ(graph->Chart()->Get_Curve(1)->Point(0).y,
               static_cast<int>((700.0F - 800.0F) / 900.0F * static_cast<float>(height)));
     EXPECT_EQ(graph->Chart()->Current_Point(), 2);
-    EXPECT_EQ(graph->Graph1->Get_Points()->Size(), 2u);
+    EXPECT_EQ(graph->Find<Polyline>(L"Graph1")->Get_Points()->Size(), 2u);
     EXPECT_EQ(Row_Text(graph->Legend_Row_Elements()[0], 1, 0), L"23.46");
-    const auto& table_row = statistics->pChannelRows[0];
+    const auto& table_row = statistics->Table_Row_Elements()[0];
     EXPECT_EQ(Row_Text(table_row, 1, 0), L"23.46");
     const auto cell = [&](std::size_t c) {
         return std::dynamic_pointer_cast<TextBlock>(table_row->Visual_Children()[c]->Visual_Children()[0])
@@ -378,9 +390,9 @@ TEST_F(Live_Pages, ALiveUpdateFeedsTheCurvesTheLegendTheTableAndTheBoxes) {
     (void)statistics->Go_To_State(L"Data");
     EXPECT_FALSE(statistics->Is_Table_Shown());
     ASSERT_EQ(page->Refresh_Graph_And_Statistics(), 0);
-    EXPECT_TRUE(Shown(statistics->CH1Box));
-    EXPECT_FALSE(Shown(statistics->CH2Box));
-    EXPECT_EQ(Text(statistics->CH1Value), L"23.46 \u00B0C");
+    EXPECT_TRUE(Shown(statistics->Find<Border>(L"CH1Box")));
+    EXPECT_FALSE(Shown(statistics->Find<Border>(L"CH2Box")));
+    EXPECT_EQ(Text(statistics->Find<TextBlock>(L"CH1Value")), L"23.46 \u00B0C");
 }
 
 // The running statistics are the page's: from its load every maximum stands at the smallest float
@@ -426,7 +438,7 @@ TEST_F(Live_Pages, TheTableFollowsTheGroupChosenWhileItShows) {
     Test_Driver home(page);
     ASSERT_TRUE(home.Click(L"Table"));
     ASSERT_TRUE(Shown(page->Sub<::Statistics>()));
-    ASSERT_TRUE(Shown(statistics->Statistics_Statistic));
+    ASSERT_TRUE(Shown(statistics->Find<Grid>(L"Statistics_Statistic")));
     EXPECT_TRUE(statistics->Is_Table_Shown());
     page->Reset_Statistics();
     const auto feed = [&](int channel, double v) {
@@ -441,7 +453,7 @@ TEST_F(Live_Pages, TheTableFollowsTheGroupChosenWhileItShows) {
     ASSERT_TRUE(home.Click(L"Group2"));
     update();
     std::vector<std::wstring> rows;
-    for (const auto& row : statistics->pChannelRows) {
+    for (const auto& row : statistics->Table_Row_Elements()) {
         if (Shown(row)) rows.push_back(Row_Text(row, 0, 2) + L" " + Row_Text(row, 1, 0));
     }
     EXPECT_EQ(page->Groups().Displayed_Channel_Count(), 2);
@@ -450,7 +462,7 @@ TEST_F(Live_Pages, TheTableFollowsTheGroupChosenWhileItShows) {
     ASSERT_TRUE(home.Click(L"Group1"));
     update();
     rows.clear();
-    for (const auto& row : statistics->pChannelRows) {
+    for (const auto& row : statistics->Table_Row_Elements()) {
         if (Shown(row)) rows.push_back(Row_Text(row, 0, 2));
     }
     EXPECT_EQ(rows, (std::vector<std::wstring>{L"Oven", L"Room", L"Tank", L"Line"}));
@@ -465,17 +477,18 @@ TEST_F(Live_Pages, TheBoxesShowTheGroupAndATapEnlargesOneUntilTheNextTap) {
     page->Sub<::Statistics>()->Set_Visibility(Visibility::Visible);
     statistics->Set_Channels(3);
     const std::wstring number0 = page->Get_Channel_Row(0)->Get_Text(L"ChannenlNum");
-    EXPECT_EQ(Text(statistics->CH1Name), number0 + L" : Oven");
-    EXPECT_EQ(Text(statistics->CH1Value), L"23.45 \u00B0C");
-    EXPECT_EQ(statistics->CH1Value->Get_Property(Property::FontSize), Property_Value(64.0));
-    EXPECT_EQ(Text(statistics->CH3Name).size(), statistics_page::Box_Text_Field);
-    EXPECT_TRUE(Shown(statistics->CH3Box));
-    EXPECT_FALSE(Shown(statistics->CH4Box));
-    EXPECT_EQ(
-        std::get<std::shared_ptr<Solid_Color_Brush>>(statistics->CH1Box->Get_Property(Property::BorderBrush))
-            ->Get_Color()
-            .Argb(),
-        0xFF0000FFU);
+    EXPECT_EQ(Text(statistics->Find<TextBlock>(L"CH1Name")), number0 + L" : Oven");
+    EXPECT_EQ(Text(statistics->Find<TextBlock>(L"CH1Value")), L"23.45 \u00B0C");
+    EXPECT_EQ(statistics->Find<TextBlock>(L"CH1Value")->Get_Property(Property::FontSize),
+              Property_Value(64.0));
+    EXPECT_EQ(Text(statistics->Find<TextBlock>(L"CH3Name")).size(), statistics_page::Box_Text_Field);
+    EXPECT_TRUE(Shown(statistics->Find<Border>(L"CH3Box")));
+    EXPECT_FALSE(Shown(statistics->Find<Border>(L"CH4Box")));
+    EXPECT_EQ(std::get<std::shared_ptr<Solid_Color_Brush>>(
+                  statistics->Find<Border>(L"CH1Box")->Get_Property(Property::BorderBrush))
+                  ->Get_Color()
+                  .Argb(),
+              0xFF0000FFU);
 
     Test_Driver driver(page->Sub<::Statistics>());
     struct Tap {
@@ -487,30 +500,32 @@ TEST_F(Live_Pages, TheBoxesShowTheGroupAndATapEnlargesOneUntilTheNextTap) {
                            Tap{L"CH1Box", L"Normal", 0}}) {
         ASSERT_TRUE(driver.Click(tap.box)) << platform::To_Utf8(tap.box);
         EXPECT_EQ(statistics->Get_Current_State(L"Zoom"), tap.state);
-        EXPECT_EQ(statistics->m_ZoomedBox, tap.zoomed);
+        EXPECT_EQ(statistics->Zoomed_Box(), tap.zoomed);
     }
     // The enlarged box lies over the others, which take no touch meanwhile.
     ASSERT_TRUE(driver.Click(L"CH1Box"));
     EXPECT_FALSE(driver.Click(L"CH2Box"));
     statistics->Set_Channels(3);
-    EXPECT_EQ(statistics->CH1Value->Get_Property(Property::FontSize), Property_Value(106.0));
+    EXPECT_EQ(statistics->Find<TextBlock>(L"CH1Value")->Get_Property(Property::FontSize),
+              Property_Value(106.0));
 
     statistics->Set_Channels(0);
-    for (const auto& box : {statistics->CH1Box, statistics->CH2Box, statistics->CH3Box, statistics->CH4Box})
+    for (const auto& box : {statistics->Find<Border>(L"CH1Box"), statistics->Find<Border>(L"CH2Box"),
+                            statistics->Find<Border>(L"CH3Box"), statistics->Find<Border>(L"CH4Box")})
         EXPECT_FALSE(Shown(box));
 }
 
 TEST_F(Live_Pages, TheTimeLabelsMoveOnRequestWhileFillingAndEveryTenthTickWhileScrolling) {
     Store_Channels({{"Oven", "C", 1, 0, 100, 0, 100, 1, 0}});
     page->Status_Time->Set_Text(L"10:02");
-    graph->Time6->Set_Text(L"old");
+    graph->Find<TextBlock>(L"Time6")->Set_Text(L"old");
     // Filling: only a request at a live update rebuilds them, forward from now.
     EXPECT_EQ(page->Update_Time_Axis(false), 0);
     EXPECT_EQ(page->Update_Time_Axis(true), 1);  // the group change asked for it
     EXPECT_EQ(page->Update_Time_Axis(true), 0);
     ASSERT_EQ(page->Update_Time_Axis_Labels(1), 0);
-    EXPECT_NE(Text(graph->Time6), L"old");
-    EXPECT_EQ(Text(graph->Time6).size(), 8u);  // "hh:mm:ss" at 1 s/div
+    EXPECT_NE(Text(graph->Find<TextBlock>(L"Time6")), L"old");
+    EXPECT_EQ(Text(graph->Find<TextBlock>(L"Time6")).size(), 8u);  // "hh:mm:ss" at 1 s/div
 
     // Scrolling: the chart is full after its point count of samples; then every tenth tick
     // rebuilds them, back from now.

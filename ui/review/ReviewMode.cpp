@@ -50,21 +50,29 @@ std::wstring Format_Number(const wchar_t* format, double value) {
 
 std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
-const std::vector<int>& Selected() { return ReviewMode_ReadFile::Channel_List().Selected(); }
+using Log_Reader = ReviewMode_ReadFile::Log_Reader;
 
-const ReviewChannelInfo* Info_Of(int position) {
-    const auto& selected = Selected();
+// The channels drawn: none before the home screen handed the log over.
+const std::vector<int>& Selected(const Log_Reader* log) {
+    static const std::vector<int> none;
+    return log ? log->Channel_List().Selected() : none;
+}
+
+const ReviewChannelInfo* Info_Of(const Log_Reader* log, int position) {
+    const auto& selected = Selected(log);
     if (position < 0 || static_cast<std::size_t>(position) >= selected.size()) return nullptr;
     const int channel = selected[static_cast<std::size_t>(position)];
     if (channel < 0 || channel >= review_log::Max_Channels) return nullptr;
-    return &ReviewMode_ReadFile::Channel_Info()[static_cast<std::size_t>(channel)];
+    return &log->Channel_Info()[static_cast<std::size_t>(channel)];
 }
 
-int Shown_Count() {
-    return static_cast<int>(std::min<std::size_t>(Selected().size(), TrendChart::Curve_Count));
+int Shown_Count(const Log_Reader* log) {
+    return static_cast<int>(std::min<std::size_t>(Selected(log).size(), TrendChart::Curve_Count));
 }
 
 }  // namespace
+
+int ReviewMode::Record_Total() const { return m_pReviewLog ? m_pReviewLog->Get_Record_Total() : 0; }
 
 HRESULT ReviewMode::OnLoaded() {
     const HRESULT hr = InitializeComponent();
@@ -167,7 +175,7 @@ void ReviewMode::Read_Cursor_Lines() {
 }
 
 void ReviewMode::Zoom_In() {
-    const auto result = windows_.Zoom_In(ReviewMode_ReadFile::Get_Record_Total());
+    const auto result = windows_.Zoom_In(Record_Total());
     if (result == Review_Windows::Zoom_Result::Refused) return;
     Set_Slider(windows_.Total_Pages(), windows_.Current_Page());
     Place_Cursor_Lines();
@@ -183,11 +191,11 @@ void ReviewMode::Zoom_Out() {
 }
 
 void ReviewMode::Page_Forward() {
-    if (windows_.Page_Forward(ReviewMode_ReadFile::Get_Record_Total())) Draw_Top();
+    if (windows_.Page_Forward(Record_Total())) Draw_Top();
 }
 
 void ReviewMode::Page_Back() {
-    if (windows_.Page_Back(ReviewMode_ReadFile::Get_Record_Total())) Draw_Top();
+    if (windows_.Page_Back(Record_Total())) Draw_Top();
 }
 
 void ReviewMode::Colour_Cursor_Lines(const std::shared_ptr<Solid_Color_Brush>& brush) {
@@ -231,12 +239,12 @@ void ReviewMode::Draw_Top() {
 }
 
 void ReviewMode::Plot_Range(int first, int last) {
-    const auto& selected = Selected();
+    const auto& selected = Selected(m_pReviewLog);
     if (selected.empty() || last - first < 1 || m_pReviewData == nullptr || !m_pTrendChart) return;
     Reset_Channel_Table();
-    const int shown = Shown_Count();
+    const int shown = Shown_Count(m_pReviewLog);
     for (int k = 0; k < shown; ++k) {
-        const ReviewChannelInfo* info = Info_Of(k);
+        const ReviewChannelInfo* info = Info_Of(m_pReviewLog, k);
         TrendCurve* curve = m_pTrendChart->Get_Curve(k + 1);
         if (info && curve)
             curve->setGraphRange(static_cast<float>(info->Graph_Max), static_cast<float>(info->Graph_Min));
@@ -285,7 +293,7 @@ void ReviewMode::Plot_Range(int first, int last) {
 void ReviewMode::Mirror_Curves() {
     // The plot grows upward: a point's y is its height above the bottom of the plot.
     const int height = m_pTrendChart->Height();
-    const int shown = Shown_Count();
+    const int shown = Shown_Count(m_pReviewLog);
     for (int k = 0; k < 4; ++k) {
         const auto& line = Graph[static_cast<std::size_t>(k)];
         if (!line) continue;
@@ -300,7 +308,7 @@ void ReviewMode::Mirror_Curves() {
 }
 
 void ReviewMode::Set_Axis_Labels(int position) {
-    const ReviewChannelInfo* info = Info_Of(position);
+    const ReviewChannelInfo* info = Info_Of(m_pReviewLog, position);
     if (!info) return;
     const double m = info->Graph_Min;
     const double span = info->Graph_Max - m;
@@ -347,7 +355,7 @@ void ReviewMode::Move_Cursor(int direction, int cursor, int pixels, int source) 
 }
 
 std::wstring ReviewMode::Value_Text(int position, int index) const {
-    const ReviewChannelInfo* info = Info_Of(position);
+    const ReviewChannelInfo* info = Info_Of(m_pReviewLog, position);
     TrendCurve* curve = m_pTrendChart ? m_pTrendChart->Get_Curve(position + 1) : nullptr;
     if (!info || !curve) return L"";
     const int count = curve->Point_Count();
@@ -357,10 +365,10 @@ std::wstring ReviewMode::Value_Text(int position, int index) const {
 
 void ReviewMode::Update_Cursor_A(int index) {
     shown_cursors_.a_index = index;
-    const int shown = Shown_Count();
+    const int shown = Shown_Count(m_pReviewLog);
     for (int k = 0; k < shown; ++k) {
         const auto i = static_cast<std::size_t>(k);
-        if (const ReviewChannelInfo* info = Info_Of(k); info && Review_Ch[i])
+        if (const ReviewChannelInfo* info = Info_Of(m_pReviewLog, k); info && Review_Ch[i])
             Review_Ch[i]->Set_Content(info->Channel_Number);
         const std::wstring text = Value_Text(k, index);
         if (tableValueA[i]) tableValueA[i]->Set_Text(text);
@@ -374,7 +382,7 @@ void ReviewMode::Update_Cursor_A(int index) {
 
 void ReviewMode::Update_Cursor_B(int index) {
     shown_cursors_.b_index = index;
-    const int shown = Shown_Count();
+    const int shown = Shown_Count(m_pReviewLog);
     for (int k = 0; k < shown; ++k) {
         const auto i = static_cast<std::size_t>(k);
         const std::wstring text = Value_Text(k, index);
@@ -397,9 +405,9 @@ void ReviewMode::Reset_Channel_Table() {
         if (tableValueA[i]) tableValueA[i]->Set_Text(L"");
         if (tableValueB[i]) tableValueB[i]->Set_Text(L"");
     }
-    const int shown = Shown_Count();
+    const int shown = Shown_Count(m_pReviewLog);
     for (int k = 0; k < shown; ++k) {
-        const ReviewChannelInfo* info = Info_Of(k);
+        const ReviewChannelInfo* info = Info_Of(m_pReviewLog, k);
         if (!info) continue;
         const auto i = static_cast<std::size_t>(k);
         const std::uint32_t colour = Get_Colour_Value(info->Colour_Name);
@@ -418,7 +426,7 @@ void ReviewMode::Select_First_Channel() {
 }
 
 void ReviewMode::Show_Channel(int k) {
-    const ReviewChannelInfo* info = Info_Of(k);
+    const ReviewChannelInfo* info = Info_Of(m_pReviewLog, k);
     if (!info || k >= TrendChart::Curve_Count) return;
     const auto i = static_cast<std::size_t>(k);
     const std::wstring a = Value_Text(k, shown_cursors_.a_index);

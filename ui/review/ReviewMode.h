@@ -18,6 +18,9 @@
 #include "ui/review/TrendChart.h"
 
 class Review_Data_Store;
+namespace ReviewMode_ReadFile {
+class Log_Reader;
+}
 
 // clang-format off
 #define REVIEWMODE_ELEMENTS(X) \
@@ -86,6 +89,9 @@ public:
 
     // The store the records are loaded into, drawn from once the first window opens.
     void Take_Review_Data(Review_Data_Store* store) { m_pReviewData = store; }
+    // The reader of the log under review, whose channels and selection the page draws; it lives
+    // with the home screen, longer than the page.
+    void Take_Review_Log(const ReviewMode_ReadFile::Log_Reader* log) { m_pReviewLog = log; }
     // The home screen's page slider, whose value and maximum the zooms set.
     void Take_Page_Slider(std::shared_ptr<platform::xaml::Slider> slider) {
         m_pPageSlider = std::move(slider);
@@ -121,6 +127,9 @@ private:
 
     std::unique_ptr<TrendChart> m_pTrendChart;
     Review_Data_Store* m_pReviewData = nullptr;
+    const ReviewMode_ReadFile::Log_Reader* m_pReviewLog = nullptr;
+    // The records of the log under review (0 before it was handed over).
+    int Record_Total() const;
     std::shared_ptr<platform::xaml::Slider> m_pPageSlider;
     std::shared_ptr<platform::xaml::ToggleButton> m_pCursorAToggle, m_pCursorBToggle;
     int m_LoadedPages = 0;

@@ -25,11 +25,7 @@ namespace rf = ReviewMode_ReadFile;
 
 class Review_Channel_Page : public review_test::Review_Page_Test<::ReviewModeDispCh> {
 protected:
-    void TearDown() override {
-        rf::Close_File();
-        rf::Channel_List() = Review_Channel_List();
-        Review_Page_Test::TearDown();
-    }
+    rf::Log_Reader reader_;
 
     // A stored log of `count` channels read by the review's reader, which lists its rows and
     // chooses the first four.
@@ -56,14 +52,14 @@ protected:
                 samplestore::Format_Row(1, review_test::Log_Day(), values, header.channels);
             std::fwrite(row.data(), 1, row.size(), stream.get());
         }
-        ASSERT_TRUE(rf::Set_File_Name(platform::To_Utf8(path)));
-        ASSERT_EQ(rf::Read_Full_File(), rf::Read_Ok);
+        ASSERT_TRUE(reader_.Set_File_Name(platform::To_Utf8(path)));
+        ASSERT_EQ(reader_.Read_Full_File(), rf::Read_Ok);
     }
 };
 
 TEST_F(Review_Channel_Page, TheRowsHandedOverAreListedAndTheTouchedChoiceIsReadBack) {
     Read_Channels(6);
-    sub->Fill(rf::Channel_List());
+    sub->Fill(reader_.Channel_List());
     ASSERT_EQ(List(L"ReviewMode_ChList")->Item_Count(), 6u);
     EXPECT_EQ(sub->Chosen(), (std::vector<int>{0, 1, 2, 3}));
 
@@ -87,10 +83,10 @@ TEST_F(Review_Channel_Page, TheRowsHandedOverAreListedAndTheTouchedChoiceIsReadB
 }
 
 TEST_F(Review_Channel_Page, NoRowsListNothingAndChooseNothing) {
-    sub->Fill(rf::Channel_List());
+    sub->Fill(reader_.Channel_List());
     EXPECT_TRUE(sub->Chosen().empty());
     Read_Channels(2);
-    sub->Fill(rf::Channel_List());
+    sub->Fill(reader_.Channel_List());
     EXPECT_EQ(sub->Chosen(), (std::vector<int>{0, 1}));
 }
 

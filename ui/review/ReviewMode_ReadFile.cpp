@@ -30,25 +30,21 @@ struct List_Writer {
     }
 };
 
-namespace {
-
-using namespace review_log;
-
-struct Reader_State {
+struct Log_Reader::State {
     std::string file_name;
     Review_Text_File file;
     std::string line;
     int channel_count = 0;
     int record_total = 0;
     std::int64_t data_start = 0;
-    std::array<ReviewChannelInfo, Max_Channels> channels;
+    std::array<ReviewChannelInfo, review_log::Max_Channels> channels;
     Review_Channel_List list;
 };
 
-Reader_State& State() {
-    static Reader_State state;
-    return state;
-}
+namespace {
+
+using namespace review_log;
+using Reader_State = Log_Reader::State;
 
 bool Open_Review_File(Reader_State& s) {
     const std::wstring path = platform::From_Utf8(s.file_name);
@@ -125,17 +121,21 @@ int Find_Record_Total(Reader_State& s) {
 
 }  // namespace
 
-bool Set_File_Name(std::string_view name) {
+Log_Reader::Log_Reader() : state_(std::make_unique<State>()) {}
+
+Log_Reader::~Log_Reader() = default;
+
+bool Log_Reader::Set_File_Name(std::string_view name) {
     if (name.empty() || name.size() >= Max_Path_Bytes || name.find('\0') != std::string_view::npos)
         return false;
-    State().file_name = name;
+    state_->file_name = name;
     return true;
 }
 
-const std::string& Get_File_Name() { return State().file_name; }
+const std::string& Log_Reader::Get_File_Name() const { return state_->file_name; }
 
-int Read_Full_File() {
-    Reader_State& s = State();
+int Log_Reader::Read_Full_File() {
+    Reader_State& s = *state_;
     s.file.Close();
     Start_List(s.list);
     s.channel_count = 0;
@@ -177,8 +177,8 @@ int Read_Full_File() {
     return Read_Ok;
 }
 
-int Parse_Data(int skip, Review_Data_Store* store, int first, int count) {
-    Reader_State& s = State();
+int Log_Reader::Parse_Data(int skip, Review_Data_Store* store, int first, int count) {
+    Reader_State& s = *state_;
     if (!s.file.Is_Open() || skip < 0) return 0;
     if (skip > 0) (void)Skip_Lines(skip - 1);
     if (store == nullptr || first < 0 || count <= 0) return 0;
@@ -193,8 +193,8 @@ int Parse_Data(int skip, Review_Data_Store* store, int first, int count) {
     return stored;
 }
 
-bool Skip_Lines(int n) {
-    Reader_State& s = State();
+bool Log_Reader::Skip_Lines(int n) {
+    Reader_State& s = *state_;
     if (n < 1) return n == 0;
     for (int i = 0; i < n; ++i) {
         if (!s.file.Read_Line(s.line, Data_Line_Buffer)) return false;
@@ -202,18 +202,22 @@ bool Skip_Lines(int n) {
     return true;
 }
 
-void Seek_Data_Start() { (void)State().file.Seek(State().data_start); }
+void Log_Reader::Seek_Data_Start() { (void)state_->file.Seek(state_->data_start); }
 
-void Close_File() { State().file.Close(); }
+void Log_Reader::Close_File() { state_->file.Close(); }
 
-bool Is_File_Open() { return State().file.Is_Open(); }
+bool Log_Reader::Is_File_Open() const { return state_->file.Is_Open(); }
 
-int Get_Channel_Count() { return State().channel_count; }
+int Log_Reader::Get_Channel_Count() const { return state_->channel_count; }
 
-int Get_Record_Total() { return State().record_total; }
+int Log_Reader::Get_Record_Total() const { return state_->record_total; }
 
-const std::array<ReviewChannelInfo, Max_Channels>& Channel_Info() { return State().channels; }
+const std::array<ReviewChannelInfo, Max_Channels>& Log_Reader::Channel_Info() const {
+    return state_->channels;
+}
 
-Review_Channel_List& Channel_List() { return State().list; }
+Review_Channel_List& Log_Reader::Channel_List() { return state_->list; }
+
+const Review_Channel_List& Log_Reader::Channel_List() const { return state_->list; }
 
 }  // namespace ReviewMode_ReadFile

@@ -1,9 +1,9 @@
 #pragma once
 
-// The reader of stored logs for review: one log open at a time in the whole program.
-// Read_Full_File reads the header (one record and one list row per channel) and finds how many
-// records the log holds, reading only the header and the last row so that opening a long log
-// returns at once; Parse_Data then loads the records block by block into the review data store.
+// The reader of stored logs for review: one log open at a time per reader (the home screen holds
+// the program's one). Read_Full_File reads the header (one record and one list row per channel) and finds how
+// many records the log holds, reading only the header and the last row so that opening a long log returns at
+// once; Parse_Data then loads the records block by block into the review data store.
 //
 // Threads: Read_Full_File and Close_File run on the UI thread, Parse_Data on the home screen's
 // update thread. They share the file without a lock: Parse_Data is called only after
@@ -70,43 +70,58 @@ inline constexpr std::size_t Max_Path_Bytes = 260;
 // Records loaded per block by the home screen's update.
 inline constexpr int Block_Records = 500;
 
-// Makes `name` (a device path as 8-bit text, UTF-8) the log that the next Read_Full_File reads.
-// False, and the name unchanged, for an empty name or one that does not fit the platform's
-// limit: names come from removable media and are refused rather than cut to another file.
-[[nodiscard]] bool Set_File_Name(std::string_view name);
-const std::string& Get_File_Name();
+class Log_Reader {
+public:
+    Log_Reader();
+    ~Log_Reader();
+    Log_Reader(const Log_Reader&) = delete;
+    Log_Reader& operator=(const Log_Reader&) = delete;
 
-// Reads the named log's header and finds its record total. 0 when read: the file stays open at
-// its first data row and the channel records, the list, the selection, the channel count and
-// the record total describe it. 1 when no data row is found (the file is closed and the
-// selection emptied; the channel records and rows stay); 2 when the file has no channel row or
-// cannot be opened.
-int Read_Full_File();
+    // Makes `name` (a device path as 8-bit text, UTF-8) the log that the next Read_Full_File reads.
+    // False, and the name unchanged, for an empty name or one that does not fit the platform's
+    // limit: names come from removable media and are refused rather than cut to another file.
+    [[nodiscard]] bool Set_File_Name(std::string_view name);
+    const std::string& Get_File_Name() const;
 
-// Reads up to `count` data rows from where the last read stopped into records first to
-// first + count - 1 of the store; the number of rows stored. A skip above 0 first drops skip - 1
-// lines; a negative skip, no open file, no store or a negative first reads nothing.
-int Parse_Data(int skip, Review_Data_Store* store, int first, int count);
+    // Reads the named log's header and finds its record total. 0 when read: the file stays open at
+    // its first data row and the channel records, the list, the selection, the channel count and
+    // the record total describe it. 1 when no data row is found (the file is closed and the
+    // selection emptied; the channel records and rows stay); 2 when the file has no channel row or
+    // cannot be opened.
+    int Read_Full_File();
 
-// Drops up to n lines; true when all n were read. Below 1 reads nothing (true only for 0).
-bool Skip_Lines(int n);
+    // Reads up to `count` data rows from where the last read stopped into records first to
+    // first + count - 1 of the store; the number of rows stored. A skip above 0 first drops skip - 1
+    // lines; a negative skip, no open file, no store or a negative first reads nothing.
+    int Parse_Data(int skip, Review_Data_Store* store, int first, int count);
 
-// Back to the first data row.
-void Seek_Data_Start();
+    // Drops up to n lines; true when all n were read. Below 1 reads nothing (true only for 0).
+    bool Skip_Lines(int n);
 
-void Close_File();
-bool Is_File_Open();
+    // Back to the first data row.
+    void Seek_Data_Start();
 
-// The channel rows of the last log read (at most 32) and its record total (0 when the log has
-// none).
-int Get_Channel_Count();
-int Get_Record_Total();
+    void Close_File();
+    bool Is_File_Open() const;
 
-// Entry n is the n-th channel row of the last log read; entries are never cleared, so a field
-// that a row lacks keeps the value an earlier log gave it.
-const std::array<ReviewChannelInfo, review_log::Max_Channels>& Channel_Info();
+    // The channel rows of the last log read (at most 32) and its record total (0 when the log has
+    // none).
+    int Get_Channel_Count() const;
+    int Get_Record_Total() const;
 
-// The list and selection the last read left (UI thread).
-Review_Channel_List& Channel_List();
+    // Entry n is the n-th channel row of the last log read; entries are never cleared, so a field
+    // that a row lacks keeps the value an earlier log gave it.
+    const std::array<ReviewChannelInfo, review_log::Max_Channels>& Channel_Info() const;
+
+    // The list and selection the last read left (UI thread).
+    Review_Channel_List& Channel_List();
+    const Review_Channel_List& Channel_List() const;
+
+    // The open file and what was read from it; known to the reader's own file only.
+    struct State;
+
+private:
+    std::unique_ptr<State> state_;
+};
 
 }  // namespace ReviewMode_ReadFile

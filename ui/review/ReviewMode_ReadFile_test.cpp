@@ -80,25 +80,22 @@ std::string Log_Text(const std::vector<Channel>& channels, int rows) {
 class Review_Reader_Test : public core_test::Device_Root_Test {
 protected:
     Review_Reader_Test() { Make_Folders(Log_Folder); }
-    ~Review_Reader_Test() override {
-        rf::Close_File();
-        rf::Channel_List() = Review_Channel_List();
-    }
 
     // Writes the log and reads it; the reader's result.
     int Read(std::string_view text, std::wstring_view name = L"log.csv") {
         const std::wstring path = std::wstring(Log_Folder) + L"\\" + std::wstring(name);
         Write_File(path, text);
-        EXPECT_TRUE(rf::Set_File_Name(platform::To_Utf8(path)));
-        return rf::Read_Full_File();
+        EXPECT_TRUE(reader_.Set_File_Name(platform::To_Utf8(path)));
+        return reader_.Read_Full_File();
     }
 
-    static const ReviewChannelInfo& Info(int n) { return rf::Channel_Info()[static_cast<std::size_t>(n)]; }
-    static std::shared_ptr<ReviewDispCh_Model> Row(int n) {
-        return rf::Channel_List().Rows()->Get(static_cast<std::size_t>(n));
+    const ReviewChannelInfo& Info(int n) const { return reader_.Channel_Info()[static_cast<std::size_t>(n)]; }
+    std::shared_ptr<ReviewDispCh_Model> Row(int n) const {
+        return reader_.Channel_List().Rows()->Get(static_cast<std::size_t>(n));
     }
-    static std::size_t Row_Count() { return rf::Channel_List().Rows()->Size(); }
+    std::size_t Row_Count() const { return reader_.Channel_List().Rows()->Size(); }
 
+    rf::Log_Reader reader_;
     Review_Data_Store store_;
 };
 
@@ -117,12 +114,12 @@ class Read_Result_Test : public Review_Reader_Test, public ::testing::WithParamI
 TEST_P(Read_Result_Test, GivesResultTotalAndChannels) {
     const auto& c = GetParam();
     EXPECT_EQ(Read(c.text), c.result);
-    EXPECT_EQ(rf::Get_Record_Total(), c.record_total);
-    EXPECT_EQ(rf::Get_Channel_Count(), c.channels);
+    EXPECT_EQ(reader_.Get_Record_Total(), c.record_total);
+    EXPECT_EQ(reader_.Get_Channel_Count(), c.channels);
     // Only a log that was read stays open for its records.
-    EXPECT_EQ(rf::Is_File_Open(), c.result == rf::Read_Ok);
+    EXPECT_EQ(reader_.Is_File_Open(), c.result == rf::Read_Ok);
     if (c.result != rf::Read_Ok) {
-        EXPECT_TRUE(rf::Channel_List().Selected().empty());
+        EXPECT_TRUE(reader_.Channel_List().Selected().empty());
     }
 }
 
@@ -172,28 +169,28 @@ INSTANTIATE_TEST_SUITE_P(Logs, Read_Result_Test, ::testing::ValuesIn(Result_Case
                          [](const auto& param) { return "Case" + std::to_string(param.index); });
 
 TEST_F(Review_Reader_Test, AFileThatCannotBeOpenedIsACorruptedLog) {
-    ASSERT_TRUE(rf::Set_File_Name("\\SDMemory\\0409\\Profiles\\GUEST\\Log\\missing.csv"));
-    EXPECT_EQ(rf::Read_Full_File(), rf::Read_Corrupted_Log);
-    EXPECT_EQ(rf::Get_Channel_Count(), 0);
+    ASSERT_TRUE(reader_.Set_File_Name("\\SDMemory\\0409\\Profiles\\GUEST\\Log\\missing.csv"));
+    EXPECT_EQ(reader_.Read_Full_File(), rf::Read_Corrupted_Log);
+    EXPECT_EQ(reader_.Get_Channel_Count(), 0);
     EXPECT_EQ(Row_Count(), 0u);
 }
 
 TEST_F(Review_Reader_Test, ALogWithoutDataSectionKeepsNoTotalOfTheLogBefore) {
     ASSERT_EQ(Read(Log_Text({Numbered(1)}, 70)), rf::Read_Ok);
-    ASSERT_EQ(rf::Get_Record_Total(), 70);
-    rf::Close_File();
+    ASSERT_EQ(reader_.Get_Record_Total(), 70);
+    reader_.Close_File();
     EXPECT_EQ(Read(Header_Before_Channels() + Numbered(1).Row(), L"other.csv"), rf::Read_Ok);
-    EXPECT_EQ(rf::Get_Record_Total(), 0);
+    EXPECT_EQ(reader_.Get_Record_Total(), 0);
     Review_Data_Store store;
-    EXPECT_EQ(rf::Parse_Data(0, &store, 0, 500), 0);
+    EXPECT_EQ(reader_.Parse_Data(0, &store, 0, 500), 0);
 }
 
 TEST_F(Review_Reader_Test, AnEmptyLogKeepsItsChannelRowsButNoSelection) {
     ASSERT_EQ(Read(Log_Text({Numbered(1), Numbered(2)}, 0)), rf::Read_Empty_Log);
     EXPECT_EQ(Row_Count(), 2u);
     EXPECT_EQ(Info(1).Channel_Name, L"CH2");
-    EXPECT_TRUE(rf::Channel_List().Selected().empty());
-    EXPECT_EQ(rf::Parse_Data(0, &store_, 0, 500), 0);
+    EXPECT_TRUE(reader_.Channel_List().Selected().empty());
+    EXPECT_EQ(reader_.Parse_Data(0, &store_, 0, 500), 0);
 }
 
 // ---- Channel rows ----------------------------------------------------------------------------
@@ -239,7 +236,7 @@ TEST_F(Review_Reader_Test, AChannelRowGivesItsRecordAndListRow) {
     EXPECT_TRUE(row->Get_Bool(L"logFileSelected"));
 
     // The list's own row carries only the collection for the list page.
-    const auto& model = rf::Channel_List().List_Model();
+    const auto& model = reader_.Channel_List().List_Model();
     ASSERT_TRUE(model);
     EXPECT_EQ(model->Get_Text(L"ReviewMode_ChName"), L"");
     EXPECT_EQ(model->Get_Int(L"ReviewMode_DispRange"), -1);
@@ -350,29 +347,29 @@ TEST_F(Review_Reader_Test, TheFirstFourChannelsStartSelected) {
     for (int n = 1; n <= 6; ++n) channels.push_back(Numbered(n));
     ASSERT_EQ(Read(Log_Text(channels, 2)), rf::Read_Ok);
     ASSERT_EQ(Row_Count(), 6u);
-    EXPECT_EQ(rf::Channel_List().Selected(), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(reader_.Channel_List().Selected(), (std::vector<int>{0, 1, 2, 3}));
     for (int n = 0; n < 6; ++n) EXPECT_EQ(Row(n)->Get_Bool(L"logFileSelected"), n < 4) << n;
-    EXPECT_EQ(rf::Channel_List().Selected_Rows(), 4);
+    EXPECT_EQ(reader_.Channel_List().Selected_Rows(), 4);
     // A fifth selection is refused by the row.
     EXPECT_EQ(Row(5)->Set_Value(L"logFileSelected", true), platform::xaml::S_OK);
     EXPECT_FALSE(Row(5)->Get_Bool(L"logFileSelected"));
 
     // Reading the next log releases the rows of this one, and their places with them.
-    rf::Close_File();
+    reader_.Close_File();
     ASSERT_EQ(Read(Log_Text({Numbered(1), Numbered(2)}, 2), L"two.csv"), rf::Read_Ok);
-    EXPECT_EQ(rf::Channel_List().Selected(), (std::vector<int>{0, 1}));
-    EXPECT_EQ(rf::Channel_List().Selected_Rows(), 2);
+    EXPECT_EQ(reader_.Channel_List().Selected(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(reader_.Channel_List().Selected_Rows(), 2);
 }
 
 TEST_F(Review_Reader_Test, AtMost32ChannelRowsAreTaken) {
     std::vector<Channel> channels;
     for (int n = 1; n <= 33; ++n) channels.push_back(Numbered(n));
     ASSERT_EQ(Read(Log_Text(channels, 3)), rf::Read_Ok);
-    EXPECT_EQ(rf::Get_Channel_Count(), 32);
+    EXPECT_EQ(reader_.Get_Channel_Count(), 32);
     EXPECT_EQ(Row_Count(), 32u);
     EXPECT_EQ(Info(31).Channel_Name, L"CH32");
     // Every channel that can be selected has its values.
-    ASSERT_EQ(rf::Parse_Data(0, &store_, 0, 500), 3);
+    ASSERT_EQ(reader_.Parse_Data(0, &store_, 0, 500), 3);
     EXPECT_DOUBLE_EQ(store_.Value(31, 2), 3.31);
     EXPECT_EQ(store_.Value(32, 2), 0.0);
 }
@@ -387,7 +384,7 @@ TEST_F(Review_Reader_Test, KeywordLinesAreNoChannelRows) {
                              // A "Logging rate" line ends the channel rows.
                              "Logging rate,again,\n" + Numbered(5).Row() + Date_Time_Line() + Data_Row(1, 2);
     ASSERT_EQ(Read(text), rf::Read_Ok);
-    ASSERT_EQ(rf::Get_Channel_Count(), 2);
+    ASSERT_EQ(reader_.Get_Channel_Count(), 2);
     EXPECT_EQ(Info(0).Channel_Name, L"CH1");
     EXPECT_EQ(Info(1).Channel_Name, L"CH4");
 }
@@ -402,7 +399,7 @@ TEST_F(Review_Reader_Test, AHeaderLinePastItsBufferIsReadInPieces) {
     wide.colour = "Blue," + std::string(4200, 'x');
     text += wide.Row() + Date_Time_Line() + Data_Row(1, 2);
     ASSERT_EQ(Read(text), rf::Read_Ok);
-    ASSERT_EQ(rf::Get_Channel_Count(), 3);
+    ASSERT_EQ(reader_.Get_Channel_Count(), 3);
     EXPECT_EQ(Info(1).Colour_Name, L"Blue");
     EXPECT_EQ(Info(0).Channel_Name, L"CH1");
 }
@@ -415,7 +412,7 @@ TEST_F(Review_Reader_Test, DecimalPlacesOutsideTheFormatsKeepTheFormatBefore) {
     for (const auto& [decimals, format] : cases) {
         Channel c;
         c.decimals = decimals;
-        rf::Close_File();
+        reader_.Close_File();
         ASSERT_EQ(Read(Log_Text({c}, 1), L"d" + std::to_wstring(file++) + L".csv"), rf::Read_Ok);
         EXPECT_EQ(Info(0).Value_Format, format) << decimals;
     }
@@ -423,7 +420,7 @@ TEST_F(Review_Reader_Test, DecimalPlacesOutsideTheFormatsKeepTheFormatBefore) {
 
 TEST_F(Review_Reader_Test, FieldsARowLacksKeepTheLogBefore) {
     ASSERT_EQ(Read(Log_Text({Numbered(1)}, 1)), rf::Read_Ok);
-    rf::Close_File();
+    reader_.Close_File();
     ASSERT_EQ(
         Read(Header_Before_Channels() + "9,Short,Current\n" + Date_Time_Line() + Data_Row(1, 1), L"s.csv"),
         rf::Read_Ok);
@@ -437,12 +434,12 @@ TEST_F(Review_Reader_Test, FieldsARowLacksKeepTheLogBefore) {
 
 TEST_F(Review_Reader_Test, BlocksLoadInOrderFromTheFirstRow) {
     ASSERT_EQ(Read(Log_Text({Numbered(1), Numbered(2)}, 1234)), rf::Read_Ok);
-    ASSERT_EQ(rf::Get_Record_Total(), 1234);
+    ASSERT_EQ(reader_.Get_Record_Total(), 1234);
     int loaded = 0;
     for (int k = 0; k < 3; ++k)
-        loaded += rf::Parse_Data(0, &store_, k * rf::Block_Records, rf::Block_Records);
+        loaded += reader_.Parse_Data(0, &store_, k * rf::Block_Records, rf::Block_Records);
     EXPECT_EQ(loaded, 1234);
-    EXPECT_EQ(rf::Parse_Data(0, &store_, 1500, 500), 0);
+    EXPECT_EQ(reader_.Parse_Data(0, &store_, 1500, 500), 0);
     for (int r : {0, 1, 499, 500, 1000, 1233}) {
         EXPECT_DOUBLE_EQ(store_.Value(0, r), r + 1) << r;
         EXPECT_DOUBLE_EQ(store_.Value(1, r), r + 1.01) << r;
@@ -456,9 +453,9 @@ TEST_F(Review_Reader_Test, BlocksLoadInOrderFromTheFirstRow) {
     EXPECT_EQ(store_.Channel_Index(2), -1);
 
     // Back to the first row: the same records again.
-    rf::Seek_Data_Start();
+    reader_.Seek_Data_Start();
     Review_Data_Store again;
-    EXPECT_EQ(rf::Parse_Data(0, &again, 0, 2), 2);
+    EXPECT_EQ(reader_.Parse_Data(0, &again, 0, 2), 2);
     EXPECT_EQ(again.Label(0), store_.Label(0));
 }
 
@@ -477,7 +474,7 @@ TEST_P(Data_Row_Test, StoresTheRow) {
     // A last row with a date field gives the total; the row under test comes first.
     ASSERT_EQ(Read(Log_Text({Numbered(1), Numbered(2)}, 0) + c.row + "9,01/02/2024 11:00:00.000,9,9\n"),
               rf::Read_Ok);
-    ASSERT_EQ(rf::Parse_Data(0, &store_, 0, 1), c.stored);
+    ASSERT_EQ(reader_.Parse_Data(0, &store_, 0, 1), c.stored);
     EXPECT_EQ(store_.Label(0), c.label);
     EXPECT_DOUBLE_EQ(store_.Value(0, 0), c.first);
     EXPECT_DOUBLE_EQ(store_.Value(1, 0), c.second);
@@ -510,7 +507,7 @@ TEST_F(Review_Reader_Test, SeventeenValueColumnsAreAllRead) {
     std::vector<Channel> channels;
     for (int n = 1; n <= 17; ++n) channels.push_back(Numbered(n));
     ASSERT_EQ(Read(Log_Text(channels, 4)), rf::Read_Ok);
-    ASSERT_EQ(rf::Parse_Data(0, &store_, 0, 500), 4);
+    ASSERT_EQ(reader_.Parse_Data(0, &store_, 0, 500), 4);
     for (int c = 0; c < 17; ++c) EXPECT_DOUBLE_EQ(store_.Value(c, 3), 4 + c / 100.0) << c;
     EXPECT_EQ(store_.Channel_Index(16), 16);
 }
@@ -519,9 +516,9 @@ TEST_F(Review_Reader_Test, RowsWithoutDateFieldAreNotCountedAndStoreNothing) {
     const std::string text =
         Log_Text({Numbered(1)}, 0) + Data_Row(1, 1) + "garbage\n" + "\n" + Data_Row(4, 1);
     ASSERT_EQ(Read(text), rf::Read_Ok);
-    EXPECT_EQ(rf::Get_Record_Total(), 4);
+    EXPECT_EQ(reader_.Get_Record_Total(), 4);
     // Four lines, two rows: the records of the other lines stay empty.
-    EXPECT_EQ(rf::Parse_Data(0, &store_, 0, 4), 2);
+    EXPECT_EQ(reader_.Parse_Data(0, &store_, 0, 4), 2);
     EXPECT_DOUBLE_EQ(store_.Value(0, 0), 1);
     EXPECT_EQ(store_.Label(1), "");
     EXPECT_EQ(store_.Label(2), "");
@@ -533,43 +530,43 @@ TEST_F(Review_Reader_Test, ADataRowPastItsBufferIsReadInPieces) {
     while (long_row.size() < 1100) long_row += ",1.0";
     ASSERT_EQ(Read(Log_Text({Numbered(1)}, 0) + long_row + "\n" + Data_Row(2, 1)), rf::Read_Ok);
     // The row's second piece starts with values, so it reads as a row of its own.
-    EXPECT_EQ(rf::Parse_Data(0, &store_, 0, 500), 3);
+    EXPECT_EQ(reader_.Parse_Data(0, &store_, 0, 500), 3);
     EXPECT_DOUBLE_EQ(store_.Value(0, 2), 2);
 }
 
 TEST_F(Review_Reader_Test, SkipAndTheLimitsOfAParse) {
     ASSERT_EQ(Read(Log_Text({Numbered(1)}, 20)), rf::Read_Ok);
     // A skip of n drops n - 1 lines first.
-    EXPECT_EQ(rf::Parse_Data(3, &store_, 0, 1), 1);
+    EXPECT_EQ(reader_.Parse_Data(3, &store_, 0, 1), 1);
     EXPECT_DOUBLE_EQ(store_.Value(0, 0), 3);
-    EXPECT_EQ(rf::Parse_Data(-1, &store_, 0, 1), 0);
-    EXPECT_EQ(rf::Parse_Data(0, nullptr, 0, 1), 0);
-    EXPECT_EQ(rf::Parse_Data(0, &store_, -5, 1), 0);
-    EXPECT_EQ(rf::Parse_Data(0, &store_, 1, 0), 0);
+    EXPECT_EQ(reader_.Parse_Data(-1, &store_, 0, 1), 0);
+    EXPECT_EQ(reader_.Parse_Data(0, nullptr, 0, 1), 0);
+    EXPECT_EQ(reader_.Parse_Data(0, &store_, -5, 1), 0);
+    EXPECT_EQ(reader_.Parse_Data(0, &store_, 1, 0), 0);
     // Nothing beyond the store's last record: the rows stay in the file.
-    EXPECT_EQ(rf::Parse_Data(0, &store_, Review_Data_Store::Record_Capacity, 500), 0);
-    EXPECT_EQ(rf::Parse_Data(0, &store_, Review_Data_Store::Record_Capacity - 1, 500), 1);
+    EXPECT_EQ(reader_.Parse_Data(0, &store_, Review_Data_Store::Record_Capacity, 500), 0);
+    EXPECT_EQ(reader_.Parse_Data(0, &store_, Review_Data_Store::Record_Capacity - 1, 500), 1);
     EXPECT_DOUBLE_EQ(store_.Value(0, Review_Data_Store::Record_Capacity - 1), 4);
 
-    EXPECT_TRUE(rf::Skip_Lines(0));
-    EXPECT_FALSE(rf::Skip_Lines(-2));
-    EXPECT_TRUE(rf::Skip_Lines(15));  // rows 5 to 19
-    EXPECT_FALSE(rf::Skip_Lines(2));  // only row 20 is left
-    EXPECT_EQ(rf::Parse_Data(0, &store_, 0, 1), 0);
+    EXPECT_TRUE(reader_.Skip_Lines(0));
+    EXPECT_FALSE(reader_.Skip_Lines(-2));
+    EXPECT_TRUE(reader_.Skip_Lines(15));  // rows 5 to 19
+    EXPECT_FALSE(reader_.Skip_Lines(2));  // only row 20 is left
+    EXPECT_EQ(reader_.Parse_Data(0, &store_, 0, 1), 0);
 
-    rf::Close_File();
-    EXPECT_EQ(rf::Parse_Data(0, &store_, 0, 1), 0);
-    EXPECT_FALSE(rf::Skip_Lines(1));
+    reader_.Close_File();
+    EXPECT_EQ(reader_.Parse_Data(0, &store_, 0, 1), 0);
+    EXPECT_FALSE(reader_.Skip_Lines(1));
 }
 
 TEST_F(Review_Reader_Test, FileNamesPastThePlatformLimitAreRefused) {
     const std::string fits = "\\SDMemory\\" + std::string(rf::Max_Path_Bytes - 11, 'a');
     const std::string too_long = fits + "b";
-    EXPECT_TRUE(rf::Set_File_Name(fits));
-    EXPECT_FALSE(rf::Set_File_Name(too_long));
-    EXPECT_EQ(rf::Get_File_Name(), fits);
-    EXPECT_FALSE(rf::Set_File_Name(""));
-    EXPECT_FALSE(rf::Set_File_Name(std::string("\\SDMemory\\a\0b", 13)));
+    EXPECT_TRUE(reader_.Set_File_Name(fits));
+    EXPECT_FALSE(reader_.Set_File_Name(too_long));
+    EXPECT_EQ(reader_.Get_File_Name(), fits);
+    EXPECT_FALSE(reader_.Set_File_Name(""));
+    EXPECT_FALSE(reader_.Set_File_Name(std::string("\\SDMemory\\a\0b", 13)));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/fs/Device_Path.h"
 #include "platform/fs/File_Stream.h"
 #include "platform/fs/File_System.h"
+#include "platform/fs/Wide_Text.h"
 #include "platform/testing/Waiting.h"
 #include "platform/xaml/Test_Driver.h"
 #include "ui/core/Message_Texts.h"
@@ -96,8 +97,6 @@ class Review_Look : public home_testing::Home_Page_Look_Test {
 protected:
     void TearDown() override {
         if (page && page->Sub<::ReviewMode>()) (void)page->ReviewBack_Click(nullptr, nullptr);
-        rf::Close_File();
-        rf::Channel_List() = Review_Channel_List();
         Home_Page_Look_Test::TearDown();
     }
 
@@ -108,8 +107,8 @@ protected:
 
     // A log's header read, as the stored-files page's Review reads it.
     void Read_Log(int channels, int rows, bool long_names = false) {
-        ASSERT_TRUE(rf::Set_File_Name(Write_Wave_Log(channels, rows, long_names)));
-        ASSERT_EQ(rf::Read_Full_File(), rf::Read_Ok);
+        ASSERT_EQ(page->Read_Review_Log(platform::From_Utf8(Write_Wave_Log(channels, rows, long_names))),
+                  rf::Read_Ok);
     }
 
     // The review page as the Review of a read log opens it, its records loaded block by block as
@@ -124,7 +123,8 @@ protected:
         Test_Driver driver(page);
         EXPECT_TRUE(platform::testing::Eventually([&] {
             driver.Run_Pending();
-            return !review->Windows().Empty() && review->Windows().Loaded_Records() == rf::Get_Record_Total();
+            return !review->Windows().Empty() &&
+                   review->Windows().Loaded_Records() == page->Review_Page_State().reader.Get_Record_Total();
         }));
         return review;
     }
@@ -234,8 +234,6 @@ TEST_F(Review_Look, TheReviewChannelListShowsTheLongestNamesWholeInEveryLanguage
         g_pMainPage.reset();
         host.reset();
         page.reset();
-        rf::Close_File();
-        rf::Channel_List() = Review_Channel_List();
     }
 }
 
@@ -294,8 +292,6 @@ TEST_F(Review_Look, TheReviewChannelListWithTheLongestNamesMatchesItsReferencePi
         g_pMainPage.reset();
         host.reset();
         page.reset();
-        rf::Close_File();
-        rf::Channel_List() = Review_Channel_List();
     }
 }
 

@@ -92,8 +92,6 @@ public:
     platform::xaml::HRESULT CH4Box_MouseLeftButtonDown(platform::xaml::Element* sender,
                                                        platform::xaml::Routed_Event_Args* args);
 
-    STATISTICS_ELEMENTS(PAGE_ELEMENT_MEMBER)
-
     // The running statistics of channel index 0-35 since its last reset (empty for another
     // index). The home screen's live update adds each sample and hands the figures back.
     statistics_page::Running_Statistics Channel(int channel) const;
@@ -105,10 +103,18 @@ public:
     platform::xaml::HRESULT Take_Render_Options(
         const std::shared_ptr<platform::xaml::Render_Options>& options);
 
-    int m_ZoomedBox = 0;
-    std::vector<std::shared_ptr<platform::xaml::Element>> pChannelRows;
+    // The table's rows as the page made them (seven once loaded).
+    const std::vector<std::shared_ptr<platform::xaml::Element>>& Table_Row_Elements() const {
+        return pChannelRows;
+    }
+    // The box of the digital view shown enlarged (1-4), 0 while the four share the view.
+    int Zoomed_Box() const { return m_ZoomedBox; }
 
 private:
+    STATISTICS_ELEMENTS(PAGE_ELEMENT_MEMBER)
+
+    int m_ZoomedBox = 0;
+    std::vector<std::shared_ptr<platform::xaml::Element>> pChannelRows;
     // The running statistics of each channel index. They live with the page, which lives as long
     // as the home screen; the page computes nothing from them.
     std::array<float, Channels> m_Maximum{};
