@@ -71,14 +71,14 @@ struct Live_Home {
         (void)Configuration_Setting_Mapper::get_Instance();
         if (const char* failed = home_testing::Load_Program_Resources(app)) return failed;
         (void)Brightness_Control::get_Instance();
-        buffer = ChannelDataQueue::get_Instance();
-        (void)buffer->StartThread();
         engine_side = Message_Queue_Manager::get_Instance()->Create_Queue_4096(
             false, named_objects::Display_Data_Processed);
         if (!engine_side) return "no display-data queue";
         // Before the page, so that its timer runs on this clock.
         clock = std::make_unique<platform::testing::Test_Clock>();
         if (!home_testing::Show_Home_Page(app, page, host)) return "the home page cannot be loaded";
+        buffer = &page->Display_Data();
+        (void)buffer->StartThread();
         driver = std::make_unique<Test_Driver>(page);
         driver->Run_Pending();
 

@@ -55,7 +55,7 @@ protected:
 TEST_F(Live_Data_Test, ScenarioVoltageReachesTheDisplayBufferAndTheLiveAreaWhileStreaming) {
     ASSERT_TRUE(area_);
     ASSERT_TRUE(mutex_);
-    auto* display = ChannelDataQueue::get_Instance();
+    auto* display = &Display();
     ASSERT_EQ(display->StartThread(), 1);
     Param_Store::Configuration_Manager settings;
     ASSERT_NO_FATAL_FAILURE(Start_With_Channel(settings));

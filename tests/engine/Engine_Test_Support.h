@@ -67,10 +67,9 @@ class Engine_Test : public ::testing::Test {
 protected:
     void SetUp() override {
         // This process plays the device's programs on a new root, each of which starts afresh: the
-        // settings library's languages and the display-data buffer that a test before this one
-        // left (on its own root) are let go, so that nothing of that root is read or written here.
+        // settings library's languages that a test before this one left (on its own root) are let
+        // go, so that nothing of that root is read or written here.
         Param_Store::Configuration_Manager::Forget_Process_Languages();
-        ChannelDataQueue::Discard_Instance();
         Make_Language_List();
         board_ = std::make_unique<Child_Process>("devsim");
         auto line = board_->Read_Line(60s);
@@ -169,6 +168,13 @@ protected:
         return out;
     }
 
+    // The touch-screen side of the display data, as the home page holds it: opened on this test's
+    // root when a test first takes it.
+    ChannelDataQueue& Display() {
+        if (!display_) display_ = std::make_unique<ChannelDataQueue>();
+        return *display_;
+    }
+
     static std::vector<std::string> Names(const std::vector<Logged_Command>& commands) {
         std::vector<std::string> names;
         for (const auto& c : commands) names.push_back(c.name);
@@ -179,6 +185,7 @@ protected:
     std::unique_ptr<Child_Process> board_;
     std::unique_ptr<Child_Process> engine_;
     std::map<std::uint32_t, Logged_Command> log_;
+    std::unique_ptr<ChannelDataQueue> display_;
 };
 
 }  // namespace engine_test

@@ -46,7 +46,7 @@ protected:
     // The next `count` values of each of the first `channels` channels, received after the call.
     std::vector<std::vector<double>> Next_Values(std::size_t count,
                                                  std::size_t channels = std::size(k_Channels)) {
-        auto* display = ChannelDataQueue::get_Instance();
+        auto* display = &Display();
         std::vector<std::vector<double>> received(channels);
         double values[k_Max_Values_Per_Take];
         int taken = 0;
@@ -68,7 +68,7 @@ protected:
 };
 
 TEST_F(Thermocouple_Test, KJAndTAt100DegreesReadRightWithTheTerminalBlockFromMinus20To45Degrees) {
-    auto* display = ChannelDataQueue::get_Instance();
+    auto* display = &Display();
     ASSERT_EQ(display->StartThread(), 1);
     for (std::size_t n = 0; n < std::size(k_Channels); ++n) {
         Ask("scenario input " + std::to_string(n) + " thermocouple " + k_Channels[n].scenario_type +
@@ -115,7 +115,7 @@ TEST_F(Thermocouple_Test, KJAndTAt100DegreesReadRightWithTheTerminalBlockFromMin
 using Held_Board_Test = Thermocouple_Test;
 
 TEST_F(Held_Board_Test, EveryCalibrationReadBackAndIdentityReadQueuedWhileTheBoardWasHeldReachesItAndIsUsed) {
-    auto* display = ChannelDataQueue::get_Instance();
+    auto* display = &Display();
     ASSERT_EQ(display->StartThread(), 1);
     // Type K on an even and an odd input: each parity has its own voltage block.
     for (int input : {0, 1})
@@ -199,7 +199,7 @@ Param_Store::Channel_Parameters Temperature_Channel(const wchar_t* name, std::in
 using Pt100_Beside_Thermocouple_Test = Engine_Test;
 
 TEST_F(Pt100_Beside_Thermocouple_Test, BothReadTheBoardInEveryFrame) {
-    auto* display = ChannelDataQueue::get_Instance();
+    auto* display = &Display();
     ASSERT_EQ(display->StartThread(), 1);
     Ask("scenario input 0 thermocouple K temperature constant 100");
     Ask("scenario input 2 rtd pt100 392 temperature constant 50");

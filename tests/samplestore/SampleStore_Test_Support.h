@@ -47,7 +47,7 @@ protected:
         ASSERT_EQ(settings_.Data_Session_Set(session), 0);
         store_ = std::make_unique<Child_Process>("SampleStore.exe");
         // The touch-screen side takes the display data, as on the device, so that queue never fills.
-        ASSERT_EQ(ChannelDataQueue::get_Instance()->StartThread(), 1);
+        ASSERT_EQ(Display().StartThread(), 1);
     }
 
     void TearDown() override {

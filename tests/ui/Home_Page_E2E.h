@@ -67,7 +67,7 @@ protected:
     }
 
     // The program's display-data reader, as "KAVRIui.exe" starts it.
-    void Start_Display_Data_Reader() { ASSERT_EQ(ChannelDataQueue::get_Instance()->StartThread(), 1); }
+    void Start_Display_Data_Reader() { ASSERT_EQ(page->Display_Data().StartThread(), 1); }
 
     // The built-in administrator logged in, with the settings folder the log-in makes.
     void Log_In_Administrator() {

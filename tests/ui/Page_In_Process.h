@@ -13,7 +13,6 @@
 #include "platform/testing/Waiting.h"
 #include "platform/xaml/Test_Driver.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
-#include "ui/display_data/ChannelDataQueue.h"
 #include "ui/home/testing/Home_Page_Host.h"
 
 namespace ui_test {
@@ -23,12 +22,9 @@ using namespace std::chrono_literals;
 
 // The steps of the program's start that load its home page: the settings mapper, the program's
 // user controls and resources, then the page shown by a host of the application (which starts the
-// page's thread). The display-data buffer is opened afresh, on the device root current now, as a
-// program started on it opens it: a page loaded earlier in this process on another root left it
-// open on that one.
+// page's thread).
 inline void Load_Home_Page(Application& app, std::shared_ptr<MainPage>& page,
                            std::shared_ptr<Visual_Host>& host) {
-    ChannelDataQueue::Discard_Instance();
     (void)Configuration_Setting_Mapper::get_Instance();
     const char* failed = home_testing::Load_Program_Resources(app);
     ASSERT_FALSE(failed) << failed << " " << app.Load_Error();

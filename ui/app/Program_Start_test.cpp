@@ -10,7 +10,6 @@
 
 #include "platform/kernel/Thread.h"
 #include "platform/testing/Temp_Device_Root.h"
-#include "ui/display_data/ChannelDataQueue.h"
 
 namespace {
 
@@ -34,7 +33,6 @@ TEST(Program_Start, TheMainThreadTakesTheWindowsPriorityBeforeTheLoop) {
     EXPECT_EQ(after, 248);
     EXPECT_EQ(exit_code, 0);
     EXPECT_EQ(platform::Thread::Current_Priority(), platform::Thread::Normal_Priority) << "another thread's";
-    ChannelDataQueue::Discard_Instance();
 }
 
 }  // namespace

@@ -10,65 +10,44 @@
 #include "common/Named_Objects.h"
 #include "platform/clock/Clock.h"
 
-namespace {
-
-// The process's buffer, made on first use; the 40 ms tick asks for it each time.
-std::mutex Buffer_Instance_Lock;
-std::atomic<ChannelDataQueue*> Buffer_Instance{nullptr};
-
-// Buffers let go of while their reader ran: the reader thread holds its object.
-std::vector<ChannelDataQueue*>& Retired_Buffers() {
-    static std::vector<ChannelDataQueue*> buffers;
-    return buffers;
-}
-
-}  // namespace
-
-ChannelDataQueue* ChannelDataQueue::get_Instance() {
-    if (ChannelDataQueue* existing = Buffer_Instance.load(std::memory_order_acquire)) return existing;
-    std::lock_guard guard(Buffer_Instance_Lock);
-    ChannelDataQueue* instance = Buffer_Instance.load(std::memory_order_relaxed);
-    if (instance == nullptr) {
-        instance = new ChannelDataQueue();  // lives as long as the program
-        Buffer_Instance.store(instance, std::memory_order_release);
-    }
-    return instance;
-}
-
-void ChannelDataQueue::Discard_Instance() {
-    std::lock_guard guard(Buffer_Instance_Lock);
-    ChannelDataQueue* instance = Buffer_Instance.exchange(nullptr, std::memory_order_acq_rel);
-    if (instance == nullptr) return;
-    if (instance->b_Reader_Started) {
-        Retired_Buffers().push_back(instance);
-    } else {
-        delete instance;
-    }
-}
-
 ChannelDataQueue::ChannelDataQueue()
     : h_Display_Data(
           Message_Queue_Manager::get_Instance()->Create_Queue(true, named_objects::Display_Data_Processed)) {}
+
+ChannelDataQueue::~ChannelDataQueue() {
+    b_Stop_Reader.store(true);
+    if (b_Reader_Started) h_Reader_Thread.Join();
+}
 
 int ChannelDataQueue::StartThread() {
     if (b_Reader_Started) return 1;
     h_Reader_Thread = platform::Thread::Start([this] { (void)u32_ChannelDataQueue_ReadChannelData(); },
                                               k_Display_Reader_Priority);
     b_Reader_Started = static_cast<bool>(h_Reader_Thread);
-    if (b_Reader_Started) h_Reader_Thread.Detach();
     return 1;
 }
 
 std::uint32_t ChannelDataQueue::u32_ChannelDataQueue_ReadChannelData() {
-    auto* queues = Message_Queue_Manager::get_Instance();
     unsigned char buffer[sizeof(live_data::Live_Sample_Record)];
-    for (;;) {
-        if (!queues->Read_Record16(h_Display_Data, buffer)) {
-            // On the host's clock: the home screen's tests freeze the device clock, which a
-            // reader that cannot read must neither move nor wait for.
+    while (!b_Stop_Reader.load()) {
+        // The waits are on the host's clock: the home screen's tests freeze the device clock,
+        // which a reader must neither move nor wait for.
+        std::size_t got = 0;
+        const auto result = h_Display_Data
+                                ? h_Display_Data->Read(buffer, sizeof buffer, k_Display_Read_Wait_Ms, &got)
+                                : platform::Msg_Queue_Result::Failed;
+        if (result == platform::Msg_Queue_Result::Timed_Out) continue;
+        if (result == platform::Msg_Queue_Result::Buffer_Too_Small) {
+            // Left queued, a message of another size would stop every later read.
+            std::vector<unsigned char> discard(got);
+            (void)h_Display_Data->Read(discard.data(), discard.size(), 0);
+            continue;
+        }
+        if (result != platform::Msg_Queue_Result::Done) {
             platform::Host_Sleep(k_Display_Read_Retry_Ms);
             continue;
         }
+        if (got != sizeof buffer) continue;
         live_data::Live_Sample_Record record;
         std::memcpy(&record, buffer, sizeof record);
         if (record.channel < 0 || record.channel >= k_Display_Channels) continue;
@@ -79,6 +58,7 @@ std::uint32_t ChannelDataQueue::u32_ChannelDataQueue_ReadChannelData() {
         auto& queue = Channel_Queues[static_cast<std::size_t>(record.channel)];
         if (queue.size() < static_cast<std::size_t>(k_Max_Values_Per_Take)) queue.push_back(record.value);
     }
+    return 0;
 }
 
 int ChannelDataQueue::Get_Channel_Values(int i32_Channel, int& i32_Count,

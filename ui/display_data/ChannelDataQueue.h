@@ -2,9 +2,11 @@
 
 // The touch-screen program's receiving end of "DisplayDataProcessed": a reader thread takes the
 // engine's values off the queue as they come and keeps them per channel until the home screen's
-// update tick takes them. It decouples the engine's sampling rate from the screen's 40 ms.
+// update tick takes them. It decouples the engine's sampling rate from the screen's 40 ms. The
+// home screen holds the program's one (MainPage::Display_Data).
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -16,21 +18,19 @@ inline constexpr int k_Display_Channels = 36;
 inline constexpr int k_Max_Values_Per_Take = 100;
 inline constexpr int k_Display_Reader_Priority = 249;
 inline constexpr platform::Milliseconds k_Display_Read_Retry_Ms = 100;
+// The reader looks for its end this often while no value comes.
+inline constexpr platform::Milliseconds k_Display_Read_Wait_Ms = 100;
 
 class ChannelDataQueue {
 public:
-    // The process's one instance; the first call (on the main thread, before the reader runs)
-    // opens the queue for reading.
-    static ChannelDataQueue* get_Instance();
-    // Lets go of the process's buffer, so that the next get_Instance makes a new one that opens
-    // the queue on the device root current then, as a freshly started program does. A buffer
-    // whose reader was started is kept, not destroyed: its reader waits on the queue it opened
-    // for as long as the process lives. The program never calls it; tests that run one after
-    // another in one process, each on a root of its own, start from it. Nothing may use the
-    // buffer any more (the home screen's threads have ended).
-    static void Discard_Instance();
+    // Opens the queue for reading on the device root current now.
+    ChannelDataQueue();
+    // Ends the reader (within one read wait) before the buffer goes.
+    ~ChannelDataQueue();
+    ChannelDataQueue(const ChannelDataQueue&) = delete;
+    ChannelDataQueue& operator=(const ChannelDataQueue&) = delete;
 
-    // Starts the reader thread at priority 249. Returns 1.
+    // Starts the reader thread at priority 249, once. Returns 1.
     int StartThread();
 
     // Up to 100 oldest values of the channel, oldest first, into `values`; the channel's queue is
@@ -51,12 +51,12 @@ public:
     void Discard_Channel_Values(int i32_Channel);
 
 private:
-    ChannelDataQueue();
     std::uint32_t u32_ChannelDataQueue_ReadChannelData();
 
     std::mutex Queue_Lock;
     Queue_Handle h_Display_Data;
     std::array<std::deque<double>, k_Display_Channels> Channel_Queues;
+    std::atomic<bool> b_Stop_Reader{false};
     platform::Thread h_Reader_Thread;
-    bool b_Reader_Started = false;  // main thread only
+    bool b_Reader_Started = false;  // the owner's thread only
 };

@@ -21,10 +21,7 @@ using namespace std::chrono_literals;
 class ChannelDataQueue_Test : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The buffer is the process's one; a test before this one left its own, whose reader
-        // waits on that test's queue.
-        ChannelDataQueue::Discard_Instance();
-        buffer_ = ChannelDataQueue::get_Instance();
+        buffer_ = std::make_unique<ChannelDataQueue>();
         EXPECT_EQ(buffer_->StartThread(), 1);
         writer_ = Message_Queue_Manager::get_Instance()->Create_Queue_4096(
             false, named_objects::Display_Data_Processed);
@@ -39,18 +36,35 @@ protected:
     }
 
     // The queue keeps order: once a marker on channel 35 arrived, everything before it has too.
-    void Wait_For_Delivery() {
+    void Wait_For_Delivery() { Wait_For_Delivery(*buffer_); }
+    void Wait_For_Delivery(ChannelDataQueue& buffer) {
         Write(35, -99.0);
         double marker = 0.0;
-        ASSERT_TRUE(platform::testing::Eventually([&] { return buffer_->Get_Channel_Value(35, marker) != 0; },
+        ASSERT_TRUE(platform::testing::Eventually([&] { return buffer.Get_Channel_Value(35, marker) != 0; },
                                                   platform::testing::Fault_Limit, 5ms));
         ASSERT_EQ(marker, -99.0);
     }
 
     platform::testing::Temp_Device_Root root_;
-    ChannelDataQueue* buffer_ = nullptr;
+    std::unique_ptr<ChannelDataQueue> buffer_;
     Queue_Handle writer_;
 };
+
+// A buffer that goes ends its reader: the next buffer on the queue (a page made again) gets every
+// value written after, none taken by a reader left behind.
+TEST_F(ChannelDataQueue_Test, ABufferThatGoesLeavesEveryValueToTheNext) {
+    Wait_For_Delivery();
+    buffer_.reset();
+    ChannelDataQueue next;
+    ASSERT_EQ(next.StartThread(), 1);
+    for (int v = 1; v <= 20; ++v) Write(3, v);
+    Wait_For_Delivery(next);
+    int count = 0;
+    double values[k_Max_Values_Per_Take];
+    ASSERT_EQ(next.Get_Channel_Values(3, count, values), 1);
+    ASSERT_EQ(count, 20);
+    for (int v = 1; v <= 20; ++v) EXPECT_EQ(values[v - 1], v);
+}
 
 TEST_F(ChannelDataQueue_Test, OneValueTakeHandsOutTheOldestAndEmptiesTheChannel) {
     for (double v : {1.0, 2.0, 3.0}) Write(2, v);

@@ -39,6 +39,7 @@
 #include "ui/core/Row_List.h"
 #include "ui/core/Row_Models.h"
 #include "ui/device/Device_Home.h"
+#include "ui/display_data/ChannelDataQueue.h"
 #include "ui/home/MainPage_Alarm_List.h"
 #include "ui/home/MainPage_Battery_Icon.h"
 #include "ui/home/MainPage_Channels.h"
@@ -544,6 +545,9 @@ public:
     bool Take_Out_Of_Content(const std::shared_ptr<platform::xaml::Element>& element);
     // The program's application, as the page's start-up found it (nullptr before, or without one).
     platform::xaml::Application* App() const { return pApplication; }
+    // The engine's display values as they come, kept per channel until the tick takes them. Opened
+    // with the page; the program's start runs its reader (tests start it when they feed values).
+    ChannelDataQueue& Display_Data() { return display_data_; }
     // The battery monitor the tick steps; nullptr before the tick starts.
     BattProcess* Battery_Monitor() const { return m_BatteryMonitor.get(); }
     // What the battery monitor published last (all 0 before it wrote anything).
@@ -589,6 +593,7 @@ private:
     // Before the monitor, which writes it.
     Battery_Status_Record battery_status_;
     std::unique_ptr<BattProcess> m_BatteryMonitor;
+    ChannelDataQueue display_data_;
 
     // ---- The settings pages' and lists' state ----
     List_Scrolls listScrolls_;

@@ -261,7 +261,7 @@ void MainPage::Restart_Changed_Statistics() {
     }
     std::lock_guard guard(Live_Columns_Lock());
     Statistics* page = Statistics_Page(*this);
-    auto* queue = ChannelDataQueue::get_Instance();
+    ChannelDataQueue* queue = &display_data_;
     // A channel whose settings changed, another channel moved into the place by a delete, a place
     // emptied or newly filled: its figures so far are of another quantity. So are the values its
     // queue still holds: a place the tick does not read (beyond the last channel) keeps the
@@ -280,7 +280,7 @@ void MainPage::Restart_Changed_Statistics() {
 
 int MainPage::Update_Live_Values() {
     const int rows = std::min(Get_Channel_Count(), k_Display_Channels);
-    auto* queue = ChannelDataQueue::get_Instance();
+    ChannelDataQueue* queue = &display_data_;
     const int group = std::clamp(Groups().Current_Group(), 0, 3);
     const auto* members = Groups().Group_Channels(static_cast<std::size_t>(group));
     const bool batched = live_.sampleIntervalMs.load() < 40;

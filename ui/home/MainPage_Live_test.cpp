@@ -24,9 +24,6 @@ using namespace platform::xaml;
 class Live_View : public home_test::Home_Page_Root {
 protected:
     void SetUp() override {
-        // The display-data buffer is the process's one too, and its reader keeps the queue of the
-        // root it opened it on.
-        ChannelDataQueue::Discard_Instance();
         Home_Page_Root::SetUp();
         if (HasFatalFailure()) return;
         Host(MainPage::Create_From_Markup(home_test::Element_Markup()));
@@ -160,7 +157,7 @@ TEST_F(Live_View, RateTextsAndTheLoggingIntervalNeverBelowTheSampleInterval) {
 }
 
 TEST_F(Live_View, LiveValuesComeFromTheDisplayDataWithDecimalsAndStatistics) {
-    auto* buffer = ChannelDataQueue::get_Instance();
+    auto* buffer = &page->Display_Data();
     ASSERT_EQ(buffer->StartThread(), 1);
     auto writer = Message_Queue_Manager::get_Instance()->Create_Queue_4096(
         false, named_objects::Display_Data_Processed);
@@ -217,7 +214,7 @@ protected:
 
     void SetUp() override {
         Live_View::SetUp();
-        buffer = ChannelDataQueue::get_Instance();
+        buffer = &page->Display_Data();
         ASSERT_EQ(buffer->StartThread(), 1);
         writer = Message_Queue_Manager::get_Instance()->Create_Queue_4096(
             false, named_objects::Display_Data_Processed);

@@ -236,7 +236,7 @@ void Step_Live_View(MainPage& page) {
     // thread's, so the update looks at them there; with no value come in there is nothing to
     // show, and the UI thread is not woken for it.
     if (page.Step_Live_Clock(Tick_Ms)) {
-        if (ChannelDataQueue::get_Instance()->Has_Values()) {
+        if (page.Display_Data().Has_Values()) {
             home_tick::On_Ui(page, [](MainPage& ui) {
                 if (!ui.Stored_File_State().m_pStoredFileContext && ui.Get_Channel_Count() > 0) {
                     (void)ui.Update_Live_Values();

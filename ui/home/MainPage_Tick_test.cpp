@@ -40,9 +40,6 @@ protected:
     std::unique_ptr<Test_Driver> driver;
 
     void SetUp() override {
-        // The display-data buffer is the process's one too, and its reader keeps the queue of the
-        // root it opened it on.
-        ChannelDataQueue::Discard_Instance();
         Home_Page_Root::SetUp();
         if (HasFatalFailure()) return;
         // The backlight waits for the display as it starts: on the host's clock, before it freezes.
@@ -787,7 +784,7 @@ TEST_F(Home_Tick, TheChannelRowsTakeTheEnginesValuesOnceASampleInterval) {
     }
     ASSERT_EQ(page->SetSamplingRate(200, false), 0);  // every fifth tick
 
-    ASSERT_EQ(ChannelDataQueue::get_Instance()->StartThread(), 1);
+    ASSERT_EQ(page->Display_Data().StartThread(), 1);
     auto writer = Message_Queue_Manager::get_Instance()->Create_Queue_4096(
         false, named_objects::Display_Data_Processed);
     ASSERT_TRUE(writer);
@@ -799,9 +796,9 @@ TEST_F(Home_Tick, TheChannelRowsTakeTheEnginesValuesOnceASampleInterval) {
     }
     // The queue keeps order: once the marker on channel 35 is there, so is the value before it.
     double marker = 0;
-    ASSERT_TRUE(platform::testing::Eventually(
-        [&] { return ChannelDataQueue::get_Instance()->Get_Channel_Value(35, marker) != 0; },
-        platform::testing::Fault_Limit, 5ms));
+    ASSERT_TRUE(
+        platform::testing::Eventually([&] { return page->Display_Data().Get_Channel_Value(35, marker) != 0; },
+                                      platform::testing::Fault_Limit, 5ms));
     ASSERT_EQ(marker, -99.0);
 
     const auto data = [&] { return (*page->Channel_Rows())->Get(0)->Get_Text(L"ChannelData"); };

@@ -152,7 +152,6 @@ HRESULT MainPage::OnLoaded() {
         (void)Param_Store::Configuration_Manager::Register_Notification(std::wstring(row.event_name),
                                                                         row.type);
     }
-    (void)ChannelDataQueue::get_Instance();
     storedFiles_.storedFilesShowInternal = 1;
     Tell_Of_Watchdog_Restart();
     return hr;
