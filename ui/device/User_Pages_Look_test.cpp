@@ -43,7 +43,7 @@ protected:
         auto users = page->Sub<::UserManagement>();
         EXPECT_TRUE(users);
         if (!users) return users;
-        users->Find<ListBox>(L"UserList")->Set_Data_Context(page->Users().m_pUserContext);
+        users->Bind_List(page->Users().m_pUserContext);
         (void)users->Go_To_State(state);
         const std::wstring_view view = state;
         if (view == L"Users") {

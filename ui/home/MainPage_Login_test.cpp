@@ -353,16 +353,12 @@ TEST_F(Login, TheOwnPasswordIsCheckedInOrderAndAlwaysChangesTheLoggedInAccount) 
     Test_Driver sub(page->Sub<::UserManagement>());
     for (const Case& c : refused) {
         users = dynamic_cast<UserManagement*>(page->Sub<::UserManagement>().get());
-        users->Find<PasswordBox>(L"OldPassword")->Set_Password(c.old_password);
-        users->Find<PasswordBox>(L"NewChangePassword")->Set_Password(c.password);
-        users->Find<PasswordBox>(L"ConfirmChangePassword")->Set_Password(c.confirm);
+        users->Load_Record(Password_Change_Record{c.old_password, c.password, c.confirm});
         ASSERT_TRUE(Driver().Click(L"Submit"));
         EXPECT_EQ(Info_Text(), c.message) << platform::To_Utf8(c.password);
         EXPECT_TRUE(page->Sub<::UserManagement>()) << "a refusal leaves the page open";
     }
-    users->Find<PasswordBox>(L"OldPassword")->Set_Password(L"chief");
-    users->Find<PasswordBox>(L"NewChangePassword")->Set_Password(L"bossy");
-    users->Find<PasswordBox>(L"ConfirmChangePassword")->Set_Password(L"bossy");
+    users->Load_Record(Password_Change_Record{L"chief", L"bossy", L"bossy"});
     ASSERT_TRUE(Driver().Click(L"Submit"));
     EXPECT_FALSE(page->Sub<::UserManagement>());
     EXPECT_FALSE(Shown(page->SubmitCancelToolbar));
@@ -399,8 +395,8 @@ TEST_F(Login, TheUsersToolbarSetsThePageStatesAndRefusesToDeleteTheSingleLoggedI
     EXPECT_EQ(users->Selected_User(), L"opera");
     // Apply stores the new password of the user the page holds; the administrator needs none of
     // the user's.
-    users->Find<PasswordBox>(L"NewChangePassword")->Set_Password(L"newer1");
-    users->Find<PasswordBox>(L"ConfirmChangePassword")->Set_Password(L"newer1");
+    users->Load_Record(Password_Change_Record{
+        .Old_Password = L"", .New_Password = L"newer1", .Confirm_Password = L"newer1"});
     ASSERT_TRUE(Driver().Click(L"Apply"));
     EXPECT_EQ(Test_Driver(page->Sub<::UserManagement>()).State(L"View"), L"Users");
     {
@@ -535,9 +531,8 @@ TEST_F(About_Upgrade, TheMediumIsStoredTheMissingOneNamedAndThePresentOneStartsT
               std::wstring::npos);
 
     // After a failure the page's own Cancel returns to the information, every text emptied.
-    about->Find<TextBlock>(L"RestartFailure")->Set_Text(L"failed");
-    about->Find<TextBlock>(L"RestartFailure")->Set_Visibility(Visibility::Visible);
-    about->Find<ProgressBar>(L"firmwareUpgradeProgress")->Set_Value(40.0);
+    about->Show_Upgrade_Progress(40, nullptr);
+    about->Show_Upgrade_Failure(L"failed");
     (void)page->CancelUpgrade_Click(page->CancelUpgrade.get(), nullptr);
     EXPECT_FALSE(Shown(page->UpgradeToolbar));
     EXPECT_TRUE(Shown(page->BackToolbar));
@@ -602,7 +597,7 @@ TEST_F(Login, TheUsersPageSelectsAllRowsTakesTheFirstCheckedFromAnIndexAndFilter
     EXPECT_EQ(users->Find<TextBox>(L"UserName")->Get_Text(), L"abcd");
     (void)sub.Type(L"Password", L"pa;ss`");
     EXPECT_EQ(users->Find<PasswordBox>(L"Password")->Get_Password(), L"pass");
-    users->Find<ComboBox>(L"RoleList")->Set_Selected_Index(1);
+    EXPECT_TRUE(sub.Select(L"RoleList", 1));
     EXPECT_EQ(users->Clear_New_User_Fields(), 0);
     EXPECT_EQ(users->Find<TextBox>(L"UserName")->Get_Text(), L"");
     EXPECT_EQ(users->Find<PasswordBox>(L"Password")->Get_Password(), L"");

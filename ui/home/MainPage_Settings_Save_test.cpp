@@ -537,8 +537,7 @@ TEST_F(Home_Settings_Save, UsersFromTheUserPage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(platform::To_Utf8(c.name));
-        users->Find<TextBox>(L"UserName")->Set_Text(L"");
-        users->Find<PasswordBox>(L"Password")->Set_Password(L"");
+        ASSERT_EQ(users->Clear_New_User_Fields(), 0);
         ASSERT_TRUE(driver.Type(L"UserName", c.name));
         ASSERT_TRUE(driver.Type(L"Password", c.password));
         ASSERT_TRUE(driver.Select(L"RoleList", c.role));
