@@ -119,7 +119,7 @@ void BM_Review_Memory(benchmark::State& state) {
         Make_Folders(folder);
         Write_Log(folder + L"/long.csv", 4, 1'500'000);
         page->Release_Sub<::StoredFiles>();
-        (void)home_steps::Open_Page<::StoredFiles>(*page);
+        (void)page->Open_Sub<::StoredFiles>();
         home_test::Settings_State_Steps::Internal_Log_Folder_Open(*page);
         page->Fill_Stored_File_List(true);
         (void)(*page->Stored_File_State().m_pLogFileCollection)

@@ -13,8 +13,8 @@
 #include "platform/xaml/UserControl.h"
 #include "settings/data_session/Data_Session_Parameters.h"
 #include "ui/app/Kavri_Page.h"
+#include "ui/app/Record_Page.h"
 #include "ui/core/Page_Help.h"
-#include "ui/device/Data_Session_Page_Interface.h"
 
 // clang-format off
 #define DATASESSIONSETTINGS_ELEMENTS(X) \
@@ -29,7 +29,7 @@
 
 class DataSessionSettings : public Editor_Page<DataSessionSettings>,
                             public Page_Help<DataSessionSettings>,
-                            public Data_Session_Page {
+                            public Record_Page<Param_Store::Data_Session_Parameters> {
 public:
     using HRESULT = platform::xaml::HRESULT;
     using Element = platform::xaml::Element;
@@ -46,9 +46,9 @@ public:
     // Captions and the seven lists refilled; every list ends with nothing selected.
     void Set_Captions();
     // The channel-count rule on `SamplingRate`; 0.
-    int SetSamplingList() override;
+    int SetSamplingList();
     // The logging rate never faster than the sampling rate; 0.
-    int SetLoggingList() override;
+    int SetLoggingList();
 
     // Every element from the record; nullptr sets the defaults of a device without a record.
     // The selections run the page's handlers, so the rate rules and the medium check apply.
@@ -59,7 +59,7 @@ public:
     // The record the page shows. The rate texts are those of the selected entries; the
     // logging rate is taken only while its list has entries; `Memory_Wrap` comes from `base`.
     Param_Store::Data_Session_Parameters Collect_Record(
-        const Param_Store::Data_Session_Parameters& base = {}) const override;
+        const Param_Store::Data_Session_Parameters& base) const override;
     // The custom file name as typed, before the record bounds it: Save refuses a name too long
     // rather than store it cut.
     std::wstring Typed_File_Name() const;

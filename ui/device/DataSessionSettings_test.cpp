@@ -224,10 +224,10 @@ TEST_F(Data_Session_Page, TheRecordComesBackAsItWasLoaded) {
         record.Input_Filter = filter;
         ds->Load_Record(&record);
         EXPECT_TRUE(driver->Find_As<RadioButton>(L"IIR_None")->Get_Is_Checked()) << filter;
-        EXPECT_EQ(ds->Collect_Record().Input_Filter, 2) << filter;
+        EXPECT_EQ(ds->Collect_Record({}).Input_Filter, 2) << filter;
     }
     ds->Load_Record(nullptr);
-    const auto defaults = ds->Collect_Record();
+    const auto defaults = ds->Collect_Record({});
     EXPECT_EQ(defaults.Sampling_Rate_Index, 0);
     EXPECT_EQ(defaults.Storage_Field, 1);
     EXPECT_EQ(defaults.Input_Filter, 2);

@@ -151,13 +151,27 @@ void DeviceSettings_Communication::Find_Adapters() {
     device_page::Show(Communication_Wifi.get(), wifiAdapter.has_value());
 }
 
-void DeviceSettings_Communication::Show_Interface(int kind) {
-    if (kind == 0) {
+void DeviceSettings_Communication::Load_Record(const Param_Store::Communication_Parameters* record) {
+    if (record == nullptr) return;
+    if (record->Interface == 0) {
         if (Communication_Ethernet) Communication_Ethernet->Set_Is_Checked(true);
         if (Ethernet) Ethernet->Set_Visibility(platform::xaml::Visibility::Visible);
-    } else if (kind == 1) {
+    } else if (record->Interface == 1) {
         if (Communication_Wifi) Communication_Wifi->Set_Is_Checked(true);
     }
+}
+
+Param_Store::Communication_Parameters DeviceSettings_Communication::Collect_Record(
+    const Param_Store::Communication_Parameters& base) const {
+    // The whole record is copied but its reserved block, which no record store touches.
+    Param_Store::Communication_Parameters record;
+    Param_Store::Assign_Communication_Fields(record, base);
+    if (page_elements::Is_Checked(Communication_Ethernet)) {
+        record.Interface = 0;
+    } else if (page_elements::Is_Checked(Communication_Wifi)) {
+        record.Interface = 1;
+    }
+    return record;
 }
 
 void DeviceSettings_Communication::Select_Interface(bool wifi) {

@@ -32,7 +32,9 @@
 #include "platform/xaml/Controls.h"
 #include "platform/xaml/Items.h"
 #include "platform/xaml/UserControl.h"
+#include "settings/communication/Communication_Parameters.h"
 #include "ui/app/Kavri_Page.h"
+#include "ui/app/Record_Page.h"
 #include "ui/core/Page_Help.h"
 #include "ui/device/Wlan_Network_Config.h"
 #include "ui/device/Wlan_Support.h"
@@ -51,7 +53,8 @@
 
 class DeviceSettings_Communication : public Editor_Page<DeviceSettings_Communication>,
                                      public Page_Help<DeviceSettings_Communication>,
-                                     public Remote_Wifi_Target {
+                                     public Remote_Wifi_Target,
+                                     public Record_Page<Param_Store::Communication_Parameters> {
 public:
     using HRESULT = platform::xaml::HRESULT;
     using Element = platform::xaml::Element;
@@ -66,8 +69,12 @@ public:
     [[nodiscard]] HRESULT InitializeComponent();
     void Find_Adapters();
     void Select_Interface(bool wifi);
-    // The stored interface (0 Ethernet, 1 WiFi) checked on the tab; another value checks neither.
-    void Show_Interface(int kind);
+    // The stored interface (0 Ethernet, 1 WiFi) checked on the tab; another value, or no record,
+    // checks neither.
+    void Load_Record(const Param_Store::Communication_Parameters* record) override;
+    // `base` with the interface checked on the tab; with neither checked, `base`'s.
+    Param_Store::Communication_Parameters Collect_Record(
+        const Param_Store::Communication_Parameters& base) const override;
     void Show_Adapter_Addresses(const Adapter_Info* adapter);
     void Refresh_Network_List();
     bool Start_Wlan_Support();

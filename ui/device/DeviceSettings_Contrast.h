@@ -1,13 +1,16 @@
 #pragma once
 
-// The page under the "Display" tab: a brightness and a contrast slider. Nothing loads or stores
-// them and moving them changes no setting: the display brightness is set on the screen options.
+// The page under the "Display" tab: a brightness and a contrast slider, which show the two levels
+// of the screen options' record. Moving them changes no setting: the display brightness is set on
+// the screen options.
 
 #include <memory>
 
 #include "platform/xaml/Controls.h"
 #include "platform/xaml/UserControl.h"
+#include "settings/screen_options/Screen_Option_Parameters.h"
 #include "ui/app/Kavri_Page.h"
+#include "ui/app/Record_Page.h"
 
 // clang-format off
 #define DEVICESETTINGS_CONTRAST_ELEMENTS(X) \
@@ -15,7 +18,8 @@
 // clang-format on
 
 // Bound as it is made: the screen options' load shows the levels on it before it is first opened.
-class DeviceSettings_Contrast : public Editor_Page<DeviceSettings_Contrast, Load_Step::Creation> {
+class DeviceSettings_Contrast : public Editor_Page<DeviceSettings_Contrast, Load_Step::Creation>,
+                                public Record_Page<Param_Store::Screen_Option_Parameters> {
 public:
     using HRESULT = platform::xaml::HRESULT;
 
@@ -24,13 +28,11 @@ public:
     [[nodiscard]] HRESULT OnLoaded();
     [[nodiscard]] HRESULT InitializeComponent();
 
-    // The two levels the sliders show (the screen options' record holds them), put and read back.
-    void Show_Levels(double brightness, double contrast) {
-        page_elements::Set_Value(BrightnessSlide, brightness);
-        page_elements::Set_Value(ContrastSlide, contrast);
-    }
-    double Brightness() const { return page_elements::Value_Of(BrightnessSlide); }
-    double Contrast() const { return page_elements::Value_Of(ContrastSlide); }
+    // The record's brightness and contrast on the sliders; nothing without a record.
+    void Load_Record(const Param_Store::Screen_Option_Parameters* record) override;
+    // `base` with the two levels the sliders stand at.
+    Param_Store::Screen_Option_Parameters Collect_Record(
+        const Param_Store::Screen_Option_Parameters& base) const override;
 
     DEVICESETTINGS_CONTRAST_ELEMENTS(PAGE_ELEMENT_MEMBER)
 };

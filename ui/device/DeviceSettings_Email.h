@@ -10,6 +10,7 @@
 #include "platform/xaml/UserControl.h"
 #include "settings/email/Email_Setting_Parameters.h"
 #include "ui/app/Kavri_Page.h"
+#include "ui/app/Record_Page.h"
 
 // clang-format off
 #define DEVICESETTINGS_EMAIL_ELEMENTS(X) \
@@ -20,7 +21,8 @@
     X(TextBlock, textBlock15) X(TextBox, Email_Body)
 // clang-format on
 
-class DeviceSettings_Email : public Editor_Page<DeviceSettings_Email> {
+class DeviceSettings_Email : public Editor_Page<DeviceSettings_Email>,
+                             public Record_Page<Param_Store::Email_Setting_Parameters> {
 public:
     using HRESULT = platform::xaml::HRESULT;
     using Element = platform::xaml::Element;
@@ -32,12 +34,12 @@ public:
     [[nodiscard]] HRESULT InitializeComponent();
     HRESULT SMTP_PortNumber_TextChanged(Element* sender, Args* args);
 
-    // Every field but the password from the record.
-    void Load_Record(const Param_Store::Email_Setting_Parameters& record);
-    // The record the form shows over `stored`: the password typed, or the stored one when none
-    // was typed.
+    // Every field but the password from the record; nothing without a record.
+    void Load_Record(const Param_Store::Email_Setting_Parameters* record) override;
+    // The record the form shows over `base`, the stored one: the password typed, or the stored
+    // one when none was typed.
     Param_Store::Email_Setting_Parameters Collect_Record(
-        const Param_Store::Email_Setting_Parameters& stored) const;
+        const Param_Store::Email_Setting_Parameters& base) const override;
 
 private:
     DEVICESETTINGS_EMAIL_ELEMENTS(PAGE_ELEMENT_MEMBER)

@@ -4,6 +4,7 @@
 #include "ui/device/DeviceSettings_Contrast.h"
 #include "ui/device/DeviceSettings_Email.h"
 #include "ui/device/Device_Page_Support.h"
+#include "ui/device/Screen_Option_Rules.h"
 
 using device_page::Copy_Units;
 using platform::xaml::HRESULT;
@@ -59,7 +60,9 @@ HRESULT DeviceSettings_Email::SMTP_PortNumber_TextChanged(Element* sender, Args*
     return platform::xaml::Handler_Result(sender, args);
 }
 
-void DeviceSettings_Email::Load_Record(const Param_Store::Email_Setting_Parameters& record) {
+void DeviceSettings_Email::Load_Record(const Param_Store::Email_Setting_Parameters* stored) {
+    if (stored == nullptr) return;
+    const Param_Store::Email_Setting_Parameters& record = *stored;
     if (SMTP_OutgoingServer) SMTP_OutgoingServer->Set_Text(Wide(record.SMTP_Server));
     if (SMTP_PortNumber) SMTP_PortNumber->Set_Text(Wide(record.Port));
     if (Sender_Address) Sender_Address->Set_Text(Wide(record.Sender));
@@ -71,8 +74,8 @@ void DeviceSettings_Email::Load_Record(const Param_Store::Email_Setting_Paramete
 }
 
 Param_Store::Email_Setting_Parameters DeviceSettings_Email::Collect_Record(
-    const Param_Store::Email_Setting_Parameters& stored) const {
-    Param_Store::Email_Setting_Parameters record = stored;
+    const Param_Store::Email_Setting_Parameters& base) const {
+    Param_Store::Email_Setting_Parameters record = base;
     if (SMTP_OutgoingServer) Copy_Units(record.SMTP_Server, SMTP_OutgoingServer->Get_Text());
     if (SMTP_PortNumber) Copy_Units(record.Port, SMTP_PortNumber->Get_Text());
     if (Sender_Address) Copy_Units(record.Sender, Sender_Address->Get_Text());
@@ -93,3 +96,17 @@ HRESULT DeviceSettings_Contrast::InitializeComponent() {
 }
 
 HRESULT DeviceSettings_Contrast::OnLoaded() { return InitializeComponent(); }
+
+void DeviceSettings_Contrast::Load_Record(const Param_Store::Screen_Option_Parameters* record) {
+    if (record == nullptr) return;
+    page_elements::Set_Value(BrightnessSlide, record->Brightness);
+    page_elements::Set_Value(ContrastSlide, record->Contrast);
+}
+
+Param_Store::Screen_Option_Parameters DeviceSettings_Contrast::Collect_Record(
+    const Param_Store::Screen_Option_Parameters& base) const {
+    Param_Store::Screen_Option_Parameters record = base;
+    record.Brightness = screen_options::Level_Of(page_elements::Value_Of(BrightnessSlide));
+    record.Contrast = screen_options::Level_Of(page_elements::Value_Of(ContrastSlide));
+    return record;
+}

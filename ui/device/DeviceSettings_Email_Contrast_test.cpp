@@ -10,6 +10,7 @@
 #include "ui/device/DeviceSettings_Contrast.h"
 #include "ui/device/DeviceSettings_Email.h"
 #include "ui/device/Device_Page_Test_Support.h"
+#include "ui/device/Screen_Option_Rules.h"
 
 namespace device_test {
 namespace {
@@ -31,7 +32,7 @@ TEST_F(Email_Page, TheStoredPasswordIsNeverShownAndStaysUnlessANewOneIsTyped) {
     ASSERT_EQ(email->Load_Result(), S_OK);
     Test_Driver driver(email);
     const auto stored = Stored_Record();
-    email->Load_Record(stored);
+    email->Load_Record(&stored);
     EXPECT_EQ(Text(driver, L"SMTP_OutgoingServer"), L"smtp.example.com");
     EXPECT_EQ(Text(driver, L"SMTP_PortNumber"), L"999");
     EXPECT_EQ(Text(driver, L"Sender_Address"), L"logger@example.com");
@@ -89,8 +90,8 @@ TEST_F(Email_Page, TheContrastPagesSlidersChangeNothing) {
     }
 }
 
-// The two levels the page is given are the ones its sliders show and give back, and a drag is
-// read back as the slider now stands.
+// The two levels of the record the page is given are the ones its sliders show and give back over
+// the record they are collected into, and a drag is read back as the slider now stands.
 TEST_F(Email_Page, TheContrastPageGivesBackTheLevelsItShows) {
     const auto contrast = Open_Page<DeviceSettings_Contrast>();
     ASSERT_TRUE(contrast);
@@ -98,16 +99,29 @@ TEST_F(Email_Page, TheContrastPageGivesBackTheLevelsItShows) {
     const auto brightness = driver.Find_As<Slider>(L"BrightnessSlide");
     const auto level = driver.Find_As<Slider>(L"ContrastSlide");
     ASSERT_TRUE(brightness && level);
-    for (const auto& [b, c] : {std::pair{1.0, 10.0}, std::pair{5.0, 3.0}, std::pair{10.0, 1.0}}) {
-        contrast->Show_Levels(b, c);
+    Param_Store::Screen_Option_Parameters base;
+    base.Screen_Timeout = 3;
+    base.Grid_Colour = 2;
+    for (const auto& [b, c] : {std::pair{1, 10}, std::pair{5, 3}, std::pair{10, 1}}) {
+        Param_Store::Screen_Option_Parameters record;
+        record.Brightness = b;
+        record.Contrast = c;
+        contrast->Load_Record(&record);
         EXPECT_EQ(brightness->Get_Value(), b);
         EXPECT_EQ(level->Get_Value(), c);
-        EXPECT_EQ(contrast->Brightness(), b);
-        EXPECT_EQ(contrast->Contrast(), c);
+        const auto back = contrast->Collect_Record(base);
+        EXPECT_EQ(back.Brightness, b);
+        EXPECT_EQ(back.Contrast, c);
+        EXPECT_EQ(back.Screen_Timeout, 3) << "a field the page does not show comes from the base";
+        EXPECT_EQ(back.Grid_Colour, 2);
     }
+    // Without a record the sliders stay where they are.
+    contrast->Load_Record(nullptr);
+    EXPECT_EQ(brightness->Get_Value(), 10.0);
+    EXPECT_EQ(level->Get_Value(), 1.0);
     ASSERT_TRUE(driver.Drag_To(L"ContrastSlide", 7));
-    EXPECT_EQ(contrast->Contrast(), level->Get_Value());
-    EXPECT_EQ(contrast->Brightness(), 10.0);
+    EXPECT_EQ(contrast->Collect_Record({}).Contrast, screen_options::Level_Of(level->Get_Value()));
+    EXPECT_EQ(contrast->Collect_Record({}).Brightness, 10);
 }
 
 // A page whose markup lacks a named element fails its load with the general failure status.

@@ -297,12 +297,13 @@ void DeviceSettings_Language::Record_Loaded_Choices() {
     loadedClock = Shown_Clock();
 }
 
-Param_Store::Language_Parameters DeviceSettings_Language::Collect_Record(bool reset_year) const {
-    Param_Store::Language_Parameters record;
+Param_Store::Language_Parameters DeviceSettings_Language::Collect_Record(
+    const Param_Store::Language_Parameters& base) const {
+    Param_Store::Language_Parameters record = base;
     record.Language_Index = page_elements::Selected_Index(Language.get());
     record.Day = page_elements::Selected_Index(Day.get());
     record.Month = page_elements::Selected_Index(Month.get());
-    record.Year = reset_year ? date_time::Reset_Year : Selected_Year();
+    record.Year = Selected_Year();
     record.Clock_24_Hour = TimeFormat_24 && TimeFormat_24->Get_Is_Checked();
     record.Hour = page_elements::Selected_Index(Time_Hour.get());
     record.Minute = page_elements::Selected_Index(Time_Minute.get());

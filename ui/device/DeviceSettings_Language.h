@@ -15,9 +15,9 @@
 #include "platform/xaml/UserControl.h"
 #include "settings/language_settings/Language_Parameters.h"
 #include "ui/app/Kavri_Page.h"
+#include "ui/app/Record_Page.h"
 #include "ui/core/Page_Help.h"
 #include "ui/device/Date_Time_Rules.h"
-#include "ui/device/Language_Page_Interface.h"
 
 // clang-format off
 #define DEVICESETTINGS_LANGUAGE_ELEMENTS(X) \
@@ -31,7 +31,7 @@
 
 class DeviceSettings_Language : public Editor_Page<DeviceSettings_Language>,
                                 public Page_Help<DeviceSettings_Language>,
-                                public Language_Page {
+                                public Record_Page<Param_Store::Language_Parameters> {
 public:
     using HRESULT = platform::xaml::HRESULT;
     using Element = platform::xaml::Element;
@@ -48,20 +48,23 @@ public:
     // lists name another date or time than the page loaded (or the year is reset): otherwise the
     // format is announced and the clock runs on. A date that does not exist is refused before
     // anything is announced or set: false then, and false when the clock refused the time.
-    bool SetDeviceTime(std::uint8_t resetYear) override;
+    bool SetDeviceTime(std::uint8_t resetYear);
 
     // The current language and the current local date and time, with the stored clock format and
     // year; without a record (none stored yet) the home screen's clock format and this year.
     void Load_Record(const Param_Store::Language_Parameters* record) override;
     // Records the choices shown as the loaded ones (after a save).
-    void Record_Loaded_Choices() override;
-    // The record the page shows; the year is that of the selected entry (2016 with `reset_year`,
-    // 0 when the entry has no text).
-    Param_Store::Language_Parameters Collect_Record(bool reset_year = false) const override;
-    void Check_Time_Format(int format) override;
+    void Record_Loaded_Choices();
+    // The record the page shows over `base`: every field is the page's; the year is that of the
+    // selected entry (0 when the entry has no text).
+    Param_Store::Language_Parameters Collect_Record(
+        const Param_Store::Language_Parameters& base) const override;
+    // The clock format's button checked (`format` 0: 12 hours, else 24 hours).
+    void Check_Time_Format(int format);
     // Besides the choices, the logging notice shows while they are disabled.
-    void Enable_Choices(bool enabled) override;
-    void Show_Restart_Warning() override;
+    void Enable_Choices(bool enabled);
+    // The notice that the chosen language takes over at the next start.
+    void Show_Restart_Warning();
 
     HRESULT TimeFormat_12_Checked(Element* sender, Args* args);
     HRESULT TimeFormat_24_Checked(Element* sender, Args* args);

@@ -9,6 +9,7 @@
 #include "common/Named_Objects.h"
 #include "platform/clock/Test_Clock.h"
 #include "platform/kernel/Named_Event.h"
+#include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/device/Date_Time_Rules.h"
 #include "ui/device/Device_Page_Test_Support.h"
 
@@ -263,7 +264,11 @@ TEST_F(Language_Page, TheYearResetSetsTheYear2016WhateverTheListShows) {
     ASSERT_NO_FATAL_FAILURE(Select_Year(platform::Get_Local_Time().wYear + 3));
     ASSERT_TRUE(lang->SetDeviceTime(1));
     EXPECT_EQ(platform::Get_Local_Time().wYear, 2016);
-    EXPECT_EQ(lang->Collect_Record(true).Year, 2016);
+    // The home page's save of a year reset stores the year 2016.
+    page->Language_Save_Parameters(true);
+    const auto stored = Configuration_Setting_Mapper::get_Instance()->Initialize_Language();
+    ASSERT_GT(stored.Count, 0);
+    EXPECT_EQ(stored.Records[0].Year, 2016);
 
     // The button asks first, on the home toolbar.
     page->SaveApplyCancelToolbar->Set_Visibility(Visibility::Collapsed);
@@ -323,7 +328,7 @@ TEST_F(Language_Page, TheStoredRecordLoadsWithTheCurrentDateAndComesBackAsShown)
         EXPECT_EQ(Index(*driver, L"Time_Hour"), hour.index);
         EXPECT_EQ(Index(*driver, L"AM_PM_Selector"), hour.am_pm);
     }
-    const auto back = lang->Collect_Record();
+    const auto back = lang->Collect_Record({});
     EXPECT_EQ(back.Year, now.wYear + 4);
     EXPECT_FALSE(back.Clock_24_Hour);
     EXPECT_EQ(back.Month, now.wMonth - 1);
@@ -355,7 +360,7 @@ TEST_F(Language_Page, TheChoicesFollowTheLogModeAndTheClockFormatItsButton) {
     for (const Case& c : {Case{0, L"TimeFormat_12"}, Case{1, L"TimeFormat_24"}, Case{0, L"TimeFormat_12"}}) {
         lang->Check_Time_Format(c.format);
         EXPECT_EQ(Text(*driver, c.checked, "IsChecked"), L"True") << c.format;
-        EXPECT_EQ(lang->Collect_Record().Clock_24_Hour, c.format == 1) << c.format;
+        EXPECT_EQ(lang->Collect_Record({}).Clock_24_Hour, c.format == 1) << c.format;
     }
 }
 

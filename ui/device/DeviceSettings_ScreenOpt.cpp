@@ -200,15 +200,14 @@ void DeviceSettings_ScreenOpt::Load_Record(const Param_Store::Screen_Option_Para
     }
 }
 
-Param_Store::Screen_Option_Parameters DeviceSettings_ScreenOpt::Collect_Record() const {
-    Param_Store::Screen_Option_Parameters record;
+Param_Store::Screen_Option_Parameters DeviceSettings_ScreenOpt::Collect_Record(
+    const Param_Store::Screen_Option_Parameters& base) const {
+    Param_Store::Screen_Option_Parameters record = base;
     record.Screen_Timeout = page_elements::Selected_Index(ScreenTimeout.get());
     record.Background_Colour = page_elements::Selected_Index(BackgroundColor.get());
     record.Grid_Colour = page_elements::Selected_Index(GridColor.get());
     record.Slide_Show_Time = page_elements::Selected_Index(SlideShowTime.get());
     record.Key_Sound = page_elements::Selected_Index(KeySound.get());
-    record.Spare_1 = 0;
-    record.Spare_2 = 0;
     record.Brightness = BrightnessSlide ? screen_options::Level_Of(BrightnessSlide->Get_Value()) : 100;
     record.Contrast = ContrastSlide ? screen_options::Level_Of(ContrastSlide->Get_Value()) : 0;
     return record;

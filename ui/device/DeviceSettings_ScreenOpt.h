@@ -11,8 +11,8 @@
 #include "platform/xaml/UserControl.h"
 #include "settings/screen_options/Screen_Option_Parameters.h"
 #include "ui/app/Kavri_Page.h"
+#include "ui/app/Record_Page.h"
 #include "ui/core/Page_Help.h"
-#include "ui/device/Screen_Option_Page_Interface.h"
 
 // clang-format off
 #define DEVICESETTINGS_SCREENOPT_ELEMENTS(X) \
@@ -25,7 +25,7 @@
 
 class DeviceSettings_ScreenOpt : public Editor_Page<DeviceSettings_ScreenOpt>,
                                  public Page_Help<DeviceSettings_ScreenOpt>,
-                                 public Screen_Option_Page {
+                                 public Record_Page<Param_Store::Screen_Option_Parameters> {
 public:
     using HRESULT = platform::xaml::HRESULT;
     using Element = platform::xaml::Element;
@@ -47,8 +47,9 @@ public:
 
     // The stored options into the lists and sliders, which apply them; nothing without a record.
     void Load_Record(const Param_Store::Screen_Option_Parameters* record) override;
-    // The record the page shows; the two unused fields are 0.
-    Param_Store::Screen_Option_Parameters Collect_Record() const override;
+    // The record the page shows over `base`, whose two unused fields it keeps.
+    Param_Store::Screen_Option_Parameters Collect_Record(
+        const Param_Store::Screen_Option_Parameters& base) const override;
 
     HRESULT ScreenTimeout_SelectionChanged(Element* sender, Args* args);
     HRESULT SlideShowTime_SelectionChanged(Element* sender, Args* args);

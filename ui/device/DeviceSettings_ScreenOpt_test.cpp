@@ -99,7 +99,7 @@ TEST_F(Screen_Options_Page, TheTimeoutAndSlideShowListsSetTheHomeScreensTicks) {
 }
 
 TEST_F(Screen_Options_Page, TheBlackSwatchSwitchesEveryPageAtOnce) {
-    const std::shared_ptr<UserControl> held = home_steps::Open_Page<::DataSessionSettings>(*page);
+    const std::shared_ptr<UserControl> held = page->Open_Sub<::DataSessionSettings>();
     ASSERT_TRUE(held);
     ASSERT_TRUE(driver->Select(L"BackgroundColor", 1));
     EXPECT_EQ(page->Theme().Theme_Colour(), 0);
@@ -190,7 +190,7 @@ TEST_F(Screen_Options_Page, TheStoredRecordLoadsAndComesBack) {
     EXPECT_EQ(page->Countdowns().Auto_Lock_Ticks(), 0.0F);
     EXPECT_EQ(page->Slide_Show_Ticks(), 500);
     EXPECT_EQ(page->Theme().Theme_Colour(), 0);
-    const auto back = opt->Collect_Record();
+    const auto back = opt->Collect_Record({});
     EXPECT_EQ(back.Screen_Timeout, 5);
     EXPECT_EQ(back.Background_Colour, 1);
     EXPECT_EQ(back.Grid_Colour, 2);

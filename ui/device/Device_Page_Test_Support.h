@@ -37,7 +37,7 @@ protected:
     template <class Page>
     std::shared_ptr<Page> Open_Page() {
         page->Release_Sub<Page>();
-        std::shared_ptr<Page> opened = home_steps::Open_Page<Page>(*page);
+        std::shared_ptr<Page> opened = page->Open_Sub<Page>();
         EXPECT_TRUE(opened) << platform::To_Utf8(Sub_Page_Class<Page>);
         return opened;
     }

@@ -137,7 +137,7 @@ void Show_Adapter(UserControl& p, bool wifi) {
 template <class Page>
 std::shared_ptr<UserControl> Open_Anew(MainPage& home) {
     home.Release_Sub<Page>();
-    return home_steps::Open_Page<Page>(home);
+    return home.Open_Sub<Page>();
 }
 
 // The e-mail form, which no handler of the home page opens: made through the application's class
@@ -211,7 +211,11 @@ const std::vector<Page_Case>& Pages() {
         {L"DeviceSettings_Email",
          Lay_Email_Form,
          L"SaveApplyCancelToolbar",
-         {{"Default", [](UserControl& p) { dynamic_cast<DeviceSettings_Email&>(p).Load_Record({}); }}}},
+         {{"Default",
+           [](UserControl& p) {
+               const Param_Store::Email_Setting_Parameters defaults;
+               dynamic_cast<DeviceSettings_Email&>(p).Load_Record(&defaults);
+           }}}},
         {L"DeviceSettings_Contrast",
          Open_Anew<::DeviceSettings_Contrast>,
          L"DeviceSettingsToolbar",

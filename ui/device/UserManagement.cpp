@@ -106,34 +106,46 @@ HRESULT UserManagement::multiUserSelect_Click(Element* sender, Routed_Event_Args
 }
 
 int UserManagement::Clear_New_User_Fields() {
-    Load_Record(New_User_Record{});
+    const New_User_Record empty;
+    Load_Record(&empty);
     return 0;
 }
 
-void UserManagement::Load_Record(const New_User_Record& record) {
+void UserManagement::Load_Record(const New_User_Record* stored) {
+    const New_User_Record record = stored != nullptr ? *stored : New_User_Record{};
     if (UserName) UserName->Set_Text(record.User_Name);
     Set_Password(Password, record.Password);
     Set_Password(ConfirmPassword, record.Confirm_Password);
     if (RoleList) (void)RoleList->Set_Selected_Index(record.Role);
 }
 
-New_User_Record UserManagement::Collect_Record() const {
-    return {Text_Of(UserName), Text_Of(Password), Text_Of(ConfirmPassword), Selected_Index(RoleList)};
+New_User_Record UserManagement::Collect_Record(const New_User_Record& base) const {
+    New_User_Record record = base;
+    record.User_Name = Text_Of(UserName);
+    record.Password = Text_Of(Password);
+    record.Confirm_Password = Text_Of(ConfirmPassword);
+    record.Role = Selected_Index(RoleList);
+    return record;
 }
 
-void UserManagement::Load_Record(const Password_Change_Record& record) {
+void UserManagement::Load_Record(const Password_Change_Record* stored) {
+    const Password_Change_Record record = stored != nullptr ? *stored : Password_Change_Record{};
     Set_Password(OldPassword, record.Old_Password);
     Set_Password(NewChangePassword, record.New_Password);
     Set_Password(ConfirmChangePassword, record.Confirm_Password);
 }
 
-Password_Change_Record UserManagement::Collect_Password_Record() const {
-    return {Text_Of(OldPassword), Text_Of(NewChangePassword), Text_Of(ConfirmChangePassword)};
+Password_Change_Record UserManagement::Collect_Record(const Password_Change_Record& base) const {
+    Password_Change_Record record = base;
+    record.Old_Password = Text_Of(OldPassword);
+    record.New_Password = Text_Of(NewChangePassword);
+    record.Confirm_Password = Text_Of(ConfirmChangePassword);
+    return record;
 }
 
 int UserManagement::Save_Updated_Password(std::uint8_t admin) {
     const std::wstring user = admin == 1 ? selected_user_ : std::wstring();
-    const Password_Change_Record entry = Collect_Password_Record();
+    const Password_Change_Record entry = Collect_Record(Password_Change_Record{});
     return Configuration_Setting_Mapper::get_Instance()->User_Change_Password(user, entry.Old_Password,
                                                                               entry.New_Password);
 }

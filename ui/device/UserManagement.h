@@ -3,7 +3,7 @@
 // The user accounts page of the device settings (administrators only), and, in another visual
 // state, the change of the own password that any logged-in user starts from the status bar. The
 // home screen's toolbars drive it through the operations below: they validate the entries the page
-// collects (Collect_Record, Collect_Password_Record), call the settings library and switch the
+// collects (Collect_Record of each form), call the settings library and switch the
 // page's states ("Users", "AddUser", "ChangePasswordAdmin", "ChangePassword"). The page keeps the
 // entry fields, the checked rows and the name of the user it works on.
 
@@ -17,6 +17,7 @@
 #include "platform/xaml/Items.h"
 #include "platform/xaml/UserControl.h"
 #include "ui/app/Kavri_Page.h"
+#include "ui/app/Record_Page.h"
 #include "ui/core/Page_Help.h"
 
 // clang-format off
@@ -53,7 +54,9 @@ struct Password_Change_Record {
 
 // Made bound, captioned and wired: the home screen fills its list as soon as it made it.
 class UserManagement : public Editor_Page<UserManagement, Load_Step::Creation>,
-                       public Page_Help<UserManagement> {
+                       public Page_Help<UserManagement>,
+                       public Record_Page<New_User_Record>,
+                       public Record_Page<Password_Change_Record> {
 public:
     static constexpr std::wstring_view Markup = L"UserManagement.xaml";
 
@@ -71,13 +74,15 @@ public:
                                                   platform::xaml::Routed_Event_Args* args);
     // Empties the new user's name and passwords and chooses the administrator role. 0.
     int Clear_New_User_Fields();
-    // The new-user form shows the record. A role the list does not hold is refused by the list:
-    // the earlier choice stays.
-    void Load_Record(const New_User_Record& record);
-    New_User_Record Collect_Record() const;
-    // The change-password form shows the record.
-    void Load_Record(const Password_Change_Record& record);
-    Password_Change_Record Collect_Password_Record() const;
+    // The new-user form shows the record (without one, the form empty with the administrator
+    // role). A role the list does not hold is refused by the list: the earlier choice stays.
+    void Load_Record(const New_User_Record* record) override;
+    // The new-user form as typed; every field is the form's.
+    New_User_Record Collect_Record(const New_User_Record& base) const override;
+    // The change-password form shows the record (without one, the form empty).
+    void Load_Record(const Password_Change_Record* record) override;
+    // The change-password form as typed; every field is the form's.
+    Password_Change_Record Collect_Record(const Password_Change_Record& base) const override;
     // Stores the new password of NewChangePassword: `admin` 1 for the user the page holds as
     // selected (an administrator's reset), 0 for the logged-in user, whose old password the
     // settings library checks. The callers validate the entries first. The library's result.

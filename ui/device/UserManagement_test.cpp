@@ -63,21 +63,23 @@ TEST_F(User_Page, TheNewUserFormShowsAndCollectsItsRecord) {
         {{L"a;b/c\\d~e`f", L"p;w/d", L"p;w/d", 0}, {L"abcdef", L"pwd", L"pwd", 0}},
     };
     for (const Case& c : cases) {
-        users->Load_Record(c.loaded);
+        users->Load_Record(&c.loaded);
         EXPECT_EQ(Shown_New_User(), c.collected) << Describe(c.loaded);
-        EXPECT_EQ(users->Collect_Record(), c.collected) << Describe(c.loaded);
+        EXPECT_EQ(users->Collect_Record(New_User_Record{}), c.collected) << Describe(c.loaded);
     }
 }
 
 TEST_F(User_Page, ARoleTheListDoesNotHoldKeepsTheEarlierChoice) {
-    users->Load_Record(New_User_Record{L"operator", L"secret", L"secret", 1});
+    const New_User_Record chosen{L"operator", L"secret", L"secret", 1};
+    users->Load_Record(&chosen);
     for (const int role : {2, 7}) {
-        users->Load_Record(New_User_Record{L"operator", L"secret", L"secret", role});
-        EXPECT_EQ(users->Collect_Record().Role, 1) << role;
+        const New_User_Record outside{L"operator", L"secret", L"secret", role};
+        users->Load_Record(&outside);
+        EXPECT_EQ(users->Collect_Record(New_User_Record{}).Role, 1) << role;
         EXPECT_EQ(Index(*driver, L"RoleList"), 1) << role;
     }
     EXPECT_EQ(users->Clear_New_User_Fields(), 0);
-    EXPECT_EQ(users->Collect_Record(), (New_User_Record{L"", L"", L"", 0}));
+    EXPECT_EQ(users->Collect_Record(New_User_Record{}), (New_User_Record{L"", L"", L"", 0}));
 }
 
 TEST_F(User_Page, ThePasswordChangeFormShowsAndCollectsItsRecord) {
@@ -91,28 +93,30 @@ TEST_F(User_Page, ThePasswordChangeFormShowsAndCollectsItsRecord) {
         {{L"ä ö", L"x;y", L"x y"}, {L"ä ö", L"xy", L"x y"}},
     };
     for (const Case& c : cases) {
-        users->Load_Record(c.loaded);
+        users->Load_Record(&c.loaded);
         EXPECT_EQ(Shown_Password_Change(), c.collected) << Describe(c.loaded);
-        EXPECT_EQ(users->Collect_Password_Record(), c.collected) << Describe(c.loaded);
+        EXPECT_EQ(users->Collect_Record(Password_Change_Record{}), c.collected) << Describe(c.loaded);
     }
 }
 
 TEST_F(User_Page, WhatIsTypedAndChosenIsWhatTheFormsCollect) {
-    users->Load_Record(New_User_Record{});
-    users->Load_Record(Password_Change_Record{});
+    users->Load_Record(static_cast<const New_User_Record*>(nullptr));
+    users->Load_Record(static_cast<const Password_Change_Record*>(nullptr));
     (void)users->Go_To_State(L"AddUser");
     // A character the filter takes out counts as refused by the box.
     EXPECT_FALSE(driver->Type(L"UserName", L" new;user"));
     EXPECT_FALSE(driver->Type(L"Password", L"se/cret"));
     ASSERT_TRUE(driver->Type(L"ConfirmPassword", L"secret"));
     ASSERT_TRUE(driver->Select(L"RoleList", 1));
-    EXPECT_EQ(users->Collect_Record(), (New_User_Record{L"newuser", L"secret", L"secret", 1}));
+    EXPECT_EQ(users->Collect_Record(New_User_Record{}),
+              (New_User_Record{L"newuser", L"secret", L"secret", 1}));
 
     (void)users->Go_To_State(L"ChangePassword");
     ASSERT_TRUE(driver->Type(L"OldPassword", L"old one"));
     EXPECT_FALSE(driver->Type(L"NewChangePassword", L"new`one"));
     ASSERT_TRUE(driver->Type(L"ConfirmChangePassword", L"newone"));
-    EXPECT_EQ(users->Collect_Password_Record(), (Password_Change_Record{L"old one", L"newone", L"newone"}));
+    EXPECT_EQ(users->Collect_Record(Password_Change_Record{}),
+              (Password_Change_Record{L"old one", L"newone", L"newone"}));
 }
 
 }  // namespace

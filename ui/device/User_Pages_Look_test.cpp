@@ -39,7 +39,7 @@ protected:
             (*page->Users().m_pUserCollection)->Append(std::move(row));
         }
         page->Release_Sub<::UserManagement>();
-        (void)home_steps::Open_Page<::UserManagement>(*page);
+        (void)page->Open_Sub<::UserManagement>();
         auto users = page->Sub<::UserManagement>();
         EXPECT_TRUE(users);
         if (!users) return users;

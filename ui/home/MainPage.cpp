@@ -16,7 +16,6 @@
 #include "ui/core/Configuration_Setting_Mapper.h"
 
 using home_steps::Collapse;
-using home_steps::Content_Span;
 using home_steps::Live_View_Z_Index;
 using home_steps::Show;
 using home_steps::Users_Per_Screen;
@@ -59,15 +58,13 @@ void Disable(const std::shared_ptr<Element>& element) {
     if (element) element->Set_Is_Enabled(false);
 }
 
-// A live view (graph or statistics) over the whole content area, above the settings pages.
+// A live view (graph or statistics) prepared in the content area, drawn below the pages that
+// open over it.
 template <class View>
-void Place_Live_View(platform::xaml::Element_Collection& children, const std::shared_ptr<View>& view,
-                     const wchar_t* name) {
-    view->Set_Name(name);
-    view->Set_Grid_Column_Span(Content_Span);
-    view->Set_Grid_Row_Span(Content_Span);
-    view->Set_Property(Property::CanvasZIndex, Live_View_Z_Index);
-    (void)children.Add(view);
+const std::shared_ptr<View>& Place_Live_View(MainPage& page, std::wstring_view name) {
+    const auto& view = page.Prepare_Sub<View>(name);
+    if (view) view->Set_Property(Property::CanvasZIndex, Live_View_Z_Index);
+    return view;
 }
 
 }  // namespace
@@ -78,6 +75,8 @@ MainPage::MainPage() : Sub_Pages(pApplication, homeContentChildren, theme_.theme
     // The wizard's pages are made, kept and let go as sub-pages; the wizard works on what is held.
     wizard_.Hold_Pages(Sub<::AddChannel_InputSetup>(), Sub<::AddChannel_DataRange>());
 }
+
+void MainPage::Give_Content() { home_steps::Give_Content_To_Page(*this); }
 
 bool MainPage::Add_To_Content(std::shared_ptr<Element> element) {
     return homeContentChildren.Add(std::move(element));
@@ -247,19 +246,16 @@ int MainPage::Add_User_Rows(const Param_Store::User_Parameter_List& users) {
 }
 
 int MainPage::Initialize_Statistics_Screen() {
-    const auto& statistics = Make_Sub<::Statistics>();
-    if (!statistics) return 0;
-    Place_Live_View(homeContentChildren, statistics, L"StatisticsScreen");
-    statistics->Set_Visibility(Visibility::Collapsed);
+    if (!Place_Live_View<::Statistics>(*this, L"StatisticsScreen")) return 0;
     // Every channel's statistics start at its first value, not at zero.
     live_.statisticsRestart.fill(1);
     return 0;
 }
 
 int MainPage::Initialize_Graph_Screen() {
-    const auto& graph = Make_Sub<::Graph>();
+    const auto& graph = Place_Live_View<::Graph>(*this, L"GraphScreen");
     if (!graph) return 0;
-    Place_Live_View(homeContentChildren, graph, L"GraphScreen");
+    Show(graph);
     (void)graph->Go_To_State(L"GraphView");
     (void)graph->Go_To_State(L"Normal");
     return 0;

@@ -477,6 +477,9 @@ public:
     void Turn_To_Help_Page(int page) { view_.homeHelpPage = page; }
 
     // ---- Review of stored logs and captures (MainPage_Review.cpp) ----
+    // The review page of the log read last, opened over the stored files in the theme with its
+    // toolbar; the tick then loads its records.
+    void Open_Review_Page();
     // The tick's review step (timer thread): one block of 500 records per tick once the wait
     // is over; the page's calls go to the UI thread.
     void Load_Review_Block();
@@ -581,6 +584,9 @@ public:
     void Forget_Edited_Row();
 
 private:
+    // The holder's step for a page that opens (home_steps::Give_Content_To_Page).
+    void Give_Content() override;
+
     // The program's run: the settings mapper the pages use is this page's while it lives, and a
     // page made after it starts on a fresh one.
     Configuration_Setting_Mapper::Run mapperRun_;
@@ -645,8 +651,6 @@ private:
     // The tests' set-up steps of the state no touch or event reaches (MainPage_Test_Support.h).
     friend struct home_test::Display_State_Steps;
     friend struct home_test::Settings_State_Steps;
-    // Starts the tick's loading of the log it opens.
-    friend void home_review::Open_Review_Page(MainPage& page);
     Ink_State ink_;
     Home_View_State view_;
     Tile_State tiles_;

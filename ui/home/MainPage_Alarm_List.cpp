@@ -179,7 +179,7 @@ HRESULT MainPage::AlarmListBack_Click(Element* sender, Routed_Event_Args* args) 
 HRESULT MainPage::AddAlarm_Click(Element* sender, Routed_Event_Args* args) {
     alarmEdit_.isAlarmEdit = 0;
     Show_Alarm_Editor_Toolbar(*this);
-    (void)home_steps::Open_Page<::AddAlarm>(*this);
+    (void)Open_Sub<::AddAlarm>();
     Set_Editor_Title(*this, L"ALM_TBI_200");
     if (Sub<::AddAlarm>()) Sub<::AddAlarm>()->BindData();
     return Handler_Result(sender, args);
@@ -188,7 +188,7 @@ HRESULT MainPage::AddAlarm_Click(Element* sender, Routed_Event_Args* args) {
 HRESULT MainPage::EditAlarm_Click(Element* sender, Routed_Event_Args* args) {
     Show_Alarm_Editor_Toolbar(*this);
     alarmEdit_.isAlarmEdit = 1;
-    (void)home_steps::Open_Page<::AddAlarm>(*this);
+    (void)Open_Sub<::AddAlarm>();
     if (Sub<::AddAlarm>())
         (void)Sub<::AddAlarm>()->Go_To_State(screen_options::Theme_State_Of(Theme().Theme_Colour()));
     Set_Editor_Title(*this, L"ALM_TBI_201");
@@ -200,7 +200,7 @@ HRESULT MainPage::EditAlarm_Click(Element* sender, Routed_Event_Args* args) {
     alarmEdit_.editAlarmIndex = at;
     if (at < 0) return Handler_Result(sender, args);
     if (const auto stored = Stored_Alarm(at); stored && Sub<::AddAlarm>())
-        Sub<::AddAlarm>()->Load_Record(*stored);
+        Sub<::AddAlarm>()->Load_Record(&*stored);
     return Handler_Result(sender, args);
 }
 
@@ -311,7 +311,7 @@ HRESULT MainPage::ShowAlarm_Click(Element* sender, Routed_Event_Args* args) {
     Show(Sub<::Graph>(), false);
     Show(Sub<::Statistics>(), false);
     Show(AlarmSettingsToolbar, true);
-    if (home_steps::Open_Page<::AlarmSettings>(*this)) Show(Sub<::AlarmSettings>(), true);
+    if (Open_Sub<::AlarmSettings>()) Show(Sub<::AlarmSettings>(), true);
     if (!m_pAlarmCollection) m_pAlarmCollection = std::make_shared<Row_List<::AlarmSetting>>();
     for (std::size_t i = 0; i < noted && i < alarms_.alarmEnabledTable.size(); ++i) {
         std::uint8_t enabled = 0;
@@ -447,7 +447,7 @@ void MainPage::Open_Active_Alarm_Page() {
                               source->Get_Text(L"AlarmStatus"));
         (*shown)->Append(std::move(row));
     }
-    (void)home_steps::Open_Page<::ActiveAlarm>(*this);
+    (void)Open_Sub<::ActiveAlarm>();
     Show(Sub<::ActiveAlarm>(), true);
     auto context = std::make_shared<::AlarmSetting>();
     (void)context->InitializeProperties();

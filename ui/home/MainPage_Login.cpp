@@ -28,7 +28,6 @@ using home_steps::Context_New_User;
 using home_steps::Delete_User_Files;
 using home_steps::Delete_Users;
 using home_steps::Enable;
-using home_steps::Open_Page;
 using home_steps::Show;
 using home_steps::Tell;
 using home_steps::Visible;
@@ -353,10 +352,11 @@ HRESULT MainPage::ChangePassword_Click(Element* sender, Routed_Event_Args* args)
     // The bar's own button carries the same label.
     if (Submit) Submit->Set_Tag(Message_Text(L"HOME_TBI_137"));
     Show(SubmitCancelToolbar);
-    if (Open_Page<::UserManagement>(*this, L"UserMgt")) {
+    if (Open_Sub<::UserManagement>(L"UserMgt")) {
         Sub<::UserManagement>()->Set_Name(L"UserMgt");
         Sub<::UserManagement>()->Show_Password_Form();
-        Sub<::UserManagement>()->Load_Record(Password_Change_Record{});
+        const Password_Change_Record empty;
+        Sub<::UserManagement>()->Load_Record(&empty);
     }
     Collapse(Home_LoginOptions);
     if (Sub<::UserManagement>()) (void)Sub<::UserManagement>()->Go_To_State(L"ChangePassword");
@@ -365,7 +365,7 @@ HRESULT MainPage::ChangePassword_Click(Element* sender, Routed_Event_Args* args)
 
 HRESULT MainPage::Submit_Click(Element* sender, Routed_Event_Args* args) {
     if (UserManagement* users = Sub<::UserManagement>().get()) {
-        const Password_Change_Record entry = users->Collect_Password_Record();
+        const Password_Change_Record entry = users->Collect_Record(Password_Change_Record{});
         const std::wstring& password = entry.New_Password;
         if (entry.Old_Password.empty() || password.empty() || entry.Confirm_Password.empty()) {
             (void)Show_Info_Message(L"Please fill all the fields");
@@ -423,7 +423,7 @@ HRESULT MainPage::User_Back_Click(Element* sender, Routed_Event_Args* args) {
     Close_Sub<::UserManagement>();
     Enable(ChangePassword, true);
     if (DeviceSettings_Language) DeviceSettings_Language->Set_Is_Checked(true);
-    (void)Open_Page<::DeviceSettings_Language>(*this, L"DeviceSettings_Lang");
+    (void)Open_Sub<::DeviceSettings_Language>(L"DeviceSettings_Lang");
     return Handler_Result(sender, args);
 }
 
@@ -453,7 +453,8 @@ HRESULT MainPage::User_ChangePassword_Click(Element* sender, Routed_Event_Args* 
     Save_Apply_Acts_On(Context_User_Password);
     if (UserManagement* users = Sub<::UserManagement>().get()) {
         users->Choose_Help(::UserManagement::Help_Panel::Admin_Password);
-        users->Load_Record(Password_Change_Record{});
+        const Password_Change_Record empty;
+        users->Load_Record(&empty);
         std::wstring selected;
         users->Get_Selected_User(selected, -1);
     }

@@ -7,7 +7,6 @@
 #include "platform/power/Power.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Message_Texts.h"
-#include "ui/device/Data_Session_Page_Interface.h"
 #include "ui/home/Home_Events.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
@@ -21,7 +20,6 @@ using home_steps::Context_Pages;
 using home_steps::Enable;
 using home_steps::Log_Free_Running;
 using home_steps::Log_Logging;
-using home_steps::Open_Page;
 using home_steps::Show;
 using home_steps::Tab_About;
 using home_steps::Tab_Communication;
@@ -107,7 +105,7 @@ HRESULT MainPage::TriggerSetting_Click(Element* sender, Routed_Event_Args* args)
     home_steps::Offer_Apply(*this);
     toolbar_.saveApplyContext = Context_Pages;
     if (!Sub<::TriggerSettings>()) {
-        if (!Open_Page<::TriggerSettings>(*this)) return Handler_Result(sender, args);
+        if (!Open_Sub<::TriggerSettings>()) return Handler_Result(sender, args);
     } else {
         (void)Sub<::TriggerSettings>()->Go_To_State(Theme_State(*this));
     }
@@ -119,7 +117,7 @@ HRESULT MainPage::TriggerSetting_Click(Element* sender, Routed_Event_Args* args)
 
 HRESULT MainPage::AlarmSetting_Click(Element* sender, Routed_Event_Args* args) {
     Show(AlarmSettingsToolbar);
-    if (!Open_Page<::AlarmSettings>(*this)) return Handler_Result(sender, args);
+    if (!Open_Sub<::AlarmSettings>()) return Handler_Result(sender, args);
     if (!m_pAlarmCollection) m_pAlarmCollection = std::make_shared<Row_List<::AlarmSetting>>();
     Sub<::AlarmSettings>()->Check_Select_All(false);
     if (!settingRows_.m_pAlarmData) {
@@ -142,13 +140,13 @@ HRESULT MainPage::DataSessionSetting_Click(Element* sender, Routed_Event_Args* a
     if (SaveApplyText) SaveApplyText->Set_Text(L"");
     toolbar_.saveApplyContext = Context_Pages;
     if (!Sub<::DataSessionSettings>()) {
-        if (!Open_Page<::DataSessionSettings>(*this)) return Handler_Result(sender, args);
+        if (!Open_Sub<::DataSessionSettings>()) return Handler_Result(sender, args);
     } else {
         Sub<::DataSessionSettings>()->Set_Visibility(Visibility::Visible);
         (void)Sub<::DataSessionSettings>()->Go_To_State(Theme_State(*this));
     }
     // A kept page shows the rates chosen before; the channels in use may have changed since.
-    if (Data_Session_Page* session = Sub<::DataSessionSettings>().get()) {
+    if (::DataSessionSettings* session = Sub<::DataSessionSettings>().get()) {
         (void)session->SetSamplingList();
         (void)session->SetLoggingList();
     }
@@ -163,8 +161,7 @@ HRESULT MainPage::DeviceSetting_Click(Element* sender, Routed_Event_Args* args) 
     // member empty); the fresh page below replaces it, so that one is taken out first.
     if (DeviceSettings_Language) DeviceSettings_Language->Set_Is_Checked(true);
     Release_Sub<::DeviceSettings_Language>();
-    if (!Open_Page<::DeviceSettings_Language>(*this, L"DeviceSettings_Lang"))
-        return Handler_Result(sender, args);
+    if (!Open_Sub<::DeviceSettings_Language>(L"DeviceSettings_Lang")) return Handler_Result(sender, args);
     if (!Visible(DeviceSettings_Help)) Show(DeviceSettings_Help);
     if (Configuration_Setting_Mapper::get_Instance()->Get_Current_User_Role() == 0) {
         Show(DeviceSettings_UserManagement);
@@ -180,8 +177,7 @@ HRESULT MainPage::DeviceSetting_Click(Element* sender, Routed_Event_Args* args) 
 // ---- Device-settings tabs ------------------------------------------------------------------------------
 
 HRESULT MainPage::DeviceSettings_Language_Checked(Element* sender, Routed_Event_Args* args) {
-    if (!Open_Page<::DeviceSettings_Language>(*this, L"DeviceSettings_Lang"))
-        return Handler_Result(sender, args);
+    if (!Open_Sub<::DeviceSettings_Language>(L"DeviceSettings_Lang")) return Handler_Result(sender, args);
     Sub<::DeviceSettings_Language>()->Set_Visibility(Visibility::Visible);
     Reset_Popups();
     const int mode = connection_.logMode.load();
@@ -208,7 +204,7 @@ HRESULT MainPage::DeviceSettings_Language_Unchecked(Element* sender, Routed_Even
 }
 
 HRESULT MainPage::DeviceSettings_ScreenOptions_Checked(Element* sender, Routed_Event_Args* args) {
-    if (Open_Page<::DeviceSettings_ScreenOpt>(*this, L"DeviceSettings_ScreenOpt")) {
+    if (Open_Sub<::DeviceSettings_ScreenOpt>(L"DeviceSettings_ScreenOpt")) {
         Sub<::DeviceSettings_ScreenOpt>()->Set_Visibility(Visibility::Visible);
         Reset_Popups();
         Screen_Option_Load_Parameters();
@@ -227,7 +223,7 @@ HRESULT MainPage::DeviceSettings_ScreenOptions_Unchecked(Element* sender, Routed
 }
 
 HRESULT MainPage::DeviceSettings_Display_Checked(Element* sender, Routed_Event_Args* args) {
-    (void)Open_Page<::DeviceSettings_Contrast>(*this, L"DeviceSettings_Contrast");
+    (void)Open_Sub<::DeviceSettings_Contrast>(L"DeviceSettings_Contrast");
     toolbar_.deviceSettingsTab = Tab_Display;
     Screen_Option_Load_Parameters();
     return Handler_Result(sender, args);
@@ -243,7 +239,7 @@ HRESULT MainPage::DeviceSettings_Display_Unchecked(Element* sender, Routed_Event
 
 HRESULT MainPage::DeviceSettings_Communication_Checked(Element* sender, Routed_Event_Args* args) {
     Communication_Load_Parameters();
-    if (Open_Page<::DeviceSettings_Communication>(*this, L"DeviceSettings_Comm")) Reset_Popups();
+    if (Open_Sub<::DeviceSettings_Communication>(L"DeviceSettings_Comm")) Reset_Popups();
     toolbar_.deviceSettingsTab = Tab_Communication;
     return Handler_Result(sender, args);
 }
@@ -255,7 +251,7 @@ HRESULT MainPage::DeviceSettings_Communication_Unchecked(Element* sender, Routed
 }
 
 HRESULT MainPage::DeviceSettings_Diagnostics_Checked(Element* sender, Routed_Event_Args* args) {
-    if (Open_Page<::DeviceSettings_Diagnostic>(*this, L"DeviceSettings_Diag")) {
+    if (Open_Sub<::DeviceSettings_Diagnostic>(L"DeviceSettings_Diag")) {
         Reset_Popups();
         const int mode = connection_.logMode.load();
         if (mode == Log_Logging || mode == Log_Free_Running)
@@ -271,7 +267,7 @@ HRESULT MainPage::DeviceSettings_Diagnostics_Unchecked(Element* sender, Routed_E
 }
 
 HRESULT MainPage::DeviceSettings_About_Checked(Element* sender, Routed_Event_Args* args) {
-    if (Open_Page<::DeviceSettings_About>(*this, L"DeviceSettings_Abt"))
+    if (Open_Sub<::DeviceSettings_About>(L"DeviceSettings_Abt"))
         Sub<::DeviceSettings_About>()->Show_Information();
     Show(DeviceSettings_Help);
     if (Visible(Home_HelpOptions)) Collapse(Home_HelpOptions);
@@ -291,7 +287,7 @@ HRESULT MainPage::DeviceSettings_About_Unchecked(Element* sender, Routed_Event_A
 HRESULT MainPage::DeviceSettings_UserManagement_Checked(Element* sender, Routed_Event_Args* args) {
     Collapse(DeviceSettingsToolbar);
     Show(UserToolbar);
-    if (!Open_Page<::UserManagement>(*this)) return Handler_Result(sender, args);
+    if (!Open_Sub<::UserManagement>()) return Handler_Result(sender, args);
     (void)Sub<::UserManagement>()->Go_To_State(L"Users");
     Reset_Popups();
     Sub<::UserManagement>()->Set_Visibility(Visibility::Visible);

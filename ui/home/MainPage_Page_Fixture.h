@@ -47,7 +47,7 @@ inline constexpr Sub_Page_Slot Slot_Of = {
     [](const MainPage& page) -> std::shared_ptr<platform::xaml::UserControl> { return page.Sub<Page>(); },
     [](MainPage& page) -> std::shared_ptr<platform::xaml::UserControl> {
         if (page.Sub<Page>()) return page.Sub<Page>();
-        return home_steps::Open_Page<Page>(page);
+        return page.Open_Sub<Page>();
     },
     [](MainPage& page) { page.Release_Sub<Page>(); },
 };
@@ -150,7 +150,7 @@ protected:
     // A sub-page opened as the page's handlers open it, with its toolbar shown.
     template <class Sub_Page>
     std::shared_ptr<Sub_Page> Open(const std::shared_ptr<Element>& toolbar) {
-        std::shared_ptr<Sub_Page> sub = home_steps::Open_Page<Sub_Page>(*page);
+        std::shared_ptr<Sub_Page> sub = page->Open_Sub<Sub_Page>();
         EXPECT_TRUE(sub) << platform::To_Utf8(Sub_Page_Class<Sub_Page>);
         if (toolbar) toolbar->Set_Visibility(Visibility::Visible);
         return sub;

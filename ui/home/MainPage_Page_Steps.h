@@ -2,8 +2,8 @@
 
 // Small steps that the home page's handlers share: showing and hiding elements that may be
 // missing from the markup, the handlers' result convention, the page's state codes, and giving the
-// content area to a sub-page that opens. The page's parts compile in batches (a unity build): a helper that
-// two parts need lives here, once, rather than in each part.
+// content area to a sub-page that opens (the holder's Give_Content). The page's parts compile in batches (a
+// unity build): a helper that two parts need lives here, once, rather than in each part.
 
 #include <array>
 #include <initializer_list>
@@ -145,16 +145,6 @@ inline void Offer_Apply(MainPage& page) {
 
 inline std::wstring Theme_State(const MainPage& page) {
     return std::wstring(screen_options::Theme_State_Of(page.Theme().Theme_Colour()));
-}
-
-// Opens the page over the content area (the holder makes it on first use) and gives it the
-// content area; the page, or empty when it cannot be made. (Declared, with the default name, in
-// Sub_Pages.h, whose holder lets it open the page.)
-template <class Sub_Page>
-const std::shared_ptr<Sub_Page>& Open_Page(MainPage& page, std::wstring_view element_name) {
-    const auto& opened = page.Open_Sub<Sub_Page>(element_name);
-    if (opened) Give_Content_To_Page(page);
-    return opened;
 }
 
 // Closes the channel wizard, saved or cancelled: to the channel list when it was opened from

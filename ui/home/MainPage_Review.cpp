@@ -146,27 +146,26 @@ int MainPage::Read_Review_Log(const std::wstring& path) {
     return review_.reader.Read_Full_File();
 }
 
-// The review page in the content area, in the theme, with its toolbar; the tick loads its pages.
-void home_review::Open_Review_Page(MainPage& page) {
-    Show(page.StoredFilesToolbar, false);
-    Show(page.Sub<::StoredFiles>(), false);
-    Show(page.reviewModeToolsGrid, true);
-    Show(page.reviewModeScrollGrid, false);
-    Show(page.ReviewModeToolbar, true);
-    if (page.btnWaveform) page.btnWaveform->Set_Is_Checked(true);
-    (void)page.Go_To_State(L"Loading");
+void MainPage::Open_Review_Page() {
+    Show(StoredFilesToolbar, false);
+    Show(Sub<::StoredFiles>(), false);
+    Show(reviewModeToolsGrid, true);
+    Show(reviewModeScrollGrid, false);
+    Show(ReviewModeToolbar, true);
+    if (btnWaveform) btnWaveform->Set_Is_Checked(true);
+    (void)Go_To_State(L"Loading");
     // Each review starts on a page of its own.
-    page.Release_Sub<::ReviewMode>();
-    if (const auto& review = page.Open_Sub<::ReviewMode>()) {
-        const bool white = page.Theme().Theme_Colour() == 1;
+    Release_Sub<::ReviewMode>();
+    if (const auto& review = Open_Sub<::ReviewMode>()) {
+        const bool white = Theme().Theme_Colour() == 1;
         const auto cursor_brush =
             std::make_shared<Solid_Color_Brush>(Color::From_Argb(white ? 0xFF000000 : 0xFFFFFFFF));
         review->Colour_Cursor_Lines(cursor_brush);
-        review->Take_Cursor_Toggles(page.cursorAToggle, page.cursorBToggle);
-        review->Take_Page_Slider(page.PageSlider);
-        review->Take_Review_Log(&page.review_.reader);
+        review->Take_Cursor_Toggles(cursorAToggle, cursorBToggle);
+        review->Take_Page_Slider(PageSlider);
+        review->Take_Review_Log(&review_.reader);
     }
-    Review_State::Loading& loading = page.review_.loading;
+    Review_State::Loading& loading = review_.loading;
     std::lock_guard lock(loading.lock);
     loading.pagesLoaded = 0;
     loading.pending = 1;
@@ -190,7 +189,7 @@ void Review_Checked_Log(MainPage& page, const Stored_Files_State& files, std::at
         if (event) (void)event.Set();
         return;
     }
-    home_review::Open_Review_Page(page);
+    page.Open_Review_Page();
 }
 
 }  // namespace

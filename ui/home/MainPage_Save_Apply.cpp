@@ -17,7 +17,6 @@
 #include "ui/home/MainPage_Settings_Load.h"
 #include "ui/home/MainPage_Sub_Pages.h"
 #include "ui/setup/Alarm_Page_Interfaces.h"
-#include "ui/setup/Trigger_Page_Interfaces.h"
 
 using home_steps::Among;
 using home_steps::Collapse;
@@ -121,7 +120,7 @@ bool Save_New_User(MainPage& page, User_Rows& users) {
         if (page.Sub<::UserManagement>()) page.Sub<::UserManagement>()->Bind_List(users.m_pUserContext);
     }
     const New_User_Record entry = page.Sub<::UserManagement>()
-                                      ? page.Sub<::UserManagement>()->Collect_Record()
+                                      ? page.Sub<::UserManagement>()->Collect_Record(New_User_Record{})
                                       : New_User_Record{{}, {}, {}, -1};
     const std::wstring& user = entry.User_Name;
     const int role = entry.Role;
@@ -157,7 +156,7 @@ bool Save_New_User(MainPage& page, User_Rows& users) {
 bool Save_Threshold(MainPage& page, Setting_Rows& lists) {
     const auto& form = page.Sub<::TriggerSettings_AddThreshold>();
     if (!form || !form->Has_Channels()) return Tell(page, L"15084"), false;
-    const Threshold_Entry entry = form->Collect_Record();
+    const Threshold_Entry entry = form->Collect_Record({});
     const std::wstring& name = entry.channel_name;
     const bool start = page.Shows_Start_Thresholds();
     auto& rows = page.Threshold_Rows(start);
@@ -209,7 +208,7 @@ bool Save_Threshold(MainPage& page, Setting_Rows& lists) {
 
 bool Save_Alarm(MainPage& page) {
     if (!page.Sub<::AddAlarm>()) return Tell(page, L"15084"), false;
-    const Alarm_Entry entry = page.Sub<::AddAlarm>()->Collect_Record();
+    const Alarm_Entry entry = page.Sub<::AddAlarm>()->Collect_Record({});
     if (entry.refusal != nullptr) return Tell(page, entry.refusal), false;
     const std::wstring& name = entry.channel_name;
     const Param_Store::Alarm_Parameters& form = entry.record;
@@ -286,7 +285,7 @@ bool Save_Data_Session(MainPage& page) {
 
 bool Save_Rename(MainPage& page) {
     const auto record =
-        page.Sub<::StoredFiles>() ? page.Sub<::StoredFiles>()->Collect_Record() : Stored_File_Rename{};
+        page.Sub<::StoredFiles>() ? page.Sub<::StoredFiles>()->Collect_Record({}) : Stored_File_Rename{};
     std::wstring target = record.target;
     if (target.empty()) return Tell(page, L"15201"), false;
     if (!Param_Store::File_Name_Is_Valid(target, data_session::File_Name_Limit))
@@ -339,9 +338,9 @@ HRESULT MainPage::Save_Click(Element* sender, Routed_Event_Args* args) {
 namespace {
 
 bool Apply_Password(MainPage& page) {
-    const Password_Change_Record entry = page.Sub<::UserManagement>()
-                                             ? page.Sub<::UserManagement>()->Collect_Password_Record()
-                                             : Password_Change_Record{};
+    const Password_Change_Record entry =
+        page.Sub<::UserManagement>() ? page.Sub<::UserManagement>()->Collect_Record(Password_Change_Record{})
+                                     : Password_Change_Record{};
     const std::wstring& password = entry.New_Password;
     const std::wstring& confirm = entry.Confirm_Password;
     if (password.empty() || confirm.empty()) return Tell(page, L"15005"), false;
@@ -356,7 +355,7 @@ bool Apply_Password(MainPage& page) {
 
 bool Apply_Triggers(MainPage& page) {
     // The page's own checks run before anything is stored; a refusal leaves the page as it is.
-    if (Trigger_Settings_Page* triggers = page.Sub<::TriggerSettings>().get()) {
+    if (::TriggerSettings* triggers = page.Sub<::TriggerSettings>().get()) {
         if (!triggers->Validate_Trigger_Settings()) {
             if (!triggers->Validation_Message().empty())
                 (void)page.Show_Info_Message(triggers->Validation_Message());
@@ -463,7 +462,7 @@ bool Apply_Display_Groups(MainPage& page) {
 // False when refused (its message shown).
 bool Apply_Language(MainPage& page) {
     const int index = page.Sub<::DeviceSettings_Language>()
-                          ? page.Sub<::DeviceSettings_Language>()->Collect_Record().Language_Index
+                          ? page.Sub<::DeviceSettings_Language>()->Collect_Record({}).Language_Index
                           : -1;
     // With nothing chosen there is no language to change to.
     if (index < 0) return true;
@@ -555,7 +554,7 @@ HRESULT MainPage::Cancel_Click(Element* sender, Routed_Event_Args* args) {
     }
     if (context == Context_Language) {
         const int index = Sub<::DeviceSettings_Language>()
-                              ? Sub<::DeviceSettings_Language>()->Collect_Record().Language_Index
+                              ? Sub<::DeviceSettings_Language>()->Collect_Record({}).Language_Index
                               : -1;
         if (Sub<::DeviceSettings_Language>() &&
             Configuration_Setting_Mapper::get_Instance()->Is_Selected_Language(index) == 0)

@@ -150,7 +150,7 @@ TEST_F(Home_Save_Apply, WithNothingBehindItEachButtonOnlyPutsTheToolbarAway) {
 TEST_F(Home_Save_Apply, ANewUserIsCheckedInTheOrderOfItsMessages) {
     Log_In();
     page->Release_Sub<::UserManagement>();
-    (void)home_steps::Open_Page<::UserManagement>(*page);
+    (void)page->Open_Sub<::UserManagement>();
     const auto& form = page->Sub<::UserManagement>();
     auto user = Give<TextBox>(form, L"UserName");
     auto password = Give<PasswordBox>(form, L"Password");
@@ -226,7 +226,7 @@ TEST_F(Home_Save_Apply, ANewUserIsCheckedInTheOrderOfItsMessages) {
 TEST_F(Home_Save_Apply, APasswordChangeIsCheckedAndCancelReturnsToTheUserList) {
     Log_In();
     page->Release_Sub<::UserManagement>();
-    (void)home_steps::Open_Page<::UserManagement>(*page);
+    (void)page->Open_Sub<::UserManagement>();
     auto password = Give<PasswordBox>(page->Sub<::UserManagement>(), L"NewChangePassword");
     auto confirm = Give<PasswordBox>(page->Sub<::UserManagement>(), L"ConfirmChangePassword");
     struct Case {
@@ -542,7 +542,7 @@ TEST_F(Home_Save_Apply, TheTriggerPageIsCheckedBeforeApplyStoresIt) {
 TEST_F(Home_Save_Apply, TheDataSessionNeedsACustomNameAndIsKeptAfterSave) {
     Log_In();
     page->Release_Sub<::DataSessionSettings>();
-    (void)home_steps::Open_Page<::DataSessionSettings>(*page);
+    (void)page->Open_Sub<::DataSessionSettings>();
     const auto& form = page->Sub<::DataSessionSettings>();
     auto naming = Give_List(form, L"FileNaming", {L"Auto", L"Custom"}, 1);
     auto name = Give<TextBox>(form, L"FileNameValue");
@@ -588,7 +588,7 @@ TEST_F(Home_Save_Apply, TheDataSessionNeedsACustomNameAndIsKeptAfterSave) {
 TEST_F(Home_Save_Apply, ARenameNeedsANameAndCancelClosesTheForm) {
     Log_In();
     page->Release_Sub<::StoredFiles>();
-    (void)home_steps::Open_Page<::StoredFiles>(*page);
+    (void)page->Open_Sub<::StoredFiles>();
     const auto& form = page->Sub<::StoredFiles>();
     Give<TextBox>(form, L"Source_Name")->Set_Text(L"tank.csv");
     auto target = Give<TextBox>(form, L"Target_Name");
@@ -613,9 +613,9 @@ TEST_F(Home_Save_Apply, ARenameNeedsANameAndCancelClosesTheForm) {
 TEST_F(Home_Save_Apply, DiscardingTheWizardKeepsItsPagesAndNoStaysInIt) {
     Log_In();
     page->Release_Sub<::AddChannel_InputSetup>();
-    (void)home_steps::Open_Page<::AddChannel_InputSetup>(*page);
+    (void)page->Open_Sub<::AddChannel_InputSetup>();
     page->Release_Sub<::AddChannel_DataRange>();
-    (void)home_steps::Open_Page<::AddChannel_DataRange>(*page);
+    (void)page->Open_Sub<::AddChannel_DataRange>();
     page->AddChannelToolBar->Set_Visibility(Visibility::Visible);
     for (const bool copy : {false, true}) {
         page->Wizard().Open_Stored(copy);
@@ -656,7 +656,7 @@ protected:
         Home_Save_Apply::SetUp();
         (void)Param_Store::Configuration_Manager{}.Initialize_Language_List();
         page->Release_Sub<::DeviceSettings_Language>();
-        (void)home_steps::Open_Page<::DeviceSettings_Language>(*page);
+        (void)page->Open_Sub<::DeviceSettings_Language>();
         language = Give_List(page->Sub<::DeviceSettings_Language>(), L"Language",
                              {L"English", L"français", L"italiano"}, 2);
         warning = Give<TextBlock>(page->Sub<::DeviceSettings_Language>(), L"Restart_Warning");

@@ -250,12 +250,8 @@ void MainPage::Map_Alarm_Parameter_List(const Param_Store::Alarm_Parameter_List&
         (void)context->SetCollection(m_pAlarmCollection->Get_Collection());
         settingRows_.m_pAlarmData = std::move(context);
     }
-    if (!Sub<::AlarmSettings>()) {
-        // The list page is made here, without a place in the content area yet: its elements are
-        // bound now, so that the rows are attached before it is first shown (its load step binds
-        // the same ones again).
-        if (const auto& list = Make_Sub<::AlarmSettings>()) (void)list->InitializeComponent();
-    }
+    // The list page is filled before it is first shown: the rows are attached when it opens.
+    (void)Prepare_Sub<::AlarmSettings>();
     if (Sub<::AlarmSettings>()) Sub<::AlarmSettings>()->Show_Rows(settingRows_.m_pAlarmData);
     Message_Queue_Manager* queues = Message_Queue_Manager::get_Instance();
     auto enable = platform::Named_Event::Create_Or_Open(named_objects::Enable_Alarm);
@@ -393,24 +389,19 @@ void MainPage::Initialize_AlarmHistory() {
 }
 
 void MainPage::Map_Trigger_Parameter_List(const Param_Store::Trigger_Parameter_List& triggers) {
-    if (!Sub<::TriggerSettings>()) {
-        // Filled before it is shown.
-        (void)Prepare_Sub<::TriggerSettings>();
-    }
-    if (!Sub<::TriggerSettings>()) return;
+    // Filled before it is shown, or in place when it is open.
+    if (!Prepare_Sub<::TriggerSettings>()) return;
     (void)Sub<::TriggerSettings>()->Go_To_State(screen_options::Theme_State_Of(Theme().Theme_Colour()));
     // The page shows the record itself, as it collects it again on Apply.
-    Trigger_Settings_Page& page = *Sub<::TriggerSettings>();
-    page.Load_Record(triggers.Count > 0 ? &triggers.Records[0] : nullptr);
+    Sub<::TriggerSettings>()->Load_Record(triggers.Count > 0 ? &triggers.Records[0] : nullptr);
 }
 
 void MainPage::Data_Session_Load_Parameters(bool reload) {
     const Param_Store::Data_Session_Parameter_List sessions =
         Configuration_Setting_Mapper::get_Instance()->Initialize_DataSession(reload ? 1 : 0);
-    if (!Sub<::DataSessionSettings>()) {
-        if (Prepare_Sub<::DataSessionSettings>()) platform::Sleep(New_Page_Settle_Ms);
-    }
-    if (!Sub<::DataSessionSettings>()) return;
+    const bool made = Sub<::DataSessionSettings>() != nullptr;
+    if (!Prepare_Sub<::DataSessionSettings>()) return;
+    if (!made) platform::Sleep(New_Page_Settle_Ms);
     ::DataSessionSettings& page = *Sub<::DataSessionSettings>();
     (void)page.Go_To_State(screen_options::Theme_State_Of(Theme().Theme_Colour()));
     // The stored intervals are shown and used, not written back: opening the page (or a log-in)
@@ -433,19 +424,16 @@ void MainPage::Data_Session_Load_Parameters(bool reload) {
         sampling >= 0)
         (void)SetSamplingRate(sampling, false);
     // The status bar shows the medium the page chose (a missing one falls back as it loads).
-    home_steps::Show_Storage_Medium(*this, page.Collect_Record().Storage_Field);
+    home_steps::Show_Storage_Medium(*this, page.Collect_Record({}).Storage_Field);
 }
 
 void MainPage::Screen_Option_Load_Parameters() {
     const Param_Store::Screen_Option_Parameter_List options =
         Configuration_Setting_Mapper::get_Instance()->Initialize_Screen_Option();
-    // Filled in the content area without being shown; its tab shows it.
-    if (!home_steps::Among(homeContentChildren, Sub<::DeviceSettings_ScreenOpt>())) {
-        (void)Prepare_Sub<::DeviceSettings_ScreenOpt>();
-    }
-    // The display tab's page is made here, without a place in the content area yet (it binds its
-    // elements as it is made), so that it shows the levels when first opened.
-    (void)Make_Sub<::DeviceSettings_Contrast>();
+    // Filled in the content area without being shown; its tab shows it. The display tab's page
+    // too, so that it shows the levels when first opened.
+    (void)Prepare_Sub<::DeviceSettings_ScreenOpt>();
+    (void)Prepare_Sub<::DeviceSettings_Contrast>();
     if (options.Count <= 0) {
         Set_Auto_Lock_Ticks(static_cast<float>(screen_options::Timeout_Ticks[0]));
         return;
@@ -454,8 +442,7 @@ void MainPage::Screen_Option_Load_Parameters() {
     // The display-options page shows the record itself, as it reads it back on Save; the
     // display tab's contrast page has no record of its own and shows the two levels.
     if (Sub<::DeviceSettings_ScreenOpt>()) Sub<::DeviceSettings_ScreenOpt>()->Load_Record(&record);
-    if (Sub<::DeviceSettings_Contrast>())
-        Sub<::DeviceSettings_Contrast>()->Show_Levels(record.Brightness, record.Contrast);
+    if (Sub<::DeviceSettings_Contrast>()) Sub<::DeviceSettings_Contrast>()->Load_Record(&record);
     Set_Auto_Lock_Ticks(static_cast<float>(screen_options::Timeout_Ticks_Of(record.Screen_Timeout)));
     Take_Theme(screen_options::Theme_Colour_Of(record.Background_Colour));
     const std::wstring_view theme = screen_options::Theme_State_Of(Theme().Theme_Colour());
@@ -483,12 +470,9 @@ void MainPage::Communication_Load_Parameters() {
     (void)mapper->Email_Settings();
     // A load outside the tab (a Wi-Fi request from the PC) fills the page without showing it over
     // the screen; the tab shows it when it opens.
-    if (!home_steps::Among(homeContentChildren, Sub<::DeviceSettings_Communication>())) {
-        (void)Prepare_Sub<::DeviceSettings_Communication>();
-    }
-    if (!Sub<::DeviceSettings_Communication>()) return;
+    if (!Prepare_Sub<::DeviceSettings_Communication>()) return;
     (void)Sub<::DeviceSettings_Communication>()->Go_To_State(
         screen_options::Theme_State_Of(Theme().Theme_Colour()));
-    if (communication.Count <= 0) return;
-    Sub<::DeviceSettings_Communication>()->Show_Interface(communication.Records[0].Interface);
+    Sub<::DeviceSettings_Communication>()->Load_Record(communication.Count > 0 ? &communication.Records[0]
+                                                                               : nullptr);
 }

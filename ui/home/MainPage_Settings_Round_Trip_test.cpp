@@ -16,7 +16,6 @@
 #include "ui/app/User_Controls.h"
 #include "ui/home/MainPage_Page_Fixture.h"
 #include "ui/home/Settings_Page_Test_Support.h"
-#include "ui/setup/Alarm_Page_Interfaces.h"
 
 namespace mainpage_settings_round_trip_test {
 
@@ -327,9 +326,8 @@ protected:
 
     // The alarm entry page given a stored alarm, as its edit gives it.
     void Enter_Alarm(const Param_Store::Alarm_Parameters& record) {
-        auto* editor = dynamic_cast<Alarm_Editor_Page*>(page->Sub<::AddAlarm>().get());
-        ASSERT_NE(editor, nullptr);
-        editor->Load_Record(record);
+        ASSERT_TRUE(page->Sub<::AddAlarm>());
+        page->Sub<::AddAlarm>()->Load_Record(&record);
     }
 
     // The threshold entry page set to a threshold row's channel and detection, as its edit does.

@@ -49,7 +49,7 @@ void Threshold_Levels(std::wstring text, int condition, Param_Store::Threshold_P
 void MainPage::Save_Channel_Parameters(int index) {
     Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
     // The wizard's two pages hand their entries over as one record, read once.
-    Param_Store::Channel_Parameters record = wizard_.Collect_Record();
+    Param_Store::Channel_Parameters record = wizard_.Collect_Record({});
     if (index >= 0 && index < 36) {
         for (std::size_t group = 0; group < 4; ++group) {
             if (Groups().Group_Channels(group))
@@ -78,7 +78,8 @@ void MainPage::Save_Threshold_Parameters(int index, const Threshold* row, bool s
     // The channel and the type as the editor has them chosen; none without the editor.
     Threshold_Entry form;
     form.record.Condition = -1;
-    if (Sub<::TriggerSettings_AddThreshold>()) form = Sub<::TriggerSettings_AddThreshold>()->Collect_Record();
+    if (Sub<::TriggerSettings_AddThreshold>())
+        form = Sub<::TriggerSettings_AddThreshold>()->Collect_Record({});
     Param_Store::Channel_Parameters stored;
     (void)mapper->Get_Channel_Data(form.channel_index, stored);
     record.Channel_Number = stored.Channel_Number;
@@ -93,7 +94,7 @@ void MainPage::Save_Alarm_Parameters(int index) {
     // Without the editor nothing is chosen.
     record.Channel_Index = -1;
     record.Alarm_Type = -1;
-    if (Sub<::AddAlarm>()) record = Sub<::AddAlarm>()->Collect_Record().record;
+    if (Sub<::AddAlarm>()) record = Sub<::AddAlarm>()->Collect_Record({}).record;
     Param_Store::Channel_Parameters channel;
     (void)mapper->Get_Channel_Data(record.Channel_Index, channel);
     record.Channel_Number = channel.Channel_Number;
@@ -105,14 +106,16 @@ void MainPage::Save_Alarm_Parameters(int index) {
 
 void MainPage::Save_Trigger_Parameters() {
     if (!Sub<::TriggerSettings>()) return;
-    const Trigger_Settings_Page& page = *Sub<::TriggerSettings>();
-    (void)Configuration_Setting_Mapper::get_Instance()->Trigger_Param_Set(page.Collect_Record());
+    // From a record of zeros: only the fields of each half's chosen type are the page's.
+    (void)Configuration_Setting_Mapper::get_Instance()->Trigger_Param_Set(
+        Sub<::TriggerSettings>()->Collect_Record({}));
 }
 
 int MainPage::User_Save_Parameters() {
     // The form reads its own entries, as it showed them.
-    const New_User_Record entry =
-        Sub<::UserManagement>() ? Sub<::UserManagement>()->Collect_Record() : New_User_Record{{}, {}, {}, -1};
+    const New_User_Record entry = Sub<::UserManagement>()
+                                      ? Sub<::UserManagement>()->Collect_Record(New_User_Record{})
+                                      : New_User_Record{{}, {}, {}, -1};
     Param_Store::User_Parameters record;
     // A name or password cut to fit would be another name or password than the one typed.
     if (!Param_Store::Set_Record_Text(record.User_Name, entry.User_Name) ||
@@ -141,7 +144,8 @@ void MainPage::Language_Save_Parameters(bool resetYear) {
         // The page sets the clock: it announces the clock format first, and a set clock moves the
         // live graph's time axis. A date or time that does not exist leaves the clock as it is.
         (void)language->SetDeviceTime(resetYear ? 1 : 0);
-        record = language->Collect_Record(resetYear);
+        record = language->Collect_Record(record);
+        if (resetYear) record.Year = date_time::Reset_Year;
         language->Record_Loaded_Choices();
         if (record.Clock_24_Hour) {
             Signal_Time_Format_24H();
@@ -168,11 +172,10 @@ void MainPage::Screen_Option_Save_Parameters() {
     // The page reads its own choices, as it showed them; without it the display tab's contrast
     // page holds the two levels.
     if (Sub<::DeviceSettings_ScreenOpt>()) {
-        record = Sub<::DeviceSettings_ScreenOpt>()->Collect_Record();
+        record = Sub<::DeviceSettings_ScreenOpt>()->Collect_Record(record);
         Set_Auto_Lock_Ticks(static_cast<float>(screen_options::Timeout_Ticks_Of(record.Screen_Timeout)));
     } else if (Sub<::DeviceSettings_Contrast>()) {
-        record.Brightness = screen_options::Level_Of(Sub<::DeviceSettings_Contrast>()->Brightness());
-        record.Contrast = screen_options::Level_Of(Sub<::DeviceSettings_Contrast>()->Contrast());
+        record = Sub<::DeviceSettings_Contrast>()->Collect_Record(record);
     }
     (void)Configuration_Setting_Mapper::get_Instance()->Screen_Option_Configuration_Set(record);
     std::wstring saved;

@@ -14,7 +14,6 @@
 using home_steps::Clear_Content_For_Page;
 using home_steps::Collapse_All;
 using home_steps::Enable;
-using home_steps::Open_Page;
 using home_steps::Show;
 using platform::xaml::Routed_Event_Args;
 using platform::xaml::Visibility;
@@ -65,7 +64,7 @@ HRESULT MainPage::Home_StoredFiles_Click(Element* sender, Routed_Event_Args* arg
     Collapse_All({Rename, DeleteFileFolder});
     Enable(StorageSelect, true);
     Enable(Review, false);
-    if (!Open_Page<::StoredFiles>(*this)) return Handler_Result(sender, args);
+    if (!Open_Sub<::StoredFiles>()) return Handler_Result(sender, args);
     Sub<::StoredFiles>()->Show_Top_Level();
     Sub<::StoredFiles>()->Set_Visibility(Visibility::Visible);
     if (!storedFiles_.m_pStoredFileCollection)

@@ -102,7 +102,7 @@ HRESULT MainPage::EditTrigger_Click(Element* sender, Routed_Event_Args* args) {
     if (const auto [at, row] = Sub<::TriggerSettings_ThresholdList>()->First_Checked_Row(); row) {
         thresholdEdit_.editThresholdIndex = at;
         if (const auto stored = Stored_Threshold(isStartThresholdList.load() == 1, at, *row))
-            Sub<::TriggerSettings_AddThreshold>()->Load_Record(*stored);
+            Sub<::TriggerSettings_AddThreshold>()->Load_Record(&*stored);
     }
     return Handler_Result(sender, args);
 }

@@ -288,7 +288,7 @@ TEST_F(Threshold_Edit, EditShowsTheStoredThresholdAndSaveWritesItBackAsTheLogInS
             EXPECT_EQ(form.State(L"ChannelType"), c.state);
             EXPECT_EQ(form.Read(L"txtLowerThreshold", "Text"), c.lower);
             EXPECT_EQ(form.Read(L"txtUpperThreshold", "Text"), c.upper);
-            const Threshold_Entry entry = editor->Collect_Record();
+            const Threshold_Entry entry = editor->Collect_Record({});
             EXPECT_EQ(entry.refusal, nullptr);
             EXPECT_EQ(Param_Store::Threshold_Text(entry.record), c.stored);
             EXPECT_EQ(Param_Store::Record_Text(entry.record.Channel_Name),

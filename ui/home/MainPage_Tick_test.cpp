@@ -301,7 +301,7 @@ TEST_F(Home_Tick, TheLoadingScreenEndsWhenItsCountRunsOut) {
     driver->Run_Pending();
     Run_Ticks(98);
     ASSERT_EQ(page->Countdowns().Loading_Ticks(), 2);
-    home_review::Open_Review_Page(*page);
+    page->Open_Review_Page();
     ASSERT_TRUE(page->Review_Page_State().Log_Loading());
     Run_Ticks(5);  // within the delay before the first block: the load goes on
     EXPECT_EQ(page->Countdowns().Loading_Ticks(), 2);

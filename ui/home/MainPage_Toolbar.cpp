@@ -32,7 +32,6 @@ using home_steps::Help_Home;
 using home_steps::Log_Armed;
 using home_steps::Log_Free_Running;
 using home_steps::Log_Logging;
-using home_steps::Open_Page;
 using home_steps::Show;
 using home_steps::Visible;
 using platform::xaml::E_FAIL;
@@ -436,7 +435,7 @@ HRESULT MainPage::CustomGroup_Click(Element* sender, Routed_Event_Args* args) {
     home_steps::Offer_Apply(*this);
     // The check boxes are filled only when the page is made: a second opening keeps the
     // operator's unfinished choice.
-    if (!Sub<::DisplayChannelSelect>() && Open_Page<::DisplayChannelSelect>(*this)) {
+    if (!Sub<::DisplayChannelSelect>() && Open_Sub<::DisplayChannelSelect>()) {
         const int channels = std::clamp(Get_Channel_Count(), 0, Group_Channels);
         std::vector<::DisplayChannelSelect::Channel_Slot> slots(static_cast<std::size_t>(channels));
         for (int i = 0; i < channels; ++i) {
@@ -482,9 +481,9 @@ HRESULT MainPage::Home_AddChannel_Click(Element* sender, Routed_Event_Args* args
     Forget_Edited_Row();
     Clear_Content_For_Page(*this);
     Show(AddChannelToolBar);
-    if (!Open_Page<::AddChannel_InputSetup>(*this)) return E_FAIL;
+    if (!Open_Sub<::AddChannel_InputSetup>()) return E_FAIL;
     if (InputSetup) InputSetup->Set_Is_Checked(true);
-    if (!Open_Page<::AddChannel_DataRange>(*this)) return E_FAIL;
+    if (!Open_Sub<::AddChannel_DataRange>()) return E_FAIL;
     Sub<::AddChannel_DataRange>()->Start_New_Channel();
     Sub<::AddChannel_DataRange>()->Set_Visibility(Visibility::Collapsed);
     wizard_.Set_Physical_Input(true);
@@ -500,7 +499,7 @@ HRESULT MainPage::Home_AddChannel_Click(Element* sender, Routed_Event_Args* args
 HRESULT MainPage::Home_ChannelList_Click(Element* sender, Routed_Event_Args* args) {
     Clear_Content_For_Page(*this);
     Show(ChannelListToolbar);
-    if (!Open_Page<::ChannelList>(*this)) return Handler_Result(sender, args);
+    if (!Open_Sub<::ChannelList>()) return Handler_Result(sender, args);
     Sub<::ChannelList>()->Set_Visibility(Visibility::Visible);
     if (settingRows_.m_pChannelListContext)
         Sub<::ChannelList>()->Show_Rows(settingRows_.m_pChannelListContext);

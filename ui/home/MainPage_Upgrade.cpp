@@ -12,7 +12,6 @@
 using home_steps::Collapse;
 using home_steps::Give_Content_To_Page;
 using home_steps::Help_Home;
-using home_steps::Open_Page;
 using home_steps::Show;
 using platform::xaml::Routed_Event_Args;
 
@@ -38,7 +37,7 @@ HRESULT MainPage::HelpScreen_Click(Element* sender, Routed_Event_Args* args) {
 
 HRESULT MainPage::About_Click(Element* sender, Routed_Event_Args* args) {
     // Opened as every page opens: the live view and the pop-ups give it the content area.
-    if (!Open_Page<::DeviceSettings_About>(*this, L"DeviceSettings_Abt")) return Handler_Result(sender, args);
+    if (!Open_Sub<::DeviceSettings_About>(L"DeviceSettings_Abt")) return Handler_Result(sender, args);
     if (Sub<::DeviceSettings_About>()) Sub<::DeviceSettings_About>()->Show_Information();
     Show(BackToolbar);
     Help_Shows(Help_Device_Information);

@@ -29,7 +29,6 @@ using home_steps::Among;
 using home_steps::Collapse;
 using home_steps::Collapse_All;
 using home_steps::Enable;
-using home_steps::Open_Page;
 using home_steps::Show;
 using home_steps::Visible;
 using platform::xaml::ComboBox;
@@ -469,7 +468,7 @@ AddChannel_InputSetup* Wizard_Open_Input_Page(MainPage& page, bool is_virtual) {
     Collapse_All(
         {page.Home_Tool_Collapsed, page.Home_Tool_Expanded, page.Sub<::Graph>(), page.Sub<::Statistics>()});
     Show(page.AddChannelToolBar);
-    if (!Open_Page<::AddChannel_InputSetup>(page)) return nullptr;
+    if (!page.Open_Sub<::AddChannel_InputSetup>()) return nullptr;
     AddChannel_InputSetup* input_page = page.Sub<::AddChannel_InputSetup>().get();
     input_page->Enable_Input_Type_Selection();
 
@@ -505,7 +504,7 @@ Param_Store::Channel_Parameters Wizard_Stored_Channel(int index) {
 // ---- Tabs ----------------------------------------------------------------------------------------
 
 HRESULT MainPage::InputSetup_Checked(Element* sender, Routed_Event_Args* args) {
-    if (!Open_Page<::AddChannel_InputSetup>(*this)) return Handler_Result(sender, args);
+    if (!Open_Sub<::AddChannel_InputSetup>()) return Handler_Result(sender, args);
     Show(Sub<::AddChannel_InputSetup>());
     return Handler_Result(sender, args);
 }
@@ -521,7 +520,7 @@ HRESULT MainPage::DataRange_Checked(Element* sender, Routed_Event_Args* args) {
         if (InputSetup) InputSetup->Set_Is_Checked(true);
         return Handler_Result(sender, args);
     }
-    if (!Open_Page<::AddChannel_DataRange>(*this)) return Handler_Result(sender, args);
+    if (!Open_Sub<::AddChannel_DataRange>()) return Handler_Result(sender, args);
     Show(Sub<::AddChannel_DataRange>());
     Sub<::AddChannel_DataRange>()->Choose_Filter_When_None();
     return Handler_Result(sender, args);
@@ -595,13 +594,14 @@ HRESULT MainPage::EditChannel_Click(Element* sender, Routed_Event_Args* args) {
     if (!Wizard_Take_Input_Kind(*this, type, copy)) return result;
     auto* input_page = Wizard_Open_Input_Page(*this, type == L"Virtual");
     if (input_page == nullptr) return result;
-    if (!Open_Page<::AddChannel_DataRange>(*this)) return result;
+    if (!Open_Sub<::AddChannel_DataRange>()) return result;
     Collapse(Sub<::AddChannel_DataRange>());
     if (InputSetup) InputSetup->Set_Is_Checked(true);
     const Param_Store::Channel_Parameters record = Wizard_Stored_Channel(index);
     wizard_.Set_Physical_Input(record.Channel_Type == 1);
     if (copy && !Wizard_Copy_Has_Input(*this, record)) return result;
-    wizard_.Load_Record(record, copy);
+    wizard_.Load_Record(&record);
+    if (copy) wizard_.Name_As_Copy();
     return result;
 }
 

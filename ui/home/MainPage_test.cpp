@@ -221,11 +221,11 @@ TEST_F(Home_Page, TheGraphAndStatisticsPagesAreMadeByClassIdInsideTheContentArea
 
     // A sub-page made later takes the theme of the moment.
     page->Apply_Theme(1);
-    const auto white = home_steps::Open_Page<::AlarmHistory>(*page);
+    const auto white = page->Open_Sub<::AlarmHistory>();
     ASSERT_TRUE(white);
     EXPECT_TRUE(content.Contains(*white));
     page->Apply_Theme(0);
-    const auto black = home_steps::Open_Page<::ActiveAlarm>(*page);
+    const auto black = page->Open_Sub<::ActiveAlarm>();
     ASSERT_TRUE(black);
     EXPECT_EQ(black->Get_Grid_Row_Span(), 10);
     // A class the application's table does not hold makes no page.

@@ -59,7 +59,7 @@ protected:
         const std::wstring_view class_name = Sub_Page_Class<Sub_Page>;
         // One the test gave stays where it is; the home page opens the others.
         std::shared_ptr<Sub_Page> member = page->Sub<Sub_Page>();
-        if (!member) member = home_steps::Open_Page<Sub_Page>(*page);
+        if (!member) member = page->Open_Sub<Sub_Page>();
         EXPECT_TRUE(member) << platform::To_Utf8(class_name);
         if (!member) return nullptr;
         member->Set_Visibility(Visibility::Visible);

@@ -1,11 +1,11 @@
 #pragma once
 
-// The pages the home page shows over its content area, one of each class, and the one way to make
-// and to open them. A page is made on first use through the application's class table and kept
-// until it is let go; opening it places it over the whole content area, shows it and puts it into
-// the theme's state. The home page is a Sub_Pages: the operations are its own, the pages are held
-// here and reached only through them; a page opens through home_steps::Open_Page, as the home
-// page's handlers open it, for the tests too.
+// The pages the home page shows over its content area, one of each class, and the one way to
+// open them. A page is made on first use through the application's class table and kept until it
+// is let go; opening it places it over the whole content area, shows it, puts it into the theme's
+// state and gives it the content area (the holder's Give_Content). The home page is a Sub_Pages:
+// its handlers, the review and the tests open a page through Open_Sub alike, and prepare one
+// hidden, to be filled before it is shown, through Prepare_Sub.
 
 #include <atomic>
 #include <memory>
@@ -15,19 +15,6 @@
 #include "platform/xaml/Application.h"
 #include "platform/xaml/UserControl.h"
 #include "ui/home/MainPage_Sub_Pages.h"
-
-class MainPage;
-
-namespace home_steps {
-// The one way a handler, or a test, opens a page (defined in MainPage_Page_Steps.h).
-template <class Page>
-const std::shared_ptr<Page>& Open_Page(MainPage& page, std::wstring_view element_name = {});
-}  // namespace home_steps
-
-namespace home_review {
-// The review page over the stored files (MainPage_Review.cpp).
-void Open_Review_Page(MainPage& page);
-}  // namespace home_review
 
 class Sub_Pages {
 public:
@@ -40,6 +27,7 @@ public:
     Sub_Pages(platform::xaml::Application* const& application, platform::xaml::Element_Collection& content,
               const std::atomic<int>& theme_colour)
         : application_(application), content_(content), theme_colour_(theme_colour) {}
+    virtual ~Sub_Pages() = default;
 
     // The page of the class, or empty while it is not made.
     template <class Page>
@@ -47,12 +35,28 @@ public:
         return std::get<std::shared_ptr<Page>>(pages_);
     }
 
-    // The page, made on first use, with no place in the content area yet; empty when it cannot be
-    // made.
+    // The page, made on first use, in the content area (added again when it was taken out),
+    // spanning it, shown and in the theme's state, named `element_name` when one is given; the
+    // holder then gives it the content area. Empty when it cannot be made.
     template <class Page>
-    const std::shared_ptr<Page>& Make_Sub() {
-        auto& page = std::get<std::shared_ptr<Page>>(pages_);
-        if (!page) page = std::dynamic_pointer_cast<Page>(Make_Page(Sub_Page_Class<Page>));
+    const std::shared_ptr<Page>& Open_Sub(std::wstring_view element_name = {}) {
+        const auto& page = Made<Page>();
+        if (!page) return page;
+        Place(page, element_name);
+        Give_Content();
+        return page;
+    }
+
+    // The page, made on first use and placed in the content area as Open_Sub places it, but
+    // collapsed and without taking the content area: filled from the home page's members before
+    // its tab or opener shows it. A page already in the content area stays as it is, shown or
+    // not (a load while its page is open fills it in place). Empty when it cannot be made.
+    template <class Page>
+    const std::shared_ptr<Page>& Prepare_Sub(std::wstring_view element_name = {}) {
+        const auto& page = Made<Page>();
+        if (!page || In_Content(page)) return page;
+        Place(page, element_name);
+        page->Set_Visibility(platform::xaml::Visibility::Collapsed);
         return page;
     }
 
@@ -77,33 +81,16 @@ public:
     }
 
 protected:
-    // The page, made on first use, in the content area (added again when it was taken out),
-    // spanning it, shown and in the theme's state; named `element_name` when one is given. Empty
-    // when it cannot be made. The page opened is over the live view and its pop-ups, which stay:
-    // the home page opens a page through home_steps::Open_Page, which gives it the content area,
-    // and places one hidden, to be filled before it is shown, through Prepare_Sub; the review
-    // opens over the stored files, which took the content area already.
-    template <class Page>
-    const std::shared_ptr<Page>& Open_Sub(std::wstring_view element_name = {}) {
-        const auto& page = Make_Sub<Page>();
-        if (page) Place(page, element_name);
-        return page;
-    }
-
-    // The one way to prepare a page hidden: made on first use and placed in the content area as
-    // Open_Sub places it, but collapsed, to be filled from the home page's members before its tab
-    // or opener shows it. Empty when it cannot be made.
-    template <class Page>
-    const std::shared_ptr<Page>& Prepare_Sub() {
-        const auto& page = Open_Sub<Page>();
-        if (page) page->Set_Visibility(platform::xaml::Visibility::Collapsed);
-        return page;
-    }
+    // A page opened takes the content area from what the holder shows there.
+    virtual void Give_Content() = 0;
 
 private:
     template <class Page>
-    friend const std::shared_ptr<Page>& home_steps::Open_Page(MainPage& page, std::wstring_view element_name);
-    friend void home_review::Open_Review_Page(MainPage& page);
+    const std::shared_ptr<Page>& Made() {
+        auto& page = std::get<std::shared_ptr<Page>>(pages_);
+        if (!page) page = std::dynamic_pointer_cast<Page>(Make_Page(Sub_Page_Class<Page>));
+        return page;
+    }
 
     bool In_Content(const std::shared_ptr<platform::xaml::UserControl>& page) const;
     std::shared_ptr<platform::xaml::UserControl> Make_Page(std::wstring_view class_name) const;

@@ -59,7 +59,7 @@ protected:
     void SetUp() override {
         Loaded_Home_Page::SetUp();
         if (HasFatalFailure()) return;
-        sub = home_steps::Open_Page<Page>(*page);
+        sub = page->Open_Sub<Page>();
         ASSERT_TRUE(sub);
         driver = std::make_unique<Test_Driver>(sub);
     }

@@ -111,10 +111,11 @@ protected:
                   rf::Read_Ok);
     }
 
-    // The review page as the Review of a read log opens it, its records loaded block by block as
-    // the home screen's tick loads them, up to the first view.
+    // The review page as the Review of a read log opens it over the stored files, its records
+    // loaded block by block as the home screen's tick loads them, up to the first view.
     std::shared_ptr<ReviewMode> Open_Review() {
-        home_review::Open_Review_Page(*page);
+        EXPECT_TRUE(page->Open_Sub<::StoredFiles>());
+        page->Open_Review_Page();
         const auto review = page->Sub<::ReviewMode>();
         EXPECT_TRUE(review);
         if (!review) return review;
@@ -142,7 +143,7 @@ protected:
         page->StoredFilesToolbar->Set_Visibility(Visibility::Visible);
         page->Rename->Set_Visibility(Visibility::Visible);
         page->Release_Sub<::StoredFiles>();
-        (void)home_steps::Open_Page<::StoredFiles>(*page);
+        (void)page->Open_Sub<::StoredFiles>();
         EXPECT_TRUE(page->Sub<::StoredFiles>());
         const std::wstring folder =
             Configuration_Setting_Mapper::get_Instance()->Get_Default_Profile_Path(2) + L"/Log";

@@ -169,12 +169,16 @@ void StoredFiles::Close_Rename() {
 
 bool StoredFiles::Is_Renaming() const { return page_elements::Visible(Rename_Grid); }
 
-void StoredFiles::Load_Record(const Stored_File_Rename& record) {
+void StoredFiles::Load_Record(const Stored_File_Rename* stored) {
+    const Stored_File_Rename record = stored != nullptr ? *stored : Stored_File_Rename{};
     if (Source_Name) Source_Name->Set_Text(record.source);
     // Typed or loaded, the new name passes the same filter.
     if (Target_Name) Target_Name->Set_Text(record.target);
 }
 
-Stored_File_Rename StoredFiles::Collect_Record() const {
-    return {page_elements::Text_Of(Source_Name), page_elements::Text_Of(Target_Name)};
+Stored_File_Rename StoredFiles::Collect_Record(const Stored_File_Rename& base) const {
+    Stored_File_Rename record = base;
+    record.source = page_elements::Text_Of(Source_Name);
+    record.target = page_elements::Text_Of(Target_Name);
+    return record;
 }

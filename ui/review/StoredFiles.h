@@ -14,6 +14,7 @@
 #include "platform/xaml/Items.h"
 #include "platform/xaml/UserControl.h"
 #include "ui/app/Kavri_Page.h"
+#include "ui/app/Record_Page.h"
 #include "ui/core/List_Scroll.h"
 #include "ui/core/Page_Help.h"
 
@@ -35,7 +36,9 @@ struct Stored_File_Rename {
 // clang-format on
 
 // Made bound, captioned and wired: the home screen fills its list as soon as it made it.
-class StoredFiles : public Editor_Page<StoredFiles, Load_Step::Creation>, public Page_Help<StoredFiles> {
+class StoredFiles : public Editor_Page<StoredFiles, Load_Step::Creation>,
+                    public Page_Help<StoredFiles>,
+                    public Record_Page<Stored_File_Rename> {
 public:
     static constexpr std::wstring_view Markup = L"StoredFiles.xaml";
 
@@ -82,8 +85,10 @@ public:
     // The list again in the rename form's place.
     void Close_Rename();
     bool Is_Renaming() const;
-    void Load_Record(const Stored_File_Rename& record);
-    Stored_File_Rename Collect_Record() const;
+    // The rename form shows the record (without one, both names empty).
+    void Load_Record(const Stored_File_Rename* record) override;
+    // The rename form as shown; both names are the form's.
+    Stored_File_Rename Collect_Record(const Stored_File_Rename& base) const override;
 
 private:
     // The rows the list shows at once.

@@ -64,10 +64,10 @@ TEST_F(Stored_Files_Page, TheRenameFormShowsTheRecordItLoadsAndCollectsWhatItSho
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        sub->Load_Record(c.loaded);
+        sub->Load_Record(&c.loaded);
         EXPECT_EQ(Text(L"Source_Name"), c.shown.source);
         EXPECT_EQ(Text(L"Target_Name"), c.shown.target);
-        EXPECT_EQ(sub->Collect_Record(), c.shown);
+        EXPECT_EQ(sub->Collect_Record({}), c.shown);
     }
 }
 
@@ -101,15 +101,16 @@ TEST_F(Stored_Files_Page, TheCheckedRowsAreChosenAndTheFirstOneIsRenamed) {
 
     // The form takes the list's place for the first checked row, its new name empty; what the
     // operator types there is what the page collects.
-    sub->Load_Record({L"old.csv", L"left from before"});
+    const Stored_File_Rename before{L"old.csv", L"left from before"};
+    sub->Load_Record(&before);
     EXPECT_EQ(sub->Open_Rename(), 2);
-    EXPECT_EQ(sub->Collect_Record(), (Stored_File_Rename{L"c.csv", L""}));
+    EXPECT_EQ(sub->Collect_Record({}), (Stored_File_Rename{L"c.csv", L""}));
     EXPECT_TRUE(sub->Is_Renaming());
     EXPECT_TRUE(Shown(L"Rename_Grid"));
     EXPECT_FALSE(Shown(L"StoredList"));
     EXPECT_FALSE(Shown(L"SelectAllStorageFiles"));
     ASSERT_TRUE(driver->Type(L"Target_Name", L"Typed_name"));
-    EXPECT_EQ(sub->Collect_Record(), (Stored_File_Rename{L"c.csv", L"Typed_name"}));
+    EXPECT_EQ(sub->Collect_Record({}), (Stored_File_Rename{L"c.csv", L"Typed_name"}));
     sub->Close_Rename();
     EXPECT_FALSE(sub->Is_Renaming());
     EXPECT_TRUE(Shown(L"StoredList"));

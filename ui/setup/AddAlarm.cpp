@@ -219,7 +219,9 @@ void AddAlarm::Enable_Channel_List(bool enabled) {
     if (ChannelListAlarm) ChannelListAlarm->Set_Is_Enabled(enabled);
 }
 
-void AddAlarm::Load_Record(const Param_Store::Alarm_Parameters& record) {
+void AddAlarm::Load_Record(const Param_Store::Alarm_Parameters* stored) {
+    if (stored == nullptr) return;
+    const Param_Store::Alarm_Parameters& record = *stored;
     const auto select = [](const std::shared_ptr<ComboBox>& list, std::int32_t index) {
         if (list && index >= 0 && static_cast<std::size_t>(index) < list->Item_Count())
             (void)list->Set_Selected_Index(index);
@@ -257,8 +259,9 @@ using page_elements::Text_Of;
 
 }  // namespace
 
-Alarm_Entry AddAlarm::Collect_Record() {
+Alarm_Entry AddAlarm::Collect_Record(const Param_Store::Alarm_Parameters& base) const {
     Alarm_Entry entry;
+    entry.record = base;
     entry.refusal = Check_Entries(entry);
     Param_Store::Alarm_Parameters& record = entry.record;
     // The output whose button is checked (1 to 4); 0 when none of them is.
@@ -287,7 +290,7 @@ Alarm_Entry AddAlarm::Collect_Record() {
     return entry;
 }
 
-const wchar_t* AddAlarm::Check_Entries(Alarm_Entry& entry) {
+const wchar_t* AddAlarm::Check_Entries(Alarm_Entry& entry) const {
     if (Get_Channel_Count() < 1) return L"15084";
     const int index = ChannelListAlarm->Get_Selected_Index();
     if (index >= 0) entry.channel_name = ChannelListAlarm->Get_Item_Text(static_cast<std::size_t>(index));

@@ -16,8 +16,8 @@
 #include "platform/xaml/UserControl.h"
 #include "settings/channels/Alarm_Parameters.h"
 #include "ui/app/Kavri_Page.h"
+#include "ui/app/Record_Page.h"
 #include "ui/core/Page_Help.h"
-#include "ui/setup/Alarm_Page_Interfaces.h"
 
 class Setup_Home;
 
@@ -44,7 +44,9 @@ struct Alarm_Entry {
     const wchar_t* refusal = nullptr;
 };
 
-class AddAlarm : public Editor_Page<AddAlarm>, public Page_Help<AddAlarm>, public Alarm_Editor_Page {
+class AddAlarm : public Editor_Page<AddAlarm>,
+                 public Page_Help<AddAlarm>,
+                 public Record_Page<Param_Store::Alarm_Parameters, Alarm_Entry> {
 public:
     static constexpr std::wstring_view Markup = L"AddAlarm.xaml";
 
@@ -52,22 +54,24 @@ public:
     [[nodiscard]] platform::xaml::HRESULT InitializeComponent();
     void Set_Captions();
 
-    void BindData() override;
-    int Get_Channel_Count() const override;
+    // Offers the home page's channels and selects the first.
+    void BindData();
+    int Get_Channel_Count() const;
     // The ChannenlNum of the first channel row of that exact name; empty when none has it.
     std::wstring Get_Channel_Number(const std::wstring& channel_name) const;
-    std::wstring Get_Alarm_Output() const override { return m_AlarmOutput; }
+    // "None" or "1" to "4".
+    std::wstring Get_Alarm_Output() const { return m_AlarmOutput; }
 
     // ---- What the home page calls ----
     void Set_Title(const std::wstring& text);
     void Enable_Channel_List(bool enabled);
     // A stored alarm on the page: its channel by position, its type, the levels that type uses and
     // the hysteresis in the channel's decimal places, its output and its actions. A channel, type
-    // or output that the lists do not offer leaves its list as it is.
-    void Load_Record(const Param_Store::Alarm_Parameters& record) override;
-    // The entries checked against the channel's display range. An open-sensor alarm has no
-    // hysteresis: its box is set to "0" first.
-    Alarm_Entry Collect_Record();
+    // or output that the lists do not offer leaves its list as it is. Nothing without a record.
+    void Load_Record(const Param_Store::Alarm_Parameters* record) override;
+    // The entries over `base`, checked against the channel's display range. An open-sensor alarm
+    // has no hysteresis: its box is set to "0" first.
+    Alarm_Entry Collect_Record(const Param_Store::Alarm_Parameters& base) const override;
 
     int Channel_Decimal_Places() const { return m_i32ChannelDecimalPlaces; }
 
@@ -91,7 +95,7 @@ private:
     void AlarmHighThreshold_TextChanged() { Threshold_TextChanged(*AlarmHighThreshold); }
     void Select_All(platform::xaml::TextBox* box);
     // The message that refuses the entries, nullptr when none does; fills the row's texts.
-    const wchar_t* Check_Entries(Alarm_Entry& entry);
+    const wchar_t* Check_Entries(Alarm_Entry& entry) const;
 
     std::wstring m_AlarmOutput = L"None";
     int m_i32ChannelDecimalPlaces = 0;

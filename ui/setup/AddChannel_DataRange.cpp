@@ -616,7 +616,9 @@ int AddChannel_DataRange::Get_Range_Settings(Range_Settings& out) const {
 
 // ---- The channel record ------------------------------------------------------------------------
 
-void AddChannel_DataRange::Load_Record(const Param_Store::Channel_Parameters& record) {
+void AddChannel_DataRange::Load_Record(const Param_Store::Channel_Parameters* stored) {
+    if (stored == nullptr) return;
+    const Param_Store::Channel_Parameters& record = *stored;
     const bool physical = record.Channel_Type == 1;
     // A type the list does not name leaves the input page's choice.
     const int type = channel_identity::Input_Type_Index(channel_identity::Input_Type_Name(record.Input_Type));
@@ -642,7 +644,8 @@ void AddChannel_DataRange::Load_Record(const Param_Store::Channel_Parameters& re
 }
 
 Param_Store::Channel_Parameters AddChannel_DataRange::Collect_Record(
-    Param_Store::Channel_Parameters record) const {
+    const Param_Store::Channel_Parameters& base) const {
+    Param_Store::Channel_Parameters record = base;
     record.Input_Range = Selected_Index(InputRangeVoltage);
     record.Input_Range_Low = Typed_Number<float>(Text_Of(InputRangeLow));
     record.Input_Range_High = Typed_Number<float>(Text_Of(InputRangeHigh));

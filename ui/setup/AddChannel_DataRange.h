@@ -26,6 +26,7 @@
 #include "platform/xaml/UserControl.h"
 #include "settings/channels/Channel_Parameters.h"
 #include "ui/app/Kavri_Page.h"
+#include "ui/app/Record_Page.h"
 #include "ui/core/Page_Help.h"
 #include "ui/setup/Data_Range_Rules.h"
 #include "ui/setup/Input_Setup_Rules.h"
@@ -83,7 +84,8 @@ struct Range_Settings {
 // Unlike the other pages, the load step runs on every load: the wizard's pages are loaded again
 // for each wizard opened after a save.
 class AddChannel_DataRange : public Editor_Page<AddChannel_DataRange, Load_Step::Every_Show>,
-                             public Page_Help<AddChannel_DataRange> {
+                             public Page_Help<AddChannel_DataRange>,
+                             public Record_Page<Param_Store::Channel_Parameters> {
 public:
     using HRESULT = platform::xaml::HRESULT;
     using Element = platform::xaml::Element;
@@ -104,11 +106,12 @@ public:
     // ---- The channel record: the page's part of it ----
     // A stored channel's input, ranges, unit, K factor and filter, shown as the channel list shows
     // them (numbers with the channel's decimal places); the input page loads it after its own part.
-    void Load_Record(const Param_Store::Channel_Parameters& record);
-    // The page's part of the record on top of `record`, which already holds the input page's part
+    // Nothing without a record.
+    void Load_Record(const Param_Store::Channel_Parameters* record) override;
+    // The page's part of the record on top of `base`, which already holds the input page's part
     // (a pulse counter keeps no unit).
     [[nodiscard]] Param_Store::Channel_Parameters Collect_Record(
-        Param_Store::Channel_Parameters record) const;
+        const Param_Store::Channel_Parameters& base) const override;
     // The stored input range chosen before the input type's cascade runs, so that the cascade
     // takes it for the channel's own range and not for the operator's new choice.
     void Select_Input_Range(int index);

@@ -31,7 +31,7 @@ protected:
         // A home page loaded anew (another language) has no channel list yet.
         if (!page->Channel_Rows()) No_Stored_Channels();
         home_test::Settings_State_Steps::Model_Reported(*page, 2);
-        data = home_steps::Open_Page<::AddChannel_DataRange>(*page);
+        data = page->Open_Sub<::AddChannel_DataRange>();
         ASSERT_TRUE(data);
         page->Hold_Sub<::AddChannel_DataRange>(data);
         Create_Wizard(2, false);

@@ -26,7 +26,7 @@ protected:
         Wizard_Page::SetUp();
         if (HasFatalFailure()) return;
         home_test::Settings_State_Steps::Model_Reported(*page, 2);
-        data = home_steps::Open_Page<::AddChannel_DataRange>(*page);
+        data = page->Open_Sub<::AddChannel_DataRange>();
         ASSERT_TRUE(data);
         page->Hold_Sub<::AddChannel_DataRange>(data);
         Create_Wizard(2, false);
@@ -429,14 +429,14 @@ TEST_F(Channel_Record_Round_Trip, AChannelOfEveryInputTypeIsCollectedAsItWasStor
         }
         if (c.display_low) data->DisplayRangeLow->Set_Text(c.display_low);
         if (c.display_high) data->DisplayRangeHigh->Set_Text(c.display_high);
-        const Param_Store::Channel_Parameters entered = wizard->Collect_Record();
+        const Param_Store::Channel_Parameters entered = wizard->Collect_Record({});
         EXPECT_EQ(Param_Store::Record_Text(entered.Channel_Name), c.name);
 
         for (const bool copy : {false, true}) {
             SCOPED_TRACE(copy ? "copy" : "edit");
             int row = -1;
             ASSERT_NO_FATAL_FAILURE(Store_And_Open(entered, copy, row));
-            const Param_Store::Channel_Parameters collected = wizard->Collect_Record();
+            const Param_Store::Channel_Parameters collected = wizard->Collect_Record({});
             Param_Store::Channel_Parameters expected = Stored(row);
             if (copy) {
                 // A copy is named after its original and takes a free input of the same type.
@@ -458,7 +458,7 @@ TEST_F(Channel_Record_Round_Trip, AStoredValueTheWizardDoesNotOfferIsNotCollecte
     ASSERT_NO_FATAL_FAILURE(Choose(2, 0, 0));
     const std::wstring long_name(40, L'n');
     wizard->ChannelName->Set_Text(long_name);
-    const Param_Store::Channel_Parameters made = wizard->Collect_Record();
+    const Param_Store::Channel_Parameters made = wizard->Collect_Record({});
     EXPECT_EQ(Param_Store::Record_Text(made.Channel_Name), long_name.substr(0, 34));
 
     using Field = std::int32_t Param_Store::Channel_Parameters::*;
@@ -481,7 +481,7 @@ TEST_F(Channel_Record_Round_Trip, AStoredValueTheWizardDoesNotOfferIsNotCollecte
         int row = -1;
         ASSERT_NO_FATAL_FAILURE(Store_And_Open(stored, false, row));
         data->Choose_Filter_When_None();  // as the range tab does when it opens
-        const int collected = wizard->Collect_Record().*c.field;
+        const int collected = wizard->Collect_Record({}).*c.field;
         EXPECT_GE(collected, 0);
         EXPECT_LT(collected, c.entries);
     }

@@ -23,6 +23,7 @@
 #include "platform/xaml/UserControl.h"
 #include "settings/channels/Channel_Parameters.h"
 #include "ui/app/Kavri_Page.h"
+#include "ui/app/Record_Page.h"
 #include "ui/core/Page_Help.h"
 #include "ui/setup/Input_Setup_Rules.h"
 
@@ -107,7 +108,8 @@ inline constexpr std::array<Colour_Swatch, 16> Channel_Colour_Swatches = {{
 }};
 
 class AddChannel_InputSetup : public Editor_Page<AddChannel_InputSetup>,
-                              public Page_Help<AddChannel_InputSetup> {
+                              public Page_Help<AddChannel_InputSetup>,
+                              public Record_Page<Param_Store::Channel_Parameters> {
 public:
     using HRESULT = platform::xaml::HRESULT;
     using Element = platform::xaml::Element;
@@ -141,15 +143,17 @@ public:
     void Hide_Help_Screens();
 
     // ---- The channel record: the page's part of it (Channel_Wizard joins both pages') ----
-    // A stored channel for an edit or a copy (a copy's name ends in "_Copy"): the sources, the
-    // kind, the stored input range held on the range page before the input type (whose cascade
-    // then keeps it), then the name, colour and reset time. Call it on a page opened by
-    // Enable_Input_Type_Selection and Reset_Input_Type.
-    void Load_Record(const Param_Store::Channel_Parameters& record, bool copy);
+    // A stored channel for an edit or a copy: the sources, the kind, the stored input range held
+    // on the range page before the input type (whose cascade then keeps it), then the name,
+    // colour and reset time. Call it on a page opened by Enable_Input_Type_Selection and
+    // Reset_Input_Type. Nothing without a record.
+    void Load_Record(const Param_Store::Channel_Parameters* record) override;
+    // A copy's name: the loaded name with "_Copy" after it.
+    void Name_As_Copy();
     // The page's entries on top of `base` (the range page's part and the groups and thresholds the
     // wizard does not show). Texts longer than the record holds are cut.
     [[nodiscard]] Param_Store::Channel_Parameters Collect_Record(
-        Param_Store::Channel_Parameters base = {}) const;
+        const Param_Store::Channel_Parameters& base) const override;
 
     // ---- Operations of the home page ----
     // The page for a new channel: either kind offered, a physical input of the first type, its

@@ -186,7 +186,9 @@ int Row_Of_Name(Row_List<InputChannel>* rows, const std::wstring& name) {
 
 }  // namespace
 
-void AddChannel_InputSetup::Load_Record(const Param_Store::Channel_Parameters& record, bool copy) {
+void AddChannel_InputSetup::Load_Record(const Param_Store::Channel_Parameters* stored) {
+    if (stored == nullptr) return;
+    const Param_Store::Channel_Parameters& record = *stored;
     Setup_Home* main = Main();
     Row_List<InputChannel>* rows = main ? main->Channel_Rows().get() : nullptr;
     if (rows && (*rows)->Size() >= 2) {
@@ -208,12 +210,14 @@ void AddChannel_InputSetup::Load_Record(const Param_Store::Channel_Parameters& r
     const bool counts = physical && record.Reset_Time != 0;
     Set_Text(ResetTime, counts ? std::to_wstring(record.Reset_Time) : std::wstring());
     input_setup_page::Select(ChannelColor, record.Color_Index);
-    Set_Text(ChannelName, Param_Store::Record_Text(record.Channel_Name) + (copy ? L"_Copy" : L""));
+    Set_Text(ChannelName, Param_Store::Record_Text(record.Channel_Name));
 }
 
+void AddChannel_InputSetup::Name_As_Copy() { Set_Text(ChannelName, Text_Of(ChannelName) + L"_Copy"); }
+
 Param_Store::Channel_Parameters AddChannel_InputSetup::Collect_Record(
-    Param_Store::Channel_Parameters base) const {
-    Param_Store::Channel_Parameters& record = base;
+    const Param_Store::Channel_Parameters& base) const {
+    Param_Store::Channel_Parameters record = base;
     record.Channel_Type = page_elements::Is_Checked(Physical_Input) ? 1 : 0;
     record.Input_Type = Selected_Index(InputType);
     if (record.Channel_Type == 1) {

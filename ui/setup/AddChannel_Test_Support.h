@@ -133,7 +133,7 @@ protected:
         }
         // A new wizard page each time, as after the wizard was let go.
         page->Release_Sub<::AddChannel_InputSetup>();
-        wizard = home_steps::Open_Page<::AddChannel_InputSetup>(*page);
+        wizard = page->Open_Sub<::AddChannel_InputSetup>();
         ASSERT_TRUE(wizard);
         ASSERT_EQ(wizard->Load_Result(), S_OK);
     }

@@ -25,7 +25,8 @@
     X(TextBlock, AlarmStatus) X(TextBlock, AlarmTable) X(TextBlock, AlarmToolbar) X(TextBlock, ToolbarList)
 // clang-format on
 
-class AlarmSettings : public Editor_Page<AlarmSettings>,
+// Bound as it is made: a user's settings load shows the rows on it before it is first opened.
+class AlarmSettings : public Editor_Page<AlarmSettings, Load_Step::Creation>,
                       public List_Page<AlarmSettings>,
                       public Page_Help<AlarmSettings> {
 public:

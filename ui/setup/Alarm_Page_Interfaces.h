@@ -1,28 +1,10 @@
 #pragma once
 
-// What the home page calls on the alarm editor and on the display-group editor: each page's
-// narrow face, reached through the page the home page holds by its class. Edit hands the alarm
-// editor the stored record; on Save the home page takes the editor's record from the page
-// (`AddAlarm::Collect_Record`).
+// What the home page calls on the display-group editor: the page's narrow face, reached through
+// the page the home page holds by its class.
 
 #include <array>
 #include <cstdint>
-#include <string>
-
-#include "settings/channels/Alarm_Parameters.h"
-
-// `AddAlarm`: the alarm editor.
-class Alarm_Editor_Page {
-public:
-    virtual ~Alarm_Editor_Page() = default;
-    // Offers the home page's channels and selects the first.
-    virtual void BindData() = 0;
-    // Shows a stored alarm, as Edit opens it.
-    virtual void Load_Record(const Param_Store::Alarm_Parameters& record) = 0;
-    virtual int Get_Channel_Count() const = 0;
-    // "None" or "1" to "4".
-    virtual std::wstring Get_Alarm_Output() const = 0;
-};
 
 // `DisplayChannelSelect`: the four display groups' working copy.
 using Group_Flags = std::array<std::array<std::uint8_t, 36>, 4>;

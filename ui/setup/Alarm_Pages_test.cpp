@@ -57,7 +57,7 @@ protected:
     std::shared_ptr<AddAlarm> Open_Editor() {
         // A new editor each time, as after the page was let go.
         page->Release_Sub<::AddAlarm>();
-        auto editor = home_steps::Open_Page<::AddAlarm>(*page);
+        auto editor = page->Open_Sub<::AddAlarm>();
         EXPECT_TRUE(editor);
         if (editor) {
             EXPECT_EQ(editor->Load_Result(), S_OK);
@@ -123,7 +123,7 @@ protected:
         EXPECT_EQ(driver.Read(L"AlarmLowThreshold", "Text"), c.low_box);
         EXPECT_EQ(driver.Read(L"AlarmHighThreshold", "Text"), c.high_box);
         EXPECT_EQ(driver.Read(L"AlarmHysteresis", "Text"), c.hysteresis_box);
-        const Alarm_Entry entry = editor->Collect_Record();
+        const Alarm_Entry entry = editor->Collect_Record({});
         EXPECT_EQ(entry.refusal, nullptr);
         EXPECT_EQ(Param_Store::Alarm_Text(entry.record), c.stored);
         EXPECT_EQ(entry.record.Channel_Index, c.channel);
@@ -210,7 +210,7 @@ TEST_F(Alarm_Pages, AStoredWindowAlarmShowsWithItsNegativeLowAndItsOutput) {
     Param_Store::Alarm_Parameters record;
     ASSERT_TRUE(Param_Store::Parse_Alarm_Text(L"011010,3,3,1.50,-10.50,20.25,0", record));
     record.Channel_Index = 1;
-    editor->Load_Record(record);
+    editor->Load_Record(&record);
     Test_Driver driver(editor);
     EXPECT_EQ(editor->Find<ComboBox>(L"ChannelListAlarm")->Get_Selected_Index(), 1);
     EXPECT_EQ(editor->Find<ComboBox>(L"AlarmType")->Get_Selected_Index(), 3);
@@ -228,7 +228,7 @@ TEST_F(Alarm_Pages, AStoredWindowAlarmShowsWithItsNegativeLowAndItsOutput) {
     // the record.
     ASSERT_TRUE(Param_Store::Parse_Alarm_Text(L"100100,7,9,1.50,0.00,0.00,0", record));
     record.Channel_Index = 5;
-    editor->Load_Record(record);
+    editor->Load_Record(&record);
     EXPECT_EQ(editor->Find<ComboBox>(L"ChannelListAlarm")->Get_Selected_Index(), 1);
     EXPECT_EQ(editor->Find<ComboBox>(L"AlarmType")->Get_Selected_Index(), 3);
     EXPECT_EQ(editor->Get_Alarm_Output(), L"3");
@@ -261,7 +261,7 @@ TEST_F(Alarm_Pages, TheEditorCollectsTheRecordItLoaded) {
         Param_Store::Alarm_Parameters record;
         ASSERT_TRUE(Param_Store::Parse_Alarm_Text(c.stored, record));
         record.Channel_Index = c.channel;
-        editor->Load_Record(record);
+        editor->Load_Record(&record);
         Expect_Shown_And_Collected(editor, c);
     }
 }
@@ -312,7 +312,7 @@ TEST_F(Alarm_Pages, TheEditorRefusesEntriesOutsideTheRulesWithTheirMessage) {
              {std::pair{L"AlarmLowThreshold", c.low}, std::pair{L"AlarmHighThreshold", c.high}}) {
             ASSERT_TRUE(typed == nullptr || driver.Type(box, typed)) << platform::To_Utf8(box);
         }
-        const Alarm_Entry entry = editor->Collect_Record();
+        const Alarm_Entry entry = editor->Collect_Record({});
         EXPECT_EQ(std::wstring(entry.refusal != nullptr ? entry.refusal : L""), c.refusal);
     }
     // Without a channel nothing can be stored.
@@ -320,7 +320,7 @@ TEST_F(Alarm_Pages, TheEditorRefusesEntriesOutsideTheRulesWithTheirMessage) {
     const auto editor = Open_Editor();
     ASSERT_TRUE(editor);
     editor->BindData();
-    const Alarm_Entry entry = editor->Collect_Record();
+    const Alarm_Entry entry = editor->Collect_Record({});
     ASSERT_NE(entry.refusal, nullptr);
     EXPECT_EQ(std::wstring(entry.refusal), L"15084");
 }
@@ -361,9 +361,9 @@ TEST_F(Alarm_Pages, SelectAllChecksEveryRowAndSetsTheCountForTheWholeList) {
     ASSERT_NO_FATAL_FAILURE(Add_Alarm_Rows({{L"1", false}, {L"None", false}, {L"2", true}}));
     ASSERT_NO_FATAL_FAILURE(Add_Channels({2, 2}));
     page->Release_Sub<::AlarmSettings>();
-    (void)home_steps::Open_Page<::AlarmSettings>(*page);
+    (void)page->Open_Sub<::AlarmSettings>();
     page->Release_Sub<::ChannelList>();
-    (void)home_steps::Open_Page<::ChannelList>(*page);
+    (void)page->Open_Sub<::ChannelList>();
     const auto alarms = page->Sub<::AlarmSettings>();
     const auto channels = page->Sub<::ChannelList>();
     ASSERT_TRUE(alarms && channels);
@@ -665,7 +665,7 @@ protected:
         Alarm_Pages::SetUp();
         ASSERT_NO_FATAL_FAILURE(Add_Channels({2, 2, 2, 2, 2, 2, 2, 2}));
         page->Release_Sub<::DisplayChannelSelect>();
-        (void)home_steps::Open_Page<::DisplayChannelSelect>(*page);
+        (void)page->Open_Sub<::DisplayChannelSelect>();
         groups = page->Sub<::DisplayChannelSelect>();
         ASSERT_TRUE(groups);
         ASSERT_EQ(groups->Load_Result(), S_OK);

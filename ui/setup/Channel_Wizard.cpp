@@ -107,17 +107,23 @@ void Channel_Wizard::Clear_Save_Mode() {
 
 // ---- The channel record -----------------------------------------------------------------------------
 
-void Channel_Wizard::Load_Record(const Param_Store::Channel_Parameters& record, bool copy) const {
+void Channel_Wizard::Load_Record(const Param_Store::Channel_Parameters* record) const {
     AddChannel_InputSetup* input = Input_Page();
-    if (input == nullptr) return;
-    input->Load_Record(record, copy);
+    if (input == nullptr || record == nullptr) return;
+    input->Load_Record(record);
     if (AddChannel_DataRange* range = Range_Page()) range->Load_Record(record);
 }
 
-Param_Store::Channel_Parameters Channel_Wizard::Collect_Record(Param_Store::Channel_Parameters base) const {
-    if (const AddChannel_InputSetup* input = Input_Page()) base = input->Collect_Record(std::move(base));
+void Channel_Wizard::Name_As_Copy() const {
+    if (AddChannel_InputSetup* input = Input_Page()) input->Name_As_Copy();
+}
+
+Param_Store::Channel_Parameters Channel_Wizard::Collect_Record(
+    const Param_Store::Channel_Parameters& base) const {
+    Param_Store::Channel_Parameters record = base;
+    if (const AddChannel_InputSetup* input = Input_Page()) record = input->Collect_Record(record);
     const AddChannel_DataRange* range = Range_Page();
-    return range != nullptr ? range->Collect_Record(std::move(base)) : base;
+    return range != nullptr ? range->Collect_Record(record) : record;
 }
 
 void Channel_Wizard::Hold_Input_Range(int index) const {

@@ -101,13 +101,15 @@ public:
     int Math_Slot_On_Save() const { return mathSlotOnSave_.load(); }
 
     // ---- The channel record: both pages' parts ----
-    // A stored channel on both pages for an edit or a copy (a copy's name ends in "_Copy"): the
-    // input page's part, then the range page's. Nothing without the input page.
-    void Load_Record(const Param_Store::Channel_Parameters& record, bool copy) const;
+    // A stored channel on both pages for an edit or a copy: the input page's part, then the range
+    // page's. Nothing without the input page or without a record.
+    void Load_Record(const Param_Store::Channel_Parameters* record) const;
+    // A copy's name on the input page: the loaded name with "_Copy" after it.
+    void Name_As_Copy() const;
     // The entries of both pages as the stored channel record, on top of `base` (the groups and
     // thresholds the wizard does not show).
     [[nodiscard]] Param_Store::Channel_Parameters Collect_Record(
-        Param_Store::Channel_Parameters base = {}) const;
+        const Param_Store::Channel_Parameters& base) const;
 
     // ---- The input page's choice handed to the range page ----
     // The range page started from the input page's choice, with the preset the choice gives it,

@@ -226,11 +226,11 @@ TEST_F(Threshold_Pages, TheEditorCollectsTheRecordItLoaded) {
         Param_Store::Threshold_Parameters record;
         ASSERT_TRUE(Param_Store::Parse_Threshold_Text(c.stored, record));
         Param_Store::Put_Record_Text_Cut(record.Channel_Name, c.channel);
-        editor->Load_Record(record);
+        editor->Load_Record(&record);
         Test_Driver driver(editor);
         EXPECT_EQ(driver.Read(L"txtLowerThreshold", "Text"), c.lower_box);
         EXPECT_EQ(driver.Read(L"txtUpperThreshold", "Text"), c.upper_box);
-        const Threshold_Entry entry = editor->Collect_Record();
+        const Threshold_Entry entry = editor->Collect_Record({});
         EXPECT_EQ(entry.refusal, nullptr);
         EXPECT_EQ(Param_Store::Threshold_Text(entry.record), c.stored);
         EXPECT_EQ(Param_Store::Record_Text(entry.record.Channel_Name), c.channel);
@@ -279,7 +279,7 @@ TEST_F(Threshold_Pages, TheEditorRefusesLevelsOutsideTheRulesWithTheirMessage) {
              {std::pair{L"txtLowerThreshold", c.lower}, std::pair{L"txtUpperThreshold", c.upper}}) {
             ASSERT_TRUE(typed == nullptr || driver.Type(box, typed)) << platform::To_Utf8(box);
         }
-        const Threshold_Entry entry = editor->Collect_Record();
+        const Threshold_Entry entry = editor->Collect_Record({});
         EXPECT_EQ(std::wstring(entry.refusal != nullptr ? entry.refusal : L""), c.refusal);
     }
 }

@@ -473,11 +473,12 @@ void TriggerSettings::Load_Side(const Half& half, bool start, const Param_Store:
     }
 }
 
-Param_Store::Trigger_Parameters TriggerSettings::Collect_Record() const {
+Param_Store::Trigger_Parameters TriggerSettings::Collect_Record(
+    const Param_Store::Trigger_Parameters& base) const {
     const auto main = Main_Page();
     const int time_format = main ? main->Time_Format() : Time_Format_24H;
     const int local_hour = platform::Get_Local_Time().wHour;
-    Param_Store::Trigger_Parameters record;
+    Param_Store::Trigger_Parameters record = base;
     record.Repeat = Is_Checked(RepeatTrigger);
     Collect_Side(Start_Half(), 0, time_format, local_hour, record);
     Collect_Side(Stop_Half(), 1, time_format, local_hour, record);

@@ -16,9 +16,10 @@
 
 #include "platform/xaml/Items.h"
 #include "platform/xaml/UserControl.h"
+#include "settings/trigger/Trigger_Parameters.h"
 #include "ui/app/Kavri_Page.h"
+#include "ui/app/Record_Page.h"
 #include "ui/core/Page_Help.h"
-#include "ui/setup/Trigger_Page_Interfaces.h"
 #include "ui/setup/Trigger_Page_Rules.h"
 
 class Setup_Home;
@@ -65,7 +66,7 @@ class Setup_Home;
 
 class TriggerSettings : public Editor_Page<TriggerSettings>,
                         public Page_Help<TriggerSettings>,
-                        public Trigger_Settings_Page {
+                        public Record_Page<Param_Store::Trigger_Parameters> {
 public:
     static constexpr std::wstring_view Markup = L"TriggerSettings.xaml";
 
@@ -75,11 +76,20 @@ public:
     [[nodiscard]] platform::xaml::HRESULT InitializeComponent();
     void Set_Captions();
 
-    // ---- Trigger_Settings_Page ----
+    // ---- The stored record, and the check run on Apply ----
+    // The record's start and stop halves and repeat flag on the page (null: no record is stored,
+    // both type lists go to None and nothing else changes). A stored choice whose button the page
+    // does not have (a week day, alarm output or external option out of range) checks nothing.
     void Load_Record(const Param_Store::Trigger_Parameters* record) override;
-    Param_Store::Trigger_Parameters Collect_Record() const override;
-    [[nodiscard]] bool Validate_Trigger_Settings() override;
-    const std::wstring& Validation_Message() const override { return m_ValidationMessage; }
+    // What the page holds as a trigger record, over `base` (a record of zeros on Apply): the
+    // fields of each half's chosen type only; under the 24-hour clock a time's AM/PM code tells
+    // the half of the day of the device's local time (3 before noon, 4 after).
+    Param_Store::Trigger_Parameters Collect_Record(
+        const Param_Store::Trigger_Parameters& base) const override;
+    // True when the entries may be stored; false with the text of the first failed check in
+    // Validation_Message() (which may be empty: some of its message IDs have no text).
+    [[nodiscard]] bool Validate_Trigger_Settings();
+    const std::wstring& Validation_Message() const { return m_ValidationMessage; }
 
     // Put a stored time back into a half's boxes and AM/PM list (code: the stored AM/PM code).
     void Set_Start_Time(const std::wstring& hour, const std::wstring& minute, const std::wstring& second,

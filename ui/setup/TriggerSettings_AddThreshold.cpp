@@ -217,7 +217,9 @@ bool TriggerSettings_AddThreshold::Has_Channels() const {
     return ThresholdChannelSelect && ThresholdChannelSelect->Item_Count() > 0;
 }
 
-void TriggerSettings_AddThreshold::Load_Record(const Param_Store::Threshold_Parameters& record) {
+void TriggerSettings_AddThreshold::Load_Record(const Param_Store::Threshold_Parameters* stored) {
+    if (stored == nullptr) return;
+    const Param_Store::Threshold_Parameters& record = *stored;
     // The channel first: its kind decides what is asked, its decimal places what the boxes keep.
     Select_Channel(Param_Store::Record_Text(record.Channel_Name));
     // In the two places the settings keep and the threshold list shows; the box's filter then
@@ -243,8 +245,10 @@ void TriggerSettings_AddThreshold::Load_Record(const Param_Store::Threshold_Para
     }
 }
 
-Threshold_Entry TriggerSettings_AddThreshold::Collect_Record() const {
+Threshold_Entry TriggerSettings_AddThreshold::Collect_Record(
+    const Param_Store::Threshold_Parameters& base) const {
     Threshold_Entry entry;
+    entry.record = base;
     entry.refusal = Check_Entries(entry);
     Param_Store::Threshold_Parameters& record = entry.record;
     Param_Store::Put_Record_Text_Cut(record.Channel_Name, entry.channel_name);

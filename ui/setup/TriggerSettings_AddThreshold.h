@@ -15,6 +15,7 @@
 #include "platform/xaml/UserControl.h"
 #include "settings/channels/Threshold_Parameters.h"
 #include "ui/app/Kavri_Page.h"
+#include "ui/app/Record_Page.h"
 #include "ui/core/Page_Help.h"
 
 class Setup_Home;
@@ -41,7 +42,8 @@ struct Threshold_Entry {
 };
 
 class TriggerSettings_AddThreshold : public Editor_Page<TriggerSettings_AddThreshold>,
-                                     public Page_Help<TriggerSettings_AddThreshold> {
+                                     public Page_Help<TriggerSettings_AddThreshold>,
+                                     public Record_Page<Param_Store::Threshold_Parameters, Threshold_Entry> {
 public:
     // Kind of the chosen channel.
     static constexpr int Analog = 0;
@@ -65,9 +67,11 @@ public:
     bool Has_Channels() const;
     // A stored threshold on the page, as Edit shows it: its channel by name, its type, and its
     // levels in the two places the settings keep, which the boxes cut to the channel's places.
-    void Load_Record(const Param_Store::Threshold_Parameters& record);
-    // The entries checked against the channel's display range where their boxes show.
-    Threshold_Entry Collect_Record() const;
+    // Nothing without a record.
+    void Load_Record(const Param_Store::Threshold_Parameters* record) override;
+    // The entries over `base`, checked against the channel's display range where their boxes
+    // show.
+    Threshold_Entry Collect_Record(const Param_Store::Threshold_Parameters& base) const override;
 
     // ---- Handlers ----
     void ThresholdChannelSelect_SelectionChanged();

@@ -408,7 +408,7 @@ TEST_F(Trigger_Settings_Page, TheStoredRecordComesBackAsItWasLoaded) {
         trigger->Load_Record(c.loaded ? &*c.loaded : nullptr);
         EXPECT_EQ(Driver().State(L"StartTriggerState"), c.start_state);
         EXPECT_EQ(Driver().State(L"StopTriggerState"), c.stop_state);
-        EXPECT_EQ(Describe(trigger->Collect_Record()), Describe(c.changed ? *c.changed : *c.loaded));
+        EXPECT_EQ(Describe(trigger->Collect_Record({})), Describe(c.changed ? *c.changed : *c.loaded));
         EXPECT_EQ(trigger->Validate_Trigger_Settings(), c.refusal == nullptr);
         EXPECT_EQ(trigger->Validation_Message(), c.refusal ? c.refusal : L"");
     }
@@ -443,7 +443,7 @@ TEST_F(Trigger_Settings_Page, ALoadedRecordIsShownOnTheElementsAndTouchesChangeI
     expected.Weekday[1] = 1;
     expected.Repeat = false;
     expected.Hour[0] = 7;
-    EXPECT_EQ(Describe(trigger->Collect_Record()), Describe(expected));
+    EXPECT_EQ(Describe(trigger->Collect_Record({})), Describe(expected));
 }
 
 // ---- Choice buttons --------------------------------------------------------------------------

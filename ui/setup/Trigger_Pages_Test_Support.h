@@ -62,7 +62,7 @@ protected:
     std::shared_ptr<TriggerSettings> Open_Trigger_Settings() {
         // A new page each time, as after the page was let go.
         page->Release_Sub<::TriggerSettings>();
-        auto trigger = home_steps::Open_Page<::TriggerSettings>(*page);
+        auto trigger = page->Open_Sub<::TriggerSettings>();
         EXPECT_TRUE(trigger);
         if (trigger) {
             EXPECT_EQ(trigger->Load_Result(), S_OK);
