@@ -471,6 +471,50 @@ TEST_F(Home_Pages, AfterTheLogInReloadAndAWifiRequestTheLiveViewShowsNoSettingsP
     EXPECT_TRUE(Shown(page->Sub<::Graph>()));
 }
 
+// A page the settings are read into while it is open is filled where it stands, shown: the log-in's
+// reload and a PC's Wi-Fi request read into every page they prepare, and no page they prepare
+// hidden may vanish from under the operator.
+TEST_F(Home_Pages, ASettingsLoadFillsTheOpenPageWhereItStands) {
+    struct Case {
+        Page_Path path;
+        std::function<void(MainPage&)> load;
+    };
+    auto* mapper = Configuration_Setting_Mapper::get_Instance();
+    const Case cases[] = {
+        {{"TriggerSettings", {L"Home_Settings", L"TriggerSetting"}, Sub_Page<::TriggerSettings>},
+         [mapper](MainPage& p) { p.Map_Trigger_Parameter_List(mapper->Trigger_Param_Get()); }},
+        {{"AlarmSettings", {L"Home_Settings", L"AlarmSetting"}, Sub_Page<::AlarmSettings>},
+         [mapper](MainPage& p) {
+             Param_Store::Alarm_Parameter_List alarms;
+             (void)mapper->Alarm_Parameter_List_Get(alarms);
+             p.Map_Alarm_Parameter_List(alarms);
+         }},
+        {{"DataSession", {L"Home_Settings", L"DataSessionSetting"}, Sub_Page<::DataSessionSettings>},
+         [](MainPage& p) { p.Data_Session_Load_Parameters(false); }},
+        {{"DisplayOptions", Then(Device_Settings, {L"DeviceSettings_ScreenOptions"}),
+          Sub_Page<::DeviceSettings_ScreenOpt>},
+         [](MainPage& p) { p.Screen_Option_Load_Parameters(); }},
+        {{"Communication", Then(Device_Settings, {L"DeviceSettings_Communication"}),
+          Sub_Page<::DeviceSettings_Communication>},
+         [](MainPage& p) { p.Communication_Load_Parameters(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.name);
+        ASSERT_NO_FATAL_FAILURE(Touch(c.path.touches));
+        ASSERT_NO_FATAL_FAILURE(Close_Message());
+        ASSERT_TRUE(Shown(c.path.owner(*page)));
+        c.load(*page);
+        driver->Run_Pending();
+        const auto owner = c.path.owner(*page);
+        ASSERT_TRUE(owner);
+        EXPECT_TRUE(Shown(owner));
+        EXPECT_TRUE(page->Content_Children().Contains(*owner));
+        // The home key, back to the live view.
+        (void)page->Reset_User_Setting(false, true);
+        driver->Run_Pending();
+    }
+}
+
 // The display-group editor opened from the channel list's toolbar takes the list's place: Apply
 // and Cancel both go to the live view, where nothing of the list or its toolbar may stay.
 TEST_F(Home_Pages, TheGroupEditorOpenedFromTheChannelListLeavesNoListBehind) {
