@@ -353,12 +353,14 @@ TEST_F(Login, TheOwnPasswordIsCheckedInOrderAndAlwaysChangesTheLoggedInAccount) 
     Test_Driver sub(page->Sub<::UserManagement>());
     for (const Case& c : refused) {
         users = dynamic_cast<UserManagement*>(page->Sub<::UserManagement>().get());
-        users->Load_Record(Password_Change_Record{c.old_password, c.password, c.confirm});
+        const Password_Change_Record record{c.old_password, c.password, c.confirm};
+        users->Load_Record(&record);
         ASSERT_TRUE(Driver().Click(L"Submit"));
         EXPECT_EQ(Info_Text(), c.message) << platform::To_Utf8(c.password);
         EXPECT_TRUE(page->Sub<::UserManagement>()) << "a refusal leaves the page open";
     }
-    users->Load_Record(Password_Change_Record{L"chief", L"bossy", L"bossy"});
+    const Password_Change_Record chief{L"chief", L"bossy", L"bossy"};
+    users->Load_Record(&chief);
     ASSERT_TRUE(Driver().Click(L"Submit"));
     EXPECT_FALSE(page->Sub<::UserManagement>());
     EXPECT_FALSE(Shown(page->SubmitCancelToolbar));
@@ -395,8 +397,9 @@ TEST_F(Login, TheUsersToolbarSetsThePageStatesAndRefusesToDeleteTheSingleLoggedI
     EXPECT_EQ(users->Selected_User(), L"opera");
     // Apply stores the new password of the user the page holds; the administrator needs none of
     // the user's.
-    users->Load_Record(Password_Change_Record{
-        .Old_Password = L"", .New_Password = L"newer1", .Confirm_Password = L"newer1"});
+    const Password_Change_Record newer{
+        .Old_Password = L"", .New_Password = L"newer1", .Confirm_Password = L"newer1"};
+    users->Load_Record(&newer);
     ASSERT_TRUE(Driver().Click(L"Apply"));
     EXPECT_EQ(Test_Driver(page->Sub<::UserManagement>()).State(L"View"), L"Users");
     {
