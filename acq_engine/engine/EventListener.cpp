@@ -1,5 +1,7 @@
 #include "acq_engine/engine/EventListener.h"
 
+#include <algorithm>
+
 #include "acq_engine/engine/DAQAcqEngine.h"
 #include "acq_engine/engine/alarms/AlarmProcess.h"
 #include "acq_engine/engine/trigger/Trigger.h"
@@ -167,12 +169,24 @@ EventListener::EventListener() {
                                          Param_Store::CONFIG_NOTIFY_TYPE_DATA_SESSION);
     (void)Manager::Register_Notification(std::wstring(named_objects::DAQ_Log_Mode_Change),
                                          Param_Store::CONFIG_NOTIFY_TYPE_LOG_MODE);
+    Take_Loaded_Configuration();
 
     Engine().Publish_Device_Information();
     (void)storage_register.Set();
     // The storage program waits on it: the handle stays open so that the set is not lost.
     static platform::Named_Event kept_storage_register;
     kept_storage_register = std::move(storage_register);
+}
+
+void EventListener::Take_Loaded_Configuration() {
+    // A load of the current user's configuration announced before the engine was registered (the
+    // server settles the device's user at its own start, which may come first) woke nobody: the
+    // engine takes what the areas hold once, as if each kind had been announced now. An area
+    // nobody has loaded yet holds no channel, and the load that fills it later is heard.
+    for (std::size_t i = 0; i < k_Slots.size(); ++i) {
+        if (std::find(k_Start_Kinds.begin(), k_Start_Kinds.end(), k_Slots[i].name) != k_Start_Kinds.end())
+            (void)h_Events[i].Set();
+    }
 }
 
 // The listener lives as long as the program; its thread is never stopped.

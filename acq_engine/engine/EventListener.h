@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/Named_Objects.h"
 #include "platform/kernel/Named_Event.h"
 #include "platform/kernel/Thread.h"
 
@@ -45,6 +46,13 @@ public:
 
 private:
     static const std::array<Slot, k_Slot_Count> k_Slots;
+    // The kinds of a user's configuration that the engine measures and acts on.
+    static constexpr std::array<std::wstring_view, 4> k_Start_Kinds = {
+        named_objects::Data_Session_Param_Event, named_objects::Channel_Param_Event,
+        named_objects::Trigger_Param_Event, named_objects::Threshold_Param_Event};
+
+    // Once registered: wakes the listener for each of them.
+    void Take_Loaded_Configuration();
 
     std::array<platform::Named_Event, k_Slot_Count> h_Events;
     platform::Thread h_Listener_Thread;

@@ -141,8 +141,8 @@ std::wstring Device_Session::Settle(Param_Store::Configuration_Manager& settings
     Manager probe;
     std::wstring stored;
     (void)probe.Get_Current_User_Path(stored);
-    if (!loaded_for_) {
-        loaded_for_ = stored;
+    const bool first = !loaded_for_;
+    if (first) {
         seen_screen_user_ = screen_user;
         seen_screen_session_ = screen_session;
     }
@@ -154,14 +154,22 @@ std::wstring Device_Session::Settle(Param_Store::Configuration_Manager& settings
         loaded_for_ = screen_user.empty() ? std::wstring(Guest_User) : screen_user;
     }
     if (stored != wanted) (void)Manager::Set_Current_User_Path(wanted.c_str());
-    if (*loaded_for_ != wanted) {
-        Load_Configuration(settings);
-        loaded_for_ = wanted;
-    }
+    // The server's start (the device's, or the programs' after the watchdog): nothing has loaded
+    // the shared areas, which a restart made anew, with anybody's configuration, and the screen
+    // loads none before a session opens on it. The current user's is loaded whatever the
+    // registry names.
+    if ((first || *loaded_for_ != wanted) && Load_Configuration(settings)) loaded_for_ = wanted;
     return wanted;
 }
 
-void Device_Session::Load_Configuration(Param_Store::Configuration_Manager& settings) {
+bool Device_Session::Load_Configuration(Param_Store::Configuration_Manager& settings) {
+    // The user's folder is under the device's language, which this process may not have read yet
+    // (at its start, before the language group's): a folder built without it holds nobody's
+    // files, and a load from it would leave the areas empty. A device whose language is not set
+    // yet has no user's settings to load; the next settle tries again.
+    std::wstring language;
+    (void)Param_Store::Configuration_Manager::Get_Current_Language_ID(language);
+    if (language.empty()) return false;
     // The user's folder becomes the process's settings folder first; each load announces itself,
     // and the engine reconfigures the front end for the channels and rates it finds.
     (void)settings.Get_Current_Path();
@@ -170,6 +178,7 @@ void Device_Session::Load_Configuration(Param_Store::Configuration_Manager& sett
     (void)settings.Initialize_Channel(true);
     Param_Store::Trigger_Parameter_List trigger;
     (void)settings.Initialize_Trigger(trigger);
+    return true;
 }
 
 }  // namespace server

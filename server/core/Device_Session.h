@@ -126,7 +126,8 @@ public:
     std::wstring Settle(Param_Store::Configuration_Manager& settings);
 
 private:
-    void Load_Configuration(Param_Store::Configuration_Manager& settings);
+    // False when nothing could be loaded: the device's language is not known yet.
+    bool Load_Configuration(Param_Store::Configuration_Manager& settings);
 
     mutable std::mutex lock_;  // the cable's fields, which the USB thread changes
     std::uint32_t plugs_ = 0;
@@ -137,8 +138,8 @@ private:
 
     Session_Link request_link_;
     // The user whose configuration the shared areas hold, as far as the server knows; empty before
-    // the first settle, which then takes the registry's current user (the screen program loaded it
-    // at start).
+    // the first settle, which loads the current user's whatever the registry names: the areas of a
+    // restarted device hold nobody's, and the screen loads nothing before a session opens on it.
     std::optional<std::wstring> loaded_for_;
     // The screen's session as last seen: a change means the screen loaded its user's configuration.
     std::wstring seen_screen_user_;

@@ -128,6 +128,19 @@ protected:
         root_ = new platform::testing::Temp_Device_Root();
         pc_ = new PC_Serial_Client();
         modbus_port_ = platform::testing::Free_Tcp_Port();
+        Boot();
+    }
+
+    static void TearDownTestSuite() {
+        delete pc_;
+        Stop_Device();
+        delete root_;
+        (void)platform::Remove_Abandoned_Kernel_Objects();
+    }
+
+    // The device is switched on, on the root it had.
+    static void Boot() {
+        booted_ = false;
         device_ = new platform::testing::Child_Process(
             "device", std::vector<std::string>{"--root", root_->Path().string(), "--headless", "--model", "3",
                                                "--modbus-port", std::to_string(modbus_port_)});
@@ -139,15 +152,13 @@ protected:
         }
     }
 
-    static void TearDownTestSuite() {
-        delete pc_;
+    static void Stop_Device() {
         if (device_ != nullptr) {
             ::kill(device_->Pid(), SIGINT);
             EXPECT_EQ(device_->Wait(90s), 0);
         }
         delete device_;
-        delete root_;
-        (void)platform::Remove_Abandoned_Kernel_Objects();
+        device_ = nullptr;
     }
 
     void SetUp() override {
@@ -230,33 +241,67 @@ PC_Serial_Client* Device_Session::pc_ = nullptr;
 int Device_Session::modbus_port_ = 0;
 bool Device_Session::booted_ = false;
 
-// The guide's first stream on a fresh device, and its recovery after the watchdog restarted the
-// programs: no rate, channel list or Modbus client asked first. The board runs at the rate the
-// PC reads back.
-TEST_F(Device_Session, AStreamAnsweredIsAStreamReceivedOnAFreshDeviceAndAfterARestart) {
-    ASSERT_EQ(Ask("% 0 0 00501 NAME kavri; PSW brisk;"), Result(501, Accepted));
-    ASSERT_EQ(Ask("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 2; STYPE 0; SSTYP 0; CPINO 1; IRANG 3; NAME Supply;"),
-              Result(516, Accepted));
-    Expect_Stream("a fresh device");
-    ASSERT_NO_FATAL_FAILURE(Stop_Stream());
+// How the device came to run: each case begins there, with the PC's cable plugged again.
+enum class Came_Up { Fresh, Watchdog_Restart, Device_Restart };
 
-    int server = 0;
-    for (const auto& entry : platform::process::Process_Snapshot()) {
-        if (entry.exe_name == L"server.exe") server = static_cast<int>(entry.id);
+// The guide's first stream, on a fresh device, after the watchdog restarted the programs and after
+// the whole device restarted (the board back at its power-on state): no rate, channel list or
+// Modbus client asked first. Before anybody logs in, the front end measures the guest's channel,
+// which a restart keeps as every user's; after the PC's log-in, a stream at the rate the PC reads
+// back.
+TEST_F(Device_Session, AStreamAnsweredIsAStreamReceivedOnAFreshDeviceAndAfterARestart) {
+    struct Case {
+        const char* name;
+        Came_Up came_up;
+    };
+    const Case cases[] = {
+        {.name = "a fresh device", .came_up = Came_Up::Fresh},
+        {.name = "after a watchdog restart", .came_up = Came_Up::Watchdog_Restart},
+        {.name = "after a restart of the device", .came_up = Came_Up::Device_Restart},
+    };
+    // The guest's channel, set by a PC that is not logged in.
+    ASSERT_EQ(Ask("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 2; STYPE 0; SSTYP 0; CPINO 3; IRANG 3; NAME Spare;"),
+              Result(516, Accepted));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.came_up == Came_Up::Watchdog_Restart) {
+            int server = 0;
+            for (const auto& entry : platform::process::Process_Snapshot()) {
+                if (entry.exe_name == L"server.exe") server = static_cast<int>(entry.id);
+            }
+            ASSERT_NE(server, 0);
+            ASSERT_EQ(::kill(server, SIGKILL), 0);
+            // The watchdog restarts every program; the PC sees its link end and plugs again.
+            pc_->Close();
+            ASSERT_NO_FATAL_FAILURE(Plug());
+        } else if (c.came_up == Came_Up::Device_Restart) {
+            pc_->Close();
+            Stop_Device();
+            Boot();
+            ASSERT_TRUE(booted_) << "the device did not come up again";
+            ASSERT_NO_FATAL_FAILURE(Plug());
+        }
+        ASSERT_TRUE(Eventually([] { return !Front_End_Line().empty() && Front_End_Period_Ms() > 0; },
+                               Booted_Device_Limit))
+            << Front_End_Line();
+        EXPECT_EQ(Current_User(), L"GUEST");
+        EXPECT_TRUE(Eventually([] { return Front_End_Measures({3}); }))
+            << "the guest's channel is on input 3; the board: " << Front_End_Line();
+
+        ASSERT_EQ(Ask("% 0 0 00501 NAME kavri; PSW brisk;"), Result(501, Accepted));
+        if (c.came_up == Came_Up::Fresh) {
+            ASSERT_EQ(
+                Ask("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 2; STYPE 0; SSTYP 0; CPINO 1; IRANG 3; NAME Supply;"),
+                Result(516, Accepted));
+        }
+        EXPECT_TRUE(Eventually([] { return Front_End_Measures({1}); }))
+            << "kavri's channel is on input 1; the board: " << Front_End_Line();
+        Expect_Stream(c.name);
+        const long asked = Asked_Period_Ms();
+        EXPECT_TRUE(Eventually([&] { return Front_End_Period_Ms() == asked; }))
+            << "SRATE ? names " << asked << " ms, the board: " << Front_End_Line();
+        ASSERT_NO_FATAL_FAILURE(Stop_Stream());
     }
-    ASSERT_NE(server, 0);
-    ASSERT_EQ(::kill(server, SIGKILL), 0);
-    // The watchdog restarts every program; the PC sees its link end and plugs again.
-    pc_->Close();
-    ASSERT_NO_FATAL_FAILURE(Plug());
-    ASSERT_TRUE(Eventually([] { return !Front_End_Line().empty() && Front_End_Period_Ms() > 0; },
-                           Booted_Device_Limit));
-    ASSERT_EQ(Ask("% 0 0 00501 NAME kavri; PSW brisk;"), Result(501, Accepted));
-    Expect_Stream("after a watchdog restart");
-    const long asked = Asked_Period_Ms();
-    EXPECT_TRUE(Eventually([&] { return Front_End_Period_Ms() == asked; }))
-        << "SRATE ? names " << asked << " ms, the board: " << Front_End_Line();
-    ASSERT_NO_FATAL_FAILURE(Stop_Stream());
     ASSERT_EQ(Ask("% 0 0 00502 NAME kavri;"), Result(502, Accepted));
 }
 

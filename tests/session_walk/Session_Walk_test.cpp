@@ -250,20 +250,15 @@ struct Session_Model {
             std::remove_if(mine.begin(), mine.end(), [&](const Alarm& a) { return a.channel_id == id; }),
             mine.end());
     }
-    // The running programs' sessions end; the cable stays in.
-    void Programs_Restarted(bool whole_device) {
+    // The running programs' sessions end; the cable stays in. Every user's settings, the guest's
+    // too, are in the user's files, which a restart of the programs or of the device keeps.
+    void Programs_Restarted() {
         screen = Screen_State::Nobody;
         pc_login.reset();
         link = false;
         stream = false;
         modbus = false;
         logging = false;
-        // The guest's settings live in the settings areas only, which outlive a restart of the
-        // programs by the watchdog but not the device's.
-        if (whole_device) {
-            channels["GUEST"].clear();
-            alarms["GUEST"].clear();
-        }
     }
     void Pulled() {
         plugged = false;
@@ -1165,7 +1160,7 @@ protected:
     // After the programs came back: the model's sessions ended, the window is a new one, and a
     // cable still in is served again.
     void After_Programs_Restart(std::optional<std::string> line_openings) {
-        model_.Programs_Restarted(false);
+        model_.Programs_Restarted();
         modbus_client_.reset();
         ASSERT_NO_FATAL_FAILURE(Find_Window());
         ASSERT_TRUE(Screen_When(Name_Box_Open, platform::testing::Booted_Device_Limit))
@@ -1209,7 +1204,7 @@ protected:
         model_.Pulled();
         Stop_Device();
         ASSERT_NO_FATAL_FAILURE(Boot());
-        model_.Programs_Restarted(true);
+        model_.Programs_Restarted();
         ASSERT_TRUE(Screen_When(Name_Box_Open, platform::testing::Booted_Device_Limit))
             << "no log-in page after the restart:\n"
             << Last_Seen();
