@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "acq_engine/engine/Configuration_Setting_Mapper.h"
 #include "acq_engine/engine/DAQAcqEngine.h"
 #include "acq_engine/engine/alarms/AlarmProcess.h"
 #include "acq_engine/engine/trigger/Trigger.h"
@@ -181,8 +182,12 @@ EventListener::EventListener() {
 void EventListener::Take_Loaded_Configuration() {
     // A load of the current user's configuration announced before the engine was registered (the
     // server settles the device's user at its own start, which may come first) woke nobody: the
-    // engine takes what the areas hold once, as if each kind had been announced now. An area
-    // nobody has loaded yet holds no channel, and the load that fills it later is heard.
+    // engine takes what the areas hold once, as if each kind had been announced now. Areas that
+    // hold no channel were loaded by nobody yet, and the load that fills them later is heard.
+    Param_Store::Channel_Parameter_List channels;
+    (void)acq_engine::Configuration_Setting_Mapper::get_Instance()->Get_Manager()->Channel_Settings_Get(
+        channels);
+    if (channels.Count <= 0) return;
     for (std::size_t i = 0; i < k_Slots.size(); ++i) {
         if (std::find(k_Start_Kinds.begin(), k_Start_Kinds.end(), k_Slots[i].name) != k_Start_Kinds.end())
             (void)h_Events[i].Set();

@@ -145,6 +145,9 @@ std::wstring Device_Session::Settle(Param_Store::Configuration_Manager& settings
     if (first) {
         seen_screen_user_ = screen_user;
         seen_screen_session_ = screen_session;
+        // What the areas hold is the registry's user's, loaded by whoever filled them; areas that
+        // hold nothing are a restarted device's, made anew, which nobody has loaded yet.
+        if (!Areas_Hold_Nothing(settings)) loaded_for_ = stored;
     }
     if (screen_user != seen_screen_user_ || screen_session != seen_screen_session_) {
         // The screen opened or ended a session and loaded its user's configuration (the guest's
@@ -154,12 +157,17 @@ std::wstring Device_Session::Settle(Param_Store::Configuration_Manager& settings
         loaded_for_ = screen_user.empty() ? std::wstring(Guest_User) : screen_user;
     }
     if (stored != wanted) (void)Manager::Set_Current_User_Path(wanted.c_str());
-    // The server's start (the device's, or the programs' after the watchdog): nothing has loaded
-    // the shared areas, which a restart made anew, with anybody's configuration, and the screen
-    // loads none before a session opens on it. The current user's is loaded whatever the
-    // registry names.
-    if ((first || *loaded_for_ != wanted) && Load_Configuration(settings)) loaded_for_ = wanted;
+    // At the server's start after a restart (the device's, or the programs' by the watchdog)
+    // nothing has loaded the areas, and the screen loads nothing before a session opens on it:
+    // the current user's configuration is loaded whatever the registry names.
+    if ((!loaded_for_ || *loaded_for_ != wanted) && Load_Configuration(settings)) loaded_for_ = wanted;
     return wanted;
+}
+
+bool Device_Session::Areas_Hold_Nothing(Param_Store::Configuration_Manager& settings) {
+    const auto channels = settings.Initialize_Channel(false);
+    if (channels && channels->Count > 0) return false;
+    return settings.Initialize_Data_Session(false).Count <= 0;
 }
 
 bool Device_Session::Load_Configuration(Param_Store::Configuration_Manager& settings) {
@@ -173,8 +181,10 @@ bool Device_Session::Load_Configuration(Param_Store::Configuration_Manager& sett
     // The user's folder becomes the process's settings folder first; each load announces itself,
     // and the engine reconfigures the front end for the channels and rates it finds.
     (void)settings.Get_Current_Path();
-    Param_Store::Data_Session_Parameter_List session;
-    (void)settings.Initialize_DataSession(session, true);
+    // A user who never saved a data session (the guest of a new device) has no file for it: the
+    // defaults, without a warning.
+    (void)settings.Initialize_Data_Session(true);
+    (void)Param_Store::Configuration_Manager::Notify(Param_Store::CONFIG_NOTIFY_TYPE_DATA_SESSION);
     (void)settings.Initialize_Channel(true);
     Param_Store::Trigger_Parameter_List trigger;
     (void)settings.Initialize_Trigger(trigger);

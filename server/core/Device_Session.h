@@ -126,6 +126,8 @@ public:
     std::wstring Settle(Param_Store::Configuration_Manager& settings);
 
 private:
+    // Whether the shared areas hold neither channels nor a data session: nobody loaded them.
+    static bool Areas_Hold_Nothing(Param_Store::Configuration_Manager& settings);
     // False when nothing could be loaded: the device's language is not known yet.
     bool Load_Configuration(Param_Store::Configuration_Manager& settings);
 
@@ -138,8 +140,8 @@ private:
 
     Session_Link request_link_;
     // The user whose configuration the shared areas hold, as far as the server knows; empty before
-    // the first settle, which loads the current user's whatever the registry names: the areas of a
-    // restarted device hold nobody's, and the screen loads nothing before a session opens on it.
+    // the first settle and while they hold nobody's (a restarted device's areas, which the screen
+    // does not load before a session opens on it): the current user's is loaded then.
     std::optional<std::wstring> loaded_for_;
     // The screen's session as last seen: a change means the screen loaded its user's configuration.
     std::wstring seen_screen_user_;
