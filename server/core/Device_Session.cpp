@@ -145,9 +145,7 @@ std::wstring Device_Session::Settle(Param_Store::Configuration_Manager& settings
     if (first) {
         seen_screen_user_ = screen_user;
         seen_screen_session_ = screen_session;
-        // What the areas hold is the registry's user's, loaded by whoever filled them; areas that
-        // hold nothing are a restarted device's, made anew, which nobody has loaded yet.
-        if (!Areas_Hold_Nothing(settings)) loaded_for_ = stored;
+        loaded_for_ = stored;
     }
     if (screen_user != seen_screen_user_ || screen_session != seen_screen_session_) {
         // The screen opened or ended a session and loaded its user's configuration (the guest's
@@ -157,17 +155,26 @@ std::wstring Device_Session::Settle(Param_Store::Configuration_Manager& settings
         loaded_for_ = screen_user.empty() ? std::wstring(Guest_User) : screen_user;
     }
     if (stored != wanted) (void)Manager::Set_Current_User_Path(wanted.c_str());
-    // At the server's start after a restart (the device's, or the programs' by the watchdog)
-    // nothing has loaded the areas, and the screen loads nothing before a session opens on it:
-    // the current user's configuration is loaded whatever the registry names.
-    if ((!loaded_for_ || *loaded_for_ != wanted) && Load_Configuration(settings)) loaded_for_ = wanted;
+    if (*loaded_for_ != wanted && Load_Configuration(settings)) loaded_for_ = wanted;
+    if (!start_channels_checked_ && Language_Known()) {
+        // A restart (the device's, or the programs' by the watchdog) makes the channel area anew,
+        // and the screen loads nothing before a session opens on it, while the other programs'
+        // start reads the rest of the registry's user's settings: an empty channel area at the
+        // server's start is nobody's load, and the current user's channels are read into it.
+        start_channels_checked_ = true;
+        const auto channels = settings.Initialize_Channel(false);
+        if (!channels || channels->Count <= 0) {
+            (void)settings.Get_Current_Path();
+            (void)settings.Initialize_Channel(true);
+        }
+    }
     return wanted;
 }
 
-bool Device_Session::Areas_Hold_Nothing(Param_Store::Configuration_Manager& settings) {
-    const auto channels = settings.Initialize_Channel(false);
-    if (channels && channels->Count > 0) return false;
-    return settings.Initialize_Data_Session(false).Count <= 0;
+bool Device_Session::Language_Known() {
+    std::wstring language;
+    (void)Param_Store::Configuration_Manager::Get_Current_Language_ID(language);
+    return !language.empty();
 }
 
 bool Device_Session::Load_Configuration(Param_Store::Configuration_Manager& settings) {
@@ -175,9 +182,7 @@ bool Device_Session::Load_Configuration(Param_Store::Configuration_Manager& sett
     // (at its start, before the language group's): a folder built without it holds nobody's
     // files, and a load from it would leave the areas empty. A device whose language is not set
     // yet has no user's settings to load; the next settle tries again.
-    std::wstring language;
-    (void)Param_Store::Configuration_Manager::Get_Current_Language_ID(language);
-    if (language.empty()) return false;
+    if (!Language_Known()) return false;
     // The user's folder becomes the process's settings folder first; each load announces itself,
     // and the engine reconfigures the front end for the channels and rates it finds.
     (void)settings.Get_Current_Path();

@@ -126,8 +126,9 @@ public:
     std::wstring Settle(Param_Store::Configuration_Manager& settings);
 
 private:
-    // Whether the shared areas hold neither channels nor a data session: nobody loaded them.
-    static bool Areas_Hold_Nothing(Param_Store::Configuration_Manager& settings);
+    // Whether the device's language, under which the users' folders are, is known (the registry's
+    // becomes the process's).
+    static bool Language_Known();
     // False when nothing could be loaded: the device's language is not known yet.
     bool Load_Configuration(Param_Store::Configuration_Manager& settings);
 
@@ -140,9 +141,10 @@ private:
 
     Session_Link request_link_;
     // The user whose configuration the shared areas hold, as far as the server knows; empty before
-    // the first settle and while they hold nobody's (a restarted device's areas, which the screen
-    // does not load before a session opens on it): the current user's is loaded then.
+    // the first settle, which takes the registry's current user (the other programs' start read
+    // that user's settings) and then fills a channel area nobody loaded.
     std::optional<std::wstring> loaded_for_;
+    bool start_channels_checked_ = false;
     // The screen's session as last seen: a change means the screen loaded its user's configuration.
     std::wstring seen_screen_user_;
     std::uint32_t seen_screen_session_ = 0;

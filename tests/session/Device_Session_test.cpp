@@ -253,17 +253,25 @@ TEST_F(Device_Session, AStreamAnsweredIsAStreamReceivedOnAFreshDeviceAndAfterARe
     struct Case {
         const char* name;
         Came_Up came_up;
+        // The PC logs out before: the registry names the guest when the programs end.
+        bool logged_out_before = false;
     };
     const Case cases[] = {
         {.name = "a fresh device", .came_up = Came_Up::Fresh},
         {.name = "after a watchdog restart", .came_up = Came_Up::Watchdog_Restart},
         {.name = "after a restart of the device", .came_up = Came_Up::Device_Restart},
+        {.name = "after a watchdog restart, the guest current before it",
+         .came_up = Came_Up::Watchdog_Restart,
+         .logged_out_before = true},
     };
     // The guest's channel, set by a PC that is not logged in.
     ASSERT_EQ(Ask("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 2; STYPE 0; SSTYP 0; CPINO 3; IRANG 3; NAME Spare;"),
               Result(516, Accepted));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.logged_out_before) {
+            ASSERT_EQ(Ask("% 0 0 00502 NAME kavri;"), Result(502, Accepted));
+        }
         if (c.came_up == Came_Up::Watchdog_Restart) {
             int server = 0;
             for (const auto& entry : platform::process::Process_Snapshot()) {
