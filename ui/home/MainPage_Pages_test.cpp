@@ -898,4 +898,69 @@ TEST_F(Home_Pages_Redrawn, EachStoredFilesListingReplacesTheOneBefore) {
     EXPECT_EQ(Unreachable_Controls(*owner), std::vector<std::string>{});
 }
 
+// ---- The alarm list reloaded while its rows are checked --------------------------------------------
+
+// Every row checked by the select-all box, then the list reloaded under the operator's eyes (a
+// PC's channel change, the log-in's load): the rows come back unchecked, and so do the box and
+// the buttons that act on checked rows, there and when the list is opened again.
+TEST_F(Home_Pages, AnAlarmListReloadedWhileEveryRowIsCheckedLeavesNothingChecked) {
+    auto* mapper = Configuration_Setting_Mapper::get_Instance();
+    for (int input = 0; input < 2; ++input) {
+        Param_Store::Alarm_Parameters alarm;
+        alarm.Channel_Number = input;
+        alarm.Alarm_Output = 1;
+        alarm.Upper_Limit = 10.0F;
+        alarm.Enable = 0;  // disabled: Delete acts on it
+        ASSERT_EQ(mapper->Alarm_Param_Set(alarm, -1), 0);
+    }
+    page->Init_Configuration_Setting();
+    Param_Store::Configuration_Manager other;  // another program's, as the server's
+    (void)other.Initialize_Channel(false);
+    struct Reload {
+        const char* name;
+        std::function<void()> run;
+        int channels_after;
+    };
+    Param_Store::Channel_Parameters lid;
+    lid.Channel_Type = 1;
+    lid.Channel_Number = 2;
+    ASSERT_TRUE(Param_Store::Set_Record_Text(lid.Channel_Name, L"Lid"));
+    const Reload reloads[] = {
+        {.name = "another program's new channel",
+         .run = [&] { ASSERT_EQ(other.Channel_Settings_Set(lid), 0); },
+         .channels_after = 3},
+        {.name = "the log-in's load",
+         .run = [&] { page->Init_Configuration_Setting(); },
+         .channels_after = 3},
+    };
+    const auto box = [&] { return page->Sub<::AlarmSettings>()->Find<CheckBox>(L"SelectAllAlarm"); };
+    const auto rows_checked = [&] {
+        int n = 0;
+        for (std::size_t r = 0; r < (*page->Alarm_Rows())->Size(); ++r)
+            n += (*page->Alarm_Rows())->Get(r)->Get_Bool(L"AlarmSelected") ? 1 : 0;
+        return n;
+    };
+    for (const Reload& reload : reloads) {
+        SCOPED_TRACE(reload.name);
+        ASSERT_NO_FATAL_FAILURE(Touch({L"Alarm1", L"ShowAlarm", L"SelectAllAlarm"}));
+        ASSERT_TRUE(Eventually([&] { return page->DeleteAlarm->Get_Is_Enabled(); }));
+        ASSERT_TRUE(box()->Get_Is_Checked());
+        ASSERT_NO_FATAL_FAILURE(reload.run());
+        ASSERT_TRUE(Eventually([&] { return page->Get_Channel_Count() == reload.channels_after; }));
+        ASSERT_EQ((*page->Alarm_Rows())->Size(), 2u);
+        EXPECT_EQ(rows_checked(), 0);
+        EXPECT_TRUE(Eventually([&] {
+            return !box()->Get_Is_Checked() && !page->DeleteAlarm->Get_Is_Enabled() &&
+                   !page->Disable_Alarm->Get_Is_Enabled() && page->AddAlarm->Get_Is_Enabled();
+        })) << "box "
+            << box()->Get_Is_Checked() << ", " << (*page->Alarm_Rows()).Selection().i32Checked_Count.load()
+            << " counted";
+        ASSERT_NO_FATAL_FAILURE(Touch({L"AlarmListBack", L"Alarm1", L"ShowAlarm"}));
+        EXPECT_FALSE(box()->Get_Is_Checked()) << "opened again";
+        EXPECT_EQ(rows_checked(), 0);
+        EXPECT_EQ((*page->Alarm_Rows()).Selection().i32Checked_Count.load(), 0);
+        ASSERT_NO_FATAL_FAILURE(Touch({L"AlarmListBack"}));
+    }
+}
+
 }  // namespace mainpage_pages_test

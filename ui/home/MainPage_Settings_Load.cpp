@@ -253,6 +253,10 @@ void MainPage::Map_Alarm_Parameter_List(const Param_Store::Alarm_Parameter_List&
     // The list page is filled before it is first shown: the rows are attached when it opens.
     (void)Prepare_Sub<::AlarmSettings>();
     if (Sub<::AlarmSettings>()) Sub<::AlarmSettings>()->Show_Rows(settingRows_.m_pAlarmData);
+    // The rows come back unchecked: no select-all mark or button stays of the rows that went (a
+    // list reloaded while every row was checked would reopen marked over no checked row).
+    if (Sub<::AlarmSettings>()) Sub<::AlarmSettings>()->Check_Select_All(false);
+    (void)Signal_Home_Event(Slot_Alarm_Select);
     Message_Queue_Manager* queues = Message_Queue_Manager::get_Instance();
     auto enable = platform::Named_Event::Create_Or_Open(named_objects::Enable_Alarm);
     auto disable = platform::Named_Event::Create_Or_Open(named_objects::Disable_Alarm);
