@@ -864,6 +864,49 @@ TEST_F(PC_And_Screen_Device, OneCurrentUserThePcsRightsAndItsUsersOnTheScreen) {
     EXPECT_TRUE(Eventually([&] { return Indicator_Red("Alarm1"); })) << "Alarm 1 is not shown on";
     EXPECT_EQ(PC("% 0 0 00502 NAME bobby;"), Result("00502", 15001));
 
+    // Alice never opened the Data Session page: a log she starts and stops by touches names its
+    // rate in its header as the rate list names it, never "-".
+    {
+        const auto logs_of_alice = [&] {
+            std::vector<fs::path> logs;
+            std::error_code failed;
+            for (auto it = fs::recursive_directory_iterator(root.Path(), failed);
+                 it != fs::recursive_directory_iterator(); ++it) {
+                const std::string path = it->path().generic_string();
+                const auto kind = it->path().extension();
+                if (it->is_regular_file() && path.find("/alice/Log/") != std::string::npos &&
+                    (kind == ".txt" || kind == ".csv")) {
+                    logs.push_back(it->path());
+                }
+            }
+            return logs;
+        };
+        ASSERT_TRUE(Tap_Then("Home_Log", [](const Frame& f) {
+            const std::string clock = f.Text_Of("Status_LogTime");
+            return !clock.empty() && clock != "00:00:00";
+        })) << Last_Seen();
+        ASSERT_TRUE(Tap_Then("Home_Log", [](const Frame& f) {
+            const Shown* a = f.Named("Apply");
+            return a != nullptr && a->width > 0;
+        }));
+        ASSERT_TRUE(Tap_Then("Apply", [](const Frame& f) { return f.Shows_Text("Logged file saved at"); }))
+            << Last_Seen();
+        std::vector<fs::path> logs;
+        ASSERT_TRUE(Eventually([&] { return !(logs = logs_of_alice()).empty(); }))
+            << "alice's log is nowhere";
+        std::string rate_line;
+        ASSERT_TRUE(Eventually([&] {
+            std::ifstream in(logs.front(), std::ios::binary);
+            for (std::string line; std::getline(in, line);) {
+                if (line.starts_with("Logging rate,")) rate_line = line;
+            }
+            return !rate_line.empty();
+        })) << "the log has no rate line";
+        const std::string name = rate_line.substr(13, rate_line.find(',', 13) - 13);
+        EXPECT_TRUE(!name.empty() && std::isdigit(static_cast<unsigned char>(name.front())) != 0)
+            << rate_line;
+    }
+
     // The users page lists the users the PC made, and the administrator deletes carla there; her
     // log on the card stays.
     const fs::path carla_log = root.Path() / "SDMemory/0409/profiles/carla/Log/Log_01_01_2027_10_00_00.csv";
