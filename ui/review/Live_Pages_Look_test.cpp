@@ -9,6 +9,8 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -290,6 +292,24 @@ protected:
         const auto legend = graph->Find_Name(L"grid");
         ASSERT_TRUE(legend);
         page_look::Expect_Look(renderer, *page, "Values WaveformTable", language, legend.get(), theme);
+        // The values' heading stands over the first row's value and begins where the value does.
+        renderer.Render(*page);
+        const auto box_of = [&](const Element& e) { return renderer.Get_Layout().Find(&e)->bounds; };
+        std::function<const Element*(const Element&)> first_value = [&](const Element& e) -> const Element* {
+            if (e.Kind() == Element_Kind::TextBlock && platform::render::Shown_Text(e) == values[0])
+                return &e;
+            for (const auto& child : e.Visual_Children())
+                if (const Element* found = first_value(*child)) return found;
+            return nullptr;
+        };
+        const Element* value_text = first_value(*legend);
+        ASSERT_TRUE(value_text) << "no legend row shows " << values[0];
+        const auto heading = std::optional(box_of(*graph->Graph_ValueLabel));
+        const auto value = std::optional(box_of(*value_text));
+        ASSERT_TRUE(heading && value);
+        EXPECT_NEAR(heading->x, value->x, 1.0)
+            << "the heading \"" << Narrow(graph->Graph_ValueLabel->Get_Text()) << "\" is not over the values";
+        EXPECT_LE(heading->Bottom(), value->y) << "the heading is not above the values";
     }
 };
 
