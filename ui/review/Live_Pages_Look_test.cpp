@@ -304,11 +304,11 @@ protected:
         };
         const Element* value_text = first_value(*legend);
         ASSERT_TRUE(value_text) << "no legend row shows " << values[0];
-        const auto heading = std::optional(box_of(*graph->Graph_ValueLabel));
+        const auto heading = std::optional(box_of(*graph->Find<TextBlock>(L"Graph_ValueLabel")));
         const auto value = std::optional(box_of(*value_text));
         ASSERT_TRUE(heading && value);
         EXPECT_NEAR(heading->x, value->x, 1.0)
-            << "the heading \"" << Narrow(graph->Graph_ValueLabel->Get_Text()) << "\" is not over the values";
+            << "the heading \"" << Narrow(graph->Find<TextBlock>(L"Graph_ValueLabel")->Get_Text()) << "\" is not over the values";
         EXPECT_LE(heading->Bottom(), value->y) << "the heading is not above the values";
     }
 };
