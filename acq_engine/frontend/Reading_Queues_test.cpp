@@ -29,13 +29,13 @@ Frame Pair_Frame(std::uint32_t base) { return {{2, base + 1}, {2, base + 2}, {3,
 
 struct Case {
     const char* what;
-    std::vector<Frame> frames;
-    Reading_Request request;
+    std::vector<Frame> frames = {};
+    Reading_Request request = k_Pair;
     // Magnitudes of each successful take, slot by slot, reading by reading; takes stop at the
     // first that finds nothing.
-    std::vector<std::vector<float>> takes;
-    int dropped;
-    std::int32_t left;  // readings still stored
+    std::vector<std::vector<float>> takes = {};
+    int dropped = 0;
+    std::int32_t left = 0;  // readings still stored
 };
 
 std::vector<float> Flat(const Reading_Request& request, const Taken_Readings& taken) {
@@ -47,58 +47,27 @@ std::vector<float> Flat(const Reading_Request& request, const Taken_Readings& ta
 }
 
 TEST(Reading_Queues_Test, AChannelTakesTheReadingsOfOneFrame) {
+    // clang-format off
     const std::vector<Case> cases = {
-        {"a whole frame", {Pair_Frame(100)}, k_Pair, {{101, 102, 103, 104}}, 0, 0},
-        {"a backlog, frame by frame in order",
-         {Pair_Frame(100), Pair_Frame(200)},
-         k_Pair,
-         {{101, 102, 103, 104}, {201, 202, 203, 204}},
-         0,
-         0},
-        {"a frame of the earlier configuration (one reading of each input) is dropped",
-         {{{2, 11}, {3, 12}}, Pair_Frame(100), Pair_Frame(200)},
-         k_Pair,
-         {{101, 102, 103, 104}, {201, 202, 203, 204}},
-         1,
-         0},
-        {"a frame with one reading of the first input only is dropped",
-         {{{2, 11}}, Pair_Frame(100)},
-         k_Pair,
-         {{101, 102, 103, 104}},
-         1,
-         0},
-        {"a frame whose reading came as 0 is dropped",
-         {{{2, 11}, {2, 0}, {3, 13}, {3, 14}}, Pair_Frame(100)},
-         k_Pair,
-         {{101, 102, 103, 104}},
-         1,
-         0},
-        {"a frame with three readings of an input is dropped",
-         {{{2, 11}, {2, 12}, {2, 13}, {3, 14}, {3, 15}}, Pair_Frame(100)},
-         k_Pair,
-         {{101, 102, 103, 104}},
-         1,
-         0},
-        {"a frame without the second input waits for one that has it",
-         {{{2, 11}, {2, 12}}},
-         k_Pair,
-         {},
-         0,
-         2},
-        {"other inputs' readings are left alone",
-         {{{0, 7}, {2, 11}, {2, 12}, {3, 13}, {3, 14}, {1, 8}}},
-         k_Pair,
-         {{11, 12, 13, 14}},
-         0,
-         2},
-        {"two channels of one input take a frame each",
-         {{{1, 5}}, {{1, 6}}},
-         {{1, -1}, {1, 0}},
-         {{5}, {6}},
-         0,
-         0},
-        {"an input outside the analogue ones gives nothing", {Pair_Frame(100)}, {{16, -1}, {1, 0}}, {}, 0, 4},
+        {.what = "a whole frame", .frames = {Pair_Frame(100)}, .takes = {{101, 102, 103, 104}}},
+        {.what = "a backlog, frame by frame in order", .frames = {Pair_Frame(100), Pair_Frame(200)},
+         .takes = {{101, 102, 103, 104}, {201, 202, 203, 204}}},
+        {.what = "a frame of the earlier configuration (one reading of each input) is dropped",
+         .frames = {{{2, 11}, {3, 12}}, Pair_Frame(100), Pair_Frame(200)}, .takes = {{101, 102, 103, 104}, {201, 202, 203, 204}}, .dropped = 1},
+        {.what = "a frame with one reading of the first input only is dropped",
+         .frames = {{{2, 11}}, Pair_Frame(100)}, .takes = {{101, 102, 103, 104}}, .dropped = 1},
+        {.what = "a frame whose reading came as 0 is dropped",
+         .frames = {{{2, 11}, {2, 0}, {3, 13}, {3, 14}}, Pair_Frame(100)}, .takes = {{101, 102, 103, 104}}, .dropped = 1},
+        {.what = "a frame with three readings of an input is dropped",
+         .frames = {{{2, 11}, {2, 12}, {2, 13}, {3, 14}, {3, 15}}, Pair_Frame(100)}, .takes = {{101, 102, 103, 104}}, .dropped = 1},
+        {.what = "a frame without the second input waits for one that has it", .frames = {{{2, 11}, {2, 12}}}, .left = 2},
+        {.what = "other inputs' readings are left alone",
+         .frames = {{{0, 7}, {2, 11}, {2, 12}, {3, 13}, {3, 14}, {1, 8}}}, .takes = {{11, 12, 13, 14}}, .left = 2},
+        {.what = "two channels of one input take a frame each",
+         .frames = {{{1, 5}}, {{1, 6}}}, .request = {{1, -1}, {1, 0}}, .takes = {{5}, {6}}},
+        {.what = "an input outside the analogue ones gives nothing", .frames = {Pair_Frame(100)}, .request = {{16, -1}, {1, 0}}, .left = 4},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Reading_Queues queues;

@@ -18,11 +18,11 @@ struct Value {
 struct Case {
     const char* what;
     std::size_t channels;
-    std::int64_t passes_per_row;
-    bool averaged;
-    std::vector<Value> values;
-    std::vector<Row_Values> rows;            // after the values
-    std::vector<Row_Values> rows_at_finish;  // made by Finish
+    std::int64_t passes_per_row = 1;
+    bool averaged = false;
+    std::vector<Value> values = {};
+    std::vector<Row_Values> rows = {};       // after the values
+    std::vector<Row_Values> at_finish = {};  // made by Finish
 };
 
 std::vector<Row_Values> Rows(Row_Assembler& assembler, const std::vector<Value>& values) {
@@ -37,79 +37,36 @@ std::vector<Row_Values> Rows(Row_Assembler& assembler, const std::vector<Value>&
 }
 
 TEST(Row_Assembler, PassesBecomeRows) {
+    // clang-format off
     const Case cases[] = {
-        {"one row per pass, written when the last channel arrives",
-         2,
-         1,
-         false,
-         {{0, 1}, {1, 2}, {0, 3}, {1, 4}, {0, 5}},
-         {{1.0, 2.0}, {3.0, 4.0}},
-         {{5.0, 4.0}}},
-        {"a lower position starts the next pass",
-         3,
-         1,
-         false,
-         {{0, 1}, {1, 2}, {0, 3}, {2, 4}},
-         {{1.0, 2.0, None}, {3.0, 2.0, 4.0}},
-         {}},
-        {"a position seen twice starts the next pass",
-         3,
-         1,
-         false,
-         {{1, 1}, {1, 2}},
-         {{None, 1.0, None}},
-         {{None, 2.0, None}}},
-        {"a channel without a value keeps its latest",
-         2,
-         1,
-         false,
-         {{0, 1}, {1, 2}, {1, 4}, {0, 5}, {1, 6}},
-         {{1.0, 2.0}, {1.0, 4.0}, {5.0, 6.0}},
-         {}},
-        {"the log starts in mid-pass",
-         3,
-         1,
-         false,
-         {{2, 9}, {0, 1}, {1, 2}, {2, 3}},
-         {{None, None, 9.0}, {1.0, 2.0, 3.0}},
-         {}},
-        {"positions outside the log are dropped",
-         2,
-         1,
-         false,
-         {{-1, 7}, {0, 1}, {2, 8}, {1, 2}, {1000, 8}},
-         {{1.0, 2.0}},
-         {}},
-        {"interval logging keeps the latest of each group",
-         1,
-         3,
-         false,
-         {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {0, 6}, {0, 7}},
-         {{3.0}, {6.0}},
-         {}},
-        {"average logging averages each channel over its group",
-         2,
-         2,
-         true,
-         {{0, 1}, {1, 10}, {0, 3}, {1, 20}, {0, 5}, {1, 30}, {0, 7}},
-         {{2.0, 15.0}},
-         {{6.0, 30.0}}},
-        {"an average with a channel missing in the group keeps the channel's latest",
-         2,
-         2,
-         true,
-         {{0, 1}, {1, 10}, {0, 3}, {1, 20}, {0, 5}, {0, 7}},
-         {{2.0, 15.0}},
-         {{6.0, 20.0}}},
-        {"no values, no rows", 2, 1, false, {}, {}, {}},
+        {.what = "one row per pass, written when the last channel arrives", .channels = 2,
+         .values = {{0, 1}, {1, 2}, {0, 3}, {1, 4}, {0, 5}}, .rows = {{1.0, 2.0}, {3.0, 4.0}}, .at_finish = {{5.0, 4.0}}},
+        {.what = "a lower position starts the next pass", .channels = 3,
+         .values = {{0, 1}, {1, 2}, {0, 3}, {2, 4}}, .rows = {{1.0, 2.0, None}, {3.0, 2.0, 4.0}}},
+        {.what = "a position seen twice starts the next pass", .channels = 3,
+         .values = {{1, 1}, {1, 2}}, .rows = {{None, 1.0, None}}, .at_finish = {{None, 2.0, None}}},
+        {.what = "a channel without a value keeps its latest", .channels = 2,
+         .values = {{0, 1}, {1, 2}, {1, 4}, {0, 5}, {1, 6}}, .rows = {{1.0, 2.0}, {1.0, 4.0}, {5.0, 6.0}}},
+        {.what = "the log starts in mid-pass", .channels = 3,
+         .values = {{2, 9}, {0, 1}, {1, 2}, {2, 3}}, .rows = {{None, None, 9.0}, {1.0, 2.0, 3.0}}},
+        {.what = "positions outside the log are dropped", .channels = 2,
+         .values = {{-1, 7}, {0, 1}, {2, 8}, {1, 2}, {1000, 8}}, .rows = {{1.0, 2.0}}},
+        {.what = "interval logging keeps the latest of each group", .channels = 1, .passes_per_row = 3,
+         .values = {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {0, 6}, {0, 7}}, .rows = {{3.0}, {6.0}}},
+        {.what = "average logging averages each channel over its group", .channels = 2, .passes_per_row = 2, .averaged = true,
+         .values = {{0, 1}, {1, 10}, {0, 3}, {1, 20}, {0, 5}, {1, 30}, {0, 7}}, .rows = {{2.0, 15.0}}, .at_finish = {{6.0, 30.0}}},
+        {.what = "an average with a channel missing in the group keeps the channel's latest", .channels = 2, .passes_per_row = 2, .averaged = true,
+         .values = {{0, 1}, {1, 10}, {0, 3}, {1, 20}, {0, 5}, {0, 7}}, .rows = {{2.0, 15.0}}, .at_finish = {{6.0, 20.0}}},
+        {.what = "no values, no rows", .channels = 2},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Row_Assembler assembler(c.channels, c.passes_per_row, c.averaged);
         EXPECT_EQ(Rows(assembler, c.values), c.rows);
         std::vector<Row_Values> at_finish;
         assembler.Finish(at_finish);
-        EXPECT_EQ(at_finish, c.rows_at_finish);
+        EXPECT_EQ(at_finish, c.at_finish);
     }
 }
 

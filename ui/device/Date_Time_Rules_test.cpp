@@ -149,43 +149,17 @@ TEST(Device_Time, TheChoicesBecomeTheLocalTime) {
         System_Time expected;
         dt::Half_Day half;
     };
+    // clang-format off
     const Case cases[] = {
-        {"12:30 PM is half past noon",
-         {14, March, 2027, 11, 30, dt::PM_Index, false},
-         false,
-         At(2027, 3, 15, 12, 30),
-         dt::Half_Day::PM},
-        {"12:30 AM is half past midnight",
-         {14, March, 2027, 11, 30, dt::AM_Index, false},
-         false,
-         At(2027, 3, 15, 0, 30),
-         dt::Half_Day::AM},
-        {"1 PM",
-         {0, January, 2026, 0, 5, dt::PM_Index, false},
-         false,
-         At(2026, 1, 1, 13, 5),
-         dt::Half_Day::PM},
-        {"11 AM",
-         {0, January, 2026, 10, 59, dt::AM_Index, false},
-         false,
-         At(2026, 1, 1, 11, 59),
-         dt::Half_Day::AM},
-        {"the 24-hour list gives the hour as it stands",
-         {27, February, 2026, 23, 0, dt::PM_Index, true},
-         false,
-         At(2026, 2, 28, 23, 0),
-         dt::Half_Day::None},
-        {"the 29th of February of a leap year",
-         {28, February, 2028, 8, 15, dt::AM_Index, true},
-         false,
-         At(2028, 2, 29, 8, 15),
-         dt::Half_Day::None},
-        {"the year reset sets 2016 whatever the year list shows",
-         {9, June, 2031, 10, 0, dt::AM_Index, true},
-         true,
-         At(2016, 6, 10, 10, 0),
-         dt::Half_Day::None},
+        {"12:30 PM is half past noon",                          {14, March, 2027, 11, 30, dt::PM_Index, false},   false, At(2027, 3, 15, 12, 30), dt::Half_Day::PM},
+        {"12:30 AM is half past midnight",                      {14, March, 2027, 11, 30, dt::AM_Index, false},   false, At(2027, 3, 15, 0, 30),  dt::Half_Day::AM},
+        {"1 PM",                                                {0, January, 2026, 0, 5, dt::PM_Index, false},    false, At(2026, 1, 1, 13, 5),   dt::Half_Day::PM},
+        {"11 AM",                                               {0, January, 2026, 10, 59, dt::AM_Index, false},  false, At(2026, 1, 1, 11, 59),  dt::Half_Day::AM},
+        {"the 24-hour list gives the hour as it stands",        {27, February, 2026, 23, 0, dt::PM_Index, true},  false, At(2026, 2, 28, 23, 0),  dt::Half_Day::None},
+        {"the 29th of February of a leap year",                 {28, February, 2028, 8, 15, dt::AM_Index, true},  false, At(2028, 2, 29, 8, 15),  dt::Half_Day::None},
+        {"the year reset sets 2016 whatever the year list shows", {9, June, 2031, 10, 0, dt::AM_Index, true},     true,  At(2016, 6, 10, 10, 0),  dt::Half_Day::None},
     };
+    // clang-format on
     for (const auto& c : cases) {
         EXPECT_EQ(dt::Device_Time(c.choices, c.reset_year), c.expected) << c.what;
         EXPECT_EQ(dt::Half_Day_Of(c.choices), c.half) << c.what;

@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "ui/setup/AddChannel_Test_Support.h"
 
 namespace addchannel_inputsetup_test {
@@ -59,12 +64,6 @@ TEST_F(Wizard_Page, LoadsWithEveryElementCaptionedInEnglishAndItsFixedLists) {
     EXPECT_EQ(wizard->ChannelColor->Get_Selected_Index(), 0);
     EXPECT_EQ(wizard->CHALinearScaleConstTextbox->Get_Text(), L"1");
     EXPECT_EQ(wizard->ChannelName->Get_Max_Length(), 15);
-    EXPECT_EQ(wizard->Attachment_Count(), 22);
-    // One map group per slot with its three states, and the theme's group.
-    EXPECT_EQ(wizard->State_Groups().size(), 37u);
-    for (const auto& group : wizard->State_Groups())
-        EXPECT_EQ(group.states.size(), group.name == L"Background" ? 2u : 3u)
-            << platform::To_Utf8(group.name);
 }
 
 TEST_F(Wizard_Page, AMissingElementFailsTheLoadButTheRestIsStillCaptionedAndWired) {
@@ -72,14 +71,26 @@ TEST_F(Wizard_Page, AMissingElementFailsTheLoadButTheRestIsStillCaptionedAndWire
     ASSERT_EQ(control->Load_Markup_Text(
                   R"(<UserControl xmlns="http://schemas.microsoft.com/winfx/2006/xaml/presentation"
         xmlns:x="http://schemas.microsoft.com/winfx/2006/xaml"><Grid x:Name="LayoutRoot"><StackPanel>
-        <TextBlock x:Name="textBlock1"/><ComboBox x:Name="InputType"/><ComboBox x:Name="ChannelColor"><ComboBoxItem/></ComboBox>
+        <TextBlock x:Name="textBlock1"/><ComboBox x:Name="InputType"/><TextBlock x:Name="Current_Type_Note"/>
+        <ComboBox x:Name="ChannelColor"><ComboBoxItem/><ComboBoxItem/></ComboBox>
         </StackPanel></Grid></UserControl>)"),
               S_OK);
     EXPECT_EQ(control->OnLoaded(), E_FAIL);
-    EXPECT_EQ(control->textBlock1->Get_Text(), L"Input Type");
-    EXPECT_EQ(control->InputType->Item_Count(), 5u);
-    EXPECT_EQ(control->Attachment_Count(), 2);
-    EXPECT_EQ(control->ChannelColor->Get_Selected_Index(), 0);
+    Test_Driver driver(control);
+    const auto read = [&](const wchar_t* name, std::string_view property) {
+        return platform::To_Utf8(driver.Read(name, property).value_or(L"<none>"));
+    };
+    EXPECT_EQ(read(L"textBlock1", "Text"), "Input Type");
+    EXPECT_EQ(driver.Find_As<ComboBox>(L"InputType")->Item_Count(), 5u);
+    EXPECT_EQ(driver.Find_As<ComboBox>(L"ChannelColor")->Get_Selected_Index(), 0);
+    // The elements there still answer a touch: the colour list takes the chosen colour, a current
+    // input shows its note.
+    ASSERT_TRUE(driver.Select(L"ChannelColor", 1));
+    EXPECT_EQ(read(L"ChannelColor", "Background"), "#FF008000");
+    ASSERT_TRUE(driver.Select(L"InputType", 3));
+    EXPECT_EQ(read(L"Current_Type_Note", "Visibility"), "Visible");
+    ASSERT_TRUE(driver.Select(L"InputType", 0));
+    EXPECT_EQ(read(L"Current_Type_Note", "Visibility"), "Collapsed");
 }
 
 TEST_F(Wizard_Page, ModelsWithEightInputsHideTerminalsNineToSixteen) {
@@ -96,16 +107,20 @@ TEST_F(Wizard_Page, ModelsWithEightInputsHideTerminalsNineToSixteen) {
     }
 }
 
+// The theme chosen on the display options reaches the open wizard through the home page.
 TEST_F(Wizard_Page, TheThemeStatesRecolourTheBackgroundAndTheLabels) {
     Create_Wizard(2);
+    const Test_Driver driver = Driver();
+    const auto read = [&](const wchar_t* name, std::string_view property) {
+        return platform::To_Utf8(driver.Read(name, property).value_or(L"<none>"));
+    };
     EXPECT_EQ(State(L"Background"), L"White");  // the home page's default theme
-    ASSERT_TRUE(wizard->Go_To_State(L"Black"));
-    EXPECT_EQ(wizard->LayoutRoot->Get_Background()->Get_Color().Argb(), 0xFF121820u);
-    for (const auto& label : {wizard->textBlock, wizard->textBlock3, wizard->textBlock10, wizard->txtSubType})
-        EXPECT_EQ(label->Get_Foreground()->Get_Color().Argb(), 0xFFFFFFFFu)
-            << platform::To_Utf8(label->Get_Name());
-    ASSERT_TRUE(wizard->Go_To_State(L"White"));
-    EXPECT_EQ(wizard->textBlock3->Get_Foreground()->Get_Color().Argb(), 0xFF1A1A1Au);
+    page->Apply_Theme(0);
+    EXPECT_EQ(read(L"LayoutRoot", "Background"), "#FF121820");
+    for (const wchar_t* label : {L"textBlock", L"textBlock3", L"textBlock10", L"txtSubType"})
+        EXPECT_EQ(read(label, "Foreground"), "#FFFFFFFF") << platform::To_Utf8(label);
+    page->Apply_Theme(1);
+    EXPECT_EQ(read(L"textBlock3", "Foreground"), "#FF1A1A1A");
 }
 
 TEST_F(Wizard_Page, HandlersRunWithoutSenderAndSayWhetherTheyGotOne) {
@@ -122,6 +137,287 @@ TEST_F(Wizard_Page, HandlersRunWithoutSenderAndSayWhetherTheyGotOne) {
               static_cast<HRESULT>(0x80070057));
     // The key handler needs its key: without arguments it does nothing.
     EXPECT_EQ(wizard->CHALinearScaleConstTextbox_KeyDown(nullptr, nullptr), static_cast<HRESULT>(0x80070057));
+}
+
+// ---- What each touch shows ----------------------------------------------------------------------
+
+// The page as the operator reads it, part by part: what a touch is checked against, before and
+// after. Every reading goes through the driver's look-up, as a person sees the screen.
+using Screen = std::map<std::string, std::wstring>;
+
+// The channel map as the operator tells its inputs apart by their dot and icon: '.' a free input
+// (white dot, blue icon), 'C' a configured one (blue dot, white icon), 'S' the chosen one (orange
+// dot, blue icon), '?' any other look. The analog terminals, a blank, then the digital inputs.
+constexpr std::wstring_view White = L"#FFFFFFFF", Blue = L"#FF015EAB", Orange = L"#FFFFA500";
+
+std::wstring Map_Look(const Test_Driver& driver, const std::wstring& dot, const std::wstring& icon) {
+    const auto fill = [&](const std::wstring& name) { return driver.Read(name, "Fill").value_or(L"<none>"); };
+    const std::wstring d = fill(dot), i = fill(icon);
+    if (d == White && i == Blue) return L".";
+    if (d == Blue && i == White) return L"C";
+    if (d == Orange && i == Blue) return L"S";
+    return L"?";
+}
+
+std::wstring Physical_Map(const Test_Driver& driver) {
+    std::wstring map;
+    for (int n = 1; n <= 16; ++n) {
+        const std::wstring i = std::to_wstring(n);
+        map += Map_Look(driver, L"CH" + i + L"_Status", L"Channel" + i + L"_icon");
+    }
+    map += L" ";
+    for (int n = 1; n <= 4; ++n) {
+        const std::wstring i = std::to_wstring(n);
+        map += Map_Look(driver, L"D_CH" + i + L"_Status", L"D_Channel" + i + L"_icon");
+    }
+    return map;
+}
+
+std::wstring Math_Map(const Test_Driver& driver) {
+    std::wstring map;
+    for (int n = 1; n <= 16; ++n) {
+        const std::wstring i = std::to_wstring(n);
+        map += Map_Look(driver, L"M_CH" + i + L"_Status", L"M_Channel" + i + L"_icon");
+    }
+    return map;
+}
+
+// A touch on one element, as a person makes it.
+struct Touch {
+    enum class Kind { Pick, Check, Type, Enter } kind;
+    const wchar_t* element;
+    int index = 0;
+    const wchar_t* text = L"";
+
+    bool On(Test_Driver& driver) const {
+        switch (kind) {
+            case Kind::Pick: return driver.Select(element, index);
+            case Kind::Check: return driver.Set_Checked(element, true);
+            // A character the box's filter takes out again counts as refused: the text shows it.
+            case Kind::Type: return driver.Type(element, text) || driver.Find(element);
+            case Kind::Enter: return driver.Press_Key(element, Key::Enter);
+        }
+        return false;
+    }
+};
+Touch Pick(const wchar_t* element, int index) { return {Touch::Kind::Pick, element, index}; }
+Touch Check(const wchar_t* element) { return {Touch::Kind::Check, element}; }
+Touch Type(const wchar_t* element, const wchar_t* text) { return {Touch::Kind::Type, element, 0, text}; }
+Touch Enter(const wchar_t* element) { return {Touch::Kind::Enter, element}; }
+
+class Wizard_Presses : public Wizard_Page {
+protected:
+    Screen Read_Screen() const {
+        const Test_Driver d = Driver();
+        const auto read = [&](const wchar_t* name, std::string_view property) {
+            return d.Read(name, property).value_or(L"<none>");
+        };
+        const auto shown = [&](const wchar_t* name) { return read(name, "Visibility") == L"Visible"; };
+        const auto chosen = [&](const wchar_t* name) {
+            const auto list = d.Find_As<ComboBox>(name);
+            const int i = list ? list->Get_Selected_Index() : -1;
+            return i < 0 ? std::wstring(L"<none>") : list->Get_Item_Text(static_cast<std::size_t>(i));
+        };
+        const auto shown_text = [&](const wchar_t* name) {
+            return shown(name) ? read(name, "Text") : std::wstring(L"-");
+        };
+        std::wstring help;
+        for (const wchar_t* panel : {L"HelpScreen_Temperature", L"HelpScreen_Voltage", L"HelpScreen_Strain",
+                                     L"HelpScreen_Frequency", L"HelpScreen_Current", L"HelpScreen_Virtual",
+                                     L"HelpScreen_Totalizer", L"HelpScreen_ResetCounter"})
+            if (shown(panel)) help += (help.empty() ? L"" : L" ") + std::wstring(panel);
+        std::wstring focus = L"-";
+        for (const wchar_t* box :
+             {L"ResetTime", L"ChannelName", L"CHALinearScaleConstTextbox", L"CHBLinearScaleConstTextbox"})
+            if (const auto e = d.Find(box); e && e->Has_Focus()) focus = box;
+        const Test_Driver next_page(range);
+        return {
+            {"section", std::wstring(shown(L"PhysicalInput") ? L"physical" : L"") +
+                            (shown(L"VirtualMath") ? L"virtual" : L"")},
+            {"common", read(L"Common", "Margin")},
+            {"help", help},
+            {"type", chosen(L"InputType")},
+            {"sensor", shown(L"SensorTypeSelector") ? chosen(L"SensorType") : L"-"},
+            {"sub", shown(L"SubTypeSelector") && shown(L"SensorRange") ? chosen(L"SensorRange") : L"-"},
+            {"number", chosen(L"ChannelNumber")},
+            {"map", Physical_Map(d)},
+            {"math", chosen(L"VirtualChannelNumberComboBox")},
+            {"math map", Math_Map(d)},
+            {"sources", chosen(L"Channel1") + L" " + chosen(L"Operator") + L" " + chosen(L"Channel2")},
+            {"note", shown_text(L"Current_Type_Note")},
+            {"colour", read(L"ChannelColor", "Background")},
+            {"name", read(L"ChannelName", "Text")},
+            {"reset", shown_text(L"ResetTime")},
+            {"a", read(L"CHALinearScaleConstTextbox", "Text")},
+            {"b", read(L"CHBLinearScaleConstTextbox", "Text")},
+            {"focus", focus},
+            {"info", Info_Text()},
+            {"next", next_page.State(L"RangeState") + L" " + range->Text(L"InputRangeLabel") + L" " +
+                         range->Text(L"DisplayRangeHigh")},
+        };
+    }
+};
+
+// Each touch of a wired element shows what its own handler shows and nothing else changes: an
+// element wired to another's handler, or left unwired, shows otherwise. One touch often runs two
+// handlers (a radio button checks one and unchecks the other); the row names both.
+TEST_F(Wizard_Presses, EachTouchShowsWhatItsOwnHandlerShowsAndNothingElse) {
+    struct Press {
+        const char* handlers;
+        Touch touch;
+        std::vector<std::pair<std::string, std::wstring>> shows;  // the parts that change
+    };
+    // clang-format off
+    const Press presses[] = {
+        {"InputType", Pick(L"InputType", 2),
+         {{"type", L"Voltage"}, {"sensor", L"-"}, {"sub", L"-"}, {"help", L"HelpScreen_Voltage"},
+          {"next", L"Voltage Input Range "}}},
+        {"InputType", Pick(L"InputType", 0),
+         {{"type", L"Temperature"}, {"sensor", L"Thermocouple"}, {"sub", L"J Type"},
+          {"help", L"HelpScreen_Temperature"}, {"next", L"Temperature Input Range "}}},
+        {"SensorType", Pick(L"SensorType", 2),
+         {{"sensor", L"RTD"}, {"sub", L"2,3W - PT100 0.00392"}, {"number", L"3 - 4"},
+          {"map", L"CCSS............ ...."}}},
+        {"ChannelNumber", Pick(L"ChannelNumber", 3), {{"number", L"7 - 8"}, {"map", L"CC....SS........ ...."}}},
+        // A new channel's other sub type starts again on the first free pair.
+        {"SensorRange", Pick(L"SensorRange", 15),
+         {{"sub", L"4W - PT100 0.00385"}, {"number", L"3 - 4"}, {"map", L"CCSS............ ...."}}},
+        {"ChannelColor", Pick(L"ChannelColor", 3), {{"colour", L"#FF0000FF"}}},
+        {"ChannelName got focus, text changed", Type(L"ChannelName", L" Tank;1"),
+         {{"name", L"Tank1"}, {"focus", L"ChannelName"}}},
+        {"Virtual_Math checked, Physical_Input unchecked", Check(L"Virtual_Math"),
+         {{"section", L"virtual"}, {"common", L"424,79,0,0"}, {"help", L"HelpScreen_Virtual"}, {"math", L"M1"},
+          {"math map", L"S..............."}, {"next", L"Virtual Input Range "}}},
+        {"VirtualChannelNumber", Pick(L"VirtualChannelNumberComboBox", 3),
+         {{"math", L"M4"}, {"math map", L"...S............"}}},
+        {"Channel1", Pick(L"Channel1", 1), {{"sources", L"In2   + In2"}}},
+        {"Operator", Pick(L"Operator", 2), {{"sources", L"In2   * In2"}}},
+        {"Channel2", Pick(L"Channel2", 0), {{"sources", L"In2   * In1"}}},
+        // A factor is replaced whole and takes only what a number holds.
+        {"CHA got focus, text changed", Type(L"CHALinearScaleConstTextbox", L"2.5x"),
+         {{"a", L"2.5"}, {"focus", L"CHALinearScaleConstTextbox"}}},
+        {"CHA key down", Enter(L"CHALinearScaleConstTextbox"), {{"focus", L"CHBLinearScaleConstTextbox"}}},
+        {"CHB got focus, text changed", Type(L"CHBLinearScaleConstTextbox", L"-0.5x"), {{"b", L"-0.5"}}},
+        // Back to the physical section, which proposes a new channel of its type again.
+        {"Physical_Input checked, Virtual_Math unchecked", Check(L"Physical_Input"),
+         {{"section", L"physical"}, {"common", L"424,152,0,0"}, {"help", L"HelpScreen_Temperature"},
+          {"sensor", L"Thermocouple"}, {"sub", L"J Type"}, {"number", L"3"}, {"map", L"CCS............. ...."},
+          {"next", L"Temperature Input Range "}}},
+        {"InputType", Pick(L"InputType", 4),
+         {{"type", L"Digital"}, {"sensor", L"Frequency"}, {"sub", L"Frequency"}, {"number", L"D1"},
+          {"map", L"CC.............. S..."}, {"help", L"HelpScreen_Frequency"},
+          {"next", L"Frequency Input Frequency "}}},
+        {"SensorType", Pick(L"SensorType", 1),
+         {{"sensor", L"Totalizer"}, {"sub", L"-"}, {"reset", L""}, {"help", L"HelpScreen_Totalizer"},
+          {"next", L"Counter Input Frequency 1000"}}},
+        // The totalizer's reset count is the top of its display range.
+        {"ResetTime got focus, text changed", Type(L"ResetTime", L"12.5"),
+         {{"reset", L"125"}, {"focus", L"ResetTime"}, {"next", L"Counter Input Frequency 125"}}},
+        {"ChannelName got focus, text changed", Type(L"ChannelName", L"2"),
+         {{"name", L"Tank12"}, {"focus", L"ChannelName"}}},
+        {"ResetTime got focus, text changed", Type(L"ResetTime", L"40"),
+         {{"reset", L"40"}, {"focus", L"ResetTime"}, {"next", L"Counter Input Frequency 40"}}},
+        {"SensorType", Pick(L"SensorType", 0),
+         {{"sensor", L"Frequency"}, {"sub", L"Frequency"}, {"reset", L"-"}, {"help", L"HelpScreen_Frequency"},
+          {"next", L"Frequency Input Frequency 40"}}},
+        {"SensorRange", Pick(L"SensorRange", 2),
+         {{"sub", L"Volumetric Flow Rate"}, {"next", L"FlowRate Input Range 500"}}},
+    };
+    // clang-format on
+    Create_Wizard(2);
+    Add_Row({L"In1", L"Voltage", L"1"});
+    Add_Row({L"In2", L"Voltage", L"2"});
+    Open_Add();
+    Test_Driver driver = Driver();
+    Screen before = Read_Screen();
+    for (const Press& p : presses) {
+        ASSERT_TRUE(p.touch.On(driver)) << p.handlers;
+        Screen expected = before;
+        for (const auto& [part, text] : p.shows) expected[part] = text;
+        const Screen after = Read_Screen();
+        for (const auto& [part, text] : after) {
+            EXPECT_EQ(platform::To_Utf8(text), platform::To_Utf8(expected[part]))
+                << p.handlers << ": " << part;
+        }
+        before = after;
+    }
+}
+
+// ---- The channel map's look ----------------------------------------------------------------------
+
+// Each input's dot and icon on the back panel, after the operator picks a number with some inputs
+// configured: every analog, digital and math input is seen free, configured and chosen. A state
+// that colours another input's dot, or the wrong colour, shows here.
+TEST_F(Wizard_Presses, TheMapShowsEachInputFreeConfiguredOrChosenByItsDotAndIcon) {
+    enum Section { Thermistor, Digital, Math };
+    constexpr const char* Section_Names[] = {"thermistor", "digital", "math"};
+    struct Map_Case {
+        std::vector<const wchar_t*> stored;  // the numbers of configured channels
+        Section section;
+        int pick;  // the entry picked in the section's number list
+        std::wstring_view map;
+    };
+    // clang-format off
+    const Map_Case cases[] = {
+        {{},                                     Thermistor, 0, L"SS.............. ...."},
+        {{L"1"},                                 Thermistor, 1, L"C.SS............ ...."},
+        {{L"3", L"4"},                           Thermistor, 2, L"..CCSS.......... ...."},
+        {{L"D2"},                                Thermistor, 3, L"......SS........ .C.."},
+        {{L"16"},                                Thermistor, 4, L"........SS.....C ...."},
+        {{},                                     Thermistor, 5, L"..........SS.... ...."},
+        {{L"9", L"10"},                          Thermistor, 6, L"........CC..SS.. ...."},
+        {{L"1", L"2", L"3", L"4", L"5", L"6", L"7", L"8", L"9", L"10", L"11", L"12", L"13", L"14", L"D1", L"D2", L"D3", L"D4"},
+                                                 Thermistor, 7, L"CCCCCCCCCCCCCCSS CCCC"},
+        {{L"15"},                                Digital,    0, L"..............C. S..."},
+        {{L"D1"},                                Digital,    1, L"................ CS.."},
+        {{L"D4"},                                Digital,    2, L"................ ..SC"},
+        {{L"D1", L"D2", L"D3"},                  Digital,    3, L"................ CCCS"},
+        {{L"M16"},                               Math,       0, L"S..............C"},
+        {{L"M1"},                                Math,       1, L"CS.............."},
+        {{},                                     Math,       2, L"..S............."},
+        {{L"M3"},                                Math,       3, L"..CS............"},
+        {{},                                     Math,       4, L"....S..........."},
+        {{L"M7"},                                Math,       5, L".....SC........."},
+        {{},                                     Math,       6, L"......S........."},
+        {{},                                     Math,       7, L".......S........"},
+        {{},                                     Math,       8, L"........S......."},
+        {{},                                     Math,       9, L".........S......"},
+        {{},                                     Math,      10, L"..........S....."},
+        {{},                                     Math,      11, L"...........S...."},
+        {{},                                     Math,      12, L"............S..."},
+        {{},                                     Math,      13, L".............S.."},
+        {{},                                     Math,      14, L"..............S."},
+        {{L"M1", L"M2", L"M3", L"M4", L"M5", L"M6", L"M7", L"M8", L"M9", L"M10", L"M11", L"M12", L"M13", L"M14", L"M15"},
+                                                 Math,      15, L"CCCCCCCCCCCCCCCS"},
+    };
+    // clang-format on
+    Create_Wizard(2);
+    for (const Map_Case& c : cases) {
+        const std::string where = std::string(Section_Names[c.section]) + " entry " + std::to_string(c.pick);
+        No_Stored_Channels();
+        page->Free_All_Slots();
+        // A math channel's two sources, on inputs no row below uses.
+        if (c.section == Math) {
+            Add_Row({L"In1", L"Voltage", L"1"});
+            Add_Row({L"In2", L"Voltage", L"2"});
+        }
+        for (const wchar_t* number : c.stored) {
+            const std::wstring n = number;
+            Add_Row({L"Ch" + n, n[0] == L'M' ? L"Virtual" : n[0] == L'D' ? L"Digital" : L"Voltage", n});
+        }
+        Open_Add();
+        Test_Driver driver = Driver();
+        switch (c.section) {
+            case Thermistor: ASSERT_TRUE(driver.Select(L"SensorType", 1)) << where; break;
+            case Digital: ASSERT_TRUE(driver.Select(L"InputType", 4)) << where; break;
+            case Math: ASSERT_TRUE(driver.Set_Checked(L"Virtual_Math", true)) << where; break;
+        }
+        ASSERT_TRUE(
+            driver.Select(c.section == Math ? L"VirtualChannelNumberComboBox" : L"ChannelNumber", c.pick))
+            << where;
+        const std::wstring shown = c.section == Math ? Math_Map(driver) : Physical_Map(driver);
+        EXPECT_EQ(platform::To_Utf8(shown), platform::To_Utf8(c.map)) << where;
+    }
 }
 
 // ---- Opening the wizard and the edit state ------------------------------------------------------------
@@ -272,14 +568,14 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- Sensor and sub type --------------------------------------------------------------------------
 
 struct Sub_Type_Case {
-    int input_type, sensor_type;
-    Texts sub_types;
-    std::vector<double> heights;
-    int chosen_sub_type;
-    Texts numbers;
-    std::wstring caption;
-    bool reset_box;
-    int reset_length;
+    int input_type = 0;
+    int sensor_type = 0;
+    Texts sub_types = {};              // left unread when empty (a hidden list keeps the entries before)
+    std::vector<double> heights = {};  // of the sub types
+    int chosen = 0;                    // the sub type a new channel starts on
+    Texts numbers = {};
+    std::wstring caption = {};
+    int reset_length = 0;  // the reset box's length, or 0 when the box is hidden
 };
 
 class Sub_Types : public Wizard_Page, public ::testing::WithParamInterface<Sub_Type_Case> {};
@@ -298,62 +594,42 @@ TEST_P(Sub_Types, ASensorFillsItsSubTypesPicksTheNewChannelDefaultAndItsChannelL
         EXPECT_EQ(Items(wizard->SensorRange), c.sub_types);
         EXPECT_EQ(Heights(wizard->SensorRange), c.heights);
     }
-    EXPECT_EQ(wizard->SensorRange->Get_Selected_Index(), c.chosen_sub_type);
+    EXPECT_EQ(wizard->SensorRange->Get_Selected_Index(), c.chosen);
     EXPECT_EQ(Items(wizard->ChannelNumber), c.numbers);
     EXPECT_EQ(wizard->txtSubType->Get_Text(), c.caption);
-    EXPECT_EQ(wizard->ResetTime->Get_Visibility() == Visibility::Visible, c.reset_box);
-    if (c.reset_box) {
+    EXPECT_EQ(wizard->ResetTime->Get_Visibility() == Visibility::Visible, c.reset_length != 0);
+    if (c.reset_length != 0) {
         EXPECT_EQ(wizard->ResetTime->Get_Max_Length(), c.reset_length);
     }
 }
 
 const Texts Pairs_8{L"1 - 2", L"3 - 4", L"5 - 6", L"7 - 8"};
+const Texts Thermocouples{L"J Type", L"K Type", L"T Type", L"E Type", L"R Type",
+                          L"S Type", L"B Type", L"C Type", L"N Type"};
+const Texts Rtds{L"2W - PT100 0.00392",   L"2W - PT500 0.00392",   L"2W - PT1000 0.00392",
+                 L"2,3W - PT100 0.00392", L"2,3W - PT500 0.00392", L"2,3W - PT1000 0.00392",
+                 L"4W - PT100 0.00392",   L"4W - PT500 0.00392",   L"4W - PT1000 0.00392",
+                 L"2W - PT100 0.00385",   L"2W - PT500 0.00385",   L"2W - PT1000 0.00385",
+                 L"2,3W - PT100 0.00385", L"2,3W - PT500 0.00385", L"2,3W - PT1000 0.00385",
+                 L"4W - PT100 0.00385",   L"4W - PT500 0.00385",   L"4W - PT1000 0.00385"};
+// The two-wire RTDs keep their positions unseen (height 0).
+const std::vector<double> Rtd_Heights{0, 0, 0, 40, 40, 40, 40, 40, 40, 0, 0, 0, 40, 40, 40, 40, 40, 40};
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Sensors, Sub_Types,
     ::testing::Values(
-        Sub_Type_Case{0,
-                      0,
-                      {L"J Type", L"K Type", L"T Type", L"E Type", L"R Type", L"S Type", L"B Type", L"C Type",
-                       L"N Type"},
-                      std::vector<double>(9, 40.0),
-                      0,
-                      Singles_8,
-                      L"Sensor Sub Type",
-                      false,
-                      0},
-        Sub_Type_Case{0, 1, {L"2252 Ohms", L"10k Ohms"}, {40, 40}, 0, Pairs_8, L"Sensor Sub Type", false, 0},
-        // The two-wire RTDs keep their positions unseen; a new RTD starts on the first three-wire one.
-        Sub_Type_Case{
-            0,
-            2,
-            {L"2W - PT100 0.00392", L"2W - PT500 0.00392", L"2W - PT1000 0.00392", L"2,3W - PT100 0.00392",
-             L"2,3W - PT500 0.00392", L"2,3W - PT1000 0.00392", L"4W - PT100 0.00392", L"4W - PT500 0.00392",
-             L"4W - PT1000 0.00392", L"2W - PT100 0.00385", L"2W - PT500 0.00385", L"2W - PT1000 0.00385",
-             L"2,3W - PT100 0.00385", L"2,3W - PT500 0.00385", L"2,3W - PT1000 0.00385",
-             L"4W - PT100 0.00385", L"4W - PT500 0.00385", L"4W - PT1000 0.00385"},
-            {0, 0, 0, 40, 40, 40, 40, 40, 40, 0, 0, 0, 40, 40, 40, 40, 40, 40},
-            3,
-            Pairs_8,
-            L"Sensor Sub Type",
-            false,
-            0},
+        Sub_Type_Case{.sub_types = Thermocouples, .heights = std::vector<double>(9, 40.0), .numbers = Singles_8, .caption = L"Sensor Sub Type"},
+        Sub_Type_Case{.sensor_type = 1, .sub_types = {L"2252 Ohms", L"10k Ohms"}, .heights = {40, 40}, .numbers = Pairs_8, .caption = L"Sensor Sub Type"},
+        // A new RTD starts on the first three-wire one.
+        Sub_Type_Case{.sensor_type = 2, .sub_types = Rtds, .heights = Rtd_Heights, .chosen = 3, .numbers = Pairs_8, .caption = L"Sensor Sub Type"},
         // A new strain gauge never stays on a half bridge: it moves to the 100-ohm full bridge at 5 V.
-        Sub_Type_Case{
-            1, 0, {L"5V", L"10V"}, {40, 40}, 0, {L"1 - 2", L"3 - 4"}, L"Excitation Voltage", false, 0},
-        Sub_Type_Case{4,
-                      0,
-                      {L"Frequency", L"Mass Flow Rate", L"Volumetric Flow Rate"},
-                      {40, 0, 40},
-                      0,
-                      Digitals,
-                      L"Measurement Type",
-                      false,
-                      0},
+        Sub_Type_Case{.input_type = 1, .sub_types = {L"5V", L"10V"}, .heights = {40, 40}, .numbers = {L"1 - 2", L"3 - 4"}, .caption = L"Excitation Voltage"},
+        Sub_Type_Case{.input_type = 4, .sub_types = {L"Frequency", L"Mass Flow Rate", L"Volumetric Flow Rate"}, .heights = {40, 0, 40}, .numbers = Digitals, .caption = L"Measurement Type"},
         // The totalizer's hidden list keeps the entries of the sensor before.
-        Sub_Type_Case{4, 1, {}, {}, 0, Digitals, L" Reset Count", true, 8},
-        Sub_Type_Case{
-            4, 2, {L"ms", L"sec", L"min", L"hr"}, {40, 40, 40, 40}, 0, Digitals, L" Reset Time", true, 5}));
+        Sub_Type_Case{.input_type = 4, .sensor_type = 1, .numbers = Digitals, .caption = L" Reset Count", .reset_length = 8},
+        Sub_Type_Case{.input_type = 4, .sensor_type = 2, .sub_types = {L"ms", L"sec", L"min", L"hr"}, .heights = {40, 40, 40, 40}, .numbers = Digitals, .caption = L" Reset Time", .reset_length = 5}));
+// clang-format on
 
 TEST_F(Wizard_Page, AHiddenTwoWireRtdFromStoredDataSwitchesToSingleChannels) {
     Create_Wizard(2);
@@ -661,16 +937,26 @@ TEST_F(Wizard_Page, ACopiedVirtualChannelKeepsItsFactorsButTakesTheNextFreeNumbe
 
 // ---- Presets handed to the data-range page ----------------------------------------------------------
 
+// A low and a high box of the data-range page; a null text is left unread.
+struct Box_Pair {
+    const wchar_t* low = nullptr;
+    const wchar_t* high = nullptr;
+};
+
 struct Preset_Case {
     const char* what;
-    int input_type, sensor_type, sub_type;  // -1: the new channel's default
-    std::wstring state, label;
-    int unit_type;
-    std::size_t unit_entries;
-    bool units_enabled;
-    int decimal_places;
-    std::vector<std::pair<std::wstring_view, std::wstring_view>> texts;
-    float low, high;
+    int input_type = 0;
+    int sensor_type = -1;  // -1: the new channel's default
+    int sub_type = -1;     // -1: the new channel's default
+    std::wstring state = {}, label = {};
+    int unit_type = 0;
+    std::size_t unit_entries = 18;
+    bool units_enabled = true;
+    int decimal_places = 0;
+    Box_Pair input = {}, display = {}, graph = {};
+    const wchar_t* k_factor = nullptr;
+    const wchar_t* zero_adjust = nullptr;
+    float low = 0, high = 0;  // the input range's limits; both 0: left unread
 };
 
 class Presets : public Wizard_Page, public ::testing::WithParamInterface<Preset_Case> {};
@@ -695,7 +981,17 @@ TEST_P(Presets, ANewChannelStartsTheDataRangePageWithItsPreset) {
     EXPECT_EQ(range->Find<ComboBox>(L"InputUnitType")->Get_Is_Enabled(), c.units_enabled);
     EXPECT_EQ(range->Find<ComboBox>(L"InputUnitType")->Get_Opacity(), c.units_enabled ? 1.0 : 0.6);
     EXPECT_EQ(range->Selected(L"DecimalPlaces"), c.decimal_places);
-    for (const auto& [name, text] : c.texts) EXPECT_EQ(range->Text(name), text) << platform::To_Utf8(name);
+    const std::pair<const wchar_t*, const wchar_t*> texts[] = {
+        {L"InputRangeLow", c.input.low},     {L"InputRangeHigh", c.input.high},
+        {L"DisplayRangeLow", c.display.low}, {L"DisplayRangeHigh", c.display.high},
+        {L"GraphRangeLow", c.graph.low},     {L"GraphRangeHigh", c.graph.high},
+        {L"K_FactorTextbox", c.k_factor},    {L"ZeroAdjust", c.zero_adjust},
+    };
+    for (const auto& [name, text] : texts) {
+        if (text) {
+            EXPECT_EQ(range->Text(name), text) << platform::To_Utf8(name);
+        }
+    }
     EXPECT_EQ(range->Kind().input_type, wizard->InputType->Get_Selected_Index());
     EXPECT_EQ(range->Kind().sensor_type, wizard->SensorType->Get_Selected_Index());
     EXPECT_EQ(range->m_i32currentSubTypeIndex, wizard->SensorRange->Get_Selected_Index());
@@ -705,98 +1001,29 @@ TEST_P(Presets, ANewChannelStartsTheDataRangePageWithItsPreset) {
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Matrix, Presets,
     ::testing::Values(
-        Preset_Case{"thermocouple", 0, -1, -1, L"Temperature", L"Input Range", 0, 18, true, 0, {}, 0, 0},
-        Preset_Case{"strain gauge",
-                    1,
-                    -1,
-                    -1,
-                    L"Strain",
-                    L"Input Range (mV)",
-                    2,
-                    18,
-                    true,
-                    1,
-                    {{L"InputRangeHigh", L"100"},
-                     {L"InputRangeLow", L"0"},
-                     {L"DisplayRangeHigh", L"1000"},
-                     {L"DisplayRangeLow", L"0"}},
-                    -500.0F,
-                    10000.0F},
-        Preset_Case{"voltage", 2, -1, -1, L"Voltage", L"Input Range", 14, 18, true, 0, {}, 0, 0},
-        Preset_Case{"current",
-                    3,
-                    -1,
-                    -1,
-                    L"Current",
-                    L"Input Range",
-                    13,
-                    18,
-                    true,
-                    0,
-                    {{L"InputRangeHigh", L"20"},
-                     {L"InputRangeLow", L"0"},
-                     {L"DisplayRangeHigh", L"20"},
-                     {L"DisplayRangeLow", L"0"},
-                     {L"GraphRangeHigh", L"20"},
-                     {L"GraphRangeLow", L"0"}},
-                    -20.0F,
-                    20.0F},
-        Preset_Case{"volumetric flow",
-                    4,
-                    0,
-                    2,
-                    L"FlowRate",
-                    L"Input Range",
-                    12,
-                    18,
-                    true,
-                    0,
-                    {{L"InputRangeHigh", L"250000"},
-                     {L"DisplayRangeHigh", L"500"},
-                     {L"GraphRangeHigh", L"500"},
-                     {L"K_FactorTextbox", L"1"},
-                     {L"ZeroAdjust", L"0"}},
-                    0,
-                    0},
+        Preset_Case{.what = "thermocouple", .state = L"Temperature", .label = L"Input Range"},
+        Preset_Case{.what = "strain gauge", .input_type = 1, .state = L"Strain", .label = L"Input Range (mV)", .unit_type = 2, .decimal_places = 1,
+                    .input = {L"0", L"100"}, .display = {L"0", L"1000"}, .low = -500.0F, .high = 10000.0F},
+        Preset_Case{.what = "voltage", .input_type = 2, .state = L"Voltage", .label = L"Input Range", .unit_type = 14},
+        Preset_Case{.what = "current", .input_type = 3, .state = L"Current", .label = L"Input Range", .unit_type = 13,
+                    .input = {L"0", L"20"}, .display = {L"0", L"20"}, .graph = {L"0", L"20"}, .low = -20.0F, .high = 20.0F},
+        Preset_Case{.what = "volumetric flow", .input_type = 4, .sensor_type = 0, .sub_type = 2, .state = L"FlowRate", .label = L"Input Range", .unit_type = 12,
+                    .input = {nullptr, L"250000"}, .display = {nullptr, L"500"}, .graph = {nullptr, L"500"}, .k_factor = L"1", .zero_adjust = L"0"},
         // The counters keep the label the digital input got first.
-        Preset_Case{"totalizer",
-                    4,
-                    1,
-                    -1,
-                    L"Counter",
-                    L"Input Frequency",
-                    1,
-                    3,
-                    false,
-                    0,
-                    {{L"InputRangeHigh", L"250000"},
-                     {L"InputRangeLow", L"0"},
-                     {L"DisplayRangeHigh", L"1000"},
-                     {L"GraphRangeHigh", L"1000"},
-                     {L"K_FactorTextbox", L"1"}},
-                    0,
-                    0},
-        Preset_Case{"resettable counter",
-                    4,
-                    2,
-                    -1,
-                    L"ResetCounter",
-                    L"Input Frequency",
-                    0,
-                    18,
-                    true,
-                    0,
-                    {{L"DisplayRangeHigh", L"1000000"}, {L"GraphRangeHigh", L"1000000"}},
-                    0,
-                    0}),
+        Preset_Case{.what = "totalizer", .input_type = 4, .sensor_type = 1, .state = L"Counter", .label = L"Input Frequency", .unit_type = 1, .unit_entries = 3, .units_enabled = false,
+                    .input = {L"0", L"250000"}, .display = {nullptr, L"1000"}, .graph = {nullptr, L"1000"}, .k_factor = L"1"},
+        Preset_Case{.what = "resettable counter", .input_type = 4, .sensor_type = 2, .state = L"ResetCounter", .label = L"Input Frequency",
+                    .display = {nullptr, L"1000000"}, .graph = {nullptr, L"1000000"}}),
     [](const ::testing::TestParamInfo<Preset_Case>& param) {
         std::string name = param.param.what;
         for (char& ch : name) ch = ch == ' ' ? '_' : ch;
         return name;
     });
+// clang-format on
 
 TEST_F(Wizard_Page, AnEditedOrCopiedChannelRestoresItsStoredUnitAndACopyItsDecimals) {
     Create_Wizard(2);
