@@ -30,9 +30,6 @@ namespace mainpage_test {
 using namespace platform::xaml;
 using namespace std::chrono_literals;
 
-// Every row of the wiring table is one attachment.
-int Table_Rows() { return static_cast<int>(MainPage_Wiring_Table().size()); }
-
 class Home_Page : public home_test::Home_Page_Root {
 protected:
     // Loads the page into a host, which runs its load step.
@@ -103,7 +100,6 @@ TEST_F(Home_Page, AfterLoadTheLoginScreenShowsAndEverythingElseWaitsCollapsed) {
 TEST_F(Home_Page, ThePagesOwnMarkupStartsOnTheLogInScreen) {
     ASSERT_NO_FATAL_FAILURE(Host(std::dynamic_pointer_cast<MainPage>(MainPage::Create())));
     EXPECT_EQ(page->Load_Result(), S_OK);
-    EXPECT_EQ(page->Attachment_Count(), Table_Rows());
     for (const wchar_t* name : {L"LoginScreen", L"Login", L"ForgotPassword", L"CancelLogin",
                                 L"Login_Username", L"Login_Password", L"Home_Status", L"Status_Login"}) {
         EXPECT_TRUE(Named(name)->Is_Effectively_Visible()) << Narrow(name);
@@ -508,9 +504,6 @@ TEST_P(Home_Page_Missing, OnlyTheMissingElementIsUnboundAndUnwired) {
     EXPECT_EQ(page->Load_Result(), E_FAIL);
     const std::wstring missing = Widen(c.name);
     EXPECT_FALSE(Named(missing));
-    std::size_t rows = 0;
-    for (const Wiring_Row& row : MainPage_Wiring_Table()) rows += row.element == missing ? 1 : 0;
-    EXPECT_EQ(page->Attachment_Count(), Table_Rows() - static_cast<int>(rows));
     for (const Wiring_Row& row : MainPage_Wiring_Table()) {
         if (row.element != missing) {
             ASSERT_TRUE(Named(row.element)) << Narrow(std::wstring(row.element));
@@ -522,8 +515,19 @@ TEST_P(Home_Page_Missing, OnlyTheMissingElementIsUnboundAndUnwired) {
     }
     EXPECT_EQ(page->Show_Info_Message(L"still here"), 0);
     for (int tick = 0; tick < 80; ++tick) page->Update_Timer_Tick();
-    EXPECT_EQ(page->Attachment_Count(), Table_Rows() - static_cast<int>(rows));
     EXPECT_EQ(page->Stored_File_State().storedFilesShowInternal, 1);
+    // The other elements still answer a touch, each with what its own handler shows.
+    Test_Driver driver(page);
+    const auto shown = [&](std::wstring_view name) {
+        return Named(name)->Get_Visibility() == Visibility::Visible;
+    };
+    ASSERT_TRUE(driver.Click(L"Home_Views"));
+    EXPECT_TRUE(shown(L"Home_ViewChanger"));
+    ASSERT_TRUE(driver.Click(L"Home_Settings"));
+    EXPECT_TRUE(shown(L"Home_SettingOptions"));
+    EXPECT_FALSE(shown(L"Home_ViewChanger"));
+    ASSERT_TRUE(driver.Click(L"Home_Help"));
+    EXPECT_TRUE(shown(L"Home_HelpScreen"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, Home_Page_Missing,
