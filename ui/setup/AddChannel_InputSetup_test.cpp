@@ -194,7 +194,11 @@ struct Touch {
             case Kind::Pick: return driver.Select(element, index);
             case Kind::Check: return driver.Set_Checked(element, true);
             // A character the box's filter takes out again counts as refused: the text shows it.
-            case Kind::Type: return driver.Type(element, text) || driver.Find(element);
+            case Kind::Type: {
+                const auto box = driver.Find(element);
+                const bool usable = box && box->Is_Effectively_Visible() && box->Is_Effectively_Enabled();
+                return driver.Type(element, text) || usable;
+            }
             case Kind::Enter: return driver.Press_Key(element, Key::Enter);
         }
         return false;
