@@ -23,7 +23,8 @@
 //
 // DAQ_WALK_SEED=N replays a walk, DAQ_WALK_SEED=random draws a new one, DAQ_WALK_STEPS=N sets its
 // length (a short walk by default, as CI runs it), DAQ_WALK_SKIP=name,name leaves those checks out
-// (their faults are printed, not failed). CI walks a fixed seed, so that its verdict is the same
+// (their faults are printed, not failed) and those kinds of step (never taken), so that a walk
+// goes on past a fault already known. CI walks a fixed seed, so that its verdict is the same
 // on every run: a new walk that finds a fault is a finding to replay and mend, not a random red
 // build. Walk new seeds on demand and add the ones that run clean to the note of walks run.
 // Skipped when Xvfb or xdotool is not installed.
@@ -35,7 +36,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <chrono>
@@ -47,21 +47,21 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <random>
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "common/Program_Reports.h"
 #include "platform/drivers/Board_Link.h"
 #include "platform/fs/Wide_Text.h"
 #include "platform/kernel/Abandoned_Objects.h"
 #include "platform/process/Process.h"
 #include "platform/render/Capture_Request.h"
 #include "platform/testing/Child_Process.h"
+#include "platform/testing/Device_Output.h"
 #include "platform/testing/Screen_Record.h"
 #include "platform/testing/Temp_Device_Root.h"
 #include "platform/testing/Virtual_Display.h"
@@ -130,59 +130,6 @@ std::string Env(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr ? value : "";
 }
-
-// The device's standard output, read on a thread of its own so that the device never blocks on it.
-class Walk_Device_Output {
-public:
-    explicit Walk_Device_Output(Child_Process& device) : device_(device) {
-        reader_ = std::thread([this] {
-            while (reading_) {
-                const auto asked = std::chrono::steady_clock::now();
-                const auto line = device_.Read_Line(200ms);
-                if (line) {
-                    std::lock_guard hold(lock_);
-                    lines_.push_back(*line);
-                } else if (std::chrono::steady_clock::now() - asked < 100ms) {
-                    ended_ = true;
-                    return;
-                }
-            }
-        });
-    }
-    ~Walk_Device_Output() {
-        reading_ = false;
-        reader_.join();
-    }
-    Walk_Device_Output(const Walk_Device_Output&) = delete;
-    Walk_Device_Output& operator=(const Walk_Device_Output&) = delete;
-
-    std::size_t Count() const {
-        std::lock_guard hold(lock_);
-        return lines_.size();
-    }
-    bool Saw(std::string_view text, std::size_t from = 0) const {
-        std::lock_guard hold(lock_);
-        return std::any_of(lines_.begin() + static_cast<std::ptrdiff_t>(std::min(from, lines_.size())),
-                           lines_.end(),
-                           [&](const std::string& l) { return l.find(text) != std::string::npos; });
-    }
-    bool Ended() const { return ended_; }
-    std::string Tail(std::size_t count = 30) const {
-        std::lock_guard hold(lock_);
-        std::string text;
-        for (std::size_t i = lines_.size() > count ? lines_.size() - count : 0; i < lines_.size(); ++i)
-            text += lines_[i] + "\n";
-        return text;
-    }
-
-private:
-    Child_Process& device_;
-    std::atomic<bool> reading_{true};
-    std::atomic<bool> ended_{false};
-    mutable std::mutex lock_;
-    std::vector<std::string> lines_;
-    std::thread reader_;
-};
 
 // ---- The model --------------------------------------------------------------------------------
 
@@ -333,7 +280,7 @@ protected:
         device_ = std::make_unique<Child_Process>(
             "device", std::vector<std::string>{"--root", root_.Path().string(), "--model", "3",
                                                "--modbus-port", std::to_string(modbus_port_)});
-        output_ = std::make_unique<Walk_Device_Output>(*device_);
+        output_ = std::make_unique<platform::testing::Device_Output>(*device_);
         ASSERT_TRUE(Eventually([&] { return output_->Saw(Running_Line) || output_->Ended(); }, Boot_Limit))
             << output_->Tail();
         ASSERT_TRUE(output_->Saw(Running_Line)) << output_->Tail();
@@ -1124,7 +1071,8 @@ protected:
                              Note("log stop");
                              ASSERT_NO_FATAL_FAILURE(Set_Log_Mode(0));
                              ASSERT_TRUE(Eventually(
-                                 [&] { return output_->Saw("log closed", log_started_at_); }, Settle_Limit))
+                                 [&] { return output_->Saw(program_reports::Log_Closed, log_started_at_); },
+                                 Settle_Limit))
                                  << "the log did not close";
                              m.logging = false;
                          }});
@@ -1185,7 +1133,7 @@ protected:
         ASSERT_TRUE(
             Eventually([&] { return output_->Saw("Watchdog: " + name + " ended unexpectedly", seen); }, 60s))
             << output_->Tail();
-        ASSERT_TRUE(Eventually([&] { return output_->Saw("AcqEngine start-up done", seen); },
+        ASSERT_TRUE(Eventually([&] { return output_->Saw(program_reports::Engine_Start_Up_Done, seen); },
                                platform::testing::Booted_Device_Limit))
             << output_->Tail();
         ASSERT_NO_FATAL_FAILURE(After_Programs_Restart(openings));
@@ -1240,7 +1188,7 @@ protected:
     platform::testing::Temp_Device_Root root_;
     std::optional<platform::testing::Virtual_Display> display_;
     std::unique_ptr<Child_Process> device_;
-    std::unique_ptr<Walk_Device_Output> output_;
+    std::unique_ptr<platform::testing::Device_Output> output_;
     std::string window_;
     int modbus_port_ = 0;
     server::testing::PC_Serial_Client pc_;
@@ -1267,7 +1215,7 @@ TEST_F(Session_Walk, TheDeviceKeepsToTheModelOfItsSessionThroughARandomWalk) {
         std::vector<const Step*> possible;
         int total = 0;
         for (const Step& s : steps) {
-            if (s.possible()) {
+            if (!skipped_.contains(s.name) && s.possible()) {
                 possible.push_back(&s);
                 total += s.weight;
             }
