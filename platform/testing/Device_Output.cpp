@@ -36,8 +36,8 @@ std::size_t Device_Output::Count() const {
 
 bool Device_Output::Saw(std::string_view start, std::size_t from) const {
     std::lock_guard hold(lock_);
-    return std::any_of(lines_.begin() + static_cast<std::ptrdiff_t>(std::min(from, lines_.size())), lines_.end(),
-                       [&](const std::string& l) { return l.starts_with(start); });
+    return std::any_of(lines_.begin() + static_cast<std::ptrdiff_t>(std::min(from, lines_.size())),
+                       lines_.end(), [&](const std::string& l) { return l.starts_with(start); });
 }
 
 std::string Device_Output::Tail(std::size_t count) const {

@@ -109,6 +109,13 @@ int Command_Server::Process_Request(Serial_Port* port, std::string_view text, st
             if (internal) Copy_Reply(reply_text_.View(), reply);
         }
     }
+    // The stream belongs to the link that asked for it last. A network link's takes it from the
+    // cable, whose stream does not come back when the link ends (the link's DATA 0 stops the
+    // engine's samples): the cable asks again. The cable's own requests are bound by the main loop.
+    if (link.kind == Session_Link::Kind::Network) {
+        if (result == 1) state_.Session.Stream_Started(link);
+        if (result == 0) state_.Session.Stream_Stopped();
+    }
     return result;
 }
 

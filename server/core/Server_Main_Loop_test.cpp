@@ -450,6 +450,26 @@ TEST_F(Main_Loop, WhileTheNetworkLinkServesTheUsbPortIsNotRead) {
     EXPECT_EQ(port.Take_Output(), On_Wire("0xA5 0x00 0x00 00561 8 BMODE 1; "));
 }
 
+TEST_F(Main_Loop, AModbusLinksStreamEndsTheCablesWhichAsksAgainAfterTheLink) {
+    Plug();
+    EXPECT_EQ(Exchange("% 0 0 00557 DATA 1;\r", 1), On_Wire("0xA5 0x00 0x00 00557 12 ERRID 15001; "));
+    ASSERT_EQ(pump_calls, 1);
+    // A Modbus client comes and goes: the link starts the stream for itself and stops it.
+    std::array<char, 512> reply{};
+    link.serving = true;
+    EXPECT_EQ(
+        commands.Process_Request(nullptr, "% 0 0 00557 DATA 1;\r", reply, true, Session_Link::Network()), 1);
+    loop.Turn();
+    EXPECT_EQ(
+        commands.Process_Request(nullptr, "% 0 0 00557 DATA 0;\r", reply, true, Session_Link::Network()), 0);
+    link.serving = false;
+    // The cable hears no stream it did not ask for again.
+    for (int i = 0; i < 3; ++i) loop.Turn();
+    EXPECT_EQ(pump_calls, 1);
+    EXPECT_EQ(Exchange("% 0 0 00557 DATA 1;\r", 1), On_Wire("0xA5 0x00 0x00 00557 12 ERRID 15001; "));
+    EXPECT_EQ(pump_calls, 2);
+}
+
 TEST_F(Main_Loop, ATurnWaitsForTheModbusThreadsRequestToFinish) {
     Plug();
     // The Modbus thread is inside a request.
