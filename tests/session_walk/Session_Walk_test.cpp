@@ -19,6 +19,8 @@
 //             output's lines and the indicator
 //   modbus    a Modbus client reads the current user's channels at their places, 0 elsewhere
 //   others    a step that keeps the current user changes no other user's channel file
+//   list      the PC's channel list (read before each change it makes) names the current user's
+//             inputs, in their order
 // The walk stops at the first fault and prints its seed and the steps up to it.
 //
 // DAQ_WALK_SEED=N replays a walk, DAQ_WALK_SEED=random draws a new one, DAQ_WALK_STEPS=N sets its
@@ -596,6 +598,54 @@ protected:
         ASSERT_TRUE(Screen_When(Log_In_Page)) << "no log-in page after " << option << ":\n" << Last_Seen();
     }
 
+    // The check box drawn on the row of a list that shows the text: the box nearest the text's line.
+    static const Shown* Row_Check(const std::vector<Shown>& frame, std::string_view text) {
+        const Shown* label = nullptr;
+        for (const Shown& e : frame) {
+            if (e.kind == "TextBlock" && e.text == text && e.width > 0) label = &e;
+        }
+        if (label == nullptr) return nullptr;
+        const int middle = label->y + label->height / 2;
+        const Shown* best = nullptr;
+        for (const Shown& e : frame) {
+            if (e.kind != "CheckBox" || e.width == 0 || middle < e.y || middle > e.y + e.height) continue;
+            if (best == nullptr || std::abs(e.x - label->x) < std::abs(best->x - label->x)) best = &e;
+        }
+        return best;
+    }
+    static bool Shown_Enabled(const std::vector<Shown>& f, std::string_view name) {
+        const Shown* e = Named(f, name);
+        return e != nullptr && e->width > 0 && e->enabled;
+    }
+    // The operator's delete on the channel list: the channel's row checked, Delete, the question's
+    // Delete; then back to the live view.
+    void Screen_Delete_Channel(const std::string& name) {
+        ASSERT_NO_FATAL_FAILURE(Tap("Home_ChannelList"));
+        const auto listed =
+            Screen_When([&](const std::vector<Shown>& f) { return Row_Check(f, name) != nullptr; });
+        ASSERT_TRUE(listed) << "no row of " << name << " on the channel list:\n" << Last_Seen();
+        const Shown* box = Row_Check(*listed, name);
+        ASSERT_TRUE(display_->Tap(window_, box->x + box->width / 2, box->y + box->height / 2));
+        ASSERT_TRUE(Screen_When([&](const std::vector<Shown>& f) {
+            const Shown* checked = Row_Check(f, name);
+            return checked != nullptr && checked->checked && Shown_Enabled(f, "DeleteChannel");
+        })) << "the row of "
+            << name << " is not checked, or Delete is not offered:\n"
+            << Last_Seen();
+        ASSERT_NO_FATAL_FAILURE(Tap("DeleteChannel"));
+        ASSERT_NO_FATAL_FAILURE(Tap("Delete"));
+        ASSERT_TRUE(Screen_When([&](const std::vector<Shown>& f) {
+            return Row_Check(f, name) == nullptr && Named(f, "ChannelListBack") != nullptr;
+        })) << "the row of "
+            << name << " stays:\n"
+            << Last_Seen();
+        ASSERT_NO_FATAL_FAILURE(Tap("ChannelListBack"));
+        ASSERT_TRUE(Screen_When([](const std::vector<Shown>& f) {
+            return Named(f, "ChannelListBack") == nullptr;
+        })) << "the channel list stays:\n"
+            << Last_Seen();
+    }
+
     // ---- The log ------------------------------------------------------------------------------
 
     std::set<fs::path> Log_Files() const {
@@ -819,6 +869,25 @@ protected:
         return false;
     }
 
+    // The PC reads the channel list before it names a channel: a delete leaves the identifiers of
+    // the others as they were (1, 3, 4 after a delete of 2), and the list numbers them by their
+    // places again. The list names the current user's inputs, in the order the model keeps.
+    void List_Channels() {
+        const auto reply = Ask("% 0 0 00517 CHL ?;");
+        if (!reply) return;
+        std::vector<int> listed;
+        if (const auto at = reply->find(" CHL "); at != std::string::npos) {
+            std::istringstream items(reply->substr(at + 5, reply->find(';', at) - at - 5));
+            for (std::string item; std::getline(items, item, ',');) {
+                const auto colon = item.find(':');
+                if (colon != std::string::npos) listed.push_back(std::atoi(item.c_str() + colon + 1) - 1);
+            }
+        }
+        if (listed != model_.Current_Inputs())
+            Fault("list", "CHL ? answered " + *reply + "; " + model_.Current() +
+                              "'s channels are on inputs " + Inputs_Text(model_.Current_Inputs()));
+    }
+
     std::string Channel_Request(int chid, int input) {
         return "% 0 0 00516 CHID " + std::to_string(chid) + "; CTYPE 0; ITYPE 2; STYPE 0; SSTYP 0; CPINO " +
                std::to_string(input) + "; IRANG 3; IMIN -5; IMAX 5; DMIN -5; DMAX 5; NAME C" +
@@ -871,6 +940,27 @@ protected:
                                  m.screen = S::Guest;
                              }
                          }});
+        // The operator deletes a channel the PC made (its name is known) on the channel list. A
+        // running log, a PC's remote link and a Modbus client take the list's Delete away.
+        steps.push_back(
+            {"screen channel delete", 3,
+             [&] {
+                 if ((m.screen != S::User && m.screen != S::Guest) || m.logging || m.link || m.modbus)
+                     return false;
+                 const auto& mine = m.Mine();
+                 return std::any_of(mine.begin(), mine.end(), [](const Channel& c) { return !c.whole; });
+             },
+             [&] {
+                 std::vector<Channel> named;
+                 for (const Channel& c : m.Mine()) {
+                     if (!c.whole) named.push_back(c);
+                 }
+                 const Channel gone = named[Pick(named.size())];
+                 const std::string name = "C" + std::to_string(gone.input + 1);
+                 Note("screen channel delete " + name + " of " + m.Current());
+                 ASSERT_NO_FATAL_FAILURE(Screen_Delete_Channel(name));
+                 m.Forget_Channel(m.Current(), gone.id);
+             }});
         // The cable.
         steps.push_back({"pull", 3, [&] { return m.plugged; },
                          [&] {
@@ -947,6 +1037,7 @@ protected:
                  const int input = free[Pick(free.size())];
                  auto& mine = m.Mine();
                  Note("pc channel add on input " + std::to_string(input) + " for " + m.Current());
+                 List_Channels();
                  if (Change(Channel_Request(static_cast<int>(mine.size()) + 1, input)).value_or(false))
                      mine.push_back({m.next_channel_id++, input});
              }});
@@ -959,6 +1050,7 @@ protected:
                  auto& mine = m.Mine();
                  const std::size_t k = Pick(mine.size());
                  Note("pc channel " + std::to_string(k + 1) + " moves to input " + std::to_string(input));
+                 List_Channels();
                  if (Change("% 0 0 00516 CHID " + std::to_string(k + 1) + "; CPINO " + std::to_string(input) +
                             "; NAME C" + std::to_string(input + 1) + ";")
                          .value_or(false))
@@ -970,6 +1062,7 @@ protected:
                              auto& mine = m.Mine();
                              const std::size_t k = Pick(mine.size());
                              Note("pc channel delete " + std::to_string(k + 1));
+                             List_Channels();
                              if (Change("% 0 0 00518 CHID " + std::to_string(k + 1) + ";").value_or(false))
                                  m.Forget_Channel(m.Current(), mine[k].id);
                          }});
@@ -981,6 +1074,9 @@ protected:
                  const int output = 1 + static_cast<int>(Pick(4));
                  auto& alarms = m.alarms[m.Current()];
                  Note("pc alarm on channel " + std::to_string(k + 1) + ", output " + std::to_string(output));
+                 List_Channels();
+                 // The alarm list numbers the alarms by their places again, as the channel list.
+                 (void)Ask("% 0 0 00532 ACHL ?;");
                  if (Ask_Done("% 0 0 00531 ALMID " + std::to_string(alarms.size() + 1) + " CHID " +
                               std::to_string(k + 1) + " TFT 0; TUPR 0.1; HYSTE 0; AOUT " +
                               std::to_string(output) + "; AENABLE 1;"))
