@@ -138,6 +138,12 @@ void Command_Server::USB_Logout() {
     Follow_Current_User();
 }
 
+void Command_Server::Follow_Screen() {
+    if (!state_.Session.Screen_Session_Ended_Since()) return;
+    (void)state_.Session.Settle(*this);
+    Follow_Current_User();
+}
+
 int Command_Server::Route_Command(std::uint16_t code, Request_Cursor position, Reply_Text& reply) {
     bool stream_result = false;
     return Dispatch(code, position, reply, stream_result);

@@ -136,6 +136,7 @@ std::wstring Device_Session::Settle(Param_Store::Configuration_Manager& settings
     using Manager = Param_Store::Configuration_Manager;
     const std::wstring screen_user = Manager::Get_Screen_User();
     const std::uint32_t screen_session = Manager::Get_Screen_Session();
+    const std::uint32_t screen_ended = Manager::Get_Screen_Sessions_Ended();
     const std::wstring wanted = Current_User_Of(screen_user, Live_PC_Log_In(screen_session));
 
     Manager probe;
@@ -145,6 +146,13 @@ std::wstring Device_Session::Settle(Param_Store::Configuration_Manager& settings
         loaded_for_ = stored;
         seen_screen_user_ = screen_user;
         seen_screen_session_ = screen_session;
+        seen_screen_ended_ = screen_ended;
+    }
+    if (screen_ended != seen_screen_ended_) {
+        // The screen ended its session and then loaded the guest's configuration (a session
+        // opened on it since is seen below).
+        seen_screen_ended_ = screen_ended;
+        loaded_for_ = std::wstring(Guest_User);
     }
     if (screen_user != seen_screen_user_ || screen_session != seen_screen_session_) {
         // The screen opened or ended a session and loaded its user's configuration (the guest's
@@ -159,6 +167,11 @@ std::wstring Device_Session::Settle(Param_Store::Configuration_Manager& settings
         loaded_for_ = wanted;
     }
     return wanted;
+}
+
+bool Device_Session::Screen_Session_Ended_Since() const {
+    return loaded_for_ &&
+           Param_Store::Configuration_Manager::Get_Screen_Sessions_Ended() != seen_screen_ended_;
 }
 
 void Device_Session::Load_Configuration(Param_Store::Configuration_Manager& settings) {

@@ -124,6 +124,9 @@ public:
     // Applies the rule through the settings facade: the registry's current user, and the shared
     // areas loaded with that user's configuration when they hold another's. Returns the user.
     std::wstring Settle(Param_Store::Configuration_Manager& settings);
+    // Whether the screen ended a session (and loaded the guest's configuration) that the last
+    // settle did not see: nobody asks the server then, and the main loop settles.
+    bool Screen_Session_Ended_Since() const;
 
 private:
     void Load_Configuration(Param_Store::Configuration_Manager& settings);
@@ -143,6 +146,7 @@ private:
     // The screen's session as last seen: a change means the screen loaded its user's configuration.
     std::wstring seen_screen_user_;
     std::uint32_t seen_screen_session_ = 0;
+    std::uint32_t seen_screen_ended_ = 0;
 };
 
 }  // namespace server
