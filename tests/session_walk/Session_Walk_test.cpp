@@ -1077,10 +1077,21 @@ protected:
                  List_Channels();
                  // The alarm list numbers the alarms by their places again, as the channel list.
                  (void)Ask("% 0 0 00532 ACHL ?;");
-                 if (Ask_Done("% 0 0 00531 ALMID " + std::to_string(alarms.size() + 1) + " CHID " +
-                              std::to_string(k + 1) + " TFT 0; TUPR 0.1; HYSTE 0; AOUT " +
-                              std::to_string(output) + "; AENABLE 1;"))
+                 const std::string request = "% 0 0 00531 ALMID " + std::to_string(alarms.size() + 1) +
+                                             " CHID " + std::to_string(k + 1) +
+                                             " TFT 0; TUPR 0.1; HYSTE 0; AOUT " + std::to_string(output) +
+                                             "; AENABLE 1;";
+                 // A channel carries two alarms at most: a third is refused, and nothing changes.
+                 const auto on_channel = std::count_if(alarms.begin(), alarms.end(), [&](const Alarm& a) {
+                     return a.channel_id == mine[k].id;
+                 });
+                 if (on_channel >= 2) {
+                     const auto reply = Ask(request);
+                     if (reply && *reply == Result("00531", 15001))
+                         Fault("answer", "a third alarm on one channel was answered done: " + request);
+                 } else if (Ask_Done(request)) {
                      alarms.push_back({mine[k].id, output});
+                 }
              }});
         // Modbus.
         steps.push_back({"modbus connect", 3, [&] { return !m.modbus; },
