@@ -252,6 +252,11 @@ public:
     // ends a PC's log-in made before.
     static Registry_Status Begin_Screen_Session(const wchar_t* user_name);
     static std::uint32_t Get_Screen_Session();
+    // The screen's session has ended (a log-out, also the one a PC's `CONN 1` makes) and the
+    // screen has loaded the guest's configuration: the count of ended sessions moves, and the
+    // server settles the device's current user again.
+    static Registry_Status End_Screen_Session();
+    static std::uint32_t Get_Screen_Sessions_Ended();
     // code = the registry's current language, which also becomes language_ID; a process whose
     // value is missing keeps the language_ID it had.
     static Registry_Status Get_Current_Language_ID(std::wstring& code);

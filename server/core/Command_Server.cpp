@@ -109,6 +109,13 @@ int Command_Server::Process_Request(Serial_Port* port, std::string_view text, st
             if (internal) Copy_Reply(reply_text_.View(), reply);
         }
     }
+    // The stream belongs to the link that asked for it last. A network link's takes it from the
+    // cable, whose stream does not come back when the link ends (the link's DATA 0 stops the
+    // engine's samples): the cable asks again. The cable's own requests are bound by the main loop.
+    if (link.kind == Session_Link::Kind::Network) {
+        if (result == 1) state_.Session.Stream_Started(link);
+        if (result == 0) state_.Session.Stream_Stopped();
+    }
     return result;
 }
 
@@ -127,6 +134,12 @@ void Command_Server::USB_Logout() {
     for (auto& route : routes_) route.group->Link_Ended();
     // The cable's log-in ended with it: the device goes back to the screen's user or the guest,
     // and the engine measures that user's channels.
+    (void)state_.Session.Settle(*this);
+    Follow_Current_User();
+}
+
+void Command_Server::Follow_Screen() {
+    if (!state_.Session.Screen_Session_Ended_Since()) return;
     (void)state_.Session.Settle(*this);
     Follow_Current_User();
 }

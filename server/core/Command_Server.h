@@ -80,6 +80,9 @@ public:
     // Logs this object's settings facade and every group's log-in out and settles the device's
     // current user (the PC's session ended with a cable pull).
     void USB_Logout();
+    // When the screen has ended its session since the last look: the device's current user is
+    // settled again (a PC's log-in that still lasts becomes current, with its configuration).
+    void Follow_Screen();
     // How many times USB_Logout ran.
     std::uint32_t Logout_Count() const { return logouts_; }
 

@@ -136,16 +136,23 @@ std::wstring Device_Session::Settle(Param_Store::Configuration_Manager& settings
     using Manager = Param_Store::Configuration_Manager;
     const std::wstring screen_user = Manager::Get_Screen_User();
     const std::uint32_t screen_session = Manager::Get_Screen_Session();
+    const std::uint32_t screen_ended = Manager::Get_Screen_Sessions_Ended();
     const std::wstring wanted = Current_User_Of(screen_user, Live_PC_Log_In(screen_session));
 
     Manager probe;
     std::wstring stored;
     (void)probe.Get_Current_User_Path(stored);
-    const bool first = !loaded_for_;
-    if (first) {
+    if (!loaded_for_) {
+        loaded_for_ = stored;
         seen_screen_user_ = screen_user;
         seen_screen_session_ = screen_session;
-        loaded_for_ = stored;
+        seen_screen_ended_ = screen_ended;
+    }
+    if (screen_ended != seen_screen_ended_) {
+        // The screen ended its session and then loaded the guest's configuration (a session
+        // opened on it since is seen below).
+        seen_screen_ended_ = screen_ended;
+        loaded_for_ = std::wstring(Guest_User);
     }
     if (screen_user != seen_screen_user_ || screen_session != seen_screen_session_) {
         // The screen opened or ended a session and loaded its user's configuration (the guest's
@@ -169,6 +176,11 @@ std::wstring Device_Session::Settle(Param_Store::Configuration_Manager& settings
         }
     }
     return wanted;
+}
+
+bool Device_Session::Screen_Session_Ended_Since() const {
+    return loaded_for_ &&
+           Param_Store::Configuration_Manager::Get_Screen_Sessions_Ended() != seen_screen_ended_;
 }
 
 bool Device_Session::Language_Known() {

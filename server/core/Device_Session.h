@@ -12,7 +12,8 @@
 //   replies not yet written. A request read from a cable is answered and acted on only while
 //   that cable is still in (`Is_Live`); what it read before a pull is never answered after it.
 // - the network link (the Modbus/TCP register bridge): it never logs in and holds no rights of
-//   its own; it works on the device's current user.
+//   its own; it works on the device's current user. Its stream takes the stream from the cable,
+//   which asks again after the link.
 // - local: the server's own requests (the model query) and the tests' internal requests.
 //
 // The current user. One user is current on the whole device (registry "Current_Path"):
@@ -26,7 +27,10 @@
 // the rule: it stores the current user where it changed and, whenever the configuration loaded
 // into the shared areas is not the current user's, loads that user's data session, channels and
 // triggers, which tells the engine to measure them. The screen loads its own user's configuration
-// when a session opens or ends on it; the server loads it at every other change.
+// when a session opens or ends on it; the server loads it at every other change. A log-out on
+// the screen is settled once the screen has counted its session ended, after loading the
+// guest's configuration (`Screen_Session_Ended_Since`): settled earlier, that load would undo
+// the server's.
 //
 // Rights. An account's rights (adding users, another user's files) belong to the link that logged
 // in, and only while the log-in lasts: a later cable, the network link or a log-in that ended
@@ -124,6 +128,9 @@ public:
     // Applies the rule through the settings facade: the registry's current user, and the shared
     // areas loaded with that user's configuration when they hold another's. Returns the user.
     std::wstring Settle(Param_Store::Configuration_Manager& settings);
+    // Whether the screen ended a session (and loaded the guest's configuration) that the last
+    // settle did not see: nobody asks the server then, and the main loop settles.
+    bool Screen_Session_Ended_Since() const;
 
 private:
     // Whether the device's language, under which the users' folders are, is known (the registry's
@@ -148,6 +155,7 @@ private:
     // The screen's session as last seen: a change means the screen loaded its user's configuration.
     std::wstring seen_screen_user_;
     std::uint32_t seen_screen_session_ = 0;
+    std::uint32_t seen_screen_ended_ = 0;
 };
 
 }  // namespace server

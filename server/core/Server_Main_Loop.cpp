@@ -52,6 +52,12 @@ bool Server_Main_Loop::Locked_Turn() {
     if (link_ != nullptr) link_->Queue_Step();
 
     Log_Out_If_Pending();
+    // A log-out on the screen (its own, or the one a PC's CONN 1 makes) may leave the device on a
+    // PC's log-in that still lasts: settled now, not at the PC's next request.
+    if (const std::uint32_t now = platform::Get_Tick_Count(); now - screen_looked_at_ >= Screen_Look_Ms) {
+        screen_looked_at_ = now;
+        commands_.Follow_Screen();
+    }
 
     if (link_ != nullptr && link_->Link_Turn(model_number_)) return true;
 

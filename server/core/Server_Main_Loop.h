@@ -80,6 +80,9 @@ private:
     std::array<char, 4096> chunk_{};
     // The cable whose bytes the assembler holds.
     std::uint32_t cable_seen_ = 0;
+    // How often a turn looks whether the screen ended its session (a read of the registry).
+    static constexpr std::uint32_t Screen_Look_Ms = 200;
+    std::uint32_t screen_looked_at_ = 0;
 };
 
 }  // namespace server

@@ -275,6 +275,39 @@ TEST_F(Main_Loop, ALogInOnTheScreenEndsThePcsLogIn) {
     EXPECT_EQ(user, L"kavri");
 }
 
+// The screen's user logs out (on the screen, or logged out by a PC's CONN 1) while a PC's log-in
+// made during that session lasts: the PC's account becomes the device's current user once the
+// screen has loaded the guest's configuration, without waiting for the PC's next request.
+TEST_F(Main_Loop, AfterTheScreensLogOutAPcsLiveLogInIsCurrentWithoutAnotherRequest) {
+    ASSERT_TRUE(platform::registry::Provision());
+    // The model is known, as on a running device: no turn asks the dispatcher anything by itself.
+    Queue_Handle model =
+        Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::Model_Number_Info);
+    ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Byte(model, 3));
+    loop.Turn();
+    ASSERT_EQ(loop.Model_Number(), 3);
+    ASSERT_EQ(Param_Store::Configuration_Manager::Begin_Screen_Session(L"bobby"), 0);
+    Plug();
+    EXPECT_EQ(Exchange("% 0 0 00501 NAME kavri; PSW brisk;\r"),
+              On_Wire("0xA5 0x00 0x00 00501 12 ERRID 15001; "));
+    const auto current = [] {
+        std::wstring user;
+        (void)Param_Store::Configuration_Manager().Get_Current_User_Path(user);
+        return user;
+    };
+    EXPECT_EQ(current(), L"bobby");
+    // The touch-screen program's log-out, step by step as it takes them.
+    ASSERT_EQ(Param_Store::Configuration_Manager::Set_Screen_User(L""), 0);
+    (void)Param_Store::Configuration_Manager().User_Logout();
+    for (int i = 0; i < 3; ++i) loop.Turn();
+    // Its load of the guest's configuration is not undone from under it.
+    EXPECT_EQ(current(), L"GUEST");
+    ASSERT_EQ(Param_Store::Configuration_Manager::End_Screen_Session(), 0);
+    for (int i = 0; i < 3; ++i) loop.Turn();
+    EXPECT_EQ(current(), L"kavri");
+    EXPECT_EQ(port.Take_Output(), "");
+}
+
 TEST_F(Main_Loop, ALogInOfTheNetworkLinkIsNotEndedByTheCable) {
     ASSERT_TRUE(platform::registry::Provision());
     Plug();
@@ -448,6 +481,26 @@ TEST_F(Main_Loop, WhileTheNetworkLinkServesTheUsbPortIsNotRead) {
     link.serving = false;
     loop.Turn();
     EXPECT_EQ(port.Take_Output(), On_Wire("0xA5 0x00 0x00 00561 8 BMODE 1; "));
+}
+
+TEST_F(Main_Loop, AModbusLinksStreamEndsTheCablesWhichAsksAgainAfterTheLink) {
+    Plug();
+    EXPECT_EQ(Exchange("% 0 0 00557 DATA 1;\r", 1), On_Wire("0xA5 0x00 0x00 00557 12 ERRID 15001; "));
+    ASSERT_EQ(pump_calls, 1);
+    // A Modbus client comes and goes: the link starts the stream for itself and stops it.
+    std::array<char, 512> reply{};
+    link.serving = true;
+    EXPECT_EQ(
+        commands.Process_Request(nullptr, "% 0 0 00557 DATA 1;\r", reply, true, Session_Link::Network()), 1);
+    loop.Turn();
+    EXPECT_EQ(
+        commands.Process_Request(nullptr, "% 0 0 00557 DATA 0;\r", reply, true, Session_Link::Network()), 0);
+    link.serving = false;
+    // The cable hears no stream it did not ask for again.
+    for (int i = 0; i < 3; ++i) loop.Turn();
+    EXPECT_EQ(pump_calls, 1);
+    EXPECT_EQ(Exchange("% 0 0 00557 DATA 1;\r", 1), On_Wire("0xA5 0x00 0x00 00557 12 ERRID 15001; "));
+    EXPECT_EQ(pump_calls, 2);
 }
 
 TEST_F(Main_Loop, ATurnWaitsForTheModbusThreadsRequestToFinish) {

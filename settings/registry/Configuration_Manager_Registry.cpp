@@ -94,6 +94,19 @@ Registry_Status Configuration_Manager::Begin_Screen_Session(const wchar_t* user_
     return Set_Current_User_Path(user_name);
 }
 
+Registry_Status Configuration_Manager::End_Screen_Session() {
+    DAQ_TRACE_SCOPE("Configuration_Manager::End_Screen_Session");
+    std::uint32_t count = 0;
+    (void)Read_Number(registry_values::Screen_Session_Ended, count);
+    return Write_Number(registry_values::Screen_Session_Ended, count + 1);
+}
+
+std::uint32_t Configuration_Manager::Get_Screen_Sessions_Ended() {
+    std::uint32_t count = 0;
+    (void)Read_Number(registry_values::Screen_Session_Ended, count);
+    return count;
+}
+
 std::uint32_t Configuration_Manager::Get_Screen_Session() {
     std::uint32_t count = 0;
     (void)Read_Number(registry_values::Screen_Session, count);

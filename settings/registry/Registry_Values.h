@@ -28,6 +28,10 @@ inline constexpr std::wstring_view Screen_User = L"Screen_User";
 // Counts the sessions opened on the touch screen (a log-in or a guest session; an unlock is
 // none): a PC's log-in made before the count moved has been ended by a log-in on the screen.
 inline constexpr std::wstring_view Screen_Session = L"Screen_Session";
+// Counts the sessions the touch screen has ended, each once the screen has loaded the guest's
+// configuration: from then on the device's current user is settled again without the screen (a
+// PC's log-in that still lasts becomes current).
+inline constexpr std::wstring_view Screen_Session_Ended = L"Screen_Session_Ended";
 inline constexpr std::wstring_view Current_Lang_ID = L"Current_Lang_ID";
 inline constexpr std::wstring_view Firmware_Source_Loc = L"FirmWare_Source_Loc";
 inline constexpr std::wstring_view MSP_FW_Version = L"MSP_FW_VERSION";

@@ -3,15 +3,14 @@
 // monitor's minute; an exhausted battery shows its warning, ends the log with every row it had
 // kept, and switches the device off through the engine.
 
-#include <atomic>
 #include <cstdlib>
 #include <fstream>
-#include <mutex>
 #include <sstream>
 
 #include "common/Program_Reports.h"
 #include "platform/drivers/Board_Link.h"
 #include "platform/render/Capture_Request.h"
+#include "platform/testing/Device_Output.h"
 #include "settings/Configuration_Manager.h"
 #include "tests/boot_e2e/Device_Boot_Support.h"
 #include "tests/engine/Test_Channels.h"
@@ -24,40 +23,7 @@ namespace {
 // the wait covers a whole minute and the time the screen takes to draw it.
 constexpr auto Battery_Period_Limit = 90s;
 
-// The device's standard output, read on a thread of its own from the moment it runs, so that the
-// device never blocks on a full pipe and the test waits for what the programs report.
-class Device_Output {
-public:
-    explicit Device_Output(Child_Process& device) : device_(device), reader_([this] { Read_Loop(); }) {}
-    ~Device_Output() {
-        reading_ = false;
-        reader_.join();
-    }
-    bool Has(std::string_view prefix) const {
-        std::lock_guard hold(lock_);
-        for (const std::string& line : lines_) {
-            if (line.starts_with(prefix)) return true;
-        }
-        return false;
-    }
-
-private:
-    void Read_Loop() {
-        while (reading_) {
-            if (auto line = device_.Read_Line(200ms)) {
-                std::lock_guard hold(lock_);
-                lines_.push_back(std::move(*line));
-            } else {
-                Pace(50ms);  // an output that has ended answers at once
-            }
-        }
-    }
-    Child_Process& device_;
-    mutable std::mutex lock_;
-    std::vector<std::string> lines_;
-    std::atomic<bool> reading_{true};
-    std::thread reader_;
-};
+using platform::testing::Device_Output;
 
 class Battery_On_Device : public Device_Fixture {
 protected:
@@ -158,7 +124,7 @@ TEST_F(Battery_On_Device, TheGaugesChargeReachesTheStatusBarAndAnExhaustedBatter
     (void)settings.Initialize_Channel(false);
     ASSERT_EQ(settings.Channel_Settings_Set(engine_test::Percent_Of_Ten_Volts()), 0);
     ASSERT_TRUE(
-        Eventually([&] { return output.Has(program_reports::Engine_Start_Up_Done); }, Booted_Device_Limit))
+        Eventually([&] { return output.Saw(program_reports::Engine_Start_Up_Done); }, Booted_Device_Limit))
         << "the engine's start-up never ended";
     ASSERT_EQ(settings.Channel_Settings_Edit(0, engine_test::Percent_Of_Ten_Volts()), 0);
     ASSERT_TRUE(Eventually(Front_End_Running, Booted_Device_Limit)) << "the front end never ran";
@@ -197,8 +163,8 @@ TEST_F(Battery_On_Device, TheGaugesChargeReachesTheStatusBarAndAnExhaustedBatter
     ASSERT_TRUE(Eventually([&] { return settings.Get_Log_Mode() == Param_Store::FREE_RUNNING; }))
         << "the log goes on";
     const std::string closed = std::string(program_reports::Log_Closed);
-    EXPECT_TRUE(Eventually([&] { return output.Has(closed); })) << "the log was not closed";
-    EXPECT_FALSE(output.Has(program_reports::Log_Rows_Lost)) << "the storage program lost rows";
+    EXPECT_TRUE(Eventually([&] { return output.Saw(closed); })) << "the log was not closed";
+    EXPECT_FALSE(output.Saw(program_reports::Log_Rows_Lost)) << "the storage program lost rows";
     const auto stored = Read_Log(log);
     EXPECT_EQ(stored.result, ReviewMode_ReadFile::Read_Ok);
     EXPECT_GE(stored.rows.size(), rows_before);

@@ -20,24 +20,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/kernel/Abandoned_Objects.h"
 #include "platform/process/Process.h"
 #include "platform/render/Capture_Request.h"
 #include "platform/testing/Child_Process.h"
+#include "platform/testing/Device_Output.h"
 #include "platform/testing/Temp_Device_Root.h"
 #include "platform/testing/Waiting.h"
 #include "tests/modbus/Modbus_Test_Support.h"
@@ -49,63 +47,12 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using platform::testing::Child_Process;
+using platform::testing::Device_Output;
 using platform::testing::Eventually;
 
 constexpr auto Boot_Limit = 180s;
 constexpr auto Restart_Limit = 120s;
 constexpr std::string_view Running_Line = "Device running; Ctrl-C stops it.";
-
-// The device's standard output, read on a thread of its own so that the device never blocks on it.
-class Device_Output {
-public:
-    explicit Device_Output(Child_Process& device) : device_(device) {
-        reader_ = std::thread([this] {
-            while (reading_) {
-                const auto asked = std::chrono::steady_clock::now();
-                const auto line = device_.Read_Line(200ms);
-                if (line) {
-                    std::lock_guard hold(lock_);
-                    lines_.push_back(*line);
-                } else if (std::chrono::steady_clock::now() - asked < 100ms) {
-                    ended_ = true;
-                    return;
-                }
-            }
-        });
-    }
-    ~Device_Output() {
-        reading_ = false;
-        reader_.join();
-    }
-    Device_Output(const Device_Output&) = delete;
-    Device_Output& operator=(const Device_Output&) = delete;
-
-    std::size_t Count() const {
-        std::lock_guard hold(lock_);
-        return lines_.size();
-    }
-    // Whether a line from the `from`th on starts with `text`.
-    bool Saw(std::string_view text, std::size_t from = 0) const {
-        std::lock_guard hold(lock_);
-        return std::any_of(lines_.begin() + static_cast<std::ptrdiff_t>(std::min(from, lines_.size())),
-                           lines_.end(), [&](const std::string& l) { return l.starts_with(text); });
-    }
-    bool Ended() const { return ended_; }
-    std::string All() const {
-        std::lock_guard hold(lock_);
-        std::string text;
-        for (const auto& l : lines_) text += l + "\n";
-        return text;
-    }
-
-private:
-    Child_Process& device_;
-    std::atomic<bool> reading_{true};
-    std::atomic<bool> ended_{false};
-    mutable std::mutex lock_;
-    std::vector<std::string> lines_;
-    std::thread reader_;
-};
 
 std::string Content(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);

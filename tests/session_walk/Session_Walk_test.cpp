@@ -19,11 +19,14 @@
 //             output's lines and the indicator
 //   modbus    a Modbus client reads the current user's channels at their places, 0 elsewhere
 //   others    a step that keeps the current user changes no other user's channel file
+//   list      the PC's channel list (read before each change it makes) names the current user's
+//             inputs, in their order
 // The walk stops at the first fault and prints its seed and the steps up to it.
 //
 // DAQ_WALK_SEED=N replays a walk, DAQ_WALK_SEED=random draws a new one, DAQ_WALK_STEPS=N sets its
 // length (a short walk by default, as CI runs it), DAQ_WALK_SKIP=name,name leaves those checks out
-// (their faults are printed, not failed). CI walks a fixed seed, so that its verdict is the same
+// (their faults are printed, not failed) and those kinds of step (never taken), so that a walk
+// goes on past a fault already known. CI walks a fixed seed, so that its verdict is the same
 // on every run: a new walk that finds a fault is a finding to replay and mend, not a random red
 // build. Walk new seeds on demand and add the ones that run clean to the note of walks run.
 // Skipped when Xvfb or xdotool is not installed.
@@ -35,7 +38,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <chrono>
@@ -47,21 +49,21 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <random>
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "common/Program_Reports.h"
 #include "platform/drivers/Board_Link.h"
 #include "platform/fs/Wide_Text.h"
 #include "platform/kernel/Abandoned_Objects.h"
 #include "platform/process/Process.h"
 #include "platform/render/Capture_Request.h"
 #include "platform/testing/Child_Process.h"
+#include "platform/testing/Device_Output.h"
 #include "platform/testing/Screen_Record.h"
 #include "platform/testing/Temp_Device_Root.h"
 #include "platform/testing/Virtual_Display.h"
@@ -130,59 +132,6 @@ std::string Env(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr ? value : "";
 }
-
-// The device's standard output, read on a thread of its own so that the device never blocks on it.
-class Walk_Device_Output {
-public:
-    explicit Walk_Device_Output(Child_Process& device) : device_(device) {
-        reader_ = std::thread([this] {
-            while (reading_) {
-                const auto asked = std::chrono::steady_clock::now();
-                const auto line = device_.Read_Line(200ms);
-                if (line) {
-                    std::lock_guard hold(lock_);
-                    lines_.push_back(*line);
-                } else if (std::chrono::steady_clock::now() - asked < 100ms) {
-                    ended_ = true;
-                    return;
-                }
-            }
-        });
-    }
-    ~Walk_Device_Output() {
-        reading_ = false;
-        reader_.join();
-    }
-    Walk_Device_Output(const Walk_Device_Output&) = delete;
-    Walk_Device_Output& operator=(const Walk_Device_Output&) = delete;
-
-    std::size_t Count() const {
-        std::lock_guard hold(lock_);
-        return lines_.size();
-    }
-    bool Saw(std::string_view text, std::size_t from = 0) const {
-        std::lock_guard hold(lock_);
-        return std::any_of(lines_.begin() + static_cast<std::ptrdiff_t>(std::min(from, lines_.size())),
-                           lines_.end(),
-                           [&](const std::string& l) { return l.find(text) != std::string::npos; });
-    }
-    bool Ended() const { return ended_; }
-    std::string Tail(std::size_t count = 30) const {
-        std::lock_guard hold(lock_);
-        std::string text;
-        for (std::size_t i = lines_.size() > count ? lines_.size() - count : 0; i < lines_.size(); ++i)
-            text += lines_[i] + "\n";
-        return text;
-    }
-
-private:
-    Child_Process& device_;
-    std::atomic<bool> reading_{true};
-    std::atomic<bool> ended_{false};
-    mutable std::mutex lock_;
-    std::vector<std::string> lines_;
-    std::thread reader_;
-};
 
 // ---- The model --------------------------------------------------------------------------------
 
@@ -328,7 +277,7 @@ protected:
         device_ = std::make_unique<Child_Process>(
             "device", std::vector<std::string>{"--root", root_.Path().string(), "--model", "3",
                                                "--modbus-port", std::to_string(modbus_port_)});
-        output_ = std::make_unique<Walk_Device_Output>(*device_);
+        output_ = std::make_unique<platform::testing::Device_Output>(*device_);
         ASSERT_TRUE(Eventually([&] { return output_->Saw(Running_Line) || output_->Ended(); }, Boot_Limit))
             << output_->Tail();
         ASSERT_TRUE(output_->Saw(Running_Line)) << output_->Tail();
@@ -644,6 +593,54 @@ protected:
         ASSERT_TRUE(Screen_When(Log_In_Page)) << "no log-in page after " << option << ":\n" << Last_Seen();
     }
 
+    // The check box drawn on the row of a list that shows the text: the box nearest the text's line.
+    static const Shown* Row_Check(const std::vector<Shown>& frame, std::string_view text) {
+        const Shown* label = nullptr;
+        for (const Shown& e : frame) {
+            if (e.kind == "TextBlock" && e.text == text && e.width > 0) label = &e;
+        }
+        if (label == nullptr) return nullptr;
+        const int middle = label->y + label->height / 2;
+        const Shown* best = nullptr;
+        for (const Shown& e : frame) {
+            if (e.kind != "CheckBox" || e.width == 0 || middle < e.y || middle > e.y + e.height) continue;
+            if (best == nullptr || std::abs(e.x - label->x) < std::abs(best->x - label->x)) best = &e;
+        }
+        return best;
+    }
+    static bool Shown_Enabled(const std::vector<Shown>& f, std::string_view name) {
+        const Shown* e = Named(f, name);
+        return e != nullptr && e->width > 0 && e->enabled;
+    }
+    // The operator's delete on the channel list: the channel's row checked, Delete, the question's
+    // Delete; then back to the live view.
+    void Screen_Delete_Channel(const std::string& name) {
+        ASSERT_NO_FATAL_FAILURE(Tap("Home_ChannelList"));
+        const auto listed =
+            Screen_When([&](const std::vector<Shown>& f) { return Row_Check(f, name) != nullptr; });
+        ASSERT_TRUE(listed) << "no row of " << name << " on the channel list:\n" << Last_Seen();
+        const Shown* box = Row_Check(*listed, name);
+        ASSERT_TRUE(display_->Tap(window_, box->x + box->width / 2, box->y + box->height / 2));
+        ASSERT_TRUE(Screen_When([&](const std::vector<Shown>& f) {
+            const Shown* checked = Row_Check(f, name);
+            return checked != nullptr && checked->checked && Shown_Enabled(f, "DeleteChannel");
+        })) << "the row of "
+            << name << " is not checked, or Delete is not offered:\n"
+            << Last_Seen();
+        ASSERT_NO_FATAL_FAILURE(Tap("DeleteChannel"));
+        ASSERT_NO_FATAL_FAILURE(Tap("Delete"));
+        ASSERT_TRUE(Screen_When([&](const std::vector<Shown>& f) {
+            return Row_Check(f, name) == nullptr && Named(f, "ChannelListBack") != nullptr;
+        })) << "the row of "
+            << name << " stays:\n"
+            << Last_Seen();
+        ASSERT_NO_FATAL_FAILURE(Tap("ChannelListBack"));
+        ASSERT_TRUE(Screen_When([](const std::vector<Shown>& f) {
+            return Named(f, "ChannelListBack") == nullptr;
+        })) << "the channel list stays:\n"
+            << Last_Seen();
+    }
+
     // ---- The log ------------------------------------------------------------------------------
 
     std::set<fs::path> Log_Files() const {
@@ -867,6 +864,25 @@ protected:
         return false;
     }
 
+    // The PC reads the channel list before it names a channel: a delete leaves the identifiers of
+    // the others as they were (1, 3, 4 after a delete of 2), and the list numbers them by their
+    // places again. The list names the current user's inputs, in the order the model keeps.
+    void List_Channels() {
+        const auto reply = Ask("% 0 0 00517 CHL ?;");
+        if (!reply) return;
+        std::vector<int> listed;
+        if (const auto at = reply->find(" CHL "); at != std::string::npos) {
+            std::istringstream items(reply->substr(at + 5, reply->find(';', at) - at - 5));
+            for (std::string item; std::getline(items, item, ',');) {
+                const auto colon = item.find(':');
+                if (colon != std::string::npos) listed.push_back(std::atoi(item.c_str() + colon + 1) - 1);
+            }
+        }
+        if (listed != model_.Current_Inputs())
+            Fault("list", "CHL ? answered " + *reply + "; " + model_.Current() +
+                              "'s channels are on inputs " + Inputs_Text(model_.Current_Inputs()));
+    }
+
     std::string Channel_Request(int chid, int input) {
         return "% 0 0 00516 CHID " + std::to_string(chid) + "; CTYPE 0; ITYPE 2; STYPE 0; SSTYP 0; CPINO " +
                std::to_string(input) + "; IRANG 3; IMIN -5; IMAX 5; DMIN -5; DMAX 5; NAME C" +
@@ -919,6 +935,27 @@ protected:
                                  m.screen = S::Guest;
                              }
                          }});
+        // The operator deletes a channel the PC made (its name is known) on the channel list. A
+        // running log, a PC's remote link and a Modbus client take the list's Delete away.
+        steps.push_back(
+            {"screen channel delete", 3,
+             [&] {
+                 if ((m.screen != S::User && m.screen != S::Guest) || m.logging || m.link || m.modbus)
+                     return false;
+                 const auto& mine = m.Mine();
+                 return std::any_of(mine.begin(), mine.end(), [](const Channel& c) { return !c.whole; });
+             },
+             [&] {
+                 std::vector<Channel> named;
+                 for (const Channel& c : m.Mine()) {
+                     if (!c.whole) named.push_back(c);
+                 }
+                 const Channel gone = named[Pick(named.size())];
+                 const std::string name = "C" + std::to_string(gone.input + 1);
+                 Note("screen channel delete " + name + " of " + m.Current());
+                 ASSERT_NO_FATAL_FAILURE(Screen_Delete_Channel(name));
+                 m.Forget_Channel(m.Current(), gone.id);
+             }});
         // The cable.
         steps.push_back({"pull", 3, [&] { return m.plugged; },
                          [&] {
@@ -995,6 +1032,7 @@ protected:
                  const int input = free[Pick(free.size())];
                  auto& mine = m.Mine();
                  Note("pc channel add on input " + std::to_string(input) + " for " + m.Current());
+                 List_Channels();
                  if (Change(Channel_Request(static_cast<int>(mine.size()) + 1, input)).value_or(false))
                      mine.push_back({m.next_channel_id++, input});
              }});
@@ -1007,6 +1045,7 @@ protected:
                  auto& mine = m.Mine();
                  const std::size_t k = Pick(mine.size());
                  Note("pc channel " + std::to_string(k + 1) + " moves to input " + std::to_string(input));
+                 List_Channels();
                  if (Change("% 0 0 00516 CHID " + std::to_string(k + 1) + "; CPINO " + std::to_string(input) +
                             "; NAME C" + std::to_string(input + 1) + ";")
                          .value_or(false))
@@ -1018,6 +1057,7 @@ protected:
                              auto& mine = m.Mine();
                              const std::size_t k = Pick(mine.size());
                              Note("pc channel delete " + std::to_string(k + 1));
+                             List_Channels();
                              if (Change("% 0 0 00518 CHID " + std::to_string(k + 1) + ";").value_or(false))
                                  m.Forget_Channel(m.Current(), mine[k].id);
                          }});
@@ -1029,6 +1069,9 @@ protected:
                  const int output = 1 + static_cast<int>(Pick(4));
                  auto& alarms = m.alarms[m.Current()];
                  Note("pc alarm on channel " + std::to_string(k + 1) + ", output " + std::to_string(output));
+                 List_Channels();
+                 // The alarm list numbers the alarms by their places again, as the channel list.
+                 (void)Ask("% 0 0 00532 ACHL ?;");
                  const std::string request = "% 0 0 00531 ALMID " + std::to_string(alarms.size() + 1) +
                                              " CHID " + std::to_string(k + 1) +
                                              " TFT 0; TUPR 0.1; HYSTE 0; AOUT " + std::to_string(output) +
@@ -1130,7 +1173,8 @@ protected:
                              Note("log stop");
                              ASSERT_NO_FATAL_FAILURE(Set_Log_Mode(0));
                              ASSERT_TRUE(Eventually(
-                                 [&] { return output_->Saw("log closed", log_started_at_); }, Settle_Limit))
+                                 [&] { return output_->Saw(program_reports::Log_Closed, log_started_at_); },
+                                 Settle_Limit))
                                  << "the log did not close";
                              m.logging = false;
                          }});
@@ -1191,7 +1235,7 @@ protected:
         ASSERT_TRUE(
             Eventually([&] { return output_->Saw("Watchdog: " + name + " ended unexpectedly", seen); }, 60s))
             << output_->Tail();
-        ASSERT_TRUE(Eventually([&] { return output_->Saw("AcqEngine start-up done", seen); },
+        ASSERT_TRUE(Eventually([&] { return output_->Saw(program_reports::Engine_Start_Up_Done, seen); },
                                platform::testing::Booted_Device_Limit))
             << output_->Tail();
         ASSERT_NO_FATAL_FAILURE(After_Programs_Restart(openings));
@@ -1246,7 +1290,7 @@ protected:
     platform::testing::Temp_Device_Root root_;
     std::optional<platform::testing::Virtual_Display> display_;
     std::unique_ptr<Child_Process> device_;
-    std::unique_ptr<Walk_Device_Output> output_;
+    std::unique_ptr<platform::testing::Device_Output> output_;
     std::string window_;
     int modbus_port_ = 0;
     server::testing::PC_Serial_Client pc_;
@@ -1273,7 +1317,7 @@ TEST_F(Session_Walk, TheDeviceKeepsToTheModelOfItsSessionThroughARandomWalk) {
         std::vector<const Step*> possible;
         int total = 0;
         for (const Step& s : steps) {
-            if (s.possible()) {
+            if (!skipped_.contains(s.name) && s.possible()) {
                 possible.push_back(&s);
                 total += s.weight;
             }

@@ -664,6 +664,13 @@ TEST_F(PC_And_Screen_Device, APcWithoutLogInWorksOnTheScreensUserAndTheScreenFol
         return f.Named("LoginScreen") != nullptr && name != nullptr && name->enabled;
     })) << "CONN 1 did not log her out:\n"
         << Last_Seen();
+    // He is the device's current user as soon as the screen has logged her out, before the PC
+    // asks anything again.
+    EXPECT_TRUE(Eventually([] {
+        std::wstring user;
+        (void)Param_Store::Configuration_Manager().Get_Current_User_Path(user);
+        return user == L"kavri";
+    })) << "the device stays on the guest after CONN 1 logged her out";
     EXPECT_EQ(PC("% 0 0 00527 SRATE ?; LRATE ?;"), "0xA5 0x00 0x00 00527 16 SRATE 7;LRATE 7; ");
 
     // The whole run wrote its settings into profile folders only.

@@ -264,6 +264,12 @@ void Configuration_Setting_Mapper::Begin_Screen_Session(const std::wstring& user
     }
 }
 
+void Configuration_Setting_Mapper::End_Screen_Session() {
+    if (Configuration_Manager::End_Screen_Session() != Param_Store::Registry_Success) {
+        platform::trace::Debug_Output("KAVRIui: the end of the screen's session could not be recorded");
+    }
+}
+
 int Configuration_Setting_Mapper::User_Forgot_Password(std::wstring admin_name, std::wstring user_name,
                                                        std::wstring admin_password,
                                                        std::wstring new_password) {

@@ -140,6 +140,9 @@ public:
     // A session opens on the screen (a log-in, "GUEST" for the guest): its user becomes the
     // device's current user and a PC's log-in made before ends.
     static void Begin_Screen_Session(const std::wstring& user_name);
+    // The screen's session has ended and the guest's configuration is loaded: the device's
+    // current user is settled again (a PC's log-in that still lasts becomes current).
+    static void End_Screen_Session();
     int User_Forgot_Password(std::wstring admin_name, std::wstring user_name, std::wstring admin_password,
                              std::wstring new_password);
     // 0.

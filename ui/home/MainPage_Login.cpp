@@ -274,6 +274,9 @@ HRESULT MainPage::Logout_Click(Element* sender, Routed_Event_Args* args) {
     (void)Reset_Main_Page();
     platform::Sleep(Logout_Step_Pause_Ms);
     Init_Configuration_Setting();
+    // Only now, with the guest's configuration loaded here, may the server put the device on
+    // another user (a PC's log-in that still lasts): earlier, this load would undo its load.
+    Configuration_Setting_Mapper::End_Screen_Session();
     platform::Sleep(Logout_Step_Pause_Ms);
     Brightness_Control::get_Instance()->Set_Logged_Out(true);
     Show(LoginScreen);
