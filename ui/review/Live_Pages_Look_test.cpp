@@ -308,7 +308,8 @@ protected:
         const auto value = std::optional(box_of(*value_text));
         ASSERT_TRUE(heading && value);
         EXPECT_NEAR(heading->x, value->x, 1.0)
-            << "the heading \"" << Narrow(graph->Find<TextBlock>(L"Graph_ValueLabel")->Get_Text()) << "\" is not over the values";
+            << "the heading \"" << Narrow(graph->Find<TextBlock>(L"Graph_ValueLabel")->Get_Text())
+            << "\" is not over the values";
         EXPECT_LE(heading->Bottom(), value->y) << "the heading is not above the values";
     }
 };
