@@ -301,8 +301,14 @@ void AlarmProcess::Enable_Alarm(int i32_Position) {
                      " is stored disabled, not enabled");
         return;
     }
-    u8_Enabled[static_cast<std::size_t>(i32_Position)] = 1;
-    i32_Active[static_cast<std::size_t>(i32_Position)] = 0;
+    // The screen enables every enabled alarm again each time it reloads its list (a channel added
+    // or deleted elsewhere): an alarm already enabled keeps its state. Made inactive while raised,
+    // it would keep its lines with no state left to release them by, neither its clear nor the
+    // reload of a list without it (its channel deleted), and its next sample would raise it twice.
+    const auto index = static_cast<std::size_t>(i32_Position);
+    if (u8_Enabled[index] == 1) return;
+    u8_Enabled[index] = 1;
+    i32_Active[index] = 0;
 }
 
 void AlarmProcess::Release_Alarm(int i32_Position) {

@@ -634,6 +634,57 @@ TEST_F(AlarmProcess_Test, AnEnableTakenTogetherWithADisabledAlarmsPositionLeaves
     EXPECT_EQ(Line(9), 1);
 }
 
+// The touch screen enables every enabled alarm each time it reloads its list (a channel added or
+// deleted elsewhere), also one that is raised. That enable changes nothing: whatever comes next
+// (the alarm's channel deleted before its next sample, the next sample, the value falling back)
+// finds the alarm raised and acts on it once.
+TEST_F(AlarmProcess_Test, TheScreensEnableOfARaisedAlarmKeepsItRaisedUntilItIsReleased) {
+    enum class Next { Channel_Deleted, Still_Over, Falls_Back };
+    const struct {
+        const char* name;
+        Next next;
+        bool lines_high;  // outputs 2 (2 and 6) and the indicator after it
+        int clears;       // clears published
+        int event;        // the sample's mark (0 when there is no sample)
+    } cases[] = {
+        {.name = "channel deleted",
+         .next = Next::Channel_Deleted,
+         .lines_high = false,
+         .clears = 1,
+         .event = 0},
+        {.name = "still over", .next = Next::Still_Over, .lines_high = true, .clears = 0, .event = 0},
+        {.name = "falls back", .next = Next::Falls_Back, .lines_high = false, .clears = 1, .event = 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start({Alarm(0, 0, 0, 17, 0.5f, 2)});
+        ASSERT_EQ(Feed(0, 18.5f).alarm_event, 1);
+        ASSERT_EQ(Line(2), 1);
+        Take_Published();
+
+        alarms_->Enable_Alarm(0);
+        EXPECT_TRUE(alarms_->b_Active(0));
+        int event = 0;
+        switch (c.next) {
+            case Next::Channel_Deleted:
+                list_.Count = 0;
+                list_.Records[0] = Param_Store::Alarm_Parameters();
+                EXPECT_TRUE(alarms_->Reload_Alarms_If_Changed());
+                break;
+            case Next::Still_Over: event = Feed(0, 18.5f).alarm_event; break;
+            case Next::Falls_Back: event = Feed(0, 10.0f).alarm_event; break;
+        }
+        EXPECT_EQ(event, c.event);
+        const auto published = Take_Published();
+        EXPECT_EQ(static_cast<int>(published.size()), c.clears) << "no raise a second time";
+        for (const auto& p : published) EXPECT_EQ(p.details.Alarm_Set, 0);
+        for (std::uint32_t line : {2u, 6u, 9u})
+            EXPECT_EQ(Line(line), c.lines_high ? 1 : 0) << "line " << line;
+        alarms_.reset();
+        for (std::uint32_t line : {2u, 6u}) ASSERT_TRUE(GPIO_API::Clear_Pin(gpio_, line));
+    }
+}
+
 TEST_F(AlarmProcess_Test, StartClearsTheIndicatorLinesAndNoAlarmIsCheckedBeforeTheFirstLoad) {
     ASSERT_TRUE(GPIO_API::Set_Pin(gpio_, 9));
     ASSERT_TRUE(GPIO_API::Set_Pin(gpio_, 10));
