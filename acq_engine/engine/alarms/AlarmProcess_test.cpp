@@ -643,17 +643,13 @@ TEST_F(AlarmProcess_Test, TheScreensEnableOfARaisedAlarmKeepsItRaisedUntilItIsRe
     const struct {
         const char* name;
         Next next;
-        bool lines_high;  // outputs 2 (2 and 6) and the indicator after it
-        int clears;       // clears published
-        int event;        // the sample's mark (0 when there is no sample)
+        bool high;   // the lines of output 2 (2 and 6) and the indicator after it
+        int clears;  // clears published
+        int event;   // the sample's mark (0 when there is no sample)
     } cases[] = {
-        {.name = "channel deleted",
-         .next = Next::Channel_Deleted,
-         .lines_high = false,
-         .clears = 1,
-         .event = 0},
-        {.name = "still over", .next = Next::Still_Over, .lines_high = true, .clears = 0, .event = 0},
-        {.name = "falls back", .next = Next::Falls_Back, .lines_high = false, .clears = 1, .event = 2},
+        {.name = "channel deleted", .next = Next::Channel_Deleted, .high = false, .clears = 1, .event = 0},
+        {.name = "still over", .next = Next::Still_Over, .high = true, .clears = 0, .event = 0},
+        {.name = "falls back", .next = Next::Falls_Back, .high = false, .clears = 1, .event = 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -678,8 +674,7 @@ TEST_F(AlarmProcess_Test, TheScreensEnableOfARaisedAlarmKeepsItRaisedUntilItIsRe
         const auto published = Take_Published();
         EXPECT_EQ(static_cast<int>(published.size()), c.clears) << "no raise a second time";
         for (const auto& p : published) EXPECT_EQ(p.details.Alarm_Set, 0);
-        for (std::uint32_t line : {2u, 6u, 9u})
-            EXPECT_EQ(Line(line), c.lines_high ? 1 : 0) << "line " << line;
+        for (std::uint32_t line : {2u, 6u, 9u}) EXPECT_EQ(Line(line), c.high ? 1 : 0) << "line " << line;
         alarms_.reset();
         for (std::uint32_t line : {2u, 6u}) ASSERT_TRUE(GPIO_API::Clear_Pin(gpio_, line));
     }
