@@ -117,10 +117,16 @@ TEST_F(Battery_On_Device, TheGaugesChargeReachesTheStatusBarAndAnExhaustedBatter
     // stored once the screen has made the guest the device's user.
     ASSERT_TRUE(Bench("input 0 voltage constant 2.5"));
     Param_Store::Configuration_Manager settings;
+    // The user's folder is under the device's language as well: both are in the registry before
+    // a channel can be stored.
     ASSERT_TRUE(Eventually([&] {
         std::wstring name;
-        return !settings.Get_Current_User_Path(name).empty();
+        std::wstring language;
+        (void)Param_Store::Configuration_Manager::Get_Current_Language_ID(language);
+        return !settings.Get_Current_User_Path(name).empty() && !language.empty();
     }));
+    // This process writes the user's files as the device's programs do: from the user's folder.
+    (void)settings.Get_Current_Path();
     (void)settings.Initialize_Channel(false);
     ASSERT_EQ(settings.Channel_Settings_Set(engine_test::Percent_Of_Ten_Volts()), 0);
     ASSERT_TRUE(
