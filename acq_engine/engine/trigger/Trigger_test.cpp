@@ -125,6 +125,31 @@ protected:
         trigger_.reset();
     }
 
+    // A sample of the channel record at `index` in the list, listed with `number`.
+    struct Listed_Sample {
+        int index;
+        std::int32_t number;
+        float value;
+    };
+
+    // A fresh trigger with the threshold combination `operation`, armed and given the samples in
+    // order: logging starts at the sample `starts_at` (-1: never), not before.
+    void Expect_Start_At(std::int32_t operation, const std::vector<Listed_Sample>& samples, int starts_at) {
+        ASSERT_NO_FATAL_FAILURE(Make_Trigger());
+        auto record = Record(5, 0);
+        record.Threshold_Logical_Operation[0] = operation;
+        ASSERT_NO_FATAL_FAILURE(Store(record));
+        ASSERT_NO_FATAL_FAILURE(Set_Mode(ARMED_MODE));
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            trigger_->Check_Sample(samples[i].index, samples[i].number, samples[i].value);
+            const bool started = static_cast<int>(i) >= starts_at && starts_at >= 0;
+            ASSERT_EQ(Mode(), started ? LOGGING_MODE : ARMED_MODE) << "after sample " << i;
+            if (started) break;
+        }
+        ASSERT_NO_FATAL_FAILURE(Set_Mode(FREE_RUNNING));
+        Drop_Trigger();
+    }
+
     // Stores the record as the trigger page does and waits until the trigger applied it.
     void Store(const Trigger_Parameters& record) {
         const std::uint32_t applies = trigger_->Get_State().u32_Applies;
@@ -413,20 +438,11 @@ TEST_F(Trigger_Engine_Test, ThresholdsStartLoggingAsTheirCombinationSays) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_NO_FATAL_FAILURE(Make_Trigger());
-        auto record = Record(5, 0);
-        record.Threshold_Logical_Operation[0] = c.operation;
-        ASSERT_NO_FATAL_FAILURE(Store(record));
-        ASSERT_NO_FATAL_FAILURE(Set_Mode(ARMED_MODE));
-        for (std::size_t i = 0; i < c.samples.size(); ++i) {
-            // Channels 1 to 4 are the list's records 0 to 3.
-            trigger_->Check_Sample(c.samples[i].channel - 1, c.samples[i].channel, c.samples[i].value);
-            const bool started = static_cast<int>(i) >= c.starts_at && c.starts_at >= 0;
-            ASSERT_EQ(Mode(), started ? LOGGING_MODE : ARMED_MODE) << "after sample " << i;
-            if (started) break;
-        }
-        ASSERT_NO_FATAL_FAILURE(Set_Mode(FREE_RUNNING));
-        Drop_Trigger();
+        // Channels 1 to 4 are the list's records 0 to 3.
+        std::vector<Listed_Sample> listed;
+        for (const Sample& sample : c.samples)
+            listed.push_back({sample.channel - 1, sample.channel, sample.value});
+        ASSERT_NO_FATAL_FAILURE(Expect_Start_At(c.operation, listed, c.starts_at));
     }
 }
 
@@ -458,19 +474,9 @@ TEST_F(Trigger_Engine_Test, AThresholdBelongsToItsChannelRecordNotToItsNumber) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_NO_FATAL_FAILURE(Make_Trigger());
-        auto record = Record(5, 0);
-        record.Threshold_Logical_Operation[0] = c.operation;
-        ASSERT_NO_FATAL_FAILURE(Store(record));
-        ASSERT_NO_FATAL_FAILURE(Set_Mode(ARMED_MODE));
-        for (std::size_t i = 0; i < c.samples.size(); ++i) {
-            trigger_->Check_Sample(c.samples[i].index, 3, c.samples[i].value);
-            const bool started = static_cast<int>(i) >= c.starts_at && c.starts_at >= 0;
-            ASSERT_EQ(Mode(), started ? LOGGING_MODE : ARMED_MODE) << "after sample " << i;
-            if (started) break;
-        }
-        ASSERT_NO_FATAL_FAILURE(Set_Mode(FREE_RUNNING));
-        Drop_Trigger();
+        std::vector<Listed_Sample> listed;
+        for (const Sample& sample : c.samples) listed.push_back({sample.index, 3, sample.value});
+        ASSERT_NO_FATAL_FAILURE(Expect_Start_At(c.operation, listed, c.starts_at));
     }
 }
 
