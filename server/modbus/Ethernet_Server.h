@@ -23,8 +23,11 @@ struct Ethernet_Server_Options {
     std::chrono::milliseconds receive_timeout{60000};
     // A reply that cannot be handed to the network within this time drops the client.
     std::chrono::milliseconds send_timeout{1000};
-    // Longest wait for "AccessMBRegister"; a request that cannot get it is left unanswered.
-    platform::Milliseconds mutex_wait = 300;
+    // Longest wait for "AccessMBRegister"; a request that cannot get it is left unanswered. The
+    // main thread holds the lock around its own requests too (a serial request, the link's reading
+    // of a changed channel list), not only around the live-value copy: a wait as short as one such
+    // request would leave a merely busy device's client without a reply.
+    platform::Milliseconds mutex_wait = 2000;
 };
 
 // Told on the server thread when a client is accepted and when it is gone: exactly one call of

@@ -219,7 +219,9 @@ TEST_F(Ethernet_Server_Test, DropsAClientThatDoesNotCompleteAFrameInTime) {
 }
 
 TEST_F(Ethernet_Server_Test, RequestIsLeftUnansweredWhileTheRegisterMutexIsHeld) {
-    Start();
+    Ethernet_Server_Options options;
+    options.mutex_wait = 300;
+    Start(options);
     Tcp_Test_Client client(server->Port());
     // The client is announced under the lock, before its first request: taken after that.
     ASSERT_TRUE(listener.Wait_For(1, 0));

@@ -37,6 +37,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -68,16 +69,17 @@ using platform::testing::Fault_Limit;
 // "Within 2 s" is what the user sees on the device; under the sanitizers (GCC's or clang's) every
 // program runs several times slower.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr auto Shown_Within = 10s;
+constexpr bool Sanitized = true;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr auto Shown_Within = 10s;
+constexpr bool Sanitized = true;
 #else
-constexpr auto Shown_Within = 2s;
+constexpr bool Sanitized = false;
 #endif
 #else
-constexpr auto Shown_Within = 2s;
+constexpr bool Sanitized = false;
 #endif
+constexpr auto Shown_Within = Sanitized ? 10s : 2s;
 
 using Shown = platform::testing::Shown_Element;
 
@@ -1448,9 +1450,12 @@ TEST_P(Everyday_Chain, ChannelsEditsGroupsALogOnTheCardAndAnAlarmKeepWhatTheyAre
     EXPECT_EQ(Row_Texts(*relogged, "Alarms", "Ofen"), alarm_row) << Last_Seen();
 }
 
+// The chain's code is one for every language: under the sanitizers (which look for memory faults,
+// several times slower) one language walks it.
+constexpr Chain_Language Chain_Languages[] = {{"German", 3, "ywo", "ywo"}, {"French", 1, "qz", "qz"}};
 INSTANTIATE_TEST_SUITE_P(Languages, Everyday_Chain,
-                         ::testing::Values(Chain_Language{"German", 3, "ywo", "ywo"},
-                                           Chain_Language{"French", 1, "qz", "qz"}),
+                         ::testing::ValuesIn(std::begin(Chain_Languages),
+                                             std::end(Chain_Languages) - (Sanitized ? 1 : 0)),
                          [](const ::testing::TestParamInfo<Chain_Language>& param) {
                              return std::string(param.param.name);
                          });
