@@ -20,7 +20,6 @@
 #include "platform/testing/Temp_Device_Root.h"
 #include "platform/xaml/Test_Driver.h"
 #include "ui/core/BattProcess.h"
-#include "ui/core/Brightness_Control.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/home/MainPage_Test_Support.h"
 #include "ui/home/MainPage_Tick.h"
@@ -46,7 +45,6 @@ void BM_Tick_Ui_Thread_Time(benchmark::State& state) {
         state.SkipWithError(failed);
         return;
     }
-    (void)Brightness_Control::get_Instance();
     auto clock = std::make_unique<platform::testing::Test_Clock>();
     std::shared_ptr<MainPage> page;
     std::shared_ptr<Visual_Host> host;
@@ -98,7 +96,6 @@ void BM_Tick_Ui_Thread_Time(benchmark::State& state) {
     state.counters["max_ms"] = slowest_ms;
     state.counters["goal_ms"] = 4.0;
     state.SetLabel("UI-thread time per tick, 36 channels at 8 ms; goal at most 4 ms");
-    g_pMainPage.reset();
     host.reset();
     page.reset();
     clock.reset();

@@ -189,7 +189,6 @@ struct Home_Screen {
 
     ~Home_Screen() {
         input.reset();
-        g_pMainPage.reset();
         host.reset();
         page.reset();
     }

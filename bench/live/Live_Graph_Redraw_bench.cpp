@@ -81,7 +81,6 @@ struct Live_Graph_Screen {
     }
 
     ~Live_Graph_Screen() {
-        g_pMainPage.reset();
         host.reset();
         page.reset();
     }

@@ -30,7 +30,6 @@
 #include "platform/render/Renderer.h"
 #include "platform/testing/Temp_Device_Root.h"
 #include "platform/xaml/Test_Driver.h"
-#include "ui/core/Brightness_Control.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/display_data/ChannelDataQueue.h"
 #include "ui/home/MainPage_Test_Support.h"
@@ -70,7 +69,6 @@ struct Live_Home {
         if (!platform::registry::Provision()) return "no registry";
         (void)Configuration_Setting_Mapper::get_Instance();
         if (const char* failed = home_testing::Load_Program_Resources(app)) return failed;
-        (void)Brightness_Control::get_Instance();
         engine_side = Message_Queue_Manager::get_Instance()->Create_Queue_4096(
             false, named_objects::Display_Data_Processed);
         if (!engine_side) return "no display-data queue";
@@ -147,7 +145,6 @@ struct Live_Home {
     }
 
     ~Live_Home() {
-        g_pMainPage.reset();
         driver.reset();
         host.reset();
         page.reset();

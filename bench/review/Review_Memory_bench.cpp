@@ -136,7 +136,6 @@ void BM_Review_Memory(benchmark::State& state) {
         state.counters["idle_MB"] = idle;
         state.counters["review_extra_MB"] = reviewing - idle;
         (void)page->ReviewBack_Click(nullptr, nullptr);
-        g_pMainPage.reset();
         host.reset();
         page.reset();
     }

@@ -224,7 +224,6 @@ TEST_F(Review_Log_Test, ALoggedRunIsReviewedOnThePageWithItsValuesUnitsAndColour
     }
     ASSERT_TRUE(driver.Click(L"ReviewBack"));
     EXPECT_FALSE(page->Review_Page_State().reader.Is_File_Open());
-    g_pMainPage.reset();
     host.reset();
     page.reset();
 }

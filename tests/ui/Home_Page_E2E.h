@@ -41,14 +41,13 @@ protected:
         mapper = Configuration_Setting_Mapper::get_Instance();
         ASSERT_NO_FATAL_FAILURE(Load_Home_Page(app, page, host));
         driver = std::make_unique<Test_Driver>(page);
-        ASSERT_TRUE(Pumping([&] { return g_pMainPage == page; }));
+        ASSERT_TRUE(Pumping([&] { return g_pMainPage.lock() == page; }));
     }
 
     // What the device root holds beyond its own folders before the page loads; nothing here.
     virtual void Prepare_Device_Root() {}
 
     void TearDown() override {
-        g_pMainPage.reset();
         driver.reset();
         host.reset();
         page.reset();

@@ -40,7 +40,6 @@ public:
     }
 
     void Unload() {
-        g_pMainPage.reset();
         host_.reset();
         page.reset();
     }

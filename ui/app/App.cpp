@@ -21,9 +21,8 @@ App::App() = default;
 
 App::~App() {
     // The screen draws from the host's tree on the UI thread: it goes first. The home page
-    // goes with the runtime it belongs to.
+    // goes with the host and the runtime it belongs to.
     screen_.reset();
-    Release_Home_Page();
     host_.reset();
     application_.reset();
 }
@@ -83,7 +82,6 @@ HRESULT App::Run() {
         hr = S_OK;
     }
     screen_.reset();
-    Release_Home_Page();
     host_.reset();
     application_.reset();
     runtime_initialised_ = false;

@@ -6,6 +6,8 @@
 #include "ui/app/App.h"
 #include "ui/app/Program_Start.h"
 #include "ui/app/Worker_Programs.h"
+#include "ui/core/Brightness_Control.h"
+#include "ui/core/Program_Tables.h"
 
 namespace {
 
@@ -25,7 +27,12 @@ void End_Last_Screen_Session() {
 }  // namespace
 
 int main() {
+    // Held for the whole run, so that the engine's and the screen's sets of them meet.
+    const Program_Wide_Events program_events = Open_Program_Events();
     End_Last_Screen_Session();
+    // The display comes up once, before the home screen (which holds the backlight) is made and
+    // its threads run.
+    Brightness_Control::Power_Up();
     App app;
     const platform::xaml::HRESULT hr = app.Initialize();
     return Run_Program(app, hr, Get_Exe_Directory());

@@ -22,9 +22,11 @@ constexpr platform::Milliseconds Count_Write_Wait_Ms = 2000;
 
 }  // namespace
 
-BattProcess::BattProcess(Battery_Status_Record& status, const std::atomic<std::uint8_t>& remote_link)
+BattProcess::BattProcess(Battery_Status_Record& status, const std::atomic<std::uint8_t>& remote_link,
+                         Brightness_Control& backlight)
     : status_(status),
       remote_link_(remote_link),
+      backlight_(backlight),
       gpio_(GPIO_API::Open()),
       data_acq_start_(platform::Named_Event::Create_Or_Open(named_objects::Data_Acq_Start)),
       data_acq_stop_(platform::Named_Event::Create_Or_Open(named_objects::Data_Acq_Stop)),
@@ -208,14 +210,14 @@ int BattProcess::Check_Adapter_Locked() {
         status_.adapterConnected = 1;
         status_.chargeState = 1;
         status_.onBattery = 0;
-        Brightness_Control::get_Instance()->Set_Adapter_Detected(true);
+        backlight_.Set_Adapter_Detected(true);
     } else if (level == 1) {
         is_adapter_detect = 0;
         m_bFull_Charge_Learned = 0;
         status_.adapterConnected = 0;
         status_.onBattery = 1;
         status_.chargeState = 0;
-        Brightness_Control::get_Instance()->Set_Adapter_Detected(false);
+        backlight_.Set_Adapter_Detected(false);
     } else {
         // A line that cannot be read says nothing about the adapter: the state stays.
         platform::trace::Debug_Output(L"BattProcess: the adapter line cannot be read");

@@ -23,6 +23,8 @@
 #include "platform/kernel/Named_Event.h"
 #include "settings/Configuration_Manager.h"
 
+class Brightness_Control;
+
 // What the home screen shows for the battery; all 0 until the monitor writes them. The home
 // screen owns it; its monitor writes it.
 struct Battery_Status_Record {
@@ -80,9 +82,11 @@ public:
     // Opens the lines, the events and the queues, starts the gauge (an estimate from the
     // voltage when the gauge lost power or its count overflowed) and the report file
     // "NANDFlash/Batt_test.csv". The monitor publishes into `status`; `remote_link` is 1 while a
-    // PC application is connected: the battery and adapter bytes are published for it then.
-    // Both belong to the home screen and outlive the monitor.
-    BattProcess(Battery_Status_Record& status, const std::atomic<std::uint8_t>& remote_link);
+    // PC application is connected: the battery and adapter bytes are published for it then; the
+    // backlight is told the adapter's state. All three belong to the home screen and outlive the
+    // monitor.
+    BattProcess(Battery_Status_Record& status, const std::atomic<std::uint8_t>& remote_link,
+                Brightness_Control& backlight);
     ~BattProcess();
     BattProcess(const BattProcess&) = delete;
     BattProcess& operator=(const BattProcess&) = delete;
@@ -166,6 +170,7 @@ private:
 
     Battery_Status_Record& status_;
     const std::atomic<std::uint8_t>& remote_link_;
+    Brightness_Control& backlight_;
     // Opened once, in the device's order, and kept for the monitor's life: the GPIO lines, the
     // six events (the monitor signals only three; the others exist for the programs that use
     // them) and the two queues of the full-charge count.

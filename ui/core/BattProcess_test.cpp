@@ -11,8 +11,10 @@
 #include "platform/clock/Test_Clock.h"
 #include "platform/fs/File_Stream.h"
 #include "platform/fs/File_System.h"
+#include "platform/power/Power.h"
 #include "platform/xaml/Application.h"
 #include "tests/board/Board_Test_Support.h"
+#include "ui/core/Brightness_Control.h"
 #include "ui/core/Fake_Main_Page.h"
 
 namespace {
@@ -113,6 +115,8 @@ protected:
     // connected", which the monitor reads.
     Battery_Status_Record status_;
     std::atomic<std::uint8_t> remote_link_{0};
+    // The home page's backlight, which the monitor tells the adapter's state.
+    Brightness_Control backlight_;
     platform::Device_Handle gpio_;
     platform::Named_Event turn_off_ = platform::Named_Event::Create_Or_Open(named_objects::Turn_Off_Device);
     platform::Named_Event coulomb_write_ =
@@ -133,7 +137,7 @@ TEST_F(BattProcess_Test, ANewBatteryIsEstimatedFromItsVoltage) {
         SCOPED_TRACE(c.raw);
         Battery_Raw_Voltage(c.raw);
         New_Battery();
-        BattProcess monitor{status_, remote_link_};
+        BattProcess monitor{status_, remote_link_, backlight_};
         EXPECT_EQ(monitor.Get_Init_Raw_Voltage(), c.raw);
         EXPECT_EQ(monitor.Battery_Replaced(), 1);
         EXPECT_EQ(monitor.Charge_Count(), c.count);
@@ -155,10 +159,10 @@ TEST_F(BattProcess_Test, ANewBatteryIsEstimatedFromItsVoltage) {
 TEST_F(BattProcess_Test, AGaugeThatKeptItsCountIsShownAtStart) {
     Battery_Raw_Voltage(20828);
     {
-        BattProcess first{status_, remote_link_};
+        BattProcess first{status_, remote_link_, backlight_};
         Gauge_Count(first, 23400);
     }
-    BattProcess monitor{status_, remote_link_};
+    BattProcess monitor{status_, remote_link_, backlight_};
     EXPECT_EQ(monitor.Battery_Replaced(), 0);
     EXPECT_EQ(monitor.Charge_Count(), 23400);
     EXPECT_EQ(monitor.Status().Percentage, 36);
@@ -169,10 +173,10 @@ TEST_F(BattProcess_Test, AFullChargeIsLearnedWhenTheCountStopsRising) {
     Bench({"adapter", "plug"});
     Bench({"battery", "charge", "100"});  // the charger reports full (line 28)
     {
-        BattProcess first{status_, remote_link_};  // takes the new battery's estimate
+        BattProcess first{status_, remote_link_, backlight_};  // takes the new battery's estimate
         Gauge_Count(first, 60000);
     }
-    BattProcess monitor{status_, remote_link_};  // a gauge already set up: no estimate
+    BattProcess monitor{status_, remote_link_, backlight_};  // a gauge already set up: no estimate
     EXPECT_EQ(monitor.Battery_Replaced(), 0);
     EXPECT_EQ(monitor.Charge_Count(), 60000);
     EXPECT_EQ(monitor.Status().adapterConnected, 1);
@@ -212,7 +216,7 @@ TEST_F(BattProcess_Test, ANewBatterysFirstFullChargeGoesToTheEngine) {
     Bench({"adapter", "plug"});
     Bench({"battery", "charge", "100"});
     New_Battery();
-    BattProcess monitor{status_, remote_link_};
+    BattProcess monitor{status_, remote_link_, backlight_};
     ASSERT_EQ(monitor.Battery_Replaced(), 1);
     const std::int32_t estimate = monitor.Charge_Count();
     for (int update = 0; update < 3; ++update) {
@@ -239,7 +243,7 @@ TEST_F(BattProcess_Test, ACollapsingBatterySwitchesTheDeviceOff) {
 
     Battery_Raw_Voltage(19000);  // 6.84 V
     New_Battery();
-    BattProcess monitor{status_, remote_link_};
+    BattProcess monitor{status_, remote_link_, backlight_};
     page->Watch(&monitor);
     ASSERT_EQ(monitor.Get_Init_Raw_Voltage(), 19000);
     EXPECT_EQ(monitor.Update_Status(), 1);  // no drop yet
@@ -286,10 +290,10 @@ TEST_F(BattProcess_Test, ACollapseAfterALearnedChargeCorrectsTheFullCount) {
     Bench({"adapter", "plug"});
     Bench({"battery", "charge", "100"});
     {
-        BattProcess first{status_, remote_link_};
+        BattProcess first{status_, remote_link_, backlight_};
         Gauge_Count(first, 60000);
     }
-    BattProcess monitor{status_, remote_link_};
+    BattProcess monitor{status_, remote_link_, backlight_};
     for (int update = 0; update < 3; ++update) EXPECT_EQ(monitor.Update_Status(), 1);
     ASSERT_TRUE(monitor.Is_Full_Charge_Learned());
 
@@ -332,7 +336,7 @@ TEST_F(BattProcess_Test, AnExhaustedBatterySwitchesOffOnlyBelowItsVoltage) {
         SCOPED_TRACE(c.what);
         Bench({"adapter", c.adapter ? "plug" : "unplug"});
         Battery_Raw_Voltage(c.raw);
-        BattProcess monitor{status_, remote_link_};
+        BattProcess monitor{status_, remote_link_, backlight_};
         Gauge_Count(monitor, c.count);
         EXPECT_EQ(monitor.Update_Status(), 1);
         EXPECT_EQ(Signalled(turn_off_), c.switches_off);
@@ -340,7 +344,7 @@ TEST_F(BattProcess_Test, AnExhaustedBatterySwitchesOffOnlyBelowItsVoltage) {
 }
 
 TEST_F(BattProcess_Test, TheEnginesStoredFullCountIsAdoptedWhenPositive) {
-    BattProcess monitor{status_, remote_link_};
+    BattProcess monitor{status_, remote_link_, backlight_};
     auto from_engine =
         Message_Queue_Manager::get_Instance()->Create_Queue_Int2(false, named_objects::Read_Coulomb_From_MSP);
     ASSERT_TRUE(from_engine);
@@ -361,7 +365,7 @@ TEST_F(BattProcess_Test, TheServerHearsOfTheBatteryOnlyWhileLinked) {
     Battery_Raw_Voltage(20828);
     New_Battery();
     remote_link_ = 0;
-    BattProcess monitor{status_, remote_link_};
+    BattProcess monitor{status_, remote_link_, backlight_};
     EXPECT_EQ(monitor.Update_Status(), 1);
     std::uint8_t byte = 0;
     EXPECT_FALSE(queues->Read_Byte_NoWait(battery_info, &byte));
@@ -378,11 +382,26 @@ TEST_F(BattProcess_Test, TheServerHearsOfTheBatteryOnlyWhileLinked) {
     remote_link_ = 0;
 }
 
+// The adapter the monitor reads is the home page's backlight's: on the adapter five idle minutes
+// never switch the device off, on the battery they do.
+TEST_F(BattProcess_Test, TheAdapterStateReachesTheBacklight) {
+    BattProcess monitor{status_, remote_link_, backlight_};
+    for (const bool plugged : {true, false, true}) {
+        SCOPED_TRACE(plugged ? "on the adapter" : "on the battery");
+        Bench({"adapter", plugged ? "plug" : "unplug"});
+        EXPECT_EQ(monitor.Check_Adapter(), 1);
+        (void)backlight_.Wake_Up();  // the count starts from a touch
+        ASSERT_TRUE(platform::power::Add_Bench_Idle_Time(299960));
+        EXPECT_EQ(backlight_.Inactivity_Tick(), 1);
+        EXPECT_EQ(Signalled(turn_off_), !plugged);
+    }
+}
+
 TEST_F(BattProcess_Test, AMissingBatteryIsReported) {
     auto not_connected = platform::Named_Event::Create_Or_Open(named_objects::Battery_Not_Connected);
     Bench({"adapter", "plug"});  // what keeps the device running without its battery
     Bench({"battery", "disconnect"});
-    BattProcess monitor{status_, remote_link_};
+    BattProcess monitor{status_, remote_link_, backlight_};
     EXPECT_EQ(monitor.I2C_Failed(), 1);
     EXPECT_EQ(monitor.Indicator_State(), 4);
     EXPECT_TRUE(Line(BattProcess::Indicator_No_Battery_Line));

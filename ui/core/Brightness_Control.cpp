@@ -1,6 +1,5 @@
 #include "ui/core/Brightness_Control.h"
 
-#include <mutex>
 #include <string>
 
 #include "common/Named_Objects.h"
@@ -15,33 +14,18 @@ void Request_Power_State(std::uint32_t state) {
 
 bool Armed_Or_Logging(std::int32_t mode) { return mode == 1 || mode == 2; }
 
-// The process's object, made on first use and never destroyed while the program runs: the
-// home screen's threads may still call it while the program ends.
-std::mutex Backlight_Instance_Lock;
-Brightness_Control* Backlight_Instance = nullptr;
-
 }  // namespace
 
-Brightness_Control* Brightness_Control::get_Instance() {
-    std::lock_guard guard(Backlight_Instance_Lock);
-    if (Backlight_Instance == nullptr) Backlight_Instance = new Brightness_Control();
-    return Backlight_Instance;
-}
-
-void Brightness_Control::Discard_Instance() {
-    std::lock_guard guard(Backlight_Instance_Lock);
-    delete Backlight_Instance;
-    Backlight_Instance = nullptr;
-}
-
-Brightness_Control::Brightness_Control()
-    : hPWM(platform::Open_Device(L"PWM1:")),
-      turn_off_device_(platform::Named_Event::Create_Or_Open(named_objects::Turn_Off_Device)) {
+void Brightness_Control::Power_Up() {
     Request_Power_State(platform::power::Power_State_User_Idle);
     platform::Sleep(500);
     Request_Power_State(platform::power::Power_State_On);
     platform::Sleep(100);
 }
+
+Brightness_Control::Brightness_Control()
+    : hPWM(platform::Open_Device(L"PWM1:")),
+      turn_off_device_(platform::Named_Event::Create_Or_Open(named_objects::Turn_Off_Device)) {}
 
 int Brightness_Control::Set_Brightness(std::int32_t level) {
     const auto value = static_cast<std::uint32_t>(level);

@@ -5,6 +5,10 @@
 // after 60 s without a touch and switches itself off after 300 s, unless it is on the power
 // adapter, connected to a remote application, or armed or logging.
 //
+// One object exists, a member of the home screen page, which hands it to its battery monitor and
+// to the screen-options page; it opens the backlight on the device root current when the page is
+// made. The program's start runs the power-up (Power_Up) once, before the home screen is made.
+//
 // Threads: the home screen's timer thread ticks it, touches wake it on the UI thread and the
 // event thread, the setters come from all three. Every field is an atomic word.
 
@@ -28,16 +32,11 @@ public:
     static constexpr std::int32_t Idle_Time_Ms = 60000;
     static constexpr std::int32_t Switch_Off_Time_Ms = 300000;
 
-    // The process's one object, made on the first call (the battery monitor's adapter check
-    // while the home page is built, before the home screen's threads run).
-    static Brightness_Control* get_Instance();
-    // Ends the process's object, so that the next get_Instance makes a new one on the device
-    // root current then, as a freshly started program does. The program never calls it; tests
-    // that run one after another in one process, each on a root of its own, start from it.
-    // Nothing may use the object any more: the home screen's threads have ended.
-    static void Discard_Instance();
+    // The display's power-up as the program starts: requests user idle, waits 500 ms, requests
+    // on, waits 100 ms. It needs no object, only the power manager.
+    static void Power_Up();
 
-    // Opens "PWM1:", requests user idle, waits 500 ms, requests on, waits 100 ms.
+    // Opens "PWM1:"; the start values (dimmed, level 100, nobody logged in).
     Brightness_Control();
     Brightness_Control(const Brightness_Control&) = delete;
     Brightness_Control& operator=(const Brightness_Control&) = delete;

@@ -70,9 +70,11 @@ protected:
 
 TEST_F(Brightness_Test, StartsDimmedAfterIdleThenOn) {
     const auto start = platform::Monotonic_Ns();
-    Brightness_Control control;
+    Brightness_Control::Power_Up();
     EXPECT_EQ(New_Power_Requests(), (std::vector<std::uint32_t>{Power_State_User_Idle, Power_State_On}));
     EXPECT_EQ(platform::Monotonic_Ns() - start, 600'000'000);  // 500 ms, then 100 ms
+    Brightness_Control control;
+    EXPECT_TRUE(New_Power_Requests().empty()) << "the power-up is the program's, once";
     EXPECT_EQ(control.Get_State(), BRIGHTNESS_DIMMED);
     EXPECT_EQ(control.Get_Brightness_Level(), 100);
 }

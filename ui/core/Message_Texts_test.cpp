@@ -20,14 +20,12 @@ using namespace std::string_literals;
 
 constexpr std::wstring_view Folder = L"\\NANDFlash\\0409\\";
 
-// The table and the program's events are the process's: each test starts from the empty table
-// and the events of a freshly started program, and leaves none of its made-up texts to the tests
-// after it.
+// The table is the process's: each test starts from the empty table and leaves none of its made-up
+// texts to the tests after it.
 class Message_Texts_Test : public core_test::Device_Root_Test {
 protected:
     void SetUp() override {
         Clear_Message_Table();
-        Reopen_Program_Events();
         Make_Folders(L"\\NANDFlash\\0409");
     }
 
@@ -188,14 +186,13 @@ TEST_F(Message_Texts_Test, ProgramEventsAreTheOnesAnotherProgramMade) {
     auto engine_enable = platform::Named_Event::Create_Or_Open(named_objects::Enable_Alarm);
     auto engine_disable = platform::Named_Event::Create_Or_Open(named_objects::Disable_Alarm);
     ASSERT_TRUE(engine_enable && engine_disable);
-    Program_Wide_Events& events = Program_Events();
+    Program_Wide_Events events = Open_Program_Events();
     ASSERT_TRUE(events.Enable_Alarm && events.Disable_Alarm && events.Update_Wifi_Stat);
     ASSERT_TRUE(events.Enable_Alarm.Set());
     EXPECT_EQ(engine_enable.Wait(platform::testing::Fault_Limit_Ms), platform::Wait_Result::Signalled);
     EXPECT_EQ(engine_disable.Wait(0), platform::Wait_Result::Timed_Out);
     ASSERT_TRUE(events.Disable_Alarm.Set());
     EXPECT_EQ(engine_disable.Wait(platform::testing::Fault_Limit_Ms), platform::Wait_Result::Signalled);
-    EXPECT_EQ(&Program_Events(), &events);
 }
 
 // A page as the caption rows see one: element members of several kinds, one never bound.

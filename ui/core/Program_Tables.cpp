@@ -2,8 +2,6 @@
 
 #include "common/Named_Objects.h"
 
-namespace {
-
 // An event that cannot be created stays an empty handle: setting or waiting on it then fails for
 // its users.
 Program_Wide_Events Open_Program_Events() {
@@ -13,12 +11,3 @@ Program_Wide_Events Open_Program_Events() {
         platform::Named_Event::Create_Or_Open(named_objects::Disable_Alarm),
     };
 }
-
-}  // namespace
-
-Program_Wide_Events& Program_Events() {
-    static Program_Wide_Events events = Open_Program_Events();
-    return events;
-}
-
-void Reopen_Program_Events() { Program_Events() = Open_Program_Events(); }

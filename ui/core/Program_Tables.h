@@ -62,21 +62,17 @@ std::vector<std::wstring> Texts_Of(const std::array<std::wstring_view, N>& ids);
 }  // namespace program_tables
 
 // The program's handles on the events it shares with the acquisition engine and its own
-// threads; created (or opened, when another program made them first) once, at program load, and
-// kept until the program ends.
+// threads; created (or opened, when another program made them first) once, as the program starts,
+// and kept by its entry until the program ends.
 struct Program_Wide_Events {
     platform::Named_Event Update_Wifi_Stat;  // "UpdateWifiStat"
     platform::Named_Event Enable_Alarm;      // "enable_alarm"
     platform::Named_Event Disable_Alarm;     // "disable_alarm"
 };
 
-// The program's events; the first call creates them (the program start-up makes that call
-// before any other thread runs).
-Program_Wide_Events& Program_Events();
-// Opens the program's events anew, in place, on the device root current now. The program never
-// calls it; tests that run one after another in one process, each on a root of its own, start
-// from it. Nothing may use the events while it runs.
-void Reopen_Program_Events();
+// The program's events on the device root current now (the program's start makes them before any
+// other thread runs).
+[[nodiscard]] Program_Wide_Events Open_Program_Events();
 
 #include "ui/core/Message_Texts.h"
 

@@ -62,7 +62,7 @@ TEST_F(Email_Page, TheContrastPagesSlidersChangeNothing) {
     const auto contrast = Open_Page<DeviceSettings_Contrast>();
     ASSERT_TRUE(contrast);
     ASSERT_EQ(contrast->Load_Result(), S_OK);
-    auto* backlight = Brightness_Control::get_Instance();
+    auto* backlight = &page->Backlight();
     auto* mapper = Configuration_Setting_Mapper::get_Instance();
     // The level the board's backlight is driven at, and the one the screen returns to after dimming.
     const auto lit = [] {

@@ -151,15 +151,15 @@ HRESULT DeviceSettings_ScreenOpt::GridColor_SelectionChanged(Element* sender, Ar
 }
 
 HRESULT DeviceSettings_ScreenOpt::KeySound_SelectionChanged(Element* sender, Args* args) {
-    (void)Brightness_Control::get_Instance()->Set_Key_Sound(page_elements::Selected_Index(KeySound.get()));
+    if (const auto home = device_page::Home())
+        (void)home->Backlight().Set_Key_Sound(page_elements::Selected_Index(KeySound.get()));
     return Handler_Result(sender, args);
 }
 
 HRESULT DeviceSettings_ScreenOpt::BrightnessSlide_ValueChanged(Element* sender, Args* args) {
-    if (BrightnessSlide) {
-        (void)Brightness_Control::get_Instance()->Set_Brightness(
-            screen_options::Level_Of(BrightnessSlide->Get_Value()));
-    }
+    const auto home = device_page::Home();
+    if (BrightnessSlide && home)
+        (void)home->Backlight().Set_Brightness(screen_options::Level_Of(BrightnessSlide->Get_Value()));
     return Handler_Result(sender, args);
 }
 

@@ -8,7 +8,6 @@
 
 #include "platform/drivers/Board_State.h"
 #include "platform/input/Touch_Panel.h"
-#include "ui/core/Brightness_Control.h"
 #include "ui/device/Device_Page_Test_Support.h"
 
 namespace device_test {
@@ -20,9 +19,6 @@ protected:
     std::unique_ptr<Test_Driver> driver;
 
     void SetUp() override {
-        // The backlight service is the process's one, made on the device root of the test that
-        // first uses it: the home page of this test makes it anew on this test's root.
-        Brightness_Control::Discard_Instance();
         Device_Page_Test::SetUp();
         if (HasFatalFailure()) return;
         Open();

@@ -19,6 +19,7 @@ class Solid_Color_Brush;
 namespace Param_Store {
 class Configuration_Manager;
 }  // namespace Param_Store
+class Brightness_Control;
 
 class Device_Home {
 public:
@@ -69,6 +70,8 @@ public:
     virtual void Set_Grid_Brush(const std::shared_ptr<platform::xaml::Solid_Color_Brush>& brush) = 0;
     // The content area's opacity (0-1).
     virtual void Set_Content_Opacity(double opacity) = 0;
+    // The backlight's level and the key click.
+    virtual Brightness_Control& Backlight() = 0;
 
     // ---- About: the upgrade bar offered, the login and alarm buttons out of reach meanwhile ----
     virtual void Offer_Firmware_Upgrade() = 0;

@@ -379,7 +379,6 @@ TEST_F(Device_Pages_Look, EveryPageLooksAsItsReferencePicture) {
     // The report's rows in the longer captions of German and French and in the black theme.
     for (const page_look::Picture_Variant& variant : page_look::Picture_Variants) {
         page_look::Switch_Language(variant.language);
-        g_pMainPage.reset();
         ASSERT_NO_FATAL_FAILURE(Load_Home());
         const auto report = Open(Pages()[2], View{"ReportRows", Show_Report_Rows});
         ASSERT_TRUE(report);
@@ -390,7 +389,6 @@ TEST_F(Device_Pages_Look, EveryPageLooksAsItsReferencePicture) {
         Close(report);
     }
     page_look::Switch_Language(0);
-    g_pMainPage.reset();
     ASSERT_NO_FATAL_FAILURE(Load_Home());
     const auto options = Open(Pages()[3], Pages()[3].views[0]);
     ASSERT_TRUE(options);

@@ -5,5 +5,3 @@
 #include "ui/home/MainPage.h"
 
 std::shared_ptr<platform::xaml::UserControl> Create_Home_Page() { return MainPage::Create(); }
-
-void Release_Home_Page() { g_pMainPage.reset(); }

@@ -14,8 +14,3 @@ class UserControl;
 // The home page with its markup loaded, as the class table makes "MainPage"; empty when the
 // markup cannot be loaded.
 std::shared_ptr<platform::xaml::UserControl> Create_Home_Page();
-
-// Lets go of the hold that the page's tick took on the home page once it found it in the host,
-// so that the page goes with the host and the runtime it belongs to. The tick takes it again if
-// it runs after this.
-void Release_Home_Page();

@@ -34,9 +34,7 @@ using platform::xaml::Succeeded;
 using platform::xaml::UserControl;
 using platform::xaml::Visibility;
 
-std::shared_ptr<MainPage> g_pMainPage;
-std::array<Review_Page_Buffer, 4> g_liveGraphColumns = {Review_Page_Buffer{1}, Review_Page_Buffer{2},
-                                                        Review_Page_Buffer{3}, Review_Page_Buffer{4}};
+std::weak_ptr<MainPage> g_pMainPage;
 
 namespace {
 
@@ -102,7 +100,7 @@ HRESULT MainPage::Refresh_MainPage_Pointer() {
     if (!host) return E_FAIL;
     auto root = std::dynamic_pointer_cast<MainPage>(host->Get_Root());
     if (!root) return E_FAIL;
-    g_pMainPage = std::move(root);
+    g_pMainPage = root;
     return S_OK;
 }
 
@@ -199,8 +197,8 @@ int MainPage::Initialize_Channels_Groups() {
     channelSlotUsed = std::make_unique<std::array<std::uint8_t, 20>>();
     virtualSlotUsed = std::make_unique<std::array<std::uint8_t, 16>>();
     for (std::int32_t i = 0; i < 4; ++i) {
-        g_liveGraphColumns[static_cast<std::size_t>(i)].column = i + 1;
-        g_liveGraphColumns[static_cast<std::size_t>(i)].values.assign(1, 0.0);
+        liveColumns_.columns[static_cast<std::size_t>(i)].column = i + 1;
+        liveColumns_.columns[static_cast<std::size_t>(i)].values.assign(1, 0.0);
     }
     for (std::size_t group = 0; group < 4; ++group) {
         groups_.groupChannelTable[group] = std::make_unique<std::array<std::uint8_t, 36>>();

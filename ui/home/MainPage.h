@@ -34,6 +34,7 @@
 #include "settings/Configuration_Manager.h"
 #include "ui/app/Kavri_Page.h"
 #include "ui/core/BattProcess.h"
+#include "ui/core/Brightness_Control.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Main_Page_Services.h"
 #include "ui/core/Row_List.h"
@@ -80,8 +81,10 @@ namespace home_test {
 struct Settings_State_Steps;
 struct Display_State_Steps;
 }  // namespace home_test
-// The home page once the first tick has found it in the visual host; empty before.
-extern std::shared_ptr<MainPage> g_pMainPage;
+// The home page once the first tick has found it in the visual host; empty before. It holds the
+// page only weakly: the page ends with its last owner (the host, the program), never kept alive by
+// the pointer after its program or test let go of it.
+extern std::weak_ptr<MainPage> g_pMainPage;
 
 // An element handler: (sender, event arguments) -> the platform's not-implemented code, or its
 // invalid-argument code when either is missing. Nothing uses the result.
@@ -114,6 +117,7 @@ public:
     void Apply_Theme(int theme) override;
     void Set_Grid_Brush(const std::shared_ptr<platform::xaml::Solid_Color_Brush>& brush) override;
     void Set_Content_Opacity(double opacity) override;
+    Brightness_Control& Backlight() override { return backlight_; }
     void Offer_Firmware_Upgrade() override;
     // ---- Making the page (MainPage.cpp) ----
     // Create loads this markup; Create_From_Markup (tests that take an element away) another.
@@ -268,9 +272,10 @@ public:
     void Add_Statistics_Sample(int channel, double value);
     // A channel's running statistics as the Statistics page holds them; none without the page.
     live_values::Running_Statistics Channel_Statistics(int channel) const;
-    // Held while g_liveGraphColumns is resized or read, so that a rate change never frees the
-    // arrays under the tick.
-    static std::mutex& Live_Columns_Lock();
+    // The latest values of display panels 1-4 as the live update leaves them for the graph, and
+    // the lock held while they are resized, written or read.
+    std::array<Review_Page_Buffer, 4>& Live_Columns() { return liveColumns_.columns; }
+    std::mutex& Live_Columns_Lock() const { return liveColumns_.lock; }
     // The rates and statistics restarts in use (read through Live_View_State's operations).
     const Live_View_State& Live_View() const { return live_; }
     // The tick's live clock, on the tick's thread: true when a sample interval has passed, which
@@ -595,6 +600,9 @@ private:
     std::shared_ptr<platform::xaml::Visual_Host> visualHost;
     platform::xaml::Element_Collection homeContentChildren;
     Param_Store::Configuration_Manager m_ConfigurationManager;
+    // The backlight: ticked, woken and told the log mode, log-in and links by this page, told the
+    // adapter by the battery monitor, set by the screen-options page. Before the monitor.
+    Brightness_Control backlight_;
     // The battery monitor, stepped by the tick once a minute; made when the tick starts.
     // Before the monitor, which writes it.
     Battery_Status_Record battery_status_;
@@ -606,6 +614,12 @@ private:
     Stored_Files_State storedFiles_;
     Review_State review_;
     Home_Queues queues_;
+    // "AM_TIME" and "PM_TIME": opened on the UI thread as the tick starts, set by the clock on the
+    // tick's thread, under the lock.
+    struct Time_Events {
+        std::mutex lock;
+        platform::Named_Event am, pm;
+    } timeEvents_;
     Connection_State connection_;
     Session_State session_;
     User_Rows users_;
@@ -618,6 +632,8 @@ private:
 
     void Attach_Handlers();
     void Open_Queues();
+    // Opens "AM_TIME" and "PM_TIME" of the device root the page runs on, as its tick starts.
+    void Open_Time_Events();
     void Event_Thread_Proc();
     // On the UI thread when called there, else handed to it.
     void Show_Info_Message_From_Any_Thread(std::wstring text);
@@ -655,6 +671,7 @@ private:
     Home_View_State view_;
     Tile_State tiles_;
     Live_View_State live_;
+    Live_Graph_Columns liveColumns_;
     Countdown_State countdowns_;
     Tick_State tick_;
     Self_Test_State selfTest_;

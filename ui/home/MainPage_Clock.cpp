@@ -23,9 +23,6 @@ namespace {
 constexpr std::wstring_view Am_Time_Event = L"AM_TIME";
 constexpr std::wstring_view Pm_Time_Event = L"PM_TIME";
 
-std::mutex g_timeEventsLock;
-platform::Named_Event g_amTime, g_pmTime;
-
 // Colour states of the four indicators by group, then the no-alarm, latched and not-latched
 // states, one row per alarm output.
 struct Indicator_States {
@@ -68,24 +65,20 @@ int Group_Channel_Count(const MainPage& page, int group) {
 
 }  // namespace
 
-namespace home_tick {
-
-void Open_Time_Events() {
-    std::lock_guard guard(g_timeEventsLock);
-    g_amTime = platform::Named_Event::Create_Or_Open(Am_Time_Event);
-    g_pmTime = platform::Named_Event::Create_Or_Open(Pm_Time_Event);
+void MainPage::Open_Time_Events() {
+    std::lock_guard guard(timeEvents_.lock);
+    timeEvents_.am = platform::Named_Event::Create_Or_Open(Am_Time_Event);
+    timeEvents_.pm = platform::Named_Event::Create_Or_Open(Pm_Time_Event);
 }
 
-}  // namespace home_tick
-
 void MainPage::Signal_AM_Time() {
-    std::lock_guard guard(g_timeEventsLock);
-    if (g_amTime) (void)g_amTime.Set();
+    std::lock_guard guard(timeEvents_.lock);
+    if (timeEvents_.am) (void)timeEvents_.am.Set();
 }
 
 void MainPage::Signal_PM_Time() {
-    std::lock_guard guard(g_timeEventsLock);
-    if (g_pmTime) (void)g_pmTime.Set();
+    std::lock_guard guard(timeEvents_.lock);
+    if (timeEvents_.pm) (void)timeEvents_.pm.Set();
 }
 
 std::mutex& MainPage::Alarm_Tables_Lock() {
@@ -167,7 +160,7 @@ int MainPage::Update_Countdowns() {
     if (countdowns_.idleTicks.fetch_add(1.0F) + 1.0F > limit) {
         // The settings pages' drop-down lists have no open state to close in this UI runtime (a
         // list picks its item in one touch): the log-in screen covers the pages as they are.
-        (void)Brightness_Control::get_Instance()->b_Put_BackLight_In_Idle_Mode();
+        (void)backlight_.b_Put_BackLight_In_Idle_Mode();
         const bool guest = session_.isGuestSession.load() != 0;
         home_tick::On_Ui(*this, [guest](MainPage& page) {
             if (page.LoginScreen) page.LoginScreen->Set_Visibility(Visibility::Visible);

@@ -56,7 +56,7 @@ void MainPage::Show_Connection_State(std::uint8_t connection) {
             Collapse(element);
         }
         // A PC on the network link keeps the device on as one on the cable does.
-        Brightness_Control::get_Instance()->Set_PC_App_Connected(connection_.isRemoteConnected.load() != 0);
+        backlight_.Set_PC_App_Connected(connection_.isRemoteConnected.load() != 0);
         return;
     }
     // A PC takes over the device: whoever works on the screen is logged out, a locked session
@@ -86,7 +86,7 @@ void MainPage::Show_Connection_State(std::uint8_t connection) {
             Collapse(element);
         }
     }
-    Brightness_Control::get_Instance()->Set_PC_App_Connected(true);
+    backlight_.Set_PC_App_Connected(true);
 }
 
 void MainPage::Close_Open_Sub_Pages() {
@@ -190,7 +190,7 @@ void MainPage::Update_Log_Status(int mode) {
     } else if (Groups().Displayed_Channel_Count() == 0) {
         (void)Show_Info_Message(Message_Text(L"15083"));
     }
-    Brightness_Control::get_Instance()->Set_Log_Mode(mode);
+    backlight_.Set_Log_Mode(mode);
 }
 
 int MainPage::Set_Log_Mode(int mode) {

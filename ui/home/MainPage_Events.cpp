@@ -285,7 +285,7 @@ void Show_Loading(MainPage& page) {
 void Go_Home(MainPage& page) {
     if (page.Self_Test().Diagnostics_Running() != 0) return;
     (void)page.Reset_User_Setting(false, true);
-    (void)Brightness_Control::get_Instance()->Wake_Up();
+    (void)page.Backlight().Wake_Up();
     page.Restart_Idle_Count();
 }
 
@@ -433,7 +433,7 @@ void MainPage::Handle_Home_Event(int slot) {
             break;
         case Slot_Adaptor_Detect:
             On_Ui_Thread([](MainPage& page) {
-                (void)Brightness_Control::get_Instance()->Wake_Up();
+                (void)page.Backlight().Wake_Up();
                 page.Restart_Idle_Count();
             });
             if (m_BatteryMonitor) (void)m_BatteryMonitor->Check_Adapter();
@@ -553,8 +553,7 @@ void MainPage::Remote_Connection(bool connected) {
     connection_.isRemoteConnected = connected ? 1 : 0;
     // A PC application on the network link (Ethernet or WiFi) keeps the device on, as one
     // announced on the cable does; the link's end leaves that to the cable's state.
-    Brightness_Control::get_Instance()->Set_PC_App_Connected(connected ||
-                                                             connection_.remoteLinkActive.load() != 0);
+    backlight_.Set_PC_App_Connected(connected || connection_.remoteLinkActive.load() != 0);
 }
 
 void MainPage::Selection_Refresh(int slot) {

@@ -201,7 +201,6 @@ protected:
         // The tick counts down only for the page in the host that has its graph.
         page->Hold_Sub<::Graph>(std::make_shared<Graph>());
     }
-    void TearDown() override { g_pMainPage.reset(); }
 
     bool Shown() const { return page->Home_Info->Get_Visibility() == Visibility::Visible; }
     void Ticks(int count) {

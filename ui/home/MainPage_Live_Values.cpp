@@ -157,7 +157,7 @@ int MainPage::SetSamplingRate(int interval_ms, bool store) {
         // Several samples a tick come in batches of up to 100 a channel; from 40 ms on one.
         const std::size_t size = interval_ms < 40 ? k_Max_Values_Per_Take : 1;
         std::lock_guard guard(Live_Columns_Lock());
-        for (auto& column : g_liveGraphColumns) column.values.assign(size, 0.0);
+        for (auto& column : liveColumns_.columns) column.values.assign(size, 0.0);
     }
     if (Home_Sampling) Home_Sampling->Set_Text(live_values::Rate_Text(interval_ms));
     if (const int index = Sample_Interval_Index(live_.sampleIntervalTable, interval_ms); store && index >= 0)
@@ -178,11 +178,6 @@ bool MainPage::Step_Live_Clock(int tick_ms) {
     if (due) live_.liveElapsedMs = 0;
     live_.liveElapsedMs += tick_ms;
     return due;
-}
-
-std::mutex& MainPage::Live_Columns_Lock() {
-    static std::mutex lock;
-    return lock;
 }
 
 namespace {
@@ -292,9 +287,9 @@ int MainPage::Update_Live_Values() {
         // A group holds at most four channels; a fifth flag finds no panel column and is read as
         // a channel outside the group.
         const bool in_group =
-            members && (*members)[static_cast<std::size_t>(i)] != 0 && panel < g_liveGraphColumns.size();
+            members && (*members)[static_cast<std::size_t>(i)] != 0 && panel < liveColumns_.columns.size();
         if (in_group) {
-            auto& column = g_liveGraphColumns[panel].values;
+            auto& column = liveColumns_.columns[panel].values;
             live_.samplesPerUpdate = 0;
             if (batched) {
                 double batch[k_Max_Values_Per_Take];

@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -134,5 +135,13 @@ public:
     std::vector<std::array<char, 50>> row_texts;
 };
 
-// The latest values of the channels in display panels 1-4; lives as long as the program.
-extern std::array<Review_Page_Buffer, 4> g_liveGraphColumns;
+// The latest values of the channels in display panels 1-4, handed to the graph, and the copies the
+// hand-over makes (they keep their memory, so the hand-over allocates nothing once sized). The
+// home page holds them; the lock is held while the columns are resized or read, so that a rate
+// change never frees the arrays under the tick.
+struct Live_Graph_Columns {
+    mutable std::mutex lock;
+    std::array<Review_Page_Buffer, 4> columns = {Review_Page_Buffer{1}, Review_Page_Buffer{2},
+                                                 Review_Page_Buffer{3}, Review_Page_Buffer{4}};
+    std::array<std::vector<double>, 4> handed{};
+};

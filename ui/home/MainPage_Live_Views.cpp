@@ -63,11 +63,12 @@ int MainPage::Refresh_Graph_And_Statistics() {
         const int count = interval > 0 && interval < 40 ? live_.samplesPerUpdate.load() : 1;
         // The columns are copied into buffers that keep their memory, so the hand-over allocates
         // nothing once the first update has sized them.
-        static std::array<std::vector<double>, 4> buffers;
+        auto& buffers = liveColumns_.handed;
         {
             std::lock_guard guard(Live_Columns_Lock());
             for (std::size_t k = 0; k < buffers.size(); ++k)
-                buffers[k].assign(g_liveGraphColumns[k].values.begin(), g_liveGraphColumns[k].values.end());
+                buffers[k].assign(liveColumns_.columns[k].values.begin(),
+                                  liveColumns_.columns[k].values.end());
         }
         graph->Add_Samples(Groups().Displayed_Channel_Count(), View().Graph_View_Active(), buffers, count);
         if (graph->Chart() != nullptr) live_.liveGraphScrolling = graph->Chart()->Is_Scrolling() ? 1 : 0;

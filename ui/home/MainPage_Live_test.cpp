@@ -152,7 +152,8 @@ TEST_F(Live_View, RateTextsAndTheLoggingIntervalNeverBelowTheSampleInterval) {
         EXPECT_EQ(s.sampling ? page->SetSamplingRate(s.ms) : page->SetLoggingRate(s.ms), 0);
         EXPECT_EQ(page->Home_Sampling->Get_Text(), s.sampling_text) << s.ms;
         EXPECT_EQ(page->Home_Logging->Get_Text(), s.logging_text) << s.ms;
-        for (const auto& column : g_liveGraphColumns) EXPECT_EQ(column.values.size(), s.column_size) << s.ms;
+        for (const auto& column : page->Live_Columns())
+            EXPECT_EQ(column.values.size(), s.column_size) << s.ms;
     }
 }
 
@@ -191,9 +192,9 @@ TEST_F(Live_View, LiveValuesComeFromTheDisplayDataWithDecimalsAndStatistics) {
     EXPECT_EQ(Data(2), L"7.50");
     EXPECT_EQ(Data(0), L"");  // nothing came
     EXPECT_EQ(page->Live_View().Samples_Per_Update(), 3);
-    EXPECT_EQ(
-        std::vector<double>(g_liveGraphColumns[0].values.begin(), g_liveGraphColumns[0].values.begin() + 3),
-        (std::vector<double>{1.0, -3.0, 4.25}));
+    EXPECT_EQ(std::vector<double>(page->Live_Columns()[0].values.begin(),
+                                  page->Live_Columns()[0].values.begin() + 3),
+              (std::vector<double>{1.0, -3.0, 4.25}));
     // Only the newest value of a batch enters the statistics.
     EXPECT_EQ(page->Channel_Statistics(1).m_SampleCount, 1);
 

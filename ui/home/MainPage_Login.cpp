@@ -198,7 +198,7 @@ HRESULT MainPage::Login_Click(Element* sender, Routed_Event_Args* args) {
     After_Login();
     if (Status_Login) Status_Login->Set_Content(name);
     Collapse(LoginScreen);
-    Brightness_Control::get_Instance()->Set_Logged_Out(false);
+    backlight_.Set_Logged_Out(false);
     Send_Credential(queues_.hUserCredQueue, name);
     Send_Credential(queues_.hUserCredQueue, password);
     return Handler_Result(sender, args);
@@ -241,7 +241,7 @@ HRESULT MainPage::CancelLogin_Click(Element* sender, Routed_Event_Args* args) {
         session_.isGuestSession = 1;
         Enable(ChangePassword, false);
     }
-    Brightness_Control::get_Instance()->Set_Logged_Out(false);
+    backlight_.Set_Logged_Out(false);
     return Handler_Result(sender, args);
 }
 
@@ -278,7 +278,7 @@ HRESULT MainPage::Logout_Click(Element* sender, Routed_Event_Args* args) {
     // another user (a PC's log-in that still lasts): earlier, this load would undo its load.
     Configuration_Setting_Mapper::End_Screen_Session();
     platform::Sleep(Logout_Step_Pause_Ms);
-    Brightness_Control::get_Instance()->Set_Logged_Out(true);
+    backlight_.Set_Logged_Out(true);
     Show(LoginScreen);
     Collapse(Home_LoginOptions);
     return Handler_Result(sender, args);

@@ -204,7 +204,6 @@ protected:
     std::shared_ptr<MainPage> page;
 
     void TearDown() override {
-        g_pMainPage.reset();
         Page_Look_Test::TearDown();
         page.reset();
     }
@@ -513,7 +512,6 @@ TEST_F(Home_Look, TheLogMediumLostMessageReadsInEveryLanguage) {
                     << error;
             }
         }
-        g_pMainPage.reset();
         page.reset();
     }
 }

@@ -98,7 +98,6 @@ protected:
 
     // Destroying the page stops its thread.
     void Unload() {
-        g_pMainPage.reset();
         host.reset();
         page.reset();
     }

@@ -54,19 +54,9 @@ constexpr int Max_First_View_Blocks =
 constexpr const wchar_t* Open_Icon = L"M2,5 H9 L11,7 H20 V10 H7 L4,20 H2 Z M8,11 H23 L19,20 H5 Z";
 constexpr const wchar_t* Review_Icon = L"M2,20 L7,10 L11,15 L16,5 L22,14 V20 Z";
 
-// The records of the log under review, for the life of the program.
-Review_Data_Store& Review_Store() {
-    static Review_Data_Store store;
-    return store;
-}
-
 int Ceil_Div(int a, int b) { return (a + b - 1) / b; }
 
 }  // namespace
-
-namespace home_review {
-Review_Data_Store& Store() { return Review_Store(); }
-}  // namespace home_review
 
 void Set_Review_Button(MainPage& page, bool open) {
     if (!page.Review) return;
@@ -238,7 +228,7 @@ void MainPage::Load_Review_Block() {
     const unsigned generation = loading.generation.load();
     const int total = review_.reader.Get_Record_Total();
     const int block = ReviewMode_ReadFile::Block_Records;
-    Review_Data_Store* store = &Review_Store();
+    Review_Data_Store* store = &review_.store;
     // The page's calls, on the UI thread, for the review they belong to only.
     const auto to_page = [generation](std::function<void(MainPage&, ReviewMode&)> action) {
         return [generation, action = std::move(action)](MainPage& page) {
@@ -315,7 +305,7 @@ HRESULT MainPage::ReviewBack_Click(Element* sender, Routed_Event_Args* args) {
     (void)Go_To_State(L"NotLoading");
     // Nothing reads the records any more: their memory goes back, to the system too (a long log
     // holds tens of MB, which the allocator would otherwise keep for the program).
-    Review_Store().Clear();
+    review_.store.Clear();
     platform::process::Release_Freed_Memory();
     return Handler_Result(sender, args);
 }

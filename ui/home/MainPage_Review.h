@@ -10,18 +10,13 @@
 #include "platform/xaml/Controls.h"
 #include "platform/xaml/Resources.h"
 #include "ui/review/ReviewMode_ReadFile.h"
+#include "ui/review/Review_Data_Store.h"
 
 class MainPage;
-class Review_Data_Store;
 
 // The Review button of the stored-files toolbar: "Open" with the open icon (folders and screen
 // captures) or "Review" with the review icon (logs).
 void Set_Review_Button(MainPage& page, bool open);
-
-namespace home_review {
-// The records of the log under review; the tick loads them, the review page draws them.
-Review_Data_Store& Store();
-}  // namespace home_review
 
 // What the review handlers keep between touches. The UI thread writes it; the event thread reads
 // the last read result to word its message.
@@ -29,6 +24,9 @@ struct Review_State {
     // The reader of the log under review: its channel records, list and selection. The UI thread
     // reads a log and ends its review, the tick loads its blocks, both under loading.lock.
     ReviewMode_ReadFile::Log_Reader reader;
+    // The records of the log under review: the tick loads them, the review page draws them, the
+    // review's end gives their memory back.
+    Review_Data_Store store;
     // The reader's result for the log opened last: 0 read, 1 an empty file, 2 a corrupted one.
     std::atomic<int> logFileReadResult{0};
     // The review of a stored screen capture.

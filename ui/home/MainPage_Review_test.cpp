@@ -278,7 +278,7 @@ TEST_F(Home_Review, ALogOpensFromItsFolderAndLoadsBlockByBlock) {
     EXPECT_FALSE(page->Sub<::ReviewMode>());
     EXPECT_FALSE(page->Review_Page_State().reader.Is_File_Open());
     EXPECT_TRUE(Shown(page->StoredFilesToolbar));
-    EXPECT_EQ(home_review::Store().Bytes_In_Use(), 0u);
+    EXPECT_EQ(page->Review_Page_State().store.Bytes_In_Use(), 0u);
 
     // Opened again: a new page, without the zoom levels or cursors of the one before.
     Check_And_Press(L"run.csv", L"Review");
@@ -618,11 +618,11 @@ TEST_F(Home_Review, AMillionRecordLogPagesOnlyThroughLoadedRecords) {
 
     // Back: the records' memory goes back to the system, not only to the program's allocator,
     // which would keep it for as long as the logger runs.
-    const std::size_t held = home_review::Store().Bytes_In_Use();
+    const std::size_t held = page->Review_Page_State().store.Bytes_In_Use();
     ASSERT_GT(held, 32u << 20);
     const long reviewing = Resident_Kb();
     ASSERT_TRUE(driver.Click(L"ReviewBack"));
-    EXPECT_EQ(home_review::Store().Bytes_In_Use(), 0u);
+    EXPECT_EQ(page->Review_Page_State().store.Bytes_In_Use(), 0u);
     // The address sanitizer's allocator keeps freed blocks in its quarantine, out of the system
     // allocator's reach: there only the store's own count tells.
     if (!Under_Address_Sanitizer) {

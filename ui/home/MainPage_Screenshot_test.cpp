@@ -89,10 +89,7 @@ protected:
         file = *host;
         Paint_Display();
     }
-    void TearDown() override {
-        render::Clear_Imaging_Faults();
-        g_pMainPage.reset();  // the page's first tick took it
-    }
+    void TearDown() override { render::Clear_Imaging_Faults(); }
 
     // The writer needs the pop-up's two elements; the whole set is the start-up tests' business.
     void Bind() {

@@ -418,8 +418,8 @@ Graph* Filling_Graph(MainPage& page, Configuration_Setting_Mapper& mapper) {
     if (graph == nullptr || !graph->Find<TextBlock>(L"Time1") || !graph->Chart()) return nullptr;
     EXPECT_EQ(page.SetSamplingRate(100), 0);
     {
-        std::lock_guard guard(MainPage::Live_Columns_Lock());
-        g_liveGraphColumns[0].values.assign(1, 1.0);
+        std::lock_guard guard(page.Live_Columns_Lock());
+        page.Live_Columns()[0].values.assign(1, 1.0);
     }
     for (int s = 0; s < 5; ++s) EXPECT_EQ(page.Refresh_Graph_And_Statistics(), 0);
     EXPECT_GT(graph->Chart()->Current_Point(), 0);
@@ -457,8 +457,6 @@ TEST_F(Home_Settings_Save, SavingANewClockRebuildsTheLiveGraphsTimeLabels) {
     EXPECT_TRUE(Eventually([&] { return near_minute(Label_Field(*graph, 3)); }))
         << "labels on the old clock: " << platform::To_Utf8(graph->Find<TextBlock>(L"Time1")->Get_Text());
     EXPECT_EQ(graph->Chart()->Current_Point(), 0) << "the chart fills again from the new time";
-    std::lock_guard guard(MainPage::Live_Columns_Lock());
-    g_liveGraphColumns[0].values.clear();
 }
 
 // In the afternoon, the General tab switched from the 12-hour to the 24-hour clock: the graph's
@@ -494,8 +492,6 @@ TEST_F(Home_Settings_Save, TheTwentyFourHourClockReachesTheGraphsLabelsAtOnce) {
         return Label_Field(*graph, 0) == 15;
     })) << "labels on the 12-hour clock: "
         << platform::To_Utf8(graph->Find<TextBlock>(L"Time1")->Get_Text());
-    std::lock_guard guard(MainPage::Live_Columns_Lock());
-    g_liveGraphColumns[0].values.clear();
 }
 
 TEST_F(Home_Settings_Save, LeavingTheScreenOptionsOrDisplayTabStoresWhatItShows) {

@@ -63,8 +63,8 @@ void Post_Or_Run(MainPage& page, std::function<void(MainPage&)> action) {
 // UI thread: the page in the visual host runs every step of the tick once it has its graph. The
 // page that was there before runs none from then on: one page's tick drives the screen.
 void Look_Up_Page(MainPage& page, Tick_State& tick) {
-    const std::shared_ptr<MainPage> before = g_pMainPage;
-    if (Succeeded(MainPage::Refresh_MainPage_Pointer()) && g_pMainPage.get() == &page) {
+    const std::shared_ptr<MainPage> before = g_pMainPage.lock();
+    if (Succeeded(MainPage::Refresh_MainPage_Pointer()) && g_pMainPage.lock().get() == &page) {
         if (before && before.get() != &page) before->Leave_Host();
         tick.inHost.store(true);
         if (page.Sub<::Graph>()) tick.hasGraph.store(true);
@@ -150,7 +150,7 @@ bool MainPage::Start_Update_Timer() {
         tick_.alarmRecordPending = false;
     }
     // A page that starts its tick takes the screen over from the one found before.
-    if (g_pMainPage && g_pMainPage.get() != this) g_pMainPage->Leave_Host();
+    if (const auto shown = g_pMainPage.lock(); shown && shown.get() != this) shown->Leave_Host();
     tick_.inHost.store(false);
     tick_.hasGraph.store(false);
     // Looked up on the UI thread before the first tick comes, so that the first tick already
@@ -162,7 +162,8 @@ bool MainPage::Start_Update_Timer() {
     });
 
     if (!m_BatteryMonitor)
-        m_BatteryMonitor = std::make_unique<BattProcess>(battery_status_, connection_.remoteLinkActive);
+        m_BatteryMonitor =
+            std::make_unique<BattProcess>(battery_status_, connection_.remoteLinkActive, backlight_);
     if (!queues_.hDiagnosticsProgressQueue) {
         // The self-test program's own limits, whichever side comes first.
         platform::Msg_Queue_Options options;
@@ -174,9 +175,7 @@ bool MainPage::Start_Update_Timer() {
         if (queue)
             queues_.hDiagnosticsProgressQueue = std::make_shared<platform::Msg_Queue>(std::move(queue));
     }
-    home_tick::Open_Time_Events();
-    // Made here, not on the tick's thread: it waits for the backlight as it starts.
-    (void)Brightness_Control::get_Instance();
+    Open_Time_Events();
     // The destructor stops the timer before anything the tick uses goes away.
     return update_timer_.Start(Update_Period, [this] { Update_Timer_Tick(); });
 }
@@ -291,7 +290,7 @@ void MainPage::Update_Timer_Tick() {
         // 12. Countdowns.
         if (!review_.Log_Loading()) (void)Update_Countdowns();
         // 13. Backlight.
-        (void)Brightness_Control::get_Instance()->Inactivity_Tick();
+        (void)backlight_.Inactivity_Tick();
     }
     // 15. Alarm messages, also before the page has its graph.
     if (tick_.inHost.load()) Take_Alarm_Message(*this, tick_);

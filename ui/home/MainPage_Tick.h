@@ -101,9 +101,6 @@ namespace home_tick {
 // thread it is posted on its own.
 void On_Ui(MainPage& page, std::function<void(MainPage&)> action);
 
-// Opens "AM_TIME" and "PM_TIME" of the device root the page runs on (the clock sets them).
-void Open_Time_Events();
-
 // The tick's self-test step: shows the message the self-test display holds on the
 // Diagnostic page, opens the auto-shutdown question at progress 50 of the last test, and ends
 // the self-test display when the last test has passed or failed. `new_message`: read on this

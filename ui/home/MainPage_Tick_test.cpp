@@ -42,15 +42,13 @@ protected:
     void SetUp() override {
         Home_Page_Root::SetUp();
         if (HasFatalFailure()) return;
-        // The backlight waits for the display as it starts: on the host's clock, before it freezes.
-        (void)Brightness_Control::get_Instance();
         clock = std::make_unique<platform::testing::Test_Clock>();
         ASSERT_TRUE(platform::Set_Local_Time({2019, 12, 0, 31, 10, 0, 0, 0}));
         ASSERT_NO_FATAL_FAILURE(Host(std::dynamic_pointer_cast<MainPage>(MainPage::Create())));
         driver = std::make_unique<Test_Driver>(page);
         driver->Run_Pending();
         ASSERT_TRUE(page->Sub<::Graph>());
-        ASSERT_EQ(g_pMainPage, page);
+        ASSERT_EQ(g_pMainPage.lock(), page);
     }
 
     void TearDown() override {
@@ -339,7 +337,7 @@ TEST_F(Home_Tick, TheLogInScreenReturnsAfterTheScreenTimeoutOnceAndNeverDuringTh
         EXPECT_TRUE(Visible(page->LoginScreen)) << limit;
         EXPECT_EQ(page->Login_Password->Get_Password(), L"") << limit;
         EXPECT_FALSE(Visible(page->Home_LoginOptions)) << limit;
-        EXPECT_EQ(Brightness_Control::get_Instance()->Get_State(), BRIGHTNESS_DIMMED) << limit;
+        EXPECT_EQ(page->Backlight().Get_State(), BRIGHTNESS_DIMMED) << limit;
         // Once per idle period: put away again, it stays away until a touch restarts the count.
         Put_Log_In_Screen_Away();
         Run_Ticks(limit / 10);

@@ -709,13 +709,13 @@ HRESULT MainPage::Home_ScrollDown_Click(Element* sender, Routed_Event_Args* args
 
 HRESULT MainPage::LayoutRoot_MouseMove(Element* sender, Routed_Event_Args* args) {
     Restart_Idle_Count();
-    (void)Brightness_Control::get_Instance()->Wake_Up();
+    (void)backlight_.Wake_Up();
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::LayoutRoot_MouseDown(Element* sender, Routed_Event_Args* args) {
     Restart_Idle_Count();
-    (void)Brightness_Control::get_Instance()->Wake_Up();
+    (void)backlight_.Wake_Up();
     return Handler_Result(sender, args);
 }
 

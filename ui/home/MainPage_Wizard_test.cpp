@@ -357,11 +357,11 @@ TEST_F(Channel_Wizard_With_Channels, TheRangeTabIsRefusedWhileTheInputPageIsInco
     ASSERT_TRUE(home->Click(L"DataRange"));
     EXPECT_TRUE(Shown(page->Sub<::AddChannel_DataRange>()));
     EXPECT_FALSE(Shown(page->Sub<::AddChannel_InputSetup>()));
-    EXPECT_GE(Range_Page().AvgFilter->Get_Selected_Index(), 0);
+    EXPECT_GE(Range_Page().Find<ComboBox>(L"AvgFilter")->Get_Selected_Index(), 0);
     // Help shows the visible page's screen.
     ASSERT_TRUE(home->Click(L"AddChannel_Help"));
     EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), 4);
-    EXPECT_TRUE(Shown(Range_Page().HelpScreen));
+    EXPECT_TRUE(Shown(Range_Page().Find<ScrollViewer>(L"HelpScreen")));
     EXPECT_TRUE(Shown(page->BackToolbar));
 }
 
@@ -381,9 +381,10 @@ TEST_F(Channel_Wizard_With_Channels, AVoltageChannelOpensForEditAndCopyWithItsOw
         EXPECT_FALSE(input.Virtual_Math->Get_Is_Enabled());
         EXPECT_TRUE(input.Physical_Input->Get_Is_Checked());
         EXPECT_EQ(Range_Page().Kind().input_type, 2);
-        EXPECT_EQ(Range_Page().DisplayRangeHigh->Get_Text(), Row(1)->Get_Text(L"DisplayRangeHigh"));
-        EXPECT_EQ(Range_Page().InputRangeVoltage->Get_Selected_Index(), 4);
-        EXPECT_EQ(Range_Page().AvgFilter->Get_Selected_Index(), 1);
+        EXPECT_EQ(Range_Page().Find<TextBox>(L"DisplayRangeHigh")->Get_Text(),
+                  Row(1)->Get_Text(L"DisplayRangeHigh"));
+        EXPECT_EQ(Range_Page().Find<ComboBox>(L"InputRangeVoltage")->Get_Selected_Index(), 4);
+        EXPECT_EQ(Range_Page().Find<ComboBox>(L"AvgFilter")->Get_Selected_Index(), 1);
         EXPECT_TRUE(page->InputSetup->Get_Is_Checked());
         if (!copy) {
             // Level's input is refused and another one offered; its own is taken again.
@@ -798,9 +799,9 @@ protected:
         }
         EXPECT_EQ(Range_Page().Kind().input_type, c.input_type);
         if (c.range >= 0) {
-            EXPECT_EQ(Range_Page().InputRangeVoltage->Get_Selected_Index(), c.range);
+            EXPECT_EQ(Range_Page().Find<ComboBox>(L"InputRangeVoltage")->Get_Selected_Index(), c.range);
         }
-        EXPECT_EQ(Range_Page().AvgFilter->Get_Selected_Index(), c.filter);
+        EXPECT_EQ(Range_Page().Find<ComboBox>(L"AvgFilter")->Get_Selected_Index(), c.filter);
         ASSERT_TRUE(home->Click(L"DataRange"));
         ASSERT_TRUE(home->Click(L"AddChannel_Save"));
         ASSERT_TRUE(home->Click(L"Apply"));

@@ -184,8 +184,8 @@ TEST_F(Home_Page, TheTablesAreAllocatedWithTheirStartValuesAndTheIntervalsStayTh
             << "group " << group + 1;
     }
     for (std::size_t column = 0; column < 4; ++column) {
-        EXPECT_EQ(g_liveGraphColumns[column].column, static_cast<int>(column) + 1);
-        EXPECT_EQ(g_liveGraphColumns[column].values.size(), 1u);
+        EXPECT_EQ(page->Live_Columns()[column].column, static_cast<int>(column) + 1);
+        EXPECT_EQ(page->Live_Columns()[column].values.size(), 1u);
     }
     const std::array<float, 14> intervals = {8,     20,    40,    100,    200,    1000,    5000,
                                              10000, 30000, 60000, 300000, 600000, 1800000, 3600000};
@@ -255,15 +255,19 @@ TEST_F(Home_Page, TheUserListComesFromTheSettingsLibraryAndItsScrollButtonsStayC
     EXPECT_EQ(page->User_ScrollDown->Get_Visibility(), Visibility::Collapsed);
 }
 
-TEST_F(Home_Page, TheFirstTickFindsThePageInTheHost) {
+TEST_F(Home_Page, TheFirstTickFindsThePageInTheHostWithoutKeepingIt) {
     Load(home_test::Element_Markup());
-    EXPECT_FALSE(g_pMainPage);
+    EXPECT_TRUE(g_pMainPage.expired());
     page->Update_Timer_Tick();
-    EXPECT_EQ(g_pMainPage, page);
-    g_pMainPage.reset();
-    host.reset();
+    EXPECT_EQ(g_pMainPage.lock(), page);
+    // Let go of by its host and its owner, the page ends, and its threads with it: the pointer the
+    // tick took does not keep it for the next page's test.
+    const std::weak_ptr<MainPage> left = page;
+    Unload();
+    EXPECT_TRUE(left.expired());
+    EXPECT_TRUE(g_pMainPage.expired());
     EXPECT_LT(MainPage::Refresh_MainPage_Pointer(), 0);
-    EXPECT_FALSE(g_pMainPage);
+    EXPECT_TRUE(g_pMainPage.expired());
 }
 
 TEST_F(Home_Page, TheQueuesReachTheirPeers) {
@@ -317,7 +321,6 @@ TEST_F(Home_Page, TheThreeSettingsChangesSetTheirEventsAndAReloadAddsNothingTwic
 
     // The registrations outlive the page. It goes first: its event thread waits on the log mode
     // event too, and would take the set this test waits for.
-    g_pMainPage.reset();
     host.reset();
     page.reset();
     struct Registration {

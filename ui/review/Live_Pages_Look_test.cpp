@@ -88,8 +88,8 @@ protected:
             for (std::size_t k = 0; k < std::size(Channels); ++k) {
                 const double v = Channels[k].value(s);
                 {
-                    std::lock_guard guard(MainPage::Live_Columns_Lock());
-                    g_liveGraphColumns[k].values.assign(1, v);
+                    std::lock_guard guard(page->Live_Columns_Lock());
+                    page->Live_Columns()[k].values.assign(1, v);
                 }
                 page->Add_Statistics_Sample(static_cast<int>(k), v);
                 (void)page->Get_Channel_Row(static_cast<int>(k))

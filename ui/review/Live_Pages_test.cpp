@@ -62,7 +62,6 @@ protected:
     }
 
     void TearDown() override {
-        g_pMainPage.reset();
         host.reset();
         page.reset();
     }
@@ -358,8 +357,8 @@ TEST_F(Live_Pages, ALiveUpdateFeedsTheCurvesTheLegendTheTableAndTheBoxes) {
     // Two updates as the live update leaves them: the panel column and the row's value text.
     for (double v : {800.0, 23.456}) {
         {
-            std::lock_guard guard(MainPage::Live_Columns_Lock());
-            g_liveGraphColumns[0].values.assign(1, v);
+            std::lock_guard guard(page->Live_Columns_Lock());
+            page->Live_Columns()[0].values.assign(1, v);
         }
         page->Add_Statistics_Sample(0, v);
         (void)page->Get_Channel_Row(0)->Set_Value(L"ChannelData", live_values::Format_Value(v, 2));
@@ -531,8 +530,8 @@ TEST_F(Live_Pages, TheTimeLabelsMoveOnRequestWhileFillingAndEveryTenthTickWhileS
     // rebuilds them, back from now.
     ASSERT_EQ(page->SetSamplingRate(100), 0);
     {
-        std::lock_guard guard(MainPage::Live_Columns_Lock());
-        g_liveGraphColumns[0].values.assign(1, 1.0);
+        std::lock_guard guard(page->Live_Columns_Lock());
+        page->Live_Columns()[0].values.assign(1, 1.0);
     }
     for (int s = 0; s < graph->Chart()->Point_Count(); ++s)
         ASSERT_EQ(page->Refresh_Graph_And_Statistics(), 0);

@@ -200,7 +200,6 @@ TEST_F(Review_Look, StoredFilesCaptionsFitInEveryLanguage) {
         page_look::Expect_Look(renderer, *page, "StoredFiles Logs", language, stored.get());
         stored->Find_Name(L"Rename_Grid")->Set_Visibility(Visibility::Visible);
         page_look::Expect_Look(renderer, *page, "StoredFiles Rename", language, stored.get());
-        g_pMainPage.reset();
         host.reset();
         page.reset();
     }
@@ -218,7 +217,6 @@ TEST_F(Review_Look, ReviewPagesFitInEveryLanguage) {
         const auto list = Open_Channel_List();
         ASSERT_TRUE(list);
         page_look::Expect_Look(renderer, *page, "ReviewModeDispCh Default", language, list.get());
-        g_pMainPage.reset();
         host.reset();
         page.reset();
     }
@@ -232,7 +230,6 @@ TEST_F(Review_Look, TheReviewChannelListShowsTheLongestNamesWholeInEveryLanguage
         const auto list = Open_Channel_List();
         ASSERT_TRUE(list);
         page_look::Expect_Look(renderer, *page, "ReviewModeDispCh LongNames", language, list.get());
-        g_pMainPage.reset();
         host.reset();
         page.reset();
     }
@@ -290,7 +287,6 @@ TEST_F(Review_Look, TheReviewChannelListWithTheLongestNamesMatchesItsReferencePi
         Expect_Reference_Picture(renderer,
                                  std::string("ReviewModeDispCh_LongNames") +
                                      (*variant.suffix ? "_" + std::string(variant.suffix) : std::string()));
-        g_pMainPage.reset();
         host.reset();
         page.reset();
     }

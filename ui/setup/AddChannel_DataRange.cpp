@@ -166,25 +166,21 @@ void AddChannel_DataRange::Refill(const std::shared_ptr<xaml::ComboBox>& list,
     }
 }
 
-void AddChannel_DataRange::Start_From_Input(int input_type, int sensor_type, int sub_type) {
+void AddChannel_DataRange::Start_From_Input() {
     enggUnitPending = false;
-    m_i32currentInputTypeIndex = input_type;
-    m_i32currentSensorTypeIndex = sensor_type;
-    m_i32currentSubTypeIndex = sub_type;
     Select(DecimalPlaces, 0);
 }
 
 dr::Channel_Kind AddChannel_DataRange::Kind() const {
     Setup_Home* main = Main();
-    return {m_i32currentInputTypeIndex, m_i32currentSensorTypeIndex, m_i32currentSubTypeIndex,
-            main == nullptr || main->Wizard().Is_Physical_Input()};
+    return main != nullptr ? main->Wizard().Range_Kind() : dr::Channel_Kind{};
 }
 
 // ---- The input page's presets, as the wizard hands them over -------------------------------------
 
-namespace {
+namespace {}  // namespace
 
-void Write_Range_Texts(AddChannel_DataRange& page, const input_setup::Range_Texts& texts) {
+void AddChannel_DataRange::Write_Range_Texts(const input_setup::Range_Texts& texts) {
     using Box = std::shared_ptr<xaml::TextBox> AddChannel_DataRange::*;
     const std::pair<Box, std::wstring_view> rows[] = {
         {&AddChannel_DataRange::InputRangeHigh, texts.input_high},
@@ -197,8 +193,10 @@ void Write_Range_Texts(AddChannel_DataRange& page, const input_setup::Range_Text
         {&AddChannel_DataRange::ZeroAdjust, texts.zero_adjust},
     };
     for (const auto& [box, text] : rows)
-        if (!text.empty()) Set_Text(page.*box, std::wstring(text));
+        if (!text.empty()) Set_Text(this->*box, std::wstring(text));
 }
+
+namespace {
 
 std::vector<std::pair<std::wstring, double>> Unit_Families(input_setup::Unit_List list) {
     std::vector<std::pair<std::wstring, double>> entries;
@@ -243,10 +241,10 @@ void AddChannel_DataRange::Take_Preset_Values(const input_setup::Preset_Plan& pl
     // A new flow channel gets its ranges before its unit, the others after it: the unit's own
     // handler starts from what is there.
     const bool texts_first = plan.row != nullptr && plan.row->state == L"FlowRate";
-    if (texts_first) Write_Range_Texts(*this, plan.texts);
+    if (texts_first) Write_Range_Texts(plan.texts);
     if (plan.unit_type) Select(InputUnitType, *plan.unit_type);
     if (plan.voltage_range) Select(InputRangeVoltage, *plan.voltage_range);
-    if (!texts_first) Write_Range_Texts(*this, plan.texts);
+    if (!texts_first) Write_Range_Texts(plan.texts);
     if (plan.look == input_setup::Unit_List_Look::Enabled) Enable_Unit_List(InputUnitType);
     if (plan.look == input_setup::Unit_List_Look::Greyed) input_setup_page::Grey_Unit_List(InputUnitType);
 }
@@ -606,7 +604,7 @@ int AddChannel_DataRange::Get_Range_Settings(Range_Settings& out) const {
     out.unit_index = Selected_Index(EnggUnit);
     if (Shown(CustomEnggUnits, this))
         out.unit = Text_Of(CustomEnggUnits);
-    else if (m_i32currentInputTypeIndex == 4 && m_i32currentSensorTypeIndex == 2)
+    else if (const dr::Channel_Kind kind = Kind(); kind.input_type == 4 && kind.sensor_type == 2)
         out.unit = L" ";
     else
         out.unit = m_pszEnggUnit.value_or(L"");
@@ -619,12 +617,6 @@ int AddChannel_DataRange::Get_Range_Settings(Range_Settings& out) const {
 void AddChannel_DataRange::Load_Record(const Param_Store::Channel_Parameters* stored) {
     if (stored == nullptr) return;
     const Param_Store::Channel_Parameters& record = *stored;
-    const bool physical = record.Channel_Type == 1;
-    // A type the list does not name leaves the input page's choice.
-    const int type = channel_identity::Input_Type_Index(channel_identity::Input_Type_Name(record.Input_Type));
-    if (physical && type >= 0) m_i32currentInputTypeIndex = type;
-    m_i32currentSensorTypeIndex = physical ? record.Sensor_Type : -1;
-    m_i32currentSubTypeIndex = physical ? record.Sub_Type : -1;
     const int places = record.Decimal_Places;
     const std::pair<const std::shared_ptr<xaml::TextBox>&, std::wstring> boxes[] = {
         {InputRangeLow, Fixed(places, record.Input_Range_Low)},

@@ -6,7 +6,8 @@
 // only its own elements: the wizard (Channel_Wizard) hands it the input page's choice and its preset
 // (Start_From_Input, Take_Preset_Frame, Take_Preset_Values, Take_Virtual_Preset) and its part of a
 // stored channel and of the record on save (Load_Record, Collect_Record); the home page reads the
-// row's texts on save (Get_Range_Settings).
+// row's texts on save (Get_Range_Settings). The channel it works for (input type, sensor, sub-type,
+// physical or math) is the wizard's, which the page reads (Kind) and never keeps a copy of.
 //
 // The four unit lists fill one from the other: a family refills the systems, a system the units,
 // a unit the decimal places, and the decimal places recompute the ranges. Each refill selects an
@@ -134,9 +135,9 @@ public:
     int Calculate_Ranges();
 
     // ---- The input page's choice and its preset, as the wizard hands them over ----
-    // The choice as the page's starting state, before its preset is applied: the unit chain
-    // starts anew from the first decimal place.
-    void Start_From_Input(int input_type, int sensor_type, int sub_type);
+    // The wizard's new channel kind as the page's starting state, before its preset is applied:
+    // the unit chain starts anew from the first decimal place.
+    void Start_From_Input();
     // A physical input's preset in two steps, around the input page's own sensor proposal (whose
     // cascade may hand the choice over anew): the range state, its label, the limits of an input
     // without a range list and the unit families; then the decimals, the ranges' texts, the unit
@@ -173,12 +174,7 @@ public:
     // Enter moves the focus on to AvgFilter; needs the key, so E_INVALIDARG without arguments.
     HRESULT RangeBox_KeyDown(Element* sender, platform::xaml::Key_Event_Args* args);
 
-    // ---- Named elements ----
-    ADDCHANNEL_DATARANGE_ELEMENTS(PAGE_ELEMENT_MEMBER)
-
     // ---- The page's members ----
-    // The input page's sub-type (Start_From_Input, Load_Record).
-    int m_i32currentSubTypeIndex = 0;
     std::optional<std::wstring> m_pszEnggUnit;  // unset until a unit was selected
     std::wstring m_pszAvgFilter;
     int m_i32DecimalPlaces = 0;
@@ -189,10 +185,15 @@ public:
     bool enggUnitTypePending = false;
     bool enggUnitPending = false;
 
-    // The channel the page's unit chain works for: the input page's choice, physical or not.
+    // The channel the page's unit chain works for: the wizard's (the input page's choice or the
+    // stored channel's), physical or not; a new channel's kind without a home page.
     [[nodiscard]] data_range::Channel_Kind Kind() const;
 
 private:
+    ADDCHANNEL_DATARANGE_ELEMENTS(PAGE_ELEMENT_MEMBER)
+    friend class Page_Help<AddChannel_DataRange>;
+
+    void Write_Range_Texts(const input_setup::Range_Texts& texts);
     Setup_Home* Main() const;
     void Attach_Handlers();
     void Refill(const std::shared_ptr<platform::xaml::ComboBox>& list,
@@ -210,9 +211,6 @@ private:
     bool skipNextEnggUnit() const { return Refilling(EnggUnit.get()); }
     bool skipNextDecimalPlaces() const { return Refilling(DecimalPlaces.get()); }
 
-    // The input type and sensor of the input page's choice (Start_From_Input, Load_Record).
-    int m_i32currentInputTypeIndex = 0;
-    int m_i32currentSensorTypeIndex = 0;
     // The chosen input range's limits, which the save checks the typed range against.
     float m_f32InputRangeLow = 0.0F;
     float m_f32InputRangeHigh = 0.0F;

@@ -52,7 +52,7 @@ protected:
         reach(driver);
         wizard->Set_Visibility(Visibility::Collapsed);
         data->Set_Visibility(Visibility::Visible);
-        (void)data->AvgFilter->Set_Selected_Index(0);
+        (void)data->Find<ComboBox>(L"AvgFilter")->Set_Selected_Index(0);
     }
 
     const std::vector<View> Views = {
@@ -141,7 +141,7 @@ TEST_P(Data_Range_Look_Language, CaptionsComeFromTheLanguageAndNothingIsCutInAny
         ASSERT_NE(text, texts.end()) << c.id;
         EXPECT_EQ(data->Find<TextBlock>(c.element)->Get_Text(), text->second) << c.id;
     }
-    EXPECT_EQ(data->InputRangeVoltage->Get_Item_Text(0), texts.at("3401"));
+    EXPECT_EQ(data->Find<ComboBox>(L"InputRangeVoltage")->Get_Item_Text(0), texts.at("3401"));
     for (const View& view : Views) {
         Show_View(view.reach);
         page_look::Expect_Look(renderer, *page, "AddChannel_DataRange " + std::string(view.name), language);
@@ -185,14 +185,15 @@ TEST_F(Data_Range_Look, ATemperatureInputHasItsCelsiusRangesInEveryLanguage) {
         Load();
         Open_Wizard_Screen();
         Show_View(Views[0].reach);
-        ASSERT_GE(data->EnggUnit->Get_Selected_Index(), 0);
-        const std::wstring unit =
-            data->EnggUnit->Get_Item_Text(static_cast<std::size_t>(data->EnggUnit->Get_Selected_Index()));
+        ASSERT_GE(data->Find<ComboBox>(L"EnggUnit")->Get_Selected_Index(), 0);
+        const std::wstring unit = data->Find<ComboBox>(L"EnggUnit")
+                                      ->Get_Item_Text(static_cast<std::size_t>(
+                                          data->Find<ComboBox>(L"EnggUnit")->Get_Selected_Index()));
         ASSERT_NE(unit.find(L'C'), std::wstring::npos) << Narrow(unit);
-        EXPECT_EQ(data->InputRangeLow->Get_Text(), L"-200");
-        EXPECT_EQ(data->InputRangeHigh->Get_Text(), L"1100");
-        EXPECT_EQ(data->DisplayRangeLow->Get_Text(), L"-200");
-        EXPECT_EQ(data->DisplayRangeHigh->Get_Text(), L"1100");
+        EXPECT_EQ(data->Find<TextBox>(L"InputRangeLow")->Get_Text(), L"-200");
+        EXPECT_EQ(data->Find<TextBox>(L"InputRangeHigh")->Get_Text(), L"1100");
+        EXPECT_EQ(data->Find<TextBox>(L"DisplayRangeLow")->Get_Text(), L"-200");
+        EXPECT_EQ(data->Find<TextBox>(L"DisplayRangeHigh")->Get_Text(), L"1100");
     }
 }
 

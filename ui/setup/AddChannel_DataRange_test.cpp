@@ -67,16 +67,16 @@ TEST_F(Data_Range_Page, LoadsWithEveryElementCaptionedAndItsRebuiltLists) {
         {L"K_FactorLabel", L"K Factor"},
     };
     for (const auto& [name, text] : captions) EXPECT_EQ(Text(name), text) << platform::To_Utf8(name);
-    EXPECT_EQ(Items(data->InputRangeVoltage),
+    EXPECT_EQ(Items(data->Find<ComboBox>(L"InputRangeVoltage")),
               (Texts{L"-50mV to +50mV", L"-100mV to +100mV", L"-1V to +1V", L"-5V to +5V", L"-10V to +10V",
                      L"-20V to +20V", L"-50V to +50V"}));
-    EXPECT_EQ(Items(data->AvgFilter), (Texts{L"None", L"2", L"5", L"10", L"20", L"50"}));
+    EXPECT_EQ(Items(data->Find<ComboBox>(L"AvgFilter")), (Texts{L"None", L"2", L"5", L"10", L"20", L"50"}));
     for (std::wstring_view name : {L"RangeSectionLabel", L"EnggUnitSectionLabel", L"K_Factor", L"HelpScreen"})
         EXPECT_EQ(Visibility_Of(name), L"Collapsed") << platform::To_Utf8(name);
-    EXPECT_EQ(data->ZeroAdjust->Get_Max_Length(), 10);
-    EXPECT_EQ(data->ScalingFactor->Get_Max_Length(), 5);
-    EXPECT_EQ(data->CustomEnggUnits->Get_Max_Length(), 15);
-    EXPECT_EQ(data->K_FactorTextbox->Get_Text(), L"1");
+    EXPECT_EQ(data->Find<TextBox>(L"ZeroAdjust")->Get_Max_Length(), 10);
+    EXPECT_EQ(data->Find<TextBox>(L"ScalingFactor")->Get_Max_Length(), 5);
+    EXPECT_EQ(data->Find<TextBox>(L"CustomEnggUnits")->Get_Max_Length(), 15);
+    EXPECT_EQ(data->Find<TextBox>(L"K_FactorTextbox")->Get_Text(), L"1");
 }
 
 TEST_F(Data_Range_Page, EveryStateShowsItsOwnHelpPanelAndTheFrequencyRangeIsFixed) {
@@ -97,18 +97,18 @@ TEST_F(Data_Range_Page, EveryStateShowsItsOwnHelpPanelAndTheFrequencyRangeIsFixe
     EXPECT_EQ(Text(L"DisplayRangeLow"), L"0");
     EXPECT_FALSE(Range_Driver().Type(L"InputRangeHigh", L"9"));
     ASSERT_TRUE(data->Go_To_State(L"Voltage"));
-    EXPECT_EQ(data->InputUnitType->Get_Selected_Index(), 14);
+    EXPECT_EQ(data->Find<ComboBox>(L"InputUnitType")->Get_Selected_Index(), 14);
 }
 
 TEST_F(Data_Range_Page, ANewThermocoupleRunsTheUnitChainToItsRanges) {
     Choose(0, 0, 1);  // K type
     EXPECT_EQ(Range_Driver().State(L"RangeState"), L"Temperature");
-    EXPECT_EQ(Items(data->EnggUnitType), (Texts{L"English", L"Metric"}));
-    EXPECT_EQ(data->EnggUnitType->Get_Selected_Index(), 1);
-    EXPECT_EQ(Items(data->EnggUnit), (Texts{L"\u00B0C", L"K"}));
-    EXPECT_EQ(Selected_Text(data->EnggUnit), L"\u00B0C");
-    EXPECT_EQ(Items(data->DecimalPlaces), (Texts{L"None", L"1"}));
-    const int decimals = data->DecimalPlaces->Get_Selected_Index();
+    EXPECT_EQ(Items(data->Find<ComboBox>(L"EnggUnitType")), (Texts{L"English", L"Metric"}));
+    EXPECT_EQ(data->Find<ComboBox>(L"EnggUnitType")->Get_Selected_Index(), 1);
+    EXPECT_EQ(Items(data->Find<ComboBox>(L"EnggUnit")), (Texts{L"\u00B0C", L"K"}));
+    EXPECT_EQ(Selected_Text(data->Find<ComboBox>(L"EnggUnit")), L"\u00B0C");
+    EXPECT_EQ(Items(data->Find<ComboBox>(L"DecimalPlaces")), (Texts{L"None", L"1"}));
+    const int decimals = data->Find<ComboBox>(L"DecimalPlaces")->Get_Selected_Index();
     EXPECT_EQ(data->m_i32DecimalPlaces, decimals);
     EXPECT_EQ(Text(L"InputRangeLow"), decimals == 0 ? L"-200" : L"-200.0");
     EXPECT_EQ(Text(L"InputRangeHigh"), decimals == 0 ? L"1370" : L"1370.0");
@@ -121,7 +121,7 @@ TEST_F(Data_Range_Page, ANewThermocoupleRunsTheUnitChainToItsRanges) {
     EXPECT_EQ(Text(L"InputRangeLow"), L"73.2");
     EXPECT_EQ(Text(L"InputRangeHigh"), L"1643.2");
     ASSERT_TRUE(Range_Driver().Select(L"EnggUnitType", 0));
-    EXPECT_EQ(Items(data->EnggUnit), (Texts{L"\u00B0F", L"\u00B0R"}));
+    EXPECT_EQ(Items(data->Find<ComboBox>(L"EnggUnit")), (Texts{L"\u00B0F", L"\u00B0R"}));
     ASSERT_TRUE(Range_Driver().Select(L"EnggUnit", 1));
     ASSERT_TRUE(Range_Driver().Select(L"DecimalPlaces", 0));
     EXPECT_EQ(Text(L"InputRangeLow"), L"132");
@@ -148,13 +148,13 @@ TEST_F(Data_Range_Page, AVoltageRangeFillsTheBoxesAndTheLimits) {
         EXPECT_EQ(Text(box), L"5");
     EXPECT_EQ(data->Input_Range_Limits().low, -5.0F);
     EXPECT_EQ(data->Input_Range_Limits().high, 5.0F);
-    EXPECT_EQ(data->InputUnitType->Get_Selected_Index(), 14);
-    EXPECT_EQ(Items(data->EnggUnit), (Texts{L"mV", L"V", L"kV"}));
+    EXPECT_EQ(data->Find<ComboBox>(L"InputUnitType")->Get_Selected_Index(), 14);
+    EXPECT_EQ(Items(data->Find<ComboBox>(L"EnggUnit")), (Texts{L"mV", L"V", L"kV"}));
     EXPECT_EQ(Visibility_Of(L"EnggUnitTypeSelector"), L"Collapsed");
 
     // Typed ranges are the operator's: a change of decimals re-filters them, nothing is computed.
     ASSERT_TRUE(Range_Driver().Select(L"DecimalPlaces", 2));
-    data->InputRangeHigh->Set_Text(L"");
+    data->Find<TextBox>(L"InputRangeHigh")->Set_Text(L"");
     ASSERT_TRUE(Range_Driver().Type(L"InputRangeHigh", L"7.25"));
     EXPECT_EQ(Text(L"InputRangeHigh"), L"7.25");
     ASSERT_TRUE(Range_Driver().Select(L"DecimalPlaces", 0));
@@ -173,13 +173,13 @@ TEST_F(Data_Range_Page, TypedRangesFlowIntoEmptyBoxesOfANewChannelOnly) {
     page->Wizard().Open_Stored(false);  // from here on an edited channel
     for (std::wstring_view box : {L"InputRangeLow", L"DisplayRangeLow", L"GraphRangeLow"})
         data->Find<TextBox>(box)->Set_Text(L"");
-    data->DisplayRangeLow->Set_Text(L"1");
-    data->GraphRangeLow->Set_Text(L"2");
+    data->Find<TextBox>(L"DisplayRangeLow")->Set_Text(L"1");
+    data->Find<TextBox>(L"GraphRangeLow")->Set_Text(L"2");
     ASSERT_TRUE(Range_Driver().Type(L"InputRangeLow", L"9"));
     EXPECT_EQ(Text(L"DisplayRangeLow"), L"1");  // an edited channel's display range stays
     ASSERT_TRUE(Range_Driver().Type(L"DisplayRangeLow", L"3"));
     EXPECT_EQ(Text(L"GraphRangeLow"), L"2");  // and its graph range, unless empty
-    data->GraphRangeLow->Set_Text(L"");
+    data->Find<TextBox>(L"GraphRangeLow")->Set_Text(L"");
     ASSERT_TRUE(Range_Driver().Type(L"DisplayRangeLow", L"4"));
     EXPECT_EQ(Text(L"GraphRangeLow"), L"34");  // the focus stayed: no second select-all
 }
@@ -187,33 +187,33 @@ TEST_F(Data_Range_Page, TypedRangesFlowIntoEmptyBoxesOfANewChannelOnly) {
 TEST_F(Data_Range_Page, NumberBoxesKeepTheChosenDecimalsAndTheKFactorHasNoSign) {
     Choose(2, 0, 0);
     ASSERT_TRUE(Range_Driver().Select(L"DecimalPlaces", 2));
-    data->ZeroAdjust->Set_Text(L"");
+    data->Find<TextBox>(L"ZeroAdjust")->Set_Text(L"");
     (void)Range_Driver().Type(L"ZeroAdjust", L"1.234");
     EXPECT_EQ(Text(L"ZeroAdjust"), L"1.23");
     ASSERT_TRUE(Range_Driver().Select(L"DecimalPlaces", 0));
-    data->ZeroAdjust->Set_Text(L"");
+    data->Find<TextBox>(L"ZeroAdjust")->Set_Text(L"");
     (void)Range_Driver().Type(L"ZeroAdjust", L"-4.5");
     EXPECT_EQ(Text(L"ZeroAdjust"), L"-45");
-    data->K_FactorTextbox->Set_Text(L"-12");  // its row is hidden for a voltage input
+    data->Find<TextBox>(L"K_FactorTextbox")->Set_Text(L"-12");  // its row is hidden for a voltage input
     EXPECT_EQ(Text(L"K_FactorTextbox"), L"12");
 
     // Enter in a range box moves on to the filter; the scale box has no key handler.
     ASSERT_TRUE(Range_Driver().Press_Key(L"DisplayRangeHigh", Key::Enter));
-    EXPECT_TRUE(data->AvgFilter->Has_Focus());
+    EXPECT_TRUE(data->Find<ComboBox>(L"AvgFilter")->Has_Focus());
     ASSERT_TRUE(Range_Driver().Select(L"AvgFilter", 4));
     EXPECT_EQ(data->m_pszAvgFilter, L"20");
 }
 
 TEST_F(Data_Range_Page, FrequencyUnitsAndTheirDecimals) {
     Choose(4, 0, 0);
-    EXPECT_EQ(Items(data->EnggUnit), (Texts{L"Hz", L"KHz", L"MHz", L"RPM", L"RPH"}));
-    EXPECT_EQ(Heights(data->EnggUnit), (std::vector<double>{40, 40, 0, 40, 40}));
+    EXPECT_EQ(Items(data->Find<ComboBox>(L"EnggUnit")), (Texts{L"Hz", L"KHz", L"MHz", L"RPM", L"RPH"}));
+    EXPECT_EQ(Heights(data->Find<ComboBox>(L"EnggUnit")), (std::vector<double>{40, 40, 0, 40, 40}));
     ASSERT_TRUE(Range_Driver().Select(L"EnggUnit", 4));
-    EXPECT_EQ(Items(data->DecimalPlaces), (Texts{L"None"}));
+    EXPECT_EQ(Items(data->Find<ComboBox>(L"DecimalPlaces")), (Texts{L"None"}));
     EXPECT_EQ(Text(L"InputRangeHigh"), L"900000000");
     EXPECT_EQ(Text(L"DisplayRangeLow"), L"0");
     ASSERT_TRUE(Range_Driver().Select(L"EnggUnit", 1));
-    EXPECT_EQ(Items(data->DecimalPlaces), (Texts{L"None", L"1", L"2"}));
+    EXPECT_EQ(Items(data->Find<ComboBox>(L"DecimalPlaces")), (Texts{L"None", L"1", L"2"}));
     EXPECT_EQ(Text(L"InputRangeHigh"), L"250");
 }
 
@@ -223,8 +223,8 @@ TEST_F(Data_Range_Page, CustomUnitFamilyShowsTheTextBoxAndAnEmptyOneIsHandedOver
     EXPECT_EQ(Visibility_Of(L"CustomEnggUnits"), L"Visible");
     EXPECT_EQ(Visibility_Of(L"EnggUnit"), L"Collapsed");
     EXPECT_EQ(Visibility_Of(L"EnggUnitTypeSelector"), L"Collapsed");
-    EXPECT_EQ(data->EnggUnit->Item_Count(), 0u);
-    EXPECT_EQ(data->DecimalPlaces->Item_Count(), 5u);  // still rebuilt
+    EXPECT_EQ(data->Find<ComboBox>(L"EnggUnit")->Item_Count(), 0u);
+    EXPECT_EQ(data->Find<ComboBox>(L"DecimalPlaces")->Item_Count(), 5u);  // still rebuilt
     Range_Settings settings;
     ASSERT_EQ(data->Get_Range_Settings(settings), 0);
     EXPECT_EQ(settings.input_unit_type, 17);
@@ -238,29 +238,29 @@ TEST_F(Data_Range_Page, RangeSettingsReportAShownEmptyFieldAndFillHiddenOnes) {
     Choose(2, 0, 0);
     ASSERT_TRUE(Range_Driver().Select(L"InputRangeVoltage", 4));
     // A shown, empty zero adjustment: 1, and the K factor after it is not written.
-    data->ZeroAdjust->Set_Text(L"");
+    data->Find<TextBox>(L"ZeroAdjust")->Set_Text(L"");
     Range_Settings settings;
     settings.k_factor = L"untouched";
     EXPECT_EQ(data->Get_Range_Settings(settings), 1);
     EXPECT_EQ(settings.graph_high, L"10");
     EXPECT_EQ(settings.k_factor, L"untouched");
     // A hidden, empty K factor is 0.
-    data->ZeroAdjust->Set_Text(L"0");
-    data->K_FactorTextbox->Set_Visibility(Visibility::Collapsed);
-    data->K_FactorTextbox->Set_Text(L"");
+    data->Find<TextBox>(L"ZeroAdjust")->Set_Text(L"0");
+    data->Find<TextBox>(L"K_FactorTextbox")->Set_Visibility(Visibility::Collapsed);
+    data->Find<TextBox>(L"K_FactorTextbox")->Set_Text(L"");
     ASSERT_EQ(data->Get_Range_Settings(settings), 0);
     EXPECT_EQ(settings.k_factor, L"0");
     EXPECT_EQ(settings.input_range, 4);
     EXPECT_EQ(settings.input_range_text, L"-10 to 10");
     // A hidden input range row stands for "-", 0 and 0.
-    data->InputRangeLow->Set_Visibility(Visibility::Collapsed);
-    data->InputRangeSelector->Set_Visibility(Visibility::Collapsed);
+    data->Find<TextBox>(L"InputRangeLow")->Set_Visibility(Visibility::Collapsed);
+    data->Find<StackPanel>(L"InputRangeSelector")->Set_Visibility(Visibility::Collapsed);
     ASSERT_EQ(data->Get_Range_Settings(settings), 0);
     EXPECT_EQ(settings.input_range_text, L"-");
     EXPECT_EQ(settings.input_low, L"0");
     EXPECT_EQ(settings.input_high, L"0");
     // A shown, empty display range: 1.
-    data->DisplayRangeHigh->Set_Text(L"");
+    data->Find<TextBox>(L"DisplayRangeHigh")->Set_Text(L"");
     EXPECT_EQ(data->Get_Range_Settings(settings), 1);
     // A resettable counter without custom unit hands over one blank, where a frequency hands
     // over its unit.
@@ -302,11 +302,11 @@ TEST_F(Data_Range_Page, AfterTheFirstChainEveryTouchOnAUnitListStillRunsItsHandl
     ASSERT_EQ(data->m_bInitialPassDone, 1);
     // A whole chain from the family: Pressure in Metric, to its units and decimals.
     ASSERT_TRUE(Range_Driver().Select(L"InputUnitType", 1));
-    EXPECT_EQ(Items(data->EnggUnit), (Texts{L"Pa", L"kPa", L"torr", L"mm Hg", L"bar"}));
-    EXPECT_EQ(Selected_Text(data->EnggUnit), L"Pa");
+    EXPECT_EQ(Items(data->Find<ComboBox>(L"EnggUnit")), (Texts{L"Pa", L"kPa", L"torr", L"mm Hg", L"bar"}));
+    EXPECT_EQ(Selected_Text(data->Find<ComboBox>(L"EnggUnit")), L"Pa");
     // Each later link, touched alone, is answered at once.
     ASSERT_TRUE(Range_Driver().Select(L"EnggUnitType", 0));
-    EXPECT_EQ(Items(data->EnggUnit), (Texts{L"psi", L"in Hg", L"atm"}));
+    EXPECT_EQ(Items(data->Find<ComboBox>(L"EnggUnit")), (Texts{L"psi", L"in Hg", L"atm"}));
     ASSERT_TRUE(Range_Driver().Select(L"EnggUnit", 2));
     EXPECT_EQ(*data->m_pszEnggUnit, L"atm");
     ASSERT_TRUE(Range_Driver().Select(L"DecimalPlaces", 3));
@@ -427,8 +427,8 @@ TEST_F(Channel_Record_Round_Trip, AChannelOfEveryInputTypeIsCollectedAsItWasStor
         if (c.filter >= 0) {
             ASSERT_TRUE(Range_Driver().Select(L"AvgFilter", c.filter));
         }
-        if (c.display_low) data->DisplayRangeLow->Set_Text(c.display_low);
-        if (c.display_high) data->DisplayRangeHigh->Set_Text(c.display_high);
+        if (c.display_low) data->Find<TextBox>(L"DisplayRangeLow")->Set_Text(c.display_low);
+        if (c.display_high) data->Find<TextBox>(L"DisplayRangeHigh")->Set_Text(c.display_high);
         const Param_Store::Channel_Parameters entered = wizard->Collect_Record({});
         EXPECT_EQ(Param_Store::Record_Text(entered.Channel_Name), c.name);
 

@@ -655,11 +655,11 @@ TEST_F(Wizard_Page, EachChoiceOfTheOperatorIsAppliedAlsoAfterTheFirstCascade) {
         ASSERT_TRUE(Driver().Select(L"SensorType", 2));
         EXPECT_EQ(wizard->ChannelNumber->Item_Count(), 8u) << round;
         ASSERT_TRUE(Driver().Select(L"SensorRange", 4));
-        EXPECT_EQ(range->m_i32currentSubTypeIndex, 4) << round;
+        EXPECT_EQ(range->Kind().sub_type, 4) << round;
         ASSERT_TRUE(Driver().Select(L"SensorType", 0));
         EXPECT_EQ(wizard->ChannelNumber->Item_Count(), 16u) << round;
         ASSERT_TRUE(Driver().Select(L"SensorRange", 5));
-        EXPECT_EQ(range->m_i32currentSubTypeIndex, 5) << round;
+        EXPECT_EQ(range->Kind().sub_type, 5) << round;
     }
     EXPECT_EQ(wizard->m_bInitialPassDone, 1);
 }
@@ -998,7 +998,7 @@ TEST_P(Presets, ANewChannelStartsTheDataRangePageWithItsPreset) {
     }
     EXPECT_EQ(range->Kind().input_type, wizard->InputType->Get_Selected_Index());
     EXPECT_EQ(range->Kind().sensor_type, wizard->SensorType->Get_Selected_Index());
-    EXPECT_EQ(range->m_i32currentSubTypeIndex, wizard->SensorRange->Get_Selected_Index());
+    EXPECT_EQ(range->Kind().sub_type, wizard->SensorRange->Get_Selected_Index());
     if (c.high != 0.0F) {
         EXPECT_EQ(range->Input_Range_Limits().low, c.low);
         EXPECT_EQ(range->Input_Range_Limits().high, c.high);

@@ -54,20 +54,24 @@ inline constexpr const char* Data_Range_Markup =
   </Grid>
 </UserControl>)";
 
-// The elements of Data_Range_Markup, bound to the range page's members of the same names.
-// clang-format off
-#define STAND_IN_DATA_RANGE_ELEMENTS(X) \
-    X(Grid, LayoutRoot) X(TextBlock, InputRangeLabel) X(ComboBox, InputUnitType) X(ComboBox, InputRangeVoltage) \
-    X(ComboBox, DecimalPlaces) X(TextBox, InputRangeLow) X(TextBox, InputRangeHigh) X(TextBox, DisplayRangeLow) \
-    X(TextBox, DisplayRangeHigh) X(TextBox, GraphRangeLow) X(TextBox, GraphRangeHigh) X(TextBox, K_FactorTextbox) \
-    X(TextBox, ZeroAdjust)
-// clang-format on
+// The elements of Data_Range_Markup, which the range page binds to its members of the same names.
+inline constexpr std::wstring_view Stand_In_Data_Range_Elements[] = {
+    L"LayoutRoot",     L"InputRangeLabel", L"InputUnitType",   L"InputRangeVoltage", L"DecimalPlaces",
+    L"InputRangeLow",  L"InputRangeHigh",  L"DisplayRangeLow", L"DisplayRangeHigh",  L"GraphRangeLow",
+    L"GraphRangeHigh", L"K_FactorTextbox", L"ZeroAdjust",
+};
 
 // The range page with its two preset handlers counted instead of run.
 class Recording_Data_Range : public AddChannel_DataRange {
 public:
-    // The stand-in markup's elements bound as the page binds its own; S_OK when all are there.
-    HRESULT Bind_Stand_In() { return BIND_PAGE_ELEMENTS(STAND_IN_DATA_RANGE_ELEMENTS).Result(); }
+    // The stand-in markup's elements bound by the page's own binding, which finds the page's other
+    // elements missing; S_OK when all of the stand-in's are there.
+    HRESULT Bind_Stand_In() {
+        (void)InitializeComponent();
+        for (const std::wstring_view name : Stand_In_Data_Range_Elements)
+            if (!Find_Name(name)) return E_FAIL;
+        return S_OK;
+    }
     int unit_handler_runs = 0;
     int voltage_handler_runs = 0;
     HRESULT InputUnitType_SelectionChanged(Element*, Routed_Event_Args*) override {

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "ui/core/Channel_Identity.h"
 #include "ui/setup/AddChannel_DataRange.h"
 #include "ui/setup/AddChannel_InputSetup.h"
 
@@ -107,11 +108,26 @@ void Channel_Wizard::Clear_Save_Mode() {
 
 // ---- The channel record -----------------------------------------------------------------------------
 
-void Channel_Wizard::Load_Record(const Param_Store::Channel_Parameters* record) const {
+void Channel_Wizard::Load_Record(const Param_Store::Channel_Parameters* record) {
     AddChannel_InputSetup* input = Input_Page();
     if (input == nullptr || record == nullptr) return;
     input->Load_Record(record);
-    if (AddChannel_DataRange* range = Range_Page()) range->Load_Record(record);
+    AddChannel_DataRange* range = Range_Page();
+    if (range == nullptr) return;
+    // The range page works for the stored channel from here on, whatever the input page's
+    // cascade handed it; a type the list does not name leaves the input page's choice.
+    const bool physical = record->Channel_Type == 1;
+    const int type =
+        channel_identity::Input_Type_Index(channel_identity::Input_Type_Name(record->Input_Type));
+    Take_Range_Kind(physical && type >= 0 ? type : inputType_.load(), physical ? record->Sensor_Type : -1,
+                    physical ? record->Sub_Type : -1);
+    range->Load_Record(record);
+}
+
+void Channel_Wizard::Take_Range_Kind(int input_type, int sensor_type, int sub_type) {
+    inputType_ = input_type;
+    sensorType_ = sensor_type;
+    subType_ = sub_type;
 }
 
 void Channel_Wizard::Name_As_Copy() const {
@@ -141,7 +157,8 @@ void Channel_Wizard::Hand_Choice_To_Range_Page() {
         return;
     }
     const AddChannel_InputSetup::Choice choice = input->Chosen();
-    range->Start_From_Input(choice.input_type, choice.sensor_type, choice.sub_type);
+    Take_Range_Kind(choice.input_type, choice.sensor_type, choice.sub_type);
+    range->Start_From_Input();
     if (!Is_Physical_Input())
         Apply_Virtual_Preset(*input, *range);
     else

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "settings/channels/Channel_Parameters.h"
+#include "ui/setup/Data_Range_Rules.h"
 #include "ui/setup/Input_Setup_Rules.h"
 
 class AddChannel_DataRange;
@@ -87,6 +88,13 @@ public:
     bool Is_Physical_Input() const { return physical_.load(); }
     void Set_Physical_Input(bool physical) { physical_ = physical; }
 
+    // ---- The channel the range page works for ----
+    // The input type, sensor and sub-type handed to the range page (the input page's choice, or a
+    // stored channel's as it loads), physical or math channel: what its unit chain and ranges follow.
+    [[nodiscard]] data_range::Channel_Kind Range_Kind() const {
+        return {inputType_.load(), sensorType_.load(), subType_.load(), physical_.load()};
+    }
+
     // ---- The edited channel's slots ----
     // The slot or two slots of the edited channel (-1 in the second for one slot).
     int Edited_Slot(int which) const { return which == 0 ? editSlot1_.load() : editSlot2_.load(); }
@@ -103,7 +111,7 @@ public:
     // ---- The channel record: both pages' parts ----
     // A stored channel on both pages for an edit or a copy: the input page's part, then the range
     // page's. Nothing without the input page or without a record.
-    void Load_Record(const Param_Store::Channel_Parameters* record) const;
+    void Load_Record(const Param_Store::Channel_Parameters* record);
     // A copy's name on the input page: the loaded name with "_Copy" after it.
     void Name_As_Copy() const;
     // The entries of both pages as the stored channel record, on top of `base` (the groups and
@@ -122,6 +130,7 @@ public:
     void Hold_Input_Range(int index) const;
 
 private:
+    void Take_Range_Kind(int input_type, int sensor_type, int sub_type);
     void Apply_Physical_Preset(AddChannel_InputSetup& input, AddChannel_DataRange& range, int input_type,
                                int sensor_type, int sub_type);
     void Apply_Virtual_Preset(AddChannel_InputSetup& input, AddChannel_DataRange& range) const;
@@ -130,6 +139,7 @@ private:
     const std::shared_ptr<AddChannel_DataRange>* range_ = nullptr;
     std::atomic<Mode> mode_{Mode::Idle};
     std::atomic<bool> physical_{true};
+    std::atomic<int> inputType_{0}, sensorType_{0}, subType_{0};
     std::atomic<int> editSlot1_{-1}, editSlot2_{-1};
     std::atomic<int> mathSlot_{-1}, mathSlotOnSave_{-1};
 };

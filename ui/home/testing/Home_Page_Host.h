@@ -4,8 +4,7 @@
 // program's start up to its home page, on the device root current now. The program's user
 // controls and resources go into an application, then the page is made and shown by a host of
 // that application, which runs the page's load step and starts its tick and event thread. Let go
-// of the page with `g_pMainPage.reset()`, the host, then the page: the page's end stops its
-// threads.
+// of the host, then the page: the page's end stops its threads.
 
 #include <initializer_list>
 #include <memory>

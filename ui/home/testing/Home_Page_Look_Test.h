@@ -19,7 +19,6 @@ protected:
     std::shared_ptr<MainPage> page;
 
     void TearDown() override {
-        g_pMainPage.reset();
         Page_Look_Test::TearDown();
         page.reset();
     }
@@ -27,7 +26,6 @@ protected:
     // The home page anew in the current language (the one shown before goes), with its log-in
     // screen as the program starts.
     void Load_Home() {
-        g_pMainPage.reset();
         host.reset();
         page = Make_Home_Page();
         ASSERT_TRUE(page);
