@@ -165,18 +165,24 @@ bool DAQAcqEngine::Send_Factory_Defaults() {
 }
 
 bool DAQAcqEngine::Apply_Channel_Settings() {
-    auto list = std::make_unique<Param_Store::Channel_Parameter_List>();
-    (void)Front_End->Refresh_Channel_Config(*list);
-    bool b_Changes_Log = false;
+    auto settings = acq_engine::Configuration_Setting_Mapper::get_Instance()->Get_Manager();
+    bool b_Ends_Log = false;
     {
+        auto next = std::make_unique<Param_Store::Channel_Parameter_List>();
+        (void)settings->Channel_Settings_Get(*next);
         std::lock_guard guard(Channel_List_Lock);
-        b_Changes_Log = Logged_Columns && b_Changes_Logged_Columns(*Logged_Columns, *list);
+        // A list the front end cannot sample at the log's period would never reach it: the front
+        // end would go on measuring the last list, the current user's channels unmeasured.
+        b_Ends_Log = Logged_Columns && (b_Changes_Logged_Columns(*Logged_Columns, *next) ||
+                                        !Front_End->b_Samples_At_Log_Period(*next));
     }
     // Whatever changed it (another user's channels become current, the screen's wizard, a PC's
-    // edit, move or delete), a log goes on only while its columns measure what its header says:
-    // it ends as a full medium ends it, with every row taken so far, before a value of the new
-    // list is made.
-    if (b_Changes_Log) End_Log_Before_New_Channels();
+    // edit, move or delete), a log goes on only while its columns measure what its header says,
+    // at the period it names: it ends as a full medium ends it, with every row taken so far,
+    // before a value of the new list is made, and the new list is sent at the stored rate.
+    if (b_Ends_Log) End_Log_Before_New_Channels();
+    auto list = std::make_unique<Param_Store::Channel_Parameter_List>();
+    (void)Front_End->Refresh_Channel_Config(*list);
     std::lock_guard guard(Channel_List_Lock);
     Channel_List = std::move(list);
     Processor.Apply_Settings(*Channel_List);
@@ -260,6 +266,9 @@ void DAQAcqEngine::End_Log_Before_New_Channels() {
     // stop trigger's.
     Publisher.End_Logging();
     (void)settings->Set_Log_Mode(Param_Store::FREE_RUNNING, Param_Store::PROCESS_TYPE_ACQUISITION);
+    // The mode's event comes to this thread only after the new list was sent: the front end lets
+    // go of the log's period now, so that the list goes out at the rate stored for it.
+    Front_End->Log_Ended();
 }
 
 void DAQAcqEngine::Power_Off() {

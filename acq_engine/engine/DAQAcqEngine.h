@@ -53,8 +53,8 @@ public:
 
     // Channel settings changed: the link re-reads them (and reconfigures the front end when the
     // inputs changed); the engine takes the list the link now uses, ending a running log first
-    // when the list changes what one of the log's columns measures (Logged_Columns.h). Every list
-    // the engine measures comes through here. True.
+    // when the list changes what one of the log's columns measures (Logged_Columns.h) or cannot
+    // be sampled at the log's period. Every list the engine measures comes through here. True.
     bool Apply_Channel_Settings();
     // Data-session settings changed: the link decides whether a new configuration goes out. True.
     bool b_DAQAcqEngine_ReadSampleRate();

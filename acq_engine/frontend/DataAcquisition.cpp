@@ -234,6 +234,15 @@ void DataAcquisition::Log_Ended() {
         (void)Queue_Command(frontend::Id(frontend::Command::WRITE_CONFIG));
 }
 
+bool DataAcquisition::b_Samples_At_Log_Period(const Param_Store::Channel_Parameter_List& channels) const {
+    const std::uint32_t held = u32_Log_Period_Ms.load();
+    if (held == 0) return true;
+    std::vector<Config_Channel> configured;
+    for (std::size_t i = 0; i < u32_Count(channels); ++i)
+        configured.push_back(Config_Of(channels.Records[i]));
+    return Plan_Write_Config(configured, held).b_Send;
+}
+
 bool DataAcquisition::Set_Acquisition_Running(bool b_Start) {
     if (b_Start) {
         if (!b_Acquisition_Running.exchange(true))

@@ -102,6 +102,10 @@ public:
     // Ended: a rate stored while it ran reaches the front end now.
     void Log_Started();
     void Log_Ended();
+    // Whether the front end samples these channels at the running log's period (true while none
+    // runs): a list it cannot sample that fast is never sent, and the front end would go on
+    // measuring the list it had.
+    [[nodiscard]] bool b_Samples_At_Log_Period(const Param_Store::Channel_Parameter_List& channels) const;
     // Starting queues START_MSP_DATA_ACQ once; stopping queues STOP_MSP_DATA_ACQ once and ends a
     // running log. True.
     bool Set_Acquisition_Running(bool b_Start);

@@ -47,6 +47,7 @@
 
 #include "platform/clock/Clock.h"
 #include "platform/drivers/Board_Link.h"
+#include "platform/fs/Wide_Text.h"
 #include "platform/kernel/Abandoned_Objects.h"
 #include "platform/render/Capture_Request.h"
 #include "platform/render/Image_Codec.h"
@@ -1594,6 +1595,65 @@ protected:
         ASSERT_TRUE(Tap_Then("Apply", [](const Frame&) { return !Logging(); }));
     }
 
+    void Log_Out_On_Screen() {
+        ASSERT_TRUE(Tap_Then_Shown("Status_Login", "Logout"));
+        ASSERT_TRUE(Tap_Then("Logout", [](const Frame& f) {
+            const Shown* name = f.Named("Login_Username");
+            return f.Named("LoginScreen") != nullptr && name != nullptr && name->enabled;
+        }));
+        unlock_password.clear();
+    }
+
+    // The current user's channels become voltage channels on these inputs (0-based), set by the PC.
+    void PC_Channels_Of_Current(const std::vector<int>& inputs) {
+        for (int left = 32; left > 0 && PC("% 0 0 00517 CHL ?;").find("CHL 1:") != std::string::npos; --left)
+            ASSERT_EQ(PC("% 0 0 00518 CHID 1;"), Result("00518", 15001));
+        for (std::size_t k = 0; k < inputs.size(); ++k)
+            ASSERT_NO_FATAL_FAILURE(
+                PC_Voltage_Channel(static_cast<int>(k + 1), inputs[k], "In" + std::to_string(inputs[k] + 1)));
+    }
+
+    static std::wstring Current_User() {
+        Param_Store::Configuration_Manager settings;
+        std::wstring user;
+        (void)settings.Get_Current_User_Path(user);
+        return user;
+    }
+
+    // The board's line on the front end: "frontend running period 8 ms entries (3,2,3,0) ...".
+    static std::string Front_End_Line() {
+        const auto reply = platform::board_link::Request("state", 2000);
+        if (!reply || !reply->ok) return {};
+        for (const auto& line : reply->lines) {
+            if (line.starts_with("frontend ")) return line;
+        }
+        return {};
+    }
+    // The inputs the front end was told to measure, sorted.
+    static std::vector<int> Front_End_Inputs() {
+        const std::string line = Front_End_Line();
+        std::vector<int> inputs;
+        for (auto at = line.find(" ("); at != std::string::npos; at = line.find(" (", at + 1))
+            inputs.push_back(std::atoi(line.c_str() + at + 2));
+        std::sort(inputs.begin(), inputs.end());
+        return inputs;
+    }
+    static long Front_End_Period_Ms() {
+        const std::string line = Front_End_Line();
+        const std::size_t at = line.find(" period ");
+        return at == std::string::npos ? 0 : std::atol(line.c_str() + at + 8);
+    }
+    // The sampling period the PC reads for the current user, in ms (the rate codes from 2 on);
+    // 0 when the answer names none.
+    long PC_Sample_Period_Ms() {
+        static constexpr long periods[] = {8,     20,    40,    100,    200,    1000,    5000,
+                                           10000, 30000, 60000, 300000, 600000, 1800000, 3600000};
+        const std::string reply = PC("% 0 0 00527 SRATE ?;");
+        const std::size_t at = reply.find("SRATE ");
+        const long code = at == std::string::npos ? 0 : std::atol(reply.c_str() + at + 6);
+        return code >= 2 && code < 2 + static_cast<long>(std::size(periods)) ? periods[code - 2] : 0;
+    }
+
     // The log button on a free-running device; returns the new log's file once it holds rows.
     std::optional<fs::path> Start_Log_By_Touch() {
         const auto before = Logs_On_Card();
@@ -1745,6 +1805,87 @@ TEST_F(Columns_And_Alarms, AnAlarmBelongsToItsChannelAndALogEndsBeforeItsColumns
     EXPECT_TRUE(Eventually([] { return !Logging(); })) << "the log runs on over her channel";
     ASSERT_NO_FATAL_FAILURE(Stop_Log_If_Running());
     EXPECT_EQ(Rows_Off_Truth(Closed_Log_Rows(*twelve), truth), "");
+
+    // The screen's user logs out while she logs one channel at 8 ms; the device's next user (the
+    // guest, or the account a PC logged in as after her log-in) is measured at once. A list that
+    // keeps her column and that the front end samples at 8 ms leaves the log running until it is
+    // stopped, and the front end takes that user's own rate then; five inputs, which the front end
+    // does not sample that fast, end the log first. Every row holds her input's wired value.
+    ASSERT_NO_FATAL_FAILURE(Log_Out_On_Screen());
+    ASSERT_EQ(PC("% 0 0 00501 NAME kavri; PSW brisk;"), Result("00501", 15001));
+    ASSERT_EQ(PC("% 0 0 00503 NAME dora; PSW dora12; ROLE 2;"), Result("00503", 15001));
+    ASSERT_EQ(PC("% 0 0 00502 NAME kavri;"), Result("00502", 15001));
+    struct Next_User {
+        const char* name;
+        std::vector<int> guest_inputs;
+        // The account the PC logs in as once she is on the screen; none leaves the guest next.
+        const char* pc_account = nullptr;
+        std::vector<int> account_inputs = {};
+        bool log_ends_at_log_out = false;
+    };
+    const Next_User next_users[] = {
+        {.name = "the guest, her input and one more", .guest_inputs = {3, 4}},
+        {.name = "the guest, five inputs", .guest_inputs = {3, 4, 5, 6, 7}, .log_ends_at_log_out = true},
+        {.name = "the PC's account, five inputs",
+         .guest_inputs = {3, 4},
+         .pc_account = "dora",
+         .account_inputs = {3, 4, 5, 6, 7},
+         .log_ends_at_log_out = true},
+    };
+    for (const Next_User& next : next_users) {
+        SCOPED_TRACE(next.name);
+        ASSERT_NO_FATAL_FAILURE(PC_Channels_Of_Current(next.guest_inputs));
+        if (next.pc_account != nullptr) {
+            ASSERT_EQ(PC(std::string("% 0 0 00501 NAME ") + next.pc_account + "; PSW dora12;"),
+                      Result("00501", 15001));
+            ASSERT_NO_FATAL_FAILURE(PC_Channels_Of_Current(next.account_inputs));
+            ASSERT_EQ(PC(std::string("% 0 0 00502 NAME ") + next.pc_account + ";"), Result("00502", 15001));
+        }
+        ASSERT_NO_FATAL_FAILURE(Log_In_On_Screen("berta", "berta1"));
+        unlock_password = "berta1";
+        ASSERT_NO_FATAL_FAILURE(PC_Channels_Of_Current({3}));
+        ASSERT_EQ(PC("% 0 0 00527 SRATE 2;"), Result("00527", 15001));
+        if (next.pc_account != nullptr) {
+            ASSERT_EQ(PC(std::string("% 0 0 00501 NAME ") + next.pc_account + "; PSW dora12;"),
+                      Result("00501", 15001));
+        }
+        const auto log = Start_Log_By_Touch();
+        ASSERT_TRUE(log) << Last_Seen();
+        ASSERT_TRUE(Eventually([] { return Front_End_Period_Ms() == 8; })) << Front_End_Line();
+        ASSERT_NO_FATAL_FAILURE(Log_Out_On_Screen());
+
+        const std::wstring next_user =
+            next.pc_account != nullptr ? platform::From_Utf8(next.pc_account) : L"GUEST";
+        auto measured = next.pc_account != nullptr ? next.account_inputs : next.guest_inputs;
+        EXPECT_TRUE(Eventually([&] { return Current_User() == next_user; }))
+            << platform::To_Utf8(Current_User());
+        EXPECT_TRUE(Eventually([&] { return Front_End_Inputs() == measured; }))
+            << "after her log-out the board: " << Front_End_Line();
+        if (next.log_ends_at_log_out) {
+            EXPECT_TRUE(Eventually([] { return !Logging(); }))
+                << "the log runs on at a period its inputs miss";
+        } else {
+            EXPECT_TRUE(Logging()) << "a log that keeps its column and period ended";
+            // The guest on the screen stops it.
+            ASSERT_TRUE(
+                Tap_Then("CancelLogin", [](const Frame& f) { return f.Named("LoginScreen") == nullptr; }));
+            unlock_password.clear();
+            ASSERT_NO_FATAL_FAILURE(Stop_Log_If_Running());
+        }
+        const long stored = PC_Sample_Period_Ms();
+        EXPECT_GT(stored, 8);
+        EXPECT_TRUE(Eventually([&] {
+            return Front_End_Period_Ms() == stored && Front_End_Inputs() == measured;
+        })) << "once the log ended, at "
+            << stored << " ms the board: " << Front_End_Line();
+        EXPECT_EQ(Rows_Off_Truth(Closed_Log_Rows(*log), {{0.70, 0.80}}), "");
+        if (next.pc_account != nullptr) {
+            ASSERT_EQ(PC(std::string("% 0 0 00502 NAME ") + next.pc_account + ";"), Result("00502", 15001));
+        }
+        if (Screen().Named("LoginScreen") == nullptr) {
+            ASSERT_NO_FATAL_FAILURE(Log_Out_On_Screen());
+        }
+    }
 }
 
 }  // namespace
