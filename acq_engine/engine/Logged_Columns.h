@@ -4,7 +4,10 @@
 // names them. A new channel list that would measure one of them differently (another input or
 // kind, other ranges, units, filter or name, or a channel gone) would fill those columns with
 // values the header does not describe; such a list ends the log before it is applied. A channel
-// added after the last one leaves every column as it was (the log does not take it).
+// added after the last one leaves every column as it was (the log does not take it), unless the
+// front end cannot sample the longer list at the log's period: that list ends the log too (the
+// engine asks the link, `DataAcquisition::b_Samples_At_Log_Period`), since the front end would
+// never take it and the current user's channels would go unmeasured.
 //
 // Colour, display groups, alarms and thresholds are kept in the same record but change nothing
 // the log records.
