@@ -95,9 +95,10 @@ TEST_F(Home_Channel_Change, AGraphRangeSetByAnotherProgramReachesTheCurveAndTheA
     oven.Graph_Range_Low = -20.0F;
     oven.Graph_Range_High = 80.0F;
     ASSERT_EQ(other_.Channel_Settings_Edit(0, oven), 0);
-    ASSERT_TRUE(Eventually([&] { return graph->Find<TextBlock>(L"GraphY1")->Get_Text() == L"80.0 " + unit; }))
+    ASSERT_TRUE(Eventually([&] { return graph->Find<TextBlock>(L"GraphY1")->Get_Text() == L"80.0"; }))
         << platform::To_Utf8(graph->Find<TextBlock>(L"GraphY1")->Get_Text());
-    EXPECT_EQ(graph->Find<TextBlock>(L"GraphY6")->Get_Text(), L"-20.0 " + unit);
+    EXPECT_EQ(graph->Find<TextBlock>(L"GraphY6")->Get_Text(), L"-20.0");
+    EXPECT_EQ(graph->Find<TextBlock>(L"GraphYUnit")->Get_Text(), graph_page::Shown_Unit(unit));
     EXPECT_EQ(graph->Chart()->Get_Curve(1)->Range_Max(), 80.0F);
     EXPECT_EQ(graph->Chart()->Get_Curve(1)->Range_Min(), -20.0F);
 
@@ -106,7 +107,8 @@ TEST_F(Home_Channel_Change, AGraphRangeSetByAnotherProgramReachesTheCurveAndTheA
     ASSERT_TRUE(Eventually([&] { return page->Groups().Displayed_Channel_Count() == 0; }));
     for (const auto& label : {graph->Find<TextBlock>(L"GraphY1"), graph->Find<TextBlock>(L"GraphY2"),
                               graph->Find<TextBlock>(L"GraphY3"), graph->Find<TextBlock>(L"GraphY4"),
-                              graph->Find<TextBlock>(L"GraphY5"), graph->Find<TextBlock>(L"GraphY6")})
+                              graph->Find<TextBlock>(L"GraphY5"), graph->Find<TextBlock>(L"GraphY6"),
+                              graph->Find<TextBlock>(L"GraphYUnit")})
         EXPECT_EQ(label->Get_Text(), L"");
 }
 

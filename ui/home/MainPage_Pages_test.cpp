@@ -574,11 +574,16 @@ TEST_F(Home_Pages, TheLiveGraphsAxisIsLabelledFromTheStartAndFollowsTheEnlargedT
             const bool beside_plot = box.width >= 1 && box.Right() <= Box_Of(*plot).x + 0.5;
             shown.push_back(beside_plot ? label->Get_Text() : L"(not drawn left of the plot)");
         }
+        // The unit once, over the plot.
+        const auto title = graph->Find<TextBlock>(L"GraphYUnit");
+        const render::Rect box = Box_Of(*title);
+        const bool over_plot = box.width >= 1 && box.Bottom() <= Box_Of(*plot).y + 0.5;
+        shown.push_back(over_plot ? title->Get_Text() : L"(not drawn over the plot)");
         return shown;
     };
     const auto labels = [&](std::initializer_list<const wchar_t*> values) {
-        std::vector<std::wstring> expected;
-        for (const wchar_t* v : values) expected.push_back(std::wstring(v) + L" " + unit);
+        std::vector<std::wstring> expected(values.begin(), values.end());
+        expected.push_back(graph_page::Shown_Unit(unit));
         return expected;
     };
 

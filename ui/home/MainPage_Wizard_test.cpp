@@ -433,7 +433,8 @@ TEST_F(Channel_Wizard_With_Channels, AVoltageChannelOpensForEditAndCopyWithItsOw
 }
 
 // A saved copy adds an unchecked row and leaves the copied one as the operator checked it (only
-// an edit, which replaces its row, ends the check): Copy stays offered for a second copy.
+// an edit, which replaces its row, ends the check): Copy stays offered for a second copy, and the
+// next Delete takes the checked original alone, never the copy.
 TEST_F(Channel_Wizard_With_Channels, ASavedCopyAddsAnUncheckedRowAndKeepsTheCopiedOneChecked) {
     ASSERT_NO_FATAL_FAILURE(Check(0));
     ASSERT_TRUE(Eventually([&] { return page->CopyChannel->Get_Is_Enabled(); }));
@@ -447,6 +448,16 @@ TEST_F(Channel_Wizard_With_Channels, ASavedCopyAddsAnUncheckedRowAndKeepsTheCopi
         EXPECT_EQ(Row(row)->Get_Bool(L"Selected"), checked[row]) << "row " << row;
     EXPECT_EQ(page->Channel_Rows()->Selection().i32Checked_Count.load(), 1);
     EXPECT_TRUE(Eventually([&] { return page->CopyChannel->Get_Is_Enabled(); }));
+
+    ASSERT_TRUE(Eventually([&] { return page->DeleteChannel->Get_Is_Enabled(); }));
+    ASSERT_TRUE(home->Click(L"DeleteChannel"));
+    EXPECT_EQ(page->DeleteText->Get_Text(), Message_Text(L"15105"));
+    ASSERT_TRUE(home->Click(L"Delete"));
+    std::vector<std::wstring> left;
+    for (int row = 0; row < page->Get_Channel_Count(); ++row)
+        left.push_back(Row(row)->Get_Text(L"ChannelName"));
+    EXPECT_EQ(left, (std::vector<std::wstring>{L"Flow", L"Level_Copy"}));
+    EXPECT_EQ(Stored().Count, 2);
 }
 
 TEST_F(Channel_Wizard_With_Channels, EitherChannelOpensForEditOnItsOwnInputWithoutARefusal) {
@@ -526,9 +537,10 @@ TEST_F(Channel_Wizard_With_Channels, AGraphRangeEditedInTheWizardLabelsTheLiveGr
     ASSERT_TRUE(home->Click(L"Apply"));
     ASSERT_EQ(Info_Text(), Saved_Message());
     const std::wstring unit = Row(0)->Get_Text(L"EngUnits");
-    EXPECT_EQ(graph->Find<TextBlock>(L"GraphY1")->Get_Text(), L"60.00 " + unit);
-    EXPECT_EQ(graph->Find<TextBlock>(L"GraphY3")->Get_Text(), L"40.00 " + unit);
-    EXPECT_EQ(graph->Find<TextBlock>(L"GraphY6")->Get_Text(), L"10.00 " + unit);
+    EXPECT_EQ(graph->Find<TextBlock>(L"GraphY1")->Get_Text(), L"60.00");
+    EXPECT_EQ(graph->Find<TextBlock>(L"GraphY3")->Get_Text(), L"40.00");
+    EXPECT_EQ(graph->Find<TextBlock>(L"GraphY6")->Get_Text(), L"10.00");
+    EXPECT_EQ(graph->Find<TextBlock>(L"GraphYUnit")->Get_Text(), graph_page::Shown_Unit(unit));
 }
 
 TEST_F(Channel_Wizard_With_Channels, AnEditToTheColourOfAnotherGroupMemberIsRefusedBeforeAnyAlarmIsTouched) {

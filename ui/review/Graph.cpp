@@ -47,18 +47,24 @@ std::wstring Value_Text(float value, int decimals, std::wstring_view unit) {
     return std::wstring(text.data(), std::min<std::size_t>(static_cast<std::size_t>(n), text.size() - 1));
 }
 
-std::optional<std::array<std::wstring, 6>> Y_Axis_Labels(float low, float high, int decimals,
-                                                         std::wstring_view unit) {
+std::wstring Number_Text(float value, int decimals) {
+    std::array<wchar_t, 64> text{};
+    const int n = std::swprintf(text.data(), text.size(), L"%.*f", std::clamp(decimals, 0, 9),
+                                static_cast<double>(value));
+    return n < 0 ? std::wstring() : std::wstring(text.data());
+}
+
+std::optional<std::array<std::wstring, 6>> Y_Axis_Labels(float low, float high, int decimals) {
     if (high == 0.0F) return std::nullopt;
     const float d = static_cast<float>((static_cast<double>(high) - static_cast<double>(low)) / 5.0);
     std::array<std::wstring, 6> labels;
     float v = low;
-    labels[5] = Value_Text(v, decimals, unit);
+    labels[5] = Number_Text(v, decimals);
     for (int k = 4; k >= 1; --k) {
         v += d;
-        labels[static_cast<std::size_t>(k)] = Value_Text(v, decimals, unit);
+        labels[static_cast<std::size_t>(k)] = Number_Text(v, decimals);
     }
-    labels[0] = Value_Text(high, decimals, unit);
+    labels[0] = Number_Text(high, decimals);
     return labels;
 }
 
@@ -331,16 +337,19 @@ void Graph::RescaleYAxis(int slot) {
             decimals = row->Get_Int(L"DecimalPlaces");
         }
     }
-    const auto labels = graph_page::Y_Axis_Labels(low, high, decimals, unit);
+    const auto labels = graph_page::Y_Axis_Labels(low, high, decimals);
     if (!labels) return;
     const std::array<std::shared_ptr<TextBlock>, 6> blocks{GraphY1, GraphY2, GraphY3,
                                                            GraphY4, GraphY5, GraphY6};
     for (std::size_t k = 0; k < blocks.size(); ++k)
         if (blocks[k]) blocks[k]->Set_Text((*labels)[k]);
+    // The unit once, over the axis: a unit beside each value has no room in the axis' column in
+    // languages that name units in words, and says nothing the first one did not.
+    if (GraphYUnit) GraphYUnit->Set_Text(unit);
 }
 
 void Graph::Clear_Y_Axis() {
-    for (const auto& block : {GraphY1, GraphY2, GraphY3, GraphY4, GraphY5, GraphY6})
+    for (const auto& block : {GraphY1, GraphY2, GraphY3, GraphY4, GraphY5, GraphY6, GraphYUnit})
         if (block) block->Set_Text(L"");
 }
 

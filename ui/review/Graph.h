@@ -30,7 +30,7 @@ class Main_Page_Services;
     X(Canvas, GraphControl) \
     X(Polyline, Graph1) X(Polyline, Graph2) X(Polyline, Graph3) X(Polyline, Graph4) \
     X(TextBlock, GraphY1) X(TextBlock, GraphY2) X(TextBlock, GraphY3) X(TextBlock, GraphY4) X(TextBlock, GraphY5) \
-    X(TextBlock, GraphY6) \
+    X(TextBlock, GraphY6) X(TextBlock, GraphYUnit) \
     X(TextBlock, Time1) X(TextBlock, Time2) X(TextBlock, Time3) X(TextBlock, Time4) X(TextBlock, Time5) \
     X(TextBlock, Time6) \
     X(TextBlock, Graph_ChannelLabel) X(TextBlock, Graph_ValueLabel) \
@@ -80,10 +80,13 @@ inline constexpr std::array<Time_Scale, 13> Time_Scales{{
 // degrees, any other unit unchanged.
 std::wstring Shown_Unit(std::wstring_view unit);
 
+// A number with the decimals (0 to 9).
+std::wstring Number_Text(float value, int decimals);
+
 // The six y-axis labels, top (the high limit) first: low + k * (high - low) / 5 added up in
-// single precision, each with the decimals and unit. None when high is 0 (the labels stay).
-std::optional<std::array<std::wstring, 6>> Y_Axis_Labels(float low, float high, int decimals,
-                                                         std::wstring_view unit);
+// single precision, each with the decimals; the unit stands once over the axis. None when high
+// is 0 (the labels stay).
+std::optional<std::array<std::wstring, 6>> Y_Axis_Labels(float low, float high, int decimals);
 
 // One value with the decimals, a blank and the unit: at most 49 characters.
 std::wstring Value_Text(float value, int decimals, std::wstring_view unit);
@@ -106,9 +109,11 @@ public:
     // The plot panel's size in pixels: the chart's area in the waveform view and in the view
     // with the legend beside it. The home screen passes these to Set_Chart_Area.
     static constexpr int Plot_Height = 224;
-    // The y-axis labels take the 96 pixels left of the plot, room for "-1370.0 °C" on one line.
-    static constexpr int Waveform_Width = 704;
-    static constexpr int Waveform_Table_Width = 464;
+    // The y-axis labels take the 100 pixels left of the plot, room for the longest number a
+    // range box takes ("-999999999", shown in single precision as "-1000000000"); their unit
+    // stands once above them.
+    static constexpr int Waveform_Width = 700;
+    static constexpr int Waveform_Table_Width = 460;
     static constexpr int Legend_Rows = 8;
 
     static constexpr std::wstring_view Markup = L"Graph.xaml";
@@ -150,6 +155,7 @@ public:
     // Curve 0-3 drawn in the brush.
     void Set_Curve_Colour(int curve, std::shared_ptr<platform::xaml::Solid_Color_Brush> brush);
     int Channel_Count() const { return m_ChannelCount; }
+    // The six numbers of the slot's channel's graph range beside the plot, its unit over them.
     void RescaleYAxis(int slot);
     // No y-axis labels: the group shows no curve.
     void Clear_Y_Axis();

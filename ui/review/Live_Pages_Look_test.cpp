@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fs/Wide_Text.h"
 #include "platform/xaml/Test_Driver.h"
 #include "settings/Record_Text.h"
 #include "ui/home/testing/Home_Page_Look_Test.h"
@@ -147,7 +148,8 @@ TEST_F(Live_Pages_Look, TheGraphOverTheTilesInOtherLanguagesAndThemesMatchesItsR
 TEST_F(Live_Pages_Look, TheGraphWithATileEnlargedMatchesItsReferencePicture) {
     Load();
     ASSERT_TRUE(Test_Driver(page).Click(L"DisplayCH2_Collapsed"));
-    EXPECT_EQ(graph->Find<TextBlock>(L"GraphY1")->Get_Text(), L"212.0 \u00B0F");
+    EXPECT_EQ(graph->Find<TextBlock>(L"GraphY1")->Get_Text(), L"212.0");
+    EXPECT_EQ(graph->Find<TextBlock>(L"GraphYUnit")->Get_Text(), L"\u00B0F");
     renderer.Render(*page);
     page_look::Expect_Reference_Picture(renderer, "Graph_Enlarged_Tile");
 }
@@ -203,9 +205,10 @@ TEST_F(Live_Pages_Look, EveryTouchTargetOfBothPagesIsFingerSized) {
     EXPECT_EQ(page_look::Small_Touch_Targets(renderer, *page), std::vector<std::string>{}) << "statistics";
 }
 
-// Units as long as an operator may type them: a value that needs two lines keeps clear of the
-// values beside it, the lowest one too, which stands over the time labels' row.
-TEST_F(Live_Pages_Look, TheYAxisLabelsKeepApartWhenTheirUnitsWrap) {
+// Units as long as an operator may type them and numbers as long as a range box takes: the
+// numbers keep clear of each other, the lowest one too, which stands over the time labels' row,
+// and the unit over them clear of the time scale's button.
+TEST_F(Live_Pages_Look, TheYAxisLabelsAndTheirUnitKeepApart) {
     Load();
     struct Axis {
         float low, high;
@@ -217,15 +220,21 @@ TEST_F(Live_Pages_Look, TheYAxisLabelsKeepApartWhenTheirUnitsWrap) {
         {-200, 1370, 1, L"C"},
         {-1000, 1000, 2, L"mV/V"},
         {-99999, 99999, 0, L"counts"},
+        {-9999.999F, 9999.999F, 3, L"WWWWWWWWWWWWWWWWWWW"},
+        {-999999999.0F, 999999999.0F, 0, L"pulse per gallon"},
+        {-9999.9999F, 9999.9999F, 4, L"\u00B5S/cm"},
     };
     const std::array<std::shared_ptr<TextBlock>, 6> blocks{
         graph->Find<TextBlock>(L"GraphY1"), graph->Find<TextBlock>(L"GraphY2"),
         graph->Find<TextBlock>(L"GraphY3"), graph->Find<TextBlock>(L"GraphY4"),
         graph->Find<TextBlock>(L"GraphY5"), graph->Find<TextBlock>(L"GraphY6")};
+    const auto unit = graph->Find<TextBlock>(L"GraphYUnit");
+    ASSERT_TRUE(unit);
     for (const Axis& axis : axes) {
-        const auto labels = graph_page::Y_Axis_Labels(axis.low, axis.high, axis.decimals, axis.unit);
+        const auto labels = graph_page::Y_Axis_Labels(axis.low, axis.high, axis.decimals);
         ASSERT_TRUE(labels);
         for (std::size_t k = 0; k < blocks.size(); ++k) blocks[k]->Set_Text((*labels)[k]);
+        unit->Set_Text(graph_page::Shown_Unit(axis.unit));
         page_look::Expect_Look(renderer, *page, "Graph Axis " + platform::xaml::Narrow(axis.unit), 0,
                                page->Sub<::Graph>().get());
     }
@@ -287,8 +296,7 @@ protected:
         graph->Set_Chart_Area(0, 0, Graph::Waveform_Table_Width, Graph::Plot_Height);
         ASSERT_EQ(page->Update_Channel_Tiles(), 0);
         page->Update_Live_View_Rows();
-        // The legend beside the waveform (the axis labels name the range's ends with their unit,
-        // which the axis' own test covers).
+        // The legend beside the waveform (the axis follows, Expect_Axis_Whole).
         const auto legend = graph->Find_Name(L"grid");
         ASSERT_TRUE(legend);
         page_look::Expect_Look(renderer, *page, "Values WaveformTable", language, legend.get(), theme);
@@ -311,6 +319,65 @@ protected:
             << "the heading \"" << Narrow(graph->Find<TextBlock>(L"Graph_ValueLabel")->Get_Text())
             << "\" is not over the values";
         EXPECT_LE(heading->Bottom(), value->y) << "the heading is not above the values";
+        Expect_Axis_Whole(language, units, theme);
+    }
+
+    // The waveform's y-axis with the same long units, at the longest numbers a channel's range
+    // boxes (10 characters) take at its decimals: alone and beside the legend, each channel's
+    // axis as the tap on its tile shows it.
+    void Expect_Axis_Whole(int language, const std::vector<std::wstring>& units,
+                           const page_look::Theme_Setter& theme) {
+        struct Axis {
+            const wchar_t* low;
+            const wchar_t* high;
+            int decimals;
+            const wchar_t* top;  // the high end as the axis shows it (in single precision)
+        };
+        const Axis axes[] = {
+            {L"-2500.024", L"2500.024", 3, L"2500.024"},
+            {L"-200.0", L"1370.0", 1, L"1370.0"},
+            {L"-99999.999", L"99999.999", 3, L"100000.000"},
+            {L"-999999999", L"999999999", 0, L"1000000000"},
+        };
+        for (std::size_t k = 0; k < std::size(axes); ++k) {
+            const auto row = page->Get_Channel_Row(static_cast<int>(k));
+            ASSERT_TRUE(row);
+            ASSERT_EQ(row->Set_Value(L"GraphRangeLow", std::wstring(axes[k].low)), S_OK);
+            ASSERT_EQ(row->Set_Value(L"GraphRangeHigh", std::wstring(axes[k].high)), S_OK);
+            ASSERT_EQ(row->Set_Value(L"DecimalPlaces", axes[k].decimals), S_OK);
+        }
+        struct View {
+            const wchar_t* state;
+            int width;
+        };
+        // The graph's own panels closed, as the operator leaves them to look at the curves.
+        Test_Driver graph_driver(page->Sub<::Graph>());
+        if (graph->Find_Name(L"GraphRangeSelector")->Get_Visibility() == Visibility::Visible) {
+            ASSERT_TRUE(graph_driver.Click(L"Cancel"));
+        }
+        if (graph->Find_Name(L"RescaleValues")->Get_Visibility() == Visibility::Visible) {
+            ASSERT_TRUE(graph_driver.Click(L"RescaleGraph"));
+        }
+        for (const View view : {View{L"GraphView", Graph::Waveform_Width},
+                                View{L"GraphDataView", Graph::Waveform_Table_Width}}) {
+            (void)graph->Go_To_State(view.state);
+            graph->Set_Chart_Area(0, 0, view.width, Graph::Plot_Height);
+            ASSERT_EQ(page->Update_Channel_Tiles(), 0);
+            page->Update_Live_View_Rows();
+            for (std::size_t k = 0; k < std::size(axes); ++k) {
+                Test_Driver driver(page);
+                const std::wstring tile = L"DisplayCH" + std::to_wstring(k + 1);
+                ASSERT_TRUE(driver.Click(tile + L"_Collapsed"));
+                EXPECT_EQ(graph->Find<TextBlock>(L"GraphY1")->Get_Text(), axes[k].top);
+                const std::string where = "Axis " + Narrow(view.state) + std::to_string(k + 1);
+                page_look::Expect_Look(renderer, *page, where, language, graph, theme);
+                // The unit over the axis is drawn, so that the look check sees it.
+                EXPECT_EQ(page_look::Recorded_Text(renderer.Frame_Record(*page), "GraphYUnit"),
+                          platform::To_Utf8(units[k]))
+                    << where;
+                ASSERT_TRUE(driver.Click(tile + L"_Expanded"));
+            }
+        }
     }
 };
 

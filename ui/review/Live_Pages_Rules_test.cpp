@@ -21,15 +21,17 @@ TEST(Graph_Rules, UnitsCFAndRAreShownAsDegreesAndOthersUnchanged) {
 
 TEST(Graph_Rules, YAxisLabelsStepFromLowToHighAndStayWhenHighIsZero) {
     using Labels = std::array<std::wstring, 6>;
-    EXPECT_EQ(graph_page::Y_Axis_Labels(0, 100, 1, L"\u00B0C"),
-              (Labels{L"100.0 \u00B0C", L"80.0 \u00B0C", L"60.0 \u00B0C", L"40.0 \u00B0C", L"20.0 \u00B0C",
-                      L"0.0 \u00B0C"}));
-    EXPECT_EQ(graph_page::Y_Axis_Labels(-50, 200, 0, L"V"),
-              (Labels{L"200 V", L"150 V", L"100 V", L"50 V", L"0 V", L"-50 V"}));
+    EXPECT_EQ(graph_page::Y_Axis_Labels(0, 100, 1),
+              (Labels{L"100.0", L"80.0", L"60.0", L"40.0", L"20.0", L"0.0"}));
+    EXPECT_EQ(graph_page::Y_Axis_Labels(-50, 200, 0), (Labels{L"200", L"150", L"100", L"50", L"0", L"-50"}));
+    // The longest numbers a range box (10 characters) takes, in single precision.
+    EXPECT_EQ(
+        graph_page::Y_Axis_Labels(-999999999.0F, 999999999.0F, 0),
+        (Labels{L"1000000000", L"600000000", L"200000000", L"-200000000", L"-600000000", L"-1000000000"}));
     // A high limit of 0 writes nothing, whatever the low one.
-    EXPECT_FALSE(graph_page::Y_Axis_Labels(-10, 0, 2, L"V"));
-    EXPECT_FALSE(graph_page::Y_Axis_Labels(0, 0, 2, L"V"));
-    // A unit too long for the 49-character label is cut there.
+    EXPECT_FALSE(graph_page::Y_Axis_Labels(-10, 0, 2));
+    EXPECT_FALSE(graph_page::Y_Axis_Labels(0, 0, 2));
+    // A unit too long for the 49-character value text is cut there.
     const auto long_unit = graph_page::Value_Text(1.5F, 2, std::wstring(80, L'u'));
     EXPECT_LE(long_unit.size(), 49u);
     EXPECT_EQ(long_unit.substr(0, 5), L"1.50 ");

@@ -239,9 +239,9 @@ TEST_F(Live_Pages, ARangeInsideTheDisplayRangeIsStoredAndLabelsTheYAxis) {
         graph->Find<TextBlock>(L"GraphY1"), graph->Find<TextBlock>(L"GraphY2"),
         graph->Find<TextBlock>(L"GraphY3"), graph->Find<TextBlock>(L"GraphY4"),
         graph->Find<TextBlock>(L"GraphY5"), graph->Find<TextBlock>(L"GraphY6")};
-    const wchar_t* expected[] = {L"100.0 \u00B0C", L"80.0 \u00B0C", L"60.0 \u00B0C",
-                                 L"40.0 \u00B0C",  L"20.0 \u00B0C", L"0.0 \u00B0C"};
+    const wchar_t* expected[] = {L"100.0", L"80.0", L"60.0", L"40.0", L"20.0", L"0.0"};
     for (std::size_t k = 0; k < labels.size(); ++k) EXPECT_EQ(Text(labels[k]), expected[k]) << k;
+    EXPECT_EQ(Text(graph->Find<TextBlock>(L"GraphYUnit")), L"\u00B0C");
     EXPECT_EQ(graph->Chart()->Get_Curve(1)->Range_Max(), 100.0F);
     EXPECT_EQ(graph->Chart()->Get_Curve(1)->Range_Min(), 0.0F);
     EXPECT_FALSE(Shown(graph->Find<Border>(L"GraphRangeSelector")));
