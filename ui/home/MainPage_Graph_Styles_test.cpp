@@ -46,7 +46,7 @@ TEST_F(Graph_Styles, EveryLoginPressGivesOneNewObjectToEveryListedElementAndAFai
     ASSERT_TRUE(driver.Click(L"Login"));
     Holders graph = Holders_Of(page->Sub<::Graph>());
     Holders statistics = Holders_Of(page->Sub<::Statistics>());
-    EXPECT_EQ(graph.names.size(), 67u)
+    EXPECT_EQ(graph.names.size(), 68u)
         << "every element the Graph page binds (textBlock1 ... are distinct names)";
     EXPECT_TRUE(graph.names.count(L"GraphControl") && graph.names.count(L"_1hr") &&
                 graph.names.count(L"HelpScreen"));
@@ -66,7 +66,7 @@ TEST_F(Graph_Styles, EveryLoginPressGivesOneNewObjectToEveryListedElementAndAFai
     EXPECT_EQ(graph.objects, statistics.objects);
     ASSERT_NE(first_held, nullptr);
     EXPECT_NE(*graph.objects.begin(), first) << "each press makes a new object";
-    EXPECT_EQ(graph.names.size(), 67u);
+    EXPECT_EQ(graph.names.size(), 68u);
     const Render_Options* second = *graph.objects.begin();
 
     // A class that cannot be made: the elements keep the object they had.
