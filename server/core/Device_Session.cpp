@@ -24,6 +24,7 @@ Device_Session::Cable_Ended Device_Session::Cable_Pulled() {
     if (ended.logged_in) pc_log_in_.reset();
     ended.streamed = stream_ && *stream_ == cable;
     if (ended.streamed) stream_.reset();
+    ended.streams_elsewhere = stream_.has_value();
     plugged_ = false;
     return ended;
 }

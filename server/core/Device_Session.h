@@ -76,6 +76,11 @@ public:
         bool remote_link = false;
         bool logged_in = false;
         bool streamed = false;
+        // Another link (the network's) holds the stream: its samples are not the cable's to stop.
+        bool streams_elsewhere = false;
+        // Whether the engine's samples stop with the cable: what came over it (its stream, or its
+        // remote link) stops them, unless another link holds the stream.
+        bool Stops_Samples() const { return (remote_link || streamed) && !streams_elsewhere; }
     };
     // The cable went: its link ends with its log-in, remote link and stream.
     Cable_Ended Cable_Pulled();

@@ -71,6 +71,38 @@ TEST(Device_Session_Rules, APulledCableEndsItsLogInStreamAndRemoteLinkAndTheNext
     EXPECT_FALSE(session.Streaming());
 }
 
+// The engine's samples stop with what the pulled cable carried, never under a Modbus client that
+// took the stream over from it.
+TEST(Device_Session_Rules, APullStopsTheSamplesOfTheCablesStreamOrLinkButNotOfTheNetworkLinks) {
+    enum class Streamer { None, Cable, Network };
+    struct Case {
+        bool remote_link;
+        Streamer streamer;
+        bool stops;
+    };
+    const Case cases[] = {
+        {.remote_link = false, .streamer = Streamer::None, .stops = false},
+        {.remote_link = true, .streamer = Streamer::None, .stops = true},
+        {.remote_link = false, .streamer = Streamer::Cable, .stops = true},
+        {.remote_link = true, .streamer = Streamer::Cable, .stops = true},
+        {.remote_link = true, .streamer = Streamer::Network, .stops = false},
+        {.remote_link = false, .streamer = Streamer::Network, .stops = false},
+    };
+    for (const auto& c : cases) {
+        Device_Session session;
+        const Session_Link cable = Session_Link::Cable(session.Cable_Plugged());
+        session.Begin_Request(cable);
+        if (c.remote_link) session.Remote_Link_Opened();
+        // The cable asks first; a Modbus client's link then takes the stream from it.
+        if (c.streamer != Streamer::None) session.Stream_Started(cable);
+        if (c.streamer == Streamer::Network) session.Stream_Started(Session_Link::Network());
+        const auto ended = session.Cable_Pulled();
+        EXPECT_EQ(ended.Stops_Samples(), c.stops)
+            << "remote link " << c.remote_link << ", streamer " << static_cast<int>(c.streamer);
+        EXPECT_EQ(session.Streaming(), c.streamer == Streamer::Network);
+    }
+}
+
 TEST(Device_Session_Rules, ASessionOpenedOnTheScreenEndsThePcsLogInForGood) {
     Device_Session session;
     const Session_Link cable = Session_Link::Cable(session.Cable_Plugged());

@@ -39,6 +39,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using platform::testing::Booted_Device_Limit;
+using platform::testing::Child_Process;
 using platform::testing::Eventually;
 using platform::testing::Nothing_Happens_Within;
 using server::testing::On_Wire;
@@ -116,6 +117,25 @@ float Live_Value_At(modbus_t* client, int input) {
     std::uint16_t pair[2] = {};
     if (modbus_read_registers(client, 530 + 2 * input, 2, pair) != 2) return NAN;
     return std::bit_cast<float>(static_cast<std::uint32_t>(pair[0]) << 16 | pair[1]);
+}
+
+// The constant on an input: distinct, within the voltage channels' ±5 V, exact in two decimals.
+double Wired(int input) { return 0.25 + 0.5 * input; }
+std::string Wired_Statement(int input, double volts) {
+    char statement[64];
+    std::snprintf(statement, sizeof statement, "input %d voltage constant %.2f", input, volts);
+    return statement;
+}
+
+// A PC's request for the user's first channel: a ±5 V voltage channel on the input.
+std::string Voltage_Channel(int input, const char* name) {
+    return "% 0 0 00516 CHID 1; CTYPE 0; ITYPE 2; STYPE 0; SSTYP 0; CPINO " + std::to_string(input) +
+           "; IRANG 3; IMIN -5; IMAX 5; DMIN -5; DMAX 5; NAME " + name + "; DECP 2;";
+}
+
+Param_Store::DEVICE_MODES Log_Mode() {
+    Param_Store::Configuration_Manager facade;
+    return facade.Get_Log_Mode();
 }
 
 bool Is_Data_Frame(std::string_view wire) {
@@ -453,6 +473,105 @@ TEST_F(Device_Session, APulledCablesPendingRequestsNeverActForTheNextCable) {
     // The live cable's own link logs the screen's user out, as the guide says.
     ASSERT_EQ(Ask("% 0 0 00101 CONN 1;"), Result(101, Accepted));
     ASSERT_EQ(Ask("% 0 0 00101 CONN 2;"), Result(101, Accepted));
+}
+
+// A Modbus client goes on reading live values when the PC's cable that opened a remote link is
+// pulled: the client holds the stream (the cable is not served while its link is open), and the
+// pull ends only what the cable carried. After the pull the client reads the current user's
+// channel at its place and follows its input as it changes: whether the pull ends the PC's
+// log-in or leaves the guest current, whether the cable streamed before the client came, and
+// whether a log ran that the change of user ends.
+TEST_F(Device_Session, AModbusClientKeepsItsLiveValuesWhenACableWithARemoteLinkIsPulled) {
+    struct Case {
+        const char* name;
+        // The PC logs in as kavri: the pull ends the log-in and the guest becomes current.
+        bool log_in;
+        bool cable_streams;
+        // kavri logs; the change of user at the pull ends the log.
+        bool logs;
+    };
+    const Case cases[] = {
+        {.name = "CONN 1, the client; the guest stays",
+         .log_in = false,
+         .cable_streams = false,
+         .logs = false},
+        {.name = "log-in, CONN 1, the client", .log_in = true, .cable_streams = false, .logs = false},
+        {.name = "log-in, CONN 1, DATA 1, the client", .log_in = true, .cable_streams = true, .logs = false},
+        {.name = "log-in, CONN 1, the client, kavri's log",
+         .log_in = true,
+         .cable_streams = false,
+         .logs = true},
+    };
+    ASSERT_TRUE(Eventually([] { return Ask("% 0 0 00100 MODEL ?;").find("MODEL 3;") != std::string::npos; }));
+    // Nobody on the screen (a session the suite opened there ends), and the guest's configuration
+    // loaded by the server as at the end of any PC session.
+    if (!Param_Store::Configuration_Manager::Get_Screen_User().empty()) {
+        ASSERT_EQ(Param_Store::Configuration_Manager::Set_Screen_User(L""), 0);
+        ASSERT_EQ(Param_Store::Configuration_Manager::End_Screen_Session(), 0);
+    }
+    ASSERT_EQ(Ask("% 0 0 00501 NAME kavri; PSW brisk;"), Result(501, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00502 NAME kavri;"), Result(502, Accepted));
+    ASSERT_TRUE(Eventually([] { return Current_User() == L"GUEST"; })) << platform::To_Utf8(Current_User());
+    constexpr int Guest_Input = 3;
+    constexpr int Kavri_Input = 0;
+    ASSERT_EQ(Ask(Voltage_Channel(Guest_Input, "Spare")), Result(516, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00501 NAME kavri; PSW brisk;"), Result(501, Accepted));
+    ASSERT_EQ(Ask(Voltage_Channel(Kavri_Input, "Inlet")), Result(516, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00502 NAME kavri;"), Result(502, Accepted));
+    double guest_volts = Wired(Guest_Input);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!pc_->Is_Open()) {
+            ASSERT_NO_FATAL_FAILURE(Plug());
+        }
+        ASSERT_NO_FATAL_FAILURE(Devctl_Scenario(
+            root_->Path(),
+            {Wired_Statement(Kavri_Input, Wired(Kavri_Input)), Wired_Statement(Guest_Input, guest_volts)}));
+        const int input_before = c.log_in ? Kavri_Input : Guest_Input;
+        const double volts_before = c.log_in ? Wired(Kavri_Input) : guest_volts;
+        if (c.log_in) {
+            ASSERT_EQ(Ask("% 0 0 00501 NAME kavri; PSW brisk;"), Result(501, Accepted));
+        }
+        ASSERT_TRUE(Eventually([&] { return Front_End_Measures({input_before}); })) << Front_End_Line();
+        ASSERT_EQ(Ask("% 0 0 00101 CONN 1;"), Result(101, Accepted));
+        if (c.cable_streams) {
+            ASSERT_TRUE(pc_->Send_Request("% 0 0 00557 DATA 1;"));
+            const std::string answered = pc_->Receive_Until([](std::string_view wire) {
+                return wire.find(Result(557, Accepted)) != std::string_view::npos;
+            });
+            ASSERT_NE(answered.find(Result(557, Accepted)), std::string::npos) << answered;
+        }
+        auto client = modbus_test::Connect(modbus_port_);
+        ASSERT_NE(client, nullptr);
+        ASSERT_TRUE(Eventually([&] {
+            return std::fabs(Live_Value_At(client.get(), input_before) - volts_before) < 0.01;
+        })) << "before the pull: "
+            << Live_Value_At(client.get(), input_before) << " at input " << input_before;
+        if (c.logs) {
+            Child_Process peer("settings_session_peer", {"log-mode-set", "2", "1"});
+            ASSERT_TRUE(peer.Read_Until("set", 30s));
+            ASSERT_EQ(peer.Wait(30s), 0);
+            ASSERT_TRUE(Eventually([] { return Log_Mode() == Param_Store::LOGGING_MODE; }));
+        }
+
+        ASSERT_NO_FATAL_FAILURE(Pull());
+        ASSERT_TRUE(Eventually([] { return Current_User() == L"GUEST"; }))
+            << platform::To_Utf8(Current_User());
+        if (c.logs) {
+            EXPECT_TRUE(Eventually([] { return Log_Mode() != Param_Store::LOGGING_MODE; }))
+                << "kavri's log runs on under the guest's channels";
+        }
+        // The guest's input carries another voltage after the pull: a value read before it, left
+        // in the registers, is not taken for a live one.
+        guest_volts = guest_volts > 2.0 ? 1.25 : 2.5;
+        ASSERT_NO_FATAL_FAILURE(Devctl_Scenario(root_->Path(), {Wired_Statement(Guest_Input, guest_volts)}));
+        EXPECT_TRUE(Eventually([&] {
+            return std::fabs(Live_Value_At(client.get(), Guest_Input) - guest_volts) < 0.01 &&
+                   Live_Value_At(client.get(), Kavri_Input) == 0.0f;
+        })) << "after the pull the client reads "
+            << Live_Value_At(client.get(), Guest_Input) << " at input 3, which carries " << guest_volts
+            << ", and " << Live_Value_At(client.get(), Kavri_Input) << " at input 0";
+    }
 }
 
 }  // namespace
