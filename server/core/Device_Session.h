@@ -9,8 +9,9 @@
 // - the USB cable: each plug is a link of its own, numbered by the USB thread as the cable goes
 //   in (`Cable_Plugged`); the pull ends it (`Cable_Pulled`) and everything that came over it:
 //   its log-in, its remote link (`CONN 1`), its stream, its requests still on the line and the
-//   replies not yet written. A request read from a cable is answered and acted on only while
-//   that cable is still in (`Is_Live`); what it read before a pull is never answered after it.
+//   replies not yet written, but not a stream the network link took from it. A request read from
+//   a cable is answered and acted on only while that cable is still in (`Is_Live`); what it read
+//   before a pull is never answered after it.
 // - the network link (the Modbus/TCP register bridge): it never logs in and holds no rights of
 //   its own; it works on the device's current user. Its stream takes the stream from the cable,
 //   which asks again after the link.
