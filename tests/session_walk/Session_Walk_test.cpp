@@ -1204,6 +1204,7 @@ protected:
     // After the programs came back: the model's sessions ended, the window is a new one, and a
     // cable still in is served again.
     void After_Programs_Restart(std::optional<std::string> line_openings) {
+        const bool streamed = model_.plugged && model_.stream;
         model_.Programs_Restarted();
         modbus_client_.reset();
         ASSERT_NO_FATAL_FAILURE(Find_Window());
@@ -1218,7 +1219,24 @@ protected:
                 },
                 platform::testing::Booted_Device_Limit))
                 << "the server did not open its end of the line again";
+            // The frames the ended server sent while its stream was asked for are still on the
+            // line, unread: the PC takes them before it asks anything of the new one, which
+            // sends nothing unasked.
+            if (streamed) Take_Frames_Sent_Before_The_Restart();
             (void)Ask("% 0 0 00561 BAVAL ?;", platform::testing::Booted_Device_Limit);
+        }
+    }
+    void Take_Frames_Sent_Before_The_Restart() {
+        const auto deadline = std::chrono::steady_clock::now() + Settle_Limit;
+        while (const auto frame = pc_.Next_Frame(500ms)) {
+            if (!Data_Items(*frame)) {
+                Fault("reply", "after the restart, a reply no request asked for: " + *frame);
+                return;
+            }
+            if (std::chrono::steady_clock::now() > deadline) {
+                Fault("stream", "after the restart, the stream goes on unasked: " + *frame);
+                return;
+            }
         }
     }
 
