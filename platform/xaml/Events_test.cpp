@@ -211,6 +211,27 @@ const Delivery_Case Delivery_Cases[] = {
      },
      {"Box.TextChanged:1", "Box.TextChanged:12", "Box.TextChanged:123", "Box.TextChanged:1234",
       "Box.TextChanged:1x4", "Box.TextChanged:14"}},
+    // Retyping: a touch puts the caret after the text, Back empties it one character at a time.
+    {"retyping a box erases its text backwards, then types",
+     [](Page_Test& t, Event_Log&) {
+         G<TextBox>(t, L"Box")->Set_Text(L"12");
+         G<TextBox>(t, L"Box")->Select(0, 0);
+         EXPECT_TRUE(D(t).Retype(L"Box", L"7"));
+         EXPECT_EQ(G<TextBox>(t, L"Box")->Get_Text(), L"7");
+         G<PasswordBox>(t, L"Pw")->Set_Password(L"ab");
+         EXPECT_TRUE(D(t).Clear(L"Pw"));
+     },
+     {"Box.TextChanged:12", "Box.TextChanged:1", "Box.TextChanged:", "Box.TextChanged:7",
+      "Pw.PasswordChanged", "Pw.PasswordChanged", "Pw.PasswordChanged"}},
+    {"a box that keeps its text or refuses the touch is not cleared",
+     [](Page_Test& t, Event_Log&) {
+         G<TextBox>(t, L"Box")->KeyDown.Add([](Element&, Key_Event_Args& a) { a.handled = true; });
+         G<TextBox>(t, L"Box")->Set_Text(L"5");
+         EXPECT_FALSE(D(t).Clear(L"Box"));
+         G<TextBox>(t, L"Locked")->Set_Text(L"7");
+         EXPECT_FALSE(D(t).Retype(L"Locked", L"8"));
+     },
+     {"Box.TextChanged:5", "Locked.TextChanged:7"}},
 };
 
 TEST_P(Delivery, Rule) {

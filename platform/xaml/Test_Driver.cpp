@@ -40,6 +40,26 @@ bool Test_Driver::Type(std::wstring_view name, std::wstring_view text) {
     return all_taken;
 }
 
+bool Test_Driver::Clear(std::wstring_view name) {
+    const auto box = std::dynamic_pointer_cast<Text_Input>(Find(name));
+    if (!Usable(box)) return false;
+    box->Input_Pointer_Down({});
+    box->Input_Pointer_Up({});
+    if (!box->Has_Focus()) return false;
+    const auto text = [&] {
+        if (const auto* text_box = dynamic_cast<const TextBox*>(box.get())) return text_box->Get_Text();
+        return static_cast<const PasswordBox&>(*box).Get_Password();
+    };
+    // One press per character held: a box that keeps or refills its text stays uncleared.
+    for (std::size_t presses = text().size(); presses > 0 && !text().empty(); --presses)
+        box->Input_Key(Key::Back, 0);
+    return text().empty();
+}
+
+bool Test_Driver::Retype(std::wstring_view name, std::wstring_view text) {
+    return Clear(name) && (text.empty() || Type(name, text));
+}
+
 bool Test_Driver::Press_Key(std::wstring_view name, int key) {
     const auto element = Find(name);
     if (!Usable(element)) return false;

@@ -33,6 +33,12 @@ public:
     // beyond MaxLength are refused. False when the box is missing or refuses the focus, or
     // when any character was refused.
     bool Type(std::wstring_view name, std::wstring_view text);
+    // Touches the box (the caret after its text, unless its GotFocus handler selects it) and
+    // presses Back until it is empty, each press raising KeyDown and TextChanged as a finger's
+    // would. False when the box is missing, refuses the touch or keeps some text.
+    bool Clear(std::wstring_view name);
+    // Clear, then Type: what a user does to put a new text in place of the box's old one.
+    bool Retype(std::wstring_view name, std::wstring_view text);
     // Focuses the element and presses the key (Key::Enter, Key::Back, ...).
     bool Press_Key(std::wstring_view name, int key);
     // Picks the list's item as a touch would (refused for a hidden entry).
