@@ -79,8 +79,7 @@ protected:
         if (high) {
             ASSERT_TRUE(editor.Type(L"AlarmHighThreshold", high));
         }
-        page->Sub<::AddAlarm>()->Find<TextBox>(L"AlarmHysteresis")->Set_Text(L"");
-        ASSERT_TRUE(editor.Type(L"AlarmHysteresis", L"5"));
+        ASSERT_TRUE(editor.Retype(L"AlarmHysteresis", L"5"));
         ASSERT_TRUE(editor.Click(L"AlarmOutput" + std::to_wstring(output)));
         ASSERT_TRUE(driver->Click(L"Save"));
         // The editor closes on the list it was opened from.

@@ -91,10 +91,7 @@ protected:
         }
         ASSERT_TRUE(input.Select(L"SensorType", c.sensor_type));
         ASSERT_TRUE(input.Select(L"SensorRange", c.sub_type)) << "sub-type " << c.sub_type;
-        const auto box = page->Sub<::AddChannel_InputSetup>()->Find<TextBox>(L"ChannelName");
-        ASSERT_TRUE(box);
-        box->Set_Text(L"");
-        ASSERT_TRUE(input.Type(L"ChannelName", name));
+        ASSERT_TRUE(input.Retype(L"ChannelName", name));
         ASSERT_TRUE(driver->Click(L"DataRange"));
         ASSERT_TRUE(Test_Driver(page->Sub<::AddChannel_DataRange>()).Select(L"DecimalPlaces", 1));
         ASSERT_TRUE(driver->Click(L"AddChannel_Save"));

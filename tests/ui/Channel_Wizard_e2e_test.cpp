@@ -88,10 +88,7 @@ protected:
     }
 
     void Type_Name(std::wstring_view name) {
-        const auto box = page->Sub<::AddChannel_InputSetup>()->Find<TextBox>(L"ChannelName");
-        ASSERT_TRUE(box);
-        box->Set_Text(L"");
-        ASSERT_TRUE(Test_Driver(page->Sub<::AddChannel_InputSetup>()).Type(L"ChannelName", name));
+        ASSERT_TRUE(Test_Driver(page->Sub<::AddChannel_InputSetup>()).Retype(L"ChannelName", name));
     }
 };
 

@@ -140,8 +140,7 @@ TEST_F(Communication_By_Touch, AScanListsTheRadiosNetworksAndTheRightKeyJoinsOne
     } typed[] = {
         {L"ipAddress", L"192.168.7.50"}, {L"subnet", L"255.255.255.0"}, {L"gateway", L"192.168.7.1"}};
     for (const auto& t : typed) {
-        driver.Find_As<TextBox>(t.box)->Set_Text(L"");
-        ASSERT_TRUE(driver.Type(t.box, t.text));
+        ASSERT_TRUE(driver.Retype(t.box, t.text));
     }
     ASSERT_TRUE(driver.Click(L"UpdateIP"));
     EXPECT_FALSE(driver.Find(L"UpdateIP")->Get_Is_Enabled());

@@ -216,12 +216,12 @@ TEST_F(Home_Log_Mode_E2E, AStartThresholdAddedInTheEditorStartsTheLogWhenTheLeve
     Param_Store::Threshold_Parameter_List thresholds;
     for (const bool start : {true, false}) (void)mapper->Initialize_Threshold(start, thresholds);
 
-    // The trigger page opened from the settings menu with nothing stored; the Threshold type is
-    // not offered in the list, so it is chosen as a stored type is.
-    ASSERT_TRUE(home_testing::Touch_In_Turn(screen_.page, {L"Home_Settings", L"TriggerSetting"}));
+    // The trigger page opened from the settings menu on a stored threshold start trigger (the
+    // type list offers no Threshold entry to a touch), without a threshold yet.
+    ASSERT_TRUE(home_testing::Open_Threshold_Trigger(screen_.page, true, false));
     const auto trigger = std::dynamic_pointer_cast<TriggerSettings>(page.Sub<::TriggerSettings>());
     ASSERT_TRUE(trigger);
-    ASSERT_TRUE(trigger->Find<ComboBox>(L"StartTriggerType")->Set_Selected_Index(5));
+    EXPECT_EQ(trigger->Find<ComboBox>(L"StartTriggerType")->Get_Selected_Index(), 5);
     ASSERT_TRUE(Test_Driver(trigger).Click(L"StartThreshold"));
     ASSERT_TRUE(Test_Driver(screen_.page).Click(L"AddTrigger"));
     const auto editor =

@@ -16,6 +16,7 @@
 #include "tests/engine/Test_Channels.h"
 #include "tests/ui/Home_Page_E2E.h"
 #include "ui/home/MainPage_Test_Support.h"
+#include "ui/home/testing/Home_Page_Host.h"
 #include "ui/review/Graph.h"
 #include "ui/review/Statistics.h"
 
@@ -119,8 +120,7 @@ TEST_F(Live_Pages_E2E, TheHomeScreenShowsTheBoardsValuesFollowsItsRampAndCyclesT
     for (int c = 0; c < 4; ++c) EXPECT_EQ(Decimals(Data(c)), decimals[c]) << platform::To_Utf8(Data(c));
 
     // The digital view's boxes: value and unit of the group's channels.
-    page->Sub<::Statistics>()->Set_Visibility(Visibility::Visible);
-    (void)Statistics_Page().Go_To_State(L"Data");
+    ASSERT_TRUE(home_testing::Touch_In_Turn(page, {L"Home_Views", L"Digital"}));
     ASSERT_TRUE(Pumping(
         [&] { return Statistics_Page().Find<TextBlock>(L"CH2Value")->Get_Text().ends_with(L" \u00B0C"); }));
     EXPECT_EQ(Decimals(Statistics_Page()
@@ -132,7 +132,7 @@ TEST_F(Live_Pages_E2E, TheHomeScreenShowsTheBoardsValuesFollowsItsRampAndCyclesT
 
     // The live graph: curve 1 climbs with the ramp, point after point, and its points rise on the
     // screen (a larger value lies higher, at a smaller y).
-    page->Sub<::Statistics>()->Set_Visibility(Visibility::Collapsed);
+    ASSERT_TRUE(home_testing::Touch_In_Turn(page, {L"Home_Views", L"Waveform"}));
     TrendChart& chart = *Graph_Page().Chart();
     ASSERT_TRUE(Pumping([&] { return std::abs(Number(Data(0)) - 10.0) < 1.0; }));
     Ask("scenario input 0 voltage ramp 1 9 3");  // 10 % to 90 % in 3 s, within one window of 5 s
@@ -152,9 +152,7 @@ TEST_F(Live_Pages_E2E, TheHomeScreenShowsTheBoardsValuesFollowsItsRampAndCyclesT
     EXPECT_EQ(Graph_Page().Find<Polyline>(L"Graph1")->Get_Points()->Size(), static_cast<std::size_t>(points));
 
     // The statistics table: the ramp's peak to peak and average since the reset.
-    page->Sub<::Graph>()->Set_Visibility(Visibility::Collapsed);
-    page->Sub<::Statistics>()->Set_Visibility(Visibility::Visible);
-    (void)Statistics_Page().Go_To_State(L"Statistic");
+    ASSERT_TRUE(home_testing::Touch_In_Turn(page, {L"Home_Views", L"Table"}));
     const auto cell = [&](std::size_t c) {
         const auto row = Statistics_Page().Table_Row_Elements()[0];
         return std::dynamic_pointer_cast<TextBlock>(row->Visual_Children()[c]->Visual_Children()[0])
@@ -166,8 +164,7 @@ TEST_F(Live_Pages_E2E, TheHomeScreenShowsTheBoardsValuesFollowsItsRampAndCyclesT
     EXPECT_GE(Number(cell(5)) - Number(cell(4)), Number(cell(2)) - 0.2);  // maximum - minimum
 
     // The slide show: the second group's channels take the tiles in turn.
-    page->Sub<::Statistics>()->Set_Visibility(Visibility::Collapsed);
-    page->Sub<::Graph>()->Set_Visibility(Visibility::Visible);
+    ASSERT_TRUE(home_testing::Touch_In_Turn(page, {L"Home_Views", L"Waveform"}));
     page->Set_Slide_Show_Ticks(10);
     home_test::Display_State_Steps::Slide_Show_Running(*page, true);
     const std::wstring loop = page->Get_Channel_Row(2)->Get_Text(L"ChannenlNum") + L" : Loop";

@@ -158,15 +158,15 @@ TEST_F(PC_And_Screen_E2E, APcWithoutLogInWorksOnTheScreensUserAndTheScreenFollow
     ASSERT_NO_FATAL_FAILURE(Show_First_Group());
     EXPECT_EQ(page->DisplayCH1_Collapsed->Get_Content(), Row(0)->Get_Text(L"ChannenlNum") + L" : Oven");
     Ask("scenario input 0 thermocouple K temperature constant 123.4");
-    page->Sub<::Statistics>()->Set_Visibility(Visibility::Visible);
-    (void)Digital_View().Go_To_State(L"Data");
+    ASSERT_TRUE(driver->Click(L"Home_Views"));
+    ASSERT_TRUE(driver->Click(L"Digital"));
     // Value and unit as for a channel of the wizard (the box joins them without a blank).
     ASSERT_TRUE(Pumping([&] {
         return Digital_View().Find<TextBlock>(L"CH1Value")->Get_Text() == L"123.4 \u00B0C";
     })) << platform::To_Utf8(Digital_View().Find<TextBlock>(L"CH1Value")->Get_Text());
     Save_Look("PC_Channel_Digital.png");
-    page->Sub<::Statistics>()->Set_Visibility(Visibility::Collapsed);
-    page->Sub<::Graph>()->Set_Visibility(Visibility::Visible);
+    ASSERT_TRUE(driver->Click(L"Home_Views"));
+    ASSERT_TRUE(driver->Click(L"Waveform"));
     TrendChart& chart = *Graph_Page().Chart();
     ASSERT_TRUE(Pumping([&] { return chart.Current_Point() > 3 || chart.Is_Scrolling(); }));
     TrendCurve& oven = *chart.Get_Curve(1);
@@ -179,7 +179,6 @@ TEST_F(PC_And_Screen_E2E, APcWithoutLogInWorksOnTheScreensUserAndTheScreenFollow
 
     // The screen time-out chosen by touches on the screen-options page, saved as the tab is left:
     // the PC's next question answers it.
-    page->Sub<::Graph>()->Set_Visibility(Visibility::Collapsed);
     ASSERT_TRUE(driver->Click(L"Home_Settings"));
     ASSERT_TRUE(driver->Click(L"DeviceSetting"));
     ASSERT_TRUE(driver->Set_Checked(L"DeviceSettings_ScreenOptions", true));

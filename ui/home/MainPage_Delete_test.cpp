@@ -307,9 +307,8 @@ TEST_F(Delete_Question, CheckedStartThresholdsGoByTheirPlaceInTheList) {
     };
     ASSERT_EQ(stored(), (std::vector<int>{0, 1, 16}));
     Log_In();
-    ASSERT_TRUE(home_testing::Touch_In_Turn(page, {L"Home_Settings", L"TriggerSetting"}));
+    ASSERT_TRUE(home_testing::Open_Threshold_Trigger(page, true, false));
     ASSERT_TRUE(page->Sub<::TriggerSettings>());
-    ASSERT_TRUE(page->Sub<::TriggerSettings>()->Find<ComboBox>(L"StartTriggerType")->Set_Selected_Index(5));
     ASSERT_TRUE(Test_Driver(page->Sub<::TriggerSettings>()).Click(L"StartThreshold"));
     ASSERT_TRUE(page->Sub<::TriggerSettings_ThresholdList>());
     ASSERT_EQ((*page->Threshold_Rows(true))->Size(), 3u);

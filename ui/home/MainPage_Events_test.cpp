@@ -466,12 +466,13 @@ TEST_F(Home_Events, SelectAllUsersChecksEveryRowAndRefreshesTheButtons) {
     ASSERT_TRUE(all && page->Users().m_pUserCollection);
     const std::size_t users = (*page->Users().m_pUserCollection)->Size();
     ASSERT_GE(users, 1u);
-    all->Set_Is_Checked(true);
+    Test_Driver list(page->Sub<::UserManagement>());
+    ASSERT_TRUE(list.Set_Checked(L"multiUserSelect", true));
     page->Handle_Home_Event(Slot_All_User_Select);
     for (std::size_t i = 0; i < users; ++i)
         EXPECT_TRUE((*page->Users().m_pUserCollection)->Get(i)->Get_Bool(L"UserSelected"));
     EXPECT_EQ(page->Users().m_pUserCollection->Selection().i32Checked_Count.load(), static_cast<int>(users));
-    all->Set_Is_Checked(false);
+    ASSERT_TRUE(list.Set_Checked(L"multiUserSelect", false));
     page->Handle_Home_Event(Slot_All_User_Select);
     EXPECT_EQ(page->Users().m_pUserCollection->Selection().i32Checked_Count.load(), 0);
     // The refresh goes on through the user event to the page's thread.
@@ -781,7 +782,7 @@ TEST_F(Home_Events, LogOutDropsThePreviousUsersRowsAndClosesTheUserList) {
     page->DeviceSettingsToolbar->Set_Visibility(Visibility::Visible);
     const auto all = page->Sub<::UserManagement>()->Find<CheckBox>(L"multiUserSelect");
     ASSERT_TRUE(all);
-    all->Set_Is_Checked(true);
+    ASSERT_TRUE(Test_Driver(page->Sub<::UserManagement>()).Set_Checked(L"multiUserSelect", true));
     page->Refresh_User_Buttons(true);
     User_Settings_Read_In();
     page->ChangePassword->Set_Is_Enabled(false);

@@ -22,6 +22,7 @@
 #include "ui/core/Message_Texts.h"
 #include "ui/home/MainPage_Page_Fixture.h"
 #include "ui/home/MainPage_Tick.h"
+#include "ui/home/testing/Home_Page_Host.h"
 #include "ui/review/Graph.h"
 #include "ui/setup/AddChannel_InputSetup.h"
 
@@ -109,8 +110,8 @@ protected:
     // "?Name" checks the stored-files row of that name. What no touch reaches is done as the
     // device does it: "!HelpOptions", "!MemoryType" and "!LoggingOption" show that pop-up,
     // "!ActiveAlarms" opens the active alarms as a raised alarm does, "!LoadReview" loads the
-    // opened log as the tick does, "!StoredThresholdTrigger"
-    // puts the trigger page into the state a stored threshold trigger gives it.
+    // opened log as the tick does, "!StoredThresholdTrigger" stores a threshold start trigger, as
+    // the PC stores the type that the trigger page's list does not offer.
     void Touch(const std::vector<std::wstring_view>& touches) {
         for (std::wstring_view step : touches) {
             if (step.starts_with(L'!')) {
@@ -145,9 +146,7 @@ protected:
             for (int i = 0; i < 4000 && page->Review_Page_State().Log_Loading(); ++i)
                 page->Load_Review_Block();
         } else if (what == L"StoredThresholdTrigger") {
-            ASSERT_TRUE(page->Sub<::TriggerSettings>());
-            ASSERT_TRUE(
-                page->Sub<::TriggerSettings>()->Find<ComboBox>(L"StartTriggerType")->Set_Selected_Index(5));
+            home_testing::Store_Threshold_Trigger(true, false);
         } else {
             FAIL() << "no such step " << Narrow(what);
         }
@@ -273,8 +272,8 @@ std::shared_ptr<Element> Home_Help(MainPage& page) { return page.Home_HelpScreen
 
 const std::vector<std::wstring_view> Device_Settings = {L"Home_Settings", L"DeviceSetting"};
 const std::vector<std::wstring_view> Log_Folder = {L"Home_StoredFiles", L"?Log", L"Review", L"?run.csv"};
-const std::vector<std::wstring_view> Start_Thresholds = {L"Home_Settings", L"TriggerSetting",
-                                                         L"!StoredThresholdTrigger", L"StartThreshold"};
+const std::vector<std::wstring_view> Start_Thresholds = {L"Home_Settings", L"!StoredThresholdTrigger",
+                                                         L"TriggerSetting", L"StartThreshold"};
 
 std::vector<std::wstring_view> Then(std::vector<std::wstring_view> first,
                                     std::initializer_list<std::wstring_view> more) {
@@ -681,8 +680,7 @@ TEST_F(Home_Pages, AnAlarmAddedThroughTheSettingsListIsListedThereAndThroughShow
     ASSERT_TRUE(editor.Select(L"ChannelListAlarm", 0));
     ASSERT_TRUE(editor.Select(L"AlarmType", 0));
     ASSERT_TRUE(editor.Type(L"AlarmHighThreshold", L"50"));
-    page->Sub<::AddAlarm>()->Find<TextBox>(L"AlarmHysteresis")->Set_Text(L"");
-    ASSERT_TRUE(editor.Type(L"AlarmHysteresis", L"5"));
+    ASSERT_TRUE(editor.Retype(L"AlarmHysteresis", L"5"));
     ASSERT_TRUE(editor.Click(L"AlarmOutput4"));
     ASSERT_NO_FATAL_FAILURE(Touch({L"Save"}));
     ASSERT_FALSE(page->Sub<::AddAlarm>()) << Narrow(page->Home_InfoMessage->Get_Text());

@@ -11,6 +11,7 @@
 #include "ui/core/Message_Texts.h"
 #include "ui/home/MainPage_Page_Steps.h"
 #include "ui/home/Settings_Page_Test_Support.h"
+#include "ui/home/testing/Home_Page_Host.h"
 
 namespace mainpage_save_apply_test {
 
@@ -87,15 +88,14 @@ protected:
         return Test_Driver(form).Select(list, index);
     }
 
-    // The settings pop-up's trigger button, a threshold start trigger, then its threshold button.
+    // The settings pop-up's trigger button on a stored threshold start trigger, then its threshold
+    // button.
     bool Open_Start_Threshold_List() {
+        home_testing::Store_Threshold_Trigger(true, false);
         page->Home_SettingOptions->Set_Visibility(Visibility::Visible);
         EXPECT_TRUE(Click(L"TriggerSetting"));
         EXPECT_TRUE(page->Sub<::TriggerSettings>());
         if (!page->Sub<::TriggerSettings>()) return false;
-        // The threshold type cannot be picked from the list: a stored trigger puts it there.
-        EXPECT_TRUE(
-            page->Sub<::TriggerSettings>()->Find<ComboBox>(L"StartTriggerType")->Set_Selected_Index(5));
         EXPECT_TRUE(Test_Driver(page->Sub<::TriggerSettings>()).Click(L"StartThreshold"));
         return page->Sub<::TriggerSettings_ThresholdList>() && Shown(page->ThresholdListToolbar);
     }
@@ -116,10 +116,7 @@ protected:
     // False when the box refused a character.
     static bool Enter(const std::shared_ptr<UserControl>& form, std::wstring_view box,
                       std::wstring_view text) {
-        const auto entry = form->Find<TextBox>(box);
-        if (!entry) return false;
-        entry->Set_Text(L"");
-        return text.empty() || Test_Driver(form).Type(box, text);
+        return Test_Driver(form).Retype(box, text);
     }
 
     bool Toolbar_At_Rest() const {
@@ -347,9 +344,7 @@ TEST_F(Home_Save_Apply, AThresholdIsCheckedAgainstItsChannelAndJoinsItsList) {
     ASSERT_TRUE(form);
     EXPECT_EQ(page->Threshold_Edit().editThresholdIndex.load(), 0);
     ASSERT_TRUE(Choose(form, L"ThresholdType", 0));
-    const auto upper = form->Find<TextBox>(L"txtUpperThreshold");
-    upper->Set_Text(L"");
-    ASSERT_TRUE(Test_Driver(form).Type(L"txtUpperThreshold", L"70"));
+    ASSERT_TRUE(Test_Driver(form).Retype(L"txtUpperThreshold", L"70"));
     ASSERT_TRUE(Click(L"Save"));
     EXPECT_EQ((*page->Threshold_Rows(true))->Size(), 4u);
     EXPECT_EQ((*page->Threshold_Rows(true))->Get(0)->Get_Text(L"threshold"), L"70.00");
@@ -396,10 +391,13 @@ TEST_F(Home_Save_Apply, AnAlarmIsCheckedAndAChannelTakesTwoAtMost) {
         const auto form = Open_Alarm_Editor();
         ASSERT_TRUE(form) << c.what;
         ASSERT_TRUE(Choose(form, L"ChannelListAlarm", 0)) << c.what;
-        ASSERT_TRUE(Choose(form, L"AlarmType", Alarm_Type_Index(c.detection))) << c.what;
+        // The boxes typed under a window type, which shows them all; the type chosen then hides
+        // those it does not read, with what they hold.
+        ASSERT_TRUE(Choose(form, L"AlarmType", Alarm_Type_Index(L"Window In"))) << c.what;
         EXPECT_TRUE(Enter(form, L"AlarmLowThreshold", c.low)) << c.what;
         EXPECT_TRUE(Enter(form, L"AlarmHighThreshold", c.high)) << c.what;
         EXPECT_EQ(Enter(form, L"AlarmHysteresis", c.hysteresis), c.hysteresis_shown == nullptr) << c.what;
+        ASSERT_TRUE(Choose(form, L"AlarmType", Alarm_Type_Index(c.detection))) << c.what;
         EXPECT_EQ(form->Find<TextBox>(L"AlarmHysteresis")->Get_Text(),
                   c.hysteresis_shown ? c.hysteresis_shown : c.hysteresis)
             << c.what;

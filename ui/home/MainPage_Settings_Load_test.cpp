@@ -357,7 +357,7 @@ TEST_F(Home_Page_Loads, PagesWithoutAStoredRecord) {
     // The trigger page: both type lists at None.
     auto trigger = Open_Page<::TriggerSettings>();
     ASSERT_TRUE(trigger);
-    trigger->Find<Items_Control>(L"StartTriggerType")->Set_Selected_Index(4);
+    ASSERT_TRUE(Test_Driver(trigger).Select(L"StartTriggerType", 4));
     page->Map_Trigger_Parameter_List(Param_Store::Trigger_Parameter_List{});
     EXPECT_EQ(trigger->Find<Items_Control>(L"StartTriggerType")->Get_Selected_Index(), 0);
     EXPECT_EQ(trigger->Find<Items_Control>(L"StopTriggerType")->Get_Selected_Index(), 0);

@@ -78,8 +78,15 @@ TEST_F(Home_Settings_Save, ChannelFieldsFromTheWizardPages) {
         ASSERT_TRUE(input.Select(L"Channel1", 0));
         ASSERT_TRUE(input.Select(L"Channel2", 1));
         ASSERT_TRUE(input.Select(L"Operator", 2));
-        setup->Find<TextBox>(L"CHALinearScaleConstTextbox")->Set_Text(L"2.5");
-        setup->Find<TextBox>(L"CHBLinearScaleConstTextbox")->Set_Text(L"");
+        ASSERT_TRUE(input.Retype(L"CHALinearScaleConstTextbox", L"2.5"));
+        ASSERT_TRUE(input.Clear(L"CHBLinearScaleConstTextbox"));
+        // The zero is typed while the range page shows it: a digital input's state hides it. The
+        // box's filter keeps what makes a number of what is typed.
+        const auto type_zero = [&] {
+            ASSERT_TRUE(data.Clear(L"ZeroAdjust"));
+            (void)data.Type(L"ZeroAdjust", c.zero_adjust);
+        };
+        ASSERT_NO_FATAL_FAILURE(type_zero());
         if (c.physical) {
             ASSERT_TRUE(input.Set_Checked(L"Physical_Input", true));
             ASSERT_TRUE(input.Select(L"InputType", c.input_type));
@@ -88,14 +95,15 @@ TEST_F(Home_Settings_Save, ChannelFieldsFromTheWizardPages) {
             }
             ASSERT_TRUE(input.Select(L"ChannelNumber", c.number_entry));
         }
-        setup->Find<TextBox>(L"ChannelName")->Set_Text(L"");
-        ASSERT_TRUE(input.Type(L"ChannelName", L"Probe"));
+        ASSERT_TRUE(input.Retype(L"ChannelName", L"Probe"));
         // A resettable counter shows no unit list; the others keep one decimal in their number boxes.
         if (range->Find<ComboBox>(L"EnggUnit")->Is_Effectively_Visible()) {
             ASSERT_TRUE(data.Select(L"EnggUnit", 1));
             (void)data.Select(L"DecimalPlaces", 1);  // the frequency state hides it
         }
-        range->Find<TextBox>(L"ZeroAdjust")->Set_Text(c.zero_adjust);
+        if (range->Find<TextBox>(L"ZeroAdjust")->Is_Effectively_Visible()) {
+            ASSERT_NO_FATAL_FAILURE(type_zero());
+        }
         const auto custom = range->Find<TextBox>(L"CustomEnggUnits");
         custom->Set_Visibility(c.custom_unit ? Visibility::Visible : Visibility::Collapsed);
         custom->Set_Text(c.custom_unit ? c.custom_unit : L"");
@@ -230,26 +238,20 @@ TEST_F(Home_Settings_Save, AnAlarmIsStoredDisabledAndItsRowsAreRebuilt) {
         const Case& c = cases[k];
         SCOPED_TRACE(c.type);
         ASSERT_TRUE(driver.Select(L"ChannelListAlarm", 0));
-        ASSERT_TRUE(driver.Select(L"AlarmType", c.type));
-        for (int n = 1; n <= 4; ++n)
-            alarm_page->Find<ToggleButton>(L"AlarmOutput" + std::to_wstring(n))->Set_Is_Checked(false);
-        if (c.output != 0) {
-            ASSERT_TRUE(driver.Set_Checked(L"AlarmOutput" + std::to_wstring(c.output), true));
-        }
-        ASSERT_TRUE(driver.Set_Checked(L"AlarmLatching", c.latch));
-        ASSERT_TRUE(driver.Set_Checked(L"AlarmBuzzer", true));
+        // Every box typed under a window type, which shows them all; the type chosen then hides
+        // those it does not read, and they keep their texts.
+        ASSERT_TRUE(driver.Select(L"AlarmType", 2));
         for (const auto& [box, text] :
              {std::pair{L"AlarmHighThreshold", L"9"}, std::pair{L"AlarmLowThreshold", L"-2.5"},
               std::pair{L"AlarmHysteresis", L"0.25"}}) {
-            // The type's layout hides the boxes it does not read; code still fills them.
-            const auto field = alarm_page->Find<TextBox>(box);
-            field->Set_Text(L"");
-            if (field->Is_Effectively_Visible()) {
-                ASSERT_TRUE(driver.Type(box, text)) << platform::To_Utf8(box);
-            } else {
-                field->Set_Text(text);
-            }
+            ASSERT_TRUE(driver.Retype(box, text)) << platform::To_Utf8(box);
         }
+        ASSERT_TRUE(driver.Select(L"AlarmType", c.type));
+        ASSERT_TRUE(driver.Set_Checked(
+            c.output != 0 ? L"AlarmOutput" + std::to_wstring(c.output) : std::wstring(L"AlarmOutputNone"),
+            true));
+        ASSERT_TRUE(driver.Set_Checked(L"AlarmLatching", c.latch));
+        ASSERT_TRUE(driver.Set_Checked(L"AlarmBuzzer", true));
         page->Save_Alarm_Parameters(-1);
 
         Param_Store::Alarm_Parameter_List alarms;
@@ -314,7 +316,7 @@ TEST_F(Home_Settings_Save, TriggerTimesWeekDaysAndTheHalfOfTheDay) {
         }
         for (const auto& [box, text] :
              {std::pair{L"hour", L"7"}, std::pair{L"min", L"30"}, std::pair{L"sec", L"15"}}) {
-            trigger->Find<TextBox>(box)->Set_Text(text);
+            ASSERT_TRUE(driver.Retype(box, text)) << platform::To_Utf8(box);
         }
         page->Save_Trigger_Parameters();
         const Param_Store::Trigger_Parameter_List stored = reader.Initialize_Trigger(true);
@@ -354,7 +356,7 @@ TEST_F(Home_Settings_Save, DataSessionLanguageAndScreenOptionEdges) {
     Test_Driver session_driver(session);
     Fill_List(session, L"LoggingRate", {});
     ASSERT_TRUE(session_driver.Select(L"SamplingRate", 4));
-    session->Find<ToggleButton>(L"IIR_None")->Set_Is_Checked(true);
+    ASSERT_TRUE(session_driver.Set_Checked(L"IIR_None", true));
     page->Data_Session_Save_Parameters();
     const Param_Store::Data_Session_Parameter_List sessions = reader.Initialize_Data_Session(true);
     EXPECT_EQ(sessions.Records[0].Sampling_Rate_Index, 4);

@@ -7,6 +7,7 @@
 #include "settings/Record_Text.h"
 #include "settings/channels/Channel_Text_Codec.h"
 #include "ui/home/Settings_Page_Test_Support.h"
+#include "ui/home/testing/Home_Page_Host.h"
 
 namespace mainpage_threshold_list_test {
 
@@ -43,12 +44,8 @@ protected:
         }
         stored->Count = count;
         page->Map_Threshold_Parameter_List(*stored, true);
-        page->Home_SettingOptions->Set_Visibility(Visibility::Visible);
-        ASSERT_TRUE(Test_Driver(page).Click(L"TriggerSetting"));
+        ASSERT_TRUE(home_testing::Open_Threshold_Trigger(page, true, false));
         ASSERT_TRUE(page->Sub<::TriggerSettings>());
-        // A stored threshold trigger: the type the list does not offer.
-        ASSERT_TRUE(
-            page->Sub<::TriggerSettings>()->Find<ComboBox>(L"StartTriggerType")->Set_Selected_Index(5));
         ASSERT_TRUE(Test_Driver(page->Sub<::TriggerSettings>()).Click(L"StartThreshold"));
         ASSERT_TRUE(page->Sub<::TriggerSettings_ThresholdList>());
         ASSERT_EQ(List()->Item_Count(), static_cast<std::size_t>(count));
@@ -202,16 +199,14 @@ protected:
     }
 
     // The list of one trigger, opened as the trigger page's threshold button opens it (the trigger
-    // page from the settings pop-up, unless a list's Back left it open).
+    // page from the settings menu on a stored trigger of thresholds at both ends, unless a list's
+    // Back left it open).
     void Open_List(bool start) {
         if (!page->Sub<::TriggerSettings>()) {
-            page->Home_SettingOptions->Set_Visibility(Visibility::Visible);
-            ASSERT_TRUE(Test_Driver(page).Click(L"TriggerSetting"));
+            ASSERT_TRUE(home_testing::Open_Threshold_Trigger(page, true, true));
         }
         const auto trigger = page->Sub<::TriggerSettings>();
         ASSERT_TRUE(trigger);
-        ASSERT_TRUE(
-            trigger->Find<ComboBox>(start ? L"StartTriggerType" : L"StopTriggerType")->Set_Selected_Index(5));
         ASSERT_TRUE(Test_Driver(trigger).Click(start ? L"StartThreshold" : L"StopThreshold"));
         ASSERT_TRUE(page->Sub<::TriggerSettings_ThresholdList>());
     }

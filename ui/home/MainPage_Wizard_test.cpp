@@ -152,13 +152,9 @@ protected:
     Test_Driver Range() const { return Test_Driver(page->Sub<::AddChannel_DataRange>()); }
     AddChannel_DataRange& Range_Page() const { return *page->Sub<::AddChannel_DataRange>(); }
 
-    void Set_Text(const std::shared_ptr<UserControl>& sub, std::wstring_view box, std::wstring_view text) {
-        const auto field = sub->Find<TextBox>(box);
-        ASSERT_TRUE(field) << platform::To_Utf8(box);
-        field->Set_Text(L"");
-        if (!text.empty()) {
-            ASSERT_TRUE(Test_Driver(sub).Type(box, text)) << platform::To_Utf8(box);
-        }
+    // The box emptied and typed into, as a user replaces its text; an empty text only empties it.
+    void Retype(const std::shared_ptr<UserControl>& sub, std::wstring_view box, std::wstring_view text) {
+        ASSERT_TRUE(Test_Driver(sub).Retype(box, text)) << platform::To_Utf8(box);
     }
 
     // The toolbar's Add: a type K thermocouple named `name` on the input page, then the range tab.
@@ -173,7 +169,7 @@ protected:
             ASSERT_TRUE(input.Select(L"SensorType", 0));
             ASSERT_TRUE(input.Select(L"SensorRange", 1));  // K
         }
-        ASSERT_NO_FATAL_FAILURE(Set_Text(page->Sub<::AddChannel_InputSetup>(), L"ChannelName", name));
+        ASSERT_NO_FATAL_FAILURE(Retype(page->Sub<::AddChannel_InputSetup>(), L"ChannelName", name));
     }
 
     void To_Range_Tab() { ASSERT_TRUE(home->Click(L"DataRange")); }
@@ -251,9 +247,9 @@ TEST_F(Channel_Wizard_With_Channels, EachRefusalOfTheSaveShowsItsMessageStoresNo
                             bool range_page = true) -> Entries {
         return [=, this] {
             if (range_page)
-                Set_Text(page->Sub<::AddChannel_DataRange>(), name, text);
+                Retype(page->Sub<::AddChannel_DataRange>(), name, text);
             else
-                Set_Text(page->Sub<::AddChannel_InputSetup>(), name, text);
+                Retype(page->Sub<::AddChannel_InputSetup>(), name, text);
         };
     };
     const auto both = [](Entries a, Entries b) -> Entries {
@@ -269,8 +265,8 @@ TEST_F(Channel_Wizard_With_Channels, EachRefusalOfTheSaveShowsItsMessageStoresNo
             ASSERT_TRUE(input.Set_Checked(L"Virtual_Math", true));
             ASSERT_TRUE(input.Select(L"Channel1", 0));
             ASSERT_TRUE(input.Select(L"Channel2", 1));
-            Set_Text(page->Sub<::AddChannel_InputSetup>(), L"CHALinearScaleConstTextbox", a);
-            Set_Text(page->Sub<::AddChannel_InputSetup>(), L"CHBLinearScaleConstTextbox", b);
+            Retype(page->Sub<::AddChannel_InputSetup>(), L"CHALinearScaleConstTextbox", a);
+            Retype(page->Sub<::AddChannel_InputSetup>(), L"CHBLinearScaleConstTextbox", b);
         };
     };
     struct Case {
@@ -286,14 +282,15 @@ TEST_F(Channel_Wizard_With_Channels, EachRefusalOfTheSaveShowsItsMessageStoresNo
         {"a resettable counter without counts", 4, false,
          [this] {
              ASSERT_TRUE(Input().Select(L"SensorType", 2));
-             Set_Text(page->Sub<::AddChannel_InputSetup>(), L"ResetTime", L"");
+             Retype(page->Sub<::AddChannel_InputSetup>(), L"ResetTime", L"");
          },
          L"15095"},
-        {"an empty display range box", 0, true, box(L"DisplayRangeLow", L""), L"15005"},
+        // A voltage input: a thermocouple's display range is locked to its sensor.
+        {"an empty display range box", 2, true, box(L"DisplayRangeLow", L""), L"15005"},
         {"a custom unit without its text", 2, true,
          [this] {
              ASSERT_TRUE(Range().Select(L"InputUnitType", 17));
-             Set_Text(page->Sub<::AddChannel_DataRange>(), L"CustomEnggUnits", L"");
+             Retype(page->Sub<::AddChannel_DataRange>(), L"CustomEnggUnits", L"");
          },
          L"15097"},
         {"a custom input range below the selected one", 2, true, box(L"InputRangeLow", L"-1000"), L"15099"},
@@ -353,7 +350,7 @@ TEST_F(Channel_Wizard_With_Channels, TheRangeTabIsRefusedWhileTheInputPageIsInco
     EXPECT_TRUE(Shown(page->Sub<::AddChannel_InputSetup>()));
     EXPECT_FALSE(Shown(page->Sub<::AddChannel_DataRange>()));
     // Completed, the range page takes over with a filter chosen.
-    ASSERT_NO_FATAL_FAILURE(Set_Text(page->Sub<::AddChannel_InputSetup>(), L"ChannelName", L"Oven"));
+    ASSERT_NO_FATAL_FAILURE(Retype(page->Sub<::AddChannel_InputSetup>(), L"ChannelName", L"Oven"));
     ASSERT_TRUE(home->Click(L"DataRange"));
     EXPECT_TRUE(Shown(page->Sub<::AddChannel_DataRange>()));
     EXPECT_FALSE(Shown(page->Sub<::AddChannel_InputSetup>()));
@@ -502,17 +499,17 @@ TEST_F(Channel_Wizard_With_Channels, AnEditThatChangesWhatAChannelMeasuresRestar
     };
     // A first edit gives the stored channel (which has no unit) the unit the wizard offers.
     ASSERT_NO_FATAL_FAILURE(edit(
-        1, [this] { Set_Text(page->Sub<::AddChannel_InputSetup>(), L"ChannelName", L"Outflow"); }, [] {}));
+        1, [this] { Retype(page->Sub<::AddChannel_InputSetup>(), L"ChannelName", L"Outflow"); }, [] {}));
     accumulate();
     ASSERT_NO_FATAL_FAILURE(edit(
-        1, [this] { Set_Text(page->Sub<::AddChannel_InputSetup>(), L"ChannelName", L"Drain"); }, [] {}));
+        1, [this] { Retype(page->Sub<::AddChannel_InputSetup>(), L"ChannelName", L"Drain"); }, [] {}));
     EXPECT_EQ(Row(1)->Get_Text(L"ChannelName"), L"Drain");
     for (const int c : {0, 1}) {
         EXPECT_EQ(page->Channel_Statistics(c).m_SampleCount, 2) << "a new name, the same values";
         EXPECT_FALSE(page->Live_View().Statistics_Restart(c));
     }
     ASSERT_NO_FATAL_FAILURE(edit(
-        1, [] {}, [this] { Set_Text(page->Sub<::AddChannel_DataRange>(), L"DisplayRangeHigh", L"1000"); }));
+        1, [] {}, [this] { Retype(page->Sub<::AddChannel_DataRange>(), L"DisplayRangeHigh", L"1000"); }));
     EXPECT_EQ(Stored().Records[1].Display_Range_High, 1000.0F);
     EXPECT_EQ(page->Channel_Statistics(1).m_SampleCount, 0)
         << "other units: no minimum or maximum of the old ones";
@@ -531,8 +528,8 @@ TEST_F(Channel_Wizard_With_Channels, AGraphRangeEditedInTheWizardLabelsTheLiveGr
     ASSERT_NO_FATAL_FAILURE(Check(0));
     ASSERT_TRUE(home->Click(L"EditChannel"));
     ASSERT_TRUE(home->Click(L"DataRange"));
-    ASSERT_NO_FATAL_FAILURE(Set_Text(page->Sub<::AddChannel_DataRange>(), L"GraphRangeLow", L"10"));
-    ASSERT_NO_FATAL_FAILURE(Set_Text(page->Sub<::AddChannel_DataRange>(), L"GraphRangeHigh", L"60"));
+    ASSERT_NO_FATAL_FAILURE(Retype(page->Sub<::AddChannel_DataRange>(), L"GraphRangeLow", L"10"));
+    ASSERT_NO_FATAL_FAILURE(Retype(page->Sub<::AddChannel_DataRange>(), L"GraphRangeHigh", L"60"));
     ASSERT_TRUE(home->Click(L"AddChannel_Save"));
     ASSERT_TRUE(home->Click(L"Apply"));
     ASSERT_EQ(Info_Text(), Saved_Message());
@@ -629,7 +626,7 @@ TEST_F(Channel_Wizard_With_Channels, AMathChannelIsAddedAndEditedOnItsOwnSlot) {
     EXPECT_FALSE(page_input.Physical_Input->Get_Is_Enabled());
     EXPECT_EQ(page_input.Channel1->Get_Selected_Index(), 0);
     EXPECT_EQ(page_input.Channel2->Get_Selected_Index(), 1);
-    ASSERT_NO_FATAL_FAILURE(Set_Text(page->Sub<::AddChannel_InputSetup>(), L"ChannelName", L"Total"));
+    ASSERT_NO_FATAL_FAILURE(Retype(page->Sub<::AddChannel_InputSetup>(), L"ChannelName", L"Total"));
     ASSERT_TRUE(home->Click(L"DataRange"));
     ASSERT_TRUE(home->Click(L"AddChannel_Save"));
     ASSERT_TRUE(home->Click(L"Apply"));

@@ -14,7 +14,9 @@
 #include "platform/xaml/Test_Driver.h"
 #include "ui/app/Kavri_Resources.h"
 #include "ui/app/User_Controls.h"
+#include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/home/MainPage.h"
+#include "ui/setup/Trigger_Page_Rules.h"
 
 namespace home_testing {
 
@@ -70,6 +72,23 @@ inline bool Touch_In_Turn(const std::shared_ptr<MainPage>& page,
 // settings in its menu, then the tab (its button, e.g. "DeviceSettings_Diagnostics").
 inline bool Open_Device_Settings_On(const std::shared_ptr<MainPage>& page, std::wstring_view tab) {
     return Touch_In_Turn(page, {L"Home_Settings", L"DeviceSetting", tab});
+}
+
+// A trigger stored whose start (and stop, when asked) waits for thresholds, as the PC stores it.
+// The trigger page's type lists offer no Threshold entry to a touch: a stored trigger is what
+// brings the page there when it opens.
+inline void Store_Threshold_Trigger(bool start, bool stop) {
+    Param_Store::Trigger_Parameters stored;
+    stored.Event_Type[0] = start ? trigger_page::Trigger_Threshold : trigger_page::Trigger_None;
+    stored.Event_Type[1] = stop ? trigger_page::Trigger_Threshold : trigger_page::Trigger_None;
+    (void)Configuration_Setting_Mapper::get_Instance()->Trigger_Param_Set(stored);
+}
+
+// The trigger page opened from the settings menu on such a stored trigger: false when a touch was
+// refused.
+inline bool Open_Threshold_Trigger(const std::shared_ptr<MainPage>& page, bool start, bool stop) {
+    Store_Threshold_Trigger(start, stop);
+    return Touch_In_Turn(page, {L"Home_Settings", L"TriggerSetting"});
 }
 
 }  // namespace home_testing
