@@ -542,7 +542,7 @@ TEST_F(Home_Save_Apply, TheDataSessionNeedsACustomNameAndIsKeptAfterSave) {
     page->Release_Sub<::DataSessionSettings>();
     (void)page->Open_Sub<::DataSessionSettings>();
     const auto& form = page->Sub<::DataSessionSettings>();
-    auto naming = Give_List(form, L"FileNaming", {L"Auto", L"Custom"}, 1);
+    (void)Give_List(form, L"FileNaming", {L"Auto", L"Custom"}, 1);
     auto name = Give<TextBox>(form, L"FileNameValue");
     (void)Give_List(form, L"SamplingRate", {L"8 ms", L"20 ms", L"40 ms", L"100 ms", L"200 ms", L"1 s"}, 5);
     (void)Give_List(form, L"LoggingRate", {L"8 ms", L"20 ms", L"40 ms", L"100 ms", L"200 ms", L"1 s", L"5 s"},
@@ -558,16 +558,17 @@ TEST_F(Home_Save_Apply, TheDataSessionNeedsACustomNameAndIsKeptAfterSave) {
     ASSERT_TRUE(Click(L"Back"));
 
     // A name typed is held to the rule of every file name: refused, never stored.
+    Test_Driver session(form);
     for (std::wstring refused : {L"NUL", L"nul.csv", L"CLOCK$", L"COM1", L"run.", L"a,b", L"a:b",
                                  L"run\u00A0", L"\uFEFFrun", L"a\u3000b"}) {
-        name->Set_Text(refused);
+        ASSERT_TRUE(session.Retype(L"FileNameValue", refused)) << refused.size();
         ASSERT_TRUE(Click(L"Save"));
         EXPECT_EQ(Info_Text(), Message_Text(L"15203")) << refused.size();
         EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 0);
     }
-    name->Set_Text(L"");
+    ASSERT_TRUE(session.Clear(L"FileNameValue"));
 
-    ASSERT_TRUE(naming->Set_Selected_Index(0));
+    ASSERT_TRUE(session.Select(L"FileNaming", 0));
     ASSERT_TRUE(Click(L"Save"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15003"));
     EXPECT_TRUE(Toolbar_At_Rest());

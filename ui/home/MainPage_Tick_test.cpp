@@ -373,7 +373,9 @@ TEST_F(Home_Tick, TheSlideShowPassesEmptyGroupsInOneTickEach) {
     Put_In_Group(0, 0);
     Put_In_Group(2, 5);
     Put_In_Group(2, 6);
-    page->Sub<::Graph>()->Set_Visibility(Visibility::Visible);
+    // The live view as the home screen shows it: the graph of the waveform view.
+    (void)page->Reset_Main_Page();
+    ASSERT_TRUE(Visible(page->Sub<::Graph>()));
     Start_Slide_Show(10);
     struct Step {
         int ticks;
@@ -397,10 +399,12 @@ TEST_F(Home_Tick, TheSlideShowPassesEmptyGroupsInOneTickEach) {
     // No slide show without a visible graph or statistics view, nor in the table view, nor over
     // a review.
     const int group = page->Groups().Current_Group();
-    page->Sub<::Graph>()->Set_Visibility(Visibility::Collapsed);
+    // A page opened over the live view takes it away; the home screen brings it back.
+    home_steps::Give_Content_To_Page(*page);
+    ASSERT_FALSE(Visible(page->Sub<::Graph>()));
     Run_Ticks(25);
     EXPECT_EQ(page->Groups().Current_Group(), group);
-    page->Sub<::Graph>()->Set_Visibility(Visibility::Visible);
+    (void)page->Reset_Main_Page();
     Graph_View_Active(false);
     Run_Ticks(25);
     EXPECT_EQ(page->Groups().Current_Group(), group);
