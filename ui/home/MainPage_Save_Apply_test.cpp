@@ -149,10 +149,16 @@ TEST_F(Home_Save_Apply, ANewUserIsCheckedInTheOrderOfItsMessages) {
     page->Release_Sub<::UserManagement>();
     (void)page->Open_Sub<::UserManagement>();
     const auto& form = page->Sub<::UserManagement>();
-    auto user = Give<TextBox>(form, L"UserName");
-    auto password = Give<PasswordBox>(form, L"Password");
-    auto confirm = Give<PasswordBox>(form, L"ConfirmPassword");
+    ASSERT_TRUE(form->Find<TextBox>(L"UserName") && form->Find<PasswordBox>(L"Password") &&
+                form->Find<PasswordBox>(L"ConfirmPassword"));
+    Test_Driver entries(form);
+    const auto fill = [&](std::wstring_view user, std::wstring_view password, std::wstring_view confirm) {
+        return entries.Retype(L"UserName", user) && entries.Retype(L"Password", password) &&
+               entries.Retype(L"ConfirmPassword", confirm) && entries.Select(L"RoleList", 1);
+    };
     (void)Give_List(form, L"RoleList", {L"Admin", L"Normal"}, 1);
+    // The user list's toolbar, as the list opens with it: its Add shows the new user's form.
+    page->UserToolbar->Set_Visibility(Visibility::Visible);
     struct Case {
         const wchar_t* user;
         const wchar_t* password;
@@ -167,11 +173,9 @@ TEST_F(Home_Save_Apply, ANewUserIsCheckedInTheOrderOfItsMessages) {
     };
     const std::size_t users_before = (*page->Users().m_pUserCollection)->Size();
     for (const Case& c : cases) {
-        Ask(7, true);
+        ASSERT_TRUE(Click(L"User_Add"));
         page->Home_InfoMessage->Set_Text(L"");
-        user->Set_Text(c.user);
-        password->Set_Password(c.password);
-        confirm->Set_Password(c.confirm);
+        ASSERT_TRUE(fill(c.user, c.password, c.confirm)) << Narrow(c.user);
         ASSERT_TRUE(Click(L"Save"));
         const std::string what = Narrow(c.user) + "/" + Narrow(c.password) + "/" + Narrow(c.confirm);
         if (*c.message != 0) {
@@ -195,12 +199,8 @@ TEST_F(Home_Save_Apply, ANewUserIsCheckedInTheOrderOfItsMessages) {
     EXPECT_TRUE(found);
 
     const auto add = [&](const std::wstring& name) {
-        Ask(7, true);
         page->Home_InfoMessage->Set_Text(L"");
-        user->Set_Text(name);
-        password->Set_Password(L"secret");
-        confirm->Set_Password(L"secret");
-        return Click(L"Save");
+        return Click(L"User_Add") && fill(name, L"secret", L"secret") && Click(L"Save");
     };
     // The same name again.
     ASSERT_TRUE(add(L"abcdef"));
