@@ -589,11 +589,14 @@ TEST_F(Home_Save_Apply, ARenameNeedsANameAndCancelClosesTheForm) {
     page->Release_Sub<::StoredFiles>();
     (void)page->Open_Sub<::StoredFiles>();
     const auto& form = page->Sub<::StoredFiles>();
-    Give<TextBox>(form, L"Source_Name")->Set_Text(L"tank.csv");
-    auto target = Give<TextBox>(form, L"Target_Name");
-    form->Find<Element>(L"Rename_Grid")->Set_Visibility(Visibility::Visible);
-    form->Find<Element>(L"StoredList")->Set_Visibility(Visibility::Collapsed);
-    Ask(15, true);
+    // The internal memory listed with its log folder's row checked; Rename opens the form on it.
+    page->Sub<::StoredFiles>()->Fill(home_test::Settings_State_Steps::Internal_Top_Level_Listed(*page));
+    ASSERT_EQ((*page->Stored_File_State().m_pStoredFileCollection)->Get(1)->Set_Value(L"FileSelected", true),
+              S_OK);
+    (void)page->Rename_Click(page->Rename.get(), nullptr);
+    ASSERT_TRUE(Shown(form->Find<Element>(L"Rename_Grid")));
+    EXPECT_FALSE(Shown(form->Find<Element>(L"StoredList")));
+    EXPECT_EQ(form->Find<TextBox>(L"Source_Name")->Get_Text(), L"Log");
     ASSERT_TRUE(Click(L"Save"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15201"));
     EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 15);
@@ -604,7 +607,6 @@ TEST_F(Home_Save_Apply, ARenameNeedsANameAndCancelClosesTheForm) {
     EXPECT_FALSE(Shown(form->Find<Element>(L"Rename_Grid")));
     EXPECT_TRUE(Shown(form->Find<Element>(L"StoredList")));
     EXPECT_TRUE(Put_Away());
-    (void)target;
 }
 
 // ---- The channel wizard's questions ---------------------------------------------------------------------------
