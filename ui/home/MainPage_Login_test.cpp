@@ -595,7 +595,7 @@ TEST_F(Login, TheUsersPageSelectsAllRowsTakesTheFirstCheckedFromAnIndexAndFilter
         EXPECT_EQ((*page->Users().m_pUserCollection)->Get_Bag(i)->Get_Text(L"Password"), L"");
     }
 
-    (void)page->Sub<::UserManagement>()->Go_To_State(L"AddUser");
+    ASSERT_TRUE(Driver().Click(L"User_Add"));
     (void)sub.Type(L"UserName", L"ab;c/d");
     EXPECT_EQ(users->Find<TextBox>(L"UserName")->Get_Text(), L"abcd");
     (void)sub.Type(L"Password", L"pa;ss`");
