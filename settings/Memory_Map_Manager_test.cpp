@@ -68,16 +68,13 @@ TEST_F(Settings_File_Test, ReadsFilesOfOtherWriters) {
         std::string bytes;
         std::vector<Config_Fields> lines;
     } cases[] = {
+        // clang-format off
         {"empty file", "", {}},
-        {"byte-order mark",
-         "\xEF\xBB\xBF"
-         "a;b;\r\n",
-         {{{0, L"a"}, {1, L"b"}, {2, L"\n"}}}},
-        {"last line without line end",
-         "a;;b;\r\nc;d",
-         {{{0, L"a"}, {1, L"b"}, {2, L"\n"}}, {{0, L"c"}, {1, L"d"}}}},
+        {"byte-order mark", "\xEF\xBB\xBF" "a;b;\r\n", {{{0, L"a"}, {1, L"b"}, {2, L"\n"}}}},
+        {"last line without line end", "a;;b;\r\nc;d", {{{0, L"a"}, {1, L"b"}, {2, L"\n"}}, {{0, L"c"}, {1, L"d"}}}},
         {"one short line without line end", "a;b", {{{0, L"a"}, {1, L"b"}}}},
         {"bare line feeds", "a;\nb;\n", {{{0, L"a"}, {1, L"\n"}}, {{0, L"b"}, {1, L"\n"}}}},
+        // clang-format on
     };
     for (const auto& c : cases) {
         Put_File(Sample_File, c.bytes);

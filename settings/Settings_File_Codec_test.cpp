@@ -51,27 +51,17 @@ struct Parse_Case {
 
 TEST(Settings_File_Codec, ParsesFilesLineByLine) {
     const Parse_Case cases[] = {
+        // clang-format off
         {"empty file", L"", {}},
         {"one line", L"a;b;\n", {{{0, L"a"}, {1, L"b"}, {2, L"\n"}}}},
-        {"last line without line end",
-         L"a;b;\nc;d;",
-         {{{0, L"a"}, {1, L"b"}, {2, L"\n"}}, {{0, L"c"}, {1, L"d"}}}},
-        {"byte-order mark skipped",
-         L"\xFEFF"
-         L"a;b;\n",
-         {{{0, L"a"}, {1, L"b"}, {2, L"\n"}}}},
+        {"last line without line end", L"a;b;\nc;d;", {{{0, L"a"}, {1, L"b"}, {2, L"\n"}}, {{0, L"c"}, {1, L"d"}}}},
+        {"byte-order mark skipped", L"\uFEFFa;b;\n", {{{0, L"a"}, {1, L"b"}, {2, L"\n"}}}},
         {"byte-order mark alone", L"\xFEFF", {}},
-        {"mark inside a line is text",
-         L"a;\xFEFF"
-         L"b;\n",
-         {{{0, L"a"},
-           {1,
-            L"\xFEFF"
-            L"b"},
-           {2, L"\n"}}}},
+        {"mark inside a line is text", L"a;\uFEFFb;\n", {{{0, L"a"}, {1, L"\uFEFFb"}, {2, L"\n"}}}},
         {"empty lines are lines", L"\n\n", {{{0, L"\n"}}, {{0, L"\n"}}}},
         {"a line of separators keeps its line end", L";;\na;\n", {{{0, L"\n"}}, {{0, L"a"}, {1, L"\n"}}}},
         {"a last line of separators has no fields", L"a;\n;;", {{{0, L"a"}, {1, L"\n"}}, {}}},
+        // clang-format on
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Parse_Configuration(c.text), c.lines) << c.name;

@@ -38,90 +38,43 @@ std::unique_ptr<Channel_Parameter_List> Two_Ramps() {
     return list;
 }
 
+// A text field of a record, stored as the settings store stores it.
+template <std::size_t N>
+void Set_Text(char16_t (&field)[N], const wchar_t* text) {
+    EXPECT_TRUE(Param_Store::Set_Record_Text(field, text));
+}
+
 TEST(Logged_Columns, ALogEndsOnlyForAListThatMeasuresOneOfItsChannelsDifferently) {
+    using List = Channel_Parameter_List;
     struct Case {
         const char* change;
-        std::function<void(Channel_Parameter_List&)> apply;
+        std::function<void(List&)> apply;
         bool ends_log;
     };
+    // clang-format off
     const Case cases[] = {
-        {.change = "the same list read again", .apply = [](Channel_Parameter_List&) {}, .ends_log = false},
-        {.change = "a channel added after the last",
-         .apply = [](Channel_Parameter_List& l) { l.Records[l.Count++] = Voltage(5, L"New"); },
-         .ends_log = false},
-        {.change = "a colour",
-         .apply = [](Channel_Parameter_List& l) { l.Records[1].Color_Index = 4; },
-         .ends_log = false},
-        {.change = "a display group",
-         .apply = [](Channel_Parameter_List& l) { l.Records[0].Channel_Group[2] = 1; },
-         .ends_log = false},
-        {.change = "an alarm",
-         .apply =
-             [](Channel_Parameter_List& l) {
-                 EXPECT_TRUE(Param_Store::Set_Record_Text(l.Records[0].Alarm_Text_1,
-                                                          L"000001,2,0,0.50,10.00,17.00,0"));
-             },
-         .ends_log = false},
-        {.change = "a start threshold",
-         .apply =
-             [](Channel_Parameter_List& l) {
-                 EXPECT_TRUE(Param_Store::Set_Record_Text(l.Records[1].Start_Threshold_Text, L"1,2.5"));
-             },
-         .ends_log = false},
-        {.change = "text after a name's end",
-         .apply = [](Channel_Parameter_List& l) { l.Records[0].Channel_Name[10] = u'x'; },
-         .ends_log = false},
-        {.change = "a channel moved to another input",
-         .apply = [](Channel_Parameter_List& l) { l.Records[1].Channel_Number = 2; },
-         .ends_log = true},
-        {.change = "another input type",
-         .apply = [](Channel_Parameter_List& l) { l.Records[0].Input_Type = 3; },
-         .ends_log = true},
-        {.change = "another sub type",
-         .apply = [](Channel_Parameter_List& l) { l.Records[0].Sub_Type = 1; },
-         .ends_log = true},
-        {.change = "a display range",
-         .apply = [](Channel_Parameter_List& l) { l.Records[1].Display_Range_High = 10.0f; },
-         .ends_log = true},
-        {.change = "a unit",
-         .apply = [](Channel_Parameter_List& l) { l.Records[1].Unit = 1; },
-         .ends_log = true},
-        {.change = "a filter",
-         .apply = [](Channel_Parameter_List& l) { l.Records[0].Filter = 4; },
-         .ends_log = true},
-        {.change = "decimal places",
-         .apply = [](Channel_Parameter_List& l) { l.Records[0].Decimal_Places = 1; },
-         .ends_log = true},
-        {.change = "a zero adjustment",
-         .apply = [](Channel_Parameter_List& l) { l.Records[1].Zero_Adjust = 0.5f; },
-         .ends_log = true},
-        {.change = "a name (a virtual channel's source is found by it)",
-         .apply =
-             [](Channel_Parameter_List& l) {
-                 EXPECT_TRUE(Param_Store::Set_Record_Text(l.Records[0].Channel_Name, L"Rise"));
-             },
-         .ends_log = true},
-        {.change = "the last channel deleted",
-         .apply = [](Channel_Parameter_List& l) { l.Count = 1; },
-         .ends_log = true},
-        {.change = "the first channel deleted",
-         .apply =
-             [](Channel_Parameter_List& l) {
-                 l.Records[0] = l.Records[1];
-                 l.Count = 1;
-             },
-         .ends_log = true},
-        {.change = "another user's one channel",
-         .apply =
-             [](Channel_Parameter_List& l) {
-                 l.Records[0] = Voltage(12, L"Tank");
-                 l.Count = 1;
-             },
-         .ends_log = true},
-        {.change = "an empty list",
-         .apply = [](Channel_Parameter_List& l) { l.Count = 0; },
-         .ends_log = true},
+        {"the same list read again", [](List&) {}, false},
+        {"a channel added after the last", [](List& l) { l.Records[l.Count++] = Voltage(5, L"New"); }, false},
+        {"a colour", [](List& l) { l.Records[1].Color_Index = 4; }, false},
+        {"a display group", [](List& l) { l.Records[0].Channel_Group[2] = 1; }, false},
+        {"an alarm", [](List& l) { Set_Text(l.Records[0].Alarm_Text_1, L"000001,2,0,0.50,10.00,17.00,0"); }, false},
+        {"a start threshold", [](List& l) { Set_Text(l.Records[1].Start_Threshold_Text, L"1,2.5"); }, false},
+        {"text after a name's end", [](List& l) { l.Records[0].Channel_Name[10] = u'x'; }, false},
+        {"a channel moved to another input", [](List& l) { l.Records[1].Channel_Number = 2; }, true},
+        {"another input type", [](List& l) { l.Records[0].Input_Type = 3; }, true},
+        {"another sub type", [](List& l) { l.Records[0].Sub_Type = 1; }, true},
+        {"a display range", [](List& l) { l.Records[1].Display_Range_High = 10.0f; }, true},
+        {"a unit", [](List& l) { l.Records[1].Unit = 1; }, true},
+        {"a filter", [](List& l) { l.Records[0].Filter = 4; }, true},
+        {"decimal places", [](List& l) { l.Records[0].Decimal_Places = 1; }, true},
+        {"a zero adjustment", [](List& l) { l.Records[1].Zero_Adjust = 0.5f; }, true},
+        {"a name (a virtual channel's source is found by it)", [](List& l) { Set_Text(l.Records[0].Channel_Name, L"Rise"); }, true},
+        {"the last channel deleted", [](List& l) { l.Count = 1; }, true},
+        {"the first channel deleted", [](List& l) { l.Records[0] = l.Records[1]; l.Count = 1; }, true},
+        {"another user's one channel", [](List& l) { l.Records[0] = Voltage(12, L"Tank"); l.Count = 1; }, true},
+        {"an empty list", [](List& l) { l.Count = 0; }, true},
     };
+    // clang-format on
     const auto logged = Two_Ramps();
     for (const Case& c : cases) {
         auto next = Two_Ramps();

@@ -291,15 +291,14 @@ TEST_F(Upgrade_Run_Test, Items_Outside_The_Package_Folder_Refuse_It_And_Change_N
         std::vector<std::pair<std::string, std::string>> items;
     };
     const Case cases[] = {
-        {"accounts and languages, no application",
-         false,
-         {{"0409/profiles/UserConf.txt", "the package's accounts"},
-          {"Lang_Default.txt", "the package's languages"}}},
+        // clang-format off
+        {"accounts and languages, no application", false,
+         {{"0409/profiles/UserConf.txt", "the package's accounts"}, {"Lang_Default.txt", "the package's languages"}}},
         {"the installed application", true, {{"DAQApp/server.exe", "planted"}}},
-        {"other storage roots and the registry",
-         true,
+        {"other storage roots and the registry", true,
          {{"Windows/KAVRIui.exe", "planted"}, {"registry/store", "planted"}, {"SDMemory/x", "planted"}}},
         {"a folder that begins alike", true, {{"KV_LOGMX_FW_2/x.txt", "planted"}}},
+        // clang-format on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -39,23 +39,18 @@ TEST(Choose_Start_Program, Follows_The_Folder_Table) {
         const wchar_t* program;
     };
     const Case cases[] = {
+        // clang-format off
         {"1: own folder \\Release\\, even with an application folder",
-         {L"\\Release\\", true, true, true},
-         L"\\Release\\KAVRIui.exe"},
-        {"2: the application folder exists",
-         {L"\\Windows\\", true, true, true},
-         L"\\NANDFlash\\DAQApp\\KAVRIui.exe"},
+         {L"\\Release\\", true, true, true}, L"\\Release\\KAVRIui.exe"},
+        {"2: the application folder exists", {L"\\Windows\\", true, true, true}, L"\\NANDFlash\\DAQApp\\KAVRIui.exe"},
         {"3: no verification pending and a backup folder",
-         {L"\\Windows\\", false, false, true},
-         L"\\NANDFlash\\BACKUP\\KAVRIui.exe"},
+         {L"\\Windows\\", false, false, true}, L"\\NANDFlash\\BACKUP\\KAVRIui.exe"},
         {"4: own folder \\Windows\\ (the backup is not used while a verification is pending)",
-         {L"\\Windows\\", false, true, true},
-         L"\\Windows\\KAVRIui.exe"},
+         {L"\\Windows\\", false, true, true}, L"\\Windows\\KAVRIui.exe"},
         {"5: own folder \\SDMemory\\", {L"\\SDMemory\\", false, false, false}, L"\\SDMemory\\KAVRIui.exe"},
         {"6: own folder \\NANDFlash\\", {L"\\NANDFlash\\", false, false, false}, L"\\NANDFlash\\KAVRIui.exe"},
-        {"-: none applies (folders compared with their letter case)",
-         {L"\\windows\\", false, false, false},
-         L""},
+        {"-: none applies (folders compared with their letter case)", {L"\\windows\\", false, false, false}, L""},
+        // clang-format on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);

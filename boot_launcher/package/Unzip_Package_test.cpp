@@ -121,22 +121,15 @@ TEST_F(Zip_Tool_Test, Items_Outside_The_One_Folder_Or_Beyond_The_Room_Refuse_The
         Archive_Result result;
     };
     const Case cases[] = {
+        // clang-format off
         {"inside, room to spare", L"\\Hard Disk\\KV_LOGMX_FW.zip", {L"KV_LOGMX_FW", sizes + 1}, ARCHIVE_OK},
         {"inside, exactly the room", L"\\Hard Disk\\KV_LOGMX_FW.zip", {L"KV_LOGMX_FW", sizes}, ARCHIVE_OK},
-        {"folder named in other letters",
-         L"\\Hard Disk\\KV_LOGMX_FW.zip",
-         {L"kv_logmx_fw", sizes},
-         ARCHIVE_OK},
-        {"a byte short of the room",
-         L"\\Hard Disk\\KV_LOGMX_FW.zip",
-         {L"KV_LOGMX_FW", sizes - 1},
-         PACKAGE_TOO_LARGE},
+        {"folder named in other letters", L"\\Hard Disk\\KV_LOGMX_FW.zip", {L"kv_logmx_fw", sizes}, ARCHIVE_OK},
+        {"a byte short of the room", L"\\Hard Disk\\KV_LOGMX_FW.zip", {L"KV_LOGMX_FW", sizes - 1}, PACKAGE_TOO_LARGE},
         {"another folder", L"\\Hard Disk\\KV_LOGMX_FW.zip", {L"KV_LOGMX", sizes}, PACKAGE_OUTSIDE_FOLDER},
-        {"one item outside",
-         L"\\Hard Disk\\outside.zip",
-         {L"KV_LOGMX_FW", UINT64_MAX},
-         PACKAGE_OUTSIDE_FOLDER},
+        {"one item outside", L"\\Hard Disk\\outside.zip", {L"KV_LOGMX_FW", UINT64_MAX}, PACKAGE_OUTSIDE_FOLDER},
         {"one item outside, no folder asked", L"\\Hard Disk\\outside.zip", {L"", UINT64_MAX}, ARCHIVE_OK},
+        // clang-format on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

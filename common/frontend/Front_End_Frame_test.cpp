@@ -41,20 +41,20 @@ TEST_P(Stuffing, EncodesAndDecodesBack) {
     EXPECT_EQ(decoded.frames[0], c.frame);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Stuffing,
-    ::testing::Values(
-        Stuffing_Case{"plain command", {0x03, 0x01, 0x04}, {0xFE, 0x03, 0x01, 0x04, 0xFC}},
-        Stuffing_Case{"escape byte", {0x04, 0x01, 0x13, 0x7D}, {0xFE, 0x04, 0x01, 0x13, 0x7D, 0x7D, 0xFC}},
-        Stuffing_Case{"start byte", {0x04, 0x01, 0x13, 0xFE}, {0xFE, 0x04, 0x01, 0x13, 0x7D, 0x83, 0xFC}},
-        Stuffing_Case{"end byte", {0x04, 0x01, 0x13, 0xFC}, {0xFE, 0x04, 0x01, 0x13, 0x7D, 0x81, 0xFC}},
-        Stuffing_Case{"all three in a row",
-                      {0x06, 0x01, 0x13, 0xFC, 0xFE, 0x7D},
-                      {0xFE, 0x06, 0x01, 0x13, 0x7D, 0x81, 0x7D, 0x83, 0x7D, 0x7D, 0xFC}},
-        Stuffing_Case{"neighbours unchanged",
-                      {0x06, 0x01, 0x13, 0x7C, 0x7E, 0xFD},
-                      {0xFE, 0x06, 0x01, 0x13, 0x7C, 0x7E, 0xFD, 0xFC}}),
-    [](const auto& test_info) { return Test_Name(test_info.param.what); });
+const Stuffing_Case Stuffing_Cases[] = {
+    // clang-format off
+    {"plain command", {0x03, 0x01, 0x04}, {0xFE, 0x03, 0x01, 0x04, 0xFC}},
+    {"escape byte", {0x04, 0x01, 0x13, 0x7D}, {0xFE, 0x04, 0x01, 0x13, 0x7D, 0x7D, 0xFC}},
+    {"start byte", {0x04, 0x01, 0x13, 0xFE}, {0xFE, 0x04, 0x01, 0x13, 0x7D, 0x83, 0xFC}},
+    {"end byte", {0x04, 0x01, 0x13, 0xFC}, {0xFE, 0x04, 0x01, 0x13, 0x7D, 0x81, 0xFC}},
+    {"all three in a row", {0x06, 0x01, 0x13, 0xFC, 0xFE, 0x7D},
+     {0xFE, 0x06, 0x01, 0x13, 0x7D, 0x81, 0x7D, 0x83, 0x7D, 0x7D, 0xFC}},
+    {"neighbours unchanged", {0x06, 0x01, 0x13, 0x7C, 0x7E, 0xFD}, {0xFE, 0x06, 0x01, 0x13, 0x7C, 0x7E, 0xFD, 0xFC}},
+    // clang-format on
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, Stuffing, ::testing::ValuesIn(Stuffing_Cases),
+                         [](const auto& test_info) { return Test_Name(test_info.param.what); });
 
 TEST(Encode, FixedBufferTakesTheWorstCaseCommandAndRefusesWhatDoesNotFit) {
     Bytes frame(kCommand_Frame_Capacity, 0x7D);
@@ -103,37 +103,23 @@ Bytes Then_Good(Bytes wire) {
     return wire;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Malformed,
-    ::testing::Values(
-        Malformed_Case{"noise before a frame", Then_Good({0x00, 0x55, 0xFC, 0x7D}), {}, {kGood_Frame}},
-        Malformed_Case{"length byte too large",
-                       Then_Good({0xFE, 0x05, 0x01, 0x02, 0xFC}),
-                       {Frame_Error::Length_Mismatch},
-                       {kGood_Frame}},
-        Malformed_Case{"length byte too small",
-                       Then_Good({0xFE, 0x03, 0x01, 0x02, 0x09, 0xFC}),
-                       {Frame_Error::Length_Mismatch},
-                       {kGood_Frame}},
-        Malformed_Case{"shorter than a header",
-                       Then_Good({0xFE, 0x02, 0x01, 0xFC}),
-                       {Frame_Error::Too_Short},
-                       {kGood_Frame}},
-        Malformed_Case{"empty frame", Then_Good({0xFE, 0xFC}), {Frame_Error::Too_Short}, {kGood_Frame}},
-        Malformed_Case{"missing end byte",
-                       Then_Good({0xFE, 0x04, 0x01, 0x02}),
-                       {Frame_Error::Unterminated},
-                       {kGood_Frame}},
-        Malformed_Case{"escape before end",
-                       Then_Good({0xFE, 0x04, 0x01, 0x02, 0x7D, 0xFC}),
-                       {Frame_Error::Bad_Escape},
-                       {kGood_Frame}},
-        Malformed_Case{"escape before start",
-                       Then_Good({0xFE, 0x04, 0x01, 0x02, 0x7D}),
-                       {Frame_Error::Bad_Escape},
-                       {kGood_Frame}},
-        Malformed_Case{"two good frames back to back", Then_Good(kGood), {}, {kGood_Frame, kGood_Frame}}),
-    [](const auto& test_info) { return Test_Name(test_info.param.what); });
+const Malformed_Case Malformed_Cases[] = {
+    // clang-format off
+    {"noise before a frame", Then_Good({0x00, 0x55, 0xFC, 0x7D}), {}, {kGood_Frame}},
+    {"length byte too large", Then_Good({0xFE, 0x05, 0x01, 0x02, 0xFC}), {Frame_Error::Length_Mismatch}, {kGood_Frame}},
+    {"length byte too small", Then_Good({0xFE, 0x03, 0x01, 0x02, 0x09, 0xFC}),
+     {Frame_Error::Length_Mismatch}, {kGood_Frame}},
+    {"shorter than a header", Then_Good({0xFE, 0x02, 0x01, 0xFC}), {Frame_Error::Too_Short}, {kGood_Frame}},
+    {"empty frame", Then_Good({0xFE, 0xFC}), {Frame_Error::Too_Short}, {kGood_Frame}},
+    {"missing end byte", Then_Good({0xFE, 0x04, 0x01, 0x02}), {Frame_Error::Unterminated}, {kGood_Frame}},
+    {"escape before end", Then_Good({0xFE, 0x04, 0x01, 0x02, 0x7D, 0xFC}), {Frame_Error::Bad_Escape}, {kGood_Frame}},
+    {"escape before start", Then_Good({0xFE, 0x04, 0x01, 0x02, 0x7D}), {Frame_Error::Bad_Escape}, {kGood_Frame}},
+    {"two good frames back to back", Then_Good(kGood), {}, {kGood_Frame, kGood_Frame}},
+    // clang-format on
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, Malformed, ::testing::ValuesIn(Malformed_Cases),
+                         [](const auto& test_info) { return Test_Name(test_info.param.what); });
 
 Bytes Frame_Of_Length(std::size_t length) {
     Bytes frame(length, 0x11);

@@ -57,25 +57,17 @@ struct Calibration_Case {
 
 TEST(Calibration_Command, LayoutsByIdAndTheirDecoding) {
     const Calibration_Case cases[] = {
+        // clang-format off
         {Command::CALIB_LOW_VOLT_CHANNEL1_COMMAND, 2, -300, 0, {0x02, 0x00, 0x01, 0x2C}, {18, 2, -300, 0}},
         {Command::CALIB_HIGH_VOLT_GAIN_CHANNEL2_COMMAND, 1, 4000, 0, {1, 1, 0x0F, 0xA0}, {57, 1, 4000, 0}},
         {Command::CALIB_MEASURE_PHOTOMOS_COMMAND, 0, 5, 0, {4}, {22, 0, 5, 0}},
         {Command::CALIB_LOW_RTD_2WIRE_CHANNEL1_COMMAND, 1, 10000, 0, {1, 0x27, 0x10}, {23, 1, 10000, 0}},
-        {Command::CALIB_HIGH_THERMISTOR_CHANNEL2_COMMAND,
-         2,
-         0x012345,
-         0,
-         {2, 0x01, 0x23, 0x45},
-         {28, 2, 0x012345, 0}},
-        {Command::WRITE_BOARD_SERIAL_NUM_COMMAND,
-         0,
-         12345678,
-         0,
-         {0x00, 0xBC, 0x61, 0x4E},
-         {7, 0, 12345678, 0}},
+        {Command::CALIB_HIGH_THERMISTOR_CHANNEL2_COMMAND, 2, 0x012345, 0, {2, 0x01, 0x23, 0x45}, {28, 2, 0x012345, 0}},
+        {Command::WRITE_BOARD_SERIAL_NUM_COMMAND, 0, 12345678, 0, {0x00, 0xBC, 0x61, 0x4E}, {7, 0, 12345678, 0}},
         {Command::WRITE_PRODUCT_MODEL_COMMAND, 0, 3, 0, {3}, {13, 0, 3, 0}},
         {Command::CALIB_COLD_JUNCTION_COMMAND, 0, 0x105, 0, {0x05}, {29, 0, 5, 0}},
         {Command::CALIB_HIGH_RTD3W_COMMAND, 2, 300, 7, {2, 0x01, 0x2C, 7}, {52, 2, 300, 7}},
+        // clang-format on
     };
     for (const auto& c : cases) {
         auto frame = Encode_Calibration_Command(c.id, c.point, c.value, c.extra);

@@ -72,32 +72,21 @@ TEST(Modbus_Register_Map_Test, NumberedMapCountsFromTheUsualFirstNumbers) {
     numbered.Input_Registers().Resize(30001, 8);
     numbered.Holding_Registers().Resize(40001, 8);
 
+    using Map = Modbus_Numbered_Map_Interface;
+    using Number = std::uint16_t;
+    using Count = std::uint32_t;
     struct Case {
         const char* table;
-        bool (*check)(Modbus_Numbered_Map_Interface&, std::uint16_t, std::uint32_t);
-        std::uint16_t first;
+        bool (*check)(Map&, Number, Count);
+        Number first;
     };
     constexpr Case cases[] = {
-        {"coils",
-         [](Modbus_Numbered_Map_Interface& m, std::uint16_t n, std::uint32_t c) {
-             return m.Coils().b_Check_Range(n, c);
-         },
-         1},
-        {"discrete inputs",
-         [](Modbus_Numbered_Map_Interface& m, std::uint16_t n, std::uint32_t c) {
-             return m.Discrete_Inputs().b_Check_Range(n, c);
-         },
-         10001},
-        {"input registers",
-         [](Modbus_Numbered_Map_Interface& m, std::uint16_t n, std::uint32_t c) {
-             return m.Input_Registers().b_Check_Range(n, c);
-         },
-         30001},
-        {"holding registers",
-         [](Modbus_Numbered_Map_Interface& m, std::uint16_t n, std::uint32_t c) {
-             return m.Holding_Registers().b_Check_Range(n, c);
-         },
-         40001},
+        // clang-format off
+        {"coils", [](Map& m, Number n, Count c) { return m.Coils().b_Check_Range(n, c); }, 1},
+        {"discrete inputs", [](Map& m, Number n, Count c) { return m.Discrete_Inputs().b_Check_Range(n, c); }, 10001},
+        {"input registers", [](Map& m, Number n, Count c) { return m.Input_Registers().b_Check_Range(n, c); }, 30001},
+        {"holding registers", [](Map& m, Number n, Count c) { return m.Holding_Registers().b_Check_Range(n, c); }, 40001},
+        // clang-format on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.table);

@@ -258,17 +258,13 @@ TEST(Bsl_Firmware_Version, The_Block_Names_The_Version_Only_With_Its_Mark) {
     };
     const std::size_t Full = Bsl_Model::kMemory_Size;
     const Case cases[] = {
-        {"mark and version",
-         {'K', 'V', 'F', 'W', 1, 12, 0, 3},
-         Full,
-         std::array<std::uint8_t, 4>{1, 12, 0, 3}},
+        // clang-format off
+        {"mark and version", {'K', 'V', 'F', 'W', 1, 12, 0, 3}, Full, std::array<std::uint8_t, 4>{1, 12, 0, 3}},
         {"erased memory", {}, Full, std::nullopt},
         {"wrong mark", {'K', 'V', 'F', 'X', 1, 12, 0, 3}, Full, std::nullopt},
         {"mark one byte late", {0xFF, 'K', 'V', 'F', 'W', 1, 12, 0}, Full, std::nullopt},
-        {"memory ends inside the block",
-         {'K', 'V', 'F', 'W', 1, 12, 0, 3},
-         kFirmware_Version_Block + 7,
-         std::nullopt},
+        {"memory ends inside the block", {'K', 'V', 'F', 'W', 1, 12, 0, 3}, kFirmware_Version_Block + 7, std::nullopt},
+        // clang-format on
     };
     for (const Case& c : cases) {
         std::vector<std::uint8_t> memory(Full, 0xFF);

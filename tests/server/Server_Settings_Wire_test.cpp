@@ -172,31 +172,25 @@ TEST_F(Server_Settings_On_The_Wire, PathsWithBlanksTheUsbStickNamesAndLimitsAsTh
     };
     // Nobody logged in: the guest's folders and the shared ones are the PC's, alice's are not.
     const File_Case file_cases[] = {
+        // clang-format off
         {"00567 MD SDMemory/X Y;", 15001, card / "X Y", card / "X"},
         {"00567 MD Hard Disk/Exchange;", 15001, stick / "Exchange", {}},
         {"00570 SPATH SDMemory/a.csv DPATH SDMemory/A B.csv;", 15001, card / "A B.csv", card / "A"},
-        {"00570 SPATH SDMemory/a.csv DPATH Hard Disk/Exchange/a copy.csv OVRWR 0;", 15001,
-         stick / "Exchange/a copy.csv", stick / "Exchange/a"},
+        {"00570 SPATH SDMemory/a.csv DPATH Hard Disk/Exchange/a copy.csv OVRWR 0;",
+         15001, stick / "Exchange/a copy.csv", stick / "Exchange/a"},
         {"00570 SPATH SDMemory/a.csv DPATH Hard Disk/Exchange/a copy.csv OVRWR 1;", 15234, {}, {}},
         {"00570 SPATH Hard Disk/Exchange/a copy.csv; DPATH SDMemory/from stick.csv;",
-         15001,
-         card / "from stick.csv",
-         {}},
-        {"00569 SPATH Hard Disk/Exchange/a copy.csv DPATH Hard Disk/Exchange/moved file.csv;", 15001,
-         stick / "Exchange/moved file.csv", stick / "Exchange/a copy.csv"},
-        {"00571 SPATH Hard Disk/Exchange/moved file.csv DPATH Hard Disk/renamed file.csv;", 15001,
-         stick / "renamed file.csv", stick / "Exchange/moved file.csv"},
+         15001, card / "from stick.csv", {}},
+        {"00569 SPATH Hard Disk/Exchange/a copy.csv DPATH Hard Disk/Exchange/moved file.csv;",
+         15001, stick / "Exchange/moved file.csv", stick / "Exchange/a copy.csv"},
+        {"00571 SPATH Hard Disk/Exchange/moved file.csv DPATH Hard Disk/renamed file.csv;",
+         15001, stick / "renamed file.csv", stick / "Exchange/moved file.csv"},
         {"00572 DEL Hard Disk/renamed file.csv;", 15001, {}, stick / "renamed file.csv"},
         {"00568 RD Hard Disk/Exchange;", 15001, {}, stick / "Exchange"},
-        {"00567 MD Hard Disk/0409/Profiles/alice/New Folder;",
-         15031,
-         {},
-         stick / "0409/Profiles/alice/New Folder"},
-        {"00572 DEL Hard Disk/0409/Profiles/alice/run.csv;",
-         15031,
-         stick / "0409/Profiles/alice/run.csv",
-         {}},
+        {"00567 MD Hard Disk/0409/Profiles/alice/New Folder;", 15031, {}, stick / "0409/Profiles/alice/New Folder"},
+        {"00572 DEL Hard Disk/0409/Profiles/alice/run.csv;", 15031, stick / "0409/Profiles/alice/run.csv", {}},
         {"00567 MD Hard Disk/../../outside;", 15234, {}, root_.Path().parent_path() / "outside"},
+        // clang-format on
     };
     for (const auto& c : file_cases) {
         EXPECT_EQ(Exchange("% 0 0 " + c.request + "\r"),

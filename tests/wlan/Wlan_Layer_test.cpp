@@ -264,35 +264,22 @@ TEST_P(Wlan_Join, Reports_Its_Outcome) {
 
 void PrintTo(const Join_Case& c, std::ostream* out) { *out << c.what; }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Wlan_Join,
-                         ::testing::Values(Join_Case{"right_key",
-                                                     {},
-                                                     "labkey123",
-                                                     {Cm_Connecting, Cm_Connected},
-                                                     Details_Connected,
-                                                     "connection 200 \"Lab\" 1",
-                                                     "192.168.20.30"},
-                                           Join_Case{"wrong_key",
-                                                     {},
-                                                     "guess",
-                                                     {Cm_Connecting, Cm_Disconnected},
-                                                     Details_Unavailable,
-                                                     "connection 0 \"\" 0",
-                                                     "0.0.0.0"},
-                                           Join_Case{"failing_network",
-                                                     {"wlan", "fail", "Lab", "on"},
-                                                     "labkey123",
-                                                     {Cm_Connecting, Cm_Disconnected},
-                                                     Details_Unavailable,
-                                                     "connection 0 \"\" 0",
-                                                     "0.0.0.0"},
-                                           Join_Case{"other_security",
-                                                     {"wlan", "security", "Lab", "wpa-psk", "labkey123"},
-                                                     "labkey123",
-                                                     {Cm_Connecting, Cm_Disconnected},
-                                                     Details_Unavailable,
-                                                     "connection 0 \"\" 0",
-                                                     "0.0.0.0"}),
+// Each row: the network's change and the key stored; under it, what the listener hears, the
+// connection's state, the connection devctl lists and the WiFi adapter's address.
+// clang-format off
+const Join_Case Join_Cases[] = {
+    {"right_key", {}, "labkey123",
+     {Cm_Connecting, Cm_Connected}, Details_Connected, "connection 200 \"Lab\" 1", "192.168.20.30"},
+    {"wrong_key", {}, "guess",
+     {Cm_Connecting, Cm_Disconnected}, Details_Unavailable, "connection 0 \"\" 0", "0.0.0.0"},
+    {"failing_network", {"wlan", "fail", "Lab", "on"}, "labkey123",
+     {Cm_Connecting, Cm_Disconnected}, Details_Unavailable, "connection 0 \"\" 0", "0.0.0.0"},
+    {"other_security", {"wlan", "security", "Lab", "wpa-psk", "labkey123"}, "labkey123",
+     {Cm_Connecting, Cm_Disconnected}, Details_Unavailable, "connection 0 \"\" 0", "0.0.0.0"},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Cases, Wlan_Join, ::testing::ValuesIn(Join_Cases),
                          [](const auto& test) { return std::string(test.param.what); });
 
 TEST_F(Wlan_Layer, Joining_Another_Network_Leaves_The_First_And_Losing_Range_Drops_It) {

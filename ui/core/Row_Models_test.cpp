@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "common/Named_Objects.h"
 #include "platform/testing/Temp_Device_Root.h"
 #include "ui/core/Row_List.h"
@@ -93,39 +91,42 @@ TEST_F(Row_Models_Test, ActiveAlarmChecksRecordTheValueOnly) {
     EXPECT_EQ(Signals(alarm), 0);
 }
 
+std::shared_ptr<Checked_Row_Model> Stored_File_Row() {
+    auto row = std::make_shared<StoredFileModel>();
+    EXPECT_EQ(row->Initialize(L"log.csv", L"01/02/2025  10:00", L"CSV", L"12 KB"), S_OK);
+    return row;
+}
+
+std::shared_ptr<Checked_Row_Model> User_Row() {
+    auto row = std::make_shared<UserData>();
+    EXPECT_EQ(row->Initialize(L"anna", L"", L"Admin"), S_OK);
+    return row;
+}
+
+std::shared_ptr<Checked_Row_Model> Oven_Threshold_Row() { return Threshold_Row(L"Oven"); }
+
+std::shared_ptr<Checked_Row_Model> Channel_Row() {
+    auto row = std::make_shared<InputChannel>();
+    EXPECT_EQ(row->SetDetails(L"Voltage", L"", L"", L"", L"CH1", L"", L"", L"", L"", 0, L"1", L"V", L"", L"",
+                              L"", 2, 0, 0, 0, 0, 0, 0, L"", L"", 0, L"", L"", 0, L"", L"", L""),
+              S_OK);
+    return row;
+}
+
 // The counting models: their check property and event.
 struct Counting_Model {
     const char* what;
     std::wstring_view check;
     std::wstring_view event;
-    std::function<std::shared_ptr<Checked_Row_Model>()> make;
+    std::shared_ptr<Checked_Row_Model> (*make)();
 };
 
 TEST_F(Row_Models_Test, EveryCountingModelCountsItsCheckProperty) {
     const Counting_Model models[] = {
-        {"stored file", L"FileSelected", named_objects::Stored_File_Select_Event,
-         [] {
-             auto row = std::make_shared<StoredFileModel>();
-             EXPECT_EQ(row->Initialize(L"log.csv", L"01/02/2025  10:00", L"CSV", L"12 KB"), S_OK);
-             return row;
-         }},
-        {"user", L"UserSelected", named_objects::User_Select_Event,
-         [] {
-             auto row = std::make_shared<UserData>();
-             EXPECT_EQ(row->Initialize(L"anna", L"", L"Admin"), S_OK);
-             return row;
-         }},
-        {"threshold", L"ThresholdSelected", named_objects::Threshold_Select_Event,
-         [] { return Threshold_Row(L"Oven"); }},
-        {"channel", L"Selected", named_objects::Channel_Select_Event,
-         [] {
-             auto row = std::make_shared<InputChannel>();
-             EXPECT_EQ(
-                 row->SetDetails(L"Voltage", L"", L"", L"", L"CH1", L"", L"", L"", L"", 0, L"1", L"V", L"",
-                                 L"", L"", 2, 0, 0, 0, 0, 0, 0, L"", L"", 0, L"", L"", 0, L"", L"", L""),
-                 S_OK);
-             return row;
-         }},
+        {"stored file", L"FileSelected", named_objects::Stored_File_Select_Event, Stored_File_Row},
+        {"user", L"UserSelected", named_objects::User_Select_Event, User_Row},
+        {"threshold", L"ThresholdSelected", named_objects::Threshold_Select_Event, Oven_Threshold_Row},
+        {"channel", L"Selected", named_objects::Channel_Select_Event, Channel_Row},
     };
     for (const auto& model : models) {
         SCOPED_TRACE(model.what);
@@ -279,11 +280,20 @@ TEST_F(Row_Models_Test, PropertiesInBindingOrderAndFilledFromTheirArguments) {
     };
     for (const auto& [name, value] : texts)
         EXPECT_EQ(channel->Get_Text(name), value) << platform::xaml::Narrow(name);
+    // clang-format off
     const std::pair<std::wstring, int> ints[] = {
-        {L"ChannelColorIndex", 10}, {L"DecimalPlaces", 16}, {L"SensorType", 17}, {L"Subtype", 18},
-        {L"ChannelType", 19},       {L"InputUnitType", 20}, {L"UnitType", 21},   {L"EnggUnit", 22},
-        {L"InputVoltage", 25},      {L"Operator", 28},
+        {L"ChannelColorIndex", 10},
+        {L"DecimalPlaces", 16},
+        {L"SensorType", 17},
+        {L"Subtype", 18},
+        {L"ChannelType", 19},
+        {L"InputUnitType", 20},
+        {L"UnitType", 21},
+        {L"EnggUnit", 22},
+        {L"InputVoltage", 25},
+        {L"Operator", 28},
     };
+    // clang-format on
     for (const auto& [name, value] : ints)
         EXPECT_EQ(channel->Get_Int(name), value) << platform::xaml::Narrow(name);
 

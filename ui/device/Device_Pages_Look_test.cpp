@@ -153,6 +153,56 @@ std::shared_ptr<UserControl> Lay_Email_Form(MainPage& home) {
     return form;
 }
 
+// The views of the pages, each on a page freshly opened.
+void As_Opened(UserControl&) {}
+
+void Custom_Name(UserControl& p) {
+    Load_Data_Session_Defaults(p);
+    Select(p, L"FileNaming", 1);
+}
+
+void Clock_24_Hour(UserControl& p) { Load_Language(p, true); }
+
+void Clock_12_Hour(UserControl& p) {
+    Load_Language(p, false);
+    p.Find<RadioButton>(L"TimeFormat_12")->Set_Is_Checked(true);
+    Set_Shown(p, L"Restart_Warning", true);
+    Set_Shown(p, L"LoggingModeText", true);
+}
+
+void Diagnostic_Progress(UserControl& p) {
+    Set_Shown(p, L"DignosticReport", false);
+    Set_Shown(p, L"DignosticTable", true);
+}
+
+void Filled_Progress(UserControl& p) {
+    Fill_Diagnostic_Rows(p);
+    Set_Shown(p, L"DignosticReport", false);
+    Set_Shown(p, L"DignosticTable", true);
+}
+
+void Screen_Option_Defaults(UserControl& p) {
+    const Param_Store::Screen_Option_Parameters defaults;
+    dynamic_cast<DeviceSettings_ScreenOpt&>(p).Load_Record(&defaults);
+}
+
+void Email_Defaults(UserControl& p) {
+    const Param_Store::Email_Setting_Parameters defaults;
+    dynamic_cast<DeviceSettings_Email&>(p).Load_Record(&defaults);
+}
+
+void Ethernet_Adapter(UserControl& p) { Show_Adapter(p, false); }
+
+void Wifi_Adapter(UserControl& p) {
+    p.Find<RadioButton>(L"Communication_Wifi")->Set_Is_Checked(true);
+    Show_Adapter(p, true);
+    const std::vector<std::wstring> rows = {L"Select Network", L"", L"Laboratory-5GHz-Second-Floor-Lab",
+                                            L"Cafe"};
+    device_page::Fill_List_Texts(p.Find<ComboBox>(L"availableNetworks").get(), rows);
+    (void)p.Find<ComboBox>(L"availableNetworks")->Set_Selected_Index(2);
+    p.Find<TextBlock>(L"wifiInfo")->Set_Text(L"WIFI is Connected to Laboratory-5GHz-Second-Floor-Lab");
+}
+
 struct Page_Case {
     const wchar_t* class_name;
     std::shared_ptr<UserControl> (*open)(MainPage&);
@@ -160,82 +210,28 @@ struct Page_Case {
     std::vector<View> views;
 };
 
+// Each row: the page, how it opens and the toolbar under it; below, its views.
 const std::vector<Page_Case>& Pages() {
+    // clang-format off
     static const std::vector<Page_Case> pages = {
         // With no record stored: the defaults.
-        {L"DataSessionSettings",
-         Open_Anew<::DataSessionSettings>,
-         L"SaveApplyCancelToolbar",
-         {{"Default", Load_Data_Session_Defaults},
-          {"CustomName",
-           [](UserControl& p) {
-               Load_Data_Session_Defaults(p);
-               Select(p, L"FileNaming", 1);
-           }}}},
-        {L"DeviceSettings_Language",
-         Open_Anew<::DeviceSettings_Language>,
-         L"DeviceSettingsToolbar",
-         {{"Default", [](UserControl& p) { Load_Language(p, true); }},
-          {"TwelveHour",
-           [](UserControl& p) {
-               Load_Language(p, false);
-               p.Find<RadioButton>(L"TimeFormat_12")->Set_Is_Checked(true);
-               Set_Shown(p, L"Restart_Warning", true);
-               Set_Shown(p, L"LoggingModeText", true);
-           }}}},
-        {L"DeviceSettings_Diagnostic",
-         Open_Anew<::DeviceSettings_Diagnostic>,
-         L"DeviceSettingsToolbar",
-         {{"Report", [](UserControl&) {}},
-          {"Progress",
-           [](UserControl& p) {
-               Set_Shown(p, L"DignosticReport", false);
-               Set_Shown(p, L"DignosticTable", true);
-           }},
-          {"Filled", Fill_Diagnostic_Rows},
-          {"ReportRows", Show_Report_Rows},
-          {"FilledProgress",
-           [](UserControl& p) {
-               Fill_Diagnostic_Rows(p);
-               Set_Shown(p, L"DignosticReport", false);
-               Set_Shown(p, L"DignosticTable", true);
-           }}}},
-        {L"DeviceSettings_ScreenOpt",
-         Open_Anew<::DeviceSettings_ScreenOpt>,
-         L"DeviceSettingsToolbar",
-         {{"Default",
-           [](UserControl& p) {
-               const Param_Store::Screen_Option_Parameters defaults;
-               dynamic_cast<DeviceSettings_ScreenOpt&>(p).Load_Record(&defaults);
-           }}}},
-        {L"DeviceSettings_Email",
-         Lay_Email_Form,
-         L"SaveApplyCancelToolbar",
-         {{"Default",
-           [](UserControl& p) {
-               const Param_Store::Email_Setting_Parameters defaults;
-               dynamic_cast<DeviceSettings_Email&>(p).Load_Record(&defaults);
-           }}}},
-        {L"DeviceSettings_Contrast",
-         Open_Anew<::DeviceSettings_Contrast>,
-         L"DeviceSettingsToolbar",
-         {{"Default", [](UserControl&) {}}}},
-        {L"DeviceSettings_Communication",
-         Open_Anew<::DeviceSettings_Communication>,
-         L"DeviceSettingsToolbar",
-         {{"Ethernet", [](UserControl& p) { Show_Adapter(p, false); }},
-          {"Wifi",
-           [](UserControl& p) {
-               p.Find<RadioButton>(L"Communication_Wifi")->Set_Is_Checked(true);
-               Show_Adapter(p, true);
-               const std::vector<std::wstring> rows = {L"Select Network", L"",
-                                                       L"Laboratory-5GHz-Second-Floor-Lab", L"Cafe"};
-               device_page::Fill_List_Texts(p.Find<ComboBox>(L"availableNetworks").get(), rows);
-               (void)p.Find<ComboBox>(L"availableNetworks")->Set_Selected_Index(2);
-               p.Find<TextBlock>(L"wifiInfo")
-                   ->Set_Text(L"WIFI is Connected to Laboratory-5GHz-Second-Floor-Lab");
-           }}}},
+        {L"DataSessionSettings", Open_Anew<::DataSessionSettings>, L"SaveApplyCancelToolbar",
+         {{"Default", Load_Data_Session_Defaults}, {"CustomName", Custom_Name}}},
+        {L"DeviceSettings_Language", Open_Anew<::DeviceSettings_Language>, L"DeviceSettingsToolbar",
+         {{"Default", Clock_24_Hour}, {"TwelveHour", Clock_12_Hour}}},
+        {L"DeviceSettings_Diagnostic", Open_Anew<::DeviceSettings_Diagnostic>, L"DeviceSettingsToolbar",
+         {{"Report", As_Opened}, {"Progress", Diagnostic_Progress}, {"Filled", Fill_Diagnostic_Rows},
+          {"ReportRows", Show_Report_Rows}, {"FilledProgress", Filled_Progress}}},
+        {L"DeviceSettings_ScreenOpt", Open_Anew<::DeviceSettings_ScreenOpt>, L"DeviceSettingsToolbar",
+         {{"Default", Screen_Option_Defaults}}},
+        {L"DeviceSettings_Email", Lay_Email_Form, L"SaveApplyCancelToolbar",
+         {{"Default", Email_Defaults}}},
+        {L"DeviceSettings_Contrast", Open_Anew<::DeviceSettings_Contrast>, L"DeviceSettingsToolbar",
+         {{"Default", As_Opened}}},
+        {L"DeviceSettings_Communication", Open_Anew<::DeviceSettings_Communication>, L"DeviceSettingsToolbar",
+         {{"Ethernet", Ethernet_Adapter}, {"Wifi", Wifi_Adapter}}},
     };
+    // clang-format on
     return pages;
 }
 

@@ -38,46 +38,34 @@ TEST_P(Next_Channel, ProposesTheFirstFreeInputOrSaysWhyNone) {
 }
 
 const cs::Search_Result none_strain{-1, 0, L"All Strain Gauge Channels Used.", false};
+// Inputs 0-7 and the four digital inputs used: every input of an 8-input model.
+const cs::Physical_Table eight_and_digital = Range_Used(0, 7, {16, 17, 18, 19});
 
-INSTANTIATE_TEST_SUITE_P(
-    PerModel, Next_Channel,
-    ::testing::Values(
-        Search_Case{"model 1, all 8 analog used", Range_Used(0, 7), 1, cs::Temperature, false, {-1, 15089}},
-        Search_Case{"model 1, slot 3 free", Used({0, 1, 2, 4, 5, 6, 7}), 1, cs::Temperature, false, {3}},
-        Search_Case{"model 1 ignores inputs 8-15", Range_Used(0, 7), 1, cs::Voltage, false, {-1, 15089}},
-        Search_Case{"model 2 reaches input 8", Range_Used(0, 7), 2, cs::Current, false, {8}},
-        Search_Case{"model 4 all 16 used", Range_Used(0, 15), 4, cs::Voltage, false, {-1, 15089}},
-        Search_Case{
-            "model 2 pair skips a half-used pair", Used({0, 1, 2, 3, 5}), 2, cs::Temperature, true, {3}},
-        Search_Case{
-            "model 1 pairs end at input 7", Range_Used(0, 5, {7}), 1, cs::Temperature, true, {-1, 15094}},
-        Search_Case{"empty table, pair 0", {}, 3, cs::Voltage, true, {0}},
-        // An 8-input model has no terminals 9-12: its strain-gauge list ends at "3 - 4".
-        Search_Case{"strain after 0-3 on 8 inputs", Range_Used(0, 3), 1, cs::Strain_Gauge, true, none_strain},
-        Search_Case{"strain on 8 inputs, 3-4 free", Used({0}), 3, cs::Strain_Gauge, true, {1}},
-        Search_Case{"strain after 0-3 on 16 inputs", Range_Used(0, 3), 2, cs::Strain_Gauge, true, {4}},
-        Search_Case{"strain never offers pair 2 or 3", Used({0, 2, 8, 10}), 2, cs::Strain_Gauge, true,
-                    none_strain},
-        Search_Case{"strain ignores the pair flag", {}, 2, cs::Strain_Gauge, false, {0}},
-        Search_Case{"strain pair 5", Used({0, 3, 9}), 4, cs::Strain_Gauge, true, {5}},
-        Search_Case{"digital 16, 17 used", Used({16, 17}), 1, cs::Digital, false, {2}},
-        Search_Case{
-            "digital all four used", Used({16, 17, 18, 19}), 2, cs::Digital, false, {-1, 15088, {}, true}},
-        Search_Case{"everything used says physical",
-                    Range_Used(0, 7, {16, 17, 18, 19}),
-                    1,
-                    cs::Digital,
-                    false,
-                    {-1, 15086}},
-        Search_Case{"model 2 with 8-15 free is not full",
-                    Range_Used(0, 7, {16, 17, 18, 19}),
-                    2,
-                    cs::Digital,
-                    false,
-                    {-1, 15088, {}, true}},
-        Search_Case{"unknown type, no message", {}, 1, 7, false, {-1}},
-        Search_Case{
-            "unknown type on a full device", Range_Used(0, 7, {16, 17, 18, 19}), 3, 9, false, {-1, 15086}}));
+const Search_Case Search_Cases[] = {
+    {"model 1, all 8 analog used", Range_Used(0, 7), 1, cs::Temperature, false, {-1, 15089}},
+    {"model 1, slot 3 free", Used({0, 1, 2, 4, 5, 6, 7}), 1, cs::Temperature, false, {3}},
+    {"model 1 ignores inputs 8-15", Range_Used(0, 7), 1, cs::Voltage, false, {-1, 15089}},
+    {"model 2 reaches input 8", Range_Used(0, 7), 2, cs::Current, false, {8}},
+    {"model 4 all 16 used", Range_Used(0, 15), 4, cs::Voltage, false, {-1, 15089}},
+    {"model 2 pair skips a half-used pair", Used({0, 1, 2, 3, 5}), 2, cs::Temperature, true, {3}},
+    {"model 1 pairs end at input 7", Range_Used(0, 5, {7}), 1, cs::Temperature, true, {-1, 15094}},
+    {"empty table, pair 0", {}, 3, cs::Voltage, true, {0}},
+    // An 8-input model has no terminals 9-12: its strain-gauge list ends at "3 - 4".
+    {"strain after 0-3 on 8 inputs", Range_Used(0, 3), 1, cs::Strain_Gauge, true, none_strain},
+    {"strain on 8 inputs, 3-4 free", Used({0}), 3, cs::Strain_Gauge, true, {1}},
+    {"strain after 0-3 on 16 inputs", Range_Used(0, 3), 2, cs::Strain_Gauge, true, {4}},
+    {"strain never offers pair 2 or 3", Used({0, 2, 8, 10}), 2, cs::Strain_Gauge, true, none_strain},
+    {"strain ignores the pair flag", {}, 2, cs::Strain_Gauge, false, {0}},
+    {"strain pair 5", Used({0, 3, 9}), 4, cs::Strain_Gauge, true, {5}},
+    {"digital 16, 17 used", Used({16, 17}), 1, cs::Digital, false, {2}},
+    {"digital all four used", Used({16, 17, 18, 19}), 2, cs::Digital, false, {-1, 15088, {}, true}},
+    {"everything used says physical", eight_and_digital, 1, cs::Digital, false, {-1, 15086}},
+    {"model 2 with 8-15 free is not full", eight_and_digital, 2, cs::Digital, false, {-1, 15088, {}, true}},
+    {"unknown type, no message", {}, 1, 7, false, {-1}},
+    {"unknown type on a full device", eight_and_digital, 3, 9, false, {-1, 15086}},
+};
+
+INSTANTIATE_TEST_SUITE_P(PerModel, Next_Channel, ::testing::ValuesIn(Search_Cases));
 
 TEST(ChannelSlots, AFreedSlotIsFoundAgainWithoutAMessage) {
     auto table = Range_Used(0, 7, {16, 17, 18, 19});
@@ -170,9 +158,22 @@ cs::Channel_Entries New_Channel() {
     return e;
 }
 
+// What a case enters differently from New_Channel(); a field it leaves out keeps that channel's.
+struct Entered {
+    bool page = true;
+    const wchar_t* name = L"Flow";
+    int edit_row = -1;
+    bool physical = true;
+    bool edit = false;
+    int model = 1, count = 8, type = cs::Voltage, index = 2;
+    bool reset_shown = false;
+    int sensor = -1;
+    const wchar_t* reset = L"";
+};
+
 struct Check_Case {
     const char* what;
-    void (*change)(cs::Channel_Entries&);
+    Entered entered;
     cs::Physical_Table table;
     cs::Check_Result expected;
 };
@@ -182,136 +183,76 @@ class Channel_Check : public ::testing::TestWithParam<Check_Case> {};
 TEST_P(Channel_Check, FirstRefusingStepGivesItsOneMessage) {
     const auto& c = GetParam();
     auto e = New_Channel();
-    c.change(e);
+    e.page_exists = c.entered.page;
+    e.name = c.entered.name;
+    e.edit_row = c.entered.edit_row;
+    e.physical = c.entered.physical;
+    e.edit_mode = c.entered.edit;
+    e.model = c.entered.model;
+    e.number_count = c.entered.count;
+    e.input_type = c.entered.type;
+    e.number_index = c.entered.index;
+    e.reset_visible = c.entered.reset_shown;
+    e.sensor_type = c.entered.sensor;
+    e.reset_text = c.entered.reset;
     EXPECT_EQ(cs::Validate_Channel_Input(e, c.table), c.expected) << c.what;
 }
 
 const cs::Check_Result ok{true};
+const cs::Check_Result reset_too_low{false, 0, L"Reset time cannot be lower than Sampling Rate"};
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, Channel_Check,
-    ::testing::Values(
-        Check_Case{"plain new channel", [](cs::Channel_Entries&) {}, {}, ok},
-        Check_Case{"no page", [](cs::Channel_Entries& e) { e.page_exists = false; }, {}, {}},
-        Check_Case{"empty name", [](cs::Channel_Entries& e) { e.name.clear(); }, {}, {false, 15090}},
-        Check_Case{"name of another row", [](cs::Channel_Entries& e) { e.name = L"Temp1"; }, {}, {false, 15091}},
-        Check_Case{"letter case tells no names apart", [](cs::Channel_Entries& e) { e.name = L"temp1"; }, {},
-                   {false, 15091}},
-        Check_Case{"nor a compatibility form", [](cs::Channel_Entries& e) { e.name = L"\uFF34emp1"; }, {},
-                   {false, 15091}},
-        Check_Case{"a list separator", [](cs::Channel_Entries& e) { e.name = L"Flow,2"; }, {}, {false, 15092}},
-        Check_Case{"a no-break space", [](cs::Channel_Entries& e) { e.name = L"Flow\u00A02"; }, {}, {false, 15092}},
-        Check_Case{"a trailing blank", [](cs::Channel_Entries& e) { e.name = L"Flow "; }, {}, {false, 15092}},
-        Check_Case{"a byte-order mark", [](cs::Channel_Entries& e) { e.name = L"\uFEFFFlow"; }, {}, {false, 15092}},
-        Check_Case{"an accented name", [](cs::Channel_Entries& e) { e.name = L"D\u00E9bit"; }, {}, ok},
-        Check_Case{"blanks count", [](cs::Channel_Entries& e) { e.name = L"Press  A"; }, {}, ok},
-        Check_Case{"edited row keeps its name",
-                   [](cs::Channel_Entries& e) {
-                       e.name = L"Press A";
-                       e.edit_row = 1;
-                   },
-                   {}, ok},
-        Check_Case{"name before number", [](cs::Channel_Entries& e) { e.name = L"Temp1"; }, Used({2}), {false, 15091}},
-        Check_Case{"number in use", [](cs::Channel_Entries&) {}, Used({2}), {false, 15093}},
-        Check_Case{"edit keeps its number", [](cs::Channel_Entries& e) { e.edit_mode = true; }, Used({2}), ok},
-        Check_Case{"virtual section skips the rest", [](cs::Channel_Entries& e) { e.physical = false; }, Used({2}),
-                   ok},
-        Check_Case{"model 1, 4 entries: pair 1 = slots 2, 3",
-                   [](cs::Channel_Entries& e) {
-                       e.number_count = 4;
-                       e.number_index = 1;
-                   },
-                   Used({3}), {false, 15093}},
-        Check_Case{"model 1, 4 digital entries: slot 17",
-                   [](cs::Channel_Entries& e) {
-                       e.number_count = 4;
-                       e.number_index = 1;
-                       e.input_type = cs::Digital;
-                   },
-                   Used({2, 3}), ok},
-        Check_Case{"model 3, 2 entries: pair 1",
-                   [](cs::Channel_Entries& e) {
-                       e.model = 3;
-                       e.number_count = 2;
-                       e.number_index = 1;
-                   },
-                   Used({2}), {false, 15093}},
-        Check_Case{"model 2, 4 entries are digital",
-                   [](cs::Channel_Entries& e) {
-                       e.model = 2;
-                       e.number_count = 4;
-                       e.number_index = 3;
-                   },
-                   Used({19}), {false, 15093}},
-        Check_Case{"model 4, 8 entries are pairs",
-                   [](cs::Channel_Entries& e) {
-                       e.model = 4;
-                       e.number_index = 7;
-                   },
-                   Used({15}), {false, 15093}},
-        Check_Case{"model 2, 16 entries: single",
-                   [](cs::Channel_Entries& e) {
-                       e.model = 2;
-                       e.number_count = 16;
-                       e.number_index = 15;
-                   },
-                   Used({15}), {false, 15093}},
-        Check_Case{"unknown model tests no slot", [](cs::Channel_Entries& e) { e.model = 7; }, Used({2}), ok},
-        Check_Case{"nothing selected reads no slot", [](cs::Channel_Entries& e) { e.number_index = -1; },
-                   Range_Used(0, 19), ok},
-        Check_Case{"digital position beyond the table is skipped",
-                   [](cs::Channel_Entries& e) {
-                       e.model = 2;
-                       e.number_count = 4;
-                       e.number_index = 9;
-                   },
-                   Range_Used(0, 19), ok},
-        Check_Case{"reset time 1 min at 100 ms",
-                   [](cs::Channel_Entries& e) {
-                       e.reset_visible = true;
-                       e.sensor_type = 2;
-                       e.reset_text = L"1";
-                   },
-                   {}, ok},
-        Check_Case{"reset time 0",
-                   [](cs::Channel_Entries& e) {
-                       e.reset_visible = true;
-                       e.sensor_type = 2;
-                       e.reset_text = L"0";
-                   },
-                   {}, {false, 0, L"Reset time cannot be lower than Sampling Rate"}},
-        Check_Case{"reset time without a number",
-                   [](cs::Channel_Entries& e) {
-                       e.reset_visible = true;
-                       e.sensor_type = 2;
-                       e.reset_text = L"abc";
-                   },
-                   {}, {false, 0, L"Reset time cannot be lower than Sampling Rate"}},
-        Check_Case{"a huge reset time does not wrap round",
-                   [](cs::Channel_Entries& e) {
-                       e.reset_visible = true;
-                       e.sensor_type = 2;
-                       e.reset_text = L"99999999999999999999";
-                   },
-                   {}, ok},
-        Check_Case{"empty reset time names the counts caption",
-                   [](cs::Channel_Entries& e) {
-                       e.reset_visible = true;
-                       e.sensor_type = 2;
-                   },
-                   {}, {false, 15095, L"Counts"}},
-        Check_Case{"hidden reset time is not read", [](cs::Channel_Entries& e) { e.sensor_type = 2; }, {}, ok},
-        Check_Case{"other sensor types take any reset time",
-                   [](cs::Channel_Entries& e) {
-                       e.reset_visible = true;
-                       e.sensor_type = 1;
-                       e.reset_text = L"0";
-                   },
-                   {}, ok}));
+// clang-format off
+const Check_Case Check_Cases[] = {
+    {"plain new channel", {}, {}, ok},
+    {"no page", {.page = false}, {}, {}},
+    {"empty name", {.name = L""}, {}, {false, 15090}},
+    {"name of another row", {.name = L"Temp1"}, {}, {false, 15091}},
+    {"letter case tells no names apart", {.name = L"temp1"}, {}, {false, 15091}},
+    {"nor a compatibility form", {.name = L"\uFF34emp1"}, {}, {false, 15091}},
+    {"a list separator", {.name = L"Flow,2"}, {}, {false, 15092}},
+    {"a no-break space", {.name = L"Flow\u00A02"}, {}, {false, 15092}},
+    {"a trailing blank", {.name = L"Flow "}, {}, {false, 15092}},
+    {"a byte-order mark", {.name = L"\uFEFFFlow"}, {}, {false, 15092}},
+    {"an accented name", {.name = L"D\u00E9bit"}, {}, ok},
+    {"blanks count", {.name = L"Press  A"}, {}, ok},
+    {"edited row keeps its name", {.name = L"Press A", .edit_row = 1}, {}, ok},
+    {"name before number", {.name = L"Temp1"}, Used({2}), {false, 15091}},
+    {"number in use", {}, Used({2}), {false, 15093}},
+    {"edit keeps its number", {.edit = true}, Used({2}), ok},
+    {"virtual section skips the rest", {.physical = false}, Used({2}), ok},
+    {"model 1, 4 entries: pair 1 = slots 2, 3", {.count = 4, .index = 1}, Used({3}), {false, 15093}},
+    {"model 1, 4 digital entries: slot 17", {.count = 4, .type = cs::Digital, .index = 1}, Used({2, 3}), ok},
+    {"model 3, 2 entries: pair 1", {.model = 3, .count = 2, .index = 1}, Used({2}), {false, 15093}},
+    {"model 2, 4 entries are digital", {.model = 2, .count = 4, .index = 3}, Used({19}), {false, 15093}},
+    {"model 4, 8 entries are pairs", {.model = 4, .index = 7}, Used({15}), {false, 15093}},
+    {"model 2, 16 entries: single", {.model = 2, .count = 16, .index = 15}, Used({15}), {false, 15093}},
+    {"unknown model tests no slot", {.model = 7}, Used({2}), ok},
+    {"nothing selected reads no slot", {.index = -1}, Range_Used(0, 19), ok},
+    {"digital position beyond the table is skipped", {.model = 2, .count = 4, .index = 9}, Range_Used(0, 19), ok},
+    {"reset time 1 min at 100 ms", {.reset_shown = true, .sensor = 2, .reset = L"1"}, {}, ok},
+    {"reset time 0", {.reset_shown = true, .sensor = 2, .reset = L"0"}, {}, reset_too_low},
+    {"reset time without a number", {.reset_shown = true, .sensor = 2, .reset = L"abc"}, {}, reset_too_low},
+    {"a huge reset time does not wrap round", {.reset_shown = true, .sensor = 2, .reset = L"99999999999999999999"}, {}, ok},
+    {"empty reset time names the counts caption", {.reset_shown = true, .sensor = 2}, {}, {false, 15095, L"Counts"}},
+    {"hidden reset time is not read", {.sensor = 2}, {}, ok},
+    {"other sensor types take any reset time", {.reset_shown = true, .sensor = 1, .reset = L"0"}, {}, ok},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Steps, Channel_Check, ::testing::ValuesIn(Check_Cases));
+
+// What a case enters in the virtual section; a field it leaves out keeps New_Channel()'s, with
+// the first operator chosen.
+struct Virtual_Entered {
+    bool page = true;
+    const wchar_t* name = L"Flow";
+    int op = 0;
+    bool input_checked = false;
+};
 
 struct Virtual_Case {
     const char* what;
-    void (*change)(cs::Channel_Entries&);
+    Virtual_Entered entered;
     int rows;
     cs::Check_Result expected;
 };
@@ -322,26 +263,24 @@ TEST_P(Virtual_Check, Steps) {
     const auto& c = GetParam();
     auto e = New_Channel();
     e.physical = false;
-    e.operator_index = 0;
-    c.change(e);
+    e.page_exists = c.entered.page;
+    e.name = c.entered.name;
+    e.operator_index = c.entered.op;
+    e.physical_input_checked = c.entered.input_checked;
     EXPECT_EQ(cs::Validate_Virtual_Channel(e, c.rows), c.expected) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, Virtual_Check,
-    ::testing::Values(
-        Virtual_Case{"operator chosen", [](cs::Channel_Entries&) {}, 2, ok},
-        Virtual_Case{"no page", [](cs::Channel_Entries& e) { e.page_exists = false; }, 0, {}},
-        Virtual_Case{"empty name", [](cs::Channel_Entries& e) { e.name.clear(); }, 1, {false, 15090}},
-        Virtual_Case{"name taken", [](cs::Channel_Entries& e) { e.name = L"Press A"; }, 2, {false, 15091}},
-        Virtual_Case{"one row only", [](cs::Channel_Entries&) {}, 1, {false, 15085}},
-        Virtual_Case{"physical input instead of an operator",
-                     [](cs::Channel_Entries& e) {
-                         e.operator_index = -1;
-                         e.physical_input_checked = true;
-                     },
-                     2, ok},
-        Virtual_Case{"neither: silent", [](cs::Channel_Entries& e) { e.operator_index = -1; }, 2, {}}));
+const Virtual_Case Virtual_Cases[] = {
+    {"operator chosen", {}, 2, ok},
+    {"no page", {.page = false}, 0, {}},
+    {"empty name", {.name = L""}, 1, {false, 15090}},
+    {"name taken", {.name = L"Press A"}, 2, {false, 15091}},
+    {"one row only", {}, 1, {false, 15085}},
+    {"physical input instead of an operator", {.op = -1, .input_checked = true}, 2, ok},
+    {"neither: silent", {.op = -1}, 2, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Steps, Virtual_Check, ::testing::ValuesIn(Virtual_Cases));
 
 TEST(ChannelSlots, IndexByNameIsExact) {
     const std::vector<std::wstring> rows{L"Temp1", L"temp1", L"Temp1"};

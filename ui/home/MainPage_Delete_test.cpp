@@ -193,39 +193,23 @@ TEST_P(Channel_Delete, TakesExactlyTheCheckedRowsWithTheirAlarmsAndSlots) {
 }
 
 // Alarm channel numbers: Tank 0, Beam1 1 (pair index), Door 16, Beam2 2 (pair index), Mix -1.
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Channel_Delete,
-    ::testing::Values(
-        // "3 - 4" would match the alarm of channel number 2 (Beam2's) by its text and "D1" none.
-        Channel_Case{
-            "pair and digital", {1, 2}, {L"Tank", L"Beam2", L"Mix"}, {0, 2, -1}, {0, 4, 5}, {2, 3, 16}, true},
-        Channel_Case{"a source of the virtual channel",
-                     {0},
-                     {L"Beam1", L"Door", L"Beam2"},
-                     {1, 16, 2},
-                     {2, 3, 16, 4, 5},
-                     {0},
-                     false},
-        Channel_Case{"the virtual channel",
-                     {4},
-                     {L"Tank", L"Beam1", L"Door", L"Beam2"},
-                     {0, 1, 16, 2},
-                     {0, 2, 3, 16},
-                     {},
-                     false},
-        Channel_Case{"nothing checked",
-                     {},
-                     {L"Tank", L"Beam1", L"Door", L"Beam2", L"Mix"},
-                     {0, 1, 16, 2, -1},
-                     {0, 2, 3, 4, 5, 16},
-                     {},
-                     true},
-        Channel_Case{"every row", {0, 1, 2, 3, 4}, {}, {}, {}, {0, 2, 3, 4, 5, 16}, false}),
-    [](const ::testing::TestParamInfo<Channel_Case>& param) {
-        std::string name = param.param.what;
-        std::replace(name.begin(), name.end(), ' ', '_');
-        return name;
-    });
+const Channel_Case Channel_Cases[] = {
+    // clang-format off
+    // "3 - 4" would match the alarm of channel number 2 (Beam2's) by its text and "D1" none.
+    {"pair and digital", {1, 2}, {L"Tank", L"Beam2", L"Mix"}, {0, 2, -1}, {0, 4, 5}, {2, 3, 16}, true},
+    {"a source of the virtual channel", {0}, {L"Beam1", L"Door", L"Beam2"}, {1, 16, 2}, {2, 3, 16, 4, 5}, {0}, false},
+    {"the virtual channel", {4}, {L"Tank", L"Beam1", L"Door", L"Beam2"}, {0, 1, 16, 2}, {0, 2, 3, 16}, {}, false},
+    {"nothing checked", {}, {L"Tank", L"Beam1", L"Door", L"Beam2", L"Mix"}, {0, 1, 16, 2, -1}, {0, 2, 3, 4, 5, 16}, {}, true},
+    {"every row", {0, 1, 2, 3, 4}, {}, {}, {}, {0, 2, 3, 4, 5, 16}, false},
+    // clang-format on
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, Channel_Delete, ::testing::ValuesIn(Channel_Cases),
+                         [](const ::testing::TestParamInfo<Channel_Case>& param) {
+                             std::string name = param.param.what;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
 
 TEST_F(Delete_Question, ADeletedGroupMemberLeavesTheOthersTheirColoursAndMemberships) {
     ASSERT_NO_FATAL_FAILURE(Store_Channels_And_Alarms());

@@ -15,13 +15,26 @@ TEST(LiveValues, RateTexts) {
         int ms;
         const wchar_t* text;
     };
-    for (const Case c :
-         {Case{8, L"125 /s"}, Case{20, L"50 /s"}, Case{40, L"25 /s"}, Case{100, L"10 /s"},
-          Case{1000, L"1 /s"}, Case{5000, L"12 /min"}, Case{10000, L"6 /min"}, Case{30000, L"2 /min"},
-          Case{60000, L"1 /min"}, Case{300000, L"12 /hr"}, Case{600000, L"6 /hr"}, Case{1800000, L"2 /hr"},
-          Case{3600000, L"1 /hr"}, Case{0, L""}, Case{-5, L""}}) {
-        EXPECT_EQ(lv::Rate_Text(c.ms), c.text) << c.ms;
-    }
+    // clang-format off
+    const Case cases[] = {
+        {8, L"125 /s"},
+        {20, L"50 /s"},
+        {40, L"25 /s"},
+        {100, L"10 /s"},
+        {1000, L"1 /s"},
+        {5000, L"12 /min"},
+        {10000, L"6 /min"},
+        {30000, L"2 /min"},
+        {60000, L"1 /min"},
+        {300000, L"12 /hr"},
+        {600000, L"6 /hr"},
+        {1800000, L"2 /hr"},
+        {3600000, L"1 /hr"},
+        {0, L""},
+        {-5, L""},
+    };
+    // clang-format on
+    for (const Case& c : cases) EXPECT_EQ(lv::Rate_Text(c.ms), c.text) << c.ms;
 }
 
 TEST(LiveValues, TimeScaleSwitchesOnlyWhenTheScaleIsShorterThanOneInterval) {
@@ -31,9 +44,20 @@ TEST(LiveValues, TimeScaleSwitchesOnlyWhenTheScaleIsShorterThanOneInterval) {
         std::optional<std::size_t> choice;
     };
     const std::optional<std::size_t> keep;
-    for (const Case c : {Case{1.0F, 8, keep}, Case{0.4F, 1000, 2}, Case{1.0F, 5000, 4},
-                         Case{10.0F, 1000, keep}, Case{10.0F, 10000, keep}, Case{10.0F, 30000, 6},
-                         Case{60.0F, 3600000, 12}, Case{3600.0F, 3600000, keep}, Case{0.0F, 4000000, keep}}) {
+    // clang-format off
+    const Case cases[] = {
+        {1.0F, 8, keep},
+        {0.4F, 1000, 2},
+        {1.0F, 5000, 4},
+        {10.0F, 1000, keep},
+        {10.0F, 10000, keep},
+        {10.0F, 30000, 6},
+        {60.0F, 3600000, 12},
+        {3600.0F, 3600000, keep},
+        {0.0F, 4000000, keep},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
         EXPECT_EQ(lv::Time_Scale_For_Interval(c.seconds_per_division, c.interval_ms), c.choice)
             << c.seconds_per_division << " s/div at " << c.interval_ms << " ms";
     }
@@ -46,13 +70,20 @@ TEST(LiveValues, FormatTimeLabelNormalisesAndWraps) {
         bool clock_24h;
         const wchar_t* text;
     };
+    // clang-format off
     const Case cases[] = {
-        {10, 2, 7, 1300, L"ms", true, L"10:02:08:300"}, {10, 2, 7, 0, L"ms", true, L"10:02:07:00"},
-        {10, 0, 0, -1, L"ms", true, L"09:59:59:999"},   {23, 59, 59, 1000, L"s", true, L"00:00:00"},
-        {0, -1, 0, 0, L"min", true, L"23:59:00"},       {12, 0, 0, 0, L"hr", false, L"12:00"},
-        {13, 0, 0, 0, L"hr", false, L"01:00"},          {0, 30, 0, 0, L"hr", false, L"12:30"},
-        {-1, 0, 0, 0, L"hr", false, L"11:00"},          {10, 2, 7, 0, L"days", true, L""},
+        {10, 2, 7, 1300, L"ms", true, L"10:02:08:300"},
+        {10, 2, 7, 0, L"ms", true, L"10:02:07:00"},
+        {10, 0, 0, -1, L"ms", true, L"09:59:59:999"},
+        {23, 59, 59, 1000, L"s", true, L"00:00:00"},
+        {0, -1, 0, 0, L"min", true, L"23:59:00"},
+        {12, 0, 0, 0, L"hr", false, L"12:00"},
+        {13, 0, 0, 0, L"hr", false, L"01:00"},
+        {0, 30, 0, 0, L"hr", false, L"12:30"},
+        {-1, 0, 0, 0, L"hr", false, L"11:00"},
+        {10, 2, 7, 0, L"days", true, L""},
     };
+    // clang-format on
     for (const auto& c : cases) {
         EXPECT_EQ(lv::Format_Time_Label(c.h, c.m, c.s, c.ms, c.unit, c.clock_24h), c.text)
             << c.h << ":" << c.m << ":" << c.s << "." << c.ms;
@@ -69,48 +100,28 @@ TEST(LiveValues, TimeAxisLabelsInBothDirectionsAndClockFormats) {
         bool clock_24h;
         std::optional<Labels> labels;
     };
+    // Each row: what it shows, the scale, the clock now, the direction and clock format; under it
+    // the six labels, or none where the labels keep what they show.
+    // clang-format off
     const Case cases[] = {
-        {"5 min scrolling",
-         L"5 min/div",
-         {10, 2, 7, 250},
-         -1,
-         true,
+        {"5 min scrolling", L"5 min/div", {10, 2, 7, 250}, -1, true,
          Labels{L"09:37:07", L"09:42:07", L"09:47:07", L"09:52:07", L"09:57:07", L"10:02:07"}},
-        {"5 min scrolling, 12 h",
-         L"5 min/div",
-         {10, 2, 7, 250},
-         -1,
-         false,
+        {"5 min scrolling, 12 h", L"5 min/div", {10, 2, 7, 250}, -1, false,
          Labels{L"09:37:07", L"09:42:07", L"09:47:07", L"09:52:07", L"09:57:07", L"10:02:07"}},
-        {"400 ms filling",
-         L"400 ms/div",
-         {10, 2, 7, 900},
-         1,
-         true,
-         Labels{L"10:02:07:900", L"10:02:08:300", L"10:02:08:700", L"10:02:09:100", L"10:02:09:500",
-                L"10:02:09:900"}},
-        {"400 ms scrolling back over midnight",
-         L"400 ms/div",
-         {0, 0, 0, 500},
-         -1,
-         true,
-         Labels{L"23:59:58:500", L"23:59:58:900", L"23:59:59:300", L"23:59:59:700", L"00:00:00:100",
-                L"00:00:00:500"}},
-        {"1 hr back on the 12 h clock",
-         L"1 hr/div",
-         {1, 15, 40, 0},
-         -1,
-         false,
+        {"400 ms filling", L"400 ms/div", {10, 2, 7, 900}, 1, true,
+         Labels{L"10:02:07:900", L"10:02:08:300", L"10:02:08:700", L"10:02:09:100", L"10:02:09:500", L"10:02:09:900"}},
+        {"400 ms scrolling back over midnight", L"400 ms/div", {0, 0, 0, 500}, -1, true,
+         Labels{L"23:59:58:500", L"23:59:58:900", L"23:59:59:300", L"23:59:59:700", L"00:00:00:100", L"00:00:00:500"}},
+        {"1 hr back on the 12 h clock", L"1 hr/div", {1, 15, 40, 0}, -1, false,
          Labels{L"08:15", L"09:15", L"10:15", L"11:15", L"12:15", L"01:15"}},
-        {"30 s forward",
-         L"30 s/div",
-         {23, 58, 50, 999},
-         1,
-         true,
+        {"30 s forward", L"30 s/div", {23, 58, 50, 999}, 1, true,
          Labels{L"23:58:50", L"23:59:20", L"23:59:50", L"00:00:20", L"00:00:50", L"00:01:20"}},
-        {"unknown unit keeps the labels", L"5 days/div", {10, 0, 0, 0}, 1, true, std::nullopt},
-        {"text without a unit", L"", {10, 0, 0, 0}, 1, true, std::nullopt},
+        {"unknown unit keeps the labels", L"5 days/div", {10, 0, 0, 0}, 1, true,
+         std::nullopt},
+        {"text without a unit", L"", {10, 0, 0, 0}, 1, true,
+         std::nullopt},
     };
+    // clang-format on
     for (const auto& c : cases)
         EXPECT_EQ(lv::Time_Axis_Labels(c.scale, true, c.now, c.direction, c.clock_24h), c.labels) << c.what;
     EXPECT_EQ(lv::Time_Axis_Labels(L"5 min/div", false, {10, 2, 7, 0}, -1, true), Labels{});

@@ -929,12 +929,8 @@ TEST_F(Home_Pages, AnAlarmListReloadedWhileEveryRowIsCheckedLeavesNothingChecked
     lid.Channel_Number = 2;
     ASSERT_TRUE(Param_Store::Set_Record_Text(lid.Channel_Name, L"Lid"));
     const Reload reloads[] = {
-        {.name = "another program's new channel",
-         .run = [&] { ASSERT_EQ(other.Channel_Settings_Set(lid), 0); },
-         .channels_after = 3},
-        {.name = "the log-in's load",
-         .run = [&] { page->Init_Configuration_Setting(); },
-         .channels_after = 3},
+        {"another program's new channel", [&] { ASSERT_EQ(other.Channel_Settings_Set(lid), 0); }, 3},
+        {"the log-in's load", [&] { page->Init_Configuration_Setting(); }, 3},
     };
     const auto box = [&] { return page->Sub<::AlarmSettings>()->Find<CheckBox>(L"SelectAllAlarm"); };
     const auto rows_checked = [&] {

@@ -28,12 +28,19 @@ TEST(Tiles, ColourTable) {
         int dark;  // -1: left as the caller set it
         bool curve;
     };
-    for (const Case c :
-         {Case{0, 0xFFFF0000, 0xFFFF0000, 0, true}, Case{1, 0xFF008000, 0xFF008000, 1, true},
-          Case{2, 0xFFFFA500, 0xFFFFA500, 0, true}, Case{3, 0xFF0000FF, 0xFF0000FF, 1, true},
-          Case{15, 0xFFBA55D3, 0xFFBA55D3, 1, true}, Case{16, 0xFFD254D5, 0xFFD254D5, -1, true},
-          Case{19, 0xFFF00F7B, 0xFFF00F7B, -1, true}, Case{20, 0xFFFF0000, 0xFF000000, -1, false},
-          Case{25, 0xFFFF0000, 0xFF000000, -1, false}, Case{-1, 0xFFFF0000, 0xFF000000, -1, false}}) {
+    const Case cases[] = {
+        {.index = 0, .panel = 0xFFFF0000, .colour = 0xFFFF0000, .dark = 0, .curve = true},
+        {.index = 1, .panel = 0xFF008000, .colour = 0xFF008000, .dark = 1, .curve = true},
+        {.index = 2, .panel = 0xFFFFA500, .colour = 0xFFFFA500, .dark = 0, .curve = true},
+        {.index = 3, .panel = 0xFF0000FF, .colour = 0xFF0000FF, .dark = 1, .curve = true},
+        {.index = 15, .panel = 0xFFBA55D3, .colour = 0xFFBA55D3, .dark = 1, .curve = true},
+        {.index = 16, .panel = 0xFFD254D5, .colour = 0xFFD254D5, .dark = -1, .curve = true},
+        {.index = 19, .panel = 0xFFF00F7B, .colour = 0xFFF00F7B, .dark = -1, .curve = true},
+        {.index = 20, .panel = 0xFFFF0000, .colour = 0xFF000000, .dark = -1, .curve = false},
+        {.index = 25, .panel = 0xFFFF0000, .colour = 0xFF000000, .dark = -1, .curve = false},
+        {.index = -1, .panel = 0xFFFF0000, .colour = 0xFF000000, .dark = -1, .curve = false},
+    };
+    for (const Case& c : cases) {
         EXPECT_EQ(tiles::Panel_Colour(c.index), c.panel) << c.index;
         std::uint8_t dark = 7;
         EXPECT_EQ(tiles::Colour_Of(c.index, dark), c.colour) << c.index;
@@ -71,42 +78,30 @@ TEST(Tiles, GroupLayout) {
     odd_unit[5].units = L"V";
     auto odd_channel_1 = Rows(10);
     odd_channel_1[1].decimals = 3;
+    // Each row: the group and the channel rows, then the channels of the tiles, of the table's
+    // rows, and the common-scale flag.
+    // clang-format off
     const Case cases[] = {
-        {"channels 2 and 5 of 10, held against the empty reference",
-         Group({2, 5}),
-         Rows(10),
-         {2, 5},
-         {2, 5, 0, 1, 3, 4, 6, 7},
-         false},
-        {"channels 0 and 1 alike", Group({0, 1}), Rows(10), {0, 1}, {0, 1, 2, 3, 4, 5, 6, 7}, true},
-        {"channel 1 differs from channel 0",
-         Group({0, 1}),
-         odd_channel_1,
-         {0, 1},
-         {0, 1, 2, 3, 4, 5, 6, 7},
-         false},
-        {"the last compared channel decides",
-         Group({0, 5, 7}),
-         odd_unit,
-         {0, 5, 7},
-         {0, 5, 7, 1, 2, 3, 4, 6},
-         true},
-        {"only channel 0 leaves the flag", Group({0}), Rows(3), {0}, {0, 1, 2, 3, 4, 5, 6, 7}, std::nullopt},
-        {"empty group", Group({}), Rows(3), {}, {0, 1, 2, 3, 4, 5, 6, 7}, std::nullopt},
-        {"a group channel without a row is skipped",
-         Group({1, 12}),
-         Rows(5),
-         {1},
-         {1, 0, 2, 3, 4, 5, 6, 7},
-         false},
-        {"no rows at all", Group({3}), {}, {}, {0, 1, 2}, std::nullopt},
-        {"five flags give four panels",
-         Group({0, 1, 2, 3, 4}),
-         Rows(10),
-         {0, 1, 2, 3},
-         {0, 1, 2, 3, 5, 6, 7, 8},
-         true},
+        {"channels 2 and 5 of 10, held against the empty reference", Group({2, 5}), Rows(10),
+         {2, 5}, {2, 5, 0, 1, 3, 4, 6, 7}, false},
+        {"channels 0 and 1 alike", Group({0, 1}), Rows(10),
+         {0, 1}, {0, 1, 2, 3, 4, 5, 6, 7}, true},
+        {"channel 1 differs from channel 0", Group({0, 1}), odd_channel_1,
+         {0, 1}, {0, 1, 2, 3, 4, 5, 6, 7}, false},
+        {"the last compared channel decides", Group({0, 5, 7}), odd_unit,
+         {0, 5, 7}, {0, 5, 7, 1, 2, 3, 4, 6}, true},
+        {"only channel 0 leaves the flag", Group({0}), Rows(3),
+         {0}, {0, 1, 2, 3, 4, 5, 6, 7}, std::nullopt},
+        {"empty group", Group({}), Rows(3),
+         {}, {0, 1, 2, 3, 4, 5, 6, 7}, std::nullopt},
+        {"a group channel without a row is skipped", Group({1, 12}), Rows(5),
+         {1}, {1, 0, 2, 3, 4, 5, 6, 7}, false},
+        {"no rows at all", Group({3}), {},
+         {}, {0, 1, 2}, std::nullopt},
+        {"five flags give four panels", Group({0, 1, 2, 3, 4}), Rows(10),
+         {0, 1, 2, 3}, {0, 1, 2, 3, 5, 6, 7, 8}, true},
     };
+    // clang-format on
     for (const auto& c : cases) {
         const auto layout = tiles::Lay_Out_Group(c.group, c.rows);
         EXPECT_EQ(layout.tile_channels, c.tile_channels) << c.what;

@@ -175,9 +175,17 @@ TEST(Data_Range_Rules, FixedRangesInTheChosenUnitAndDecimals) {
         EXPECT_EQ(dr::Range_Text(ranges->display.high, c.decimals), c.high);
     }
     // Typed ranges are the operator's: nothing is computed for them.
-    for (const dr::Channel_Kind kind :
-         {dr::Channel_Kind{1, 0, 0, true}, dr::Channel_Kind{2, 0, 0, true}, dr::Channel_Kind{3, 0, 0, true},
-          dr::Channel_Kind{4, 0, 1, true}, dr::Channel_Kind{4, 1, 0, true}, dr::Channel_Kind{4, 0, 0, false}})
+    // clang-format off
+    const dr::Channel_Kind typed[] = {
+        {1, 0, 0, true},   // strain gauge
+        {2, 0, 0, true},   // voltage
+        {3, 0, 0, true},   // current
+        {4, 0, 1, true},   // mass flow
+        {4, 1, 0, true},   // totalizer
+        {4, 0, 0, false},  // a math channel
+    };
+    // clang-format on
+    for (const dr::Channel_Kind& kind : typed)
         EXPECT_FALSE(dr::Fixed_Ranges(kind, 0))
             << kind.input_type << "/" << kind.sensor_type << "/" << kind.sub_type;
 }
@@ -214,8 +222,16 @@ TEST(Data_Range_Rules, RangeTextsRoundHalfAwayFromZero) {
         int decimals;
         std::wstring_view text;
     };
-    const Case cases[] = {{2.5F, 0, L"3"},    {-2.5F, 0, L"-3"},     {-0.04F, 1, L"0.0"},
-                          {1.25F, 1, L"1.3"}, {1234.5F, 0, L"1235"}, {7.0F, -1, L"7"}};
+    // clang-format off
+    const Case cases[] = {
+        {2.5F, 0, L"3"},
+        {-2.5F, 0, L"-3"},
+        {-0.04F, 1, L"0.0"},
+        {1.25F, 1, L"1.3"},
+        {1234.5F, 0, L"1235"},
+        {7.0F, -1, L"7"},
+    };
+    // clang-format on
     for (const auto& c : cases)
         EXPECT_EQ(dr::Range_Text(c.value, c.decimals), c.text) << c.value << " " << c.decimals;
 }

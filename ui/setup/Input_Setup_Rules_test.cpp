@@ -197,24 +197,13 @@ TEST(Input_Setup_Rules, ASensorChoiceProposesItsSubType) {
         std::optional<int> sensor_move, sub;
     };
     const Case cases[] = {
+        // clang-format off
         {"new RTD", Temperature, Rtd, New_Channel(), 7, {}, 3},
         {"new thermocouple", Temperature, Thermocouple, New_Channel(), 7, {}, 0},
         {"edited thermocouple", Temperature, Thermocouple, Edited(), 7, {}, 7},
         {"copied thermistor", Temperature, Thermistor, Copied(), 1, {}, 1},
-        {"edit channel left, thermocouple",
-         Temperature,
-         Thermocouple,
-         {.isEditing = 0, .isEditChannel = 1},
-         5,
-         {},
-         5},
-        {"edit channel left, RTD takes the default",
-         Temperature,
-         Rtd,
-         {.isEditing = 0, .isEditChannel = 1},
-         5,
-         {},
-         3},
+        {"edit channel left, thermocouple", Temperature, Thermocouple, {.isEditing = 0, .isEditChannel = 1}, 5, {}, 5},
+        {"edit channel left, RTD takes the default", Temperature, Rtd, {.isEditing = 0, .isEditChannel = 1}, 5, {}, 3},
         {"odd edit flag selects nothing", Temperature, Rtd, {.isEditing = 2}, 5, {}, {}},
         {"edited RTD two-wire", Temperature, Rtd, Edited(), 9, {}, 9},
         {"edited frequency out of the list", Digital, Frequency, Edited(), 4, {}, 0},
@@ -228,6 +217,7 @@ TEST(Input_Setup_Rules, ASensorChoiceProposesItsSubType) {
         {"new strain on a full bridge", Strain_Gauge, 3, New_Channel(), 1, {}, {}},
         {"edited strain", Strain_Gauge, 3, Edited(), 1, {}, 1},
         {"voltage has no sub type", Voltage, 0, New_Channel(), 1, {}, {}},
+        // clang-format on
     };
     for (const auto& c : cases) {
         const auto p = Propose_Sub_Type(c.input, c.sensor, c.flags, {.sub_type = c.stored_sub});

@@ -142,18 +142,16 @@ TEST_F(AlarmProcess_Test, HysteresisSequencesRaiseAndClearOnceEach) {
         Param_Store::Alarm_Parameters alarm;
         std::vector<std::pair<float, bool>> steps;  // value, active after it
     } cases[] = {
-        {"High U 50 H 2",
-         Alarm(0, 0, 0, 50, 2),
+        // clang-format off
+        {"High U 50 H 2", Alarm(0, 0, 0, 50, 2),
          {{49.9f, false}, {50.0f, true}, {49.0f, true}, {48.0f, false}, {49.0f, false}}},
-        {"Low L 10 H 1",
-         Alarm(0, 1, 10, 0, 1),
+        {"Low L 10 H 1", Alarm(0, 1, 10, 0, 1),
          {{10.5f, false}, {10.0f, true}, {10.5f, true}, {11.0f, false}, {10.5f, false}}},
-        {"Windows Out L 0 U 10 H 1",
-         Alarm(0, 3, 0, 10, 1),
+        {"Windows Out L 0 U 10 H 1", Alarm(0, 3, 0, 10, 1),
          {{5.0f, false}, {-0.1f, true}, {0.5f, true}, {1.0f, false}}},
-        {"Windows In L 0 U 10 H 1",
-         Alarm(0, 2, 0, 10, 1),
+        {"Windows In L 0 U 10 H 1", Alarm(0, 2, 0, 10, 1),
          {{-0.5f, false}, {5.0f, true}, {10.5f, true}, {11.0f, false}}},
+        // clang-format on
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

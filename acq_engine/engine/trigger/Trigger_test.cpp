@@ -411,30 +411,20 @@ TEST_F(Trigger_Engine_Test, ThresholdsStartLoggingAsTheirCombinationSays) {
         std::vector<Sample> samples;
         int starts_at;  // index of the sample that starts logging; -1 never
     } cases[] = {
+        // clang-format off
         {"OR: 9.99 is below, 10.0 is on the level", 0, {{1, 9.99f}, {1, 10.0f}}, 1},
         {"OR: a low tie", 0, {{2, 5.0f}}, 0},
-        {"OR: channels without a threshold or out of range",
-         0,
-         {{4, 1000.0f}, {25, 1000.0f}, {-1, 1000.0f}},
-         -1},
-        {"AND: the third while the other two still are, after one returned",
-         1,
-         {{1, 10.0f}, {2, 4.0f}, {1, 9.0f}, {3, 2.0f}, {2, 3.0f}, {1, 11.0f}},
-         5},
+        {"OR: channels without a threshold or out of range", 0, {{4, 1000.0f}, {25, 1000.0f}, {-1, 1000.0f}}, -1},
+        {"AND: the third while the other two still are, after one returned", 1,
+         {{1, 10.0f}, {2, 4.0f}, {1, 9.0f}, {3, 2.0f}, {2, 3.0f}, {1, 11.0f}}, 5},
         {"AND: all three at once", 1, {{1, 10.0f}, {2, 5.0f}, {3, 1.0f}}, 2},
         {"AND: never all three", 1, {{1, 10.0f}, {2, 4.0f}, {1, 2.0f}, {3, 2.0f}}, -1},
-        {"edge OR: beyond from the first sample is no crossing",
-         2,
-         {{1, 12.0f}, {1, 13.0f}, {1, 9.0f}, {1, 10.0f}},
-         3},
-        {"edge AND: each crosses, a channel staying beyond keeps its crossing",
-         3,
-         {{1, 9.0f}, {2, 6.0f}, {3, 0.5f}, {1, 10.0f}, {2, 5.0f}, {1, 11.0f}, {3, 1.0f}},
-         6},
-        {"edge AND: a channel that returns must cross again",
-         3,
-         {{1, 9.0f}, {2, 6.0f}, {3, 0.5f}, {1, 10.0f}, {2, 5.0f}, {1, 9.0f}, {3, 1.0f}, {1, 10.0f}},
-         7},
+        {"edge OR: beyond from the first sample is no crossing", 2, {{1, 12.0f}, {1, 13.0f}, {1, 9.0f}, {1, 10.0f}}, 3},
+        {"edge AND: each crosses, a channel staying beyond keeps its crossing", 3,
+         {{1, 9.0f}, {2, 6.0f}, {3, 0.5f}, {1, 10.0f}, {2, 5.0f}, {1, 11.0f}, {3, 1.0f}}, 6},
+        {"edge AND: a channel that returns must cross again", 3,
+         {{1, 9.0f}, {2, 6.0f}, {3, 0.5f}, {1, 10.0f}, {2, 5.0f}, {1, 9.0f}, {3, 1.0f}, {1, 10.0f}}, 7},
+        // clang-format on
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -464,13 +454,12 @@ TEST_F(Trigger_Engine_Test, AThresholdBelongsToItsChannelRecordNotToItsNumber) {
         std::vector<Sample> samples;
         int starts_at;  // index of the sample that starts logging; -1 never
     } cases[] = {
+        // clang-format off
         {"OR: the other record beyond", 0, {{1, 20.0f}, {1, 30.0f}, {0, 9.0f}}, -1},
         {"OR: its own record beyond", 0, {{1, 20.0f}, {0, 10.0f}}, 1},
-        {"edge OR: the other record's value is not the previous one",
-         2,
-         {{0, 5.0f}, {1, 20.0f}, {0, 12.0f}},
-         2},
+        {"edge OR: the other record's value is not the previous one", 2, {{0, 5.0f}, {1, 20.0f}, {0, 12.0f}}, 2},
         {"edge OR: the other record crossing", 2, {{1, 5.0f}, {0, 9.0f}, {1, 20.0f}}, -1},
+        // clang-format on
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
