@@ -144,21 +144,8 @@ TEST(ChannelSlots, AChannelWithoutANumberIsRefusedWithTheReasonNoneWasFree) {
     }
 }
 
-// A new Voltage channel on model 1 named "Flow", channel-number list of 8 entries, entry 2 chosen.
-cs::Channel_Entries New_Channel() {
-    cs::Channel_Entries e;
-    e.name = L"Flow";
-    e.row_names = {L"Temp1", L"Press A"};
-    e.model = 1;
-    e.number_count = 8;
-    e.input_type = cs::Voltage;
-    e.number_index = 2;
-    e.sample_interval_ms = 100;
-    e.sub_type_caption = L"Counts";
-    return e;
-}
-
-// What a case enters differently from New_Channel(); a field it leaves out keeps that channel's.
+// What a case enters in the wizard. Left as they are, a new Voltage channel on model 1 named "Flow",
+// channel-number list of 8 entries, entry 2 chosen.
 struct Entered {
     bool page = true;
     const wchar_t* name = L"Flow";
@@ -171,6 +158,27 @@ struct Entered {
     const wchar_t* reset = L"";
 };
 
+// The entries beside the rows "Temp1" and "Press A", sampled every 100 ms.
+cs::Channel_Entries New_Channel(const Entered& x) {
+    cs::Channel_Entries e;
+    e.page_exists = x.page;
+    e.name = x.name;
+    e.row_names = {L"Temp1", L"Press A"};
+    e.edit_row = x.edit_row;
+    e.physical = x.physical;
+    e.edit_mode = x.edit;
+    e.model = x.model;
+    e.number_count = x.count;
+    e.input_type = x.type;
+    e.number_index = x.index;
+    e.reset_visible = x.reset_shown;
+    e.reset_text = x.reset;
+    e.sensor_type = x.sensor;
+    e.sample_interval_ms = 100;
+    e.sub_type_caption = L"Counts";
+    return e;
+}
+
 struct Check_Case {
     const char* what;
     Entered entered;
@@ -182,20 +190,7 @@ class Channel_Check : public ::testing::TestWithParam<Check_Case> {};
 
 TEST_P(Channel_Check, FirstRefusingStepGivesItsOneMessage) {
     const auto& c = GetParam();
-    auto e = New_Channel();
-    e.page_exists = c.entered.page;
-    e.name = c.entered.name;
-    e.edit_row = c.entered.edit_row;
-    e.physical = c.entered.physical;
-    e.edit_mode = c.entered.edit;
-    e.model = c.entered.model;
-    e.number_count = c.entered.count;
-    e.input_type = c.entered.type;
-    e.number_index = c.entered.index;
-    e.reset_visible = c.entered.reset_shown;
-    e.sensor_type = c.entered.sensor;
-    e.reset_text = c.entered.reset;
-    EXPECT_EQ(cs::Validate_Channel_Input(e, c.table), c.expected) << c.what;
+    EXPECT_EQ(cs::Validate_Channel_Input(New_Channel(c.entered), c.table), c.expected) << c.what;
 }
 
 const cs::Check_Result ok{true};
@@ -241,8 +236,7 @@ const Check_Case Check_Cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Steps, Channel_Check, ::testing::ValuesIn(Check_Cases));
 
-// What a case enters in the virtual section; a field it leaves out keeps New_Channel()'s, with
-// the first operator chosen.
+// What a case enters in the virtual section, the first operator chosen when it names none.
 struct Virtual_Entered {
     bool page = true;
     const wchar_t* name = L"Flow";
@@ -261,10 +255,7 @@ class Virtual_Check : public ::testing::TestWithParam<Virtual_Case> {};
 
 TEST_P(Virtual_Check, Steps) {
     const auto& c = GetParam();
-    auto e = New_Channel();
-    e.physical = false;
-    e.page_exists = c.entered.page;
-    e.name = c.entered.name;
+    auto e = New_Channel({.page = c.entered.page, .name = c.entered.name, .physical = false});
     e.operator_index = c.entered.op;
     e.physical_input_checked = c.entered.input_checked;
     EXPECT_EQ(cs::Validate_Virtual_Channel(e, c.rows), c.expected) << c.what;
