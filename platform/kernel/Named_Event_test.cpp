@@ -386,9 +386,15 @@ TEST_P(Wait_Any_Modes, AWaiterAsleepBeforeThePaceStartsWakesAtTheFirstDueTime) {
         bool several;
         std::int64_t earlier_period_ns;  // 0: not paced before
     };
-    for (const Case& c : {Case{"one event", false, 0}, Case{"several events", true, 0},
-                          Case{"one event paced slowly before", false, 3'600'000'000'000},
-                          Case{"several events paced slowly before", true, 3'600'000'000'000}}) {
+    // clang-format off
+    const Case cases[] = {
+        {"one event", false, 0},
+        {"several events", true, 0},
+        {"one event paced slowly before", false, 3'600'000'000'000},
+        {"several events paced slowly before", true, 3'600'000'000'000},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Named_Event paced = Named_Event::Create_Or_Open(L"Paced");
         if (c.earlier_period_ns != 0) {

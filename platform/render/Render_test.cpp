@@ -524,8 +524,15 @@ TEST_F(Render, Wrapping_Button_Fits_Its_Text_To_Its_Face_On_More_Lines_Then_Smal
         const wchar_t* name;
         int lines;  // at the button's own size; 0: smaller than its own size
     };
-    for (const Case c :
-         {Case{L"Short", 1}, Case{L"Two_Lines", 2}, Case{L"Smaller", 0}, Case{L"Long_Word", 0}}) {
+    // clang-format off
+    const Case cases[] = {
+        {L"Short", 1},
+        {L"Two_Lines", 2},
+        {L"Smaller", 0},
+        {L"Long_Word", 0},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
         const Node* n = node(c.name);
         ASSERT_TRUE(n && n->text) << xaml::Narrow(c.name);
         EXPECT_FALSE(n->caption_cut) << xaml::Narrow(c.name);

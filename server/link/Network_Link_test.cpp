@@ -313,8 +313,14 @@ TEST_F(Link, ANewClientIsServedOnceItsLinkIsOpen) {
         bool waits;
         std::uint16_t known_then = 0;  // the model a turn learns before the client is served
     };
-    for (const Case c : {Case{.model = 3, .waits = true}, Case{.model = 2, .waits = false},
-                         Case{.model = 0, .waits = true, .known_then = 3}}) {
+    // clang-format off
+    const Case cases[] = {
+        {.model = 3, .waits = true},
+        {.model = 2, .waits = false},
+        {.model = 0, .waits = true, .known_then = 3},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.model);
         link.Client_Connected();
         std::atomic<bool> served{false};

@@ -84,8 +84,18 @@ TEST(ChannelSlots, AccessorsRefuseSlotsOutsideTheTables) {
         int physical_result;
         int virtual_result;
     };
-    for (const Case c : {Case{-1, -1, -1}, Case{0, 0, 0}, Case{15, 0, 0}, Case{16, 0, -1}, Case{19, 0, -1},
-                         Case{20, -1, -1}, Case{1000, -1, -1}}) {
+    // clang-format off
+    const Case cases[] = {
+        {-1, -1, -1},
+        {0, 0, 0},
+        {15, 0, 0},
+        {16, 0, -1},
+        {19, 0, -1},
+        {20, -1, -1},
+        {1000, -1, -1},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
         EXPECT_EQ(cs::Set_Used(physical, c.slot, true), c.physical_result) << c.slot;
         EXPECT_EQ(cs::Set_Used(virt, c.slot, true), c.virtual_result) << c.slot;
         EXPECT_EQ(cs::Is_Used(physical, c.slot), c.physical_result == 0 ? 1 : -1) << c.slot;

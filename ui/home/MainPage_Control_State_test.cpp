@@ -159,8 +159,13 @@ TEST_F(Home_Control_State, AFullUserListIsRefusedInTheDevicesLanguage) {
         int language;
         const wchar_t* text;
     };
-    for (const Case& c : {Case{1, L"Impossible d'ajouter plus de dix utilisateurs."},
-                          Case{3, L"Es können nicht mehr als zehn Benutzer hinzugefügt werden."}}) {
+    // clang-format off
+    const Case cases[] = {
+        {1, L"Impossible d'ajouter plus de dix utilisateurs."},
+        {3, L"Es können nicht mehr als zehn Benutzer hinzugefügt werden."},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
         ASSERT_NO_FATAL_FAILURE(Restart_In_Language(c.language));
         ASSERT_NO_FATAL_FAILURE(Log_In_As_New_User(L"chief" + std::to_wstring(c.language), L"pass1", 0));

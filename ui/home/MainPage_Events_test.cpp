@@ -146,8 +146,15 @@ TEST_F(Home_Events, ModelsSetTheNumberAndTheFirstTwoHideTheCommunicationTab) {
         int model;
         bool tab_shown;
     };
-    for (const Case& c : {Case{Slot_Model_1, 1, false}, Case{Slot_Model_2, 2, false},
-                          Case{Slot_Model_3, 3, true}, Case{Slot_Model_4, 4, true}}) {
+    // clang-format off
+    const Case cases[] = {
+        {Slot_Model_1, 1, false},
+        {Slot_Model_2, 2, false},
+        {Slot_Model_3, 3, true},
+        {Slot_Model_4, 4, true},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
         page->DeviceSettings_Communication->Set_Visibility(Visibility::Visible);
         home_test::Display_State_Steps::Spoil_Sample_Interval_Table(*page, 0);
         page->Handle_Home_Event(c.slot);
@@ -193,8 +200,14 @@ TEST_F(Home_Events, RemoteConnectionSwitchesBetweenTheLocalAndTheRemoteLookOfEac
         const wchar_t* remote;
         const wchar_t* local;
     };
-    for (const Case& c : {Case{0, L"Remote_NotLogging", L"FreeRunning"}, Case{1, L"Remote_Armed", L"Armed"},
-                          Case{2, L"Remote_Logging", L"Logging"}}) {
+    // clang-format off
+    const Case cases[] = {
+        {0, L"Remote_NotLogging", L"FreeRunning"},
+        {1, L"Remote_Armed", L"Armed"},
+        {2, L"Remote_Logging", L"Logging"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
         page->Update_Log_Status(c.mode);
         page->Handle_Home_Event(Slot_Remote_Connect);
         EXPECT_EQ(Mode_State(), c.remote);
@@ -567,8 +580,14 @@ TEST_F(Home_Events, StoredFileButtonsAndTheSelectAllBoxOfTheListShown) {
         int checked;
         bool review_rename, others, all_checked;
     };
-    for (const Case& c :
-         {Case{0, false, false, false}, Case{1, true, true, false}, Case{2, false, true, true}}) {
+    // clang-format off
+    const Case cases[] = {
+        {0, false, false, false},
+        {1, true, true, false},
+        {2, false, true, true},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
         ASSERT_NO_FATAL_FAILURE(
             Check_First(*page->Stored_File_State().Listed_Rows(), L"FileSelected", c.checked));
         page->Handle_Home_Event(Slot_Stored_File_Select);

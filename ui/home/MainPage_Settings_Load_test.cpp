@@ -61,10 +61,16 @@ TEST(Settings_Load_Texts, AlarmAndThresholdLevels) {
         float lower, upper, hysteresis;
         const wchar_t* text;
     };
-    for (const Alarm_Case& c :
-         {Alarm_Case{0, 1, 7.5F, 0, L"7.50"}, Alarm_Case{1, -2, 9, 0, L"-2.00"},
-          Alarm_Case{2, 1.5F, 3, 0, L"1.50 - 3.00"}, Alarm_Case{3, 1.5F, 3, 0, L"1.50 - 3.00"},
-          Alarm_Case{4, 1, 2, 0.5F, L"0.50"}}) {
+    // clang-format off
+    const Alarm_Case cases[] = {
+        {0, 1, 7.5F, 0, L"7.50"},
+        {1, -2, 9, 0, L"-2.00"},
+        {2, 1.5F, 3, 0, L"1.50 - 3.00"},
+        {3, 1.5F, 3, 0, L"1.50 - 3.00"},
+        {4, 1, 2, 0.5F, L"0.50"},
+    };
+    // clang-format on
+    for (const Alarm_Case& c : cases) {
         Param_Store::Alarm_Parameters alarm;
         alarm.Alarm_Type = c.type;
         alarm.Lower_Limit = c.lower;
@@ -77,10 +83,16 @@ TEST(Settings_Load_Texts, AlarmAndThresholdLevels) {
         float lower, upper;
         const wchar_t* text;
     };
-    for (const Threshold_Case& c :
-         {Threshold_Case{0, 1, 7.5F, L"7.50"}, Threshold_Case{1, -5, 3, L"-5.00"},
-          Threshold_Case{2, 1, 2, L"1.00-2.00"}, Threshold_Case{3, -5, 3, L"-5.00-3.00"},
-          Threshold_Case{-1, 4, 9, L"4.00"}}) {
+    // clang-format off
+    const Threshold_Case rows[] = {
+        {0, 1, 7.5F, L"7.50"},
+        {1, -5, 3, L"-5.00"},
+        {2, 1, 2, L"1.00-2.00"},
+        {3, -5, 3, L"-5.00-3.00"},
+        {-1, 4, 9, L"4.00"},
+    };
+    // clang-format on
+    for (const Threshold_Case& c : rows) {
         Param_Store::Threshold_Parameters threshold;
         threshold.Condition = c.condition;
         threshold.Lower_Level = c.lower;
@@ -96,9 +108,16 @@ TEST(Settings_Load_Texts, AlarmWindowTextsPutTheDashBetweenBlanks) {
         const wchar_t* high;
         const wchar_t* text;
     };
-    for (const Case& c :
-         {Case{L"-5.00", L"40.00", L"-5.00 - 40.00"}, Case{L"-10.50", L"-2.00", L"-10.50 - -2.00"},
-          Case{L"10", L"50", L"10 - 50"}, Case{L"0.5", L"1e3", L"0.5 - 1e3"}, Case{L"", L"", L" - "}}) {
+    // clang-format off
+    const Case cases[] = {
+        {L"-5.00", L"40.00", L"-5.00 - 40.00"},
+        {L"-10.50", L"-2.00", L"-10.50 - -2.00"},
+        {L"10", L"50", L"10 - 50"},
+        {L"0.5", L"1e3", L"0.5 - 1e3"},
+        {L"", L"", L" - "},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
         EXPECT_EQ(Alarm_Window_Text(c.low, c.high), c.text) << platform::To_Utf8(c.text);
     }
 }
@@ -109,10 +128,15 @@ TEST(Settings_Load_Texts, AlarmHistoryTimeHasNoLeadingZeros) {
         std::uint16_t year, month, day, hour, minute, second;
         const wchar_t* text;
     };
-    for (const Case& c : {Case{2024, 3, 7, 9, 5, 3, L"9:5:3 7/3/2024\r\n"},
-                          Case{2026, 12, 31, 23, 59, 59, L"23:59:59 31/12/2026\r\n"},
-                          Case{2025, 1, 1, 0, 0, 0, L"0:0:0 1/1/2025\r\n"},
-                          Case{2026, 12, 13, 10, 2, 11, L"10:2:11 13/12/2026\r\n"}}) {
+    // clang-format off
+    const Case cases[] = {
+        {2024, 3, 7, 9, 5, 3, L"9:5:3 7/3/2024\r\n"},
+        {2026, 12, 31, 23, 59, 59, L"23:59:59 31/12/2026\r\n"},
+        {2025, 1, 1, 0, 0, 0, L"0:0:0 1/1/2025\r\n"},
+        {2026, 12, 13, 10, 2, 11, L"10:2:11 13/12/2026\r\n"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
         platform::System_Time time{};
         time.wYear = c.year;
         time.wMonth = c.month;
@@ -157,10 +181,15 @@ TEST_F(Home_Settings_Load, StoredChannelsBecomeRowsSlotsAndDisplayGroups) {
         const wchar_t* input_type;
         const wchar_t* reset_count;
     };
-    for (const Row_Case& c :
-         {Row_Case{0, L"Volts", L"1", L"Voltage", L"60"},
-          Row_Case{1, L"Pt100", L"3 - 4", L"Temperature", L""}, Row_Case{2, L"Door", L"D2", L"Digital", L""},
-          Row_Case{3, L"Sum", L"M4", L"Virtual", L""}}) {
+    // clang-format off
+    const Row_Case cases[] = {
+        {0, L"Volts", L"1", L"Voltage", L"60"},
+        {1, L"Pt100", L"3 - 4", L"Temperature", L""},
+        {2, L"Door", L"D2", L"Digital", L""},
+        {3, L"Sum", L"M4", L"Virtual", L""},
+    };
+    // clang-format on
+    for (const Row_Case& c : cases) {
         const auto row = (*page->Channel_Rows())->Get(c.index);
         EXPECT_EQ(row->Get_Text(L"ChannelName"), c.name);
         EXPECT_EQ(row->Get_Text(L"ChannenlNum"), c.number) << platform::To_Utf8(c.name);

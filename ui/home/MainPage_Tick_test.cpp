@@ -145,7 +145,16 @@ TEST_F(Home_Tick, TheBatteryMonitorStepsFiveSecondsAfterTheStartThenOnceAMinute)
         int ticks;  // run before looking
         int steps;  // monitor steps seen by then
     };
-    for (const Step& s : {Step{124, 0}, Step{1, 1}, Step{1499, 1}, Step{1, 2}, Step{1500, 3}}) {
+    // clang-format off
+    const Step steps[] = {
+        {124, 0},
+        {1, 1},
+        {1499, 1},
+        {1, 2},
+        {1500, 3},
+    };
+    // clang-format on
+    for (const Step& s : steps) {
         Run_Ticks(s.ticks);
         EXPECT_EQ(Report_Lines(Read_File(report)), s.steps)
             << "after " << page->Tick().Ticks_Run() << " ticks";
@@ -384,9 +393,19 @@ TEST_F(Home_Tick, TheSlideShowPassesEmptyGroupsInOneTickEach) {
     };
     // Group 1 for the full period, group 2 for one tick, group 3 for the full period, group 4
     // for one tick, and group 1 again.
-    for (const Step& s :
-         {Step{9, 0, L""}, Step{1, 1, L"Group 2"}, Step{1, 2, L"Group 3"}, Step{9, 2, L"Group 3"},
-          Step{1, 3, L"Group 4"}, Step{1, 0, L"Group 1"}, Step{9, 0, L"Group 1"}, Step{1, 1, L"Group 2"}}) {
+    // clang-format off
+    const Step steps[] = {
+        {9, 0, L""},
+        {1, 1, L"Group 2"},
+        {1, 2, L"Group 3"},
+        {9, 2, L"Group 3"},
+        {1, 3, L"Group 4"},
+        {1, 0, L"Group 1"},
+        {9, 0, L"Group 1"},
+        {1, 1, L"Group 2"},
+    };
+    // clang-format on
+    for (const Step& s : steps) {
         Run_Ticks(s.ticks);
         EXPECT_EQ(page->Groups().Current_Group(), s.group)
             << "after " << page->Tick().Ticks_Run() << " ticks";
@@ -720,8 +739,14 @@ TEST_F(Home_Tick, TheShutdownAnswersLeaveAsTheirEventsAndCloseTheQuestion) {
         platform::Named_Event* other;
     };
     // "Yes" twice sets its event twice; the question is already away the second time.
-    for (const Case& c : {Case{L"autoShutdownYes", &yes, &no}, Case{L"autoShutdownYes", &yes, &no},
-                          Case{L"autoShutdownNo", &no, &yes}}) {
+    // clang-format off
+    const Case cases[] = {
+        {L"autoShutdownYes", &yes, &no},
+        {L"autoShutdownYes", &yes, &no},
+        {L"autoShutdownNo", &no, &yes},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
         page->autoShutdownPopUpMsg->Set_Visibility(Visibility::Visible);
         ASSERT_TRUE(driver->Click(c.button)) << platform::To_Utf8(c.button);
         EXPECT_FALSE(Visible(page->autoShutdownPopUpMsg));

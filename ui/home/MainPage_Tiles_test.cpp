@@ -55,8 +55,16 @@ TEST(Tiles, NthChannelAndMarkedGroups) {
         int n;
         int channel;
     };
-    for (const Case c : {Case{0, -1}, Case{1, 2}, Case{2, 5}, Case{3, -1}, Case{-4, -1}})
-        EXPECT_EQ(tiles::Nth_Channel(group, c.n), c.channel) << c.n;
+    // clang-format off
+    const Case cases[] = {
+        {0, -1},
+        {1, 2},
+        {2, 5},
+        {3, -1},
+        {-4, -1},
+    };
+    // clang-format on
+    for (const Case& c : cases) EXPECT_EQ(tiles::Nth_Channel(group, c.n), c.channel) << c.n;
     EXPECT_EQ(tiles::Nth_Channel(Group({35}), 1), 35);
 
     std::array<tiles::Group_Row, 4> groups{};

@@ -247,8 +247,15 @@ TEST_F(Home_Toolbar, EachViewShowsItsControlHelpAndScrollButtonsFromItsRowCount)
         int remote;
         bool offered;
     };
-    for (const Reset_Case& c :
-         {Reset_Case{2, 0, false}, Reset_Case{2, 1, false}, Reset_Case{0, 1, true}, Reset_Case{0, 0, true}}) {
+    // clang-format off
+    const Reset_Case rows[] = {
+        {2, 0, false},
+        {2, 1, false},
+        {0, 1, true},
+        {0, 0, true},
+    };
+    // clang-format on
+    for (const Reset_Case& c : rows) {
         page->Update_Log_Status(c.log_mode);
         PC_Link(c.remote != 0);
         page->ResetStat->Set_Visibility(Visibility::Collapsed);

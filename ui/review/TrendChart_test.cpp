@@ -161,7 +161,16 @@ TEST_F(Trend_Chart, LiveValuesMapTheMaximumToTheTopUnclipped) {
         int y;
     };
     auto* curve = chart.Get_Curve(1);
-    for (const Case c : {Case{800, -36}, Case{700, 0}, Case{-200, 330}, Case{250, 165}, Case{-300, 366}}) {
+    // clang-format off
+    const Case cases[] = {
+        {800, -36},
+        {700, 0},
+        {-200, 330},
+        {250, 165},
+        {-300, 366},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
         curve->Set_Value(static_cast<float>(c.value), 3, chart.Point_Count(), chart.Height());
         EXPECT_EQ(curve->Point(3).y, c.y) << c.value;
         EXPECT_EQ(curve->Value(3), static_cast<float>(c.value));
@@ -183,9 +192,18 @@ TEST_F(Trend_Chart, ValuesWithoutARowGoToAnEdge) {
         float maximum, minimum, value;
         int live_y, review_y;
     };
-    for (const Case c : {Case{5, 5, 5, 0, 0}, Case{5, 5, 6, 0, 330}, Case{5, 5, 4, 330, 0},
-                         Case{700, -200, Nan, 330, 0}, Case{700, -200, Inf, 0, 330},
-                         Case{700, -200, -Inf, 330, 0}, Case{700, -200, 3.0e38F, -1000000, 330}}) {
+    // clang-format off
+    const Case cases[] = {
+        {5, 5, 5, 0, 0},
+        {5, 5, 6, 0, 330},
+        {5, 5, 4, 330, 0},
+        {700, -200, Nan, 330, 0},
+        {700, -200, Inf, 0, 330},
+        {700, -200, -Inf, 330, 0},
+        {700, -200, 3.0e38F, -1000000, 330},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
         curve->setGraphRange(c.maximum, c.minimum);
         curve->Set_Value(c.value, 3, chart.Point_Count(), 330);
         EXPECT_EQ(curve->Point(3).y, c.live_y) << c.maximum << " " << c.minimum << " " << c.value;

@@ -151,8 +151,15 @@ TEST_F(Threshold_Pages, TheChannelChosenDecidesTheTypesAndTheLevelBoxes) {
         int type;
         bool lower, upper;
     };
-    for (const Level_Case c : {Level_Case{1, true, false}, Level_Case{2, true, true},
-                               Level_Case{3, true, true}, Level_Case{0, false, true}}) {
+    // clang-format off
+    const Level_Case cases[] = {
+        {1, true, false},
+        {2, true, true},
+        {3, true, true},
+        {0, false, true},
+    };
+    // clang-format on
+    for (const Level_Case& c : cases) {
         ASSERT_TRUE(driver.Select(L"ThresholdType", c.type));
         EXPECT_EQ(seen(L"LowerThreshold"), c.lower) << c.type;
         EXPECT_EQ(seen(L"UpperThreshold"), c.upper) << c.type;

@@ -158,9 +158,16 @@ TEST_F(Trigger_Settings_Page, TheAmPmListFollowsTheClockFormatForClockTimesOnly)
         int format, type;
         bool shown;
     };
-    for (const Case c :
-         {Case{Time_Format_12H, 2, true}, Case{Time_Format_12H, 3, true}, Case{Time_Format_12H, 1, false},
-          Case{Time_Format_24H, 2, false}, Case{Time_Format_24H, 3, false}}) {
+    // clang-format off
+    const Case cases[] = {
+        {Time_Format_12H, 2, true},
+        {Time_Format_12H, 3, true},
+        {Time_Format_12H, 1, false},
+        {Time_Format_24H, 2, false},
+        {Time_Format_24H, 3, false},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
         page->Set_Time_Format(c.format);
         for (const std::wstring half : {L"Start", L"Stop"}) {
             ASSERT_TRUE(Driver().Select(half + L"TriggerType", 0));
