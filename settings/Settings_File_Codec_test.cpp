@@ -125,8 +125,16 @@ TEST(Settings_File_Codec, ConvertsNumbersAsTheDeviceDoes) {
         const wchar_t* text;
         float value;
     } floats[] = {
-        {L"12.50", 12.5f}, {L"-0.25", -0.25f}, {L"+3", 3.0f}, {L" 1e3", 1000.0f},
-        {L"4.5x", 4.5f},   {L"x4.5", 0.0f},    {L"", 0.0f},   {L"+-1", 0.0f},
+        // clang-format off
+        {L"12.50", 12.5f},
+        {L"-0.25", -0.25f},
+        {L"+3", 3.0f},
+        {L" 1e3", 1000.0f},
+        {L"4.5x", 4.5f},
+        {L"x4.5", 0.0f},
+        {L"", 0.0f},
+        {L"+-1", 0.0f},
+        // clang-format on
     };
     for (const auto& c : floats) EXPECT_FLOAT_EQ(Parse_Float(c.text), c.value) << platform::To_Utf8(c.text);
 

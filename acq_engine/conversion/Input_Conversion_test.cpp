@@ -65,21 +65,38 @@ TEST(Input_Kind, Follows_Codes_And_Refuses_Inputs_The_Front_End_Lacks) {
         Input_Kind expected;
     };
     constexpr Case k_Cases[] = {
-        {0, 0, 1, 15, Input_Kind::Thermocouple}, {0, 0, 9, 0, Input_Kind::None},
-        {0, 0, 1, 16, Input_Kind::None},         {0, 0, -1, 0, Input_Kind::None},
-        {0, 1, 1, 7, Input_Kind::Thermistor},    {0, 1, 1, 8, Input_Kind::None},
-        {0, 1, 2, 0, Input_Kind::None},          {0, 2, 0, 15, Input_Kind::RTD_2_Wire},
-        {0, 2, 11, 15, Input_Kind::RTD_2_Wire},  {0, 2, 4, 7, Input_Kind::RTD_3_Wire},
-        {0, 2, 13, 8, Input_Kind::None},         {0, 2, 8, 3, Input_Kind::RTD_4_Wire},
-        {0, 2, 17, 3, Input_Kind::RTD_4_Wire},   {0, 2, 18, 0, Input_Kind::None},
-        {0, 3, 0, 0, Input_Kind::None},          {1, 3, 0, 7, Input_Kind::Strain_Gauge},
-        {1, 4, 0, 0, Input_Kind::None},          {1, 0, 0, 8, Input_Kind::None},
-        {2, 0, 0, 15, Input_Kind::Voltage},      {2, 0, 0, 16, Input_Kind::None},
-        {3, 0, 0, 0, Input_Kind::Current},       {3, 0, 0, -1, Input_Kind::None},
-        {4, 0, 2, 19, Input_Kind::Counter},      {4, 0, 3, 16, Input_Kind::None},
-        {4, 1, 7, 16, Input_Kind::Counter},      {4, 2, 0, 17, Input_Kind::Counter},
-        {4, 3, 0, 16, Input_Kind::None},         {4, 1, 0, 15, Input_Kind::None},
-        {4, 1, 0, 20, Input_Kind::None},         {5, 0, 0, 0, Input_Kind::None},
+        // clang-format off
+        {0, 0, 1, 15, Input_Kind::Thermocouple},
+        {0, 0, 9, 0, Input_Kind::None},
+        {0, 0, 1, 16, Input_Kind::None},
+        {0, 0, -1, 0, Input_Kind::None},
+        {0, 1, 1, 7, Input_Kind::Thermistor},
+        {0, 1, 1, 8, Input_Kind::None},
+        {0, 1, 2, 0, Input_Kind::None},
+        {0, 2, 0, 15, Input_Kind::RTD_2_Wire},
+        {0, 2, 11, 15, Input_Kind::RTD_2_Wire},
+        {0, 2, 4, 7, Input_Kind::RTD_3_Wire},
+        {0, 2, 13, 8, Input_Kind::None},
+        {0, 2, 8, 3, Input_Kind::RTD_4_Wire},
+        {0, 2, 17, 3, Input_Kind::RTD_4_Wire},
+        {0, 2, 18, 0, Input_Kind::None},
+        {0, 3, 0, 0, Input_Kind::None},
+        {1, 3, 0, 7, Input_Kind::Strain_Gauge},
+        {1, 4, 0, 0, Input_Kind::None},
+        {1, 0, 0, 8, Input_Kind::None},
+        {2, 0, 0, 15, Input_Kind::Voltage},
+        {2, 0, 0, 16, Input_Kind::None},
+        {3, 0, 0, 0, Input_Kind::Current},
+        {3, 0, 0, -1, Input_Kind::None},
+        {4, 0, 2, 19, Input_Kind::Counter},
+        {4, 0, 3, 16, Input_Kind::None},
+        {4, 1, 7, 16, Input_Kind::Counter},
+        {4, 2, 0, 17, Input_Kind::Counter},
+        {4, 3, 0, 16, Input_Kind::None},
+        {4, 1, 0, 15, Input_Kind::None},
+        {4, 1, 0, 20, Input_Kind::None},
+        {5, 0, 0, 0, Input_Kind::None},
+        // clang-format on
     };
     for (const Case& c : k_Cases) {
         EXPECT_EQ(e_Input_Kind(Channel(c.input_type, c.sensor_type, c.sub_type, c.channel)), c.expected)
@@ -227,9 +244,31 @@ TEST_F(Conversion, Thermocouple_Chain_Recovers_Hot_Junction_Temperature) {
         double hot;
     };
     constexpr Case k_Cases[] = {
-        {0, -150}, {0, 0},    {0, 300},  {0, 900},  {1, -150}, {1, 300},  {1, 1200}, {2, -150},
-        {2, 150},  {2, 350},  {3, -150}, {3, 600},  {4, 300},  {4, 1500}, {5, 300},  {5, 1500},
-        {6, 800},  {6, 1700}, {7, 500},  {7, 2000}, {8, -50},  {8, 500},  {8, 1200},
+        // clang-format off
+        {0, -150},
+        {0, 0},
+        {0, 300},
+        {0, 900},
+        {1, -150},
+        {1, 300},
+        {1, 1200},
+        {2, -150},
+        {2, 150},
+        {2, 350},
+        {3, -150},
+        {3, 600},
+        {4, 300},
+        {4, 1500},
+        {5, 300},
+        {5, 1500},
+        {6, 800},
+        {6, 1700},
+        {7, 500},
+        {7, 2000},
+        {8, -50},
+        {8, 500},
+        {8, 1200},
+        // clang-format on
     };
     constexpr double k_Cold_Junction = 25.0;
     for (const Case& c : k_Cases) {
@@ -266,9 +305,20 @@ TEST_F(Conversion, Thermocouple_Chain_Chooses_Gain_And_Pair) {
     };
     // A reading of 32 mV at the converter: 1 mV at gain 32, 2 mV at gain 16.
     constexpr Case k_Cases[] = {
-        {4, 0, -1, 1.0f + 1.0f}, {5, 0, -1, 1.0f + 1.0f}, {4, 1, -1, 1.0f + 2.0f},  {4, 0, 28, 2.0f + 0.5f},
-        {5, 1, 1, 2.0f + 0.25f}, {4, 0, 30, 2.0f + 0.5f}, {4, 0, 3, 2.0f + 0.5f},   {6, 0, -1, 2.0f + 1.5f},
-        {6, 0, 3, 2.0f + 0.5f},  {1, 0, -1, 2.0f + 0.5f}, {1, 1, -1, 2.0f + 0.25f}, {7, 2, -1, 2.0f + 0.5f},
+        // clang-format off
+        {4, 0, -1, 1.0f + 1.0f},
+        {5, 0, -1, 1.0f + 1.0f},
+        {4, 1, -1, 1.0f + 2.0f},
+        {4, 0, 28, 2.0f + 0.5f},
+        {5, 1, 1, 2.0f + 0.25f},
+        {4, 0, 30, 2.0f + 0.5f},
+        {4, 0, 3, 2.0f + 0.5f},
+        {6, 0, -1, 2.0f + 1.5f},
+        {6, 0, 3, 2.0f + 0.5f},
+        {1, 0, -1, 2.0f + 0.5f},
+        {1, 1, -1, 2.0f + 0.25f},
+        {7, 2, -1, 2.0f + 0.5f},
+        // clang-format on
     };
     for (const Case& c : k_Cases) {
         const std::array<float, k_Calibration_Count> kept = store;
@@ -313,8 +363,20 @@ TEST_F(Conversion, Thermocouple_At_100_Degrees_With_A_Cold_Or_Warm_Terminal_Bloc
     };
     constexpr int Tc_J = 0, Tc_K = 1, Tc_T = 2;
     constexpr Case k_Cases[] = {
-        {Tc_K, -20}, {Tc_J, -20}, {Tc_T, -20}, {Tc_K, -10}, {Tc_J, -10}, {Tc_T, -10},
-        {Tc_K, 0},   {Tc_J, 0},   {Tc_T, 0},   {Tc_K, 45},  {Tc_J, 45},  {Tc_T, 45},
+        // clang-format off
+        {Tc_K, -20},
+        {Tc_J, -20},
+        {Tc_T, -20},
+        {Tc_K, -10},
+        {Tc_J, -10},
+        {Tc_T, -10},
+        {Tc_K, 0},
+        {Tc_J, 0},
+        {Tc_T, 0},
+        {Tc_K, 45},
+        {Tc_J, 45},
+        {Tc_T, 45},
+        // clang-format on
     };
     constexpr double k_Hot = 100.0;
     for (const Case& c : k_Cases) {

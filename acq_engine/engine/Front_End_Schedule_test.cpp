@@ -17,8 +17,23 @@ TEST(Front_End_Schedule, ReadBacksAfterStartThenBoardTemperatureEveryThirtySecon
     }
     // Tick n runs at (n - 1) x 40 ms after the first: the first read-back on the 36th tick (1.4 s).
     std::map<int, std::vector<std::int32_t>> expected = {
-        {36, {30}}, {41, {31}}, {46, {33}}, {51, {34}}, {56, {36}},  {61, {53}},  {66, {58}},   {71, {59}},
-        {76, {60}}, {86, {5}},  {91, {8}},  {96, {14}}, {101, {12}}, {750, {16}}, {1500, {16}},
+        // clang-format off
+        {36, {30}},
+        {41, {31}},
+        {46, {33}},
+        {51, {34}},
+        {56, {36}},
+        {61, {53}},
+        {66, {58}},
+        {71, {59}},
+        {76, {60}},
+        {86, {5}},
+        {91, {8}},
+        {96, {14}},
+        {101, {12}},
+        {750, {16}},
+        {1500, {16}},
+        // clang-format on
     };
     EXPECT_EQ(by_tick, expected);
     EXPECT_EQ(done_at, 102);  // 4.04 s

@@ -155,9 +155,17 @@ TEST(Virtual_Channel_Test, Combinations) {
         bool computed;
         double result;
     } cases[] = {
-        {0, 2, 3, 1, 1, true, 5},    {0, 2, 3, 2, 10, true, 34}, {1, 2, 3, 1, 1, true, -1},
-        {2, 2, 3, 1.5f, 1, true, 9}, {3, 6, 3, 1, 2, true, 1},   {3, 6, 0, 1, 1, true, 0},
-        {3, 6, 3, 1, 0, true, 0},    {4, 6, 3, 1, 1, false, -7}, {-1, 6, 3, 1, 1, false, -7},
+        // clang-format off
+        {0, 2, 3, 1, 1, true, 5},
+        {0, 2, 3, 2, 10, true, 34},
+        {1, 2, 3, 1, 1, true, -1},
+        {2, 2, 3, 1.5f, 1, true, 9},
+        {3, 6, 3, 1, 2, true, 1},
+        {3, 6, 0, 1, 1, true, 0},
+        {3, 6, 3, 1, 0, true, 0},
+        {4, 6, 3, 1, 1, false, -7},
+        {-1, 6, 3, 1, 1, false, -7},
+        // clang-format on
     };
     for (const auto& c : cases) {
         double result = -7;

@@ -76,10 +76,16 @@ TEST_F(Read_Backs, EachBlockLandsInPlaceAndIsForwardedWithItsEvent) {
         std::size_t message_floats;
         std::wstring event;
     } cases[] = {
-        {30, 0, 14, 0, 14, L"Read_Ch1_Voltage_Cal"}, {31, 14, 14, 14, 14, L"Read_Ch2_Voltage_Cal"},
-        {33, 44, 6, 44, 14, L"Read_4Wire_RTD_Cal"},  {34, 56, 4, 56, 14, L"Read_Thermistor_Cal"},
-        {36, 162, 16, 162, 16, L"Read_CJC_Offset"},  {53, 96, 48, 50, 14, L"Read_3Wire_Offset"},
-        {58, 28, 8, 28, 14, L"Read_Gain_Volt1_Cal"}, {59, 36, 8, 36, 14, L"Read_Gain_Volt2_Cal"},
+        // clang-format off
+        {30, 0, 14, 0, 14, L"Read_Ch1_Voltage_Cal"},
+        {31, 14, 14, 14, 14, L"Read_Ch2_Voltage_Cal"},
+        {33, 44, 6, 44, 14, L"Read_4Wire_RTD_Cal"},
+        {34, 56, 4, 56, 14, L"Read_Thermistor_Cal"},
+        {36, 162, 16, 162, 16, L"Read_CJC_Offset"},
+        {53, 96, 48, 50, 14, L"Read_3Wire_Offset"},
+        {58, 28, 8, 28, 14, L"Read_Gain_Volt1_Cal"},
+        {59, 36, 8, 36, 14, L"Read_Gain_Volt2_Cal"},
+        // clang-format on
     };
     for (const auto& c : cases) {
         effects_ = {};

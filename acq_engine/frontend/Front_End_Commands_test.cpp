@@ -97,8 +97,18 @@ TEST(Write_Config, SamplePeriodFromTheDataSession) {
         std::int32_t index;
         std::uint32_t period;
     } cases[] = {
-        {false, 5, 8},       {true, 0, 8},  {true, 1, 20}, {true, 2, 40}, {true, 5, 1000},
-        {true, 13, 3600000}, {true, -2, 8}, {true, -1, 8}, {true, 14, 8}, {true, 100, 8},
+        // clang-format off
+        {false, 5, 8},
+        {true, 0, 8},
+        {true, 1, 20},
+        {true, 2, 40},
+        {true, 5, 1000},
+        {true, 13, 3600000},
+        {true, -2, 8},
+        {true, -1, 8},
+        {true, 14, 8},
+        {true, 100, 8},
+        // clang-format on
     };
     for (const auto& c : cases) {
         EXPECT_EQ(u32_Sample_Period_Ms(c.has_record, c.index), c.period) << c.has_record << " " << c.index;

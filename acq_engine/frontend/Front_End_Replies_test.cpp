@@ -34,11 +34,18 @@ TEST_F(Replies, StatusRepliesSignalSuccessOrFailure) {
         std::uint8_t status;
         std::wstring event;
     } cases[] = {
-        {13, 0, L"Calib_Command_Success_Ack"}, {13, 2, L"Calib_Command_Fail_Ack"},
-        {18, 0, L"Calib_Command_Success_Ack"}, {28, 1, L"Calib_Command_Fail_Ack"},
-        {37, 0, L"Calib_Command_Success_Ack"}, {43, 0, L"Calib_Command_Success_Ack"},
-        {52, 9, L"Calib_Command_Fail_Ack"},    {57, 0, L"Calib_Command_Success_Ack"},
-        {0, 0, L"AFE_DIAGNOSTICS_PASS"},       {0, 7, L"AFE_DIAGNOSTICS_FAIL"},
+        // clang-format off
+        {13, 0, L"Calib_Command_Success_Ack"},
+        {13, 2, L"Calib_Command_Fail_Ack"},
+        {18, 0, L"Calib_Command_Success_Ack"},
+        {28, 1, L"Calib_Command_Fail_Ack"},
+        {37, 0, L"Calib_Command_Success_Ack"},
+        {43, 0, L"Calib_Command_Success_Ack"},
+        {52, 9, L"Calib_Command_Fail_Ack"},
+        {57, 0, L"Calib_Command_Success_Ack"},
+        {0, 0, L"AFE_DIAGNOSTICS_PASS"},
+        {0, 7, L"AFE_DIAGNOSTICS_FAIL"},
+        // clang-format on
     };
     for (const auto& c : cases) {
         effects_ = {};

@@ -192,8 +192,13 @@ TEST(Program_Front_End, Frame_Counts_And_Progress_Events_By_Image_Size) {
         int events_in_transfer;
     };
     const Case cases[] = {
-        {512, 2, 265, 0x8100, 1}, {30000, 118, 48 + 9, 0xF500, 59}, {256, 1, 265, 0x8000, 1},
-        {257, 2, 10, 0x8100, 1},  {769, 4, 10, 0x8300, 2},
+        // clang-format off
+        {512, 2, 265, 0x8100, 1},
+        {30000, 118, 48 + 9, 0xF500, 59},
+        {256, 1, 265, 0x8000, 1},
+        {257, 2, 10, 0x8100, 1},
+        {769, 4, 10, 0x8300, 2},
+        // clang-format on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);

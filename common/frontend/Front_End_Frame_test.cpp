@@ -199,8 +199,13 @@ struct Reading_Case {
 
 TEST(Reading, DecodesTheLinkExamplesAndEncodesSignedValuesBack) {
     const Reading_Case cases[] = {
-        {{0x10, 0x00, 0x08}, 1, 16},      {{0xF0, 0xFF, 0x07}, 0, 16},      {{0x00, 0x00, 0x08}, 1, 0},
-        {{0xFF, 0xFF, 0x0F}, 1, 0x7FFFF}, {{0x01, 0x00, 0x00}, 0, 0x7FFFF},
+        // clang-format off
+        {{0x10, 0x00, 0x08}, 1, 16},
+        {{0xF0, 0xFF, 0x07}, 0, 16},
+        {{0x00, 0x00, 0x08}, 1, 0},
+        {{0xFF, 0xFF, 0x0F}, 1, 0x7FFFF},
+        {{0x01, 0x00, 0x00}, 0, 0x7FFFF},
+        // clang-format on
     };
     for (const auto& c : cases) {
         Reading r = Decode_Reading(c.bytes[0], c.bytes[1], c.bytes[2]);

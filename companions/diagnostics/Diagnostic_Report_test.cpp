@@ -89,8 +89,14 @@ TEST(Diagnostic_Report, FieldsCannotSplitOrEndALine) {
     struct Case {
         std::string_view text, field;
     } cases[] = {
-        {"plain", "plain"}, {"a,b", "a b"}, {"two\r\nlines", "two  lines"},
-        {"", "-"},          {"  ", "-"},    {",", "-"},
+        // clang-format off
+        {"plain", "plain"},
+        {"a,b", "a b"},
+        {"two\r\nlines", "two  lines"},
+        {"", "-"},
+        {"  ", "-"},
+        {",", "-"},
+        // clang-format on
     };
     for (const auto& c : cases) EXPECT_EQ(Report_Field(c.text), c.field) << c.text;
 }

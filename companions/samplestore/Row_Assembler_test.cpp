@@ -81,7 +81,15 @@ TEST(Row_Assembler, PassesPerRowFollowTheTwoRates) {
         std::int64_t sampling, logging, passes;
     };
     const Rates table[] = {
-        {8, 8, 1}, {8, 1000, 125}, {200, 5000, 25}, {8, 20, 3}, {1000, 8, 1}, {0, 1000, 1}, {-8, 1000, 1},
+        // clang-format off
+        {8, 8, 1},
+        {8, 1000, 125},
+        {200, 5000, 25},
+        {8, 20, 3},
+        {1000, 8, 1},
+        {0, 1000, 1},
+        {-8, 1000, 1},
+        // clang-format on
     };
     for (const auto& r : table) {
         EXPECT_EQ(Passes_Per_Row(r.sampling, r.logging), r.passes) << r.sampling << " " << r.logging;

@@ -66,9 +66,17 @@ TEST(Clock_Conversion, CalendarTimesAndFileTimesConvertBothWays) {
 
 TEST(Clock_Conversion, RefusesCalendarTimesThatDoNotExist) {
     const System_Time Invalid[] = {
-        {2023, 2, 0, 29, 0, 0, 0, 0}, {2024, 13, 0, 1, 0, 0, 0, 0},   {2024, 0, 0, 1, 0, 0, 0, 0},
-        {2024, 4, 0, 31, 0, 0, 0, 0}, {2024, 1, 0, 1, 24, 0, 0, 0},   {2024, 1, 0, 1, 0, 60, 0, 0},
-        {2024, 1, 0, 1, 0, 0, 60, 0}, {2024, 1, 0, 1, 0, 0, 0, 1000}, {1600, 12, 0, 31, 0, 0, 0, 0},
+        // clang-format off
+        {2023, 2, 0, 29, 0, 0, 0, 0},
+        {2024, 13, 0, 1, 0, 0, 0, 0},
+        {2024, 0, 0, 1, 0, 0, 0, 0},
+        {2024, 4, 0, 31, 0, 0, 0, 0},
+        {2024, 1, 0, 1, 24, 0, 0, 0},
+        {2024, 1, 0, 1, 0, 60, 0, 0},
+        {2024, 1, 0, 1, 0, 0, 60, 0},
+        {2024, 1, 0, 1, 0, 0, 0, 1000},
+        {1600, 12, 0, 31, 0, 0, 0, 0},
+        // clang-format on
     };
     for (const auto& time : Invalid) {
         File_Time value = 0;
@@ -146,8 +154,16 @@ TEST(Device_Time_Map, HostTimesMapThroughTheOffsetInForceThen) {
         File_Time device;
     };
     const Case forth[] = {
-        {0, 0},       {999, 999},   {1000, 1500},  {1999, 2499},
-        {2000, 1800}, {2999, 2799}, {3000, 13000}, {5000, 15000},
+        // clang-format off
+        {0, 0},
+        {999, 999},
+        {1000, 1500},
+        {1999, 2499},
+        {2000, 1800},
+        {2999, 2799},
+        {3000, 13000},
+        {5000, 15000},
+        // clang-format on
     };
     for (const Case& c : forth) EXPECT_EQ(map.Device_Time_Of(c.host), c.device) << c.host;
 

@@ -410,9 +410,14 @@ TEST_F(Render, Frame_Record_Lists_Every_Text_The_Frame_Shows) {
         const char* text;
     };
     const Case cases[] = {
-        {.name = "Label", .text = "Sampling :"},    {.name = "Flat", .text = "Connexion"},
-        {.name = "Icon_Caption", .text = "Entrar"}, {.name = "Icon_Radio", .text = "Aufzeichnung"},
-        {.name = "Icon_Only", .text = ""},          {.name = "Box", .text = "Alle"},
+        // clang-format off
+        {.name = "Label", .text = "Sampling :"},
+        {.name = "Flat", .text = "Connexion"},
+        {.name = "Icon_Caption", .text = "Entrar"},
+        {.name = "Icon_Radio", .text = "Aufzeichnung"},
+        {.name = "Icon_Only", .text = ""},
+        {.name = "Box", .text = "Alle"},
+        // clang-format on
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(texts.contains(c.name)) << c.name << " is not in the record:\n" << record;
@@ -998,8 +1003,15 @@ TEST_F(Scrolling, A_Viewers_Offset_Is_Kept_Within_Its_Content_And_Touches_Land_O
         const char* at_top;  // the button a touch 5 px below the view's top reaches
     };
     const Case cases[] = {
-        {50, 50, true, "B1"},  {50, 50, false, "B1"}, {1000, 100, true, "B2"},  {-20, 0, true, "B0"},
-        {NAN, 0, false, "B0"}, {79, 79, true, "B2"},  {120.5, 100, true, "B2"},
+        // clang-format off
+        {50, 50, true, "B1"},
+        {50, 50, false, "B1"},
+        {1000, 100, true, "B2"},
+        {-20, 0, true, "B0"},
+        {NAN, 0, false, "B0"},
+        {79, 79, true, "B2"},
+        {120.5, 100, true, "B2"},
+        // clang-format on
     };
     for (const Case& c : cases) {
         EXPECT_EQ(view->Scroll_To_Vertical_Offset(c.asked), c.moves) << c.asked;

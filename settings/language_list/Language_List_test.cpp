@@ -168,8 +168,17 @@ TEST_F(Language_List_Test, MessageFileOfEachBlockInItsLocaleFolder) {
         std::size_t entries;
     };
     const Case cases[] = {
-        {0, L"0409", 802}, {1, L"040C", 770}, {2, L"0410", 770}, {3, L"0413", 754}, {4, L"0407", 770},
-        {5, L"0416", 770}, {6, L"0411", 754}, {7, L"0412", 754}, {8, L"0804", 754},
+        // clang-format off
+        {0, L"0409", 802},
+        {1, L"040C", 770},
+        {2, L"0410", 770},
+        {3, L"0413", 754},
+        {4, L"0407", 770},
+        {5, L"0416", 770},
+        {6, L"0411", 754},
+        {7, L"0412", 754},
+        {8, L"0804", 754},
+        // clang-format on
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Memory_Map_Manager{}.Write_Default_Language_Data(L"/NANDFlash/", c.index), 0);

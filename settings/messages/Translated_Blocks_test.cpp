@@ -485,8 +485,14 @@ TEST(Placeholder_Blocks, OnlyTheSixPairsOfOldMessagesShareATextOrderedByKey) {
     }
     std::sort(shared.begin(), shared.end());
     const std::vector<std::vector<std::u16string_view>> expected = {
-        {u"IDS301", u"IDS400"}, {u"IDS303", u"IDS402"}, {u"IDS304", u"IDS403"},
-        {u"IDS305", u"IDS404"}, {u"IDS308", u"IDS502"}, {u"IDS506", u"IDS510"},
+        // clang-format off
+        {u"IDS301", u"IDS400"},
+        {u"IDS303", u"IDS402"},
+        {u"IDS304", u"IDS403"},
+        {u"IDS305", u"IDS404"},
+        {u"IDS308", u"IDS502"},
+        {u"IDS506", u"IDS510"},
+        // clang-format on
     };
     EXPECT_EQ(shared, expected);
 }
@@ -499,9 +505,20 @@ TEST(Placeholder_Blocks, OldMessagesWordedAsNumberedOnesMatchThePortugueseText) 
         std::u16string_view numbered;
     };
     const Pair same_words[] = {
-        {u"IDS109", u"15005"}, {u"IDS115", u"15066"}, {u"IDS217", u"15081"}, {u"IDS311", u"15131"},
-        {u"IDS324", u"15141"}, {u"IDS511", u"15208"}, {u"IDS512", u"15212"}, {u"IDS516", u"15104"},
-        {u"IDS517", u"15105"}, {u"IDS520", u"15214"}, {u"IDS521", u"15215"}, {u"IDS522", u"15216"},
+        // clang-format off
+        {u"IDS109", u"15005"},
+        {u"IDS115", u"15066"},
+        {u"IDS217", u"15081"},
+        {u"IDS311", u"15131"},
+        {u"IDS324", u"15141"},
+        {u"IDS511", u"15208"},
+        {u"IDS512", u"15212"},
+        {u"IDS516", u"15104"},
+        {u"IDS517", u"15105"},
+        {u"IDS520", u"15214"},
+        {u"IDS521", u"15215"},
+        {u"IDS522", u"15216"},
+        // clang-format on
     };
     const Language_Block& portuguese = *Default_Language_Block(5);
     const Language_Block& placeholder = *Default_Language_Block(6);

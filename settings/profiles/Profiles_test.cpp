@@ -88,9 +88,15 @@ TEST_F(Profiles_Test, LogsGoToTheChosenMediumOrTheInternalFlash) {
         std::wstring root;
     };
     const Case cases[] = {
-        {1, nullptr, L"/SDMemory/"},         {1, L"/SDMemory", L"/NANDFlash/"}, {0, nullptr, L"/Hard Disk/"},
-        {0, L"/Hard Disk", L"/NANDFlash/"},  {2, nullptr, L"/NANDFlash/"},      {7, nullptr, L"/Hard Disk/"},
+        // clang-format off
+        {1, nullptr, L"/SDMemory/"},
+        {1, L"/SDMemory", L"/NANDFlash/"},
+        {0, nullptr, L"/Hard Disk/"},
+        {0, L"/Hard Disk", L"/NANDFlash/"},
+        {2, nullptr, L"/NANDFlash/"},
+        {7, nullptr, L"/Hard Disk/"},
         {-3, L"/Hard Disk", L"/NANDFlash/"},
+        // clang-format on
     };
     for (const auto& c : cases) {
         for (auto root : {L"/NANDFlash", L"/SDMemory", L"/Hard Disk"}) Make_Folders(root);

@@ -113,11 +113,18 @@ TEST_F(Users_Test, LogInChecksNameAndPasswordAndRefusesEachWithItsStatus) {
         int status;
     };
     const Case refused[] = {
-        {L"kavri", L"wrong", User_Login_Refused},    {L"kavri", L"Brisk", User_Login_Refused},
-        {L"Kavri", L"brisk", User_Login_Refused},    {L"kavri", L"", User_Login_Refused},
-        {L"mallory", L"brisk", User_Login_Refused},  {L"tech01", L"brisk", User_Login_Refused},
-        {L"../kavri", L"brisk", User_Invalid_Input}, {L"..", L"brisk", User_Invalid_Input},
-        {L"a/b", L"brisk", User_Invalid_Input},      {L"", L"brisk", User_Invalid_Input},
+        // clang-format off
+        {L"kavri", L"wrong", User_Login_Refused},
+        {L"kavri", L"Brisk", User_Login_Refused},
+        {L"Kavri", L"brisk", User_Login_Refused},
+        {L"kavri", L"", User_Login_Refused},
+        {L"mallory", L"brisk", User_Login_Refused},
+        {L"tech01", L"brisk", User_Login_Refused},
+        {L"../kavri", L"brisk", User_Invalid_Input},
+        {L"..", L"brisk", User_Invalid_Input},
+        {L"a/b", L"brisk", User_Invalid_Input},
+        {L"", L"brisk", User_Invalid_Input},
+        // clang-format on
     };
     for (const auto& c : refused) {
         EXPECT_EQ(manager_.User_Login(c.name, c.password), c.status) << platform::To_Utf8(c.name);
@@ -177,8 +184,16 @@ TEST_F(Users_Test, SaveUserRefusesDuplicatesBadNamesAndAnEleventhUser) {
         std::wstring password;
     };
     const Case invalid[] = {
-        {L"../escape", L"pw"}, {L"a\\b", L"pw"}, {L"c:d", L"pw"},   {L"semi;colon", L"pw"},
-        {L"", L"pw"},          {L"fine", L""},   {L"fine", L"p;w"}, {L"fine", std::wstring(32, L'p')},
+        // clang-format off
+        {L"../escape", L"pw"},
+        {L"a\\b", L"pw"},
+        {L"c:d", L"pw"},
+        {L"semi;colon", L"pw"},
+        {L"", L"pw"},
+        {L"fine", L""},
+        {L"fine", L"p;w"},
+        {L"fine", std::wstring(32, L'p')},
+        // clang-format on
     };
     for (const auto& c : invalid) {
         EXPECT_EQ(manager_.Save_User(User(c.name, c.password)), User_Invalid_Input)
@@ -265,9 +280,13 @@ TEST_F(Users_Test, ForgotPasswordNeedsAnAdministrator) {
         int status;
     };
     const Case cases[] = {
-        {L"kavri", L"nobody", L"brisk", -1}, {L"kavri", L"bob", L"wrong", -2},
+        // clang-format off
+        {L"kavri", L"nobody", L"brisk", -1},
+        {L"kavri", L"bob", L"wrong", -2},
         {L"eve", L"bob", L"evil", -2},  // right password, but not an administrator
-        {L"kavri", L"nobody", L"wrong", -3}, {L"ghost", L"nobody", L"x", -3},
+        {L"kavri", L"nobody", L"wrong", -3},
+        {L"ghost", L"nobody", L"x", -3},
+        // clang-format on
     };
     for (const auto& c : cases) {
         EXPECT_EQ(manager_.User_Forgot_Password(c.admin, c.user, c.admin_password, L"new"), c.status)

@@ -196,9 +196,20 @@ struct Voltage_Case {
 TEST_F(Engine_Side, EveryVoltageRangeAndTheCurrentInputInvertTheEngineScales) {
     Read_Back_Calibration();
     const Voltage_Case cases[] = {
-        {0, 0, 42.0, 0, 16},  {0, 1, -37.5, 14, 16}, {1, 2, 95.0, 2, 8},    {2, 3, -0.8e3, 18, 1},
-        {3, 4, 4.9e3, 6, 1},  {4, 5, -9.7e3, 22, 1}, {5, 6, 19.5e3, 10, 1}, {6, 7, -48e3, 26, 1},
-        {7, 8, 60.0, 28, 16}, {8, 9, -30.0, 38, 32}, {9, 10, 15.0, 32, 64}, {10, 11, -7.5, 42, 128},
+        // clang-format off
+        {0, 0, 42.0, 0, 16},
+        {0, 1, -37.5, 14, 16},
+        {1, 2, 95.0, 2, 8},
+        {2, 3, -0.8e3, 18, 1},
+        {3, 4, 4.9e3, 6, 1},
+        {4, 5, -9.7e3, 22, 1},
+        {5, 6, 19.5e3, 10, 1},
+        {6, 7, -48e3, 26, 1},
+        {7, 8, 60.0, 28, 16},
+        {8, 9, -30.0, 38, 32},
+        {9, 10, 15.0, 32, 64},
+        {10, 11, -7.5, 42, 128},
+        // clang-format on
     };
     for (const auto& c : cases) {
         Set(c.input, Of_Kind(Sensor_Kind::Voltage), Signal::Constant(c.value_mV / 1000));

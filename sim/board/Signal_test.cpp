@@ -15,11 +15,17 @@ struct Signal_Case {
 
 TEST(Signal, ShapesAtTellingTimes) {
     const Signal_Case cases[] = {
-        {Signal::Constant(3.5), 100, 3.5}, {Signal::Ramp(0, 10, 5), -1, 0},
-        {Signal::Ramp(0, 10, 5), 2.5, 5},  {Signal::Ramp(0, 10, 5), 9, 10},
-        {Signal::Ramp(4, 7, 0), 0, 7},     {Signal::Sine(25, 5, 60), 15, 30},
-        {Signal::Sine(25, 5, 60), 45, 20}, {Signal::Step(1, 2, 3), 2.999, 1},
+        // clang-format off
+        {Signal::Constant(3.5), 100, 3.5},
+        {Signal::Ramp(0, 10, 5), -1, 0},
+        {Signal::Ramp(0, 10, 5), 2.5, 5},
+        {Signal::Ramp(0, 10, 5), 9, 10},
+        {Signal::Ramp(4, 7, 0), 0, 7},
+        {Signal::Sine(25, 5, 60), 15, 30},
+        {Signal::Sine(25, 5, 60), 45, 20},
+        {Signal::Step(1, 2, 3), 2.999, 1},
         {Signal::Step(1, 2, 3), 3, 2},
+        // clang-format on
     };
     for (const auto& c : cases) {
         EXPECT_NEAR(c.signal.Value(c.seconds), c.value, 1e-9) << c.signal.Describe() << " at " << c.seconds;

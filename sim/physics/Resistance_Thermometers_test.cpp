@@ -14,9 +14,24 @@ struct Resistance_Point {
 
 // IEC 60751 Pt100 table (alpha 0.00385), given to 0.01 ohm.
 constexpr Resistance_Point k_IEC_60751_Pt100[] = {
-    {-200, 18.52}, {-100, 60.26}, {-50, 80.31},  {0, 100.00},   {50, 119.40},  {100, 138.51},
-    {150, 157.33}, {200, 175.86}, {250, 194.10}, {300, 212.05}, {400, 247.09}, {500, 280.98},
-    {600, 313.71}, {700, 345.28}, {800, 375.70}, {850, 390.48},
+    // clang-format off
+    {-200, 18.52},
+    {-100, 60.26},
+    {-50, 80.31},
+    {0, 100.00},
+    {50, 119.40},
+    {100, 138.51},
+    {150, 157.33},
+    {200, 175.86},
+    {250, 194.10},
+    {300, 212.05},
+    {400, 247.09},
+    {500, 280.98},
+    {600, 313.71},
+    {700, 345.28},
+    {800, 375.70},
+    {850, 390.48},
+    // clang-format on
 };
 
 TEST(RTD_Resistance, Matches_IEC_60751_Table) {
@@ -31,8 +46,18 @@ TEST(RTD_Resistance, Matches_IEC_60751_Table) {
 
 // The alpha 0.00392 curve's table, every 20 °C, given to 0.01 ohm.
 constexpr Resistance_Point k_Alpha_00392_Pt100[] = {
-    {-200, 17.41}, {-100, 59.59}, {-20, 92.02},  {0, 100.00},   {100, 139.20},
-    {200, 177.23}, {300, 214.08}, {400, 249.76}, {500, 284.27}, {660, 337.05},
+    // clang-format off
+    {-200, 17.41},
+    {-100, 59.59},
+    {-20, 92.02},
+    {0, 100.00},
+    {100, 139.20},
+    {200, 177.23},
+    {300, 214.08},
+    {400, 249.76},
+    {500, 284.27},
+    {660, 337.05},
+    // clang-format on
 };
 
 TEST(RTD_Resistance, Matches_Alpha_00392_Table) {
@@ -56,12 +81,20 @@ struct Thermistor_Point {
     double ohms;
 };
 constexpr Thermistor_Point k_Thermistor_Tables[] = {
-    {Thermistor_Element::Ohms_2252, -50, 151000},  {Thermistor_Element::Ohms_2252, 0, 7355},
-    {Thermistor_Element::Ohms_2252, 25, 2252},     {Thermistor_Element::Ohms_2252, 50, 811.3},
-    {Thermistor_Element::Ohms_2252, 100, 152.8},   {Thermistor_Element::Ohms_2252, 150, 41.9},
-    {Thermistor_Element::Ohms_10000, -50, 441300}, {Thermistor_Element::Ohms_10000, 0, 29490},
-    {Thermistor_Element::Ohms_10000, 25, 10000},   {Thermistor_Element::Ohms_10000, 50, 3893},
-    {Thermistor_Element::Ohms_10000, 100, 816.8},  {Thermistor_Element::Ohms_10000, 150, 237},
+    // clang-format off
+    {Thermistor_Element::Ohms_2252, -50, 151000},
+    {Thermistor_Element::Ohms_2252, 0, 7355},
+    {Thermistor_Element::Ohms_2252, 25, 2252},
+    {Thermistor_Element::Ohms_2252, 50, 811.3},
+    {Thermistor_Element::Ohms_2252, 100, 152.8},
+    {Thermistor_Element::Ohms_2252, 150, 41.9},
+    {Thermistor_Element::Ohms_10000, -50, 441300},
+    {Thermistor_Element::Ohms_10000, 0, 29490},
+    {Thermistor_Element::Ohms_10000, 25, 10000},
+    {Thermistor_Element::Ohms_10000, 50, 3893},
+    {Thermistor_Element::Ohms_10000, 100, 816.8},
+    {Thermistor_Element::Ohms_10000, 150, 237},
+    // clang-format on
 };
 
 TEST(Thermistor, Matches_Element_Tables) {

@@ -97,10 +97,19 @@ TEST(Thermocouple_Reference, Is_Continuous_Across_Sub_Ranges) {
         double celsius;
     };
     constexpr Join k_Joins[] = {
-        {Thermocouple_Type::J, 760},     {Thermocouple_Type::K, 0},       {Thermocouple_Type::T, 0},
-        {Thermocouple_Type::E, 0},       {Thermocouple_Type::R, 1064.18}, {Thermocouple_Type::R, 1664.5},
-        {Thermocouple_Type::S, 1064.18}, {Thermocouple_Type::S, 1664.5},  {Thermocouple_Type::B, 630.615},
-        {Thermocouple_Type::C, 630.615}, {Thermocouple_Type::N, 0},
+        // clang-format off
+        {Thermocouple_Type::J, 760},
+        {Thermocouple_Type::K, 0},
+        {Thermocouple_Type::T, 0},
+        {Thermocouple_Type::E, 0},
+        {Thermocouple_Type::R, 1064.18},
+        {Thermocouple_Type::R, 1664.5},
+        {Thermocouple_Type::S, 1064.18},
+        {Thermocouple_Type::S, 1664.5},
+        {Thermocouple_Type::B, 630.615},
+        {Thermocouple_Type::C, 630.615},
+        {Thermocouple_Type::N, 0},
+        // clang-format on
     };
     for (const Join& j : k_Joins) {
         const double below = Thermocouple_EMF(j.type, j.celsius - 1e-9);

@@ -18,8 +18,22 @@ struct Rate_Case {
     int period_ms;
 };
 constexpr Rate_Case k_Rates[] = {
-    {2, 8},     {3, 20},     {4, 40},     {5, 100},     {6, 200},     {7, 1000},     {8, 5000},
-    {9, 10000}, {10, 30000}, {11, 60000}, {12, 300000}, {13, 600000}, {14, 1800000}, {15, 3600000},
+    // clang-format off
+    {2, 8},
+    {3, 20},
+    {4, 40},
+    {5, 100},
+    {6, 200},
+    {7, 1000},
+    {8, 5000},
+    {9, 10000},
+    {10, 30000},
+    {11, 60000},
+    {12, 300000},
+    {13, 600000},
+    {14, 1800000},
+    {15, 3600000},
+    // clang-format on
 };
 // Rates at which the stream must have brought a sample within the generous wait below.
 constexpr int k_Longest_Period_Awaited_Ms = 1000;

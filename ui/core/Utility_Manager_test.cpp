@@ -46,10 +46,27 @@ TEST(Round_Value, NegativeZeroBecomesPositiveZero) {
 TEST(Unit_Index, NamesOfTheTable) {
     Utility_Manager utility;
     const std::pair<std::wstring, int> cases[] = {
+        // clang-format off
         {L"lb", 5},  // written twice; the mass entry stands
-        {L"N", 0},     {L"\u00B0C", 1}, {L"\u00B0F", 0}, {L"K", 2},     {L"\u00B0R", 3}, {L"KHz", 3},
-        {L"A", 2},     {L"mA", 0},      {L"kPa", 2},     {L"in Hg", 6}, {L"mile^2", 7},  {L"gal", 12},
-        {L"fl oz", 9}, {L"Kg", 2},      {L"kcal", 2},    {L"MW", 4},    {L"V", 2},       {L"kV", 1},
+        {L"N", 0},
+        {L"\u00B0C", 1},
+        {L"\u00B0F", 0},
+        {L"K", 2},
+        {L"\u00B0R", 3},
+        {L"KHz", 3},
+        {L"A", 2},
+        {L"mA", 0},
+        {L"kPa", 2},
+        {L"in Hg", 6},
+        {L"mile^2", 7},
+        {L"gal", 12},
+        {L"fl oz", 9},
+        {L"Kg", 2},
+        {L"kcal", 2},
+        {L"MW", 4},
+        {L"V", 2},
+        {L"kV", 1},
+        // clang-format on
     };
     for (const auto& [name, index] : cases) {
         EXPECT_EQ(utility.Get_Unit_Index(name), index) << platform::xaml::Narrow(name);
@@ -62,8 +79,18 @@ TEST(Unit_Index, NamesOfTheTable) {
 TEST(Unit_Index, BlanksInANameDoNotMakeItUnknown) {
     Utility_Manager utility;
     const std::pair<std::wstring, int> cases[] = {
-        {L"\u00B0 C ", 1}, {L"\u00B0 C", 1}, {L"\u00B0 F", 0}, {L"\u00B0 R", 3}, {L"K ", 2},
-        {L"mm Hg", 3},     {L"mmHg", 3},     {L"in Hg ", 6},   {L" bar", 4},     {L"fl oz", 9},
+        // clang-format off
+        {L"\u00B0 C ", 1},
+        {L"\u00B0 C", 1},
+        {L"\u00B0 F", 0},
+        {L"\u00B0 R", 3},
+        {L"K ", 2},
+        {L"mm Hg", 3},
+        {L"mmHg", 3},
+        {L"in Hg ", 6},
+        {L" bar", 4},
+        {L"fl oz", 9},
+        // clang-format on
     };
     for (const auto& [name, index] : cases) {
         EXPECT_EQ(utility.Get_Unit_Index(name), index) << platform::xaml::Narrow(name);
@@ -84,7 +111,13 @@ TEST(Text_Helpers, ExtensionAndTrim) {
     EXPECT_EQ(utility.Get_File_Extension(L"README"), L"");
 
     const std::pair<std::wstring, std::wstring> trims[] = {
-        {L"\t ab ", L"ab"}, {L"   ", L"   "}, {L"", L""}, {L"a b", L"a b"}, {L" \ta\tb\t ", L"a\tb"},
+        // clang-format off
+        {L"\t ab ", L"ab"},
+        {L"   ", L"   "},
+        {L"", L""},
+        {L"a b", L"a b"},
+        {L" \ta\tb\t ", L"a\tb"},
+        // clang-format on
     };
     for (auto [text, expected] : trims) {
         EXPECT_EQ(utility.Trim(text), 0);

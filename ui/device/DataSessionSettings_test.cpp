@@ -39,11 +39,18 @@ protected:
 
 TEST_F(Data_Session_Page, CaptionsAndListsAreTheEnglishTextsOfTheMessageTable) {
     const std::pair<const wchar_t*, const wchar_t*> captions[] = {
-        {L"textBlock", L"Sample Rate"},    {L"textBlock1", L"Logging Rate"},
-        {L"textBlock2", L"Logging Mode"},  {L"textBlock9", L"Filter Options"},
-        {L"textBlock3", L"File Type"},     {L"textBlock4", L"File Location"},
-        {L"textBlock5", L"File Creation"}, {L"textBlock6", L"File Naming"},
-        {L"textBlock8", L"File Name"},     {L"textBlock7", L"Select File"},
+        // clang-format off
+        {L"textBlock", L"Sample Rate"},
+        {L"textBlock1", L"Logging Rate"},
+        {L"textBlock2", L"Logging Mode"},
+        {L"textBlock9", L"Filter Options"},
+        {L"textBlock3", L"File Type"},
+        {L"textBlock4", L"File Location"},
+        {L"textBlock5", L"File Creation"},
+        {L"textBlock6", L"File Naming"},
+        {L"textBlock8", L"File Name"},
+        {L"textBlock7", L"Select File"},
+        // clang-format on
     };
     for (const auto& [name, english] : captions)
         EXPECT_EQ(Text(*driver, name), english) << platform::To_Utf8(name);

@@ -136,7 +136,14 @@ TEST(Data_Session_Medium, AMissingCardOrStickFallsBackToInternalMemory) {
 
 TEST(Data_Session_Filter, AStoredFilterOtherThan50Or60HzLoadsAsNone) {
     const std::pair<int, std::wstring_view> cases[] = {
-        {0, L"_50V"}, {1, L"_60V"}, {2, L"IIR_None"}, {5, L"IIR_None"}, {-1, L"IIR_None"}, {255, L"IIR_None"},
+        // clang-format off
+        {0, L"_50V"},
+        {1, L"_60V"},
+        {2, L"IIR_None"},
+        {5, L"IIR_None"},
+        {-1, L"IIR_None"},
+        {255, L"IIR_None"},
+        // clang-format on
     };
     for (const auto& [stored, radio] : cases)
         EXPECT_EQ(ds::Filter_Radio(ds::Filter_Of(stored)), radio) << stored;

@@ -35,14 +35,32 @@ TEST(Clock_Format, TwelveAndTwentyFourHourTable) {
         std::wstring_view shown;
     };
     const Row table[] = {
-        {0, 11, dt::AM_Index, L"12"},  {1, 0, dt::AM_Index, L"01"},  {2, 1, dt::AM_Index, L"02"},
-        {3, 2, dt::AM_Index, L"03"},   {4, 3, dt::AM_Index, L"04"},  {5, 4, dt::AM_Index, L"05"},
-        {6, 5, dt::AM_Index, L"06"},   {7, 6, dt::AM_Index, L"07"},  {8, 7, dt::AM_Index, L"08"},
-        {9, 8, dt::AM_Index, L"09"},   {10, 9, dt::AM_Index, L"10"}, {11, 10, dt::AM_Index, L"11"},
-        {12, 11, dt::PM_Index, L"12"}, {13, 0, dt::PM_Index, L"01"}, {14, 1, dt::PM_Index, L"02"},
-        {15, 2, dt::PM_Index, L"03"},  {16, 3, dt::PM_Index, L"04"}, {17, 4, dt::PM_Index, L"05"},
-        {18, 5, dt::PM_Index, L"06"},  {19, 6, dt::PM_Index, L"07"}, {20, 7, dt::PM_Index, L"08"},
-        {21, 8, dt::PM_Index, L"09"},  {22, 9, dt::PM_Index, L"10"}, {23, 10, dt::PM_Index, L"11"},
+        // clang-format off
+        {0, 11, dt::AM_Index, L"12"},
+        {1, 0, dt::AM_Index, L"01"},
+        {2, 1, dt::AM_Index, L"02"},
+        {3, 2, dt::AM_Index, L"03"},
+        {4, 3, dt::AM_Index, L"04"},
+        {5, 4, dt::AM_Index, L"05"},
+        {6, 5, dt::AM_Index, L"06"},
+        {7, 6, dt::AM_Index, L"07"},
+        {8, 7, dt::AM_Index, L"08"},
+        {9, 8, dt::AM_Index, L"09"},
+        {10, 9, dt::AM_Index, L"10"},
+        {11, 10, dt::AM_Index, L"11"},
+        {12, 11, dt::PM_Index, L"12"},
+        {13, 0, dt::PM_Index, L"01"},
+        {14, 1, dt::PM_Index, L"02"},
+        {15, 2, dt::PM_Index, L"03"},
+        {16, 3, dt::PM_Index, L"04"},
+        {17, 4, dt::PM_Index, L"05"},
+        {18, 5, dt::PM_Index, L"06"},
+        {19, 6, dt::PM_Index, L"07"},
+        {20, 7, dt::PM_Index, L"08"},
+        {21, 8, dt::PM_Index, L"09"},
+        {22, 9, dt::PM_Index, L"10"},
+        {23, 10, dt::PM_Index, L"11"},
+        // clang-format on
     };
     const auto hours_12 = dt::Hour_List(false);
     for (const auto& row : table) {
@@ -74,9 +92,19 @@ TEST(Calendar, DayListsByMonthAndYear) {
         std::size_t days;
     };
     const Case cases[] = {
-        {January, 2026, 31},  {February, 2026, 28}, {February, 2028, 29}, {February, 2100, 28},
-        {February, 2000, 29}, {March, 2026, 31},    {April, 2026, 30},    {June, 2027, 30},
-        {December, 2026, 31}, {12, 2026, 0},        {-1, 2026, 0},
+        // clang-format off
+        {January, 2026, 31},
+        {February, 2026, 28},
+        {February, 2028, 29},
+        {February, 2100, 28},
+        {February, 2000, 29},
+        {March, 2026, 31},
+        {April, 2026, 30},
+        {June, 2027, 30},
+        {December, 2026, 31},
+        {12, 2026, 0},
+        {-1, 2026, 0},
+        // clang-format on
     };
     for (const auto& c : cases) {
         const auto days = dt::Day_List(c.month, c.year);

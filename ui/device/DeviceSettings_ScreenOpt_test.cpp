@@ -46,10 +46,15 @@ protected:
 
 TEST_F(Screen_Options_Page, CaptionsListsAndTheStartValues) {
     const std::pair<const wchar_t*, const wchar_t*> captions[] = {
-        {L"textBlock", L"Screen Timeout"},    {L"textBlock1", L"Slide Show Timing"},
-        {L"textBlock2", L"Background Color"}, {L"textBlock3", L"Grid Color"},
-        {L"textBlock4", L"Key Sound"},        {L"textBlock5", L"Brightness"},
+        // clang-format off
+        {L"textBlock", L"Screen Timeout"},
+        {L"textBlock1", L"Slide Show Timing"},
+        {L"textBlock2", L"Background Color"},
+        {L"textBlock3", L"Grid Color"},
+        {L"textBlock4", L"Key Sound"},
+        {L"textBlock5", L"Brightness"},
         {L"textBlock6", L"Contrast"},
+        // clang-format on
     };
     for (const auto& [name, english] : captions)
         EXPECT_EQ(Text(*driver, name), english) << platform::To_Utf8(name);

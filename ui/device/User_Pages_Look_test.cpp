@@ -108,11 +108,17 @@ TEST_F(User_Pages_Look, CaptionsComeFromTheLanguageAndFitInEveryLanguage) {
             const auto users = Open_Users(view.state);
             ASSERT_TRUE(users);
             const std::pair<const char*, const wchar_t*> captions[] = {
-                {"USR_TEXT_100", L"textBlock3"},     {"COMM_TEXT_105", L"textBlock4"},
-                {"USR_TEXT_100", L"Username_Label"}, {"USR_TEXT_102", L"Role_Label"},
-                {"USR_TEXT_101", L"textBlock5"},     {"USR_TEXT_101", L"textBlock2"},
-                {"USR_TEXT_102", L"textBlock6"},     {"USR_TEXT_103", L"textBlock"},
+                // clang-format off
+                {"USR_TEXT_100", L"textBlock3"},
+                {"COMM_TEXT_105", L"textBlock4"},
+                {"USR_TEXT_100", L"Username_Label"},
+                {"USR_TEXT_102", L"Role_Label"},
+                {"USR_TEXT_101", L"textBlock5"},
+                {"USR_TEXT_101", L"textBlock2"},
+                {"USR_TEXT_102", L"textBlock6"},
+                {"USR_TEXT_103", L"textBlock"},
                 {"USR_TEXT_104", L"textBlock1"},
+                // clang-format on
             };
             for (const auto& [id, name] : captions) {
                 ASSERT_TRUE(texts.contains(id)) << id;

@@ -35,8 +35,13 @@ struct Stored_Channel {
     bool group1;
 };
 constexpr Stored_Channel Channels[] = {
-    {L"Tank", 2, 0, 5, true},  {L"Beam1", 1, 1, 6, true},  {L"Door", 4, 16, 7, false},
-    {L"Beam2", 1, 2, 8, true}, {L"Mix", -1, -1, 9, false},
+    // clang-format off
+    {L"Tank", 2, 0, 5, true},
+    {L"Beam1", 1, 1, 6, true},
+    {L"Door", 4, 16, 7, false},
+    {L"Beam2", 1, 2, 8, true},
+    {L"Mix", -1, -1, 9, false},
+    // clang-format on
 };
 
 class Delete_Question : public home_test::Logged_In_Home_Page {

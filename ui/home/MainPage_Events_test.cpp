@@ -388,8 +388,16 @@ TEST_F(Home_Events, ChannelButtonsFollowTheCheckedRowsTheLogModeAndThePC) {
         bool remove;  // DeleteChannel
     };
     const Case cases[] = {
-        {0, 0, 0, false, false}, {1, 0, 0, true, true},   {2, 0, 0, false, true},  {1, 1, 0, false, false},
-        {1, 2, 0, false, false}, {3, 2, 0, false, false}, {1, 0, 1, false, false}, {2, 0, 1, false, false},
+        // clang-format off
+        {0, 0, 0, false, false},
+        {1, 0, 0, true, true},
+        {2, 0, 0, false, true},
+        {1, 1, 0, false, false},
+        {1, 2, 0, false, false},
+        {3, 2, 0, false, false},
+        {1, 0, 1, false, false},
+        {2, 0, 1, false, false},
+        // clang-format on
     };
     Channel_Rows_Read_In();
     for (int i = 0; i < 3; ++i) {
@@ -613,9 +621,13 @@ TEST_F(Home_Events, TheConnectionByteChoosesTheIcon) {
         int pc;
     };
     const Case cases[] = {
-        {2, true, true, false, false, 1},   {1, true, false, true, false, 1},
-        {4, true, false, false, true, 1},   {0, false, false, false, false, 0},
+        // clang-format off
+        {2, true, true, false, false, 1},
+        {1, true, false, true, false, 1},
+        {4, true, false, false, true, 1},
+        {0, false, false, false, false, 0},
         {7, false, false, false, false, 1},
+        // clang-format on
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Byte(writer, c.byte, 1000));

@@ -105,9 +105,13 @@ TEST_F(Filters, ANumberSetWholeIsCleanedInOnePass) {
         std::wstring_view expected;
     };
     const Case cases[] = {
-        {2, false, L"1a2.345", L"12.34"},    {0, false, L"12.5", L"12"},
-        {2, true, L"-7.5", L"7.5"},          {2, false, L"x", L""},
+        // clang-format off
+        {2, false, L"1a2.345", L"12.34"},
+        {0, false, L"12.5", L"12"},
+        {2, true, L"-7.5", L"7.5"},
+        {2, false, L"x", L""},
         {3, false, L"0\u00B7125", L"0.125"},
+        // clang-format on
     };
     for (const Case& c : cases) {
         Number_Rule(c.places, c.no_sign);
@@ -134,8 +138,13 @@ TEST_F(Filters, NamesLoseUnsafeCharactersAndLeadingBlanks) {
         std::wstring_view expected;
     };
     const Case cases[] = {
-        {L"  Tank;1", L"Tank1"}, {L"Tank 1", L"Tank 1"},     {L"a/b\\c~d`e", L"abcde"},
-        {L"\t x", L"x"},         {L"Log 2024", L"Log 2024"},
+        // clang-format off
+        {L"  Tank;1", L"Tank1"},
+        {L"Tank 1", L"Tank 1"},
+        {L"a/b\\c~d`e", L"abcde"},
+        {L"\t x", L"x"},
+        {L"Log 2024", L"Log 2024"},
+        // clang-format on
     };
     Test_Driver driver(page);
     for (const Case& c : cases) {

@@ -144,9 +144,13 @@ TEST_F(Live_View, RateTextsAndTheLoggingIntervalNeverBelowTheSampleInterval) {
         std::size_t column_size;
     };
     const Step steps[] = {
-        {true, 8, L"125 /s", L"125 /s", 100},   {false, 60000, L"125 /s", L"1 /min", 100},
-        {true, 5000, L"12 /min", L"1 /min", 1}, {true, 300000, L"12 /hr", L"12 /hr", 1},
+        // clang-format off
+        {true, 8, L"125 /s", L"125 /s", 100},
+        {false, 60000, L"125 /s", L"1 /min", 100},
+        {true, 5000, L"12 /min", L"1 /min", 1},
+        {true, 300000, L"12 /hr", L"12 /hr", 1},
         {true, 20, L"50 /s", L"12 /hr", 100},
+        // clang-format on
     };
     for (const auto& s : steps) {
         EXPECT_EQ(s.sampling ? page->SetSamplingRate(s.ms) : page->SetLoggingRate(s.ms), 0);

@@ -254,9 +254,14 @@ TEST_F(Home_Markup, BlackAndWhiteChangeThePageBackgroundsAndTextsTogether) {
     // Light on dark against dark on light.
     const auto lightness = [](Color c) { return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b; };
     const std::pair<std::wstring_view, Property> themed[] = {
-        {L"LayoutRoot", Property::Background},     {L"Home_Content", Property::Background},
-        {L"LoginScreen", Property::Background},    {L"border", Property::Background},
-        {L"Username_Label", Property::Foreground}, {L"Home_SamplingLabel", Property::Foreground},
+        // clang-format off
+        {L"LayoutRoot", Property::Background},
+        {L"Home_Content", Property::Background},
+        {L"LoginScreen", Property::Background},
+        {L"border", Property::Background},
+        {L"Username_Label", Property::Foreground},
+        {L"Home_SamplingLabel", Property::Foreground},
+        // clang-format on
     };
     ASSERT_TRUE(page->Go_To_State(L"Black"));
     std::vector<double> black;

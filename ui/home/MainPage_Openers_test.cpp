@@ -322,8 +322,13 @@ TEST_F(Home_Language_Screen, TheScrollButtonsStepThroughTheList) {
     page->ChangeLanguage->Set_Visibility(Visibility::Visible);
     ASSERT_TRUE(Click(L"ChangeLanguage"));
     const std::pair<const wchar_t*, int> steps[] = {
-        {L"Language_ScrollDown", 5}, {L"Language_ScrollDown", 6}, {L"Language_ScrollUp", 1},
-        {L"Language_ScrollUp", 0},   {L"Language_ScrollUp", 0},
+        // clang-format off
+        {L"Language_ScrollDown", 5},
+        {L"Language_ScrollDown", 6},
+        {L"Language_ScrollUp", 1},
+        {L"Language_ScrollUp", 0},
+        {L"Language_ScrollUp", 0},
+        // clang-format on
     };
     for (const auto& [button, index] : steps) {
         ASSERT_TRUE(Click(button));

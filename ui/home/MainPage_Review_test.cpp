@@ -80,9 +80,14 @@ void Write_Log(const std::wstring& path, const std::vector<Test_Channel>& channe
 }
 
 const std::vector<Test_Channel> Six_Channels = {
-    {"Tank", "%", "Sienna", 3, -5.0, 120.0}, {"Flow", "l/min", "Blue", 1, 0.0, 50.0},
-    {"Temp", "C", "Green", 2, 0.0, 0.5},     {"Press", "bar", "Orange", 0, 0.0, 10.0},
-    {"Level", "m", "Red", 2, 0.0, 5.0},      {"Speed", "rpm", "Magenta", 0, 0.0, 3000.0},
+    // clang-format off
+    {"Tank", "%", "Sienna", 3, -5.0, 120.0},
+    {"Flow", "l/min", "Blue", 1, 0.0, 50.0},
+    {"Temp", "C", "Green", 2, 0.0, 0.5},
+    {"Press", "bar", "Orange", 0, 0.0, 10.0},
+    {"Level", "m", "Red", 2, 0.0, 5.0},
+    {"Speed", "rpm", "Magenta", 0, 0.0, 3000.0},
+    // clang-format on
 };
 
 class Home_Review : public home_test::Loaded_Home_Page {

@@ -166,10 +166,16 @@ TEST_F(Home_Save_Apply, ANewUserIsCheckedInTheOrderOfItsMessages) {
         const wchar_t* message;  // empty: accepted
     };
     const Case cases[] = {
-        {L"", L"secret", L"secret", L"15054"},       {L"abc", L"abcdefghijkl", L"abcdefghijkl", L"15056"},
-        {L"abc", L"secret", L"secret", L"15055"},    {L"abcdefghijk", L"secret", L"secret", L"15055"},
-        {L"abcdef", L"abc", L"abc", L"15052"},       {L"abcdef", L"secret", L"", L"15052"},
-        {L"abcdef", L"secret", L"secreT", L"15058"}, {L"abcdef", L"secret", L"secret", L""},
+        // clang-format off
+        {L"", L"secret", L"secret", L"15054"},
+        {L"abc", L"abcdefghijkl", L"abcdefghijkl", L"15056"},
+        {L"abc", L"secret", L"secret", L"15055"},
+        {L"abcdefghijk", L"secret", L"secret", L"15055"},
+        {L"abcdef", L"abc", L"abc", L"15052"},
+        {L"abcdef", L"secret", L"", L"15052"},
+        {L"abcdef", L"secret", L"secreT", L"15058"},
+        {L"abcdef", L"secret", L"secret", L""},
+        // clang-format on
     };
     const std::size_t users_before = (*page->Users().m_pUserCollection)->Size();
     for (const Case& c : cases) {

@@ -178,9 +178,15 @@ TEST_F(Home_Settings_Save, ThresholdLevelsFromTheRowText) {
         float lower, upper;
     };
     const Case cases[] = {
-        {2, L"1.00-2.00", 1, 2}, {3, L"-5.00-3.00", -5, 3}, {3, L"1.00--2.00", 1, -2},
-        {0, L"7.50", 0, 7.5F},   {1, L"-2.25", -2.25F, 0},  {0, L"", 0, 0},
+        // clang-format off
+        {2, L"1.00-2.00", 1, 2},
+        {3, L"-5.00-3.00", -5, 3},
+        {3, L"1.00--2.00", 1, -2},
+        {0, L"7.50", 0, 7.5F},
+        {1, L"-2.25", -2.25F, 0},
+        {0, L"", 0, 0},
         {2, L"abc", 0, 0},
+        // clang-format on
     };
     int index = -1;
     for (const Case& c : cases) {

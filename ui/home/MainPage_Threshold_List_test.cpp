@@ -103,11 +103,18 @@ TEST_F(Threshold_List_Scroll, TheButtonsStepTheRowAndBringItIntoViewWhereTheTouc
     // From the start (row 0, last step up): the first step down jumps from one edge of the rows
     // shown to the other.
     const Step steps[] = {
-        {L"ThresholdScrollDown", 5, 1, true},  {L"ThresholdScrollDown", 6, 1, true},
-        {L"ThresholdScrollUp", 1, -1, true},   {L"ThresholdScrollUp", 0, -1, true},
-        {L"ThresholdScrollUp", 0, -1, false},  {L"ThresholdScrollDown", 5, 1, true},
-        {L"ThresholdScrollDown", 6, 1, true},  {L"ThresholdScrollDown", 7, 1, true},
-        {L"ThresholdScrollDown", 8, 1, false}, {L"ThresholdScrollDown", 8, 1, false},
+        // clang-format off
+        {L"ThresholdScrollDown", 5, 1, true},
+        {L"ThresholdScrollDown", 6, 1, true},
+        {L"ThresholdScrollUp", 1, -1, true},
+        {L"ThresholdScrollUp", 0, -1, true},
+        {L"ThresholdScrollUp", 0, -1, false},
+        {L"ThresholdScrollDown", 5, 1, true},
+        {L"ThresholdScrollDown", 6, 1, true},
+        {L"ThresholdScrollDown", 7, 1, true},
+        {L"ThresholdScrollDown", 8, 1, false},
+        {L"ThresholdScrollDown", 8, 1, false},
+        // clang-format on
     };
     double offset = list->Get_Vertical_Offset();
     for (const Step& s : steps) {

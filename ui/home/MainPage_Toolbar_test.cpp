@@ -387,9 +387,13 @@ TEST(Home_Toolbar_Arithmetic, TheLanguageListScrollsFiveThenOneAndNoFurtherUp) {
         int index, direction, shown;
     };
     const Step steps[] = {
-        {false, 5, 1, 5},   // the sixth entry
+        // clang-format off
+        {false, 5, 1, 5},  // the sixth entry
         {false, 6, 1, -1},  // past the last: nothing brought into view
-        {true, 1, -1, 1},  {true, 0, -1, 0}, {true, 0, -1, -1},
+        {true, 1, -1, 1},
+        {true, 0, -1, 0},
+        {true, 0, -1, -1},
+        // clang-format on
     };
     for (const Step& s : steps) {
         const int shown = home_toolbar::Scroll_Language(scroll, s.up, 6);

@@ -35,9 +35,17 @@ TEST(Channel_Wizard_Rules, ScaleFactorsAreTestedByTheirWholePart) {
         const wchar_t* b;
         const wchar_t* refusal;  // nullptr: accepted
     } cases[] = {
-        {L"1000", L"-1000", nullptr}, {L"1000.9", L"-1000.9", nullptr}, {L"1001", L"0", L"15338"},
-        {L"-1001", L"0", L"15338"},   {L"0", L"1001", L"15339"},        {L"0", L"-1001.2", L"15339"},
-        {L"", L"abc", nullptr},       {L"2000", L"2000", L"15338"},     {L"99999999999", L"0", L"15338"},
+        // clang-format off
+        {L"1000", L"-1000", nullptr},
+        {L"1000.9", L"-1000.9", nullptr},
+        {L"1001", L"0", L"15338"},
+        {L"-1001", L"0", L"15338"},
+        {L"0", L"1001", L"15339"},
+        {L"0", L"-1001.2", L"15339"},
+        {L"", L"abc", nullptr},
+        {L"2000", L"2000", L"15338"},
+        {L"99999999999", L"0", L"15338"},
+        // clang-format on
     };
     for (const Case& c : cases) {
         cw::Range_Entries e;
@@ -93,9 +101,20 @@ TEST(Channel_Wizard_Rules, ASavedChannelMarksTheSlotsOfItsModelAndList) {
         int model, length, type, chosen;
         std::vector<int> slots;
     } cases[] = {
-        {1, 4, 4, 2, {18}}, {1, 4, 1, 2, {4, 5}}, {1, 2, 0, 1, {2, 3}},   {1, 8, 2, 7, {7}},
-        {3, 8, 0, 0, {0}},  {2, 4, 4, 3, {19}},   {2, 8, 1, 7, {14, 15}}, {2, 16, 2, 15, {15}},
-        {4, 16, 3, 0, {0}}, {0, 8, 2, 1, {}},     {5, 8, 2, 1, {}},       {2, 16, 2, -1, {}},
+        // clang-format off
+        {1, 4, 4, 2, {18}},
+        {1, 4, 1, 2, {4, 5}},
+        {1, 2, 0, 1, {2, 3}},
+        {1, 8, 2, 7, {7}},
+        {3, 8, 0, 0, {0}},
+        {2, 4, 4, 3, {19}},
+        {2, 8, 1, 7, {14, 15}},
+        {2, 16, 2, 15, {15}},
+        {4, 16, 3, 0, {0}},
+        {0, 8, 2, 1, {}},
+        {5, 8, 2, 1, {}},
+        {2, 16, 2, -1, {}},
+        // clang-format on
     };
     for (const Case& c : cases)
         EXPECT_EQ(cw::Slots_Marked(c.model, c.length, c.type, c.chosen), c.slots)
@@ -108,9 +127,15 @@ TEST(Channel_Wizard_Rules, ANewChannelAdvancesTheCounterOfItsKind) {
         int sensor, subtype;
         std::pair<int, int> steps;
     } cases[] = {
-        {L"Strain Gauge", 0, 0, {2, 0}}, {L"Temperature", 2, 2, {2, 0}}, {L"Temperature", 2, 3, {1, 0}},
-        {L"Temperature", 0, 1, {1, 0}},  {L"Voltage", 0, 0, {1, 0}},     {L"Current", 0, 0, {1, 0}},
+        // clang-format off
+        {L"Strain Gauge", 0, 0, {2, 0}},
+        {L"Temperature", 2, 2, {2, 0}},
+        {L"Temperature", 2, 3, {1, 0}},
+        {L"Temperature", 0, 1, {1, 0}},
+        {L"Voltage", 0, 0, {1, 0}},
+        {L"Current", 0, 0, {1, 0}},
         {L"Digital", 0, 0, {0, 1}},
+        // clang-format on
     };
     for (const Case& c : cases)
         EXPECT_EQ(cw::Counter_Steps(c.type, c.sensor, c.subtype), c.steps) << platform::To_Utf8(c.type);
@@ -684,10 +709,16 @@ TEST_F(Channel_List_Buttons, TheScrollButtonsStepTheRowAndBringItIntoView) {
     };
     // The first step down from the top jumps from one edge of the rows shown to the other.
     const Step steps[] = {
-        {L"ChannelList_ScrollDown", 5, 1}, {L"ChannelList_ScrollDown", 6, 1},
-        {L"ChannelList_ScrollDown", 7, 1}, {L"ChannelList_ScrollDown", 7, 1},
-        {L"ChannelList_ScrollUp", 2, -1},  {L"ChannelList_ScrollUp", 1, -1},
-        {L"ChannelList_ScrollUp", 0, -1},  {L"ChannelList_ScrollUp", 0, -1},
+        // clang-format off
+        {L"ChannelList_ScrollDown", 5, 1},
+        {L"ChannelList_ScrollDown", 6, 1},
+        {L"ChannelList_ScrollDown", 7, 1},
+        {L"ChannelList_ScrollDown", 7, 1},
+        {L"ChannelList_ScrollUp", 2, -1},
+        {L"ChannelList_ScrollUp", 1, -1},
+        {L"ChannelList_ScrollUp", 0, -1},
+        {L"ChannelList_ScrollUp", 0, -1},
+        // clang-format on
     };
     for (const Step& s : steps) {
         const std::string what = platform::To_Utf8(s.button) + " to " + std::to_string(s.row);

@@ -12,8 +12,15 @@ namespace {
 
 TEST(Graph_Rules, UnitsCFAndRAreShownAsDegreesAndOthersUnchanged) {
     const std::pair<const wchar_t*, const wchar_t*> cases[] = {
-        {L"C", L"\u00B0C"}, {L"F", L"\u00B0F"}, {L"R", L"\u00B0R"}, {L"V", L"V"},
-        {L"", L""},         {L"CC", L"CC"},     {L"c", L"c"},
+        // clang-format off
+        {L"C", L"\u00B0C"},
+        {L"F", L"\u00B0F"},
+        {L"R", L"\u00B0R"},
+        {L"V", L"V"},
+        {L"", L""},
+        {L"CC", L"CC"},
+        {L"c", L"c"},
+        // clang-format on
     };
     for (const auto& [unit, shown] : cases)
         EXPECT_EQ(graph_page::Shown_Unit(unit), shown) << platform::To_Utf8(unit);
@@ -45,9 +52,17 @@ TEST(Graph_Rules, ARangeNeedsTwoNumbersLowBelowHighInsideTheDisplayRange) {
         bool fits;  // against a display range of -50 to 200
     };
     const Case cases[] = {
-        {L"0", L"100", true, true},     {L"-50", L"200", true, true},  {L"5", L"5", false, false},
-        {L"", L"100", false, false},    {L"0", L"", false, false},     {L"100", L"0", false, false},
-        {L"-100", L"100", true, false}, {L"0", L"200.5", true, false}, {L"-", L"1", true, true},
+        // clang-format off
+        {L"0", L"100", true, true},
+        {L"-50", L"200", true, true},
+        {L"5", L"5", false, false},
+        {L"", L"100", false, false},
+        {L"0", L"", false, false},
+        {L"100", L"0", false, false},
+        {L"-100", L"100", true, false},
+        {L"0", L"200.5", true, false},
+        {L"-", L"1", true, true},
+        // clang-format on
     };
     for (const auto& c : cases) {
         const auto range = graph_page::Entered_Range(c.low, c.high);
@@ -66,8 +81,20 @@ TEST(Statistics_Rules, ValueFontsFollowTheTextLengthAndTheEnlargedBox) {
         double size;
     };
     const Case cases[] = {
-        {16, false, 34}, {40, false, 34}, {15, false, 48}, {11, false, 48}, {10, false, 64}, {7, false, 64},
-        {0, false, 64},  {14, true, 66},  {13, true, 106}, {7, true, 106},  {6, true, 200},  {0, true, 200},
+        // clang-format off
+        {16, false, 34},
+        {40, false, 34},
+        {15, false, 48},
+        {11, false, 48},
+        {10, false, 64},
+        {7, false, 64},
+        {0, false, 64},
+        {14, true, 66},
+        {13, true, 106},
+        {7, true, 106},
+        {6, true, 200},
+        {0, true, 200},
+        // clang-format on
     };
     for (const auto& c : cases)
         EXPECT_EQ(statistics_page::Value_Font_Size(c.length, c.zoomed), c.size) << c.length << c.zoomed;

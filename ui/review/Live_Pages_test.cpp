@@ -191,9 +191,14 @@ TEST_F(Live_Pages, TheRangeButtonsFollowTheDisplayedChannelCount) {
         std::array<bool, 5> enabled;  // Ch1-Ch4, AllChannels
     };
     const Case cases[] = {
-        {0, {false, false, false, false, false}}, {1, {true, false, false, false, false}},
-        {2, {true, true, false, false, true}},    {3, {true, true, true, false, true}},
-        {4, {true, true, true, true, true}},      {5, {false, false, false, false, false}},
+        // clang-format off
+        {0, {false, false, false, false, false}},
+        {1, {true, false, false, false, false}},
+        {2, {true, true, false, false, true}},
+        {3, {true, true, true, false, true}},
+        {4, {true, true, true, true, true}},
+        {5, {false, false, false, false, false}},
+        // clang-format on
     };
     // No group is shown yet, so the home page has not allowed a common range: the count alone
     // decides, AllChannels included.
@@ -257,7 +262,14 @@ TEST_F(Live_Pages, ARefusedRangeShowsTheMessageStoresNothingAndKeepsThePanelOpen
     ASSERT_TRUE(driver.Click(L"RescaleGraph"));
     ASSERT_TRUE(driver.Set_Checked(L"Ch1", true));
     const std::pair<const wchar_t*, const wchar_t*> cases[] = {
-        {L"5", L"5"}, {L"", L"100"}, {L"10", L""}, {L"100", L"0"}, {L"-100", L"100"}, {L"0", L"250"},
+        // clang-format off
+        {L"5", L"5"},
+        {L"", L"100"},
+        {L"10", L""},
+        {L"100", L"0"},
+        {L"-100", L"100"},
+        {L"0", L"250"},
+        // clang-format on
     };
     for (const auto& [low, high] : cases) {
         Clear_Info();

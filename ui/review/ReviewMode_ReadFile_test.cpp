@@ -315,17 +315,29 @@ INSTANTIATE_TEST_SUITE_P(Rows, Channel_Row_Test, ::testing::ValuesIn(Row_Cases),
 
 TEST(Review_Colours, NamesGiveTheirColoursExactly) {
     const std::pair<std::wstring_view, std::uint32_t> cases[] = {
-        {L"Aqua", 0xFF00FFFF},      {L"Blue", 0xFF0000FF},
-        {L"DarkGray", 0xFFA9A9A9},  {L"DeepSkyBlue", 0xFF00BFFF},
-        {L"FireBrick", 0xFFB22222}, {L"Green", 0xFF008000},
-        {L"LawnGreen", 0xFF7CFC00}, {L"LightCoral", 0xFFF08080},
-        {L"Magenta", 0xFFFF00FF},   {L"MediumOrchid", 0xFFBA55D3},
-        {L"MistyRose", 0xFFFFE4E1}, {L"Olive", 0xFF808000},
-        {L"Orange", 0xFFFFA500},    {L"Red", 0xFFFF0000},
-        {L"Sienna", 0xFFA0522D},    {L"SkyBlue", 0xFF87CEEB},
-        {L"red", 0xFF000000},       {L"Black", 0xFF000000},
-        {L"", 0xFF000000},          {L"Red ", 0xFF000000},
+        // clang-format off
+        {L"Aqua", 0xFF00FFFF},
+        {L"Blue", 0xFF0000FF},
+        {L"DarkGray", 0xFFA9A9A9},
+        {L"DeepSkyBlue", 0xFF00BFFF},
+        {L"FireBrick", 0xFFB22222},
+        {L"Green", 0xFF008000},
+        {L"LawnGreen", 0xFF7CFC00},
+        {L"LightCoral", 0xFFF08080},
+        {L"Magenta", 0xFFFF00FF},
+        {L"MediumOrchid", 0xFFBA55D3},
+        {L"MistyRose", 0xFFFFE4E1},
+        {L"Olive", 0xFF808000},
+        {L"Orange", 0xFFFFA500},
+        {L"Red", 0xFFFF0000},
+        {L"Sienna", 0xFFA0522D},
+        {L"SkyBlue", 0xFF87CEEB},
+        {L"red", 0xFF000000},
+        {L"Black", 0xFF000000},
+        {L"", 0xFF000000},
+        {L"Red ", 0xFF000000},
         {L"Gree", 0xFF000000},
+        // clang-format on
     };
     for (const auto& [name, argb] : cases) EXPECT_EQ(Get_Colour_Value(name), argb) << platform::To_Utf8(name);
 }
@@ -333,10 +345,19 @@ TEST(Review_Colours, NamesGiveTheirColoursExactly) {
 // White on the colours the channel colour table flags dark, black on the others.
 TEST(Review_Colours, TextOnAColourFollowsItsDarkFlag) {
     const std::pair<std::wstring_view, std::uint32_t> cases[] = {
-        {L"Red", 0xFF000000},          {L"Green", 0xFFFFFFFF},     {L"Orange", 0xFF000000},
-        {L"Blue", 0xFFFFFFFF},         {L"Sienna", 0xFFFFFFFF},    {L"Olive", 0xFFFFFFFF},
-        {L"FireBrick", 0xFFFFFFFF},    {L"MistyRose", 0xFF000000}, {L"Aqua", 0xFF000000},
-        {L"MediumOrchid", 0xFFFFFFFF}, {L"unknown", 0xFFFFFFFF},
+        // clang-format off
+        {L"Red", 0xFF000000},
+        {L"Green", 0xFFFFFFFF},
+        {L"Orange", 0xFF000000},
+        {L"Blue", 0xFFFFFFFF},
+        {L"Sienna", 0xFFFFFFFF},
+        {L"Olive", 0xFFFFFFFF},
+        {L"FireBrick", 0xFFFFFFFF},
+        {L"MistyRose", 0xFF000000},
+        {L"Aqua", 0xFF000000},
+        {L"MediumOrchid", 0xFFFFFFFF},
+        {L"unknown", 0xFFFFFFFF},
+        // clang-format on
     };
     for (const auto& [name, argb] : cases)
         EXPECT_EQ(Get_Text_Colour_On(name), argb) << platform::To_Utf8(name);
@@ -406,7 +427,14 @@ TEST_F(Review_Reader_Test, AHeaderLinePastItsBufferIsReadInPieces) {
 
 TEST_F(Review_Reader_Test, DecimalPlacesOutsideTheFormatsKeepTheFormatBefore) {
     const std::pair<const char*, const wchar_t*> cases[] = {
-        {"0", L"%1.0f"}, {"5", L"%1.5f"}, {"3", L"%1.3f"}, {"7", L"%1.3f"}, {"-1", L"%1.3f"}, {"x", L"%1.0f"},
+        // clang-format off
+        {"0", L"%1.0f"},
+        {"5", L"%1.5f"},
+        {"3", L"%1.3f"},
+        {"7", L"%1.3f"},
+        {"-1", L"%1.3f"},
+        {"x", L"%1.0f"},
+        // clang-format on
     };
     int file = 0;
     for (const auto& [decimals, format] : cases) {

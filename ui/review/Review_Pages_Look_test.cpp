@@ -189,9 +189,14 @@ TEST_F(Review_Look, StoredFilesCaptionsFitInEveryLanguage) {
         const auto stored = Open_Stored_Files();
         ASSERT_TRUE(stored);
         const std::pair<const char*, const wchar_t*> captions[] = {
-            {"STR_TEXT_100", L"source_Text_Block"}, {"STR_TEXT_101", L"target_Text_Block"},
-            {"STR_TEXT_102", L"FileName_Label"},    {"STR_TEXT_103", L"Modified_Label"},
-            {"STR_TEXT_104", L"Size_Label"},        {"STR_TEXT_105", L"MemoryType_Label"},
+            // clang-format off
+            {"STR_TEXT_100", L"source_Text_Block"},
+            {"STR_TEXT_101", L"target_Text_Block"},
+            {"STR_TEXT_102", L"FileName_Label"},
+            {"STR_TEXT_103", L"Modified_Label"},
+            {"STR_TEXT_104", L"Size_Label"},
+            {"STR_TEXT_105", L"MemoryType_Label"},
+            // clang-format on
         };
         for (const auto& [id, name] : captions) {
             ASSERT_TRUE(texts.contains(id)) << id;

@@ -121,10 +121,16 @@ struct Data_Range_Caption {
     const wchar_t* element;
 };
 const Data_Range_Caption Data_Range_Captions[] = {
-    {"CHN_DATA_TEXT_101", L"InputRangeLabel"},   {"CHN_DATA_TEXT_105", L"GraphRangeLabel"},
-    {"CHN_DATA_TEXT_108", L"DisplayRangeLabel"}, {"CHN_DATA_TEXT_110", L"DecimalPlacesLabel"},
-    {"CHN_DATA_TEXT_112", L"textBlock1"},        {"CHN_DATA_TEXT_113", L"textBlock2"},
-    {"CHN_DATA_TEXT_114", L"textBlock3"},        {"CHN_DATA_TEXT_115", L"textBlock4"},
+    // clang-format off
+    {"CHN_DATA_TEXT_101", L"InputRangeLabel"},
+    {"CHN_DATA_TEXT_105", L"GraphRangeLabel"},
+    {"CHN_DATA_TEXT_108", L"DisplayRangeLabel"},
+    {"CHN_DATA_TEXT_110", L"DecimalPlacesLabel"},
+    {"CHN_DATA_TEXT_112", L"textBlock1"},
+    {"CHN_DATA_TEXT_113", L"textBlock2"},
+    {"CHN_DATA_TEXT_114", L"textBlock3"},
+    {"CHN_DATA_TEXT_115", L"textBlock4"},
+    // clang-format on
 };
 
 class Data_Range_Look_Language : public Data_Range_Look, public ::testing::WithParamInterface<int> {};

@@ -59,12 +59,19 @@ protected:
 TEST_F(Data_Range_Page, LoadsWithEveryElementCaptionedAndItsRebuiltLists) {
     EXPECT_EQ(data->Load_Result(), S_OK);
     const std::pair<std::wstring_view, std::wstring_view> captions[] = {
-        {L"InputRangeLabel", L"Input Range"},     {L"GraphRangeLabel", L"Graph Range"},
-        {L"DisplayRangeLabel", L"Display Range"}, {L"DecimalPlacesLabel", L"Decimal Places"},
-        {L"textBlock1", L"Input Unit Type"},      {L"textBlock2", L"Engineering Unit Type"},
-        {L"textBlock3", L"Engineering Unit"},     {L"textBlock4", L"Moving Average Filter"},
-        {L"InputRangeEUlabelLow", L"mA"},         {L"textBlock", L"to"},
+        // clang-format off
+        {L"InputRangeLabel", L"Input Range"},
+        {L"GraphRangeLabel", L"Graph Range"},
+        {L"DisplayRangeLabel", L"Display Range"},
+        {L"DecimalPlacesLabel", L"Decimal Places"},
+        {L"textBlock1", L"Input Unit Type"},
+        {L"textBlock2", L"Engineering Unit Type"},
+        {L"textBlock3", L"Engineering Unit"},
+        {L"textBlock4", L"Moving Average Filter"},
+        {L"InputRangeEUlabelLow", L"mA"},
+        {L"textBlock", L"to"},
         {L"K_FactorLabel", L"K Factor"},
+        // clang-format on
     };
     for (const auto& [name, text] : captions) EXPECT_EQ(Text(name), text) << platform::To_Utf8(name);
     EXPECT_EQ(Items(data->Find<ComboBox>(L"InputRangeVoltage")),
@@ -81,10 +88,16 @@ TEST_F(Data_Range_Page, LoadsWithEveryElementCaptionedAndItsRebuiltLists) {
 
 TEST_F(Data_Range_Page, EveryStateShowsItsOwnHelpPanelAndTheFrequencyRangeIsFixed) {
     const std::pair<std::wstring_view, std::wstring_view> states[] = {
-        {L"Temperature", L"HelpScreen_Temperature"}, {L"Strain", L"HelpScreen_Strain"},
-        {L"Voltage", L"HelpScreen_Voltage"},         {L"Current", L"HelpScreen_Current"},
-        {L"Frequency", L"HelpScreen_Frequency"},     {L"Counter", L"HelpScreen_Totalizer"},
-        {L"FlowRate", L"HelpScreen_Flow"},           {L"ResetCounter", L"HelpScreen_Resettablecounter"},
+        // clang-format off
+        {L"Temperature", L"HelpScreen_Temperature"},
+        {L"Strain", L"HelpScreen_Strain"},
+        {L"Voltage", L"HelpScreen_Voltage"},
+        {L"Current", L"HelpScreen_Current"},
+        {L"Frequency", L"HelpScreen_Frequency"},
+        {L"Counter", L"HelpScreen_Totalizer"},
+        {L"FlowRate", L"HelpScreen_Flow"},
+        {L"ResetCounter", L"HelpScreen_Resettablecounter"},
+        // clang-format on
         {L"Virtual", L"HelpScreen_Virtual"}};
     for (const auto& [state, panel] : states) {
         ASSERT_TRUE(data->Go_To_State(std::wstring(state)));

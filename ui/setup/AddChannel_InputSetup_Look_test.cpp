@@ -65,10 +65,19 @@ struct Wizard_Caption {
     const wchar_t* element;
 };
 const Wizard_Caption Wizard_Captions[] = {
-    {"CHN_TBI_503", L"textBlock1"},  {"CHN_TEXT_100", L"textBlock2"}, {"CHN_TEXT_101", L"txtSubType"},
-    {"CHN_TEXT_102", L"textBlock3"}, {"CHN_TEXT_103", L"textBlock9"}, {"CHN_TEXT_104", L"textBlock10"},
-    {"CHN_TEXT_105", L"textBlock4"}, {"CHN_TEXT_106", L"textBlock5"}, {"CHN_TEXT_107", L"textBlock"},
-    {"CHN_TEXT_110", L"textBlock6"}, {"CHN_TEXT_111", L"textBlock7"},
+    // clang-format off
+    {"CHN_TBI_503", L"textBlock1"},
+    {"CHN_TEXT_100", L"textBlock2"},
+    {"CHN_TEXT_101", L"txtSubType"},
+    {"CHN_TEXT_102", L"textBlock3"},
+    {"CHN_TEXT_103", L"textBlock9"},
+    {"CHN_TEXT_104", L"textBlock10"},
+    {"CHN_TEXT_105", L"textBlock4"},
+    {"CHN_TEXT_106", L"textBlock5"},
+    {"CHN_TEXT_107", L"textBlock"},
+    {"CHN_TEXT_110", L"textBlock6"},
+    {"CHN_TEXT_111", L"textBlock7"},
+    // clang-format on
 };
 
 class Wizard_Look_Language : public Wizard_Look, public ::testing::WithParamInterface<int> {};

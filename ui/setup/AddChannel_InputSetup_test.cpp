@@ -986,10 +986,16 @@ TEST_P(Presets, ANewChannelStartsTheDataRangePageWithItsPreset) {
     EXPECT_EQ(range->Find<ComboBox>(L"InputUnitType")->Get_Opacity(), c.units_enabled ? 1.0 : 0.6);
     EXPECT_EQ(range->Selected(L"DecimalPlaces"), c.decimal_places);
     const std::pair<const wchar_t*, const wchar_t*> texts[] = {
-        {L"InputRangeLow", c.input.low},     {L"InputRangeHigh", c.input.high},
-        {L"DisplayRangeLow", c.display.low}, {L"DisplayRangeHigh", c.display.high},
-        {L"GraphRangeLow", c.graph.low},     {L"GraphRangeHigh", c.graph.high},
-        {L"K_FactorTextbox", c.k_factor},    {L"ZeroAdjust", c.zero_adjust},
+        // clang-format off
+        {L"InputRangeLow", c.input.low},
+        {L"InputRangeHigh", c.input.high},
+        {L"DisplayRangeLow", c.display.low},
+        {L"DisplayRangeHigh", c.display.high},
+        {L"GraphRangeLow", c.graph.low},
+        {L"GraphRangeHigh", c.graph.high},
+        {L"K_FactorTextbox", c.k_factor},
+        {L"ZeroAdjust", c.zero_adjust},
+        // clang-format on
     };
     for (const auto& [name, text] : texts) {
         if (text) {

@@ -16,9 +16,13 @@ TEST(Trigger_Choices, ButtonNamesCarryTheirValues) {
         Choice_Member member;
         std::wstring value;
     } week_days[] = {
-        {L"StartSu", Choice_Member::Start_Week, L"Su"}, {L"StartSa", Choice_Member::Start_Week, L"Sa"},
-        {L"StopMo", Choice_Member::Stop_Week, L"Mo"},   {L"StopFr", Choice_Member::Stop_Week, L"Fr"},
+        // clang-format off
+        {L"StartSu", Choice_Member::Start_Week, L"Su"},
+        {L"StartSa", Choice_Member::Start_Week, L"Sa"},
+        {L"StopMo", Choice_Member::Stop_Week, L"Mo"},
+        {L"StopFr", Choice_Member::Stop_Week, L"Fr"},
         {L"Sto", Choice_Member::Stop_Week, L""},
+        // clang-format on
     };
     for (const auto& c : week_days) {
         const auto choice = Week_Day_Choice(c.name);

@@ -120,8 +120,15 @@ TEST(Trigger_Rules, ExternalEdgeSettingsMatchTheInputLevel) {
         std::int32_t edge;
         bool on_high, on_low;
     } cases[] = {
-        {0, false, false}, {1, true, false},  {2, false, true},   {3, true, false},
-        {4, false, true},  {5, false, false}, {-1, false, false},
+        // clang-format off
+        {0, false, false},
+        {1, true, false},
+        {2, false, true},
+        {3, true, false},
+        {4, false, true},
+        {5, false, false},
+        {-1, false, false},
+        // clang-format on
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Edge_Matches(c.edge, 1), c.on_high) << "edge " << c.edge;

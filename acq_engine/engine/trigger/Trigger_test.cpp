@@ -323,10 +323,13 @@ TEST_F(Trigger_Engine_Test, DateTargetsTakeTheTwelveHourClockAndZeroBasedFields)
         std::int32_t am_pm;
         int hour;
     } cases[] = {
-        {{12, 30, 0}, 0, 0},   // 12:30 AM
+        // clang-format off
+        {{12, 30, 0}, 0, 0},  // 12:30 AM
         {{12, 30, 0}, 1, 12},  // 12:30 PM
-        {{1, 30, 0}, 1, 13},   // 1:30 PM
-        {{9, 15, 5}, 0, 9},   {{18, 5, 0}, 3, 18},
+        {{1, 30, 0}, 1, 13},  // 1:30 PM
+        {{9, 15, 5}, 0, 9},
+        {{18, 5, 0}, 3, 18},
+        // clang-format on
     };
     for (const auto& c : cases) {
         auto record = Record(2, 0);
