@@ -86,13 +86,12 @@ TEST(Command_Fifo, TheAcquisitionStateSweptAwayFollowsTheCommandSent) {
 // the thread was held: every block is asked for in the end, each once, whatever else was sent.
 TEST(Command_Fifo, NoCalibrationReadBackOrIdentityReadIsLostAndNoneIsAskedTwice) {
     const Fifo_Case cases[] = {
+        // clang-format off
         // A read-back queued just before a channel change's stop.
         {{30, STOP}, STOP, std::nullopt, {30}},
         // The whole schedule queued while the thread was held, the identity's reads (5, 8, 14,
         // 12) with it: none is lost either.
-        {{30, 31, 33, 34, 36, 53, 58, 59, 60, 5, 8, 14, 12},
-         12,
-         std::nullopt,
+        {{30, 31, 33, 34, 36, 53, 58, 59, 60, 5, 8, 14, 12}, 12, std::nullopt,
          {30, 31, 33, 34, 36, 53, 58, 59, 60, 5, 8, 14}},
         // The 30 s board temperature is asked again on its own: it is not kept.
         {{16, 10, 1}, 1, std::nullopt, {10}},
@@ -106,6 +105,7 @@ TEST(Command_Fifo, NoCalibrationReadBackOrIdentityReadIsLostAndNoneIsAskedTwice)
         {{START, 31, 0}, 0, std::nullopt, {31}},
         // A start or stop among them still follows the command sent.
         {{START, 30, WRITE_CONFIG}, WRITE_CONFIG, START, {30}},
+        // clang-format on
     };
     for (const auto& c : cases) {
         std::deque<std::int32_t> fifo(c.queued.begin(), c.queued.end());

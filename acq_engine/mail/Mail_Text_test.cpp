@@ -74,16 +74,16 @@ TEST(Mail_Text_Test, CutNeverSplitsACharacter) {
         std::size_t max;
         std::string_view cut;
     } cases[] = {
+        // clang-format off
         {"abcdef", 4, "abcd"},
         {"abc", 4, "abc"},
         {"ab\xC3\xA9", 3, "ab"},  // é needs bytes 3 and 4
         {"ab\xC3\xA9", 4, "ab\xC3\xA9"},
-        {"a\xE2\x82\xAC"
-         "b",
-         3, "a"},                       // €
+        {"a\xE2\x82\xAC" "b", 3, "a"},  // €
         {"a\xF0\x9F\x94\x94", 4, "a"},  // a four-byte bell
         {"a\xF0\x9F\x94\x94", 5, "a\xF0\x9F\x94\x94"},
         {"\xC3\xA9", 1, ""},
+        // clang-format on
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " / " + std::to_string(c.max));

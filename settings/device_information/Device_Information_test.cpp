@@ -46,11 +46,12 @@ TEST_F(Device_Information_Test, StoreWritesThreeTextsAndKeepsAllSix) {
         About_Parameters record;
         std::string line;
     } cases[] = {
+        // clang-format off
         {"three texts", Record(L"M", L"1", L"A", L"77"), "M;1;A\r\n"},
         {"a later store replaces the record", Record(L"DAQ-20", L"+49 89", L"Königstraße 5", L"8"),
-         "DAQ-20;+49 89;K\xC3\xB6nigstra\xC3\x9F"
-         "e 5\r\n"},
+         "DAQ-20;+49 89;K\xC3\xB6nigstra\xC3\x9F" "e 5\r\n"},
         {"empty texts keep their places", Record(L"", L"", L"Hall 3", L""), "X;X;Hall 3\r\n"},
+        // clang-format on
     };
     for (const auto& c : cases) {
         ASSERT_EQ(manager.Device_About_Set(c.record), 0) << c.name;

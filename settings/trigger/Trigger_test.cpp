@@ -81,16 +81,15 @@ TEST_F(Trigger_Test, ReadsFilesOfOtherWriters) {
         std::string file;
         std::vector<std::string> lines;
     } cases[] = {
-        {"repeat comes from the first line",
-         "1;0;0;0;0;0;0;0;0;0;1;0;0\r\n2;0;0;0;0;0;0;0;0;0;0;0;0\r\n",
+        // clang-format off
+        {"repeat comes from the first line", "1;0;0;0;0;0;0;0;0;0;1;0;0\r\n2;0;0;0;0;0;0;0;0;0;0;0;0\r\n",
          {"1;0;0;0;0;0;0;0;0;0;1;0;0", "2;0;0;0;0;0;0;0;0;0;1;0;0"}},
-        {"a third line changes nothing",
-         "1;0;0;0;0;0;0;0;0;0;0;0;0\r\n2;0;0;0;0;0;0;0;0;0;0;0;0\r\n6;6;6;6;6;6;6;6;6;6;6;6;6\r\n",
+        {"a third line changes nothing", "1;0;0;0;0;0;0;0;0;0;0;0;0\r\n2;0;0;0;0;0;0;0;0;0;0;0;0\r\n6;6;6;6;6;6;6;6;6;6;6;6;6\r\n",
          {"1;0;0;0;0;0;0;0;0;0;0;0;0", "2;0;0;0;0;0;0;0;0;0;0;0;0"}},
         {"short lines leave zeros", "5;1;2\r\n", {"5;1;2;0;0;0;0;0;0;0;0;0;0", "0;0;0;0;0;0;0;0;0;0;0;0;0"}},
-        {"no line end at the end",
-         "1;0;0;0;0;0;0;0;0;0;0;0;2\r\n3;0;0;0;0;0;0;0;0;0;0;0;4",
+        {"no line end at the end", "1;0;0;0;0;0;0;0;0;0;0;0;2\r\n3;0;0;0;0;0;0;0;0;0;0;0;4",
          {"1;0;0;0;0;0;0;0;0;0;0;0;2", "3;0;0;0;0;0;0;0;0;0;0;0;4"}},
+        // clang-format on
     };
     for (const auto& c : cases) {
         Write_File_Bytes(Trigger_File, c.file);

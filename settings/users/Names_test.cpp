@@ -130,6 +130,7 @@ TEST(Names, EveryKindOfNameRefusesWhatNoListCanShow) {
         std::wstring name;
     };
     const Case cases[] = {
+        // clang-format off
         {"a list separator", L"ab,cd"},
         {"a field separator", L"ab;cd"},
         {"a pair separator", L"ab:cd"},
@@ -156,11 +157,10 @@ TEST(Names, EveryKindOfNameRefusesWhatNoListCanShow) {
         {"a trailing blank", L"abcd "},
         {"a leading blank", L" abcd"},
         {"only a blank", L" "},
-        {"a control character",
-         L"ab\x01"
-         L"cd"},
+        {"a control character", L"ab\x01" L"cd"},
         {"a C1 control character", L"ab\u0085cd"},
         {"nothing", L""},
+        // clang-format on
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(New_User_Name_Is_Valid(c.name)) << c.what;

@@ -277,12 +277,13 @@ TEST_F(Device_Session, AStreamAnsweredIsAStreamReceivedOnAFreshDeviceAndAfterARe
         bool logged_out_before = false;
     };
     const Case cases[] = {
+        // clang-format off
         {.name = "a fresh device", .came_up = Came_Up::Fresh},
         {.name = "after a watchdog restart", .came_up = Came_Up::Watchdog_Restart},
         {.name = "after a restart of the device", .came_up = Came_Up::Device_Restart},
-        {.name = "after a watchdog restart, the guest current before it",
-         .came_up = Came_Up::Watchdog_Restart,
+        {.name = "after a watchdog restart, the guest current before it", .came_up = Came_Up::Watchdog_Restart,
          .logged_out_before = true},
+        // clang-format on
     };
     // The guest's channel, set by a PC that is not logged in.
     ASSERT_EQ(Ask("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 2; STYPE 0; SSTYP 0; CPINO 3; IRANG 3; NAME Spare;"),

@@ -228,11 +228,10 @@ TEST(Device_Time, OnlyAnotherDateOrTimeIsAChangeOfTheClock) {
         bool same;
     };
     const Case cases[] = {
+        // clang-format off
         {"as loaded", loaded, true},
         {"03 PM on the 12-hour list", {14, March, 2027, 2, 30, dt::PM_Index, false}, true},
-        {"the AM/PM entry of the 24-hour list counts for nothing",
-         {14, March, 2027, 15, 30, dt::PM_Index, true},
-         true},
+        {"the AM/PM entry of the 24-hour list counts for nothing", {14, March, 2027, 15, 30, dt::PM_Index, true}, true},
         {"03 AM on the 12-hour list", {14, March, 2027, 2, 30, dt::AM_Index, false}, false},
         {"another hour", {14, March, 2027, 16, 30, dt::AM_Index, true}, false},
         {"another minute", {14, March, 2027, 15, 31, dt::AM_Index, true}, false},
@@ -240,6 +239,7 @@ TEST(Device_Time, OnlyAnotherDateOrTimeIsAChangeOfTheClock) {
         {"another month", {14, April, 2027, 15, 30, dt::AM_Index, true}, false},
         {"another year", {14, March, 2028, 15, 30, dt::AM_Index, true}, false},
         {"no day chosen", {-1, March, 2027, 15, 30, dt::AM_Index, true}, false},
+        // clang-format on
     };
     for (const auto& c : cases) {
         EXPECT_EQ(dt::Same_Date_And_Time(c.shown, loaded), c.same) << c.what;

@@ -127,15 +127,15 @@ struct State_Group_Case {
 
 std::vector<State_Group_Case> State_Groups() {
     std::vector<State_Group_Case> groups = {
+        // clang-format off
         {L"Mode",
-         {L"ResetStatistic", L"FreeRunning", L"Armed", L"Logging", L"Remote_Logging", L"Remote_NotLogging",
-          L"Remote_Armed"}},
+         {L"ResetStatistic", L"FreeRunning", L"Armed", L"Logging", L"Remote_Logging", L"Remote_NotLogging", L"Remote_Armed"}},
         {L"Charging_Status", {L"Charging", L"NotCharging"}},
-        {L"Battery_Level",
-         {L"_20percent", L"_40percent", L"_60percent", L"_80percent", L"_100percent", L"critical"}},
+        {L"Battery_Level", {L"_20percent", L"_40percent", L"_60percent", L"_80percent", L"_100percent", L"critical"}},
         {L"LoadingScreenState", {L"Loading", L"NotLoading"}},
         {L"Background", {L"Black", L"White"}},
         {L"Memory", {L"InternalMemory1", L"SDMemory1", L"USBMemory1"}},
+        // clang-format on
     };
     static const std::wstring names[] = {
         L"A1", L"LatchA1", L"DefaultA1", L"ColorA1", L"HighA1", L"LowA1", L"GreenA1", L"OrangeA1", L"OpenA1",

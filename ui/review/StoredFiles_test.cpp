@@ -50,17 +50,17 @@ TEST_F(Stored_Files_Page, TheRenameFormShowsTheRecordItLoadsAndCollectsWhatItSho
         Stored_File_Rename shown;
     };
     const Case cases[] = {
-        {"a log and its new name",
-         {L"31_12_2026_09_00_00.csv", L"Boiler_test"},
+        // clang-format off
+        {"a log and its new name", {L"31_12_2026_09_00_00.csv", L"Boiler_test"},
          {L"31_12_2026_09_00_00.csv", L"Boiler_test"}},
         {"a capture", {L"Screen_1.jpg", L"Night run 2"}, {L"Screen_1.jpg", L"Night run 2"}},
         {"an empty form", {L"", L""}, {L"", L""}},
-        {"letters beyond ASCII",
-         {L"Kessel.csv", L"Kessel_\u00e4\u00df\u00e9"},
+        {"letters beyond ASCII", {L"Kessel.csv", L"Kessel_\u00e4\u00df\u00e9"},
          {L"Kessel.csv", L"Kessel_\u00e4\u00df\u00e9"}},
         // The new name is filtered as when typed: no leading blank, nothing that breaks a path.
         {"leading blanks", {L"a.csv", L"  new"}, {L"a.csv", L"new"}},
         {"path characters", {L"a.csv", L"x/y\\z;~`"}, {L"a.csv", L"xyz"}},
+        // clang-format on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

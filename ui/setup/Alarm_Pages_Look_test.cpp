@@ -261,14 +261,14 @@ TEST_F(Alarm_Look, TheBlackAndWhiteStatesTurnBackgroundAndTextsTogether) {
         const wchar_t* list;  // its rows take the theme's field and text, or nullptr
     };
     const Case cases[] = {
-        {L"AddAlarm",
-         {L"textBlock1", L"textBlock9", L"DisplayRangeHigh", L"AlarmOutputNone", L"AlarmBuzzer"},
-         nullptr},
+        // clang-format off
+        {L"AddAlarm", {L"textBlock1", L"textBlock9", L"DisplayRangeHigh", L"AlarmOutputNone", L"AlarmBuzzer"}, nullptr},
         {L"AlarmSettings", {L"ChannelName_Label", L"EnableReset_Label", L"Alarms"}, L"Alarms"},
         {L"ActiveAlarm", {L"Detection_Label", L"Action_Label", L"Alarms"}, L"Alarms"},
         {L"AlarmHistory", {L"Channel_Label", L"Detection_Label", L"AlarmHistoryList"}, L"AlarmHistoryList"},
         {L"ChannelList", {L"Average_Label", L"Channels"}, L"Channels"},
         {L"DisplayChannelSelect", {L"ChannelGroup1", L"ChannelGroup4"}, nullptr},
+        // clang-format on
     };
     const auto argb = [&](const wchar_t* key) { return app.Resources().Find_Brush(key)->Get_Color().Argb(); };
     for (const Case& c : cases) {

@@ -214,11 +214,12 @@ TEST_F(Trigger_Look, TheBlackAndWhiteStatesTurnBackgroundAndTextsTogether) {
         std::initializer_list<const wchar_t*> texts;
     };
     const Case cases[] = {
+        // clang-format off
         {L"TriggerSettings",
-         {L"textBlock", L"textBlock16", L"textBlock26", L"RepeatTrigger", L"StartSu",
-          L"StopDigitalChannel4"}},
+         {L"textBlock", L"textBlock16", L"textBlock26", L"RepeatTrigger", L"StartSu", L"StopDigitalChannel4"}},
         {L"TriggerSettings_AddThreshold", {L"textBlock", L"Threshold_Low_Label", L"DisplayRangeHigh"}},
         {L"TriggerSettings_ThresholdList", {L"Logical_OR", L"Threshold_Label", L"ThresholdList"}},
+        // clang-format on
     };
     for (const Case& c : cases) {
         Open(c.page);

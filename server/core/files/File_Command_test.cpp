@@ -339,13 +339,12 @@ TEST_F(File_Rights, AnotherUsersFilesNeedThatUsersOrAnAdministratorsLogIn) {
     };
     const std::string alice_settings = Profile("alice") + "/Config/ChannelConf.txt";
     const Case without_log_in[] = {
+        // clang-format off
         {"% 0 0 00572 DEL " + alice_settings + ";", 15031},
         {"% 0 0 00572 DEL " + Card("bobby") + "/Log/run.csv;", 15031},
-        {"% 0 0 00570 SPATH " + Profile("kavri") + "/Config/ChannelConf.txt DPATH " + alice_settings +
-             " OVRWR 0;",
+        {"% 0 0 00570 SPATH " + Profile("kavri") + "/Config/ChannelConf.txt DPATH " + alice_settings + " OVRWR 0;",
          15031},
-        {"% 0 0 00570 SPATH " + Card("kavri") + "/Log/run.csv DPATH " + Card("alice") + "/Log/new.csv;",
-         15031},
+        {"% 0 0 00570 SPATH " + Card("kavri") + "/Log/run.csv DPATH " + Card("alice") + "/Log/new.csv;", 15031},
         {"% 0 0 00569 SPATH " + Card("alice") + "/Log/run.csv DPATH " + Card("kavri") + "/Log/a.csv;", 15031},
         {"% 0 0 00569 SPATH " + Card("kavri") + "/Log/run.csv DPATH " + Card("alice") + "/Log/k.csv;", 15031},
         {"% 0 0 00571 SPATH " + Card("alice") + "/Log/run.csv DPATH " + Card("alice") + "/Log/b.csv;", 15031},
@@ -354,6 +353,7 @@ TEST_F(File_Rights, AnotherUsersFilesNeedThatUsersOrAnAdministratorsLogIn) {
         {"% 0 0 00567 MD " + Card("alice") + "/Log/new;", 15031},
         {"% 0 0 00567 MD " + Card("carol") + ";", 15031},
         {"% 0 0 00568 RD " + Card("bobby") + "/Log;", 15031},
+        // clang-format on
     };
     for (const auto& c : without_log_in) {
         const auto code = static_cast<std::uint16_t>(std::stoi(c.request.substr(6, 5)));
