@@ -1222,9 +1222,38 @@ protected:
             // The frames the ended server sent while its stream was asked for are still on the
             // line, unread: the PC takes them before it asks anything of the new one, which
             // sends nothing unasked.
-            if (streamed) Take_Frames_Sent_Before_The_Restart();
-            (void)Ask("% 0 0 00561 BAVAL ?;", platform::testing::Booted_Device_Limit);
+            if (streamed) {
+                Take_Frames_Sent_Before_The_Restart();
+                Ask_Past_A_Cut_Frame("% 0 0 00561 BAVAL ?;");
+            } else {
+                (void)Ask("% 0 0 00561 BAVAL ?;", platform::testing::Booted_Device_Limit);
+            }
         }
+    }
+    // The last frame the ended server sent may be cut short, and the first reply of the new one
+    // then joins its rest. As a PC does, a frame whose checksum fails is passed over and the
+    // request asked again until it is answered.
+    void Ask_Past_A_Cut_Frame(const std::string& request) {
+        const std::string code = Code_Of_Request(request);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (!pc_.Send_Request(request)) break;
+            while (const auto wire = pc_.Next_Wire_Frame(Settle_Limit / 3)) {
+                if (wire->size() < 2) continue;
+                const std::string text = wire->substr(0, wire->size() - 2);
+                if (static_cast<std::uint8_t>((*wire)[wire->size() - 2]) != server::testing::Checksum(text))
+                    continue;
+                if (Data_Items(text)) {
+                    Stream_Frame(text, false);
+                    continue;
+                }
+                if (text.size() < 20 || text.substr(15, 5) != code) {
+                    Fault("reply", "asked " + request + ", heard " + text);
+                    continue;
+                }
+                return;
+            }
+        }
+        Fault("answer", "no reply to " + request + " after the restart");
     }
     void Take_Frames_Sent_Before_The_Restart() {
         const auto deadline = std::chrono::steady_clock::now() + Settle_Limit;
