@@ -170,6 +170,15 @@ std::wstring Device_Session::Settle(Param_Store::Configuration_Manager& settings
         // start reads the rest of the registry's user's settings: an empty channel area at the
         // server's start is nobody's load, and the current user's channels are read into it.
         start_channels_checked_ = true;
+        // The same holds for the data session, which the groups' start reads only for themselves:
+        // the engine takes its rate from the area, and an empty one gives the board the shortest
+        // period, which five inputs and more cannot take. Read before the channels that the engine
+        // configures the board for.
+        if (settings.Initialize_Data_Session(false).Count <= 0) {
+            (void)settings.Get_Current_Path();
+            (void)settings.Initialize_Data_Session(true);
+            (void)Param_Store::Configuration_Manager::Notify(Param_Store::CONFIG_NOTIFY_TYPE_DATA_SESSION);
+        }
         const auto channels = settings.Initialize_Channel(false);
         if (!channels || channels->Count <= 0) {
             (void)settings.Get_Current_Path();

@@ -275,6 +275,10 @@ TEST_F(Device_Session, AStreamAnsweredIsAStreamReceivedOnAFreshDeviceAndAfterARe
         Came_Up came_up;
         // The PC logs out before: the registry names the guest when the programs end.
         bool logged_out_before = false;
+        // The guest's channels besides the first, made before the restart on these inputs: more
+        // inputs than the shortest sampling period can take, so that the board measures them only
+        // at the guest's rate (the guest never saved a data session: the defaults).
+        std::vector<int> more_guest_inputs = {};
     };
     const Case cases[] = {
         // clang-format off
@@ -283,6 +287,8 @@ TEST_F(Device_Session, AStreamAnsweredIsAStreamReceivedOnAFreshDeviceAndAfterARe
         {.name = "after a restart of the device", .came_up = Came_Up::Device_Restart},
         {.name = "after a watchdog restart, the guest current before it", .came_up = Came_Up::Watchdog_Restart,
          .logged_out_before = true},
+        {.name = "after a watchdog restart, the guest current with five channels", .came_up = Came_Up::Watchdog_Restart,
+         .logged_out_before = true, .more_guest_inputs = {4, 5, 6, 7}},
         // clang-format on
     };
     // The guest's channel, set by a PC that is not logged in.
@@ -292,6 +298,14 @@ TEST_F(Device_Session, AStreamAnsweredIsAStreamReceivedOnAFreshDeviceAndAfterARe
         SCOPED_TRACE(c.name);
         if (c.logged_out_before) {
             ASSERT_EQ(Ask("% 0 0 00502 NAME kavri;"), Result(502, Accepted));
+        }
+        std::vector<int> guest_inputs = {3};
+        for (const int input : c.more_guest_inputs) {
+            guest_inputs.push_back(input);
+            ASSERT_EQ(Ask("% 0 0 00516 CHID " + std::to_string(guest_inputs.size()) +
+                          "; CTYPE 0; ITYPE 2; STYPE 0; SSTYP 0; CPINO " + std::to_string(input) +
+                          "; IRANG 3; NAME Spare" + std::to_string(input) + ";"),
+                      Result(516, Accepted));
         }
         if (c.came_up == Came_Up::Watchdog_Restart) {
             int server = 0;
@@ -314,8 +328,9 @@ TEST_F(Device_Session, AStreamAnsweredIsAStreamReceivedOnAFreshDeviceAndAfterARe
                                Booted_Device_Limit))
             << Front_End_Line();
         EXPECT_EQ(Current_User(), L"GUEST");
-        EXPECT_TRUE(Eventually([] { return Front_End_Measures({3}); }))
-            << "the guest's channel is on input 3; the board: " << Front_End_Line();
+        EXPECT_TRUE(Eventually([&] { return Front_End_Measures(guest_inputs); }))
+            << "the guest's channels are on inputs 3 and " << c.more_guest_inputs.size()
+            << " more; the board: " << Front_End_Line();
 
         ASSERT_EQ(Ask("% 0 0 00501 NAME kavri; PSW brisk;"), Result(501, Accepted));
         if (c.came_up == Came_Up::Fresh) {
@@ -330,6 +345,16 @@ TEST_F(Device_Session, AStreamAnsweredIsAStreamReceivedOnAFreshDeviceAndAfterARe
         EXPECT_TRUE(Eventually([&] { return Front_End_Period_Ms() == asked; }))
             << "SRATE ? names " << asked << " ms, the board: " << Front_End_Line();
         ASSERT_NO_FATAL_FAILURE(Stop_Stream());
+        if (!c.more_guest_inputs.empty()) {
+            // The guest keeps its one channel for the cases that follow.
+            ASSERT_EQ(Ask("% 0 0 00502 NAME kavri;"), Result(502, Accepted));
+            for (std::size_t id = guest_inputs.size(); id > 1; --id) {
+                // The PC reads the list before it names a channel of it, as the guide says.
+                (void)Ask("% 0 0 00517 CHL ?;");
+                ASSERT_EQ(Ask("% 0 0 00518 CHID " + std::to_string(id) + ";"), Result(518, Accepted));
+            }
+            ASSERT_EQ(Ask("% 0 0 00501 NAME kavri; PSW brisk;"), Result(501, Accepted));
+        }
     }
     ASSERT_EQ(Ask("% 0 0 00502 NAME kavri;"), Result(502, Accepted));
 }
