@@ -197,7 +197,9 @@ namespace registry_test {
 // after every kill the store reads, the value is one generation's whole text, the other values
 // are untouched, and no temporary file is left behind once the next save has run.
 TEST_F(Registry_Test, AWriterKilledAtRandomMomentsLeavesTheOldOrTheNewStore) {
-    constexpr int Kills = 250;
+    // Under the sanitizers each start of the peer costs a tenth of a second of CPU: there the
+    // rounds look for memory faults, which the first fifty find as well as the rest.
+    constexpr int Kills = platform::testing::Sanitized ? 50 : 250;
     ASSERT_EQ(Daq().Set_Dword(L"IMX_FW_VERSION", 105), Reg_Status::Success);
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));

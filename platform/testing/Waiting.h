@@ -14,6 +14,22 @@
 
 namespace platform::testing {
 
+// Under the address sanitizer every program runs several times slower: a bound a user sees
+// stretches, and a loop that repeats a check for its randomness (kills at random moments) runs
+// fewer rounds there, since the optimised run repeats it in full. GCC defines
+// __SANITIZE_ADDRESS__; clang answers `__has_feature` only.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool Sanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool Sanitized = true;
+#else
+inline constexpr bool Sanitized = false;
+#endif
+#else
+inline constexpr bool Sanitized = false;
+#endif
+
 // The limit of a wait that only a fault reaches.
 inline constexpr std::chrono::milliseconds Fault_Limit{60000};
 // The same limit in the milliseconds a kernel object's wait takes (`Named_Event::Wait`).

@@ -75,9 +75,10 @@ protected:
 // it) at random moments. After every kill the file parses and holds the state before or after
 // one save, never a cut file, a mix or nothing; the next process reads that state and goes on.
 TEST_F(Interrupted_Save_Test, AKilledSaveLeavesTheOldOrTheNewChannels) {
-    // 300 kills take seconds here; under the sanitizers on a loaded machine each start of the peer
-    // can take a second, so past a minute the rounds end, though never before the 30th.
-    constexpr int Kills = 300;
+    // 300 kills take seconds here. Under the sanitizers, where the rounds look for memory faults
+    // that the first fifty find as well as the rest, 50; and on a loaded machine, where each start
+    // of the peer can take a second, past a minute the rounds end, though never before the 30th.
+    constexpr int Kills = platform::testing::Sanitized ? 50 : 300;
     constexpr int Least_Kills = 30;
     const auto budget_end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     Seed();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/Waiting.h"
 #include "tests/server/Engine_And_Server_Support.h"
 
 namespace server_wire {
@@ -40,11 +41,7 @@ constexpr int k_Longest_Period_Awaited_Ms = 1000;
 
 // "Within 2 s" is the figure a user sees on the device; under the sanitizers every program runs
 // several times slower.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr auto k_Streaming_Bound = 10s;
-#else
-constexpr auto k_Streaming_Bound = 2s;
-#endif
+constexpr auto k_Streaming_Bound = platform::testing::Sanitized ? 10s : 2s;
 
 struct Board_Front_End {
     bool running = false;

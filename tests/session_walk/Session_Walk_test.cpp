@@ -86,17 +86,7 @@ constexpr unsigned long CI_Seed = 22;
 
 // CI's walk: a score of steps, fewer under the sanitizers, where every program runs several times
 // slower and the suite's time-out is the same.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int Short_Walk = 8;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr int Short_Walk = 8;
-#else
-constexpr int Short_Walk = 20;
-#endif
-#else
-constexpr int Short_Walk = 20;
-#endif
+constexpr int Short_Walk = platform::testing::Sanitized ? 8 : 20;
 
 constexpr auto Boot_Limit = 180s;
 // How long the device may take to reach what the model says after a step: only a fault, or a

@@ -69,17 +69,7 @@ using platform::testing::Fault_Limit;
 
 // "Within 2 s" is what the user sees on the device; under the sanitizers (GCC's or clang's) every
 // program runs several times slower.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool Sanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool Sanitized = true;
-#else
-constexpr bool Sanitized = false;
-#endif
-#else
-constexpr bool Sanitized = false;
-#endif
+using platform::testing::Sanitized;
 constexpr auto Shown_Within = Sanitized ? 10s : 2s;
 
 using Shown = platform::testing::Shown_Element;

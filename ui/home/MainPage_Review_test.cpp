@@ -17,6 +17,7 @@
 #include "platform/fs/File_System.h"
 #include "platform/render/Renderer.h"
 #include "platform/testing/Child_Process.h"
+#include "platform/testing/Waiting.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/home/MainPage_Page_Fixture.h"
 #include "ui/home/MainPage_Review.h"
@@ -185,18 +186,6 @@ protected:
         return block ? block->Get_Text() : L"<missing>";
     }
 };
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool Under_Address_Sanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool Under_Address_Sanitizer = true;
-#else
-constexpr bool Under_Address_Sanitizer = false;
-#endif
-#else
-constexpr bool Under_Address_Sanitizer = false;
-#endif
 
 // The test program's resident memory.
 long Resident_Kb() {
@@ -630,7 +619,7 @@ TEST_F(Home_Review, AMillionRecordLogPagesOnlyThroughLoadedRecords) {
     EXPECT_EQ(page->Review_Page_State().store.Bytes_In_Use(), 0u);
     // The address sanitizer's allocator keeps freed blocks in its quarantine, out of the system
     // allocator's reach: there only the store's own count tells.
-    if (!Under_Address_Sanitizer) {
+    if (!platform::testing::Sanitized) {
         EXPECT_GT(reviewing - Resident_Kb(), static_cast<long>(held / 1024 * 3 / 4))
             << "of " << held / 1024 << " kB held by the review";
     }
