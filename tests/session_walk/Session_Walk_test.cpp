@@ -15,7 +15,8 @@
 //   reply     a cable hears replies to its own requests only
 //   answer    a request the model says is done is answered done
 //   log       every row of the running log equals the wired value of the input its header names
-//   alarm     every alarm of the current user that stands over its channel's value drives its
+//   alarm     every alarm of the current user whose channel's value (rounded to the channel's
+//             decimal places, as the engine rounds it) stands over the alarm's limit drives its
 //             output's lines and the indicator
 //   modbus    a Modbus client reads the current user's channels at their places, 0 elsewhere
 //   others    a step that keeps the current user changes no other user's channel file
@@ -128,9 +129,18 @@ std::string Env(const char* name) {
 struct Channel {
     int id;     // the model's own name for the channel record, never reused
     int input;  // 0-based
-    // Shown with no decimals (a channel a Modbus client set up): its live register is rounded.
+    // With no decimal places (a channel a Modbus client set up): the engine rounds its value.
     bool whole = false;
 };
+
+// The value the engine makes of a channel, rounded to its decimal places as every value it makes
+// is: the one its live register shows and its alarms are checked against (input 0's 0.25 V is 0
+// on a channel with no decimals).
+double Value_Of(const Channel& c) { return c.whole ? std::round(Wired(c.input)) : Wired(c.input); }
+
+// The high limit of every alarm the walk adds: the wired values of channels with decimals stand over
+// it, a channel with none on input 0 (0) under it.
+constexpr double Alarm_Limit = 0.1;
 struct Alarm {
     int channel_id;
     int output;  // 1-4
@@ -761,7 +771,12 @@ protected:
         {
             std::set<int> want;
             const auto& mine = model_.alarms[current];
+            const auto& channels = model_.channels[current];
             for (const Alarm& a : mine) {
+                const auto c = std::find_if(channels.begin(), channels.end(), [&](const Channel& channel) {
+                    return channel.id == a.channel_id;
+                });
+                if (c == channels.end() || Value_Of(*c) <= Alarm_Limit) continue;
                 want.insert(a.output);
                 want.insert(a.output + 4);
                 want.insert(9);
@@ -792,7 +807,7 @@ protected:
                     read[static_cast<std::size_t>(i)] = Read_Float(530 + 2 * i);
                     std::optional<double> want;
                     for (const Channel& c : model_.channels[current]) {
-                        if (c.input == i) want = c.whole ? std::round(Wired(i)) : Wired(i);
+                        if (c.input == i) want = Value_Of(c);
                     }
                     const double got = read[static_cast<std::size_t>(i)];
                     const auto near = [&](double v) { return std::fabs(got - v) < 0.01; };
@@ -807,8 +822,7 @@ protected:
                 return true;
             };
             if (Eventually(right, Settle("modbus"), 100ms)) {
-                for (const Channel& c : model_.channels[current])
-                    model_.modbus_shown[c.input] = c.whole ? std::round(Wired(c.input)) : Wired(c.input);
+                for (const Channel& c : model_.channels[current]) model_.modbus_shown[c.input] = Value_Of(c);
             } else {
                 std::ostringstream detail;
                 detail << "the client reads";
@@ -1062,10 +1076,11 @@ protected:
                  List_Channels();
                  // The alarm list numbers the alarms by their places again, as the channel list.
                  (void)Ask("% 0 0 00532 ACHL ?;");
+                 char limit[16];
+                 std::snprintf(limit, sizeof limit, "%g", Alarm_Limit);
                  const std::string request = "% 0 0 00531 ALMID " + std::to_string(alarms.size() + 1) +
-                                             " CHID " + std::to_string(k + 1) +
-                                             " TFT 0; TUPR 0.1; HYSTE 0; AOUT " + std::to_string(output) +
-                                             "; AENABLE 1;";
+                                             " CHID " + std::to_string(k + 1) + " TFT 0; TUPR " + limit +
+                                             "; HYSTE 0; AOUT " + std::to_string(output) + "; AENABLE 1;";
                  // A channel carries two alarms at most: a third is refused and nothing is stored.
                  const auto on_channel = std::count_if(alarms.begin(), alarms.end(), [&](const Alarm& a) {
                      return a.channel_id == mine[k].id;
