@@ -17,7 +17,7 @@
 //   log       every row of the running log equals the wired value of the input its header names
 //   alarm     every alarm of the current user whose channel's value (rounded to the channel's
 //             decimal places, as the engine rounds it) stands over the alarm's limit drives its
-//             output's lines and the indicator
+//             output's lines and the indicator, and no other alarm output line or the indicator is on
 //   modbus    a Modbus client reads the current user's channels at their places, 0 elsewhere
 //   others    a step that keeps the current user changes no other user's channel file
 //   list      the PC's channel list (read before each change it makes) names the current user's
@@ -781,21 +781,23 @@ protected:
                 want.insert(a.output + 4);
                 want.insert(9);
             }
-            if (!want.empty()) {
-                std::set<int> high;
-                if (!Eventually(
-                        [&] {
-                            high = High_Lines();
-                            return std::includes(high.begin(), high.end(), want.begin(), want.end());
-                        },
-                        Settle("alarm"))) {
-                    std::string lines;
-                    for (int l : high) lines += " " + std::to_string(l);
-                    std::string wanted;
-                    for (int l : want) wanted += " " + std::to_string(l);
-                    Fault("alarm",
-                          current + "'s raised alarms want lines" + wanted + " high; high are" + lines);
+            // The output lines (1-8) and the indicator (9) are the alarms' alone: high exactly while
+            // an alarm that wants them stands over its limit.
+            std::set<int> high;
+            const auto alarm_lines = [&] {
+                std::set<int> lines;
+                for (int l : High_Lines()) {
+                    if (l >= 1 && l <= 9) lines.insert(l);
                 }
+                return lines;
+            };
+            if (!Eventually([&] { return (high = alarm_lines()) == want; }, Settle("alarm"))) {
+                std::string lines;
+                for (int l : high) lines += " " + std::to_string(l);
+                std::string wanted;
+                for (int l : want) wanted += " " + std::to_string(l);
+                Fault("alarm", current + "'s raised alarms want lines" + (wanted.empty() ? " none" : wanted) +
+                                   " of 1-9 high; high are" + (lines.empty() ? " none" : lines));
             }
         }
         // modbus
