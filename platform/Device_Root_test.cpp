@@ -24,6 +24,23 @@ TEST(Device_Root, FollowsTheEnvironmentAndKeysItsNamespace) {
     EXPECT_NE(platform::Device_Namespace(), first_space);
 }
 
+// A test process moves from root to root: what it kept for one root is neither seen on a fresh one
+// nor lost from the first while the fresh one is in use.
+TEST(Device_Root, KeepsAStateForEachRoot) {
+    platform::Per_Device_Root<std::string> kept;
+    platform::testing::Temp_Device_Root outer;
+    kept.Current() = "outer";
+    std::string& outer_state = kept.Current();
+    {
+        platform::testing::Temp_Device_Root inner;
+        EXPECT_EQ(kept.Current(), "") << "a fresh root starts from nothing";
+        kept.Current() = "inner";
+        EXPECT_EQ(outer_state, "outer");
+    }
+    EXPECT_EQ(kept.Current(), "outer");
+    EXPECT_EQ(&kept.Current(), &outer_state);
+}
+
 // A device root kept in a static for the whole program (as a benchmark keeps one) is made
 // before the root is first asked for, so it ends after the root's own statics; its end asks for
 // the namespace again to remove the root's kernel objects, and so may anything else that runs

@@ -92,14 +92,14 @@ public:
     // Appends "\r\n" to the text and returns true; writes nothing anywhere.
     static bool ErrorLog(bool unused_flag, int unused_code, std::wstring& text);
 
-    // The process's current language code ("0409"); empty until read from or stored into the registry.
-    static std::wstring language_ID;
-    // The installed languages of this process, in "Lang_Default.txt" order.
-    static std::vector<Locale_Parameters> Language_List;
-    // Empties Language_List and language_ID: what a freshly started program has before it reads
-    // them from the device root. The program never calls it; tests that run one after another in
-    // one process, each on a root of its own, start from it.
-    static void Forget_Process_Languages();
+    // The program's language code, its installed languages and its current settings folder are
+    // the program's memory of the device it runs on: one of each per device root (the program's
+    // one root; a process that moves to a fresh root finds them empty, as a freshly started program
+    // does, and never reads or writes those of another root).
+    // The current language code ("0409"); empty until read from or stored into the registry.
+    static std::wstring& language_ID();
+    // The installed languages, in "Lang_Default.txt" order.
+    static std::vector<Locale_Parameters>& Language_List();
     // ======== end object ========
 
     // ======== profiles, folders, storage ========
@@ -561,7 +561,8 @@ private:
     std::shared_ptr<Alarm_Parameter_List> Alarm_List;
     std::array<std::shared_ptr<Threshold_Parameter_List>, 2> Threshold_Lists;  // [0] start, [1] stop
 
-    static std::wstring Current_User_Path;  // the current user's settings folder
+    // The current user's settings folder (see language_ID).
+    static std::wstring& Current_User_Path();
     // ======== private: end object ========
 
     // ======== private: profiles, folders, storage ========

@@ -74,7 +74,7 @@ std::optional<std::wstring> Memory_Map_Manager::Path_Of(CONFIG_TYPE type) const 
                                       std::wstring(entry->name) + L" not used\r\n");
         return std::nullopt;
     }
-    return Configuration_Path(type, Configuration_Manager::language_ID, folder);
+    return Configuration_Path(type, Configuration_Manager::language_ID(), folder);
 }
 
 bool Memory_Map_Manager::Knows_User_Folder() {

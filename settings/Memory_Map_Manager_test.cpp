@@ -124,7 +124,7 @@ TEST_F(Settings_File_Test, UserListFollowsTheRegistrysLanguage) {
     ASSERT_EQ(Next_Line(peer), "set");
     std::vector<Config_Fields> lines;
     EXPECT_EQ(manager.Read_Configuration(lines, CONFIG_TYPE_USER), -1);
-    EXPECT_EQ(Configuration_Manager::language_ID, L"040C");
+    EXPECT_EQ(Configuration_Manager::language_ID(), L"040C");
 
     (void)Configuration_Manager::Set_Current_Language_ID(L"0409");
     ASSERT_EQ(manager.Read_Configuration(lines, CONFIG_TYPE_USER), 0);

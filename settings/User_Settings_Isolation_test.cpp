@@ -148,7 +148,7 @@ protected:
     void SetUp() override {
         Make_Folders(Alice_Folder);
         Make_Folders(Bob_Folder);
-        Configuration_Manager::language_ID = L"0409";
+        ASSERT_EQ(Configuration_Manager::Set_Current_Language_ID(L"0409"), Registry_Success);
     }
 };
 

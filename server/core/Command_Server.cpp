@@ -155,7 +155,7 @@ void Command_Server::Follow_Current_User() {
     std::wstring language;
     (void)Get_Current_Language_ID(language);
     // Before the first start stored a language, the device's first one, as its folders are made.
-    if (language_ID.empty()) language_ID = L"0409";
+    if (language_ID().empty()) language_ID() = L"0409";
     (void)Get_Current_Path();
 }
 

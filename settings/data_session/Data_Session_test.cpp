@@ -149,12 +149,15 @@ TEST_F(Data_Session_Test, AFirstLogInStoresAWholeSessionInTheDevicesLanguage) {
         {.language = L"040C", .rate_name = L"125 \u00E9chantillons / s"},
         {.language = L"", .rate_name = L"125 Samples/Sec"},
     };
-    const std::wstring before_language = Configuration_Manager::language_ID;
     for (const Case& c : cases) {
         SCOPED_TRACE(platform::To_Utf8(c.language));
-        Configuration_Manager::language_ID = c.language;
+        // A device of its own for each language; "" is one that was never given a language.
+        platform::testing::Temp_Device_Root device;
+        ASSERT_TRUE(platform::registry::Provision());
+        if (*c.language != L'\0') {
+            ASSERT_EQ(Configuration_Manager::Set_Current_Language_ID(c.language), Registry_Success);
+        }
         Log_In_Folder();
-        (void)platform::fs::Delete_File(Data_Session_File);
         Configuration_Manager manager;
         manager.Give_New_User_A_Data_Session();
         Data_Session_Parameters expected;
@@ -172,7 +175,6 @@ TEST_F(Data_Session_Test, AFirstLogInStoresAWholeSessionInTheDevicesLanguage) {
     const std::string stored = File_Bytes(Data_Session_File);
     manager.Give_New_User_A_Data_Session();
     EXPECT_EQ(File_Bytes(Data_Session_File), stored);
-    Configuration_Manager::language_ID = before_language;
 }
 
 TEST_F(Data_Session_Test, ReadsLinesOfOtherWriters) {

@@ -34,12 +34,12 @@ std::optional<User_Parameters> Administrator_Of(const Locale_Parameters& languag
 
 std::size_t Configuration_Manager::Installed_Language_Count() {
     // Only an installed list is read: a device before its first start gets no languages made here.
-    if (Language_List.empty() &&
+    if (Language_List().empty() &&
         platform::fs::Get_File_Attributes(std::wstring(Internal_Flash_Root) + L"Lang_Default.txt") !=
             platform::fs::Invalid_Attributes) {
         (void)Memory_Map_Manager{}.Read_Language_Data();
     }
-    return Language_List.size();
+    return Language_List().size();
 }
 
 std::vector<Locale_Parameters> Configuration_Manager::Initialize_Language_List() {
@@ -49,11 +49,11 @@ std::vector<Locale_Parameters> Configuration_Manager::Initialize_Language_List()
     (void)users.Initialize();
 
     std::wstring current_code;
-    for (std::size_t i = 0; i < Language_List.size(); ++i) {
-        const Locale_Parameters language = Language_List[i];
+    for (std::size_t i = 0; i < Language_List().size(); ++i) {
+        const Locale_Parameters language = Language_List()[i];
         if (language.Current_Flag == L"1") {
             current_code = language.Language_Code;
-            setCurrentPath(std::wstring(Internal_Flash_Root) + language_ID + L"/Profiles");
+            setCurrentPath(std::wstring(Internal_Flash_Root) + language_ID() + L"/Profiles");
         }
         if (!first_start) continue;
         const int index = static_cast<int>(i);
@@ -72,7 +72,7 @@ std::vector<Locale_Parameters> Configuration_Manager::Initialize_Language_List()
         (void)Create_Config_Directory(std::wstring(Guest_User), index);
     }
     (void)Set_Current_Language_ID(current_code);
-    return Language_List;
+    return Language_List();
 }
 
 int Configuration_Manager::Save_New_Language(const Locale_Parameters& language) {
@@ -88,7 +88,7 @@ int Configuration_Manager::Save_New_Language(const Locale_Parameters& language) 
     if (!language.Admin_Name.empty()) {
         User_Parameters administrator;
         (void)Set_Record_Text(administrator.User_Name, language.Admin_Name);
-        (void)Set_Record_Text(administrator.Password, Language_List.back().Admin_Password);
+        (void)Set_Record_Text(administrator.Password, Language_List().back().Admin_Password);
         administrator.Role = 0;
         administrator.Eula_Flag = 1;
         (void)Save_User(administrator);

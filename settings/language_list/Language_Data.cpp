@@ -47,7 +47,7 @@ void Keep_Stored_Password(Locale_Parameters& language) {
 
 int Memory_Map_Manager::Read_Language_Data() {
     DAQ_TRACE_SCOPE("Memory_Map_Manager::Read_Language_Data");
-    auto& list = Configuration_Manager::Language_List;
+    auto& list = Configuration_Manager::Language_List();
     std::vector<Config_Fields> lines;
     if (Read_Configuration(lines, CONFIG_TYPE_LANGUAGE_LIST) == 0) {
         list.clear();
@@ -77,7 +77,7 @@ int Memory_Map_Manager::Read_Language_Data() {
 
 int Memory_Map_Manager::Write_Language_Data(const Locale_Parameters& language, bool append) {
     DAQ_TRACE_SCOPE("Memory_Map_Manager::Write_Language_Data");
-    auto& list = Configuration_Manager::Language_List;
+    auto& list = Configuration_Manager::Language_List();
     if (append) {
         for (const auto* field : {&language.Language_Code, &language.Language_Name, &language.Admin_Name,
                                   &language.Admin_Password, &language.Current_Flag}) {

@@ -61,10 +61,33 @@ Locale_Parameters Language(std::wstring code, std::wstring name, std::wstring ad
 class Language_List_Test : public Settings_Test {
 protected:
     Language_List_Test() { Configuration_Manager::Set_Current_User_Path(L""); }
-    ~Language_List_Test() override { Configuration_Manager::Language_List.clear(); }
 
     Configuration_Manager manager_;
 };
+
+// A process keeps the languages, the language and the settings folder of the device it runs on; a
+// process on another device (the next test of a suite) counts that device's languages, not the
+// first's, and starts with neither language nor folder.
+TEST_F(Language_List_Test, AnotherDeviceRootHasItsOwnLanguages) {
+    Make_Folders(L"/NANDFlash");
+    Write_File(List_File, "0409;English;kavri;X;1;\r\n040C;French;qz;X;0;\r\n");
+    ASSERT_EQ(Configuration_Manager::Installed_Language_Count(), 2u);
+    ASSERT_EQ(Configuration_Manager::Set_Current_Language_ID(L"040C"), Registry_Success);
+    Configuration_Manager::setCurrentPath(L"/NANDFlash/040C/Profiles/qz/Config");
+    {
+        platform::testing::Temp_Device_Root other;
+        ASSERT_TRUE(platform::registry::Provision());
+        Make_Folders(L"/NANDFlash");
+        Write_File(List_File, "0409;English;kavri;X;1;\r\n0410;Italian;a;X;0;\r\n0413;German;ywo;X;0;\r\n");
+        EXPECT_EQ(Configuration_Manager::Installed_Language_Count(), 3u);
+        EXPECT_EQ(Configuration_Manager::language_ID(), L"");
+        std::wstring folder = L"unchanged";
+        Configuration_Manager::getCurrentPath(folder);
+        EXPECT_EQ(folder, L"");
+    }
+    EXPECT_EQ(Configuration_Manager::Installed_Language_Count(), 2u);
+    EXPECT_EQ(Configuration_Manager::language_ID(), L"040C");
+}
 
 TEST_F(Language_List_Test, FirstStartOnAnEmptyDeviceBuildsEveryLanguage) {
     const auto list = manager_.Initialize_Language_List();
@@ -122,7 +145,7 @@ TEST_F(Language_List_Test, FirstStartOnAnEmptyDeviceBuildsEveryLanguage) {
     EXPECT_EQ(later.Wait(), 0);
     EXPECT_EQ(Read_File(L"/NANDFlash/0413/Messages.txt"), "<missing>");
     EXPECT_EQ(Memory_Map_Manager{}.Read_Language_Data(), 0);
-    EXPECT_EQ(Configuration_Manager::Language_List.size(), 9u);
+    EXPECT_EQ(Configuration_Manager::Language_List().size(), 9u);
 
     // The administrator of the current language logs in; another language has its own.
     User_Parameter_List users;
@@ -223,7 +246,7 @@ TEST_F(Language_List_Test, ReadingKeepsFieldPlacesAndReplacesTheList) {
                "0413;German;X;X;0;\r\n"
                "0416;Portuguese;pix;p;0");
     EXPECT_EQ(Memory_Map_Manager{}.Read_Language_Data(), 0);
-    const auto& list = Configuration_Manager::Language_List;
+    const auto& list = Configuration_Manager::Language_List();
     ASSERT_EQ(list.size(), 6u);
     struct Expected {
         std::wstring code, name, admin, password, mark;
@@ -270,7 +293,7 @@ TEST_F(Language_List_Test, WritingAppendsAndRefusesFieldsThatWouldShift) {
     Make_Folders(L"/NANDFlash");
     EXPECT_EQ(Memory_Map_Manager{}.Read_Language_Data(), -1);
     EXPECT_EQ(Memory_Map_Manager{}.Read_Language_Data(), 0);
-    auto& list = Configuration_Manager::Language_List;
+    auto& list = Configuration_Manager::Language_List();
     ASSERT_EQ(list.size(), 9u);
 
     const auto added = Language(L"0409", L"English again", L"", L"", L"0");
@@ -285,7 +308,9 @@ TEST_F(Language_List_Test, WritingAppendsAndRefusesFieldsThatWouldShift) {
     EXPECT_EQ(list.size(), 10u);
     EXPECT_EQ(Lines(Read_File(List_File)).size(), 10u);
 
-    list.clear();
+    Write_File(List_File, "");
+    ASSERT_EQ(Memory_Map_Manager{}.Read_Language_Data(), 0);
+    ASSERT_TRUE(list.empty());
     EXPECT_EQ(Memory_Map_Manager{}.Write_Language_Data(added, false), 0);
     EXPECT_EQ(Read_File(List_File), "");
 }
@@ -313,13 +338,13 @@ TEST_F(Language_List_Test, SaveNewLanguageAddsItsAdministrator) {
     ASSERT_TRUE(manager_.Initialize_User(users));
 
     EXPECT_EQ(manager_.Save_New_Language(Language(L"0C0A", L"Castellano", L"", L"", L"0")), 0);
-    EXPECT_EQ(Configuration_Manager::Language_List.size(), 10u);
+    EXPECT_EQ(Configuration_Manager::Language_List().size(), 10u);
     (void)manager_.Users_List_Get(users);
     EXPECT_EQ(users.Count, 1);
 
     EXPECT_EQ(manager_.Save_New_Language(Language(L"0816", L"Galego", L"gal", L"galpw", L"0")), 0);
-    EXPECT_EQ(Configuration_Manager::Language_List.size(), 11u);
-    EXPECT_TRUE(Is_Password_Hash(Configuration_Manager::Language_List.back().Admin_Password));
+    EXPECT_EQ(Configuration_Manager::Language_List().size(), 11u);
+    EXPECT_TRUE(Is_Password_Hash(Configuration_Manager::Language_List().back().Admin_Password));
     (void)manager_.Users_List_Get(users);
     ASSERT_EQ(users.Count, 2);
     EXPECT_EQ(Record_Text(users.Records[1].User_Name), L"gal");
@@ -334,7 +359,7 @@ TEST_F(Language_List_Test, SaveNewLanguageAddsItsAdministrator) {
         EXPECT_EQ(manager_.Save_New_Language(bad), User_Invalid_Input)
             << platform::To_Utf8(bad.Language_Code);
     }
-    EXPECT_EQ(Configuration_Manager::Language_List.size(), 11u);
+    EXPECT_EQ(Configuration_Manager::Language_List().size(), 11u);
     EXPECT_EQ(Lines(Read_File(List_File)).size(), 11u);
 
     // The added language has no block of its own: its folders come without a message file.

@@ -29,7 +29,7 @@ Language_Parameter_List Configuration_Manager::Initialize_Language(bool read) {
 
 int Configuration_Manager::Language_Settings_Set(const Language_Parameters& record, int index) {
     DAQ_TRACE_SCOPE("Configuration_Manager::Language_Settings_Set");
-    if (index != -1 && (index < 0 || static_cast<std::size_t>(index) >= Language_List.size())) {
+    if (index != -1 && (index < 0 || static_cast<std::size_t>(index) >= Language_List().size())) {
         // Marking no language current would leave the device without one at its next start.
         platform::trace::Debug_Output("Language_Settings_Set: no installed language at index " +
                                       std::to_string(index) + ", nothing changed");
@@ -50,8 +50,8 @@ int Configuration_Manager::Language_Settings_Set(const Language_Parameters& reco
 
     // The new language takes effect at the next start, from the marks of the installed-language
     // file and the keyboard's language.
-    for (std::size_t i = 0; i < Language_List.size(); ++i) {
-        Locale_Parameters& entry = Language_List[i];
+    for (std::size_t i = 0; i < Language_List().size(); ++i) {
+        Locale_Parameters& entry = Language_List()[i];
         if (i == static_cast<std::size_t>(index)) {
             entry.Current_Flag = L"1";
             (void)Set_Current_LCID(entry.Language_Code.c_str());
@@ -61,7 +61,7 @@ int Configuration_Manager::Language_Settings_Set(const Language_Parameters& reco
         }
     }
     // The language list's own writer (append flag false) rewrites the whole file from the list.
-    if (manager.Memory_Map_Manager::Write_Language_Data(Language_List.front(), false) != 0) {
+    if (manager.Memory_Map_Manager::Write_Language_Data(Language_List().front(), false) != 0) {
         platform::trace::Debug_Output(
             "Language_Settings_Set: the installed-language file could not be written");
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,7 @@
 namespace Param_Store::testing {
 namespace {
 
-class Language_Settings_Test : public Settings_Test {
-protected:
-    ~Language_Settings_Test() override { Configuration_Manager::Language_List.clear(); }
-};
+using Language_Settings_Test = Settings_Test;
 
 const std::wstring Language_File = User_File(L"/LanguageConf.txt");
 
@@ -117,11 +115,9 @@ TEST_F(Language_Settings_Test, IndexSwitchesTheInstalledLanguageAtTheNextStart) 
     const std::wstring hash_a = Hash_Password(L"brisk").value();
     const std::wstring hash_b = Hash_Password(L"qz").value();
     const std::string a(hash_a.begin(), hash_a.end()), b(hash_b.begin(), hash_b.end());
-    Configuration_Manager::Language_List = {
-        {L"0409", L"English", L"kavri", hash_a, L"1"},
-        {L"040C", L"French", L"qz", hash_b, L"0"},
-        {L"0413", L"German", L"ywo", L"", L"0"},
-    };
+    std::ofstream(root_.Path() / "NANDFlash" / "Lang_Default.txt", std::ios::binary)
+        << "0409;English;kavri;" + a + ";1;\r\n040C;French;qz;" + b + ";0;\r\n0413;German;ywo;X;0;\r\n";
+    ASSERT_EQ(Configuration_Manager::Installed_Language_Count(), 3u);
     auto listener = Peer({"listen", "LanguageParamEvent", "11"});
     ASSERT_EQ(Next_Line(listener), "registered 1");
     ASSERT_EQ(Next_Line(listener), "ready");
@@ -136,7 +132,7 @@ TEST_F(Language_Settings_Test, IndexSwitchesTheInstalledLanguageAtTheNextStart) 
     ASSERT_EQ(manager.Language_Settings_Set(ignored, 2), 0);
     const std::vector<std::wstring> marks = {L"0", L"0", L"1"};
     for (std::size_t i = 0; i < marks.size(); ++i)
-        EXPECT_EQ(Configuration_Manager::Language_List[i].Current_Flag, marks[i]);
+        EXPECT_EQ(Configuration_Manager::Language_List()[i].Current_Flag, marks[i]);
     EXPECT_EQ(File_Bytes(L"/NANDFlash/Lang_Default.txt"),
               "0409;English;kavri;" + a + ";0;\r\n040C;French;qz;" + b + ";0;\r\n0413;German;ywo;X;1;\r\n");
     // The keyboard's language is the chosen one's (this process has no current language, so the
@@ -153,7 +149,7 @@ TEST_F(Language_Settings_Test, IndexSwitchesTheInstalledLanguageAtTheNextStart) 
     // An index no installed language has changes nothing: the device keeps a current language.
     for (int index : {3, -2}) {
         EXPECT_EQ(manager.Language_Settings_Set(ignored, index), -1) << index;
-        EXPECT_EQ(Configuration_Manager::Language_List[2].Current_Flag, L"1") << index;
+        EXPECT_EQ(Configuration_Manager::Language_List()[2].Current_Flag, L"1") << index;
     }
     EXPECT_EQ(File_Bytes(L"/NANDFlash/Lang_Default.txt"),
               "0409;English;kavri;" + a + ";0;\r\n040C;French;qz;" + b + ";0;\r\n0413;German;ywo;X;1;\r\n");

@@ -79,7 +79,7 @@ const wchar_t* Configuration_Manager::File_Storage_Memory_Get() {
 std::wstring Configuration_Manager::Get_Log_Path() {
     DAQ_TRACE_SCOPE("Configuration_Manager::Get_Log_Path");
     std::wstring path = File_Storage_Memory_Get();
-    path += language_ID;
+    path += language_ID();
     path += Profiles;
     path += L"/" + Path_User_Name() + L"/Log";
     (void)Create_Recursive_Folders(path);
@@ -89,7 +89,7 @@ std::wstring Configuration_Manager::Get_Log_Path() {
 std::wstring Configuration_Manager::Get_Current_Screen_Path() {
     DAQ_TRACE_SCOPE("Configuration_Manager::Get_Current_Screen_Path");
     std::wstring path = File_Storage_Memory_Get();
-    path += language_ID;
+    path += language_ID();
     path += Profiles;
     path += L"/" + Path_User_Name() + L"/Log";
     // At the "Log" folder itself: a user named "Logan" keeps the right folders.
@@ -126,21 +126,21 @@ std::wstring Configuration_Manager::Get_Default_Profile_Path(int storage) {
     std::wstring code;
     (void)Get_Current_Language_ID(code);
     std::wstring path = Storage_Root(storage);
-    path += language_ID;
+    path += language_ID();
     path += Profiles;
     return path + L"/" + Path_User_Name();
 }
 
 std::wstring Configuration_Manager::Get_Profile_Path(bool card) {
     std::wstring path = card ? SD_Card_Root : USB_Storage_Root;
-    path += language_ID;
+    path += language_ID();
     path += Profiles;
     return path;
 }
 
 std::wstring Configuration_Manager::Get_Default_User_Config_Path() {
     std::wstring path = Internal_Flash_Root;
-    path += language_ID;
+    path += language_ID();
     path += Profiles;
     path += L"/";
     path += Guest_User;
@@ -152,12 +152,12 @@ int Configuration_Manager::Create_Language_Folders(const std::wstring& root, con
     if (!user_name.empty() && !User_Name_Is_Valid(user_name)) return User_Invalid_Input;
     std::wstring code;
     if (language_index != -1) {
-        if (language_index < 0 || static_cast<std::size_t>(language_index) >= Language_List.size()) {
+        if (language_index < 0 || static_cast<std::size_t>(language_index) >= Language_List().size()) {
             platform::trace::Debug_Output("settings: language index " + std::to_string(language_index) +
                                           " is not in the list\r\n");
             return User_Invalid_Input;
         }
-        code = Language_List[static_cast<std::size_t>(language_index)].Language_Code;
+        code = Language_List()[static_cast<std::size_t>(language_index)].Language_Code;
     } else {
         (void)Get_Current_Language_ID(code);
         if (code.empty()) {

@@ -196,16 +196,17 @@ TEST_F(Profiles_Test, ConfigDirectoryOfANewAndOfAnExistingUser) {
     }
     EXPECT_FALSE(Folder_Exists(L"/NANDFlash/0409/escape"));
     EXPECT_FALSE(Folder_Exists(L"/NANDFlash/0409/Profiles/a"));
-    Configuration_Manager::Language_List.clear();
-    EXPECT_EQ(manager_.Create_Config_Directory(L"tech02", 0), User_Invalid_Input);
+    const int past_the_list = static_cast<int>(Configuration_Manager::Installed_Language_Count());
+    EXPECT_EQ(manager_.Create_Config_Directory(L"tech02", past_the_list), User_Invalid_Input);
     EXPECT_EQ(manager_.Create_Config_Directory(L"tech02", -2), User_Invalid_Input);
     EXPECT_FALSE(Folder_Exists(L"/NANDFlash/0409/Profiles/tech02"));
 }
 
 TEST_F(Profiles_Test, ConfigDirectoryWithoutALanguageSetsEnglish) {
+    platform::testing::Temp_Device_Root never_given_a_language;
     ASSERT_TRUE(platform::registry::Provision());
-    Configuration_Manager::language_ID.clear();
-    EXPECT_EQ(manager_.Create_Config_Directory(L"GUEST", -1), 0);
+    Make_Folders(L"/NANDFlash");
+    EXPECT_EQ(Configuration_Manager{}.Create_Config_Directory(L"GUEST", -1), 0);
     std::wstring code;
     (void)Configuration_Manager::Get_Current_Language_ID(code);
     EXPECT_EQ(code, L"0409");

@@ -139,10 +139,10 @@ Registry_Status Configuration_Manager::Get_Current_Language_ID(std::wstring& cod
     DAQ_TRACE_SCOPE("Configuration_Manager::Get_Current_Language_ID");
     Registry_Status status =
         Read_Text(registry_values::Current_Lang_ID, code, registry_values::Current_Lang_ID_Bytes);
-    if (code.empty() && !language_ID.empty()) {
-        code = language_ID;
+    if (code.empty() && !language_ID().empty()) {
+        code = language_ID();
     } else {
-        language_ID = code;
+        language_ID() = code;
     }
     return status;
 }
@@ -151,7 +151,7 @@ Registry_Status Configuration_Manager::Set_Current_Language_ID(const std::wstrin
     DAQ_TRACE_SCOPE("Configuration_Manager::Set_Current_Language_ID");
     (void)Write_Fixed_Text(registry_values::Current_Lang_ID, code, registry_values::Current_Lang_ID_Bytes);
     (void)Set_Current_LCID(code.c_str());
-    language_ID = code;
+    language_ID() = code;
     return Registry_Success;
 }
 
@@ -166,15 +166,15 @@ Registry_Status Configuration_Manager::Set_Default_SIP(const std::wstring&) {
     DAQ_TRACE_SCOPE("Configuration_Manager::Set_Default_SIP");
     bool western = false;
     for (auto code : registry_values::Western_Input_Languages) {
-        if (language_ID == code) western = true;
+        if (language_ID() == code) western = true;
     }
     Registry_Status language_written =
         western ? Write_Keyboard_Text(Root::Classes_Root, registry_values::Western_Input_Key,
-                                      registry_values::Default_Input_Language, language_ID)
+                                      registry_values::Default_Input_Language, language_ID())
                 : Write_Keyboard_Text(Root::Current_User, registry_values::Asian_Input_Key,
-                                      registry_values::Default_Input_Language, language_ID);
+                                      registry_values::Default_Input_Language, language_ID());
     Registry_Status method_written = Write_Keyboard_Text(
-        Root::Current_User, registry_values::Default_Input_Method_Key, language_ID,
+        Root::Current_User, registry_values::Default_Input_Method_Key, language_ID(),
         western ? registry_values::Western_Input_Method : registry_values::Asian_Input_Method);
     return language_written == Registry_Success || method_written == Registry_Success
                ? Registry_Success

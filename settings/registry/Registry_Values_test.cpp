@@ -107,7 +107,7 @@ TEST_F(Registry_Values_Test, LanguageStoredByOneProcessIsAnothersLanguage) {
     std::wstring code;
     EXPECT_EQ(Configuration_Manager::Get_Current_Language_ID(code), Registry_Success);
     EXPECT_EQ(code, L"040C");
-    EXPECT_EQ(Configuration_Manager::language_ID, L"040C");
+    EXPECT_EQ(Configuration_Manager::language_ID(), L"040C");
     auto reader = Peer({"language-get"});
     EXPECT_EQ(Next_Line(reader), "0 040C 040C");
 
@@ -117,11 +117,12 @@ TEST_F(Registry_Values_Test, LanguageStoredByOneProcessIsAnothersLanguage) {
 }
 
 TEST_F(Registry_Values_Test, ProcessWithoutAStoredLanguageKeepsItsOwn) {
-    Configuration_Manager::language_ID = L"0410";
+    platform::testing::Temp_Device_Root without_keys;  // the language is kept, never stored
+    ASSERT_EQ(Configuration_Manager::Set_Current_Language_ID(L"0410"), Registry_Success);
     std::wstring code;
     EXPECT_EQ(Configuration_Manager::Get_Current_Language_ID(code), Registry_Generic_Failure);
     EXPECT_EQ(code, L"0410");
-    EXPECT_EQ(Configuration_Manager::language_ID, L"0410");
+    EXPECT_EQ(Configuration_Manager::language_ID(), L"0410");
 }
 
 TEST_F(Registry_Values_Test, KeyboardFollowsTheProcesssLanguage) {
@@ -139,7 +140,7 @@ TEST_F(Registry_Values_Test, KeyboardFollowsTheProcesssLanguage) {
          registry_values::Western_Input_Method},
     };
     for (const auto& c : cases) {
-        Configuration_Manager::language_ID = c.language;
+        Configuration_Manager::language_ID() = c.language;
         // The argument is not what counts.
         EXPECT_EQ(Configuration_Manager::Set_Default_SIP(L"0413"), Registry_Success);
         EXPECT_EQ(Text_Of(c.root, c.key, L"DefaultInputLanguage"), c.language);
@@ -158,7 +159,7 @@ TEST(Registry_Values_Without_Keys, MissingDeviceKeyIsTheGenericFailure) {
     EXPECT_EQ(version, 0u);
     // Storing the language reports success whatever the registry gave.
     EXPECT_EQ(Configuration_Manager::Set_Current_Language_ID(L"0409"), Registry_Success);
-    EXPECT_EQ(Configuration_Manager::language_ID, L"0409");
+    EXPECT_EQ(Configuration_Manager::language_ID(), L"0409");
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 
-// Shared by the settings-library tests: a fresh device root with the registry keys the device has,
-// the process's settings statics reset, and the peer process.
+// Shared by the settings-library tests: a fresh device root with the registry keys the device has
+// (the library's languages and current folder start empty on it, as in a freshly started
+// program), and the peer process.
 
 #include <gtest/gtest.h>
 
@@ -25,13 +26,7 @@ inline constexpr std::wstring_view Test_User_Folder = L"/NANDFlash/0409/Profiles
 
 class Settings_Test : public ::testing::Test {
 protected:
-    // The library keeps the process's languages, language code and current folder: a new root
-    // starts from none of them, as a freshly started program does.
-    Settings_Test() {
-        EXPECT_TRUE(platform::registry::Provision());
-        Configuration_Manager::Forget_Process_Languages();
-        Configuration_Manager::setCurrentPath(L"");
-    }
+    Settings_Test() { EXPECT_TRUE(platform::registry::Provision()); }
 
     // Creates a folder and its missing parents with the device's file calls.
     static void Make_Folders(std::wstring_view path) {

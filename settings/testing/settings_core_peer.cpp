@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
         std::wstring code;
         Registry_Status status = Configuration_Manager::Get_Current_Language_ID(code);
         Say(std::to_string(status) + " " + platform::To_Utf8(code) + " " +
-            platform::To_Utf8(Configuration_Manager::language_ID));
+            platform::To_Utf8(Configuration_Manager::language_ID()));
         return 0;
     }
     Say("unknown command");

@@ -66,10 +66,6 @@ struct Logged_Command {
 class Engine_Test : public ::testing::Test {
 protected:
     void SetUp() override {
-        // This process plays the device's programs on a new root, each of which starts afresh: the
-        // settings library's languages that a test before this one left (on its own root) are let
-        // go, so that nothing of that root is read or written here.
-        Param_Store::Configuration_Manager::Forget_Process_Languages();
         Make_Language_List();
         board_ = std::make_unique<Child_Process>("devsim");
         auto line = board_->Read_Line(60s);

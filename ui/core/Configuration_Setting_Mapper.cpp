@@ -35,8 +35,6 @@ Configuration_Setting_Mapper* Configuration_Setting_Mapper::get_Instance() {
     Mapper_Runs& runs = Runs();
     std::lock_guard guard(runs.lock);
     if (Configuration_Setting_Mapper* const mapper = current_mapper.load()) return mapper;
-    // The library keeps the languages class-wide; a later run's list would add to the first's.
-    if (!runs.made.empty()) Param_Store::Configuration_Manager::Forget_Process_Languages();
     runs.made.push_back(new Configuration_Setting_Mapper());
     current_mapper.store(runs.made.back(), std::memory_order_release);
     return runs.made.back();

@@ -20,14 +20,7 @@ namespace core_test {
 
 class Device_Root_Test : public ::testing::Test {
 protected:
-    // The settings library keeps the process's languages and language code, read from the
-    // root's files and registry (or, on a root without them, taken from its built-in list at the
-    // first start). A new root starts from neither, as a freshly started program does, so that
-    // a first start on it neither keeps nor writes those of an earlier test's root.
-    Device_Root_Test() {
-        EXPECT_TRUE(platform::registry::Provision());
-        Param_Store::Configuration_Manager::Forget_Process_Languages();
-    }
+    Device_Root_Test() { EXPECT_TRUE(platform::registry::Provision()); }
 
     // Creates the folder and its missing parents ("\" or "/" separated).
     static void Make_Folders(std::wstring_view path) {

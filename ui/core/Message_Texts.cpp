@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/Device_Root.h"
 #include "platform/fs/File_Stream.h"
 #include "settings/messages/Default_Language_Table.h"
 
@@ -20,9 +21,13 @@ struct Message_Table {
     std::unordered_map<std::wstring, std::wstring> texts{32};
 };
 
+// One table per device root, as the root's named objects are: the program runs on one root and
+// loads its language once at its start, so the table is the program's; a process that moves to a
+// fresh root (each test does) starts from an empty table, as a freshly started program does.
+// Never destroyed: the home screen's threads may look a text up while the program ends.
 Message_Table& Table() {
-    static Message_Table table;
-    return table;
+    static auto* const tables = new platform::Per_Device_Root<Message_Table>;
+    return tables->Current();
 }
 
 std::vector<unsigned char> Read_All(std::FILE* stream) {
@@ -161,10 +166,4 @@ std::wstring Caption_Text(const std::wstring& id) {
     std::wstring text = Message_Text(id);
     if (!text.empty()) return text;
     return English_Text(id);
-}
-
-void Clear_Message_Table() {
-    Message_Table& table = Table();
-    std::unique_lock guard(table.lock);
-    table.texts.clear();
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-// The process-wide table of the texts that the touch-screen program shows, in the current
-// language: message ID ("15084", "HOME_TBI_100") to text, loaded from the language's
-// "Messages.txt" and looked up from every page, the home screen's tick and its event thread.
+// The table of the texts that the touch-screen program shows, in the current language: message ID
+// ("15084", "HOME_TBI_100") to text, loaded from the language's "Messages.txt" at the program's
+// start and looked up from every page, the home screen's tick and its event thread. There is one
+// table for each device root (the program's one root): a fresh root starts with an empty table.
 
 #include <functional>
 #include <string>
@@ -28,10 +29,6 @@ std::wstring Caption_Text(const std::wstring& id);
 
 // The IDs of the table's texts that `matches` accepts.
 std::vector<std::wstring> Message_Ids_Of(const std::function<bool(const std::wstring&)>& matches);
-
-// Empties the table: what a freshly started program has before its first load. The program
-// never calls it; tests that run one after another in one process start from it.
-void Clear_Message_Table();
 
 namespace message_texts_detail {
 // One line of the file as the table stores it: the text up to the first CR or LF, NULs

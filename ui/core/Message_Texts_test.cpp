@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/Named_Objects.h"
+#include "platform/testing/Temp_Device_Root.h"
 #include "platform/testing/Waiting.h"
 #include "settings/messages/Default_Language_Table.h"
 #include "ui/core/Core_Test_Support.h"
@@ -20,16 +21,10 @@ using namespace std::string_literals;
 
 constexpr std::wstring_view Folder = L"\\NANDFlash\\0409\\";
 
-// The table is the process's: each test starts from the empty table and leaves none of its made-up
-// texts to the tests after it.
+// Each test's device root starts with an empty table, as a freshly started program does.
 class Message_Texts_Test : public core_test::Device_Root_Test {
 protected:
-    void SetUp() override {
-        Clear_Message_Table();
-        Make_Folders(L"\\NANDFlash\\0409");
-    }
-
-    void TearDown() override { Clear_Message_Table(); }
+    void SetUp() override { Make_Folders(L"\\NANDFlash\\0409"); }
 
     void Write_Messages(std::string_view bytes) { Write_File(std::wstring(Folder) + L"Messages.txt", bytes); }
 };
@@ -110,6 +105,22 @@ TEST_F(Message_Texts_Test, ALookedUpUnknownIdIsFilledByALaterLoad) {
     EXPECT_EQ(Message_Text(L"HOME_TBI_100"), L"Home");
 }
 
+// The next test of a suite runs on a device root of its own: it sees none of the texts loaded on
+// the root before it, and its own load leaves those of the first root as they were.
+TEST_F(Message_Texts_Test, AnotherDeviceRootStartsFromAnEmptyTable) {
+    Write_Messages("HOME_TBI_100;Home\r\n");
+    ASSERT_EQ(Load_Message_Table(std::wstring(Folder)), 0);
+    {
+        platform::testing::Temp_Device_Root next_test;
+        EXPECT_EQ(Message_Text(L"HOME_TBI_100"), L"");
+        Make_Folders(L"\\NANDFlash\\0409");
+        Write_Messages("HOME_TBI_100;Start\r\n");
+        ASSERT_EQ(Load_Message_Table(std::wstring(Folder)), 0);
+        EXPECT_EQ(Message_Text(L"HOME_TBI_100"), L"Start");
+    }
+    EXPECT_EQ(Message_Text(L"HOME_TBI_100"), L"Home");
+}
+
 TEST_F(Message_Texts_Test, LookupsOfUnknownIdsFromManyThreadsDuringALoadAreSafe) {
     std::string file;
     for (int i = 0; i < 999; ++i) file += std::to_string(i) + ";text " + std::to_string(i) + "\r\n";
@@ -164,9 +175,11 @@ TEST_F(Message_Texts_Test, ANumberedMessageALanguageLacksIsToldInEnglish) {
     const std::wstring saved = Message_Text(L"15003");
     const std::wstring stop_question = Message_Text(L"15092");
     ASSERT_NE(saved, L"");
-    Clear_Message_Table();
 
     for (const int language : {6, 7, 8}) {
+        // A device of its own for each language, as a device switched to it starts afresh.
+        platform::testing::Temp_Device_Root device;
+        Make_Folders(L"\\NANDFlash\\0409");
         const auto* block = settings::messages::Default_Language_Block(language);
         ASSERT_NE(block, nullptr);
         Write_Messages(settings::messages::Format_Messages_File(*block));
@@ -177,7 +190,6 @@ TEST_F(Message_Texts_Test, ANumberedMessageALanguageLacksIsToldInEnglish) {
         EXPECT_EQ(Get_Message_Text(L"15003", out), 0);
         EXPECT_EQ(out, saved);
         EXPECT_EQ(Message_Text(L"99999"), L"");  // no language has it
-        Clear_Message_Table();
     }
 }
 

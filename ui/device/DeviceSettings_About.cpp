@@ -48,7 +48,8 @@ void DeviceSettings_About::Set_Captions() {
         {&DeviceSettings_About::Email_TextBlock, L"ABT_TEXT_505"},
         {&DeviceSettings_About::textBlock4, L"ABT_TEXT_506"},
         {&DeviceSettings_About::FirmwareUpgrade, L"ABT_TEXT_507"},
-        {&DeviceSettings_About::RestartWarning, L"ABT_TEXT_509"},
+        // German lacks the warning; an upgrade that restarts unannounced is worse than English.
+        {&DeviceSettings_About::RestartWarning, page_captions::Or_English{L"ABT_TEXT_509"}},
         {&DeviceSettings_About::Edit_About, L"ABT_CONTENT_500"},
         {&DeviceSettings_About::Firmware_Upgrade, L"ABT_CONTENT_501"},
         {&DeviceSettings_About::SD_Memory, L"ABT_CONTENT_502"},

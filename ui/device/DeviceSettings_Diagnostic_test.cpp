@@ -178,14 +178,24 @@ TEST_F(Diagnostic_Page, TheReportFillsTheTableAndKeepsWhatAReportDoesNotName) {
     EXPECT_EQ(Text(*driver, L"Shutdown_Remarks"), L"On battery");
 }
 
+// The page on a device whose language was switched to German on the language screen: the
+// program's start after that switch loads German's texts alone.
+class German_Diagnostic_Page : public Diagnostic_Page {
+protected:
+    static constexpr int German = 3;  // its place in the installed languages
+
+    void SetUp() override {
+        (void)Param_Store::Configuration_Manager{}.Initialize_Language_List();
+        ASSERT_EQ(Param_Store::Configuration_Manager{}.Language_Settings_Set(
+                      Param_Store::Language_Parameters{}, German),
+                  0);
+        Diagnostic_Page::SetUp();
+    }
+};
+
 // German lacks several of the page's captions: those show in English, never blank, and the
 // report's status words show as the run showed them, in German.
-TEST_F(Diagnostic_Page, CaptionsALanguageLacksShowInEnglishAndTheReportsStatusesInTheLanguage) {
-    struct English_Again {
-        ~English_Again() { (void)Load_Message_Table(L"/NANDFlash/0409/"); }
-    } english_again;
-    Clear_Message_Table();
-    ASSERT_EQ(Load_Message_Table(L"/NANDFlash/0413/"), 0);  // German
+TEST_F(German_Diagnostic_Page, CaptionsALanguageLacksShowInEnglishAndTheReportsStatusesInTheLanguage) {
     ASSERT_EQ(Message_Text(L"DIAG_TEXT_116"), L"") << "German has no text for the report's caption";
     const std::wstring passed = Message_Text(L"DIAG_TEXT_102");
     const std::wstring failed = Message_Text(L"DIAG_TEXT_104");

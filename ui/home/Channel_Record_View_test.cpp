@@ -21,10 +21,8 @@ protected:
                "C\r\n3414;K\r\n3491;\xB0"
                "F\r\n3492;\xB0"
                "R\r\n3565;mV\r\n3566;V\r\n";
-        Clear_Message_Table();
         ASSERT_EQ(Load_Message_Table(L"/NANDFlash/0409/"), 0);
     }
-    void TearDown() override { Clear_Message_Table(); }
 
     platform::testing::Temp_Device_Root root_;
 };

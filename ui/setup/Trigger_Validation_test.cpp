@@ -13,20 +13,15 @@ using namespace trigger_page;
 
 // The texts come from the file the settings library writes from its built-in English block, as
 // on a device with the default message files.
-// The message table is the process's: each test starts from the texts of the default file alone,
-// and leaves none of its own made-up texts to the tests after it.
 class Trigger_Validation_Test : public core_test::Device_Root_Test {
 protected:
     void SetUp() override {
-        Clear_Message_Table();
         Make_Folders(L"\\NANDFlash\\0409");
         const auto* block = settings::messages::Default_Language_Block(0);
         ASSERT_NE(block, nullptr);
         Write_File(L"\\NANDFlash\\0409\\Messages.txt", settings::messages::Format_Messages_File(*block));
         ASSERT_EQ(Load_Message_Table(L"\\NANDFlash\\0409\\"), 0);
     }
-
-    void TearDown() override { Clear_Message_Table(); }
 };
 
 Trigger_Side Side(int type) {

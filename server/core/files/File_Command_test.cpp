@@ -313,7 +313,6 @@ protected:
         File_Commands::SetUp();
         ASSERT_TRUE(platform::registry::Provision());
         ASSERT_EQ(Param_Store::Configuration_Manager::Set_Current_Language_ID(L"0409"), 0);
-        Param_Store::Configuration_Manager::language_ID = L"0409";
         fs::create_directories(Host("NANDFlash"));
         commands.Find_Group<User_Handler>()->Initialize();
         ASSERT_EQ(Ask("% 0 0 00501 NAME kavri PSW brisk;"), File_Result(501, 15001));

@@ -45,7 +45,6 @@ protected:
     Server_Test() : commands(state) {
         EXPECT_TRUE(platform::registry::Provision());
         std::filesystem::create_directories(root.Path() / "NANDFlash");
-        Param_Store::Configuration_Manager::Forget_Process_Languages();
         Param_Store::Configuration_Manager device;
         std::wstring language = L"0409";
         (void)device.Set_Current_Language_ID(language);

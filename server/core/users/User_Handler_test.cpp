@@ -22,8 +22,6 @@ class User_Commands : public testing::Server_Test {
 protected:
     User_Commands() {
         EXPECT_TRUE(platform::registry::Provision());
-        Param_Store::Configuration_Manager::language_ID.clear();
-        Param_Store::Configuration_Manager::setCurrentPath(L"");
         std::filesystem::create_directories(root.Path() / "NANDFlash");
         commands.Find_Group<User_Handler>()->Initialize();
     }
