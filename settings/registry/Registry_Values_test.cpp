@@ -140,7 +140,7 @@ TEST_F(Registry_Values_Test, KeyboardFollowsTheProcesssLanguage) {
          registry_values::Western_Input_Method},
     };
     for (const auto& c : cases) {
-        Configuration_Manager::language_ID() = c.language;
+        ASSERT_EQ(Configuration_Manager::Set_Current_Language_ID(c.language), Registry_Success);
         // The argument is not what counts.
         EXPECT_EQ(Configuration_Manager::Set_Default_SIP(L"0413"), Registry_Success);
         EXPECT_EQ(Text_Of(c.root, c.key, L"DefaultInputLanguage"), c.language);
