@@ -16,6 +16,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -597,6 +598,89 @@ TEST_F(Device_Session, AModbusClientKeepsItsLiveValuesWhenACableWithARemoteLinkI
         })) << "after the pull the client reads "
             << Live_Value_At(client.get(), Guest_Input) << " at input 3, which carries " << guest_volts
             << ", and " << Live_Value_At(client.get(), Kavri_Input) << " at input 0";
+    }
+}
+
+}  // namespace
+}  // namespace device_session
+
+namespace device_session {
+namespace {
+
+// The board's alarm lines that are high: the output lines 1-8 and the indicator 9.
+std::set<int> High_Alarm_Lines() {
+    std::set<int> high;
+    const auto reply = platform::board_link::Request("state", 2000);
+    if (!reply || !reply->ok) return {-1};
+    for (const std::string& line : reply->lines) {
+        if (!line.starts_with("high")) continue;
+        std::istringstream words(line.substr(4));
+        for (int n = 0; words >> n;) {
+            if (n >= 1 && n <= 9) high.insert(n);
+        }
+    }
+    return high;
+}
+
+bool Buzzer_On() {
+    const auto reply = platform::board_link::Request("state", 2000);
+    return reply && reply->ok &&
+           std::any_of(reply->lines.begin(), reply->lines.end(),
+                       [](const std::string& line) { return line.starts_with("buzzer on"); });
+}
+
+std::string Lines_Text(const std::set<int>& lines) {
+    std::string text;
+    for (const int n : lines) text += " " + std::to_string(n);
+    return text.empty() ? " none" : text;
+}
+
+// The alarm lines and the buzzer are the raised alarms' alone, also across a watchdog restart of the
+// programs: a PC's user whose alarm drove its output and sounded the buzzer ends with the programs,
+// and the guest who is current when they are back has no alarm, so no output line, no indicator
+// and no buzzer stays on, whichever program died.
+TEST_F(Device_Session, TheAlarmLinesAfterAWatchdogRestartAreTheNewlyRaisedAlarmsAlone) {
+    struct Case {
+        const wchar_t* killed;
+        int output;
+    };
+    const Case cases[] = {
+        {.killed = L"server.exe", .output = 3},
+        {.killed = L"AcqEngine.exe", .output = 2},
+    };
+    constexpr int Input = 2;
+    ASSERT_NO_FATAL_FAILURE(Devctl_Scenario(root_->Path(), {Wired_Statement(Input, Wired(Input))}));
+    // The guest's one channel, set by the PC before it logs in.
+    ASSERT_EQ(Ask(Voltage_Channel(3, "Spare")), Result(516, Accepted));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(platform::To_Utf8(c.killed));
+        ASSERT_EQ(Ask("% 0 0 00501 NAME kavri; PSW brisk;"), Result(501, Accepted));
+        ASSERT_EQ(Ask(Voltage_Channel(Input, "Oven")), Result(516, Accepted));
+        (void)Ask("% 0 0 00532 ACHL ?;");
+        // 1.25 V on the channel, over the limit of 1.
+        ASSERT_EQ(Ask("% 0 0 00531 ALMID 1 CHID 1 TFT 0; TUPR 1; HYSTE 0; AOUT " + std::to_string(c.output) +
+                      "; ABUZR 1; AENABLE 1;"),
+                  Result(531, Accepted));
+        const std::set<int> raised = {c.output, c.output + 4, 9};
+        ASSERT_TRUE(Eventually([&] { return High_Alarm_Lines() == raised; }))
+            << "the alarm on output " << c.output << " raised; high:" << Lines_Text(High_Alarm_Lines());
+        ASSERT_TRUE(Buzzer_On());
+
+        int pid = 0;
+        for (const auto& entry : platform::process::Process_Snapshot()) {
+            if (entry.exe_name == c.killed) pid = static_cast<int>(entry.id);
+        }
+        ASSERT_NE(pid, 0);
+        ASSERT_EQ(::kill(pid, SIGKILL), 0);
+        // The watchdog restarts every program; the PC sees its link end and plugs again.
+        pc_->Close();
+        ASSERT_NO_FATAL_FAILURE(Plug());
+        ASSERT_TRUE(Eventually([] { return Front_End_Measures({3}); }, Booted_Device_Limit))
+            << "the guest's channel is on input 3; the board: " << Front_End_Line();
+        EXPECT_EQ(Current_User(), L"GUEST");
+        EXPECT_TRUE(Eventually([] { return High_Alarm_Lines().empty(); }))
+            << "the guest has no alarm; high:" << Lines_Text(High_Alarm_Lines());
+        EXPECT_TRUE(Eventually([] { return !Buzzer_On(); })) << "the buzzer sounds for nobody's alarm";
     }
 }
 

@@ -46,8 +46,17 @@ AlarmProcess::AlarmProcess(Alarm_List_Reader reader, Alarm_Hooks hooks)
       h_Send_Mail(platform::Named_Event::Create_Or_Open(named_objects::Send_Mail)),
       h_Alarm_Details(
           Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::Alarm_Details)) {
+    // A new engine has raised nothing yet: what an engine that ended (killed, and restarted by the
+    // watchdog) left on the board stood for alarms of its own, perhaps of a user that is no longer
+    // current. The alarms this one raises set again what they want.
     Set_Line(k_Alarm_Indicator_Off_Line, false);
     Set_Line(k_Alarm_Indicator_Line, false);
+    for (int output = k_First_Alarm_Output; output <= k_Last_Alarm_Output; ++output) {
+        const auto n = static_cast<std::uint32_t>(output);
+        Set_Line(n, false);
+        Set_Line(n + k_Alarm_Output_Line_Step, false);
+    }
+    (void)Buzzer.Set(false, 0);
 }
 
 AlarmProcess::~AlarmProcess() {
