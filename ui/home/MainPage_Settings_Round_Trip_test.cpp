@@ -1,8 +1,8 @@
 // Every kind of setting in a round trip on a device root: the settings library writes the user's
 // files directly; the home page loads them into its rows and into the settings pages; the stored
-// settings are then cleared and written again only from what the pages hold, touched as the
-// entry pages are filled from the rows for an edit; the files must come out byte for byte as the
-// library wrote them.
+// settings are then cleared and written again only from what the pages hold (a channel from the
+// wizard's pages as its edit opens them, an alarm or a threshold from its editor); the files must
+// come out byte for byte as the library wrote them.
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,8 @@
 
 #include "platform/clock/Test_Clock.h"
 #include "settings/Record_Text.h"
-#include "ui/app/Kavri_Resources.h"
-#include "ui/app/Page_Elements.h"
 #include "ui/app/User_Controls.h"
+#include "ui/home/Home_Events.h"
 #include "ui/home/MainPage_Page_Fixture.h"
 #include "ui/home/Settings_Page_Test_Support.h"
 
@@ -27,23 +26,8 @@ constexpr std::array<std::wstring_view, 11> User_Files = {
     L"/StopThresholdConf.txt", L"/DataSessionConf.txt",  L"/LanguageConf.txt", L"/ScreenOptionConf.txt",
     L"/CommunicationConf.txt", L"/EmailSettingConf.txt", L"/AboutConf.txt"};
 
-constexpr std::array<std::wstring_view, 6> Filter_Names = {L"None", L"2", L"5", L"10", L"20", L"50"};
 constexpr std::array<std::wstring_view, 5> Detections = {L"High", L"Low", L"Window In", L"Window Out",
                                                          L"Open Sensor"};
-constexpr std::array<std::wstring_view, 5> Input_Types = {L"Temperature", L"Strain Gauge", L"Voltage",
-                                                          L"Current", L"Digital"};
-
-// A page of that class with its markup loaded and its elements bound, and nothing else of its
-// load step run (its handlers never wired, its lists never filled); empty when the markup cannot
-// be loaded or an element is missing.
-template <class Sub_Page>
-std::shared_ptr<Sub_Page> Round_Trip_Markup_Only() {
-    auto control = std::make_shared<Sub_Page>();
-    if (Failed(Load_Kavri_Markup(*control, std::wstring(Sub_Page_Class<Sub_Page>) + L".xaml")) ||
-        Failed(control->InitializeComponent()))
-        return nullptr;
-    return control;
-}
 
 template <std::size_t N>
 int Position(const std::array<std::wstring_view, N>& table, const std::wstring& text) {
@@ -74,11 +58,11 @@ protected:
         voltage.Zero_Adjust = 0.25F;
         voltage.Scale_Factor = 1.5F;
         voltage.Reset_Time = 60;
-        voltage.Input_Unit_Type = 5;
+        voltage.Input_Unit_Type = 14;  // the voltage units: mV, V, kV
         voltage.Unit_Type = 1;
         voltage.Unit = 1;
         voltage.Filter = 3;
-        ASSERT_TRUE(Param_Store::Set_Record_Text(voltage.Custom_Unit, L"mV"));
+        ASSERT_TRUE(Param_Store::Set_Record_Text(voltage.Custom_Unit, L"V"));
         Param_Store::Channel_Parameters digital = voltage;
         digital.Input_Type = 4;
         digital.Channel_Number = 17;
@@ -90,21 +74,22 @@ protected:
         digital.Graph_Range_Low = -2;  // shown without decimals
         digital.Graph_Range_High = 2;
         digital.Reset_Time = 0;
+        ASSERT_TRUE(
+            Param_Store::Set_Record_Text(digital.Custom_Unit, L"KHz"));  // the frequency's second unit
         Param_Store::Channel_Parameters sum;
         sum.Channel_Type = 0;
         sum.Channel_Number = -1;
         sum.Input_Type = 0;
-        sum.Sensor_Type = -1;
-        sum.Sub_Type = -1;
         sum.Virtual_Channel_Number = 3;
         sum.Decimal_Places = 1;
         sum.Math_Operator = 2;
         sum.Scale_A = 2.5F;
         sum.Scale_B = -1;
-        sum.Unit = 2;
+        sum.Unit_Type = 1;
+        sum.Unit = 1;
         ASSERT_TRUE(Param_Store::Set_Record_Text(sum.Source_Channel_A, L"Volts"));
         ASSERT_TRUE(Param_Store::Set_Record_Text(sum.Source_Channel_B, L"Door"));
-        ASSERT_TRUE(Param_Store::Set_Record_Text(sum.Custom_Unit, L"kV"));
+        ASSERT_TRUE(Param_Store::Set_Record_Text(sum.Custom_Unit, L"K"));  // temperature, metric
         for (auto* physical : {&voltage, &digital}) {
             ASSERT_TRUE(Param_Store::Set_Record_Text(physical->Source_Channel_A, L""));
             ASSERT_TRUE(Param_Store::Set_Record_Text(physical->Source_Channel_B, L""));
@@ -229,99 +214,27 @@ protected:
     }
 
     // Everything the saves write, back to the library's defaults, so that only the saves can
-    // bring the settings back.
+    // bring the settings back. The channels stay: each is blanked as its edit opens.
     void Clear_Stored() {
         mapper->Alarm_Param_Delete({});
         for (const bool start : {true, false}) mapper->Threshold_Delete_param({}, start);
-        mapper->Channel_Param_Delete({});
         ASSERT_EQ(mapper->Trigger_Param_Set(Param_Store::Trigger_Parameters{}), 0);
         ASSERT_EQ(mapper->Data_Session_Configuration_Set(Param_Store::Data_Session_Parameters{}), 0);
         ASSERT_EQ(mapper->Language_Configuration_Set(Param_Store::Language_Parameters{}, -1), 0);
         ASSERT_EQ(mapper->Screen_Option_Configuration_Set(Param_Store::Screen_Option_Parameters{}), 0);
     }
 
-    // The channel wizard filled from a channel row, as its edit does.
-    void Enter_Channel(const InputChannel& row) {
-        Test_Driver input(page->Sub<::AddChannel_InputSetup>());
-        const bool physical = row.Get_Int(L"ChannelType") == 1;
-        // A 16-input device, on which nothing is configured any more since the stored settings
-        // were cleared.
-        home_test::Settings_State_Steps::Model_Reported(*page, 2);
-        page->Free_All_Slots();
-        ASSERT_TRUE(input.Set_Checked(physical ? L"Physical_Input" : L"Virtual_Math", true));
-        // The physical section's lists keep their positions behind the virtual section.
-        if (physical) {
-            ASSERT_TRUE(input.Select(L"InputType", Position(Input_Types, row.Get_Text(L"InputType"))));
-        } else {
-            page->Sub<::AddChannel_InputSetup>()->Find<Items_Control>(L"InputType")->Set_Selected_Index(0);
-        }
-        page->Sub<::AddChannel_InputSetup>()
-            ->Find<Items_Control>(L"SensorType")
-            ->Set_Selected_Index(row.Get_Int(L"SensorType"));
-        page->Sub<::AddChannel_InputSetup>()
-            ->Find<Items_Control>(L"SensorRange")
-            ->Set_Selected_Index(row.Get_Int(L"Subtype"));
-        if (physical) {
-            const std::wstring number = row.Get_Text(L"ChannenlNum");
-            const int entry =
-                number.starts_with(L"D") ? std::stoi(number.substr(1)) - 1 : std::stoi(number) - 1;
-            ASSERT_TRUE(input.Select(L"ChannelNumber", entry));
-        }
-        ASSERT_TRUE(input.Select(L"ChannelColor", row.Get_Int(L"ChannelColorIndex")));
-        const auto type_in = [](Test_Driver& driver, const std::shared_ptr<UserControl>& sub,
-                                std::wstring_view box, const std::wstring& text) {
-            sub->Find<TextBox>(box)->Set_Text(L"");
-            if (!text.empty()) {
-                ASSERT_TRUE(driver.Type(box, text)) << platform::To_Utf8(box);
-            }
-        };
-        type_in(input, page->Sub<::AddChannel_InputSetup>(), L"ChannelName", row.Get_Text(L"ChannelName"));
-        // As the edit puts it there, also where the input has no reset time to show.
-        page->Sub<::AddChannel_InputSetup>()
-            ->Find<TextBox>(L"ResetTime")
-            ->Set_Text(row.Get_Text(L"ResetCount"));
-        if (!physical) {
-            const auto source = [](const std::wstring& name) {
-                return static_cast<int>(
-                    std::find(home_test::Channel_Names.begin(), home_test::Channel_Names.end(), name) -
-                    home_test::Channel_Names.begin());
-            };
-            ASSERT_TRUE(input.Select(L"Channel1", source(row.Get_Text(L"Channel1"))));
-            ASSERT_TRUE(input.Select(L"Channel2", source(row.Get_Text(L"Channel2"))));
-            ASSERT_TRUE(input.Select(L"Operator", row.Get_Int(L"Operator")));
-            type_in(input, page->Sub<::AddChannel_InputSetup>(), L"CHALinearScaleConstTextbox",
-                    row.Get_Text(L"CHALinearScaleConstTextbox"));
-            type_in(input, page->Sub<::AddChannel_InputSetup>(), L"CHBLinearScaleConstTextbox",
-                    row.Get_Text(L"CHBLinearScaleConstTextbox"));
-            const std::wstring virtual_name = row.Get_Text(L"VirtualChannelNumberComboBox");
-            ASSERT_TRUE(input.Select(L"VirtualChannelNumberComboBox", std::stoi(virtual_name.substr(1)) - 1));
-        }
-        // The data range page is filled as the edit fills it: its range states hide and lock
-        // fields the stored row still has.
-        const auto& range_page = page->Sub<::AddChannel_DataRange>();
-        const auto select = [&range_page](std::wstring_view list, int index) {
-            const auto items = range_page->Find<Items_Control>(list);
-            ASSERT_TRUE(items) << platform::To_Utf8(list);
-            ASSERT_TRUE(items->Set_Selected_Index(index)) << platform::To_Utf8(list);
-            ASSERT_EQ(items->Get_Selected_Index(), index) << platform::To_Utf8(list);
-        };
-        select(L"InputRangeVoltage", row.Get_Int(L"InputVoltage"));
-        for (const std::wstring_view box :
-             {L"InputRangeLow", L"InputRangeHigh", L"DisplayRangeLow", L"DisplayRangeHigh", L"GraphRangeLow",
-              L"GraphRangeHigh", L"ZeroAdjust", L"K_FactorTextbox"}) {
-            range_page->Find<TextBox>(box)->Set_Text(row.Get_Text(box));
-        }
-        select(L"DecimalPlaces", row.Get_Int(L"DecimalPlaces"));
-        select(L"InputUnitType", row.Get_Int(L"InputUnitType"));
-        select(L"EnggUnitType", row.Get_Int(L"UnitType"));
-        select(L"EnggUnit", row.Get_Int(L"EnggUnit"));
-        select(L"AvgFilter", Position(Filter_Names, row.Get_Text(L"AvgFilter")));
-        // The unit list's entry is the unit the row shows.
-        const auto custom = page->Sub<::AddChannel_DataRange>()->Find<TextBox>(L"CustomEnggUnits");
-        custom->Set_Visibility(Visibility::Collapsed);
-        ASSERT_EQ(
-            page_elements::Text_Of(page->Sub<::AddChannel_DataRange>()->Find<Items_Control>(L"EnggUnit")),
-            row.Get_Text(L"EngUnits"));
+    // The channel of that row opened for an edit as the list's Edit button opens it: the wizard's
+    // pages load it from its stored record. The record is then blanked, so that only what the
+    // pages hold can bring it back.
+    void Edit_Channel(int row) {
+        for (int i = 0; i < page->Get_Channel_Count(); ++i)
+            ASSERT_EQ(page->Get_Channel_Row(i)->Set_Value(L"Selected", i == row), S_OK);
+        ASSERT_TRUE(page->EditChannel);
+        Routed_Event_Args args;
+        (void)page->EditChannel_Click(page->EditChannel.get(), &args);
+        ASSERT_TRUE(page->Sub<::AddChannel_InputSetup>() && page->Sub<::AddChannel_DataRange>());
+        ASSERT_EQ(mapper->Channel_Param_Set(Param_Store::Channel_Parameters{}, row), 0);
     }
 
     // The alarm entry page given a stored alarm, as its edit gives it.
@@ -358,18 +271,13 @@ TEST_F(Home_Settings_Round_Trip, EveryKindOfSettingComesBackByteForByte) {
     for (std::size_t f = 0; f < User_Files.size(); ++f) written[f] = Config_File(User_Files[f]);
     ASSERT_NE(written[0], "<missing>");
 
-    // Files -> pages: the log-in's reload and the per-page loads. The data range page is its
-    // markup and bound elements alone: the stored channels pair units with inputs that its unit
-    // lists would not offer, and what is checked here is that every field comes back, not the
-    // unit lists.
-    page->Hold_Sub<::AddChannel_DataRange>(Round_Trip_Markup_Only<AddChannel_DataRange>());
-    ASSERT_NE(page->Sub<::AddChannel_DataRange>(), nullptr);
+    // Files -> pages: the log-in's reload and the per-page loads, on a 16-input device.
+    page->Handle_Home_Event(Slot_Model_2);
+    ASSERT_EQ(page->Get_Model_Number(), 2);
     ASSERT_TRUE(Open_Page<::DataSessionSettings>());
     ASSERT_TRUE(Open_Page<::DeviceSettings_ScreenOpt>());
     ASSERT_TRUE(Open_Page<::TriggerSettings>());
     ASSERT_TRUE(Open_Page<::DeviceSettings_Language>());
-    ASSERT_TRUE(Open_Page<::AddChannel_InputSetup>());
-    ASSERT_TRUE(Open_Page<::AddChannel_DataRange>());
     ASSERT_TRUE(Open_Page<::AddAlarm>());
     ASSERT_TRUE(Open_Page<::TriggerSettings_AddThreshold>());
     page->Init_Configuration_Setting();
@@ -402,13 +310,12 @@ TEST_F(Home_Settings_Round_Trip, EveryKindOfSettingComesBackByteForByte) {
     Param_Store::Alarm_Parameter_List stored_alarms;
     (void)Configuration_Setting_Mapper::get_Instance()->Alarm_Parameter_List_Get(stored_alarms);
     Clear_Stored();
-    ASSERT_NE(Config_File(L"/ChannelConf.txt"), written[0]);
-    const std::size_t channel_count = (*page->Channel_Rows())->Size();
-    ASSERT_EQ(channel_count, 3u);
-    for (std::size_t i = 0; i < channel_count; ++i) {
+    ASSERT_EQ(page->Get_Channel_Count(), 3);
+    for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        Enter_Channel(*(*page->Channel_Rows())->Get(i));
-        page->Save_Channel_Parameters(-1);
+        ASSERT_NO_FATAL_FAILURE(Edit_Channel(i));
+        ASSERT_NE(Config_File(L"/ChannelConf.txt"), written[0]);
+        page->Save_Channel_Parameters(i);
     }
     ASSERT_EQ((*page->Alarm_Rows())->Size(), 3u);
     ASSERT_EQ(stored_alarms.Count, 3);

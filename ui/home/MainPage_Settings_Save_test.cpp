@@ -15,6 +15,7 @@
 #include "ui/home/MainPage_Page_Fixture.h"
 #include "ui/home/Settings_Page_Test_Support.h"
 #include "ui/review/Graph.h"
+#include "ui/setup/Data_Range_Rules.h"
 
 namespace mainpage_settings_save_test {
 
@@ -50,7 +51,9 @@ TEST_F(Home_Settings_Save, ChannelFieldsFromTheWizardPages) {
         bool physical;
         int input_type, sensor_type, number_entry;
         const wchar_t* zero_adjust;
-        const wchar_t* custom_unit;  // nullptr: the custom box collapsed, the unit list's entry counts
+        // Typed as a voltage input's own unit before the input is chosen; nullptr: the unit list's
+        // entry counts.
+        const wchar_t* custom_unit;
         int channel_type, channel_number, virtual_index;
         float scale_a, zero;
         const wchar_t* unit;
@@ -89,6 +92,11 @@ TEST_F(Home_Settings_Save, ChannelFieldsFromTheWizardPages) {
         ASSERT_NO_FATAL_FAILURE(type_zero());
         if (c.physical) {
             ASSERT_TRUE(input.Set_Checked(L"Physical_Input", true));
+            if (c.custom_unit) {
+                ASSERT_TRUE(input.Select(L"InputType", 2));
+                ASSERT_TRUE(data.Select(L"InputUnitType", data_range::Custom_Unit_Family));
+                ASSERT_TRUE(data.Retype(L"CustomEnggUnits", c.custom_unit));
+            }
             ASSERT_TRUE(input.Select(L"InputType", c.input_type));
             if (c.input_type != 2 && c.input_type != 3) {  // voltage and current have no sensor to choose
                 ASSERT_TRUE(input.Select(L"SensorType", c.sensor_type));
@@ -99,14 +107,11 @@ TEST_F(Home_Settings_Save, ChannelFieldsFromTheWizardPages) {
         // A resettable counter shows no unit list; the others keep one decimal in their number boxes.
         if (range->Find<ComboBox>(L"EnggUnit")->Is_Effectively_Visible()) {
             ASSERT_TRUE(data.Select(L"EnggUnit", 1));
-            (void)data.Select(L"DecimalPlaces", 1);  // the frequency state hides it
         }
+        (void)data.Select(L"DecimalPlaces", 1);  // the frequency state hides it
         if (range->Find<TextBox>(L"ZeroAdjust")->Is_Effectively_Visible()) {
             ASSERT_NO_FATAL_FAILURE(type_zero());
         }
-        const auto custom = range->Find<TextBox>(L"CustomEnggUnits");
-        custom->Set_Visibility(c.custom_unit ? Visibility::Visible : Visibility::Collapsed);
-        custom->Set_Text(c.custom_unit ? c.custom_unit : L"");
 
         page->Save_Channel_Parameters(-1);
         const Param_Store::Channel_Parameters stored = Stored_Channel(0);

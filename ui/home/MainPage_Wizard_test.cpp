@@ -397,11 +397,11 @@ TEST_F(Channel_Wizard_With_Channels, AVoltageChannelOpensForEditAndCopyWithItsOw
         EXPECT_EQ(page->Wizard().Flags().isCopying, copy ? 1 : 0);
         EXPECT_EQ(page->Channel_Edit().editRowIndex.load(), 1);
         const auto& input = *page->Sub<::AddChannel_InputSetup>();
-        EXPECT_EQ(input.InputType->Get_Selected_Index(), 2);
-        EXPECT_EQ(input.ChannelName->Get_Text(), copy ? L"Flow_Copy" : L"Flow");
-        EXPECT_EQ(input.ChannelColor->Get_Selected_Index(), 1);
-        EXPECT_FALSE(input.Virtual_Math->Get_Is_Enabled());
-        EXPECT_TRUE(input.Physical_Input->Get_Is_Checked());
+        EXPECT_EQ(input.Find<ComboBox>(L"InputType")->Get_Selected_Index(), 2);
+        EXPECT_EQ(input.Find<TextBox>(L"ChannelName")->Get_Text(), copy ? L"Flow_Copy" : L"Flow");
+        EXPECT_EQ(input.Find<ComboBox>(L"ChannelColor")->Get_Selected_Index(), 1);
+        EXPECT_FALSE(input.Find<RadioButton>(L"Virtual_Math")->Get_Is_Enabled());
+        EXPECT_TRUE(input.Find<RadioButton>(L"Physical_Input")->Get_Is_Checked());
         EXPECT_EQ(Range_Page().Kind().input_type, 2);
         EXPECT_EQ(Range_Page().Find<TextBox>(L"DisplayRangeHigh")->Get_Text(),
                   Row(1)->Get_Text(L"DisplayRangeHigh"));
@@ -412,7 +412,7 @@ TEST_F(Channel_Wizard_With_Channels, AVoltageChannelOpensForEditAndCopyWithItsOw
             // Level's input is refused and another one offered; its own is taken again.
             ASSERT_TRUE(Input().Select(L"ChannelNumber", 0));
             EXPECT_EQ(Info_Text(), Message_Text(L"15093"));
-            EXPECT_NE(input.ChannelNumber->Get_Selected_Index(), 0);
+            EXPECT_NE(input.Find<ComboBox>(L"ChannelNumber")->Get_Selected_Index(), 0);
             ASSERT_TRUE(Input().Select(L"ChannelNumber", 1));
         }
         ASSERT_TRUE(home->Click(L"DataRange"));
@@ -492,7 +492,7 @@ TEST_F(Channel_Wizard_With_Channels, EitherChannelOpensForEditOnItsOwnInputWitho
         const auto& input = *page->Sub<::AddChannel_InputSetup>();
         EXPECT_FALSE(Shown(page->Home_Info)) << platform::To_Utf8(Info_Text());
         EXPECT_NE(Info_Text(), Message_Text(L"15093"));
-        EXPECT_EQ(input.ChannelNumber->Get_Selected_Index(), row) << "its own input";
+        EXPECT_EQ(input.Find<ComboBox>(L"ChannelNumber")->Get_Selected_Index(), row) << "its own input";
         ASSERT_TRUE(home->Click(L"AddChannel_Cancel"));
         if (Shown(page->SaveApplyCancelToolbar)) {
             ASSERT_TRUE(home->Click(L"Apply"));
@@ -621,7 +621,7 @@ TEST_F(Channel_Wizard_With_Channels, TheEditAndCopyButtonsOpenNothingWithoutARow
     // An edit needs no free input.
     ASSERT_TRUE(home->Click(L"EditChannel"));
     EXPECT_TRUE(Shown(page->AddChannelToolBar));
-    EXPECT_EQ(page->Sub<::AddChannel_InputSetup>()->ChannelName->Get_Text(), L"Level");
+    EXPECT_EQ(page->Sub<::AddChannel_InputSetup>()->Find<TextBox>(L"ChannelName")->Get_Text(), L"Level");
 }
 
 TEST_F(Channel_Wizard_With_Channels, AMathChannelIsAddedAndEditedOnItsOwnSlot) {
@@ -647,10 +647,10 @@ TEST_F(Channel_Wizard_With_Channels, AMathChannelIsAddedAndEditedOnItsOwnSlot) {
     ASSERT_TRUE(home->Click(L"EditChannel"));
     const auto& page_input = *page->Sub<::AddChannel_InputSetup>();
     EXPECT_EQ(page->Wizard().Is_Physical_Input(), 0);
-    EXPECT_TRUE(page_input.Virtual_Math->Get_Is_Checked());
-    EXPECT_FALSE(page_input.Physical_Input->Get_Is_Enabled());
-    EXPECT_EQ(page_input.Channel1->Get_Selected_Index(), 0);
-    EXPECT_EQ(page_input.Channel2->Get_Selected_Index(), 1);
+    EXPECT_TRUE(page_input.Find<RadioButton>(L"Virtual_Math")->Get_Is_Checked());
+    EXPECT_FALSE(page_input.Find<RadioButton>(L"Physical_Input")->Get_Is_Enabled());
+    EXPECT_EQ(page_input.Find<ComboBox>(L"Channel1")->Get_Selected_Index(), 0);
+    EXPECT_EQ(page_input.Find<ComboBox>(L"Channel2")->Get_Selected_Index(), 1);
     ASSERT_NO_FATAL_FAILURE(Retype(page->Sub<::AddChannel_InputSetup>(), L"ChannelName", L"Total"));
     ASSERT_TRUE(home->Click(L"DataRange"));
     ASSERT_TRUE(home->Click(L"AddChannel_Save"));
@@ -832,10 +832,10 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Check(row));
         ASSERT_TRUE(home->Click(L"EditChannel"));
         const auto& input = *page->Sub<::AddChannel_InputSetup>();
-        EXPECT_EQ(input.InputType->Get_Selected_Index(), c.input_type);
+        EXPECT_EQ(input.Find<ComboBox>(L"InputType")->Get_Selected_Index(), c.input_type);
         if (c.sensor >= 0) {
-            EXPECT_EQ(input.SensorType->Get_Selected_Index(), c.sensor);
-            EXPECT_EQ(input.SensorRange->Get_Selected_Index(), c.subtype);
+            EXPECT_EQ(input.Find<ComboBox>(L"SensorType")->Get_Selected_Index(), c.sensor);
+            EXPECT_EQ(input.Find<ComboBox>(L"SensorRange")->Get_Selected_Index(), c.subtype);
         }
         EXPECT_EQ(Range_Page().Kind().input_type, c.input_type);
         if (c.range >= 0) {

@@ -49,9 +49,9 @@ protected:
             ASSERT_TRUE(Driver().Select(L"InputType", input_type));
         }
         // The lists an input has no use for stay hidden and keep no choice.
-        if (wizard->SensorType->Get_Selected_Index() != sensor_type)
+        if (wizard->Find<ComboBox>(L"SensorType")->Get_Selected_Index() != sensor_type)
             (void)Driver().Select(L"SensorType", sensor_type);
-        if (wizard->SensorRange->Get_Selected_Index() != sub_type)
+        if (wizard->Find<ComboBox>(L"SensorRange")->Get_Selected_Index() != sub_type)
             (void)Driver().Select(L"SensorRange", sub_type);
     }
 };
@@ -295,7 +295,6 @@ TEST_F(Data_Range_Page, AMathChannelTakesTheWiderSourceRange) {
     (*page->Channel_Rows())->Get(1)->Set_Value(L"DisplayRangeHigh", std::wstring(L"100"));
     Open_Add();
     ASSERT_TRUE(Driver().Click(L"Virtual_Math"));
-    Bind_Sources(0, 1, 0);
     EXPECT_EQ(Range_Driver().State(L"RangeState"), L"Virtual");
     ASSERT_TRUE(Range_Driver().Select(L"DecimalPlaces", 1));
     EXPECT_EQ(Text(L"InputRangeLow"), L"0.0");
@@ -303,7 +302,7 @@ TEST_F(Data_Range_Page, AMathChannelTakesTheWiderSourceRange) {
     Range_Settings settings;
     ASSERT_EQ(data->Get_Range_Settings(settings), 0);
     EXPECT_EQ(settings.input_range_text, L"-");
-    (void)wizard->Operator->Set_Selected_Index(2);
+    ASSERT_TRUE(Driver().Select(L"Operator", 2));
     (*page->Channel_Rows())->Get(1)->Set_Value(L"DisplayRangeHigh", std::wstring(L"5"));
     ASSERT_TRUE(Range_Driver().Select(L"DecimalPlaces", 0));
     EXPECT_EQ(Text(L"DisplayRangeLow"), L"0");
@@ -469,8 +468,9 @@ TEST_F(Channel_Record_Round_Trip, AChannelOfEveryInputTypeIsCollectedAsItWasStor
 // back; a text longer than the record holds is cut on collecting.
 TEST_F(Channel_Record_Round_Trip, AStoredValueTheWizardDoesNotOfferIsNotCollectedBack) {
     ASSERT_NO_FATAL_FAILURE(Choose(2, 0, 0));
+    // The box takes no more than 15 characters from a touch: a longer text is put in by name.
     const std::wstring long_name(40, L'n');
-    wizard->ChannelName->Set_Text(long_name);
+    wizard->Find<TextBox>(L"ChannelName")->Set_Text(long_name);
     const Param_Store::Channel_Parameters made = wizard->Collect_Record({});
     EXPECT_EQ(Param_Store::Record_Text(made.Channel_Name), long_name.substr(0, 34));
 

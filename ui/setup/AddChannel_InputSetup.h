@@ -251,15 +251,6 @@ public:
     // Handlers attached by the load step.
     int Attachment_Count() const { return attachment_count_; }
 
-    // ---- Named elements ----
-    ADDCHANNEL_INPUTSETUP_ELEMENTS(PAGE_ELEMENT_MEMBER)
-    // CH1-CH16 the analog terminals, CH17-CH25 the pins of the digital connector.
-    std::array<std::shared_ptr<platform::xaml::ToggleButton>, 25> terminals;
-    std::array<std::shared_ptr<platform::xaml::Shape>, 16> analogStatus, analogIcons, mathStatus, mathIcons;
-    std::array<std::shared_ptr<platform::xaml::Shape>, 4> digitalStatus;
-    std::array<std::shared_ptr<platform::xaml::Shape>, 9> digitalIcons;
-    std::array<std::shared_ptr<platform::xaml::Border>, 16> colourSwatches;
-
     // ---- The cascade's bookkeeping ----
     // Set when an input type refills the sensor list, consumed by the sensor handler; set by
     // every sensor run, consumed by the sub-type handler; the first chained sub-type run of an
@@ -269,6 +260,15 @@ public:
     std::uint8_t m_bInitialPassDone = 0;
 
 private:
+    ADDCHANNEL_INPUTSETUP_ELEMENTS(PAGE_ELEMENT_MEMBER)
+    // CH1-CH16 the analog terminals, CH17-CH25 the pins of the digital connector.
+    std::array<std::shared_ptr<platform::xaml::ToggleButton>, 25> terminals;
+    std::array<std::shared_ptr<platform::xaml::Shape>, 16> analogStatus, analogIcons, mathStatus, mathIcons;
+    std::array<std::shared_ptr<platform::xaml::Shape>, 4> digitalStatus;
+    std::array<std::shared_ptr<platform::xaml::Shape>, 9> digitalIcons;
+    std::array<std::shared_ptr<platform::xaml::Border>, 16> colourSwatches;
+    friend class Page_Help<AddChannel_InputSetup>;
+
     Setup_Home* Main() const;
     void Attach_Handlers();
     // An entry the page adds to one of its lists; a collapsed one keeps its position unseen.

@@ -52,9 +52,11 @@ protected:
 
     // The help of every kind of input, shown alone over the page.
     std::vector<std::shared_ptr<Grid>> Help_Panels() const {
-        return {wizard->HelpScreen_Temperature, wizard->HelpScreen_Voltage,     wizard->HelpScreen_Strain,
-                wizard->HelpScreen_Frequency,   wizard->HelpScreen_Current,     wizard->HelpScreen_Virtual,
-                wizard->HelpScreen_Totalizer,   wizard->HelpScreen_ResetCounter};
+        return {
+            wizard->Find<Grid>(L"HelpScreen_Temperature"), wizard->Find<Grid>(L"HelpScreen_Voltage"),
+            wizard->Find<Grid>(L"HelpScreen_Strain"),      wizard->Find<Grid>(L"HelpScreen_Frequency"),
+            wizard->Find<Grid>(L"HelpScreen_Current"),     wizard->Find<Grid>(L"HelpScreen_Virtual"),
+            wizard->Find<Grid>(L"HelpScreen_Totalizer"),   wizard->Find<Grid>(L"HelpScreen_ResetCounter")};
     }
 };
 
@@ -94,9 +96,9 @@ TEST_P(Wizard_Look_Language, CaptionsComeFromTheLanguageAndNothingIsCutInAnyView
         ASSERT_NE(text, texts.end()) << c.id;
         EXPECT_EQ(wizard->Find<TextBlock>(c.element)->Get_Text(), text->second) << c.id;
     }
-    EXPECT_EQ(wizard->Physical_Input->Get_Content(), texts.at("CHN_TEXT_108"));
-    EXPECT_EQ(wizard->Virtual_Math->Get_Content(), texts.at("CHN_TEXT_109"));
-    EXPECT_EQ(wizard->InputType->Get_Item_Text(1), texts.at("3201"));
+    EXPECT_EQ(wizard->Find<RadioButton>(L"Physical_Input")->Get_Content(), texts.at("CHN_TEXT_108"));
+    EXPECT_EQ(wizard->Find<RadioButton>(L"Virtual_Math")->Get_Content(), texts.at("CHN_TEXT_109"));
+    EXPECT_EQ(wizard->Find<ComboBox>(L"InputType")->Get_Item_Text(1), texts.at("3201"));
 
     for (const View& view : Views) {
         Open_Add();
@@ -107,7 +109,7 @@ TEST_P(Wizard_Look_Language, CaptionsComeFromTheLanguageAndNothingIsCutInAnyView
         EXPECT_EQ(page_look::Light_Fields(renderer, *page), std::vector<std::string>{}) << view.name;
         page_look::Set_Theme(*page, L"White");
     }
-    wizard->HelpScreen->Set_Visibility(Visibility::Visible);
+    wizard->Find<ScrollViewer>(L"HelpScreen")->Set_Visibility(Visibility::Visible);
     for (const auto& panel : Help_Panels()) {
         wizard->Hide_Help_Screens();
         panel->Set_Visibility(Visibility::Visible);

@@ -47,23 +47,23 @@ TEST_F(Wizard_Page, LoadsWithEveryElementCaptionedInEnglishAndItsFixedLists) {
     };
     for (const auto& [name, text] : captions)
         EXPECT_EQ(wizard->Find<TextBlock>(name)->Get_Text(), text) << platform::To_Utf8(name);
-    EXPECT_EQ(wizard->Physical_Input->Get_Content(), L"Physical Input Channel");
-    EXPECT_EQ(wizard->Virtual_Math->Get_Content(), L"Virtual Math Channel");
-    EXPECT_EQ(Items(wizard->InputType),
+    EXPECT_EQ(wizard->Find<RadioButton>(L"Physical_Input")->Get_Content(), L"Physical Input Channel");
+    EXPECT_EQ(wizard->Find<RadioButton>(L"Virtual_Math")->Get_Content(), L"Virtual Math Channel");
+    EXPECT_EQ(Items(wizard->Find<ComboBox>(L"InputType")),
               (Texts{L"Temperature", L"Strain Gauge", L"Voltage", L"Current", L"Digital"}));
-    EXPECT_EQ(Items(wizard->Operator), (Texts{L"  +", L"  -", L"  *", L"  /"}));
-    ASSERT_EQ(wizard->VirtualChannelNumberComboBox->Item_Count(), 16u);
-    EXPECT_EQ(wizard->VirtualChannelNumberComboBox->Get_Item_Text(15), L"M16");
+    EXPECT_EQ(Items(wizard->Find<ComboBox>(L"Operator")), (Texts{L"  +", L"  -", L"  *", L"  /"}));
+    ASSERT_EQ(wizard->Find<ComboBox>(L"VirtualChannelNumberComboBox")->Item_Count(), 16u);
+    EXPECT_EQ(wizard->Find<ComboBox>(L"VirtualChannelNumberComboBox")->Get_Item_Text(15), L"M16");
     // The colour index is the swatch's position; red is chosen at load.
-    ASSERT_EQ(wizard->ChannelColor->Item_Count(), 16u);
+    ASSERT_EQ(wizard->Find<ComboBox>(L"ChannelColor")->Item_Count(), 16u);
     for (std::size_t i = 0; i < Channel_Colour_Swatches.size(); ++i) {
-        const auto swatch = wizard->colourSwatches[i];
-        EXPECT_EQ(swatch->Get_Parent(), wizard->ChannelColor->Get_Item(i).get()) << i;
+        const auto swatch = wizard->Find<Border>(Channel_Colour_Swatches[i].name);
+        EXPECT_EQ(swatch->Get_Parent(), wizard->Find<ComboBox>(L"ChannelColor")->Get_Item(i).get()) << i;
         EXPECT_EQ(swatch->Get_Background()->Get_Color().Argb(), Channel_Colour_Swatches[i].fill) << i;
     }
-    EXPECT_EQ(wizard->ChannelColor->Get_Selected_Index(), 0);
-    EXPECT_EQ(wizard->CHALinearScaleConstTextbox->Get_Text(), L"1");
-    EXPECT_EQ(wizard->ChannelName->Get_Max_Length(), 15);
+    EXPECT_EQ(wizard->Find<ComboBox>(L"ChannelColor")->Get_Selected_Index(), 0);
+    EXPECT_EQ(wizard->Find<TextBox>(L"CHALinearScaleConstTextbox")->Get_Text(), L"1");
+    EXPECT_EQ(wizard->Find<TextBox>(L"ChannelName")->Get_Max_Length(), 15);
 }
 
 TEST_F(Wizard_Page, AMissingElementFailsTheLoadButTheRestIsStillCaptionedAndWired) {
@@ -100,7 +100,7 @@ TEST_F(Wizard_Page, ModelsWithEightInputsHideTerminalsNineToSixteen) {
         Create_Wizard(model);
         for (std::size_t t = 0; t < 25; ++t) {
             const bool hidden = (model == 1 || model == 3) && t >= 8 && t < 16;
-            EXPECT_EQ(wizard->terminals[t]->Get_Visibility(),
+            EXPECT_EQ(wizard->Find<ToggleButton>(L"CH" + std::to_wstring(t + 1))->Get_Visibility(),
                       hidden ? Visibility::Collapsed : Visibility::Visible)
                 << t + 1;
         }
@@ -126,14 +126,14 @@ TEST_F(Wizard_Page, TheThemeStatesRecolourTheBackgroundAndTheLabels) {
 TEST_F(Wizard_Page, HandlersRunWithoutSenderAndSayWhetherTheyGotOne) {
     Create_Wizard(2);
     Open_Add();
-    (void)wizard->InputType->Set_Selected_Index(3);
+    ASSERT_TRUE(Driver().Select(L"InputType", 3));
     Routed_Event_Args args;
     EXPECT_EQ(wizard->InputType_SelectionChanged(nullptr, nullptr), static_cast<HRESULT>(0x80070057));
-    EXPECT_EQ(wizard->Current_Type_Note->Get_Visibility(),
+    EXPECT_EQ(wizard->Find<TextBlock>(L"Current_Type_Note")->Get_Visibility(),
               Visibility::Visible);  // the work is done all the same
-    EXPECT_EQ(wizard->InputType_SelectionChanged(wizard->InputType.get(), &args),
+    EXPECT_EQ(wizard->InputType_SelectionChanged(wizard->Find<ComboBox>(L"InputType").get(), &args),
               static_cast<HRESULT>(0x80004001));
-    EXPECT_EQ(wizard->ChannelColor_SelectionChanged(wizard->ChannelColor.get(), nullptr),
+    EXPECT_EQ(wizard->ChannelColor_SelectionChanged(wizard->Find<ComboBox>(L"ChannelColor").get(), nullptr),
               static_cast<HRESULT>(0x80070057));
     // The key handler needs its key: without arguments it does nothing.
     EXPECT_EQ(wizard->CHALinearScaleConstTextbox_KeyDown(nullptr, nullptr), static_cast<HRESULT>(0x80070057));
@@ -430,21 +430,22 @@ TEST_F(Wizard_Page, AnEditOpensWithTheInputTypeGreyedAndAddOrCopyWithItEnabled) 
     Create_Wizard(2);
     Add_Row({L"TC", L"Temperature", L"3", 0, 1});
     Open_Edit(0);
-    EXPECT_FALSE(wizard->InputType->Get_Is_Enabled());
-    EXPECT_EQ(wizard->InputType->Get_Opacity(), 0.6);
+    EXPECT_FALSE(wizard->Find<ComboBox>(L"InputType")->Get_Is_Enabled());
+    EXPECT_EQ(wizard->Find<ComboBox>(L"InputType")->Get_Opacity(), 0.6);
     EXPECT_EQ(page->Wizard().Flags().isEditing, 1);
-    EXPECT_EQ(Selected_Text(wizard->SensorRange), L"K Type");  // the stored sub type
-    EXPECT_EQ(Selected_Text(wizard->ChannelNumber), L"3");
+    EXPECT_EQ(Selected_Text(wizard->Find<ComboBox>(L"SensorRange")), L"K Type");  // the stored sub type
+    EXPECT_EQ(Selected_Text(wizard->Find<ComboBox>(L"ChannelNumber")), L"3");
     Open_Edit(0, true);
-    EXPECT_TRUE(wizard->InputType->Get_Is_Enabled());
-    EXPECT_EQ(wizard->InputType->Get_Opacity(), 1.0);
-    EXPECT_EQ(wizard->ChannelName->Get_Text(), L"TC_Copy");
-    EXPECT_EQ(Selected_Text(wizard->SensorRange), L"K Type");  // a copy keeps the sub type...
-    EXPECT_EQ(Selected_Text(wizard->ChannelNumber), L"1");     // ...but takes a free channel
-    page->Wizard().End_Edit();                                 // as the copy's save leaves it
+    EXPECT_TRUE(wizard->Find<ComboBox>(L"InputType")->Get_Is_Enabled());
+    EXPECT_EQ(wizard->Find<ComboBox>(L"InputType")->Get_Opacity(), 1.0);
+    EXPECT_EQ(wizard->Find<TextBox>(L"ChannelName")->Get_Text(), L"TC_Copy");
+    EXPECT_EQ(Selected_Text(wizard->Find<ComboBox>(L"SensorRange")),
+              L"K Type");                                                      // a copy keeps the sub type...
+    EXPECT_EQ(Selected_Text(wizard->Find<ComboBox>(L"ChannelNumber")), L"1");  // ...but takes a free channel
+    page->Wizard().End_Edit();                                                 // as the copy's save leaves it
     Open_Add();
-    EXPECT_TRUE(wizard->InputType->Get_Is_Enabled());
-    EXPECT_EQ(Selected_Text(wizard->SensorRange), L"J Type");
+    EXPECT_TRUE(wizard->Find<ComboBox>(L"InputType")->Get_Is_Enabled());
+    EXPECT_EQ(Selected_Text(wizard->Find<ComboBox>(L"SensorRange")), L"J Type");
 }
 
 TEST_F(Wizard_Page, TheFirstDifferentChoiceEndsTheEditAndTheWizardThenProposesDefaults) {
@@ -453,13 +454,13 @@ TEST_F(Wizard_Page, TheFirstDifferentChoiceEndsTheEditAndTheWizardThenProposesDe
     Add_Row({L"Volts", L"Voltage", L"5"});
     Open_Edit(0);
     ASSERT_EQ(page->Wizard().Flags().isEditing, 1);
-    EXPECT_EQ(Selected_Text(wizard->SensorRange), L"2,3W - PT500 0.00385");
-    EXPECT_EQ(Selected_Text(wizard->ChannelNumber), L"3 - 4");
+    EXPECT_EQ(Selected_Text(wizard->Find<ComboBox>(L"SensorRange")), L"2,3W - PT500 0.00385");
+    EXPECT_EQ(Selected_Text(wizard->Find<ComboBox>(L"ChannelNumber")), L"3 - 4");
     ASSERT_TRUE(Driver().Select(L"SensorType", 0));  // a thermocouple instead of the RTD
     EXPECT_EQ(page->Wizard().Flags().isEditing, 0);
     EXPECT_EQ(page->Wizard().Flags().isCopying, 0);
     ASSERT_TRUE(Driver().Select(L"SensorType", 2));
-    EXPECT_EQ(Selected_Text(wizard->SensorRange),
+    EXPECT_EQ(Selected_Text(wizard->Find<ComboBox>(L"SensorRange")),
               L"2,3W - PT100 0.00392");  // the default, not the stored one
 
     // The input type: only a type other than the stored one (the voltage row's, position 2) ends
@@ -479,24 +480,26 @@ TEST_F(Wizard_Page, TheFirstDifferentChoiceEndsTheEditAndTheWizardThenProposesDe
         Open_Edit(1, c.copy);
         ASSERT_EQ(shown(c.copy), 1) << c.copy << c.position;
         if (c.position == 2) wizard->Reset_Input_Type();
-        ASSERT_TRUE(wizard->InputType->Set_Selected_Index(c.position));
+        // An edit greys the list: no touch reaches it there, so the choice is made by name.
+        ASSERT_TRUE(c.copy ? Driver().Select(L"InputType", c.position)
+                           : wizard->Find<ComboBox>(L"InputType")->Set_Selected_Index(c.position));
         EXPECT_EQ(shown(c.copy), c.shown_after) << c.copy << c.position;
     }
     // Once ended, the stored type chosen again does not bring the edit back.
-    ASSERT_TRUE(wizard->InputType->Set_Selected_Index(2));
+    ASSERT_TRUE(wizard->Find<ComboBox>(L"InputType")->Set_Selected_Index(2));
     EXPECT_EQ(page->Wizard().Flags().isEditing, 0);
 }
 
 TEST_F(Wizard_Page, TheSourceListsHoldTheChannelNamesAndSelectOnlyARowThatExists) {
     Create_Wizard(2);
     Add_Row({L"Only", L"Voltage", L"1"});
-    wizard->BindData(wizard->Channel2.get(), 1, 3);
-    EXPECT_EQ(Items(wizard->Channel2), (Texts{L"Only"}));
-    EXPECT_EQ(wizard->Channel2->Get_Selected_Index(), -1);
-    EXPECT_EQ(wizard->Operator->Get_Selected_Index(), 3);
+    wizard->BindData(wizard->Find<ComboBox>(L"Channel2").get(), 1, 3);
+    EXPECT_EQ(Items(wizard->Find<ComboBox>(L"Channel2")), (Texts{L"Only"}));
+    EXPECT_EQ(wizard->Find<ComboBox>(L"Channel2")->Get_Selected_Index(), -1);
+    EXPECT_EQ(wizard->Find<ComboBox>(L"Operator")->Get_Selected_Index(), 3);
     Add_Row({L"Second", L"Voltage", L"2"});
-    wizard->BindData(wizard->Channel2.get(), 1, 0);
-    EXPECT_EQ(Selected_Text(wizard->Channel2), L"Second");
+    wizard->BindData(wizard->Find<ComboBox>(L"Channel2").get(), 1, 0);
+    EXPECT_EQ(Selected_Text(wizard->Find<ComboBox>(L"Channel2")), L"Second");
 }
 
 // ---- The input type cascade per model -----------------------------------------------------------
@@ -528,24 +531,27 @@ TEST_P(Input_Type_Cascade, BuildsTheListsRowsAndHelpOfTheTypeForTheModel) {
     Create_Wizard(c.model);
     Open_Add();
     ASSERT_TRUE(Driver().Select(L"InputType", c.input_type) || c.input_type == 0);
-    EXPECT_EQ(Items(wizard->SensorType), c.sensors);
-    EXPECT_EQ(Items(wizard->ChannelNumber), c.numbers);
+    EXPECT_EQ(Items(wizard->Find<ComboBox>(L"SensorType")), c.sensors);
+    EXPECT_EQ(Items(wizard->Find<ComboBox>(L"ChannelNumber")), c.numbers);
     if (!c.number_heights.empty()) {
-        EXPECT_EQ(Heights(wizard->ChannelNumber), c.number_heights);
+        EXPECT_EQ(Heights(wizard->Find<ComboBox>(L"ChannelNumber")), c.number_heights);
     }
-    EXPECT_EQ(wizard->SensorTypeSelector->Get_Visibility() == Visibility::Visible, c.sensor_row);
-    EXPECT_EQ(wizard->SubTypeSelector->Get_Visibility() == Visibility::Visible, c.sub_row);
-    EXPECT_EQ(wizard->Current_Type_Note->Get_Visibility() == Visibility::Visible, c.note);
+    EXPECT_EQ(wizard->Find<StackPanel>(L"SensorTypeSelector")->Get_Visibility() == Visibility::Visible,
+              c.sensor_row);
+    EXPECT_EQ(wizard->Find<StackPanel>(L"SubTypeSelector")->Get_Visibility() == Visibility::Visible,
+              c.sub_row);
+    EXPECT_EQ(wizard->Find<TextBlock>(L"Current_Type_Note")->Get_Visibility() == Visibility::Visible, c.note);
     if (!c.sub_caption.empty()) {
-        EXPECT_EQ(wizard->txtSubType->Get_Text(), c.sub_caption);
+        EXPECT_EQ(wizard->Find<TextBlock>(L"txtSubType")->Get_Text(), c.sub_caption);
     }
     for (const auto& panel :
-         {wizard->HelpScreen_Temperature, wizard->HelpScreen_Voltage, wizard->HelpScreen_Strain,
-          wizard->HelpScreen_Frequency, wizard->HelpScreen_Current, wizard->HelpScreen_Virtual,
-          wizard->HelpScreen_Totalizer, wizard->HelpScreen_ResetCounter})
+         {wizard->Find<Grid>(L"HelpScreen_Temperature"), wizard->Find<Grid>(L"HelpScreen_Voltage"),
+          wizard->Find<Grid>(L"HelpScreen_Strain"), wizard->Find<Grid>(L"HelpScreen_Frequency"),
+          wizard->Find<Grid>(L"HelpScreen_Current"), wizard->Find<Grid>(L"HelpScreen_Virtual"),
+          wizard->Find<Grid>(L"HelpScreen_Totalizer"), wizard->Find<Grid>(L"HelpScreen_ResetCounter")})
         EXPECT_EQ(panel->Get_Visibility() == Visibility::Visible, panel->Get_Name() == c.help)
             << platform::To_Utf8(panel->Get_Name());
-    EXPECT_EQ(Selected_Text(wizard->ChannelNumber), c.chosen_number);
+    EXPECT_EQ(Selected_Text(wizard->Find<ComboBox>(L"ChannelNumber")), c.chosen_number);
 }
 
 // Strain gauges on 16-input models keep "5 - 6", "7 - 8", "13 - 14", "15 - 16" at height 1.
@@ -595,15 +601,16 @@ TEST_P(Sub_Types, ASensorFillsItsSubTypesPicksTheNewChannelDefaultAndItsChannelL
         ASSERT_TRUE(Driver().Select(L"SensorType", c.sensor_type));
     }
     if (!c.sub_types.empty()) {
-        EXPECT_EQ(Items(wizard->SensorRange), c.sub_types);
-        EXPECT_EQ(Heights(wizard->SensorRange), c.heights);
+        EXPECT_EQ(Items(wizard->Find<ComboBox>(L"SensorRange")), c.sub_types);
+        EXPECT_EQ(Heights(wizard->Find<ComboBox>(L"SensorRange")), c.heights);
     }
-    EXPECT_EQ(wizard->SensorRange->Get_Selected_Index(), c.chosen);
-    EXPECT_EQ(Items(wizard->ChannelNumber), c.numbers);
-    EXPECT_EQ(wizard->txtSubType->Get_Text(), c.caption);
-    EXPECT_EQ(wizard->ResetTime->Get_Visibility() == Visibility::Visible, c.reset_length != 0);
+    EXPECT_EQ(wizard->Find<ComboBox>(L"SensorRange")->Get_Selected_Index(), c.chosen);
+    EXPECT_EQ(Items(wizard->Find<ComboBox>(L"ChannelNumber")), c.numbers);
+    EXPECT_EQ(wizard->Find<TextBlock>(L"txtSubType")->Get_Text(), c.caption);
+    EXPECT_EQ(wizard->Find<TextBox>(L"ResetTime")->Get_Visibility() == Visibility::Visible,
+              c.reset_length != 0);
     if (c.reset_length != 0) {
-        EXPECT_EQ(wizard->ResetTime->Get_Max_Length(), c.reset_length);
+        EXPECT_EQ(wizard->Find<TextBox>(L"ResetTime")->Get_Max_Length(), c.reset_length);
     }
 }
 
@@ -637,14 +644,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Wizard_Page, AHiddenTwoWireRtdFromStoredDataSwitchesToSingleChannels) {
     Create_Wizard(2);
+    Add_Row({L"Old_Pt", L"Temperature", L"5", 2, 9});
     Open_Add();
     ASSERT_TRUE(Driver().Select(L"SensorType", 2));
-    EXPECT_EQ(wizard->ChannelNumber->Item_Count(), 8u);
-    // Stored index 9 still means "2W - PT100 0.00385"; a touch cannot pick it, code can.
+    EXPECT_EQ(wizard->Find<ComboBox>(L"ChannelNumber")->Item_Count(), 8u);
+    // Stored index 9 still means "2W - PT100 0.00385"; a touch cannot pick it, a stored channel's
+    // edit shows it.
     EXPECT_FALSE(Driver().Select(L"SensorRange", 9));
-    ASSERT_TRUE(wizard->SensorRange->Set_Selected_Index(9));
-    EXPECT_EQ(Selected_Text(wizard->SensorRange), L"2W - PT100 0.00385");
-    EXPECT_EQ(Items(wizard->ChannelNumber), Singles_16);
+    Open_Edit(0);
+    EXPECT_EQ(Selected_Text(wizard->Find<ComboBox>(L"SensorRange")), L"2W - PT100 0.00385");
+    EXPECT_EQ(Items(wizard->Find<ComboBox>(L"ChannelNumber")), Singles_16);
 }
 
 TEST_F(Wizard_Page, EachChoiceOfTheOperatorIsAppliedAlsoAfterTheFirstCascade) {
@@ -653,11 +662,11 @@ TEST_F(Wizard_Page, EachChoiceOfTheOperatorIsAppliedAlsoAfterTheFirstCascade) {
     // Every later touch in the cascade still reaches the page, however many ran before it.
     for (int round = 0; round < 3; ++round) {
         ASSERT_TRUE(Driver().Select(L"SensorType", 2));
-        EXPECT_EQ(wizard->ChannelNumber->Item_Count(), 8u) << round;
+        EXPECT_EQ(wizard->Find<ComboBox>(L"ChannelNumber")->Item_Count(), 8u) << round;
         ASSERT_TRUE(Driver().Select(L"SensorRange", 4));
         EXPECT_EQ(range->Kind().sub_type, 4) << round;
         ASSERT_TRUE(Driver().Select(L"SensorType", 0));
-        EXPECT_EQ(wizard->ChannelNumber->Item_Count(), 16u) << round;
+        EXPECT_EQ(wizard->Find<ComboBox>(L"ChannelNumber")->Item_Count(), 16u) << round;
         ASSERT_TRUE(Driver().Select(L"SensorRange", 5));
         EXPECT_EQ(range->Kind().sub_type, 5) << round;
     }
@@ -672,13 +681,13 @@ TEST_F(Wizard_Page, AllAnalogInputsUsedMovesTheChoiceToDigitalWithTheFirstFreeDi
     Add_Digital_Rows(2);
     Open_Add();
     // Opening on Temperature already finds no analog input; a touch on Voltage is turned too.
-    EXPECT_EQ(wizard->InputType->Get_Selected_Index(), 4);
+    EXPECT_EQ(wizard->Find<ComboBox>(L"InputType")->Get_Selected_Index(), 4);
     page->Home_InfoMessage->Set_Text(L"");
     ASSERT_TRUE(Driver().Select(L"InputType", 2));
     EXPECT_EQ(Info_Text(), L"You have already configured all analog channels.");
-    EXPECT_EQ(wizard->InputType->Get_Selected_Index(), 4);
-    EXPECT_EQ(Items(wizard->ChannelNumber), Digitals);
-    EXPECT_EQ(Selected_Text(wizard->ChannelNumber), L"D3");
+    EXPECT_EQ(wizard->Find<ComboBox>(L"InputType")->Get_Selected_Index(), 4);
+    EXPECT_EQ(Items(wizard->Find<ComboBox>(L"ChannelNumber")), Digitals);
+    EXPECT_EQ(Selected_Text(wizard->Find<ComboBox>(L"ChannelNumber")), L"D3");
 }
 
 TEST_F(Wizard_Page, AllDigitalInputsUsedMovesToTemperatureOrToTheVirtualSection) {
@@ -697,13 +706,13 @@ TEST_F(Wizard_Page, AllDigitalInputsUsedMovesToTemperatureOrToTheVirtualSection)
         Open_Add();
         ASSERT_TRUE(Driver().Select(L"InputType", 4) || c.to_virtual);
         EXPECT_EQ(Info_Text(), L"You have already configured all digital channels.");
-        EXPECT_EQ(wizard->Virtual_Math->Get_Is_Checked(), c.to_virtual);
-        EXPECT_EQ(wizard->VirtualMath->Get_Visibility() == Visibility::Visible, c.to_virtual);
+        EXPECT_EQ(wizard->Find<RadioButton>(L"Virtual_Math")->Get_Is_Checked(), c.to_virtual);
+        EXPECT_EQ(wizard->Find<Grid>(L"VirtualMath")->Get_Visibility() == Visibility::Visible, c.to_virtual);
         if (!c.to_virtual) {
-            EXPECT_EQ(wizard->InputType->Get_Selected_Index(), 0);
+            EXPECT_EQ(wizard->Find<ComboBox>(L"InputType")->Get_Selected_Index(), 0);
         }
         if (!c.to_virtual) {
-            EXPECT_EQ(Selected_Text(wizard->ChannelNumber), L"7");
+            EXPECT_EQ(Selected_Text(wizard->Find<ComboBox>(L"ChannelNumber")), L"7");
         }
     }
 }
@@ -713,9 +722,9 @@ TEST_F(Wizard_Page, EditingMakesNoUsedUpCheck) {
     Add_Analog_Rows(8);
     Add_Digital_Rows(4);
     Open_Edit(8);
-    EXPECT_EQ(wizard->InputType->Get_Selected_Index(), 4);
-    EXPECT_FALSE(wizard->Virtual_Math->Get_Is_Checked());
-    EXPECT_EQ(Selected_Text(wizard->ChannelNumber), L"D1");
+    EXPECT_EQ(wizard->Find<ComboBox>(L"InputType")->Get_Selected_Index(), 4);
+    EXPECT_FALSE(wizard->Find<RadioButton>(L"Virtual_Math")->Get_Is_Checked());
+    EXPECT_EQ(Selected_Text(wizard->Find<ComboBox>(L"ChannelNumber")), L"D1");
 }
 
 // ---- Taken channel numbers and the channel map ---------------------------------------------------
@@ -725,10 +734,10 @@ TEST_F(Wizard_Page, ANewChannelOnATakenNumberMovesSilentlyToTheFirstFreeOne) {
     Add_Row({L"T5", L"Voltage", L"1"});
     Add_Row({L"T6", L"Voltage", L"6"});
     Open_Add();
-    EXPECT_EQ(Selected_Text(wizard->ChannelNumber), L"2");
+    EXPECT_EQ(Selected_Text(wizard->Find<ComboBox>(L"ChannelNumber")), L"2");
     page->Home_InfoMessage->Set_Text(L"");
     ASSERT_TRUE(Driver().Select(L"ChannelNumber", 5));
-    EXPECT_EQ(Selected_Text(wizard->ChannelNumber), L"2");
+    EXPECT_EQ(Selected_Text(wizard->Find<ComboBox>(L"ChannelNumber")), L"2");
     EXPECT_EQ(Info_Text(), L"");
     // The map shows the configured channels and the replacement, not the refused choice.
     EXPECT_EQ(State(L"CH1 States"), L"CH_1_Configured");
@@ -743,15 +752,15 @@ TEST_F(Wizard_Page, AnEditedChannelKeepsItsOwnNumberAndIsToldWhenItChoosesATaken
     Add_Row({L"Five", L"Temperature", L"5"});
     Add_Row({L"Six", L"Temperature", L"6"});
     Open_Edit(0);
-    EXPECT_EQ(Selected_Text(wizard->ChannelNumber), L"5");
+    EXPECT_EQ(Selected_Text(wizard->Find<ComboBox>(L"ChannelNumber")), L"5");
     EXPECT_EQ(page->Wizard().Edited_Slot(0), 4);
     EXPECT_EQ(page->Wizard().Edited_Slot(1), -1);
     EXPECT_EQ(State(L"CH5 States"), L"CH_5_Selected");
     ASSERT_TRUE(Driver().Select(L"ChannelNumber", 5));
     EXPECT_EQ(Info_Text(), L"Channel Number has already been configured.");
-    EXPECT_EQ(Selected_Text(wizard->ChannelNumber), L"1");
+    EXPECT_EQ(Selected_Text(wizard->Find<ComboBox>(L"ChannelNumber")), L"1");
     ASSERT_TRUE(Driver().Select(L"ChannelNumber", 4));
-    EXPECT_EQ(Selected_Text(wizard->ChannelNumber), L"5");
+    EXPECT_EQ(Selected_Text(wizard->Find<ComboBox>(L"ChannelNumber")), L"5");
 }
 
 TEST_F(Wizard_Page, APairIsTakenWhenEitherOfItsTerminalsIsAndTheEditedStrainGaugeKeepsItsPair) {
@@ -760,12 +769,12 @@ TEST_F(Wizard_Page, APairIsTakenWhenEitherOfItsTerminalsIsAndTheEditedStrainGaug
     Add_Row({L"SG", L"Strain Gauge", L"9 - 10", 2, 0});
     Open_Add();
     ASSERT_TRUE(Driver().Select(L"InputType", 1));
-    EXPECT_EQ(Selected_Text(wizard->ChannelNumber), L"1 - 2");
+    EXPECT_EQ(Selected_Text(wizard->Find<ComboBox>(L"ChannelNumber")), L"1 - 2");
     ASSERT_TRUE(Driver().Select(L"ChannelNumber", 1));
-    EXPECT_EQ(Selected_Text(wizard->ChannelNumber), L"1 - 2");
+    EXPECT_EQ(Selected_Text(wizard->Find<ComboBox>(L"ChannelNumber")), L"1 - 2");
     Open_Edit(1);
-    EXPECT_EQ(wizard->InputType->Get_Selected_Index(), 1);
-    EXPECT_EQ(Selected_Text(wizard->ChannelNumber), L"9 - 10");
+    EXPECT_EQ(wizard->Find<ComboBox>(L"InputType")->Get_Selected_Index(), 1);
+    EXPECT_EQ(Selected_Text(wizard->Find<ComboBox>(L"ChannelNumber")), L"9 - 10");
     EXPECT_EQ(page->Wizard().Edited_Slot(0), 8);
     EXPECT_EQ(page->Wizard().Edited_Slot(1), 9);
     EXPECT_EQ(State(L"CH9 States"), L"CH_9_Selected");
@@ -795,7 +804,7 @@ TEST_F(Wizard_Page, EditedChannelNumbersAreFoundInTheListsOfTheirModel) {
         Create_Wizard(c.model);
         Add_Row(c.row);
         Open_Edit(0);
-        EXPECT_EQ(wizard->ChannelNumber->Get_Selected_Index(), c.entry);
+        EXPECT_EQ(wizard->Find<ComboBox>(L"ChannelNumber")->Get_Selected_Index(), c.entry);
         if (c.slot1 >= 0) {
             EXPECT_EQ(page->Wizard().Edited_Slot(0), c.slot1);
         }
@@ -811,9 +820,9 @@ TEST_F(Wizard_Page, ADigitalChoiceIsTestedAgainstTheDigitalSlotsOnly) {
     Add_Row({L"Dig", L"Digital", L"D2"});
     Open_Add();
     ASSERT_TRUE(Driver().Select(L"InputType", 4));
-    EXPECT_EQ(Selected_Text(wizard->ChannelNumber), L"D1");
+    EXPECT_EQ(Selected_Text(wizard->Find<ComboBox>(L"ChannelNumber")), L"D1");
     ASSERT_TRUE(Driver().Select(L"ChannelNumber", 1));
-    EXPECT_EQ(Selected_Text(wizard->ChannelNumber), L"D1");
+    EXPECT_EQ(Selected_Text(wizard->Find<ComboBox>(L"ChannelNumber")), L"D1");
     ASSERT_TRUE(Driver().Select(L"ChannelNumber", 2));
     EXPECT_EQ(State(L"D_CH3 States"), L"CH_D3_Selected");
     EXPECT_EQ(State(L"D_CH2 States"), L"CH_D2_Configured");
@@ -825,9 +834,9 @@ TEST_F(Wizard_Page, ASingleChannelChoiceWritesTheShuntNoteWithItsTerminal) {
     Open_Add();
     ASSERT_TRUE(Driver().Select(L"InputType", 3));
     ASSERT_TRUE(Driver().Select(L"ChannelNumber", 11));
-    EXPECT_EQ(wizard->Current_Type_Note->Get_Text(),
+    EXPECT_EQ(wizard->Find<TextBlock>(L"Current_Type_Note")->Get_Text(),
               L"Please connect the shunt resistor to terminals of channel 12");
-    EXPECT_EQ(wizard->Current_Type_Note->Get_Visibility(), Visibility::Visible);
+    EXPECT_EQ(wizard->Find<TextBlock>(L"Current_Type_Note")->Get_Visibility(), Visibility::Visible);
 }
 
 TEST_F(Wizard_Page, WithNoFreeChannelNothingIsSelectedNothingMarkedAndTheSaveIsRefusedWithTheReason) {
@@ -835,10 +844,10 @@ TEST_F(Wizard_Page, WithNoFreeChannelNothingIsSelectedNothingMarkedAndTheSaveIsR
     Add_Analog_Rows(7);
     Open_Add();
     ASSERT_TRUE(Driver().Select(L"SensorType", 1));  // a thermistor needs two free terminals
-    EXPECT_EQ(wizard->ChannelNumber->Get_Selected_Index(), -1);
+    EXPECT_EQ(wizard->Find<ComboBox>(L"ChannelNumber")->Get_Selected_Index(), -1);
     EXPECT_EQ(Info_Text(), L"Requires two consecutive open channels.");
     EXPECT_EQ(State(L"CH8 States"), L"CH_8_Unconfigured");
-    wizard->ChannelName->Set_Text(L"Pair");
+    ASSERT_TRUE(Driver().Retype(L"ChannelName", L"Pair"));
     page->Home_InfoMessage->Set_Text(L"");
     EXPECT_FALSE(page->Validate_Channel_Input());
     EXPECT_EQ(Info_Text(), L"Requires two consecutive open channels.");
@@ -852,10 +861,10 @@ TEST_F(Wizard_Page, TheVirtualSectionNeedsTwoConfiguredChannels) {
     Open_Add();
     ASSERT_TRUE(Driver().Set_Checked(L"Virtual_Math", true));
     EXPECT_EQ(Info_Text(), L"At least two physical channels must be configured.");
-    EXPECT_TRUE(wizard->Physical_Input->Get_Is_Checked());
-    EXPECT_FALSE(wizard->Virtual_Math->Get_Is_Checked());
-    EXPECT_EQ(wizard->PhysicalInput->Get_Visibility(), Visibility::Visible);
-    EXPECT_EQ(wizard->Common->Get_Margin().top, 152.0);
+    EXPECT_TRUE(wizard->Find<RadioButton>(L"Physical_Input")->Get_Is_Checked());
+    EXPECT_FALSE(wizard->Find<RadioButton>(L"Virtual_Math")->Get_Is_Checked());
+    EXPECT_EQ(wizard->Find<Grid>(L"PhysicalInput")->Get_Visibility(), Visibility::Visible);
+    EXPECT_EQ(wizard->Find<Grid>(L"Common")->Get_Margin().top, 152.0);
     EXPECT_EQ(page->Wizard().Is_Physical_Input(), 1);
 }
 
@@ -867,27 +876,27 @@ TEST_F(Wizard_Page, ANewVirtualChannelGetsTheSourcesTheFirstFreeMathChannelAndIt
     Open_Add();
     ASSERT_TRUE(Driver().Set_Checked(L"Virtual_Math", true));
     EXPECT_EQ(page->Wizard().Is_Physical_Input(), 0);
-    EXPECT_EQ(wizard->VirtualMath->Get_Visibility(), Visibility::Visible);
-    EXPECT_EQ(wizard->PhysicalInput->Get_Visibility(), Visibility::Collapsed);
-    EXPECT_EQ(wizard->HelpScreen_Virtual->Get_Visibility(), Visibility::Visible);
-    EXPECT_EQ(wizard->Common->Get_Margin().top, 79.0);
-    EXPECT_EQ(Items(wizard->Channel1), (Texts{L"In1", L"In2", L"Sum"}));
-    EXPECT_EQ(Selected_Text(wizard->Channel2), L"In2");
-    EXPECT_EQ(Selected_Text(wizard->Operator), L"  +");
-    EXPECT_EQ(Selected_Text(wizard->VirtualChannelNumberComboBox), L"M2");
+    EXPECT_EQ(wizard->Find<Grid>(L"VirtualMath")->Get_Visibility(), Visibility::Visible);
+    EXPECT_EQ(wizard->Find<Grid>(L"PhysicalInput")->Get_Visibility(), Visibility::Collapsed);
+    EXPECT_EQ(wizard->Find<Grid>(L"HelpScreen_Virtual")->Get_Visibility(), Visibility::Visible);
+    EXPECT_EQ(wizard->Find<Grid>(L"Common")->Get_Margin().top, 79.0);
+    EXPECT_EQ(Items(wizard->Find<ComboBox>(L"Channel1")), (Texts{L"In1", L"In2", L"Sum"}));
+    EXPECT_EQ(Selected_Text(wizard->Find<ComboBox>(L"Channel2")), L"In2");
+    EXPECT_EQ(Selected_Text(wizard->Find<ComboBox>(L"Operator")), L"  +");
+    EXPECT_EQ(Selected_Text(wizard->Find<ComboBox>(L"VirtualChannelNumberComboBox")), L"M2");
     EXPECT_EQ(State(L"M_CH1 States"), L"CH_M1_Configured");
     EXPECT_EQ(State(L"M_CH2 States"), L"CH_M2_Selected");
     EXPECT_EQ(State(L"M_CH3 States"), L"CH_M3_Unconfigured");
     // A taken math channel moves to the lowest free one, with the reason.
     ASSERT_TRUE(Driver().Select(L"VirtualChannelNumberComboBox", 0));
     EXPECT_EQ(Info_Text(), L"Channel Number has already been configured.");
-    EXPECT_EQ(Selected_Text(wizard->VirtualChannelNumberComboBox), L"M2");
+    EXPECT_EQ(Selected_Text(wizard->Find<ComboBox>(L"VirtualChannelNumberComboBox")), L"M2");
     EXPECT_EQ(range->Text(L"InputRangeLabel"), L"Input Range");
     EXPECT_EQ(range->Selected(L"InputUnitType"), 0);
     // Back to the physical section.
     ASSERT_TRUE(Driver().Set_Checked(L"Physical_Input", true));
-    EXPECT_EQ(wizard->Common->Get_Margin().top, 152.0);
-    EXPECT_EQ(wizard->VirtualMath->Get_Visibility(), Visibility::Collapsed);
+    EXPECT_EQ(wizard->Find<Grid>(L"Common")->Get_Margin().top, 152.0);
+    EXPECT_EQ(wizard->Find<Grid>(L"VirtualMath")->Get_Visibility(), Visibility::Collapsed);
     EXPECT_EQ(page->Wizard().Is_Physical_Input(), 1);
 }
 
@@ -898,16 +907,17 @@ TEST_F(Wizard_Page, AnEditedMathChannelMovesOnlyToAFreeSlotAndNoSelectionIsNever
     Add_Row({L"M-one", L"Virtual", L"M1"});
     Add_Row({L"M-two", L"Virtual", L"M2"});
     Open_Edit(3);
-    EXPECT_EQ(Selected_Text(wizard->VirtualChannelNumberComboBox), L"M2");
+    EXPECT_EQ(Selected_Text(wizard->Find<ComboBox>(L"VirtualChannelNumberComboBox")), L"M2");
     EXPECT_EQ(page->Wizard().Edited_Math_Slot(), 1);
-    EXPECT_EQ(wizard->CHALinearScaleConstTextbox->Get_Text(), L"2.5");
+    EXPECT_EQ(wizard->Find<TextBox>(L"CHALinearScaleConstTextbox")->Get_Text(), L"2.5");
     ASSERT_TRUE(Driver().Select(L"VirtualChannelNumberComboBox", 4));
     EXPECT_EQ(page->Wizard().Math_Slot_On_Save(), 4);
     ASSERT_TRUE(Driver().Select(L"VirtualChannelNumberComboBox", 0));
     EXPECT_EQ(Info_Text(), L"Channel Number has already been configured.");
-    EXPECT_EQ(Selected_Text(wizard->VirtualChannelNumberComboBox), L"M2");
+    EXPECT_EQ(Selected_Text(wizard->Find<ComboBox>(L"VirtualChannelNumberComboBox")), L"M2");
     EXPECT_EQ(page->Wizard().Math_Slot_On_Save(), 4);
-    ASSERT_TRUE(wizard->VirtualChannelNumberComboBox->Set_Selected_Index(-1));
+    // No touch empties a list's choice: it is emptied by name.
+    ASSERT_TRUE(wizard->Find<ComboBox>(L"VirtualChannelNumberComboBox")->Set_Selected_Index(-1));
     EXPECT_EQ(page->Wizard().Math_Slot_On_Save(), 4);
 }
 
@@ -919,8 +929,8 @@ TEST_F(Wizard_Page, WithAllMathChannelsUsedANewOneGetsNoNumberAndCannotBeSaved) 
     Open_Add();
     ASSERT_TRUE(Driver().Set_Checked(L"Virtual_Math", true));
     EXPECT_EQ(Info_Text(), L"You have already configured all virtual math input channels.");
-    EXPECT_EQ(wizard->VirtualChannelNumberComboBox->Get_Selected_Index(), -1);
-    wizard->ChannelName->Set_Text(L"Extra");
+    EXPECT_EQ(wizard->Find<ComboBox>(L"VirtualChannelNumberComboBox")->Get_Selected_Index(), -1);
+    ASSERT_TRUE(Driver().Retype(L"ChannelName", L"Extra"));
     page->Home_InfoMessage->Set_Text(L"");
     EXPECT_FALSE(page->Validate_Virtual_Channel());
     EXPECT_EQ(Info_Text(), L"You have already configured all virtual math input channels.");
@@ -932,11 +942,11 @@ TEST_F(Wizard_Page, ACopiedVirtualChannelKeepsItsFactorsButTakesTheNextFreeNumbe
     Add_Row({L"In2", L"Voltage", L"2"});
     Add_Row({L"M-one", L"Virtual", L"M1", 0, 0, 5});
     Open_Edit(2, true);
-    EXPECT_EQ(Selected_Text(wizard->VirtualChannelNumberComboBox), L"M2");
-    EXPECT_EQ(wizard->CHALinearScaleConstTextbox->Get_Text(), L"2.5");
-    EXPECT_EQ(wizard->CHBLinearScaleConstTextbox->Get_Text(), L"-1");
+    EXPECT_EQ(Selected_Text(wizard->Find<ComboBox>(L"VirtualChannelNumberComboBox")), L"M2");
+    EXPECT_EQ(wizard->Find<TextBox>(L"CHALinearScaleConstTextbox")->Get_Text(), L"2.5");
+    EXPECT_EQ(wizard->Find<TextBox>(L"CHBLinearScaleConstTextbox")->Get_Text(), L"-1");
     EXPECT_EQ(range->Selected(L"InputUnitType"), 5);
-    EXPECT_EQ(wizard->ChannelName->Get_Text(), L"M-one_Copy");
+    EXPECT_EQ(wizard->Find<TextBox>(L"ChannelName")->Get_Text(), L"M-one_Copy");
 }
 
 // ---- Presets handed to the data-range page ----------------------------------------------------------
@@ -1002,9 +1012,9 @@ TEST_P(Presets, ANewChannelStartsTheDataRangePageWithItsPreset) {
             EXPECT_EQ(range->Text(name), text) << platform::To_Utf8(name);
         }
     }
-    EXPECT_EQ(range->Kind().input_type, wizard->InputType->Get_Selected_Index());
-    EXPECT_EQ(range->Kind().sensor_type, wizard->SensorType->Get_Selected_Index());
-    EXPECT_EQ(range->Kind().sub_type, wizard->SensorRange->Get_Selected_Index());
+    EXPECT_EQ(range->Kind().input_type, wizard->Find<ComboBox>(L"InputType")->Get_Selected_Index());
+    EXPECT_EQ(range->Kind().sensor_type, wizard->Find<ComboBox>(L"SensorType")->Get_Selected_Index());
+    EXPECT_EQ(range->Kind().sub_type, wizard->Find<ComboBox>(L"SensorRange")->Get_Selected_Index());
     if (c.high != 0.0F) {
         EXPECT_EQ(range->Input_Range_Limits().low, c.low);
         EXPECT_EQ(range->Input_Range_Limits().high, c.high);
@@ -1073,28 +1083,28 @@ TEST_F(Wizard_Page, TheBoxesFilterWhatIsTypedAndEnterMovesToTheSecondScaleFactor
     Open_Add();
     ASSERT_TRUE(Driver().Select(L"InputType", 4));
     ASSERT_TRUE(Driver().Select(L"SensorType", 2));
-    wizard->ResetTime->Set_Text(L"");
+    ASSERT_TRUE(Driver().Clear(L"ResetTime"));
     (void)Driver().Type(L"ResetTime", L"12.5");  // the point is taken out again
-    EXPECT_EQ(wizard->ResetTime->Get_Text(), L"125");
-    wizard->ResetTime->Set_Text(L"");
+    EXPECT_EQ(wizard->Find<TextBox>(L"ResetTime")->Get_Text(), L"125");
+    ASSERT_TRUE(Driver().Clear(L"ResetTime"));
     (void)Driver().Type(L"ResetTime", L"-");
-    EXPECT_EQ(wizard->ResetTime->Get_Text(), L"");
+    EXPECT_EQ(wizard->Find<TextBox>(L"ResetTime")->Get_Text(), L"");
     // The totalizer's reset count is the top of its display range.
     ASSERT_TRUE(Driver().Select(L"SensorType", 1));
-    wizard->ResetTime->Set_Text(L"");
+    ASSERT_TRUE(Driver().Clear(L"ResetTime"));
     ASSERT_TRUE(Driver().Type(L"ResetTime", L"5000"));
     EXPECT_EQ(range->Text(L"DisplayRangeHigh"), L"5000");
     EXPECT_FALSE(Driver().Type(L"ResetTime", L"67890"));  // eight digits at most
-    EXPECT_EQ(wizard->ResetTime->Get_Text(), L"50006789");
+    EXPECT_EQ(wizard->Find<TextBox>(L"ResetTime")->Get_Text(), L"50006789");
     (void)Driver().Type(L"ChannelName", L" Tank;1/2");
-    EXPECT_EQ(wizard->ChannelName->Get_Text(), L"Tank12");
+    EXPECT_EQ(wizard->Find<TextBox>(L"ChannelName")->Get_Text(), L"Tank12");
 
     ASSERT_TRUE(Driver().Set_Checked(L"Virtual_Math", true));
     ASSERT_TRUE(Driver().Press_Key(L"CHALinearScaleConstTextbox", Key::Enter));
-    EXPECT_TRUE(wizard->CHBLinearScaleConstTextbox->Has_Focus());
+    EXPECT_TRUE(wizard->Find<TextBox>(L"CHBLinearScaleConstTextbox")->Has_Focus());
     // Focus selects the whole box, so typing replaces the factor.
     ASSERT_TRUE(Driver().Type(L"CHALinearScaleConstTextbox", L"-1.25"));
-    EXPECT_EQ(wizard->CHALinearScaleConstTextbox->Get_Text(), L"-1.25");
+    EXPECT_EQ(wizard->Find<TextBox>(L"CHALinearScaleConstTextbox")->Get_Text(), L"-1.25");
 }
 
 // ---- Hand-over on save ---------------------------------------------------------------------------
@@ -1106,8 +1116,7 @@ TEST_F(Wizard_Page, APhysicalChannelHandsOverItsChoicesAndLeavesTheSourceResults
     Open_Add();
     ASSERT_TRUE(Driver().Select(L"SensorType", 2));
     ASSERT_TRUE(Driver().Select(L"ChannelColor", 3));
-    wizard->ChannelName->Set_Text(L"  Oven\t");
-    wizard->CHALinearScaleConstTextbox->Set_Text(L" 3 ");
+    ASSERT_TRUE(Driver().Retype(L"ChannelName", L"Oven "));  // the box keeps a blank at the end
     Input_Settings s;
     s.channel_a = L"kept";
     s.operator_index = 7;
@@ -1124,7 +1133,7 @@ TEST_F(Wizard_Page, APhysicalChannelHandsOverItsChoicesAndLeavesTheSourceResults
     EXPECT_EQ(s.channel_a, L"kept");
     EXPECT_EQ(s.operator_index, 7);
     EXPECT_EQ(s.channel_b, L"kept too");
-    EXPECT_EQ(s.cha_scale, L"3");
+    EXPECT_EQ(s.cha_scale, L"1");
     EXPECT_EQ(s.chb_scale, L"1");
     EXPECT_EQ(s.math_position, -1);
 }
@@ -1135,11 +1144,14 @@ TEST_F(Wizard_Page, AVirtualChannelHandsOverItsFormulaAndItsMathChannelTwice) {
     Add_Row({L"In2", L"Voltage", L"2"});
     Add_Row({L"M-one", L"Virtual", L"M1"});
     Open_Add();
+    // A reset time typed for a digital input before the operator chose a math channel instead.
+    ASSERT_TRUE(Driver().Select(L"InputType", 4));
+    ASSERT_TRUE(Driver().Select(L"SensorType", 2));
+    ASSERT_TRUE(Driver().Retype(L"ResetTime", L"12"));
     ASSERT_TRUE(Driver().Set_Checked(L"Virtual_Math", true));
     ASSERT_TRUE(Driver().Select(L"Operator", 2));
     ASSERT_TRUE(Driver().Select(L"VirtualChannelNumberComboBox", 3));
     ASSERT_TRUE(Driver().Select(L"Channel1", 1));
-    wizard->ResetTime->Set_Text(L"12");
     std::wstring input_type, reset_time, number, name, a = L"x", b = L"y", sa, sb, math;
     int sensor = 9, sub = 9, position = 9, colour = 9, op = 9, math_position = 9;
     wizard->Get_Input_Settings(input_type, sensor, reset_time, sub, position, number, colour, name, a, op, b,

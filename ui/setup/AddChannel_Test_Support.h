@@ -14,6 +14,7 @@
 
 #include "platform/xaml/Test_Driver.h"
 #include "settings/Configuration_Manager.h"
+#include "settings/Record_Text.h"
 #include "ui/home/MainPage_Page_Fixture.h"
 #include "ui/home/MainPage_Page_Steps.h"
 #include "ui/setup/AddChannel_DataRange.h"
@@ -207,24 +208,17 @@ protected:
         std::function<void(Test_Driver&)> reach;
     };
 
-    // Add, as the home page's Add button opens the wizard.
+    // Add, as the home page's Add button opens the wizard: a new channel, physical, its sources
+    // offered from two channels on.
     void Open_Add() {
+        page->Wizard().Open_New();
         page->Wizard().Set_Physical_Input(true);
-        wizard->Enable_Input_Type_Selection();
-        wizard->Virtual_Math->Set_Is_Checked(false);
-        wizard->Physical_Input->Set_Is_Checked(true);
-        wizard->Virtual_Math->Set_Is_Enabled(true);
-        wizard->Physical_Input->Set_Is_Enabled(true);
-        (void)wizard->InputType->Set_Selected_Index(0);
-        wizard->Hide_Help_Screens();
-        wizard->HelpScreen_Temperature->Set_Visibility(Visibility::Visible);
-        page->Wizard().End_Edit();
-        page->Wizard().End_Copy();
-        wizard->InputType_Changed();
-        Bind_Sources(0, 1, 0);
+        wizard->Start_New_Channel(page->Get_Channel_Count() >= 2);
     }
 
-    // Edit or Copy of row `index`, as the home page's buttons open the wizard.
+    // Edit or Copy of row `index`, as the home page's buttons open the wizard: the page's kind
+    // fixed to the row's, then the stored channel (here the row's fields, the first two rows as a
+    // math channel's sources) loaded.
     void Open_Edit(std::size_t index, bool copy = false) {
         auto row = (*page->Channel_Rows())->Get(index);
         ASSERT_TRUE(row);
@@ -233,21 +227,27 @@ protected:
         const bool is_virtual = row->Get_Int(L"ChannelType") == 1;
         page->Wizard().Set_Physical_Input(!is_virtual);
         wizard->Enable_Input_Type_Selection();
-        wizard->Physical_Input->Set_Is_Enabled(!is_virtual);
-        wizard->Virtual_Math->Set_Is_Enabled(is_virtual);
-        (void)wizard->InputType->Set_Selected_Index(0);
-        wizard->InputType_Changed();
-        Bind_Sources(0, 1, 0);
+        wizard->Lock_Channel_Kind(is_virtual);
+        wizard->Reset_Input_Type();
+        Param_Store::Channel_Parameters record;
+        record.Channel_Type = is_virtual ? 0 : 1;
         const std::wstring type = row->Get_Text(L"InputType");
         for (std::size_t t = 0; t < Input_Type_Names.size(); ++t)
-            if (type == Input_Type_Names[t]) (void)wizard->InputType->Set_Selected_Index(static_cast<int>(t));
-        wizard->ChannelName->Set_Text(row->Get_Text(L"ChannelName") + (copy ? L"_Copy" : L""));
-    }
-
-    void Bind_Sources(int a, int b, int op) {
-        if (page->Get_Channel_Count() < 2) return;
-        wizard->BindData(wizard->Channel1.get(), a, op);
-        wizard->BindData(wizard->Channel2.get(), b, op);
+            if (type == Input_Type_Names[t]) record.Input_Type = static_cast<int>(t);
+        record.Sensor_Type = row->Get_Int(L"SensorType");
+        record.Sub_Type = row->Get_Int(L"Subtype");
+        record.Decimal_Places = row->Get_Int(L"DecimalPlaces");
+        record.Input_Unit_Type = row->Get_Int(L"InputUnitType");
+        ASSERT_TRUE(Param_Store::Set_Record_Text(record.Channel_Name, row->Get_Text(L"ChannelName")));
+        const auto& rows = *page->Channel_Rows();
+        if (rows->Size() >= 2) {
+            ASSERT_TRUE(Param_Store::Set_Record_Text(record.Source_Channel_A,
+                                                     rows->Get(0)->Get_Text(L"ChannelName")));
+            ASSERT_TRUE(Param_Store::Set_Record_Text(record.Source_Channel_B,
+                                                     rows->Get(1)->Get_Text(L"ChannelName")));
+        }
+        page->Wizard().Load_Record(&record);
+        if (copy) page->Wizard().Name_As_Copy();
     }
 
     Test_Driver Driver() const { return Test_Driver(wizard); }
