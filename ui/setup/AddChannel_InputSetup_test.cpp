@@ -485,7 +485,8 @@ TEST_F(Wizard_Page, TheFirstDifferentChoiceEndsTheEditAndTheWizardThenProposesDe
                            : wizard->Find<ComboBox>(L"InputType")->Set_Selected_Index(c.position));
         EXPECT_EQ(shown(c.copy), c.shown_after) << c.copy << c.position;
     }
-    // Once ended, the stored type chosen again does not bring the edit back.
+    // Once ended, the stored type chosen again (by name: the list stays greyed) does not bring the
+    // edit back.
     ASSERT_TRUE(wizard->Find<ComboBox>(L"InputType")->Set_Selected_Index(2));
     EXPECT_EQ(page->Wizard().Flags().isEditing, 0);
 }
