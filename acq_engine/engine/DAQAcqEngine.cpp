@@ -167,9 +167,9 @@ bool DAQAcqEngine::Send_Factory_Defaults() {
 bool DAQAcqEngine::Apply_Channel_Settings() {
     auto settings = acq_engine::Configuration_Setting_Mapper::get_Instance()->Get_Manager();
     bool b_Ends_Log = false;
+    auto next = std::make_unique<Param_Store::Channel_Parameter_List>();
+    (void)settings->Channel_Settings_Get(*next);
     {
-        auto next = std::make_unique<Param_Store::Channel_Parameter_List>();
-        (void)settings->Channel_Settings_Get(*next);
         std::lock_guard guard(Channel_List_Lock);
         // A list the front end cannot sample at the log's period would never reach it: the front
         // end would go on measuring the last list, the current user's channels unmeasured.
@@ -181,10 +181,9 @@ bool DAQAcqEngine::Apply_Channel_Settings() {
     // at the period it names: it ends as a full medium ends it, with every row taken so far,
     // before a value of the new list is made, and the new list is sent at the stored rate.
     if (b_Ends_Log) End_Log_Before_New_Channels();
-    auto list = std::make_unique<Param_Store::Channel_Parameter_List>();
-    (void)Front_End->Refresh_Channel_Config(*list);
+    (void)Front_End->Refresh_Channel_Config(*next);
     std::lock_guard guard(Channel_List_Lock);
-    Channel_List = std::move(list);
+    Channel_List = std::move(next);
     Processor.Apply_Settings(*Channel_List);
     return true;
 }

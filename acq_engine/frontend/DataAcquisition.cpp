@@ -182,11 +182,11 @@ std::int32_t DataAcquisition::i32_Reading_Polarity(int i32_Input) const {
     return Readings.Polarity(i32_Input);
 }
 
-bool DataAcquisition::Refresh_Channel_Config(Param_Store::Channel_Parameter_List& channels) {
+bool DataAcquisition::Refresh_Channel_Config(const Param_Store::Channel_Parameter_List& channels) {
     bool b_Queue = false;
     {
         std::lock_guard guard(Channel_Lock);
-        (void)Settings()->Channel_Settings_Get(*Current_Channel_List);
+        *Current_Channel_List = channels;
         const auto& current = *Current_Channel_List;
         const auto& previous = *Previous_Channel_List;
         bool b_Changed = current.Count != previous.Count;
@@ -195,7 +195,6 @@ bool DataAcquisition::Refresh_Channel_Config(Param_Store::Channel_Parameter_List
         }
         b_Queue = b_Changed || previous.Count == 0;
         *Previous_Channel_List = current;
-        channels = current;
     }
     if (b_Queue) (void)Queue_Command(frontend::Id(frontend::Command::WRITE_CONFIG));
     return true;

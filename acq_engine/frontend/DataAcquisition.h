@@ -92,9 +92,9 @@ public:
     // Polarity of the last reading of an analogue input: 1 positive, 0 negative.
     [[nodiscard]] std::int32_t i32_Reading_Polarity(int i32_Input) const;
 
-    // Re-reads the channel list; queues WRITE_CONFIG when the inputs changed or the link had no
-    // channels. `channels` receives the list the link now uses.
-    bool Refresh_Channel_Config(Param_Store::Channel_Parameter_List& channels);
+    // Takes the channel list the engine read from the settings; queues WRITE_CONFIG when the
+    // inputs changed or the link had no channels.
+    bool Refresh_Channel_Config(const Param_Store::Channel_Parameter_List& channels);
     // Re-reads the data session; queues WRITE_CONFIG when it holds a record.
     bool Refresh_Data_Session();
     // A log started: the front end samples at the rate stored now until the log ends, since the
