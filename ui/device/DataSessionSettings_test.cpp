@@ -97,9 +97,11 @@ TEST_F(Data_Session_Page, TheSamplingRateFollowsTheChannelSlotsInUse) {
         {12, 0, 4}, {12, 9, 9},
     };
     for (const Case& c : cases) {
-        Load();  // a fresh home page with no slot in use
-        Open();
+        // A fresh home page, its session opened, the slots in use, then the page opened.
+        Load();
+        ASSERT_NO_FATAL_FAILURE(Open_Session());
         Use_Slots(c.slots);
+        Open();
         ASSERT_TRUE(driver->Select(L"SamplingRate", c.chosen));
         EXPECT_EQ(Index(*driver, L"SamplingRate"), c.shown) << c.slots << " slots, chose " << c.chosen;
         // The logging rate is never faster than the sampling rate.

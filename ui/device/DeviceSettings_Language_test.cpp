@@ -80,10 +80,12 @@ TEST_F(Language_Page, CaptionsAndListsAreTheEnglishTextsOfTheMessageTable) {
     const auto year = driver->Find_As<ComboBox>(L"Year");
     ASSERT_EQ(year->Item_Count(), 10u);
     EXPECT_EQ(year->Get_Item_Text(0), std::to_wstring(platform::Get_Local_Time().wYear));
-    EXPECT_EQ(driver->Find_As<ComboBox>(L"Time_Hour")->Item_Count(), 24u);
+    // The settings library's record without a choice has the 12-hour clock.
+    EXPECT_EQ(driver->Find_As<ComboBox>(L"Time_Hour")->Item_Count(), 12u);
     EXPECT_EQ(driver->Find_As<ComboBox>(L"Time_Minute")->Item_Count(), 60u);
-    EXPECT_EQ(driver->Find(L"AM_PM_Selector")->Get_Visibility(), Visibility::Collapsed);
-    EXPECT_EQ(DeviceSettings_Language::hourList24.load(), 1);
+    EXPECT_EQ(driver->Find(L"AM_PM_Selector")->Get_Visibility(), Visibility::Visible);
+    EXPECT_EQ(DeviceSettings_Language::hourList24.load(), 0);
+    EXPECT_EQ(Text(*driver, L"TimeFormat_12", "IsChecked"), L"True");
 }
 
 TEST_F(Language_Page, TheHourKeepsItsTimeAcrossBothClockFormats) {
@@ -95,6 +97,7 @@ TEST_F(Language_Page, TheHourKeepsItsTimeAcrossBothClockFormats) {
     const Case cases[] = {{0, L"12", 0},  {1, L"01", 0},  {11, L"11", 0},
                           {12, L"12", 1}, {13, L"01", 1}, {23, L"11", 1}};
     for (const Case& c : cases) {
+        ASSERT_TRUE(driver->Set_Checked(L"TimeFormat_24", true));
         ASSERT_TRUE(driver->Select(L"Time_Hour", c.hour_24));
         ASSERT_TRUE(driver->Set_Checked(L"TimeFormat_12", true));
         EXPECT_EQ(driver->Find_As<ComboBox>(L"Time_Hour")->Item_Count(), 12u);
@@ -289,10 +292,17 @@ TEST_F(Language_Page, AnotherLanguageAsksBeforeTheRestartAndTheCurrentOneAsksNot
     EXPECT_EQ(page->Cancel->Get_Tag(), L"Cancel");
     EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 17);
 
-    lang->Find<TextBlock>(L"Restart_Warning")->Set_Visibility(Visibility::Visible);
+    // Cancel keeps the other language for the next start and says so on the page.
+    const auto warning = lang->Find<TextBlock>(L"Restart_Warning");
+    ASSERT_TRUE(Test_Driver(page).Click(L"Cancel"));
+    EXPECT_EQ(warning->Get_Visibility(), Visibility::Visible);
+    EXPECT_EQ(page->SaveApplyCancelToolbar->Get_Visibility(), Visibility::Collapsed);
+    // A third language asks again; choosing the current one takes the question and the warning away.
+    ASSERT_TRUE(driver->Select(L"Language", 2));
+    EXPECT_EQ(page->SaveApplyCancelToolbar->Get_Visibility(), Visibility::Visible);
     ASSERT_TRUE(driver->Select(L"Language", 0));
     EXPECT_EQ(page->SaveApplyCancelToolbar->Get_Visibility(), Visibility::Collapsed);
-    EXPECT_EQ(lang->Find<TextBlock>(L"Restart_Warning")->Get_Visibility(), Visibility::Collapsed);
+    EXPECT_EQ(warning->Get_Visibility(), Visibility::Collapsed);
     EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), -1);
 }
 

@@ -86,17 +86,13 @@ TEST_F(Screen_Options_Page, TheTimeoutAndSlideShowListsSetTheHomeScreensTicks) {
         ASSERT_TRUE(driver->Select(L"SlideShowTime", index));
         EXPECT_EQ(page->Slide_Show_Ticks(), slides[index]) << index;
     }
-    // A page opened on a home period of the list shows it; on one outside the list it stays.
-    struct Case {
-        int period;
-        int shown;
-    };
-    for (const Case c : {Case{500, 3}, Case{300, 0}}) {
-        (void)page->Take_Out_Of_Content(opt);
-        page->Set_Slide_Show_Ticks(c.period);
-        Open();
-        EXPECT_EQ(Index(*driver, L"SlideShowTime"), c.shown) << c.period;
-    }
+    // The device settings left and opened again: the page, kept, shows the period chosen.
+    ASSERT_TRUE(driver->Select(L"SlideShowTime", 3));
+    const auto before = opt;
+    Open();
+    EXPECT_EQ(opt, before);
+    EXPECT_EQ(Index(*driver, L"SlideShowTime"), 3);
+    EXPECT_EQ(page->Slide_Show_Ticks(), slides[3]);
 }
 
 TEST_F(Screen_Options_Page, TheBlackSwatchSwitchesEveryPageAtOnce) {

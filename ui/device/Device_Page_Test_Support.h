@@ -1,12 +1,16 @@
 #pragma once
 
 // For the device-settings pages' tests: the home page loaded as the program loads it, on a device
-// root of its own whose settings library has written every language's message file, and a
-// device-settings page opened as the home page's handlers open it (the e-mail form, which none of
-// them opens, made through the application's registered class).
+// root of its own whose settings library has written every language's message file, the guest's
+// session opened from the log-in screen, and a device-settings page opened by the touches that
+// open it from the home screen (the e-mail form, which no touch opens, made through the
+// application's registered class).
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
 
 #include "platform/xaml/Test_Driver.h"
 #include "settings/Configuration_Manager.h"
@@ -14,6 +18,7 @@
 #include "ui/device/DeviceSettings_Email.h"
 #include "ui/home/MainPage_Page_Fixture.h"
 #include "ui/home/MainPage_Page_Steps.h"
+#include "ui/home/testing/Home_Page_Host.h"
 
 namespace device_test {
 
@@ -27,18 +32,67 @@ protected:
         // The settings library's first start: the language folders with their message files.
         (void)Param_Store::Configuration_Manager{}.Initialize_Language_List();
         Loaded_Home_Page::SetUp();
-        // Nobody logged in: the guest's settings, as after the log-in screen's Cancel (the
-        // language list's start leaves the profiles folder, which is no user's and takes no file).
-        (void)Param_Store::Configuration_Manager{}.Create_Config_Directory(L"GUEST", -1);
-        Param_Store::Configuration_Manager::setCurrentPath(L"/NANDFlash/0409/Profiles/GUEST/Config");
+        if (HasFatalFailure()) return;
+        ASSERT_NO_FATAL_FAILURE(Open_Session());
     }
 
-    // The page made anew and opened as the home page's handlers open it.
+    // Nobody logged in: the log-in screen's guest button opens the guest's session.
+    virtual void Open_Session() { ASSERT_TRUE(Test_Driver(page).Click(L"CancelLogin")); }
+
+    // The built-in administrator's session, typed into the log-in screen: his pages (the users
+    // page) are offered.
+    void Open_Administrators_Session() {
+        Test_Driver driver(page);
+        ASSERT_TRUE(driver.Type(L"Login_Username", L"kavri"));
+        ASSERT_TRUE(driver.Type(L"Login_Password", L"brisk"));
+        ASSERT_TRUE(driver.Click(L"Login"));
+        ASSERT_FALSE(Shown(page->LoginScreen));
+    }
+
+    // The touches that open the page from the home screen: Settings on the home toolbar, then its
+    // menu's entry, then (for a device-settings tab) the tab's button.
+    template <class Page>
+    static std::vector<std::wstring_view> Touches_To() {
+        if constexpr (std::is_same_v<Page, DataSessionSettings>)
+            return {L"Home_Settings", L"DataSessionSetting"};
+        if constexpr (std::is_same_v<Page, DeviceSettings_Language>)
+            return {L"Home_Settings", L"DeviceSetting"};
+        std::wstring_view tab;
+        if constexpr (std::is_same_v<Page, DeviceSettings_ScreenOpt>) tab = L"DeviceSettings_ScreenOptions";
+        if constexpr (std::is_same_v<Page, DeviceSettings_Communication>)
+            tab = L"DeviceSettings_Communication";
+        if constexpr (std::is_same_v<Page, DeviceSettings_Diagnostic>) tab = L"DeviceSettings_Diagnostics";
+        if constexpr (std::is_same_v<Page, DeviceSettings_About>) tab = L"DeviceSettings_About";
+        if constexpr (std::is_same_v<Page, UserManagement>) tab = L"DeviceSettings_UserManagement";
+        return {L"Home_Settings", L"DeviceSetting", tab};
+    }
+
+    // The page opened by the touches that open it, the device settings left first when they are
+    // open (their Back lets the tab's page go: a tab's page is made anew).
     template <class Page>
     std::shared_ptr<Page> Open_Page() {
-        page->Release_Sub<Page>();
-        std::shared_ptr<Page> opened = page->Open_Sub<Page>();
-        EXPECT_TRUE(opened) << platform::To_Utf8(Sub_Page_Class<Page>);
+        Test_Driver driver(page);
+        if (Shown(page->DeviceSettingsToolbar)) {
+            EXPECT_TRUE(driver.Click(L"DeviceSettingsBack"));
+        }
+        // The home toolbar folded: its button brings Settings out.
+        if (!Shown(page->Home_Tool_Expanded)) {
+            EXPECT_TRUE(driver.Click(L"Home_Tools"));
+        }
+        if constexpr (std::is_same_v<Page, DeviceSettings_Contrast>) {
+            // The display tab is collapsed in the markup and nothing shows it: no touch reaches the
+            // contrast page. The device settings are opened by touches and the tab's own handler
+            // runs as its check would run it.
+            EXPECT_TRUE(driver.Click(L"Home_Settings") && driver.Click(L"DeviceSetting"));
+            (void)page->DeviceSettings_Display_Checked(nullptr, nullptr);
+        } else {
+            for (const std::wstring_view touch : Touches_To<Page>()) {
+                EXPECT_TRUE(driver.Click(touch)) << platform::To_Utf8(touch);
+                driver.Run_Pending();
+            }
+        }
+        std::shared_ptr<Page> opened = page->Sub<Page>();
+        EXPECT_TRUE(opened && opened->Is_Effectively_Visible()) << platform::To_Utf8(Sub_Page_Class<Page>);
         return opened;
     }
 

@@ -13,6 +13,9 @@ namespace {
 
 class User_Page : public Device_Page_Test {
 protected:
+    // The users page is the administrator's.
+    void Open_Session() override { Open_Administrators_Session(); }
+
     std::shared_ptr<UserManagement> users;
     std::unique_ptr<Test_Driver> driver;
 
@@ -21,8 +24,6 @@ protected:
         if (HasFatalFailure()) return;
         users = Open_Page<UserManagement>();
         ASSERT_TRUE(users);
-        // As its openers show it.
-        users->Set_Visibility(Visibility::Visible);
         driver = std::make_unique<Test_Driver>(users);
     }
 
@@ -102,7 +103,8 @@ TEST_F(User_Page, ThePasswordChangeFormShowsAndCollectsItsRecord) {
 TEST_F(User_Page, WhatIsTypedAndChosenIsWhatTheFormsCollect) {
     users->Load_Record(static_cast<const New_User_Record*>(nullptr));
     users->Load_Record(static_cast<const Password_Change_Record*>(nullptr));
-    (void)users->Go_To_State(L"AddUser");
+    // Add on the users toolbar opens the new-user form.
+    ASSERT_TRUE(Test_Driver(page).Click(L"User_Add"));
     // A character the filter takes out counts as refused by the box.
     EXPECT_FALSE(driver->Type(L"UserName", L" new;user"));
     EXPECT_FALSE(driver->Type(L"Password", L"se/cret"));
@@ -111,7 +113,25 @@ TEST_F(User_Page, WhatIsTypedAndChosenIsWhatTheFormsCollect) {
     EXPECT_EQ(users->Collect_Record(New_User_Record{}),
               (New_User_Record{L"newuser", L"secret", L"secret", 1}));
 
-    (void)users->Go_To_State(L"ChangePassword");
+    // The own password form, which the built-in administrator is not offered: another user logs
+    // in and opens it from the status bar.
+    Param_Store::User_Parameters user;
+    Param_Store::Put_Record_Text_Cut(user.User_Name, L"opera");
+    Param_Store::Put_Record_Text_Cut(user.Password, L"sing");
+    user.Role = 1;
+    ASSERT_EQ(Configuration_Setting_Mapper::get_Instance()->User_Param_Set(user), 0);
+    Test_Driver home(page);
+    ASSERT_TRUE(home.Click(L"Status_Login"));
+    ASSERT_TRUE(home.Click(L"Logout"));
+    ASSERT_TRUE(home.Retype(L"Login_Username", L"opera"));
+    ASSERT_TRUE(home.Retype(L"Login_Password", L"sing"));
+    ASSERT_TRUE(home.Click(L"Login"));
+    ASSERT_TRUE(home.Click(L"Status_Login"));
+    ASSERT_TRUE(home.Click(L"ChangePassword"));
+    users = page->Sub<UserManagement>();
+    ASSERT_TRUE(users);
+    driver = std::make_unique<Test_Driver>(users);
+    ASSERT_EQ(driver->State(L"View"), L"ChangePassword");
     ASSERT_TRUE(driver->Type(L"OldPassword", L"old one"));
     EXPECT_FALSE(driver->Type(L"NewChangePassword", L"new`one"));
     ASSERT_TRUE(driver->Type(L"ConfirmChangePassword", L"newone"));

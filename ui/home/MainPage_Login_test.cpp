@@ -605,10 +605,19 @@ TEST_F(Login, TheUsersPageSelectsAllRowsTakesTheFirstCheckedFromAnIndexAndFilter
     EXPECT_EQ(users->Find<TextBox>(L"UserName")->Get_Text(), L"");
     EXPECT_EQ(users->Find<PasswordBox>(L"Password")->Get_Password(), L"");
     EXPECT_EQ(users->Find<ComboBox>(L"RoleList")->Get_Selected_Index(), 0);
-    (void)page->Sub<::UserManagement>()->Go_To_State(L"ChangePassword");
+    // The own password form, which the built-in administrator is not offered: another user logs
+    // in and opens it from the status bar.
+    ASSERT_TRUE(Driver().Click(L"Status_Login"));
+    ASSERT_TRUE(Driver().Click(L"Logout"));
+    Type_Login(L"opera", L"sing");
+    ASSERT_TRUE(Driver().Click(L"Login"));
+    ASSERT_TRUE(Driver().Click(L"Status_Login"));
+    ASSERT_TRUE(Driver().Click(L"ChangePassword"));
+    Test_Driver form(page->Sub<::UserManagement>());
+    ASSERT_EQ(form.State(L"View"), L"ChangePassword");
     for (const wchar_t* box : {L"OldPassword", L"NewChangePassword", L"ConfirmChangePassword"}) {
-        (void)sub.Type(box, L"a~b\\c");
-        EXPECT_EQ(sub.Find_As<PasswordBox>(box)->Get_Password(), L"abc") << platform::To_Utf8(box);
+        (void)form.Type(box, L"a~b\\c");
+        EXPECT_EQ(form.Find_As<PasswordBox>(box)->Get_Password(), L"abc") << platform::To_Utf8(box);
     }
 }
 

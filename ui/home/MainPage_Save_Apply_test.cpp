@@ -280,21 +280,22 @@ TEST_F(Home_Save_Apply, AThresholdIsCheckedAgainstItsChannelAndJoinsItsList) {
         int type;  // -1: a digital channel offers no type
         const wchar_t* lower;
         const wchar_t* upper;
-        bool upper_hidden;
+        int then_type;           // -1: the type stays; else chosen once the boxes are typed
         const wchar_t* message;  // empty: stored
         const wchar_t* stored_detection;
         const wchar_t* stored_value;
     };
     const Case cases[] = {
-        {"window lower equal to upper", 0, 2, L"10", L"10", false, L"15136", L"", L""},
-        {"window without values", 0, 3, L"", L"50", false, L"15133", L"", L""},
-        {"a dash alone", 0, 2, L"-", L"50", false, L"15132", L"", L""},
-        {"window past the display range", 0, 2, L"-5", L"50", false, L"15136", L"", L""},
-        {"window", 0, 2, L"10", L"50", false, L"", L"Window In", L"10.00-50.00"},
-        {"the same channel again", 0, 0, L"", L"60", false, L"15140", L"", L""},
-        // The check follows the box shown, not the type chosen.
-        {"high with its panel hidden is not checked", 2, 0, L"", L"", true, L"", L"High", L"0.00"},
-        {"a digital channel", 1, -1, L"1", L"", false, L"", L"-----", L"1.00"},
+        {"window lower equal to upper", 0, 2, L"10", L"10", -1, L"15136", L"", L""},
+        {"window without values", 0, 3, L"", L"50", -1, L"15133", L"", L""},
+        {"a dash alone", 0, 2, L"-", L"50", -1, L"15132", L"", L""},
+        {"window past the display range", 0, 2, L"-5", L"50", -1, L"15136", L"", L""},
+        {"window", 0, 2, L"10", L"50", -1, L"", L"Window In", L"10.00-50.00"},
+        {"the same channel again", 0, 0, L"", L"60", -1, L"15140", L"", L""},
+        // A type chosen once the boxes are typed takes the boxes it shows: High its upper one
+        // alone, the lower one hidden with a level past the range.
+        {"high after a window reads the upper box alone", 2, 2, L"-5", L"15", 0, L"", L"High", L"15.00"},
+        {"a digital channel", 1, -1, L"1", L"", -1, L"", L"-----", L"1.00"},
     };
     std::size_t stored = 0;
     for (const Case& c : cases) {
@@ -305,12 +306,14 @@ TEST_F(Home_Save_Apply, AThresholdIsCheckedAgainstItsChannelAndJoinsItsList) {
         if (c.type >= 0) {
             ASSERT_TRUE(Choose(form, L"ThresholdType", c.type)) << c.what;
         }
-        if (c.upper_hidden) form->Find<Element>(L"UpperThreshold")->Set_Visibility(Visibility::Collapsed);
         if (*c.lower != 0) {
             EXPECT_TRUE(editor.Type(L"txtLowerThreshold", c.lower)) << c.what;
         }
         if (*c.upper != 0) {
             EXPECT_TRUE(editor.Type(L"txtUpperThreshold", c.upper)) << c.what;
+        }
+        if (c.then_type >= 0) {
+            ASSERT_TRUE(Choose(form, L"ThresholdType", c.then_type)) << c.what;
         }
         page->Home_InfoMessage->Set_Text(L"");
         ASSERT_TRUE(Click(L"Save")) << c.what;

@@ -253,8 +253,12 @@ TEST_F(Home_Stored_Files, TheInternalMemoryIsShownWithoutLookingAndAForeignLabel
     EXPECT_FALSE(Shown(page->CopyToInternal));
     EXPECT_TRUE(Shown(page->CopyToUSB) && Shown(page->CopyToSD));
 
+    // A page made after the medium was chosen shows its markup's label, which names no medium:
+    // nothing is looked up.
+    page->Release_Sub<::StoredFiles>();
     page->SetStorage_Memory(2);
-    label->Set_Text(L"Internal");
+    ASSERT_TRUE(page->Open_Sub<::StoredFiles>());
+    EXPECT_NE(page->Sub<::StoredFiles>()->Memory_Type(), Message_Text(L"1022"));
     EXPECT_EQ(page->Check_Storage_Memory(), L"");
     EXPECT_FALSE(Shown(page->Home_Info));
 }
