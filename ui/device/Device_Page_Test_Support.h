@@ -81,10 +81,10 @@ protected:
         }
         if constexpr (std::is_same_v<Page, DeviceSettings_Contrast>) {
             // The display tab is collapsed in the markup and nothing shows it: no touch reaches the
-            // contrast page. The device settings are opened by touches and the tab's own handler
-            // runs as its check would run it.
+            // contrast page. The device settings are opened by touches and the tab is checked as
+            // a touch would check it.
             EXPECT_TRUE(driver.Click(L"Home_Settings") && driver.Click(L"DeviceSetting"));
-            (void)page->DeviceSettings_Display_Checked(nullptr, nullptr);
+            page->DeviceSettings_Display->Set_Is_Checked(true);
         } else {
             for (const std::wstring_view touch : Touches_To<Page>()) {
                 EXPECT_TRUE(driver.Click(touch)) << platform::To_Utf8(touch);

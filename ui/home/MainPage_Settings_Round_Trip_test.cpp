@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "platform/clock/Test_Clock.h"
 #include "settings/Record_Text.h"
@@ -35,8 +38,105 @@ int Position(const std::array<std::wstring_view, N>& table, const std::wstring& 
     return found == table.end() ? -1 : static_cast<int>(found - table.begin());
 }
 
+// The entries a page's class puts into one of its lists; a list without entries refuses every
+// selection.
+inline void Fill_List(const std::shared_ptr<UserControl>& sub, std::wstring_view name,
+                      const std::vector<std::wstring>& texts) {
+    const auto list = sub->Find<Items_Control>(name);
+    ASSERT_TRUE(list) << platform::To_Utf8(name);
+    list->Get_Items().Clear();
+    for (const std::wstring& text : texts) {
+        auto item = std::make_shared<ComboBoxItem>();
+        item->Set_Content(text);
+        ASSERT_TRUE(list->Get_Items().Add(item));
+    }
+}
+
+inline std::vector<std::wstring> Numbered(int count, std::wstring_view prefix = L"") {
+    std::vector<std::wstring> texts;
+    for (int i = 0; i < count; ++i) texts.push_back(std::wstring(prefix) + std::to_wstring(i));
+    return texts;
+}
+
 class Home_Settings_Round_Trip : public Settings_Pages {
 protected:
+    // The pages the round trip fills: placed by the home page's opener and shown, with list
+    // entries of the test's own in place of the pages' (the held data range page is markup
+    // alone, and the channel entry below chooses by those positions).
+    template <class Sub_Page>
+    std::shared_ptr<Sub_Page> Open_Page() {
+        const std::wstring_view class_name = Sub_Page_Class<Sub_Page>;
+        // One the test gave stays where it is; the home page opens the others.
+        std::shared_ptr<Sub_Page> member = page->Sub<Sub_Page>();
+        if (!member) member = page->Open_Sub<Sub_Page>();
+        EXPECT_TRUE(member) << platform::To_Utf8(class_name);
+        if (!member) return nullptr;
+        member->Set_Visibility(Visibility::Visible);
+        const std::map<std::wstring_view, std::vector<std::wstring>> lists = {
+            // channel wizard
+            {L"InputType", {L"Temperature", L"Strain Gauge", L"Voltage", L"Current", L"Digital"}},
+            {L"SensorType", Numbered(3)},
+            {L"SensorRange", Numbered(18)},
+            {L"ChannelNumber", Numbered(16)},
+            {L"ChannelColor", Numbered(20)},
+            {L"Channel1", home_test::Channel_Names},
+            {L"Channel2", home_test::Channel_Names},
+            {L"Operator", {L"+", L"-", L"*", L"/"}},
+            {L"VirtualChannelNumberComboBox", Numbered(16, L"M")},
+            {L"InputRangeVoltage", Numbered(8)},
+            {L"DecimalPlaces", Numbered(5)},
+            {L"InputUnitType", Numbered(18)},
+            {L"EnggUnitType", Numbered(2)},
+            {L"EnggUnit", {L"V", L"mV", L"kV"}},
+            {L"AvgFilter", Numbered(6)},
+            // threshold and alarm entry
+            {L"ThresholdChannelSelect", home_test::Channel_Names},
+            {L"ThresholdType", {L"High", L"Low", L"Window In", L"Window Out", L"Open Sensor"}},
+            {L"ChannelListAlarm", home_test::Channel_Names},
+            {L"AlarmType", {L"High", L"Low", L"Window In", L"Window Out", L"Open Sensor"}},
+            // trigger
+            {L"StartTriggerType", Numbered(7)},
+            {L"StopTriggerType", Numbered(7)},
+            {L"Start_AM_PM_Selector", {L"AM", L"PM"}},
+            {L"Stop_AM_PM_Selector", {L"AM", L"PM"}},
+            {L"day", Numbered(31)},
+            {L"month", Numbered(12)},
+            {L"year", Numbered(10)},
+            {L"StopDay", Numbered(31)},
+            {L"StopMonth", Numbered(12)},
+            {L"StopYear", Numbered(10)},
+            // data session
+            {L"SamplingRate", Numbered(14, L"rate ")},
+            {L"LoggingRate", Numbered(14, L"every ")},
+            {L"LoggingMode", Numbered(2)},
+            {L"FileType", Numbered(2)},
+            {L"FileLocation", {L"USB", L"SD", L"Internal"}},
+            {L"FileCreation", Numbered(2)},
+            {L"FileNaming", {L"Auto", L"Custom"}},
+            {L"SelectFile", Numbered(4)},
+            // language, date and time
+            {L"Language", Numbered(9)},
+            {L"Day", Numbered(31)},
+            {L"Month", Numbered(12)},
+            {L"Year", {}},
+            {L"Time_Hour", Numbered(24)},
+            {L"Time_Minute", Numbered(60)},
+            {L"AM_PM_Selector", {L"AM", L"PM"}},
+            // screen options
+            {L"ScreenTimeout", Numbered(6)},
+            {L"SlideShowTime", Numbered(5)},
+            {L"BackgroundColor", Numbered(3)},
+            {L"GridColor", Numbered(5)},
+            {L"KeySound", Numbered(2)},
+            // users
+            {L"RoleList", {L"Admin", L"Normal"}},
+        };
+        for (const auto& [name, texts] : lists) {
+            if (member->template Find<Items_Control>(name)) Fill_List(member, name, texts);
+        }
+        return member;
+    }
+
     // What a device holds after its pages were used: channels of three kinds, alarms with every
     // flag, start and stop thresholds, a trigger, a data session, the clock and language, screen
     // options and a network setting.

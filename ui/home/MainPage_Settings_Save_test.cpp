@@ -39,13 +39,8 @@ protected:
     }
     void In_Group(int group, int channel) { page->Set_Group_Member(group, channel, 1); }
 };
-using home_test::Fill_List;
 
 TEST_F(Home_Settings_Save, ChannelFieldsFromTheWizardPages) {
-    auto setup = Open_Page<::AddChannel_InputSetup>();
-    auto range = Open_Page<::AddChannel_DataRange>();
-    ASSERT_TRUE(setup && range);
-    Test_Driver input(setup), data(range);
     struct Case {
         const char* what;
         bool physical;
@@ -75,6 +70,12 @@ TEST_F(Home_Settings_Save, ChannelFieldsFromTheWizardPages) {
         mapper->Channel_Param_Delete({});
         No_Slot_Used();
         ASSERT_NO_FATAL_FAILURE(Channel_Rows_Added({L"Volts", L"Door"}));
+        // The wizard opened on those channels: its math section offers them as sources. Its
+        // range page is shown beside it (the one opener), for the boxes typed in turn below.
+        const auto setup = Open_Page<::AddChannel_InputSetup>();
+        const auto range = page->Open_Sub<::AddChannel_DataRange>();
+        ASSERT_TRUE(setup && range);
+        Test_Driver input(setup), data(range);
         // The virtual section filled first, then (for a physical channel) left for the physical one.
         ASSERT_TRUE(input.Set_Checked(L"Virtual_Math", true));
         ASSERT_TRUE(input.Select(L"VirtualChannelNumberComboBox", 3));
@@ -365,15 +366,20 @@ TEST_F(Home_Settings_Save, DataSessionLanguageAndScreenOptionEdges) {
     auto session = Open_Page<::DataSessionSettings>();
     ASSERT_TRUE(session);
     Test_Driver session_driver(session);
-    Fill_List(session, L"LoggingRate", {});
     ASSERT_TRUE(session_driver.Select(L"SamplingRate", 4));
     ASSERT_TRUE(session_driver.Set_Checked(L"IIR_None", true));
+    // The names stored are the entries the lists show; the logging rate follows the sampling
+    // rate up, never faster than it.
+    const auto shown = [&](std::wstring_view list) {
+        return page_elements::Text_Of(session->Find<Items_Control>(list));
+    };
+    EXPECT_EQ(shown(L"SamplingRate"), L"5 Samples/Sec");
     page->Data_Session_Save_Parameters();
     const Param_Store::Data_Session_Parameter_List sessions = reader.Initialize_Data_Session(true);
     EXPECT_EQ(sessions.Records[0].Sampling_Rate_Index, 4);
-    EXPECT_EQ(Param_Store::Record_Text(sessions.Records[0].Sampling_Rate_Name), L"rate 4");
-    EXPECT_EQ(sessions.Records[0].Logging_Rate_Index, 0);
-    EXPECT_EQ(Param_Store::Record_Text(sessions.Records[0].Logging_Rate_Name), L"");
+    EXPECT_EQ(Param_Store::Record_Text(sessions.Records[0].Sampling_Rate_Name), shown(L"SamplingRate"));
+    EXPECT_EQ(sessions.Records[0].Logging_Rate_Index, 4);
+    EXPECT_EQ(Param_Store::Record_Text(sessions.Records[0].Logging_Rate_Name), shown(L"LoggingRate"));
     EXPECT_EQ(sessions.Records[0].Input_Filter, 2) << "neither 50 Hz nor 60 Hz";
 
     auto screen = Open_Page<::DeviceSettings_ScreenOpt>();
@@ -508,14 +514,14 @@ TEST_F(Home_Settings_Save, TheTwentyFourHourClockReachesTheGraphsLabelsAtOnce) {
 }
 
 TEST_F(Home_Settings_Save, LeavingTheScreenOptionsOrDisplayTabStoresWhatItShows) {
-    auto screen = Open_Page<::DeviceSettings_ScreenOpt>();
-    ASSERT_TRUE(screen);
-    Test_Driver driver(screen);
     for (const auto& [tab, timeout] : {std::pair{15, 3}, std::pair{12, 1}}) {
+        auto screen = Open_Page<::DeviceSettings_ScreenOpt>();
+        ASSERT_TRUE(screen);
+        ASSERT_TRUE(Test_Driver(screen).Select(L"ScreenTimeout", timeout));
+        // Then the display tab, for the second case.
         if (tab == 12) {
             ASSERT_TRUE(Open_Page<::DeviceSettings_Contrast>());
         }
-        ASSERT_TRUE(driver.Select(L"ScreenTimeout", timeout));
         page->Home_InfoMessage->Set_Text(L"");
         Opened_Under_Tab(tab);
         EXPECT_EQ(page->Close_Device_Settings(), 0);
@@ -531,7 +537,7 @@ TEST_F(Home_Settings_Save, UsersFromTheUserPage) {
     (void)mapper->Initialize_User();
     auto users = Open_Page<::UserManagement>();
     ASSERT_TRUE(users);
-    (void)users->Go_To_State(L"AddUser");  // as Add User shows the entry
+    ASSERT_TRUE(Test_Driver(page).Click(L"User_Add"));
     Test_Driver driver(users);
     struct Case {
         const wchar_t* name;

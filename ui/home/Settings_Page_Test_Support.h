@@ -1,12 +1,12 @@
 #pragma once
 
-// For the settings tests of the home page: the settings pages opened as their openers open them,
-// with the entries their classes give their lists, and three stored channels to choose from.
+// For the settings tests of the home page: the settings pages opened as their buttons open them,
+// filled by the program from the stored settings, and three stored channels to choose from.
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/clock/Clock.h"
@@ -17,26 +17,6 @@
 namespace home_test {
 
 using namespace platform::xaml;
-
-// The entries a page's class puts into one of its lists; a list without entries refuses every
-// selection.
-inline void Fill_List(const std::shared_ptr<UserControl>& sub, std::wstring_view name,
-                      const std::vector<std::wstring>& texts) {
-    const auto list = sub->Find<Items_Control>(name);
-    ASSERT_TRUE(list) << platform::To_Utf8(name);
-    list->Get_Items().Clear();
-    for (const std::wstring& text : texts) {
-        auto item = std::make_shared<ComboBoxItem>();
-        item->Set_Content(text);
-        ASSERT_TRUE(list->Get_Items().Add(item));
-    }
-}
-
-inline std::vector<std::wstring> Numbered(int count, std::wstring_view prefix = L"") {
-    std::vector<std::wstring> texts;
-    for (int i = 0; i < count; ++i) texts.push_back(std::wstring(prefix) + std::to_wstring(i));
-    return texts;
-}
 
 inline const std::vector<std::wstring> Channel_Names = {L"Volts", L"Door", L"Sum"};
 
@@ -53,79 +33,53 @@ protected:
     Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
     Param_Store::Configuration_Manager reader;
 
-    // A settings page as its opener shows it, with its lists' entries.
+    // A settings page opened by the handler its button runs, as the program opens it: the one
+    // opener of the home page places it, and the handler fills it, its lists included, from the
+    // stored settings and the channels the page holds. A page the test gave stays where it is
+    // and is filled by the same handler.
     template <class Sub_Page>
     std::shared_ptr<Sub_Page> Open_Page() {
-        const std::wstring_view class_name = Sub_Page_Class<Sub_Page>;
-        // One the test gave stays where it is; the home page opens the others.
-        std::shared_ptr<Sub_Page> member = page->Sub<Sub_Page>();
-        if (!member) member = page->Open_Sub<Sub_Page>();
-        EXPECT_TRUE(member) << platform::To_Utf8(class_name);
-        if (!member) return nullptr;
-        member->Set_Visibility(Visibility::Visible);
-        const std::map<std::wstring_view, std::vector<std::wstring>> lists = {
-            // channel wizard
-            {L"InputType", {L"Temperature", L"Strain Gauge", L"Voltage", L"Current", L"Digital"}},
-            {L"SensorType", Numbered(3)},
-            {L"SensorRange", Numbered(18)},
-            {L"ChannelNumber", Numbered(16)},
-            {L"ChannelColor", Numbered(20)},
-            {L"Channel1", Channel_Names},
-            {L"Channel2", Channel_Names},
-            {L"Operator", {L"+", L"-", L"*", L"/"}},
-            {L"VirtualChannelNumberComboBox", Numbered(16, L"M")},
-            {L"InputRangeVoltage", Numbered(8)},
-            {L"DecimalPlaces", Numbered(5)},
-            {L"InputUnitType", Numbered(18)},
-            {L"EnggUnitType", Numbered(2)},
-            {L"EnggUnit", {L"V", L"mV", L"kV"}},
-            {L"AvgFilter", Numbered(6)},
-            // threshold and alarm entry
-            {L"ThresholdChannelSelect", Channel_Names},
-            {L"ThresholdType", {L"High", L"Low", L"Window In", L"Window Out", L"Open Sensor"}},
-            {L"ChannelListAlarm", Channel_Names},
-            {L"AlarmType", {L"High", L"Low", L"Window In", L"Window Out", L"Open Sensor"}},
-            // trigger
-            {L"StartTriggerType", Numbered(7)},
-            {L"StopTriggerType", Numbered(7)},
-            {L"Start_AM_PM_Selector", {L"AM", L"PM"}},
-            {L"Stop_AM_PM_Selector", {L"AM", L"PM"}},
-            {L"day", Numbered(31)},
-            {L"month", Numbered(12)},
-            {L"year", Numbered(10)},
-            {L"StopDay", Numbered(31)},
-            {L"StopMonth", Numbered(12)},
-            {L"StopYear", Numbered(10)},
-            // data session
-            {L"SamplingRate", Numbered(14, L"rate ")},
-            {L"LoggingRate", Numbered(14, L"every ")},
-            {L"LoggingMode", Numbered(2)},
-            {L"FileType", Numbered(2)},
-            {L"FileLocation", {L"USB", L"SD", L"Internal"}},
-            {L"FileCreation", Numbered(2)},
-            {L"FileNaming", {L"Auto", L"Custom"}},
-            {L"SelectFile", Numbered(4)},
-            // language, date and time
-            {L"Language", Numbered(9)},
-            {L"Day", Numbered(31)},
-            {L"Month", Numbered(12)},
-            {L"Year", {}},
-            {L"Time_Hour", Numbered(24)},
-            {L"Time_Minute", Numbered(60)},
-            {L"AM_PM_Selector", {L"AM", L"PM"}},
-            // screen options
-            {L"ScreenTimeout", Numbered(6)},
-            {L"SlideShowTime", Numbered(5)},
-            {L"BackgroundColor", Numbered(3)},
-            {L"GridColor", Numbered(5)},
-            {L"KeySound", Numbered(2)},
-            // users
-            {L"RoleList", {L"Admin", L"Normal"}},
-        };
-        for (const auto& [name, texts] : lists) {
-            if (member->template Find<Items_Control>(name)) Fill_List(member, name, texts);
+        const auto opener = Opener_Of<Sub_Page>();
+        if constexpr (std::is_same_v<Sub_Page, ::DeviceSettings_ScreenOpt> ||
+                      std::is_same_v<Sub_Page, ::DeviceSettings_Contrast>) {
+            // A device-settings tab, checked as a touch checks it (the display tab, which the
+            // markup keeps collapsed, included): the tab left is unchecked first and stores its page.
+            const auto& tab = std::is_same_v<Sub_Page, ::DeviceSettings_Contrast>
+                                  ? page->DeviceSettings_Display
+                                  : page->DeviceSettings_ScreenOptions;
+            tab->Set_Is_Checked(false);
+            tab->Set_Is_Checked(true);
+        } else if (opener != nullptr) {
+            (void)(page.get()->*opener)(nullptr, nullptr);
         }
-        return member;
+        const std::shared_ptr<Sub_Page>& opened = page->Sub<Sub_Page>();
+        EXPECT_TRUE(opener != nullptr && opened) << platform::To_Utf8(Sub_Page_Class<Sub_Page>);
+        return opened;
+    }
+
+    using Handler = HRESULT (MainPage::*)(Element*, Routed_Event_Args*);
+
+    // The handler of the button that opens the page (the wizard's opens both of its pages).
+    template <class Sub_Page>
+    static Handler Opener_Of() {
+        if constexpr (std::is_same_v<Sub_Page, ::AddChannel_InputSetup> ||
+                      std::is_same_v<Sub_Page, ::AddChannel_DataRange>)
+            return &MainPage::Home_AddChannel_Click;
+        if constexpr (std::is_same_v<Sub_Page, ::AddAlarm>) return &MainPage::AddAlarm_Click;
+        if constexpr (std::is_same_v<Sub_Page, ::TriggerSettings_AddThreshold>)
+            return &MainPage::AddTrigger_Click;
+        if constexpr (std::is_same_v<Sub_Page, ::TriggerSettings>) return &MainPage::TriggerSetting_Click;
+        if constexpr (std::is_same_v<Sub_Page, ::DataSessionSettings>)
+            return &MainPage::DataSessionSetting_Click;
+        if constexpr (std::is_same_v<Sub_Page, ::DeviceSettings_Language>)
+            return &MainPage::DeviceSetting_Click;
+        if constexpr (std::is_same_v<Sub_Page, ::DeviceSettings_ScreenOpt>)
+            return &MainPage::DeviceSettings_ScreenOptions_Checked;
+        if constexpr (std::is_same_v<Sub_Page, ::DeviceSettings_Contrast>)
+            return &MainPage::DeviceSettings_Display_Checked;
+        if constexpr (std::is_same_v<Sub_Page, ::UserManagement>)
+            return &MainPage::DeviceSettings_UserManagement_Checked;
+        return nullptr;
     }
 
     // The channels the list pages and the entry pages choose from: a voltage input on input 0,
