@@ -1,5 +1,7 @@
 #include "server/core/Device_Session.h"
 
+#include <chrono>
+#include <thread>
 #include <utility>
 
 #include "settings/Configuration_Manager.h"
@@ -133,8 +135,20 @@ std::wstring Device_Session::Current_User_Of(std::wstring_view screen_user,
     return std::wstring(Guest_User);
 }
 
+void Device_Session::Wait_For_Screen_Log_Out() const {
+    using Manager = Param_Store::Configuration_Manager;
+    // The wait is real time, not the device clock's: it waits for another program's work.
+    const auto give_up = std::chrono::steady_clock::now() + Screen_Log_Out_Limit;
+    while (loaded_for_ && !seen_screen_user_.empty() && Manager::Get_Screen_User().empty() &&
+           Manager::Get_Screen_Sessions_Ended() == seen_screen_ended_ &&
+           std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(Screen_Log_Out_Poll);
+    }
+}
+
 std::wstring Device_Session::Settle(Param_Store::Configuration_Manager& settings) {
     using Manager = Param_Store::Configuration_Manager;
+    Wait_For_Screen_Log_Out();
     const std::wstring screen_user = Manager::Get_Screen_User();
     const std::uint32_t screen_session = Manager::Get_Screen_Session();
     const std::uint32_t screen_ended = Manager::Get_Screen_Sessions_Ended();

@@ -31,7 +31,9 @@
 // when a session opens or ends on it; the server loads it at every other change. A log-out on
 // the screen is settled once the screen has counted its session ended, after loading the
 // guest's configuration (`Screen_Session_Ended_Since`): settled earlier, that load would undo
-// the server's.
+// the server's. A request that comes while the screen's log-out is underway (its user gone, the
+// end not counted yet) waits for the end: the areas hold, meanwhile, the last user's or the
+// guest's configuration, whoever is current after the log-out.
 //
 // Rights. An account's rights (adding users, another user's files) belong to the link that logged
 // in, and only while the log-in lasts: a later cable, the network link or a log-in that ended
@@ -41,6 +43,7 @@
 // register bridge, under "AccessMBRegister") handles requests. The cable's state is guarded here;
 // the rest is read and written inside the dispatcher's calls, which run one at a time.
 
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -139,6 +142,12 @@ public:
     bool Screen_Session_Ended_Since() const;
 
 private:
+    // How long a settle waits for a log-out underway on the screen, should the screen program stop
+    // half-way; and how often it looks.
+    static constexpr std::chrono::milliseconds Screen_Log_Out_Limit{5000};
+    static constexpr std::chrono::milliseconds Screen_Log_Out_Poll{20};
+    // Returns once no log-out that this object saw begin on the screen is underway.
+    void Wait_For_Screen_Log_Out() const;
     // Whether the device's language, under which the users' folders are, is known (the registry's
     // becomes the process's).
     static bool Language_Known();

@@ -308,6 +308,58 @@ TEST_F(Main_Loop, AfterTheScreensLogOutAPcsLiveLogInIsCurrentWithoutAnotherReque
     EXPECT_EQ(port.Take_Output(), "");
 }
 
+// The screen's log-out loads the guest's configuration and then counts its session ended; a PC's
+// log-in that outlasts the screen's session then makes the PC's account current again. A PC
+// request that comes in between would be answered from the guest's areas while the PC's account
+// is current: it waits for the end, and is answered once the device is on the PC's account.
+TEST_F(Main_Loop, APcRequestDuringTheScreensLogOutWaitsForItsEnd) {
+    ASSERT_TRUE(platform::registry::Provision());
+    Param_Store::Configuration_Manager screen;
+    const auto ask = [&](const char* request) {
+        std::array<char, 600> reply{};
+        (void)commands.Process_Request(nullptr, request, reply, true);
+        return std::string(reply.data());
+    };
+    const auto current = [] {
+        std::wstring user;
+        (void)Param_Store::Configuration_Manager().Get_Current_User_Path(user);
+        return user;
+    };
+    // bobby logs in on the screen, and kavri on the PC during bobby's session.
+    ASSERT_EQ(Param_Store::Configuration_Manager::Begin_Screen_Session(L"bobby"), 0);
+    ASSERT_NE(ask("% 0 0 00501 NAME kavri; PSW brisk;\r").find("ERRID 15001"), std::string::npos);
+    ASSERT_EQ(current(), L"bobby");
+    // The touch-screen program's log-out begins.
+    ASSERT_EQ(Param_Store::Configuration_Manager::Set_Screen_User(L""), 0);
+    (void)screen.User_Logout();
+    // Two requests: one before the screen's load of the guest's configuration, one after it.
+    std::string first;
+    std::atomic<bool> first_done{false};
+    std::thread pc([&] {
+        first = ask("% 0 0 00517 CHL ?;\r");
+        first_done = true;
+    });
+    EXPECT_TRUE(platform::testing::Nothing_Happens_Within(std::chrono::milliseconds(300),
+                                                          [&] { return first_done.load(); }))
+        << "answered during the screen's log-out: " << first;
+    (void)screen.Initialize_Channel(true);
+    std::string second;
+    std::atomic<bool> second_done{false};
+    std::thread next_pc([&] {
+        second = ask("% 0 0 00517 CHL ?;\r");
+        second_done = true;
+    });
+    EXPECT_TRUE(platform::testing::Nothing_Happens_Within(std::chrono::milliseconds(300),
+                                                          [&] { return second_done.load(); }))
+        << "answered during the screen's log-out: " << second;
+    ASSERT_EQ(Param_Store::Configuration_Manager::End_Screen_Session(), 0);
+    pc.join();
+    next_pc.join();
+    EXPECT_NE(first.find(" 00517 "), std::string::npos) << first;
+    EXPECT_NE(second.find(" 00517 "), std::string::npos) << second;
+    EXPECT_EQ(current(), L"kavri");
+}
+
 TEST_F(Main_Loop, ALogInOfTheNetworkLinkIsNotEndedByTheCable) {
     ASSERT_TRUE(platform::registry::Provision());
     Plug();
