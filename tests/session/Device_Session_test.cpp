@@ -16,7 +16,6 @@
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,6 +26,7 @@
 #include "platform/fs/Device_Path.h"
 #include "platform/kernel/Abandoned_Objects.h"
 #include "platform/process/Process.h"
+#include "platform/testing/Board_Lines.h"
 #include "platform/testing/Child_Process.h"
 #include "platform/testing/Temp_Device_Root.h"
 #include "platform/testing/Waiting.h"
@@ -42,6 +42,7 @@ using namespace std::chrono_literals;
 using platform::testing::Booted_Device_Limit;
 using platform::testing::Child_Process;
 using platform::testing::Eventually;
+using platform::testing::High_Alarm_Lines;
 using platform::testing::Nothing_Happens_Within;
 using server::testing::On_Wire;
 using server::testing::PC_Serial_Client;
@@ -607,21 +608,6 @@ TEST_F(Device_Session, AModbusClientKeepsItsLiveValuesWhenACableWithARemoteLinkI
 namespace device_session {
 namespace {
 
-// The board's alarm lines that are high: the output lines 1-8 and the indicator 9.
-std::set<int> High_Alarm_Lines() {
-    std::set<int> high;
-    const auto reply = platform::board_link::Request("state", 2000);
-    if (!reply || !reply->ok) return {-1};
-    for (const std::string& line : reply->lines) {
-        if (!line.starts_with("high")) continue;
-        std::istringstream words(line.substr(4));
-        for (int n = 0; words >> n;) {
-            if (n >= 1 && n <= 9) high.insert(n);
-        }
-    }
-    return high;
-}
-
 bool Buzzer_On() {
     const auto reply = platform::board_link::Request("state", 2000);
     return reply && reply->ok &&
@@ -629,7 +615,7 @@ bool Buzzer_On() {
                        [](const std::string& line) { return line.starts_with("buzzer on"); });
 }
 
-std::string Lines_Text(const std::set<int>& lines) {
+std::string Lines_Text(const std::vector<int>& lines) {
     std::string text;
     for (const int n : lines) text += " " + std::to_string(n);
     return text.empty() ? " none" : text;
@@ -661,7 +647,7 @@ TEST_F(Device_Session, TheAlarmLinesAfterAWatchdogRestartAreTheNewlyRaisedAlarms
         ASSERT_EQ(Ask("% 0 0 00531 ALMID 1 CHID 1 TFT 0; TUPR 1; HYSTE 0; AOUT " + std::to_string(c.output) +
                       "; ABUZR 1; AENABLE 1;"),
                   Result(531, Accepted));
-        const std::set<int> raised = {c.output, c.output + 4, 9};
+        const std::vector<int> raised = {c.output, c.output + 4, 9};
         ASSERT_TRUE(Eventually([&] { return High_Alarm_Lines() == raised; }))
             << "the alarm on output " << c.output << " raised; high:" << Lines_Text(High_Alarm_Lines());
         ASSERT_TRUE(Buzzer_On());

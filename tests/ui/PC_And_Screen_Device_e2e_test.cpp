@@ -51,6 +51,7 @@
 #include "platform/kernel/Abandoned_Objects.h"
 #include "platform/render/Capture_Request.h"
 #include "platform/render/Image_Codec.h"
+#include "platform/testing/Board_Lines.h"
 #include "platform/testing/Child_Process.h"
 #include "platform/testing/Screen_Record.h"
 #include "platform/testing/Temp_Device_Root.h"
@@ -66,6 +67,7 @@ using namespace std::chrono_literals;
 using platform::testing::Child_Process;
 using platform::testing::Eventually;
 using platform::testing::Fault_Limit;
+using platform::testing::High_Alarm_Lines;
 
 // "Within 2 s" is what the user sees on the device; under the sanitizers (GCC's or clang's) every
 // program runs several times slower.
@@ -457,21 +459,6 @@ protected:
         return stray;
     }
 
-    // The board's alarm lines that are high: outputs 1-4 (n and n + 4) and the indicator (9).
-    static std::vector<int> High_Lines() {
-        std::vector<int> high;
-        const auto reply = platform::board_link::Request("state", 2000);
-        if (!reply || !reply->ok) return {-1};
-        for (const std::string& line : reply->lines) {
-            if (!line.starts_with("high")) continue;
-            std::istringstream words(line.substr(4));
-            for (int n = 0; words >> n;) {
-                if (n >= 1 && n <= 9) high.push_back(n);
-            }
-        }
-        return high;
-    }
-
     // Whether the status bar's alarm indicator of that name is drawn in the alarm's red: most of
     // its box in the picture the window shows.
     bool Indicator_Red(std::string_view name) {
@@ -859,7 +846,7 @@ TEST_F(PC_And_Screen_Device, OneCurrentUserThePcsRightsAndItsUsersOnTheScreen) {
     ASSERT_EQ(PC("% 0 0 00531 ALMID 1 CHID 1;TFT 0;TUPR 50;HYSTE 5;AOUT 1;AENABLE 1;"),
               Result("00531", 15001));
     EXPECT_TRUE(Eventually([] {
-        return High_Lines() == std::vector<int>{1, 5, 9};
+        return High_Alarm_Lines() == std::vector<int>{1, 5, 9};
     })) << "the alarm's lines did not go high";
     EXPECT_TRUE(Eventually([&] { return Indicator_Red("Alarm1"); })) << "Alarm 1 is not shown on";
     EXPECT_EQ(PC("% 0 0 00502 NAME bobby;"), Result("00502", 15001));
@@ -916,9 +903,9 @@ TEST_F(PC_And_Screen_Device, OneCurrentUserThePcsRightsAndItsUsersOnTheScreen) {
     ASSERT_NO_FATAL_FAILURE(Log_In_On_Screen("kavri", "brisk"));
     unlock_password = "brisk";
     // Her alarm is not his: its output is released and his status bar shows none, and stays so.
-    EXPECT_TRUE(Eventually([] { return High_Lines().empty(); })) << "her alarm's lines stay high";
+    EXPECT_TRUE(Eventually([] { return High_Alarm_Lines().empty(); })) << "her alarm's lines stay high";
     EXPECT_TRUE(platform::testing::Nothing_Happens_Within(2s, [&] {
-        return !High_Lines().empty() || Indicator_Red("Alarm1");
+        return !High_Alarm_Lines().empty() || Indicator_Red("Alarm1");
     })) << "an output or its indicator is on for the next user";
     ASSERT_TRUE(Tap_Then_Shown("Home_Settings", "DeviceSetting"));
     ASSERT_TRUE(Tap_Then_Shown("DeviceSetting", "DeviceSettings_UserManagement"));
@@ -1696,24 +1683,24 @@ TEST_F(Columns_And_Alarms, AnAlarmBelongsToItsChannelAndALogEndsBeforeItsColumns
                    return line.find(";CHANNEL_NUM:3;ALARM_TYPE:High;") != std::string::npos;
                });
     };
-    EXPECT_TRUE(Eventually([&] { return High_Lines() == raised && history_of(1); }))
-        << "lines high:" << ::testing::PrintToString(High_Lines()) << ", history of "
+    EXPECT_TRUE(Eventually([&] { return High_Alarm_Lines() == raised && history_of(1); }))
+        << "lines high:" << ::testing::PrintToString(High_Alarm_Lines()) << ", history of "
         << History_Lines().size() << " lines";
     EXPECT_TRUE(Eventually([&] { return Indicator_Red("Alarm2"); })) << "output 2 is not shown raised";
     // One crossing, one raise: its lines stay on and the history takes no second line.
     EXPECT_TRUE(platform::testing::Nothing_Happens_Within(
-        2s, [&] { return High_Lines() != raised || !history_of(1); }))
-        << "lines high:" << ::testing::PrintToString(High_Lines()) << ", history of "
+        2s, [&] { return High_Alarm_Lines() != raised || !history_of(1); }))
+        << "lines high:" << ::testing::PrintToString(High_Alarm_Lines()) << ", history of "
         << History_Lines().size() << " lines";
 
     // The alarm list saved again with the value still over the limit: the reload clears the
     // alarm and its next sample raises it once more, and only once.
     ASSERT_EQ(PC(alarm), Result("00531", 15001));
-    EXPECT_TRUE(Eventually([&] { return history_of(2) && High_Lines() == raised; }))
+    EXPECT_TRUE(Eventually([&] { return history_of(2) && High_Alarm_Lines() == raised; }))
         << "history of " << History_Lines().size() << " lines after the save";
     EXPECT_TRUE(platform::testing::Nothing_Happens_Within(
-        2s, [&] { return High_Lines() != raised || !history_of(2); }))
-        << "lines high:" << ::testing::PrintToString(High_Lines()) << ", history of "
+        2s, [&] { return High_Alarm_Lines() != raised || !history_of(2); }))
+        << "lines high:" << ::testing::PrintToString(High_Alarm_Lines()) << ", history of "
         << History_Lines().size() << " lines";
     EXPECT_TRUE(Indicator_Red("Alarm2")) << "the save left output 2 shown cleared";
 
@@ -1735,7 +1722,8 @@ TEST_F(Columns_And_Alarms, AnAlarmBelongsToItsChannelAndALogEndsBeforeItsColumns
     ASSERT_EQ(PC("% 0 0 00517 CHL ?;"), "0xA5 0x00 0x00 00517 12 CHL 1:3,2:3; ");
     ASSERT_EQ(PC("% 0 0 00518 CHID 2;"), Result("00518", 15001));
     ASSERT_EQ(PC("% 0 0 00518 CHID 1;"), Result("00518", 15001));
-    EXPECT_TRUE(Eventually([] { return High_Lines().empty(); })) << "the deleted alarm's lines stay high";
+    EXPECT_TRUE(Eventually([] { return High_Alarm_Lines().empty(); }))
+        << "the deleted alarm's lines stay high";
 
     // "Up" and "Down" on inputs 1 and 2 ramp; input 3 gives -3 V; inputs 4-13 each their own
     // level.
