@@ -63,6 +63,7 @@
 #include "platform/kernel/Abandoned_Objects.h"
 #include "platform/process/Process.h"
 #include "platform/render/Capture_Request.h"
+#include "platform/testing/Board_Lines.h"
 #include "platform/testing/Child_Process.h"
 #include "platform/testing/Device_Output.h"
 #include "platform/testing/Screen_Record.h"
@@ -328,15 +329,6 @@ protected:
             if (line.starts_with("frontend ")) return line;
         }
         return "<no front end line>";
-    }
-    static std::set<int> High_Lines() {
-        std::set<int> high;
-        for (const std::string& line : Board_State()) {
-            if (!line.starts_with("high")) continue;
-            std::istringstream words(line.substr(4));
-            for (int n = 0; words >> n;) high.insert(n);
-        }
-        return high;
     }
     static bool Board_Says_Unplugged() {
         const auto lines = Board_State();
@@ -784,12 +776,9 @@ protected:
             // The output lines (1-8) and the indicator (9) are the alarms' alone: high exactly while
             // an alarm that wants them stands over its limit.
             std::set<int> high;
-            const auto alarm_lines = [&] {
-                std::set<int> lines;
-                for (int l : High_Lines()) {
-                    if (l >= 1 && l <= 9) lines.insert(l);
-                }
-                return lines;
+            const auto alarm_lines = [] {
+                const std::vector<int> lines = platform::testing::High_Alarm_Lines();
+                return std::set<int>(lines.begin(), lines.end());
             };
             if (!Eventually([&] { return (high = alarm_lines()) == want; }, Settle("alarm"))) {
                 std::string lines;
