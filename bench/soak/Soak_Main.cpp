@@ -872,6 +872,16 @@ int main(int argc, char** argv) {
             10s, std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now())));
     }
 
+    // A log started in the run's last seconds is stopped once it holds its first row, as an
+    // operator stops a log that has begun: on a loaded machine the first row can take seconds.
+    if (ok) {
+        (void)Eventually(
+            [&] {
+                const auto files = Log_Files(root, log_medium);
+                return !files.empty() && Check_Log(files.back()).rows > 0;
+            },
+            60s);
+    }
     if (ok && !person.Stop_Log()) fail(person.Error());
     logging_stopped = Clock::now();
     sampler.Stop();
