@@ -205,10 +205,10 @@ TEST_F(Number_Ranges, DataSession) {
 
 TEST_F(Number_Ranges, Channel) {
     // The channel wizard's lists and boxes for a -5 V to +5 V voltage input, shown from -10 to 10
-    // and drawn from -5 to 5: its custom input range within the selected range, the graph range
-    // within the display range, numbers of nine digits and a sign, the K factor without a sign, the
-    // reset time of 5 digits, the math scale factors within +-1000. Each pair is written so that
-    // the last value leaves the channel as it was.
+    // and drawn from -5 to 5: its custom input range within the selected range, a display range
+    // whose low end is below its high end, the graph range within the display range, numbers of nine digits
+    // and a sign, the K factor without a sign, the reset time of 5 digits, the math scale factors within
+    // +-1000. Each pair is written so that the last value leaves the channel as it was.
     const std::string head = "% 0 0 00516 CHID 1; ";
     ASSERT_EQ(Ask(head + "IRANG 3; IMIN -5; IMAX 5; DMIN -10; DMAX 10; GMIN -5; GMAX 5; IUTYP 14; UNIT 1;"),
               Frame(516, Accepted));
@@ -242,8 +242,8 @@ TEST_F(Number_Ranges, Channel) {
         {head, "CHBLS", "-1000", "1000", "-1000.01", "1000.01"},
         {head, "IMIN", "-5", "4.5", "-5.01", "5", "IMAX 5;"},
         {head, "IMAX", "-4.5", "5", "-5", "5.01", "IMIN -5;"},
-        {head, "DMIN", typed_low, "-10", typed_below, "-4.99", "DMAX 10;"},
-        {head, "DMAX", typed_high, "10", "4.99", typed_above, "DMIN -10;"},
+        {head, "DMIN", typed_low, "-10", typed_below, "10", "DMAX 10;"},
+        {head, "DMAX", typed_high, "10", "-10", typed_above, "DMIN -10;"},
         {head, "GMIN", "-10", "-5", "-10.01", "5", "GMAX 5;"},
         {head, "GMAX", "10", "5", "-5", "10.01", "GMIN -5;"},
     };
@@ -261,7 +261,7 @@ TEST_F(Number_Ranges, Channel) {
     const std::string before = Device_State();
     for (const char* request :
          {"% 0 0 00516 CHID 1; IMIN 3; IMAX 3;", "% 0 0 00516 CHID 1; IMIN 10; IMAX 5;",
-          "% 0 0 00516 CHID 1; DMIN 6;", "% 0 0 00516 CHID 1; GMAX -1; GMIN 0;",
+          "% 0 0 00516 CHID 1; DMIN 10;", "% 0 0 00516 CHID 1; GMAX -1; GMIN 0;",
           "% 0 0 00516 CHID 1; SCALE 1.2e29;", "% 0 0 00516 CHID 1; IMIN nan;",
           "% 0 0 00516 CHID 1; IMAX inf;", "% 0 0 00516 CHID 1; NAME Other; UNIT 999;",
           "% 0 0 00516 CHID 1; IRANG 2; IMIN -5; IMAX 5;", "% 0 0 00516 CHID 1; IMAX 4294967296;",

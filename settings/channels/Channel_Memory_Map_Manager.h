@@ -70,8 +70,14 @@ public:
     int Alarm_Owner(const Alarm_Parameters& alarm) const;
 
     // ---- start and stop thresholds: one of each per channel, as its two threshold texts ----
-    // Puts the threshold's text ("X" with clear) into the start or stop text of the first channel
-    // record with its channel number, rewrites the file, and returns the text.
+    // The one channel record a threshold belongs to: the record with its channel number and its
+    // channel's name, else (a threshold that names no channel) the first record with the number;
+    // -1 for none. Numbers are not unique (a current on input 2 and an RTD on inputs 4 and 5 are
+    // both 2), names are: by number alone a threshold would be stored with, and tested against,
+    // another channel than the one it was set on.
+    int Threshold_Owner(const Threshold_Parameters& threshold) const;
+    // Puts the threshold's text ("X" with clear) into the start or stop text of its channel record
+    // (Threshold_Owner), rewrites the file, and returns the text.
     std::wstring Set_Threshold_Text(const Threshold_Parameters& threshold, bool clear, bool start);
     // 0 with the threshold of channel record i (number and name from the record), -1 when the
     // record has none (or an index outside the list); `out` is changed only on 0.

@@ -20,11 +20,22 @@ const auto& Threshold_Field(const Channel_Parameters& record, bool start) {
 
 }  // namespace
 
+int Channel_Memory_Map_Manager::Threshold_Owner(const Threshold_Parameters& threshold) const {
+    const std::wstring name = Record_Text(threshold.Channel_Name);
+    const std::int32_t count = In_Use();
+    for (std::int32_t i = 0; !name.empty() && i < count; ++i) {
+        const Channel_Parameters& record = List->Records[i];
+        if (record.Channel_Number == threshold.Channel_Number && Record_Text(record.Channel_Name) == name)
+            return i;
+    }
+    return Channel_Index_Of(threshold.Channel_Number);
+}
+
 std::wstring Channel_Memory_Map_Manager::Set_Threshold_Text(const Threshold_Parameters& threshold, bool clear,
                                                             bool start) {
     DAQ_TRACE_SCOPE("Channel_Memory_Map_Manager::Set_Threshold_Text");
     std::wstring text = clear ? std::wstring(No_Text) : Threshold_Text(threshold);
-    const int index = Channel_Index_Of(threshold.Channel_Number);
+    const int index = Threshold_Owner(threshold);
     if (index >= 0) (void)Set_Record_Text(Threshold_Field(List->Records[index], start), text);
     (void)Write_Channel_Data();
     return text;
@@ -59,7 +70,7 @@ int Channel_Memory_Map_Manager::Read_Threshold_Data(const std::shared_ptr<Thresh
 int Channel_Memory_Map_Manager::Clear_Threshold_Texts(const std::vector<Threshold_Parameters>& thresholds,
                                                       bool start) {
     for (const auto& threshold : thresholds) {
-        const int index = Channel_Index_Of(threshold.Channel_Number);
+        const int index = Threshold_Owner(threshold);
         if (index >= 0) (void)Set_Record_Text(Threshold_Field(List->Records[index], start), No_Text);
     }
     return 0;

@@ -6,6 +6,7 @@
 #include "platform/trace/Trace.h"
 #include "settings/Configuration_Manager.h"
 #include "settings/Lazy_Manager.h"
+#include "settings/Record_Text.h"
 #include "settings/channels/Channel_Memory_Map_Manager.h"
 #include "settings/trigger/Trigger_Memory_Map_Manager.h"
 
@@ -17,11 +18,20 @@ std::int32_t Thresholds_In(const Threshold_Parameter_List& list) {
     return Records_In_Use<Threshold_Parameter_List::Capacity>(list.Count);
 }
 
-// Position of the list's entry for the channel number, other than `except`; -1 when none.
-int Entry_Of(const Threshold_Parameter_List& list, std::int32_t channel_number, int except = -1) {
+// Whether two thresholds are on one channel: the same number, and the same channel name where
+// both name one (two channels can share a number, never a name).
+bool Same_Channel(const Threshold_Parameters& a, const Threshold_Parameters& b) {
+    if (a.Channel_Number != b.Channel_Number) return false;
+    const std::wstring name_a = Record_Text(a.Channel_Name);
+    const std::wstring name_b = Record_Text(b.Channel_Name);
+    return name_a.empty() || name_b.empty() || name_a == name_b;
+}
+
+// Position of the list's entry on the threshold's channel, other than `except`; -1 when none.
+int Entry_Of(const Threshold_Parameter_List& list, const Threshold_Parameters& threshold, int except = -1) {
     const std::int32_t count = Thresholds_In(list);
     for (std::int32_t i = 0; i < count; ++i) {
-        if (i != except && list.Records[i].Channel_Number == channel_number) return i;
+        if (i != except && Same_Channel(list.Records[i], threshold)) return i;
     }
     return -1;
 }
@@ -40,7 +50,7 @@ void Keep_Order_Of(const Threshold_Parameter_List& shown, Threshold_Parameter_Li
         taken[static_cast<std::size_t>(i)] = true;
     };
     for (std::int32_t s = 0; s < Thresholds_In(shown); ++s) {
-        const int i = Entry_Of(stored, shown.Records[s].Channel_Number);
+        const int i = Entry_Of(stored, shown.Records[s]);
         if (i >= 0 && !taken[static_cast<std::size_t>(i)]) take(i);
     }
     for (std::int32_t i = 0; i < count; ++i) {
@@ -91,7 +101,7 @@ int Configuration_Manager::Threshold_Settings_Set(const Threshold_Parameters& th
     DAQ_TRACE_SCOPE("Configuration_Manager::Threshold_Settings_Set");
     auto& cached = Cached_Threshold_List(start);
     if (!Channel_Manager || !cached) return -1;
-    if (Channel_Manager->Channel_Index_Of(threshold.Channel_Number) < 0) {
+    if (Channel_Manager->Threshold_Owner(threshold) < 0) {
         platform::trace::Debug_Output("Threshold_Settings_Set: no channel " +
                                       std::to_string(threshold.Channel_Number) + ", refused");
         return -1;
@@ -99,7 +109,7 @@ int Configuration_Manager::Threshold_Settings_Set(const Threshold_Parameters& th
     auto& list = *cached;
     // The channel holds one threshold of each trigger: a new one takes the place of the old, in
     // the list as in the channel, so the list never shows one that is gone.
-    int entry = Entry_Of(list, threshold.Channel_Number);
+    int entry = Entry_Of(list, threshold);
     if (entry < 0) {
         const std::int32_t count = Thresholds_In(list);
         if (count >= static_cast<std::int32_t>(Threshold_Parameter_List::Capacity)) {
@@ -126,19 +136,20 @@ int Configuration_Manager::Threshold_Settings_Edit(int index, const Threshold_Pa
                                       " outside the list");
         return -1;
     }
-    if (Channel_Manager->Channel_Index_Of(threshold.Channel_Number) < 0) {
+    if (Channel_Manager->Threshold_Owner(threshold) < 0) {
         platform::trace::Debug_Output("Threshold_Settings_Edit: no channel " +
                                       std::to_string(threshold.Channel_Number) + ", refused");
         return -1;
     }
     // Moving onto a channel whose threshold another entry shows would silently drop that one.
-    if (Entry_Of(list, threshold.Channel_Number, index) >= 0) {
+    if (Entry_Of(list, threshold, index) >= 0) {
         platform::trace::Debug_Output("Threshold_Settings_Edit: channel " +
                                       std::to_string(threshold.Channel_Number) +
                                       " has a threshold already, refused");
         return -1;
     }
-    if (list.Records[index].Channel_Number != threshold.Channel_Number) {
+    if (Channel_Manager->Threshold_Owner(list.Records[index]) !=
+        Channel_Manager->Threshold_Owner(threshold)) {
         (void)Channel_Manager->Set_Threshold_Text(list.Records[index], true, start);
     }
     (void)Channel_Manager->Set_Threshold_Text(threshold, false, start);

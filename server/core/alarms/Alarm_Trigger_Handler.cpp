@@ -326,8 +326,10 @@ int Alarm_Trigger_Handler::Parse_Alarm_Trigger_Info(Reply_Text& reply, std::uint
                 break;
             case Write::None: break;
         }
-        // A write the settings library refused is reported, not answered as done.
+        // A write the settings library refused is reported, not answered as done, and leaves
+        // nothing in the table that a later new alarm or threshold would take.
         refused = !written;
+        if (refused && before) *table_ = std::move(*before);
     }
     if (refused)
         Format_Result_Frame(reply, code, ERRID_Refused);
@@ -359,10 +361,7 @@ bool Alarm_Trigger_Handler::Limits_Fit_Channel() const {
         if (selected_channel_) {
             channel = *selected_channel_;
         } else if (edit_Threshold_Flag) {
-            const std::int32_t number = thresholds_[trigger_half_].Records[p].Channel_Number;
-            for (channel = 0; channel < count && channels_->Records[channel].Channel_Number != number;
-                 ++channel) {
-            }
+            channel = Threshold_Channel(thresholds_[trigger_half_].Records[p]);
         }
         if (channel >= count) return true;
         const Threshold_Row& row = table_->Thresholds[trigger_half_].Rows[p];
@@ -387,6 +386,21 @@ std::optional<std::size_t> Alarm_Trigger_Handler::Find_Or_Enter(std::array<std::
     // The position after the last entry is a new one, whatever identifier it held before.
     ids[count] = id;
     return count;
+}
+
+std::size_t Alarm_Trigger_Handler::Threshold_Channel(
+    const Param_Store::Threshold_Parameters& threshold) const {
+    // A threshold belongs to the channel of its number and name: two channels can share a number.
+    const auto count = static_cast<std::size_t>(std::max(channels_->Count, 0));
+    const std::wstring name = Param_Store::Record_Text(threshold.Channel_Name);
+    std::size_t first = count;
+    for (std::size_t p = 0; p < count; ++p) {
+        const auto& channel = channels_->Records[p];
+        if (channel.Channel_Number != threshold.Channel_Number) continue;
+        if (Param_Store::Record_Text(channel.Channel_Name) == name) return p;
+        if (first == count) first = p;
+    }
+    return first;
 }
 
 std::size_t Alarm_Trigger_Handler::Channel_Position(std::int32_t id) const {
@@ -465,11 +479,12 @@ void Alarm_Trigger_Handler::Process_Threshold(Request_Cursor position, std::opti
         // The channel of a stored threshold is the one of its channel number; a new one's is the
         // channel whose name its position holds.
         std::size_t p = 0;
-        for (; p < channel_count; ++p) {
-            const auto& channel = channels_->Records[p];
-            if (exists ? channel.Channel_Number == thresholds_[half].Records[*found].Channel_Number
-                       : Param_Store::Record_Text(channel.Channel_Name) == columns.Rows[*found].Channel_Name)
-                break;
+        if (exists) {
+            p = Threshold_Channel(thresholds_[half].Records[*found]);
+        } else {
+            while (p < channel_count && Param_Store::Record_Text(channels_->Records[p].Channel_Name) !=
+                                            columns.Rows[*found].Channel_Name)
+                ++p;
         }
         Query_Item(*slot, "CHID", p < ids.size() ? ids[p] : 0);
     } else if (auto channel_id = Parse_Id(channel_value)) {

@@ -77,6 +77,8 @@ private:
                                                     std::int32_t id, bool& exists);
     // The list position of the channel with the PC identifier, or the channel count.
     std::size_t Channel_Position(std::int32_t id) const;
+    // The list position of a stored threshold's channel, or the channel count.
+    std::size_t Threshold_Channel(const Param_Store::Threshold_Parameters& threshold) const;
 
     // Whether the alarm or threshold this request writes keeps the limits its detection uses within
     // its channel's display range.

@@ -295,6 +295,23 @@ std::array<int, 2> Map_Places(const Channel_Row& row) {
     return {Within(n, 0, 15) ? n : No_Place, No_Place};
 }
 
+bool Same_Unit_And_Scale(const Channel_Row& a, const Channel_Row& b) {
+    const bool alike = a.Channel_Kind == b.Channel_Kind && a.Input_Type == b.Input_Type &&
+                       a.Sensor_Type == b.Sensor_Type && a.Sub_Sensor_Type == b.Sub_Sensor_Type &&
+                       a.Input_Range == b.Input_Range && a.Input_Unit_Type == b.Input_Unit_Type &&
+                       a.Unit_Type == b.Unit_Type && a.Unit == b.Unit;
+    if (!alike) return false;
+    if (a.Input_Unit_Type == Custom_Unit_Family && a.Custom_Unit.View() != b.Custom_Unit.View()) return false;
+    if (!Is_Physical(a)) {
+        return a.Operator == b.Operator && a.Scale_A == b.Scale_A && a.Scale_B == b.Scale_B &&
+               a.Channel_Number == b.Channel_Number && a.Display_Low == b.Display_Low &&
+               a.Display_High == b.Display_High;
+    }
+    if (a.Input_Type == Temperature) return true;
+    return a.Scale == b.Scale && a.Input_Low == b.Input_Low && a.Input_High == b.Input_High &&
+           a.Display_Low == b.Display_Low && a.Display_High == b.Display_High;
+}
+
 Proposed_Ranges Propose_Ranges(const Channel_Row& row) {
     Range_Ends input = Start_Range, display = Start_Range;
     bool computed = false;  // the page computes the range and writes it with the decimals

@@ -12,6 +12,8 @@
 #include "server/core/Server_State.h"
 #include "server/core/channels/Narrow_Text.h"
 #include "server/core/data_session/Data_Session_Command.h"
+#include "settings/Record_Text.h"
+#include "settings/channels/Channel_Text_Codec.h"
 #include "settings/data_session/Session_Rates.h"
 #include "settings/users/Credentials.h"
 
@@ -150,8 +152,12 @@ void Channel_Settings_Handler::Read_Column(const Channel_Keyword& keyword, std::
                                            Request_Cursor& position, Item_Slot& slot) {
     Request_Cursor look = position;
     if (!(keyword.Is_Text() ? look.Next_Text_Value() : look.Next_Token())) {
+        // Wherever it stands, a key without its value refuses the whole request: a value taken
+        // before it is not stored either.
         slot.Refuse();
         error_number_ = ERRID_Missing_Value;
+        value_refused_ = true;
+        value_missing_ = true;
         position = look;
         return;
     }
@@ -414,6 +420,24 @@ void Channel_Settings_Handler::Propose_Ranges(Channel_Row& row) const {
     fill(&Channel_Row::Graph_High, row.Display_High);
 }
 
+void Channel_Settings_Handler::Keep_Graph_Within_Display(Channel_Row& row) const {
+    // The range page passes a display range it is given on to the graph range; a stored
+    // channel's graph range that now stands outside its new display range follows it, end by
+    // end, unless the request gives that end itself. A display range only a screen could narrow
+    // (by typing the graph's boxes too) would leave a PC, and a Modbus client with no graph
+    // registers at all, no way to narrow it.
+    if (!Written(&Channel_Row::Display_Low) && !Written(&Channel_Row::Display_High)) return;
+    const auto outside = [&](float value) { return value < row.Display_Low || value > row.Display_High; };
+    const bool low_given = Written(&Channel_Row::Graph_Low);
+    const bool high_given = Written(&Channel_Row::Graph_High);
+    if (!low_given && outside(row.Graph_Low)) row.Graph_Low = row.Display_Low;
+    if (!high_given && outside(row.Graph_High)) row.Graph_High = row.Display_High;
+    if (!low_given && !high_given && !(row.Graph_Low < row.Graph_High)) {
+        row.Graph_Low = row.Display_Low;
+        row.Graph_High = row.Display_High;
+    }
+}
+
 bool Channel_Settings_Handler::Channel_Is_One_The_Wizard_Could_Make() {
     Channel_Row& row = table_.Rows[current_position_];
     const bool added = current_position_ >= table_.Count;
@@ -449,6 +473,7 @@ bool Channel_Settings_Handler::Channel_Is_One_The_Wizard_Could_Make() {
                 row.Channel_Number = -1;
         }
     }
+    if (!added) Keep_Graph_Within_Display(row);
     const std::int32_t model = State.Model_Number.load();
     channels::Channel_Context context;
     if (model != 0) context.Analog_Inputs = device_models::Analog_Inputs(model);
@@ -469,6 +494,20 @@ bool Channel_Settings_Handler::Channel_Is_One_The_Wizard_Could_Make() {
         }
     }
     return true;
+}
+
+bool Channel_Settings_Handler::Leaves_Limits_In_Another_Unit() const {
+    if (current_position_ >= table_.Count) return false;
+    const Param_Store::Channel_Parameters& stored = list_->Records[current_position_];
+    if (channels::Same_Unit_And_Scale(channels::Row_From_Record(stored), table_.Rows[current_position_]))
+        return false;
+    Param_Store::Alarm_Parameters alarm;
+    Param_Store::Threshold_Parameters threshold;
+    return Param_Store::Parse_Alarm_Text(Param_Store::Record_Text(stored.Alarm_Text_1), alarm) ||
+           Param_Store::Parse_Alarm_Text(Param_Store::Record_Text(stored.Alarm_Text_2), alarm) ||
+           Param_Store::Parse_Threshold_Text(Param_Store::Record_Text(stored.Start_Threshold_Text),
+                                             threshold) ||
+           Param_Store::Parse_Threshold_Text(Param_Store::Record_Text(stored.Stop_Threshold_Text), threshold);
 }
 
 bool Channel_Settings_Handler::Written_Any(std::string_view key) const {
@@ -516,6 +555,7 @@ int Channel_Settings_Handler::Parse_Channel_Info(Reply_Text& reply, std::uint16_
     items_overflow_ = false;
     error_number_ = 0;
     value_refused_ = false;
+    value_missing_ = false;
     written_ = {};
     long_text_.Clear();
     Get_Channel_Settings();
@@ -536,16 +576,16 @@ int Channel_Settings_Handler::Parse_Channel_Info(Reply_Text& reply, std::uint16_
 
     const Outcome outcome = Build_Channel_Payload(code);
     if (outcome == Outcome::Accepted && code == Select_Code && current_position_ < Channel_Positions &&
-        !value_refused_ && !Channel_Is_One_The_Wizard_Could_Make())
+        !value_refused_ && (!Channel_Is_One_The_Wizard_Could_Make() || Leaves_Limits_In_Another_Unit()))
         value_refused_ = true;
     // The request's result, when it is answered by its result alone.
     std::optional<int> result;
     if (outcome == Outcome::Refused) result = error_number_;
     if (outcome == Outcome::Accepted) result = ERRID_Accepted;
     // A value the channel record cannot hold refuses the whole request: nothing is stored, also
-    // of the settings before it.
+    // of the settings before it. A key without its value keeps the error number it has alone.
     if (value_refused_) {
-        result = ERRID_Refused;
+        result = value_missing_ ? ERRID_Missing_Value : ERRID_Refused;
     } else if (outcome == Outcome::Accepted && code != Channel_Delete_Code) {
         const bool add = static_cast<std::size_t>(current_position_) + 1 > table_.Count;
         m_Add_Channel_Flag = add ? 1 : 0;

@@ -82,6 +82,11 @@ private:
     // store. A new channel first takes the wizard's proposals for what the request does not give.
     [[nodiscard]] bool Channel_Is_One_The_Wizard_Could_Make();
     void Propose_Ranges(channels::Channel_Row& row) const;
+    void Keep_Graph_Within_Display(channels::Channel_Row& row) const;
+    // A stored channel whose unit or scale the request changes while alarms or start or stop
+    // thresholds stand on it: their limits would then be compared in another unit than they were
+    // set in. Such a change is refused; the PC deletes them first, or the channel itself.
+    [[nodiscard]] bool Leaves_Limits_In_Another_Unit() const;
     bool Written(float channels::Channel_Row::*column) const;
     bool Written_Any(std::string_view key) const;
 
@@ -99,6 +104,7 @@ private:
     int error_number_ = 0;
     bool value_refused_ = false;  // a number outside its column's values, or a name
                                   // the screen could not hold: nothing is stored
+    bool value_missing_ = false;  // a key without its value: answered with its own error number
     // The keywords (by their row in Channel_Keywords) this request wrote a value of.
     std::array<bool, std::size(channels::Channel_Keywords)> written_{};
     Reply_Text long_text_;

@@ -231,6 +231,14 @@ struct Proposed_Ranges {
 };
 Proposed_Ranges Propose_Ranges(const Channel_Row& row);
 
+// Whether a value of one row is in the unit and on the scale of the other's, so that an alarm's
+// limits or a threshold's levels set for one compare alike with the other: the same kind, input,
+// sensor and its type, voltage range and unit; a unit of its own the same text; a pulse input
+// the same K factor; a math channel the same operation and sources; and for all but a
+// temperature (whose value is the temperature, only held within the display range) the same
+// input and display range, on which the value is put.
+[[nodiscard]] bool Same_Unit_And_Scale(const Channel_Row& a, const Channel_Row& b);
+
 // The keyword's row in the table (compared without regard to case), or null.
 const Channel_Keyword* Find_Channel_Keyword(std::string_view key);
 

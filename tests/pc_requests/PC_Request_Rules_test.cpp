@@ -1,0 +1,500 @@
+// What a PC's requests store, on one device booted by `device` (model 3, headless): a PC on the
+// USB serial port (<root>/run/COM8) and a Modbus/TCP client (libmodbus) on loopback, working on
+// the guest's settings (nobody logs in). What a request did is read back as a PC reads it, and
+// where an alarm or a log's start is what shows it, on the board's output lines: the alarm
+// outputs (lines n and n + 4, the indicator 9) and the engine's logging line (23).
+#include <modbus/modbus.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/drivers/Board_Link.h"
+#include "platform/kernel/Abandoned_Objects.h"
+#include "platform/testing/Board_Lines.h"
+#include "platform/testing/Child_Process.h"
+#include "platform/testing/Temp_Device_Root.h"
+#include "platform/testing/Waiting.h"
+#include "server/testing/PC_Serial_Client.h"
+#include "tests/modbus/Modbus_Test_Support.h"
+
+namespace pc_request_rules {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using platform::testing::Booted_Device_Limit;
+using platform::testing::Eventually;
+using platform::testing::High_Alarm_Lines;
+using platform::testing::Nothing_Happens_Within;
+using server::testing::PC_Serial_Client;
+
+// The engine's line that is high while a log runs.
+constexpr int Logging_Line = 23;
+
+bool Line_High(int wanted) {
+    const auto reply = platform::board_link::Request("state", 2000);
+    if (!reply || !reply->ok) return false;
+    for (const std::string& line : reply->lines) {
+        if (!line.starts_with("high")) continue;
+        std::istringstream words(line.substr(4));
+        for (int n = 0; words >> n;) {
+            if (n == wanted) return true;
+        }
+    }
+    return false;
+}
+
+std::string Lines_Text(const std::vector<int>& lines) {
+    std::string text;
+    for (const int n : lines) text += " " + std::to_string(n);
+    return text.empty() ? " none" : text;
+}
+
+// The payload of a reply text ("0xA5 0x00 0x00 00516 12 ERRID 15001; "): what follows the length.
+std::string Payload(std::string reply) {
+    if (reply.ends_with(' ')) reply.pop_back();
+    std::size_t at = 0;
+    for (int field = 0; field < 5 && at != std::string::npos; ++field) {
+        at = reply.find(' ', at);
+        if (at != std::string::npos) ++at;
+    }
+    return at == std::string::npos ? "<no payload in: " + reply + ">" : reply.substr(at);
+}
+
+std::string Result(int errid) { return "ERRID " + std::to_string(errid) + ";"; }
+const std::string Accepted = Result(15001);
+const std::string Refused = Result(15234);
+
+// A float as a Modbus client writes it: the high half first.
+std::vector<std::uint16_t> Float_Words(float value) {
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    return {static_cast<std::uint16_t>(bits >> 16), static_cast<std::uint16_t>(bits & 0xFFFF)};
+}
+
+float Float_At(modbus_t* client, int address) {
+    std::uint16_t pair[2] = {};
+    if (modbus_read_registers(client, address, 2, pair) != 2) return NAN;
+    return std::bit_cast<float>(static_cast<std::uint32_t>(pair[0]) << 16 | pair[1]);
+}
+
+class PC_Request_Rules : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        root_ = new platform::testing::Temp_Device_Root();
+        pc_ = new PC_Serial_Client();
+        modbus_port_ = platform::testing::Free_Tcp_Port();
+        device_ = new platform::testing::Child_Process(
+            "device", std::vector<std::string>{"--root", root_->Path().string(), "--headless", "--model", "3",
+                                               "--modbus-port", std::to_string(modbus_port_)});
+        while (auto line = device_->Read_Line(120s)) {
+            if (*line == "Device running; Ctrl-C stops it.") {
+                booted_ = true;
+                break;
+            }
+        }
+    }
+
+    static void TearDownTestSuite() {
+        delete pc_;
+        if (device_ != nullptr) {
+            ::kill(device_->Pid(), SIGINT);
+            EXPECT_EQ(device_->Wait(90s), 0);
+        }
+        delete device_;
+        delete root_;
+        (void)platform::Remove_Abandoned_Kernel_Objects();
+    }
+
+    // Each test starts on a guest with no channel, no alarm, no threshold and no trigger.
+    void SetUp() override {
+        ASSERT_TRUE(booted_) << "the device did not come up";
+        if (!pc_->Is_Open()) {
+            ASSERT_NO_FATAL_FAILURE(
+                pc_->Plug(root_->Path() / "run" / "COM8", Booted_Device_Limit, PC_Serial_Client::Modes::As_Found));
+        }
+        ASSERT_NO_FATAL_FAILURE(Set_Log_Mode(0));
+        for (auto [listing, key, erase, item] : {std::tuple{532, "ACHL", 533, "ALMID"},
+                                                 std::tuple{536, "TCHTL", 537, "TTHID"},
+                                                 std::tuple{539, "TCHTL", 540, "TTHID"}}) {
+            for (std::string ids = Listed(listing, key); !ids.empty(); ids = Listed(listing, key)) {
+                ASSERT_EQ(Ask(Code(erase) + item + " " + ids.substr(0, ids.find(',')) + ";"), Accepted);
+            }
+        }
+        ASSERT_EQ(Ask("% 0 0 00534 TTYPE 1 TEVNT 0;"), Accepted);
+        ASSERT_EQ(Ask("% 0 0 00534 TTYPE 2 TEVNT 0;"), Accepted);
+        for (std::string listed = Ask("% 0 0 00517 CHL ?;"); listed.starts_with("CHL ");
+             listed = Ask("% 0 0 00517 CHL ?;")) {
+            ASSERT_EQ(Ask("% 0 0 00518 CHID 1;"), Accepted);
+        }
+    }
+
+    static std::string Code(int code) {
+        char head[16];
+        std::snprintf(head, sizeof head, "%% 0 0 %05d ", code);
+        return head;
+    }
+
+    // The payload of the device's reply to a request.
+    static std::string Ask(std::string_view request) { return Payload(pc_->Request(request)); }
+
+    // The identifiers a listing names ("1,2"), numbering them again from 1.
+    static std::string Listed(int code, std::string_view key) {
+        std::string payload = Ask(Code(code) + std::string(key) + " ?;");
+        const std::string head = std::string(key) + " ";
+        if (!payload.starts_with(head) || !payload.ends_with(';')) return {};
+        return payload.substr(head.size(), payload.size() - head.size() - 1);
+    }
+
+    // The screen's or the engine's log mode, set as that program sets it (0 free running, 1 armed).
+    static void Set_Log_Mode(int mode) {
+        platform::testing::Child_Process peer("settings_session_peer",
+                                              {"log-mode-set", std::to_string(mode), "0"});
+        ASSERT_TRUE(peer.Read_Until("set", 30s));
+        ASSERT_EQ(peer.Wait(30s), 0);
+    }
+
+    static void Wire(const std::vector<std::string>& statements) {
+        std::vector<std::string> args{"--root", root_->Path().string(), "scenario"};
+        args.insert(args.end(), statements.begin(), statements.end());
+        platform::testing::Child_Process devctl("devctl", args);
+        while (devctl.Read_Line(30s)) {
+        }
+        ASSERT_EQ(devctl.Wait(30s), 0);
+    }
+
+    static platform::testing::Temp_Device_Root* root_;
+    static platform::testing::Child_Process* device_;
+    static PC_Serial_Client* pc_;
+    static int modbus_port_;
+    static bool booted_;
+};
+
+platform::testing::Temp_Device_Root* PC_Request_Rules::root_ = nullptr;
+platform::testing::Child_Process* PC_Request_Rules::device_ = nullptr;
+PC_Serial_Client* PC_Request_Rules::pc_ = nullptr;
+int PC_Request_Rules::modbus_port_ = 0;
+bool PC_Request_Rules::booted_ = false;
+
+// Two ±5 V voltage channels on inputs 0 and 1 (identifiers 1 and 2), as a PC sets them up.
+constexpr const char* Supply =
+    "% 0 0 00516 CHID 1; CTYPE 0; ITYPE 2; STYPE 0; SSTYP 0; CPINO 0; IRANG 3; IMIN -5; IMAX 5; DMIN -5; "
+    "DMAX 5; NAME Supply; DECP 2;";
+constexpr const char* Probe =
+    "% 0 0 00516 CHID 2; CTYPE 0; ITYPE 2; STYPE 0; SSTYP 0; CPINO 1; IRANG 3; IMIN -5; IMAX 5; DMIN -5; "
+    "DMAX 5; NAME Probe; DECP 2;";
+
+// A key given without its value refuses the whole request in every group, also after a value that
+// was taken: nothing of it is stored.
+TEST_F(PC_Request_Rules, AKeyWithoutItsValueRefusesTheWholeRequestInEveryGroup) {
+    ASSERT_EQ(Ask(Supply), Accepted);
+    ASSERT_EQ(Ask("% 0 0 00517 CHL ?;"), "CHL 1:1;");
+    ASSERT_EQ(Ask("% 0 0 00531 ALMID 1 CHID 1 TFT 0; TUPR 3; HYSTE 0.2; AOUT 1; AENABLE 0;"), Accepted);
+    ASSERT_EQ(Ask("% 0 0 00532 ACHL ?;"), "ACHL 1;");
+    ASSERT_EQ(Ask("% 0 0 00535 TTHID 1 CHID 1 TFT 1; TUPR 3;"), Accepted);
+    ASSERT_EQ(Ask("% 0 0 00538 TTHID 1 CHID 1 TFT 1; TUPR 4;"), Accepted);
+    ASSERT_EQ(Ask("% 0 0 00536 TCHTL ?;"), "TCHTL 1;");
+    ASSERT_EQ(Ask("% 0 0 00539 TCHTL ?;"), "TCHTL 1;");
+
+    struct Case {
+        const char* known;     // the setting as the case starts from it, where no test above set it
+        const char* request;   // a value taken, then a key without its value
+        const char* answer;    // the group's refusal
+        const char* question;  // what the value before the key changed
+        const char* unchanged;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {nullptr, "% 0 0 00516 CHID 1; DECP 3; DMIN ;", "ERRID 0;",
+         "% 0 0 00516 CHID 1 DECP ?;", "DECP 2;"},
+        {nullptr, "% 0 0 00516 CHID 1; NAME Other; DMAX;", "ERRID 0;",
+         "% 0 0 00516 CHID 1 NAME ?;", "NAME Supply;"},
+        {nullptr, "% 0 0 00531 ALMID 1 CHID 1 TUPR 4; HYSTE ;", "ERRID 15234;",
+         "% 0 0 00531 ALMID 1 CHID ?; TUPR ?;", "CHID 1;TUPR 3.000000;"},
+        {nullptr, "% 0 0 00535 TTHID 1 CHID 1 TUPR 4; TLOW ;", "ERRID 15234;",
+         "% 0 0 00535 TTHID 1 CHID ?; TUPR ?;", "CHID 1;TUPR 3.000000;"},
+        {nullptr, "% 0 0 00538 TTHID 1 CHID 1 TUPR 2; TFT;", "ERRID 15234;",
+         "% 0 0 00538 TTHID 1 CHID ?; TUPR ?;", "CHID 1;TUPR 4.000000;"},
+        {"% 0 0 00534 TTYPE 1 HOUR 3;", "% 0 0 00534 TTYPE 1 HOUR 5; MINUT ;", "ERRID 15234;",
+         "% 0 0 00534 TTYPE 1 HOUR ?;", "HOUR 3;"},
+        {"% 0 0 00526 FTYPE 0;", "% 0 0 00526 FTYPE 1; FPATH ;", "ERRID 15234;",
+         "% 0 0 00526 FTYPE ?;", "FTYPE 0;"},
+        {"% 0 0 00527 LMODE 0;", "% 0 0 00527 LMODE 1; E24VE ;", "ERRID 15234;",
+         "% 0 0 00527 LMODE ?;", "LMODE 0;"},
+        {nullptr, "% 0 0 00100 VENDR Other; SNO ;", "ERRID 15234;",
+         "% 0 0 00100 VENDR ?;", "VENDR Kavri;"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request);
+        if (c.known != nullptr) {
+            ASSERT_EQ(Ask(c.known), Accepted);
+        }
+        EXPECT_EQ(Ask(c.request), c.answer);
+        EXPECT_EQ(Ask(c.question), c.unchanged);
+    }
+}
+
+// A refused alarm or threshold request leaves none of its items behind: the next new one at the same
+// place takes what the last one that stood there held, as if the refused request never came.
+TEST_F(PC_Request_Rules, ARefusedAlarmOrThresholdLeavesNothingANewOneTakes) {
+    ASSERT_EQ(Ask(Supply), Accepted);
+    ASSERT_EQ(Ask(Probe), Accepted);
+    ASSERT_EQ(Ask("% 0 0 00517 CHL ?;"), "CHL 1:1,2:2;");
+
+    struct Case {
+        int code, erase;
+        const char* listing;
+        const char* stood;     // the last one at the second place, deleted again
+        const char* refused;   // its place's items written, then no such channel
+        const char* new_one;   // given its channel only
+        const char* question;  // its items
+        const char* taken;     // those of the one that stood there
+    };
+    const Case cases[] = {
+        {531, 533, "ACHL",
+         "ALMID 2 CHID 2 TFT 0; TLOW -2; TUPR 2; HYSTE 0.5; AOUT 3; AENABLE 0;",
+         "ALMID 2 CHID 9 TFT 1; TLOW 3; TUPR 4; HYSTE 3; AOUT 4; AENABLE 1;", "ALMID 2 CHID 2 AENABLE 0;",
+         "ALMID 2 CHID ?; TFT ?; TLOW ?; TUPR ?; HYSTE ?; AOUT ?;",
+         "CHID 2;TFT 0;TLOW -2.000000;TUPR 2.000000;HYSTE 0.500000;AOUT 3;"},
+        {535, 537, "TCHTL", "TTHID 2 CHID 2 TFT 3; TLOW -1; TUPR 1;", "TTHID 2 CHID 9 TFT 4; TLOW 2; TUPR 4;",
+         "TTHID 2 CHID 2 TFT 3;", "TTHID 2 CHID ?; TFT ?; TLOW ?; TUPR ?;",
+         "CHID 2;TFT 3;TLOW -1.000000;TUPR 1.000000;"},
+        {538, 540, "TCHTL", "TTHID 2 CHID 2 TFT 4; TLOW -3; TUPR 3;", "TTHID 2 CHID 9 TFT 3; TLOW 1; TUPR 2;",
+         "TTHID 2 CHID 2 TFT 4;", "TTHID 2 CHID ?; TFT ?; TLOW ?; TUPR ?;",
+         "CHID 2;TFT 4;TLOW -3.000000;TUPR 3.000000;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refused);
+        // One standing on the first channel, so that the second place is the one a new one takes.
+        const std::string first = c.code == 531 ? "ALMID 1 CHID 1 TFT 0; TUPR 3; AENABLE 0;" : "TTHID 1 CHID 1 TFT 1; TUPR 3;";
+        ASSERT_EQ(Ask(Code(c.code) + first), Accepted);
+        ASSERT_EQ(Listed(c.code + 1, c.listing), "1");
+        ASSERT_EQ(Ask(Code(c.code) + c.stood), Accepted);
+        ASSERT_EQ(Ask(Code(c.erase) + (c.code == 531 ? "ALMID 2;" : "TTHID 2;")), Accepted);
+        EXPECT_EQ(Ask(Code(c.code) + c.refused), Refused);
+        EXPECT_EQ(Listed(c.code + 1, c.listing), "1") << "the refused one was stored";
+        EXPECT_EQ(Ask(Code(c.code) + c.new_one), Accepted);
+        EXPECT_EQ(Ask(Code(c.code) + c.question), c.taken);
+    }
+}
+
+// A stored channel's display range narrows as it widens, over the serial port and over the
+// registers: a graph range the request does not give follows the display range where it would
+// stand outside it, as the range page's boxes pass a display range on; one it gives is taken.
+TEST_F(PC_Request_Rules, ADisplayRangeNarrowsOverSerialAndOverModbus) {
+    ASSERT_EQ(Ask(Supply), Accepted);
+    ASSERT_EQ(Ask("% 0 0 00517 CHL ?;"), "CHL 1:1;");
+    constexpr const char* Ranges = "% 0 0 00516 CHID 1 DMIN ?; DMAX ?; GMIN ?; GMAX ?;";
+
+    struct Case {
+        const char* request;  // over the serial port; none: the Modbus write below
+        int address;          // 588 the display range's high end, 590 its low end
+        float value;
+        const char* stored;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"% 0 0 00516 CHID 1; DMIN -1; DMAX 2;", 0, 0,
+         "DMIN -1.000000;DMAX 2.000000;GMIN -1.000000;GMAX 2.000000;"},
+        {"% 0 0 00516 CHID 1; DMIN -4; DMAX 4; GMIN -1; GMAX 1;", 0, 0,
+         "DMIN -4.000000;DMAX 4.000000;GMIN -1.000000;GMAX 1.000000;"},
+        {"% 0 0 00516 CHID 1; DMAX 0.5;", 0, 0,
+         "DMIN -4.000000;DMAX 0.500000;GMIN -1.000000;GMAX 0.500000;"},
+        {nullptr, 588, 0.25f,
+         "DMIN -4.000000;DMAX 0.250000;GMIN -1.000000;GMAX 0.250000;"},
+        {nullptr, 590, -0.5f,
+         "DMIN -0.500000;DMAX 0.250000;GMIN -0.500000;GMAX 0.250000;"},
+        {nullptr, 588, 5.0f,
+         "DMIN -0.500000;DMAX 5.000000;GMIN -0.500000;GMAX 0.250000;"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request != nullptr ? c.request : "Modbus " + std::to_string(c.address));
+        if (c.request != nullptr) {
+            EXPECT_EQ(Ask(c.request), Accepted);
+        } else {
+            auto client = modbus_test::Connect(modbus_port_);
+            ASSERT_NE(client, nullptr);
+            ASSERT_EQ(modbus_write_register(client.get(), 580, 1), 1) << modbus_strerror(errno);
+            const auto words = Float_Words(c.value);
+            EXPECT_EQ(modbus_write_registers(client.get(), c.address, 2, words.data()), 2)
+                << modbus_strerror(errno);
+            EXPECT_EQ(Float_At(client.get(), c.address), c.value);
+        }
+        EXPECT_EQ(Ask(Ranges), c.stored);
+    }
+}
+
+// No alarm or threshold is left comparing its limits in another unit or scale than its channel's:
+// while a channel has alarms or start or stop thresholds, a change of its unit or of what its value
+// is made of (over the serial port, or the registers' new input or unit code) is refused and
+// changes nothing, so its alarms go on watching the channel as it was; other changes are taken.
+// Once they are deleted, or the channel is deleted and made again, the change is taken.
+TEST_F(PC_Request_Rules, AUnitOrScaleChangeIsRefusedWhileAlarmsOrThresholdsStand) {
+    // A type K thermocouple at 60 degC on input 0, a 4-20 mA current of 0-100 % at 6 mA (12.5 %) on
+    // input 1 and a voltage at 1 V on input 2.
+    ASSERT_NO_FATAL_FAILURE(Wire({"input 0 thermocouple K temperature constant 60", "input 1 current constant 0.006",
+                                  "input 2 voltage constant 1", "cold-junction constant 23"}));
+    ASSERT_EQ(Ask("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 0; STYPE 0; SSTYP 1; CPINO 0; NAME Oven; DECP 1; UTYPE 1; "
+                  "UNIT 0;"),
+              Accepted);
+    ASSERT_EQ(Ask("% 0 0 00516 CHID 2; CTYPE 0; ITYPE 3; STYPE 0; SSTYP 0; CPINO 1; IMIN 4; IMAX 20; DMIN 0; "
+                  "DMAX 100; NAME Level; DECP 1; IUTYP 17; UNIT 0; CUNIT %;"),
+              Accepted);
+    ASSERT_EQ(Ask("% 0 0 00516 CHID 3; CTYPE 0; ITYPE 2; STYPE 0; SSTYP 0; CPINO 2; IRANG 3; IMIN -5; IMAX 5; "
+                  "DMIN -5; DMAX 5; NAME Supply; DECP 2;"),
+              Accepted);
+    ASSERT_EQ(Ask("% 0 0 00517 CHL ?;"), "CHL 1:1,2:2,3:3;");
+    // A high alarm at 100 degC on output 1, a low one at 10 % on output 2, a start threshold at 3 V.
+    ASSERT_EQ(Ask("% 0 0 00531 ALMID 1 CHID 1 TFT 0; TUPR 100; HYSTE 0; AOUT 1; AENABLE 1;"), Accepted);
+    ASSERT_EQ(Ask("% 0 0 00531 ALMID 2 CHID 2 TFT 1; TLOW 10; HYSTE 0; AOUT 2; AENABLE 1;"), Accepted);
+    ASSERT_EQ(Ask("% 0 0 00535 TTHID 1 CHID 3 TFT 1; TUPR 3;"), Accepted);
+    ASSERT_EQ(Listed(532, "ACHL"), "1,2");
+    ASSERT_EQ(Listed(536, "TCHTL"), "1");
+
+    struct Case {
+        const char* change;    // over the serial port; none: the Modbus write below
+        int position, address, value;
+        const char* answer;    // serial: the payload; Modbus: "refused" or "written"
+        const char* question;  // what the channel holds after it
+        const char* holds;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"% 0 0 00516 CHID 1; UTYPE 0; UNIT 0;", 0, 0, 0, "ERRID 15234;",
+         "% 0 0 00516 CHID 1 UTYPE ?; UNIT ?; DMAX ?;", "UTYPE 1;UNIT 0;DMAX 1370.000000;"},
+        {"% 0 0 00516 CHID 1; UNIT 1;", 0, 0, 0, "ERRID 15234;",
+         "% 0 0 00516 CHID 1 UTYPE ?; UNIT ?;", "UTYPE 1;UNIT 0;"},
+        {"% 0 0 00516 CHID 1; SSTYP 0;", 0, 0, 0, "ERRID 15234;",
+         "% 0 0 00516 CHID 1 SSTYP ?;", "SSTYP 1;"},
+        {"% 0 0 00516 CHID 2; DMAX 50;", 0, 0, 0, "ERRID 15234;",
+         "% 0 0 00516 CHID 2 DMIN ?; DMAX ?;", "DMIN 0.000000;DMAX 100.000000;"},
+        {"% 0 0 00516 CHID 2; CUNIT l/min;", 0, 0, 0, "ERRID 15234;",
+         "% 0 0 00516 CHID 2 CUNIT ?;", "CUNIT %;"},
+        {"% 0 0 00516 CHID 3; IRANG 4; IMIN -10; IMAX 10; DMIN -10; DMAX 10;", 0, 0, 0, "ERRID 15234;",
+         "% 0 0 00516 CHID 3 IRANG ?;", "IRANG 3;"},
+        {nullptr, 2, 581, 34, "refused",
+         "% 0 0 00516 CHID 2 IMIN ?; DMAX ?;", "IMIN 4.000000;DMAX 100.000000;"},
+        {nullptr, 1, 582, 2, "refused",
+         "% 0 0 00516 CHID 1 UTYPE ?; UNIT ?;", "UTYPE 1;UNIT 0;"},
+        {nullptr, 3, 581, 31, "refused",
+         "% 0 0 00516 CHID 3 IRANG ?;", "IRANG 3;"},
+        // What leaves the unit and the scale as they are is taken.
+        {"% 0 0 00516 CHID 1; NAME Kiln; DECP 0; DMAX 1000; LCLOR 4;", 0, 0, 0, "ERRID 15001;",
+         "% 0 0 00516 CHID 1 NAME ?; DECP ?; DMAX ?;", "NAME Kiln;DECP 0;DMAX 1000.000000;"},
+        {"% 0 0 00516 CHID 2; NAME Tank; DECP 2;", 0, 0, 0, "ERRID 15001;",
+         "% 0 0 00516 CHID 2 NAME ?; DECP ?;", "NAME Tank;DECP 2;"},
+        {nullptr, 1, 583, 1, "written", "% 0 0 00516 CHID 1 FILT ?;", "FILT 1;"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change != nullptr ? c.change
+                                         : "Modbus " + std::to_string(c.address) + " " + std::to_string(c.value));
+        if (c.change != nullptr) {
+            EXPECT_EQ(Ask(c.change), c.answer);
+        } else {
+            auto client = modbus_test::Connect(modbus_port_);
+            ASSERT_NE(client, nullptr);
+            ASSERT_EQ(modbus_write_register(client.get(), 580, c.position), 1) << modbus_strerror(errno);
+            const bool written = modbus_write_register(client.get(), c.address, c.value) == 1;
+            EXPECT_EQ(written ? "written" : "refused", std::string(c.answer));
+        }
+        EXPECT_EQ(Ask("% 0 0 00517 CHL ?;"), "CHL 1:1,2:2,3:3;");
+        EXPECT_EQ(Ask(c.question), c.holds);
+        EXPECT_EQ(Listed(532, "ACHL"), "1,2");
+        EXPECT_EQ(Listed(536, "TCHTL"), "1");
+    }
+    // The alarms still watch the channels in their own unit and scale: 60 degC is under 100 and
+    // 12.5 % over 10, so no output is raised; at 110 degC and 3.2 mA (-5 %) both are.
+    std::vector<int> raised;
+    EXPECT_TRUE(Nothing_Happens_Within(2s, [&] {
+        raised = High_Alarm_Lines();
+        return !raised.empty();
+    })) << "high:" << Lines_Text(raised);
+    ASSERT_NO_FATAL_FAILURE(Wire({"input 0 thermocouple K temperature constant 110", "input 1 current constant 0.0032"}));
+    EXPECT_TRUE(Eventually([] { return High_Alarm_Lines() == std::vector<int>{1, 2, 5, 6, 9}; }))
+        << "high:" << Lines_Text(High_Alarm_Lines());
+    ASSERT_NO_FATAL_FAILURE(Wire({"input 0 thermocouple K temperature constant 60", "input 1 current constant 0.006"}));
+    EXPECT_TRUE(Eventually([] { return High_Alarm_Lines().empty(); })) << "high:" << Lines_Text(High_Alarm_Lines());
+
+    // Without its alarms a channel takes another unit; a channel deleted and made again through the
+    // registers (596, then 581) takes another input code with its alarms gone.
+    ASSERT_EQ(Ask("% 0 0 00533 ALMID 1;"), Accepted);
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 1; UTYPE 0; UNIT 0;"), Accepted);
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 1 UTYPE ?; UNIT ?;"), "UTYPE 0;UNIT 0;");
+    {
+        auto client = modbus_test::Connect(modbus_port_);
+        ASSERT_NE(client, nullptr);
+        EXPECT_EQ(modbus_write_register(client.get(), 596, 2), 1) << modbus_strerror(errno);
+        ASSERT_EQ(modbus_write_register(client.get(), 580, 2), 1) << modbus_strerror(errno);
+        EXPECT_EQ(modbus_write_register(client.get(), 581, 34), 1) << modbus_strerror(errno);
+        std::uint16_t code = 0;
+        EXPECT_EQ(modbus_read_registers(client.get(), 581, 1, &code), 1);
+        EXPECT_EQ(code, 34);
+    }
+    EXPECT_EQ(Listed(532, "ACHL"), "");
+}
+
+// A threshold belongs to the channel it names, also where two channels list with the same number
+// (a current on input 2 and an RTD on the pair of inputs 4 and 5 are both 3): it is stored with,
+// read back for and tested against that channel, and an armed log starts on that channel's values.
+TEST_F(PC_Request_Rules, AThresholdBelongsToTheChannelItNamesWhereNumbersAreShared) {
+    ASSERT_NO_FATAL_FAILURE(Wire({"input 2 current constant 0.012", "input 4 rtd pt100 385 constant 50"}));
+    ASSERT_EQ(Ask("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 3; STYPE 0; SSTYP 0; CPINO 2; IMIN 4; IMAX 20; DMIN 0; "
+                  "DMAX 100; NAME Flow; DECP 1; IUTYP 17; UNIT 0; CUNIT l/min;"),
+              Accepted);
+    ASSERT_EQ(Ask("% 0 0 00516 CHID 2; CTYPE 0; ITYPE 0; STYPE 2; SSTYP 15; CPINO 2; NAME Coolant; DECP 2; UTYPE 1; "
+                  "UNIT 0;"),
+              Accepted);
+    ASSERT_EQ(Ask("% 0 0 00517 CHL ?;"), "CHL 1:3,2:3;");
+
+    struct Case {
+        int code;
+        const char* threshold;  // on the RTD
+        const char* read_back;  // its channel and level
+    };
+    const Case cases[] = {
+        {535, "TTHID 1 CHID 2 TFT 1; TUPR 80;", "CHID 2;TUPR 80.000000;"},
+        {538, "TTHID 1 CHID 2 TFT 2; TLOW 20;", "CHID 2;TLOW 20.000000;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.threshold);
+        const std::string level = c.code == 535 ? "TUPR ?;" : "TLOW ?;";
+        ASSERT_EQ(Ask(Code(c.code) + c.threshold), Accepted);
+        EXPECT_EQ(Listed(c.code + 1, "TCHTL"), "1");
+        EXPECT_EQ(Ask(Code(c.code) + "TTHID 1 CHID ?; " + level), c.read_back);
+        // One on the flow meter is a threshold of its own, not the RTD's replaced; the listing
+        // numbers them in the order of their channels.
+        ASSERT_EQ(Ask(Code(c.code) + "TTHID 2 CHID 1 TFT 2; TLOW 1;"), Accepted);
+        EXPECT_EQ(Listed(c.code + 1, "TCHTL"), "1,2");
+        EXPECT_EQ(Ask(Code(c.code) + "TTHID 1 CHID ?; TLOW ?;"), "CHID 1;TLOW 1.000000;");
+        EXPECT_EQ(Ask(Code(c.code) + "TTHID 2 CHID ?; " + level), c.read_back);
+        ASSERT_EQ(Ask(Code(c.code + 2) + "TTHID 1;"), Accepted);
+        EXPECT_EQ(Listed(c.code + 1, "TCHTL"), "1");
+        EXPECT_EQ(Ask(Code(c.code) + "TTHID 1 CHID ?; " + level), c.read_back);
+    }
+
+    // The log starts on the RTD reaching 80 degC: the flow at its top (100) starts nothing.
+    ASSERT_EQ(Ask("% 0 0 00534 TTYPE 1 TEVNT 5;"), Accepted);
+    ASSERT_NO_FATAL_FAILURE(Set_Log_Mode(1));
+    ASSERT_NO_FATAL_FAILURE(Wire({"input 2 current constant 0.020"}));
+    EXPECT_TRUE(Nothing_Happens_Within(3s, [] { return Line_High(Logging_Line); }))
+        << "the flow at 100 started the log";
+    ASSERT_NO_FATAL_FAILURE(Wire({"input 4 rtd pt100 385 constant 90"}));
+    EXPECT_TRUE(Eventually([] { return Line_High(Logging_Line); })) << "the RTD at 90 degC started no log";
+    ASSERT_NO_FATAL_FAILURE(Set_Log_Mode(0));
+    ASSERT_NO_FATAL_FAILURE(Wire({"input 2 none", "input 4 none"}));
+}
+
+}  // namespace
+}  // namespace pc_request_rules
