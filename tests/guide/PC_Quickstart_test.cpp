@@ -9,7 +9,8 @@
 // opened). The "text log" block, a log's header and rows, is what the storage
 // program's own formatter writes for the channels and data session the guide has set up by then.
 // Last, a PC tool written from the guide alone (setup_from_the_guide.py) sets up the four channel
-// kinds of the guide, an alarm and a log start on a threshold, and the device is checked to hold
+// kinds of the guide, an alarm and a log start on a threshold, switches a unit that an alarm holds
+// back and narrows a display range over serial and over Modbus, and the device is checked to hold
 // and show them. Without pymodbus the Modbus examples and the tool are skipped (the rest runs),
 // and the test fails where CI asks for every tool (DAQ_REQUIRE_DISPLAY=1, set by scripts/test).
 
@@ -347,6 +348,10 @@ protected:
             "channels [(1, 1), (2, 2), (3, 3)]",
             "alarm on 1 at 75.000000 output 2 armed 1",
             "start at 60.000000 on 2 event 5",
+            "unit switch with an alarm on it: ERRID 15234;",
+            "Ambient in UTYPE 0 UNIT 0 up to 302.000000",
+            "Coolant shown 0.000000 to 100.000000 graph 0.000000 to 100.000000",
+            "position 3: display up to 90",
             "position 1: input code 34, unit code 9",
             "position 3: input code 20, unit code 0",
             "position 5: input code 10, unit code 0",
@@ -378,6 +383,9 @@ protected:
             {.name = u"7", .input_type = 1, .sensor_type = 3, .sub_type = 0, .number = 3},
         };
         ASSERT_EQ(channels->Count, static_cast<std::int32_t>(std::size(held)));
+        // The coolant's display range as the tool narrowed it over Modbus, its graph range with it.
+        EXPECT_EQ(channels->Records[1].Display_Range_High, 90.0f);
+        EXPECT_EQ(channels->Records[1].Graph_Range_High, 90.0f);
         for (std::size_t i = 0; i < std::size(held); ++i) {
             const auto& record = channels->Records[i];
             SCOPED_TRACE(i);

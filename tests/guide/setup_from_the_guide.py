@@ -1,6 +1,8 @@
 """A PC tool written from docs/PC_QUICKSTART.md alone: it sets up a 4-20 mA flow meter, an RTD, a
 thermistor and a strain gauge, a high alarm on the flow, and a log start on the RTD's temperature
-(a threshold and the trigger's start), then reads the four live values over Modbus/TCP.
+(a threshold and the trigger's start); it switches the thermistor's unit, which an alarm on it
+holds back until the alarm is deleted, and narrows the RTD's display range over the serial port and
+over Modbus/TCP; then it reads the four live values over Modbus/TCP.
 
     /usr/bin/python3 setup_from_the_guide.py <device root>/run/COM8 <Modbus port>
 
@@ -141,6 +143,22 @@ def set_up_over_serial(path):
         trigger = port.values(534, "TTYPE 1 TEVNT ?;")
         print("alarm on", alarm["CHID"], "at", alarm["TUPR"], "output", alarm["AOUT"], "armed", alarm["AENABLE"])
         print("start at", threshold["TUPR"], "on", threshold["CHID"], "event", trigger["TEVNT"])
+
+        # The thermistor's unit is not switched while an alarm stands on it: the alarm goes first.
+        port.set(531, "ALMID 2 CHID %d TFT 0; TLOW 0; TUPR 40; HYSTE 1; AOUT 3; LATH 0; SOC 0; AMAIL 0; "
+                 "ASCRS 0; ABUZR 0; AENABLE 0;" % ids[3])
+        print("unit switch with an alarm on it:", port.ask(516, "CHID %d; UTYPE 0; UNIT 0;" % ids[3]))
+        port.set(533, "ALMID %s;" % listed(port, 532, "ACHL")[-1])
+        port.set(516, "CHID %d; UTYPE 0; UNIT 0;" % ids[3])
+        ambient = port.values(516, "CHID %d UTYPE ?; UNIT ?; DMAX ?;" % ids[3])
+        print("Ambient in UTYPE", ambient["UTYPE"], "UNIT", ambient["UNIT"], "up to", ambient["DMAX"])
+        port.set(516, "CHID %d; UTYPE 1; UNIT 0;" % ids[3])
+
+        # The coolant shown from 0 to 100 degrees only: the graph range follows.
+        port.set(516, "CHID %d; DMIN 0; DMAX 100;" % ids[2])
+        coolant = port.values(516, "CHID %d DMIN ?; DMAX ?; GMIN ?; GMAX ?;" % ids[2])
+        print("Coolant shown", coolant["DMIN"], "to", coolant["DMAX"], "graph", coolant["GMIN"], "to",
+              coolant["GMAX"])
     except BaseException:
         port.close()
         raise
@@ -167,6 +185,11 @@ class Registers:
     def write(self, address, value):
         self.asked(self.client.write_register, address, value)
 
+    def write_float(self, address, value):
+        # Both halves in one request: the second one sends the value to the device.
+        words = list(struct.unpack(">HH", struct.pack(">f", value)))
+        self.asked(self.client.write_registers, address, words)
+
     def read_float(self, address):
         high, low = self.read(address, 2)
         return struct.unpack(">f", struct.pack(">HH", high, low))[0]
@@ -182,6 +205,10 @@ def set_up_over_modbus(port):
         # positions are 7 and 8.
         registers.write(580, 7)
         registers.write(581, 24)
+        # The coolant (the pair 1: positions 3 and 4) shown up to 90 degrees only.
+        registers.write(580, 3)
+        registers.write_float(588, 90.0)
+        print("position 3: display up to %g" % registers.read_float(588))
         for position in (1, 3, 5, 7):
             registers.write(580, position)
             code, unit = registers.read(581, 2)
