@@ -119,13 +119,13 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(booted_) << "the device did not come up";
         if (!pc_->Is_Open()) {
-            ASSERT_NO_FATAL_FAILURE(
-                pc_->Plug(root_->Path() / "run" / "COM8", Booted_Device_Limit, PC_Serial_Client::Modes::As_Found));
+            ASSERT_NO_FATAL_FAILURE(pc_->Plug(root_->Path() / "run" / "COM8", Booted_Device_Limit,
+                                              PC_Serial_Client::Modes::As_Found));
         }
         ASSERT_NO_FATAL_FAILURE(Set_Log_Mode(0));
-        for (auto [listing, key, erase, item] : {std::tuple{532, "ACHL", 533, "ALMID"},
-                                                 std::tuple{536, "TCHTL", 537, "TTHID"},
-                                                 std::tuple{539, "TCHTL", 540, "TTHID"}}) {
+        for (auto [listing, key, erase, item] :
+             {std::tuple{532, "ACHL", 533, "ALMID"}, std::tuple{536, "TCHTL", 537, "TTHID"},
+              std::tuple{539, "TCHTL", 540, "TTHID"}}) {
             for (std::string ids = Listed(listing, key); !ids.empty(); ids = Listed(listing, key)) {
                 ASSERT_EQ(Ask(Code(erase) + item + " " + ids.substr(0, ids.find(',')) + ";"), Accepted);
             }
@@ -261,8 +261,7 @@ TEST_F(PC_Request_Rules, ARefusedAlarmOrThresholdLeavesNothingANewOneTakes) {
         const char* taken;     // those of the one that stood there
     };
     const Case cases[] = {
-        {531, 533, "ACHL",
-         "ALMID 2 CHID 2 TFT 0; TLOW -2; TUPR 2; HYSTE 0.5; AOUT 3; AENABLE 0;",
+        {531, 533, "ACHL", "ALMID 2 CHID 2 TFT 0; TLOW -2; TUPR 2; HYSTE 0.5; AOUT 3; AENABLE 0;",
          "ALMID 2 CHID 9 TFT 1; TLOW 3; TUPR 4; HYSTE 3; AOUT 4; AENABLE 1;", "ALMID 2 CHID 2 AENABLE 0;",
          "ALMID 2 CHID ?; TFT ?; TLOW ?; TUPR ?; HYSTE ?; AOUT ?;",
          "CHID 2;TFT 0;TLOW -2.000000;TUPR 2.000000;HYSTE 0.500000;AOUT 3;"},
@@ -276,7 +275,8 @@ TEST_F(PC_Request_Rules, ARefusedAlarmOrThresholdLeavesNothingANewOneTakes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.refused);
         // One standing on the first channel, so that the second place is the one a new one takes.
-        const std::string first = c.code == 531 ? "ALMID 1 CHID 1 TFT 0; TUPR 3; AENABLE 0;" : "TTHID 1 CHID 1 TFT 1; TUPR 3;";
+        const std::string first =
+            c.code == 531 ? "ALMID 1 CHID 1 TFT 0; TUPR 3; AENABLE 0;" : "TTHID 1 CHID 1 TFT 1; TUPR 3;";
         ASSERT_EQ(Ask(Code(c.code) + first), Accepted);
         ASSERT_EQ(Listed(c.code + 1, c.listing), "1");
         ASSERT_EQ(Ask(Code(c.code) + c.stood), Accepted);
@@ -343,17 +343,20 @@ TEST_F(PC_Request_Rules, ADisplayRangeNarrowsOverSerialAndOverModbus) {
 TEST_F(PC_Request_Rules, AUnitOrScaleChangeIsRefusedWhileAlarmsOrThresholdsStand) {
     // A type K thermocouple at 60 degC on input 0, a 4-20 mA current of 0-100 % at 6 mA (12.5 %) on
     // input 1 and a voltage at 1 V on input 2.
-    ASSERT_NO_FATAL_FAILURE(Wire({"input 0 thermocouple K temperature constant 60", "input 1 current constant 0.006",
-                                  "input 2 voltage constant 1", "cold-junction constant 23"}));
-    ASSERT_EQ(Ask("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 0; STYPE 0; SSTYP 1; CPINO 0; NAME Oven; DECP 1; UTYPE 1; "
-                  "UNIT 0;"),
-              Accepted);
+    ASSERT_NO_FATAL_FAILURE(
+        Wire({"input 0 thermocouple K temperature constant 60", "input 1 current constant 0.006",
+              "input 2 voltage constant 1", "cold-junction constant 23"}));
+    ASSERT_EQ(
+        Ask("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 0; STYPE 0; SSTYP 1; CPINO 0; NAME Oven; DECP 1; UTYPE 1; "
+            "UNIT 0;"),
+        Accepted);
     ASSERT_EQ(Ask("% 0 0 00516 CHID 2; CTYPE 0; ITYPE 3; STYPE 0; SSTYP 0; CPINO 1; IMIN 4; IMAX 20; DMIN 0; "
                   "DMAX 100; NAME Level; DECP 1; IUTYP 17; UNIT 0; CUNIT %;"),
               Accepted);
-    ASSERT_EQ(Ask("% 0 0 00516 CHID 3; CTYPE 0; ITYPE 2; STYPE 0; SSTYP 0; CPINO 2; IRANG 3; IMIN -5; IMAX 5; "
-                  "DMIN -5; DMAX 5; NAME Supply; DECP 2;"),
-              Accepted);
+    ASSERT_EQ(
+        Ask("% 0 0 00516 CHID 3; CTYPE 0; ITYPE 2; STYPE 0; SSTYP 0; CPINO 2; IRANG 3; IMIN -5; IMAX 5; "
+            "DMIN -5; DMAX 5; NAME Supply; DECP 2;"),
+        Accepted);
     ASSERT_EQ(Ask("% 0 0 00517 CHL ?;"), "CHL 1:1,2:2,3:3;");
     // A high alarm at 100 degC on output 1, a low one at 10 % on output 2, a start threshold at 3 V.
     ASSERT_EQ(Ask("% 0 0 00531 ALMID 1 CHID 1 TFT 0; TUPR 100; HYSTE 0; AOUT 1; AENABLE 1;"), Accepted);
@@ -363,7 +366,7 @@ TEST_F(PC_Request_Rules, AUnitOrScaleChangeIsRefusedWhileAlarmsOrThresholdsStand
     ASSERT_EQ(Listed(536, "TCHTL"), "1");
 
     struct Case {
-        const char* change;    // over the serial port; none: the Modbus write below
+        const char* change;  // over the serial port; none: the Modbus write below
         int position, address, value;
         const char* answer;    // serial: the payload; Modbus: "refused" or "written"
         const char* question;  // what the channel holds after it
@@ -398,8 +401,9 @@ TEST_F(PC_Request_Rules, AUnitOrScaleChangeIsRefusedWhileAlarmsOrThresholdsStand
     };
     // clang-format on
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.change != nullptr ? c.change
-                                         : "Modbus " + std::to_string(c.address) + " " + std::to_string(c.value));
+        SCOPED_TRACE(c.change != nullptr
+                         ? c.change
+                         : "Modbus " + std::to_string(c.address) + " " + std::to_string(c.value));
         if (c.change != nullptr) {
             EXPECT_EQ(Ask(c.change), c.answer);
         } else {
@@ -417,15 +421,22 @@ TEST_F(PC_Request_Rules, AUnitOrScaleChangeIsRefusedWhileAlarmsOrThresholdsStand
     // The alarms still watch the channels in their own unit and scale: 60 degC is under 100 and
     // 12.5 % over 10, so no output is raised; at 110 degC and 3.2 mA (-5 %) both are.
     std::vector<int> raised;
-    EXPECT_TRUE(Nothing_Happens_Within(2s, [&] {
-        raised = High_Alarm_Lines();
-        return !raised.empty();
-    })) << "high:" << Lines_Text(raised);
-    ASSERT_NO_FATAL_FAILURE(Wire({"input 0 thermocouple K temperature constant 110", "input 1 current constant 0.0032"}));
-    EXPECT_TRUE(Eventually([] { return High_Alarm_Lines() == std::vector<int>{1, 2, 5, 6, 9}; }))
+    EXPECT_TRUE(Nothing_Happens_Within(2s,
+                                       [&] {
+                                           raised = High_Alarm_Lines();
+                                           return !raised.empty();
+                                       }))
+        << "high:" << Lines_Text(raised);
+    ASSERT_NO_FATAL_FAILURE(
+        Wire({"input 0 thermocouple K temperature constant 110", "input 1 current constant 0.0032"}));
+    EXPECT_TRUE(Eventually([] {
+        return High_Alarm_Lines() == std::vector<int>{1, 2, 5, 6, 9};
+    })) << "high:"
+        << Lines_Text(High_Alarm_Lines());
+    ASSERT_NO_FATAL_FAILURE(
+        Wire({"input 0 thermocouple K temperature constant 60", "input 1 current constant 0.006"}));
+    EXPECT_TRUE(Eventually([] { return High_Alarm_Lines().empty(); }))
         << "high:" << Lines_Text(High_Alarm_Lines());
-    ASSERT_NO_FATAL_FAILURE(Wire({"input 0 thermocouple K temperature constant 60", "input 1 current constant 0.006"}));
-    EXPECT_TRUE(Eventually([] { return High_Alarm_Lines().empty(); })) << "high:" << Lines_Text(High_Alarm_Lines());
 
     // Without its alarms a channel takes another unit; a channel deleted and made again through the
     // registers (596, then 581) takes another input code with its alarms gone.
@@ -453,9 +464,10 @@ TEST_F(PC_Request_Rules, AThresholdBelongsToTheChannelItNamesWhereNumbersAreShar
     ASSERT_EQ(Ask("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 3; STYPE 0; SSTYP 0; CPINO 2; IMIN 4; IMAX 20; DMIN 0; "
                   "DMAX 100; NAME Flow; DECP 1; IUTYP 17; UNIT 0; CUNIT l/min;"),
               Accepted);
-    ASSERT_EQ(Ask("% 0 0 00516 CHID 2; CTYPE 0; ITYPE 0; STYPE 2; SSTYP 15; CPINO 2; NAME Coolant; DECP 2; UTYPE 1; "
-                  "UNIT 0;"),
-              Accepted);
+    ASSERT_EQ(
+        Ask("% 0 0 00516 CHID 2; CTYPE 0; ITYPE 0; STYPE 2; SSTYP 15; CPINO 2; NAME Coolant; DECP 2; UTYPE 1; "
+            "UNIT 0;"),
+        Accepted);
     ASSERT_EQ(Ask("% 0 0 00517 CHL ?;"), "CHL 1:3,2:3;");
 
     struct Case {
@@ -485,6 +497,10 @@ TEST_F(PC_Request_Rules, AThresholdBelongsToTheChannelItNamesWhereNumbersAreShar
     }
 
     // The log starts on the RTD reaching 80 degC: the flow at its top (100) starts nothing.
+    for (std::string ids = Listed(536, "TCHTL"); !ids.empty(); ids = Listed(536, "TCHTL")) {
+        ASSERT_EQ(Ask("% 0 0 00537 TTHID " + ids.substr(0, ids.find(',')) + ";"), Accepted);
+    }
+    ASSERT_EQ(Ask("% 0 0 00535 TTHID 1 CHID 2 TFT 1; TUPR 80;"), Accepted);
     ASSERT_EQ(Ask("% 0 0 00534 TTYPE 1 TEVNT 5;"), Accepted);
     ASSERT_NO_FATAL_FAILURE(Set_Log_Mode(1));
     ASSERT_NO_FATAL_FAILURE(Wire({"input 2 current constant 0.020"}));
