@@ -5,6 +5,7 @@
 
 #include "common/Named_Objects.h"
 #include "settings/Configuration_Manager.h"
+#include "settings/Record_Text.h"
 #include "settings/channels/Channels_Peer_Output.h"
 #include "settings/channels/Channels_Test_Support.h"
 
@@ -190,6 +191,37 @@ TEST_F(Thresholds_Test, ASecondThresholdForAChannelTakesThePlaceOfTheFirst) {
     // Entry 0 is the new one; deleting it clears channel 4 only.
     ASSERT_EQ(manager_.Threshold_Settings_Delete({0}, true), 0);
     EXPECT_EQ(Texts(true), "X X X 0,0.00,2.00");
+}
+
+// Two channels can share a number (a single input and a pair, both 4 here), never a name: a
+// threshold that names its channel is stored with, listed for and deleted from that channel alone.
+TEST_F(Thresholds_Test, AThresholdStaysWithTheChannelItNamesWhereTwoShareANumber) {
+    ASSERT_EQ(manager_.Channel_Settings_Set(Channel(L"Pair", 4)), 0);
+    (void)manager_.Initialize_Threshold(true);
+    const auto named = [](const wchar_t* name, float upper) {
+        Threshold_Parameters threshold = Threshold(4, 0, 0, upper);
+        EXPECT_TRUE(Set_Record_Text(threshold.Channel_Name, name));
+        return threshold;
+    };
+    const auto texts = [&] {
+        std::string joined;
+        for (int i : {1, 4}) {
+            Channel_Parameters record;
+            EXPECT_EQ(manager_.Get_Channel_Data(i, record), 0);
+            joined +=
+                (joined.empty() ? "" : " ") + platform::To_Utf8(Record_Text(record.Start_Threshold_Text));
+        }
+        return joined;
+    };
+    ASSERT_EQ(manager_.Threshold_Settings_Set(named(L"Pair", 7), true), 0);
+    EXPECT_EQ(texts(), "X 0,0.00,7.00");
+    ASSERT_EQ(manager_.Threshold_Settings_Set(named(L"C4", 3), true), 0);
+    EXPECT_EQ(texts(), "0,0.00,3.00 0,0.00,7.00");
+    ASSERT_EQ(manager_.Threshold_Settings_Set(named(L"Pair", 8), true), 0);
+    EXPECT_EQ(texts(), "0,0.00,3.00 0,0.00,8.00");
+    // The list keeps the order they were added in: the pair's first.
+    ASSERT_EQ(manager_.Threshold_Settings_Delete({0}, true), 0);
+    EXPECT_EQ(texts(), "0,0.00,3.00 X");
 }
 
 TEST_F(Thresholds_Test, LogicalOperationLivesInTheTriggerRecord) {

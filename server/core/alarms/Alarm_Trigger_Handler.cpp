@@ -476,8 +476,8 @@ void Alarm_Trigger_Handler::Process_Threshold(Request_Cursor position, std::opti
     const auto ids = Channel_Identifiers(State);
     const auto channel_count = static_cast<std::size_t>(std::max(channels_->Count, 0));
     if (*channel_value == Status_Query) {
-        // The channel of a stored threshold is the one of its channel number; a new one's is the
-        // channel whose name its position holds.
+        // The channel of a stored threshold is the one of its channel number and name; a new one's
+        // is the channel whose name its position holds.
         std::size_t p = 0;
         if (exists) {
             p = Threshold_Channel(thresholds_[half].Records[*found]);
