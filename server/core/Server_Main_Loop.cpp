@@ -26,10 +26,8 @@ void Server_Main_Loop::Start_Up() {
     comm_message_queue_ =
         Message_Queue_Manager::get_Instance()->Create_Queue_4096(true, named_objects::Comm_Message_Queue);
     access_lock_ = platform::Named_Mutex::Create_Or_Open(named_objects::Access_MB_Register);
-    const bool locked =
-        access_lock_ && access_lock_.Lock(platform::Infinite) == platform::Wait_Result::Signalled;
+    const platform::Named_Mutex_Lock hold(access_lock_, platform::Infinite);
     commands_.Initialize_Handlers();
-    if (locked) (void)access_lock_.Unlock();
 }
 
 void Server_Main_Loop::Turn() {
@@ -37,12 +35,15 @@ void Server_Main_Loop::Turn() {
     std::uint8_t unused = 0;
     (void)Message_Queue_Manager::get_Instance()->Read_Byte_NoWait(comm_message_queue_, &unused);
 
-    if (!access_lock_ || access_lock_.Lock(Lock_Wait_Ms) != platform::Wait_Result::Signalled) {
-        platform::trace::Debug_Output("server: main loop could not get AccessMBRegister");
-        return;
+    bool busy = false;
+    {
+        const platform::Named_Mutex_Lock hold(access_lock_, Lock_Wait_Ms);
+        if (!hold) {
+            platform::trace::Debug_Output("server: main loop could not get AccessMBRegister");
+            return;
+        }
+        busy = Locked_Turn();
     }
-    const bool busy = Locked_Turn();
-    (void)access_lock_.Unlock();
     platform::Sleep(busy ? Hand_Over_Ms : Idle_Sleep_Ms);
 }
 

@@ -562,10 +562,10 @@ TEST_F(Main_Loop, ATurnWaitsForTheModbusThreadsRequestToFinish) {
     std::atomic<bool> release{false};
     std::thread modbus([&] {
         auto lock = platform::Named_Mutex::Create_Or_Open(named_objects::Access_MB_Register);
-        ASSERT_EQ(lock.Lock(platform::Infinite), platform::Wait_Result::Signalled);
+        const platform::Named_Mutex_Lock hold(lock, platform::Infinite);
+        ASSERT_TRUE(hold);
         held = true;
         while (!release) std::this_thread::yield();
-        EXPECT_TRUE(lock.Unlock());
     });
     ASSERT_TRUE(Eventually([&] { return held.load(); }));
     port.Send("% 0 0 00561 BMODE ?;\r");
