@@ -44,7 +44,15 @@ void Server_Main_Loop::Turn() {
         }
         busy = Locked_Turn();
     }
-    platform::Sleep(busy ? Hand_Over_Ms : Idle_Sleep_Ms);
+    const platform::Milliseconds pause = busy ? Hand_Over_Ms : Idle_Sleep_Ms;
+    if (requests_held_) {
+        // A request waits for the screen's log-out, without the lock: the next turn serves it as
+        // soon as the log-out ends, and the turns meanwhile keep the stream and the link going.
+        requests_held_ = false;
+        Device_Session::Await_Screen_Log_Out(pause);
+    } else {
+        platform::Sleep(pause);
+    }
 }
 
 bool Server_Main_Loop::Locked_Turn() {
@@ -89,8 +97,36 @@ void Server_Main_Loop::Ask_Model() {
     model_number_ = static_cast<std::uint16_t>(Reply_Integer(reply));
 }
 
-bool Server_Main_Loop::Serve_USB() {
+bool Server_Main_Loop::Serve_Pending(Session_Link cable) {
     Device_Session& session = commands_.State().Session;
+    USB_Server::Cable_Port port = usb_.Port_Of(cable.cable);
+    for (;;) {
+        // While the screen logs out, whole requests wait in the assembler (and the cable's bytes
+        // on the line) for its end.
+        if (receive_.Pending() > 0 && session.Screen_Log_Out_Holds_Requests()) {
+            requests_held_ = true;
+            return false;
+        }
+        const auto piece = receive_.Next();
+        if (!piece) return true;
+        // What the cable sent before its pull is neither answered nor acted on after it.
+        if (!session.Is_Live(cable)) continue;
+        if (piece->kind == Request_Assembler::Kind::Too_Long) {
+            commands_.Refuse_Request(&port, piece->text);
+            continue;
+        }
+        const int result = commands_.Process_Request(&port, piece->text, {}, false, cable);
+        if (result == 1) {
+            session.Stream_Started(cable);
+        } else if (result == 0) {
+            session.Stream_Stopped();
+        }
+    }
+}
+
+bool Server_Main_Loop::Serve_USB() {
+    // Requests held back by a log-out first, before anything more is read.
+    if (cable_seen_ != 0 && !Serve_Pending(Session_Link::Cable(cable_seen_))) return false;
     std::size_t taken = 0;
     while (taken < Drain_Limit) {
         const std::span<char> space = receive_.Free_Space();
@@ -108,22 +144,7 @@ bool Server_Main_Loop::Serve_USB() {
         Log_Out_If_Pending();
         std::memcpy(receive_.Free_Space().data(), chunk_.data(), *read.count);
         receive_.Commit(*read.count);
-        const Session_Link cable = Session_Link::Cable(read.cable);
-        USB_Server::Cable_Port port = usb_.Port_Of(read.cable);
-        while (auto piece = receive_.Next()) {
-            // What the cable sent before its pull is neither answered nor acted on after it.
-            if (!session.Is_Live(cable)) continue;
-            if (piece->kind == Request_Assembler::Kind::Too_Long) {
-                commands_.Refuse_Request(&port, piece->text);
-                continue;
-            }
-            const int result = commands_.Process_Request(&port, piece->text, {}, false, cable);
-            if (result == 1) {
-                session.Stream_Started(cable);
-            } else if (result == 0) {
-                session.Stream_Stopped();
-            }
-        }
+        if (!Serve_Pending(Session_Link::Cable(read.cable))) break;
     }
     return taken > 0;
 }

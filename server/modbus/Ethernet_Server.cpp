@@ -241,6 +241,7 @@ bool Ethernet_Server::Serve_Request(int client) {
     bool kept = true;
     const std::span<const std::uint8_t> pdu(input_.data() + Header_Size, frame_size - Header_Size);
     std::span<const std::uint8_t> response;
+    if (listener_ != nullptr) listener_->Await_Request_Served();
     platform::Named_Mutex_Lock hold(mutex_, options_.mutex_wait);
     if (!hold) {
         // The client's own time-out handles the missing reply; the connection stays.

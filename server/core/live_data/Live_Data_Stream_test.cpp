@@ -100,9 +100,9 @@ protected:
     }
 
     void Publish(const Live_Data_Area& samples) {
-        ASSERT_EQ(mutex_.Lock(platform::Infinite), platform::Wait_Result::Signalled);
+        const platform::Named_Mutex_Lock hold(mutex_, platform::Infinite);
+        ASSERT_TRUE(hold);
         std::memcpy(area_.Data(), &samples, sizeof samples);
-        ASSERT_TRUE(mutex_.Unlock());
     }
 
     platform::testing::Temp_Device_Root root;
