@@ -64,8 +64,10 @@ Session_Objects& Objects() {
     Session_Objects& objects = kept->Current();
     std::lock_guard hold(objects.open_lock);
     if (!objects.area)
-        objects.area = platform::Shared_Area::Create_Or_Open(named_objects::Device_Session_Area, sizeof(Session_Area));
-    if (!objects.lock) objects.lock = platform::Named_Mutex::Create_Or_Open(named_objects::Device_Session_Lock);
+        objects.area =
+            platform::Shared_Area::Create_Or_Open(named_objects::Device_Session_Area, sizeof(Session_Area));
+    if (!objects.lock)
+        objects.lock = platform::Named_Mutex::Create_Or_Open(named_objects::Device_Session_Lock);
     if (!objects.log_out_ended)
         objects.log_out_ended = platform::Named_Event::Create_Or_Open(named_objects::Screen_Log_Out_Ended);
     return objects;
@@ -90,9 +92,11 @@ std::wstring Current_User_Of(const Session_Area& area) {
 }
 
 void Write_Current_Path(const std::wstring& user) {
-    auto key = platform::registry::Key::Open(platform::registry::Root::Local_Machine, registry_values::Device_Key);
-    if (!key || key->Set_Text(registry_values::Current_Path, user, registry_values::Current_Path_Bytes,
-                              platform::registry::Value_Type::None) != platform::registry::Reg_Status::Success) {
+    auto key =
+        platform::registry::Key::Open(platform::registry::Root::Local_Machine, registry_values::Device_Key);
+    if (!key ||
+        key->Set_Text(registry_values::Current_Path, user, registry_values::Current_Path_Bytes,
+                      platform::registry::Value_Type::None) != platform::registry::Reg_Status::Success) {
         platform::trace::Debug_Output(L"settings: the current user could not be stored in the registry\r\n");
     }
 }
@@ -257,7 +261,8 @@ bool Session_Record::Wait_For_Log_Out_End(platform::Milliseconds timeout) {
             if (woken) (void)Objects().log_out_ended.Set();
             return true;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(give_up - Clock::now()).count();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(give_up - Clock::now()).count();
         if (left <= 0) return false;
         const platform::Wait_Result result =
             Objects().log_out_ended.Wait(static_cast<platform::Milliseconds>(left));

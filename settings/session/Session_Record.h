@@ -24,15 +24,17 @@
 // Each change is made whole under "DeviceSessionLock", with the registry's "Current_Path" (which
 // the Parts read) written under the same lock whenever the current user changes: a reader sees
 // the state before a change or after it, never a part of it. `Read` gives one consistent
-// snapshot. No reader writes.
+// snapshot. No reader changes the session.
 //
 // Waiting: the end of the screen's log-out sets "ScreenLogOutEnded". A request that must not be
 // answered from the configuration the screen is loading waits with `Wait_For_Log_Out_End`, never
 // while holding a lock that other requests need.
 //
-// Life: the record lives in the memory of the programs that hold it; a restart of the programs
-// starts it anew (no session, no PC log-in, "GUEST" current). The screen program's start ends the
-// screen's session of a last run, the server's start every PC log-in.
+// Life: the record lives in the memory of the programs that hold it (each holds it from its first
+// call to its end); a restart of the programs starts it anew: its first access, whichever program
+// makes it, sets it up with no session, no PC log-in and "GUEST" current, and stores "GUEST" in the
+// registry. The screen program's start ends the screen's session of a last run, the server's
+// start every PC log-in.
 
 #include <cstdint>
 #include <optional>

@@ -19,7 +19,8 @@ using Session_Record_Test = Settings_Test;
 
 std::wstring Registry_Current_User() {
     std::wstring text;
-    auto key = platform::registry::Key::Open(platform::registry::Root::Local_Machine, registry_values::Device_Key);
+    auto key =
+        platform::registry::Key::Open(platform::registry::Root::Local_Machine, registry_values::Device_Key);
     if (key) (void)key->Get_Text(registry_values::Current_Path, text);
     return text;
 }
@@ -42,22 +43,23 @@ TEST_F(Session_Record_Test, TheCurrentUserFollowsTheRuleAtEveryChange) {
     };
     const Step steps[] = {
         {"a new record", [] { return true; }, S::No_Session, L"", L"", L"GUEST"},
-        {"a PC logs in with nobody on the screen", [] { return Session_Record::PC_Logged_In(PC(L"kavri", 1), 0); },
-         S::No_Session, L"", L"kavri", L"kavri"},
+        {"a PC logs in with nobody on the screen",
+         [] { return Session_Record::PC_Logged_In(PC(L"kavri", 1), 0); }, S::No_Session, L"", L"kavri",
+         L"kavri"},
         {"anna logs in on the screen", [] { return Session_Record::Screen_Session_Opened(L"anna"); },
          S::In_Session, L"anna", L"", L"anna"},
         {"the PC logs in again under anna", [] { return Session_Record::PC_Logged_In(PC(L"kavri", 1), 1); },
          S::In_Session, L"anna", L"kavri", L"anna"},
-        {"the screen locks", [] { return Session_Record::Screen_Locked(), true; }, S::Locked, L"anna", L"kavri",
-         L"anna"},
-        {"anna unlocks", [] { return Session_Record::Screen_Unlocked(L"anna"); }, S::In_Session, L"anna", L"kavri",
-         L"anna"},
-        {"anna's log-out begins", [] { return Session_Record::Screen_Log_Out_Began(), true; }, S::Logging_Out, L"",
-         L"kavri", L"GUEST"},
-        {"anna's log-out ends", [] { return Session_Record::Screen_Log_Out_Ended(), true; }, S::No_Session, L"",
-         L"kavri", L"kavri"},
-        {"another cable ends", [] { return Session_Record::PC_Logged_Out(PC(L"", 2).link), true; }, S::No_Session,
+        {"the screen locks", [] { return Session_Record::Screen_Locked(), true; }, S::Locked, L"anna",
+         L"kavri", L"anna"},
+        {"anna unlocks", [] { return Session_Record::Screen_Unlocked(L"anna"); }, S::In_Session, L"anna",
+         L"kavri", L"anna"},
+        {"anna's log-out begins", [] { return Session_Record::Screen_Log_Out_Began(), true; }, S::Logging_Out,
+         L"", L"kavri", L"GUEST"},
+        {"anna's log-out ends", [] { return Session_Record::Screen_Log_Out_Ended(), true; }, S::No_Session,
          L"", L"kavri", L"kavri"},
+        {"another cable ends", [] { return Session_Record::PC_Logged_Out(PC(L"", 2).link), true; },
+         S::No_Session, L"", L"kavri", L"kavri"},
         {"the PC's cable is pulled", [] { return Session_Record::PC_Logged_Out(PC(L"", 1).link), true; },
          S::No_Session, L"", L"", L"GUEST"},
         {"a PC log-in begun before anna's session is refused",
@@ -66,12 +68,13 @@ TEST_F(Session_Record_Test, TheCurrentUserFollowsTheRuleAtEveryChange) {
          L"GUEST", L"", L"GUEST"},
         {"a PC logs in under the guest", [] { return Session_Record::PC_Logged_In(PC(L"kavri", 3), 2); },
          S::In_Session, L"GUEST", L"kavri", L"GUEST"},
-        {"a name that is nobody's opens no session", [] { return !Session_Record::Screen_Session_Opened(L"a/b"); },
-         S::In_Session, L"GUEST", L"kavri", L"GUEST"},
+        {"a name that is nobody's opens no session",
+         [] { return !Session_Record::Screen_Session_Opened(L"a/b"); }, S::In_Session, L"GUEST", L"kavri",
+         L"GUEST"},
         {"the screen program starts again", [] { return Session_Record::Screen_Program_Started(), true; },
          S::No_Session, L"", L"kavri", L"kavri"},
-        {"the server starts again", [] { return Session_Record::PC_Log_Ins_Ended(), true; }, S::No_Session, L"",
-         L"", L"GUEST"},
+        {"the server starts again", [] { return Session_Record::PC_Log_Ins_Ended(), true; }, S::No_Session,
+         L"", L"", L"GUEST"},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
@@ -113,8 +116,8 @@ TEST_F(Session_Record_Test, AnotherProgramsChangesAreReadWholeOrNotAtAll) {
                 case Screen_State::In_Session:
                 case Screen_State::Locked:
                     // A session opened ends the PC's log-in.
-                    whole = whole && (state.screen_user == L"anna" || state.screen_user == L"bob") && !state.pc &&
-                            state.current_user == state.screen_user;
+                    whole = whole && (state.screen_user == L"anna" || state.screen_user == L"bob") &&
+                            !state.pc && state.current_user == state.screen_user;
                     break;
                 case Screen_State::Logging_Out:
                     whole = whole && state.screen_user.empty() && state.current_user == L"GUEST";
