@@ -58,6 +58,12 @@ inline constexpr std::wstring_view Alarm_History_File = L"\\SDMemory\\alarm_hist
 // ---- names added with: profiles, folders, users, language list, message files
 // (keep this section's names together, below this line)
 //
+// The device's session, one record for every program (settings/session/Session_Record.h): the
+// area that holds it, the mutex that every change and every read takes, and the event set when
+// the screen's log-out has ended.
+inline constexpr std::wstring_view Device_Session_Area = L"DeviceSession";
+inline constexpr std::wstring_view Device_Session_Lock = L"DeviceSessionLock";
+inline constexpr std::wstring_view Screen_Log_Out_Ended = L"ScreenLogOutEnded";
 
 // ---- names added with: remote-control server
 // (keep this section's names together, below this line)

@@ -17,20 +17,7 @@ public:
 
     // Holds the mutex for one scope. Callers expect their access to go on, so a mutex that cannot
     // be had within 1000 ms (or could not be opened) is traced and the access goes on unguarded.
-    class [[nodiscard]] Guard {
-    public:
-        Guard(Guard&& other) noexcept : mutex_(other.mutex_) { other.mutex_ = nullptr; }
-        Guard(const Guard&) = delete;
-        Guard& operator=(const Guard&) = delete;
-        Guard& operator=(Guard&&) = delete;
-        ~Guard();
-        bool Owned() const { return mutex_ != nullptr; }
-
-    private:
-        friend class Area_Mutex;
-        explicit Guard(platform::Named_Mutex* mutex) : mutex_(mutex) {}
-        platform::Named_Mutex* mutex_;  // null when not owned
-    };
+    using Guard = platform::Named_Mutex_Lock;
 
     // `who` ("Class::Method") names the waiter in the trace line of a time-out.
     Guard Lock(const char* who);

@@ -104,8 +104,8 @@ public:
 
     // ======== profiles, folders, storage ========
     // Paths are device paths with "/" separators. The current user of the path operations is the
-    // registry's current user ("Current_Path"), or this object's when none is stored; a stored name
-    // that is not a valid user name (User_Name_Is_Valid) is taken as "GUEST".
+    // device's current user (settings/session/Session_Record.h); a name that is not a valid user
+    // name (User_Name_Is_Valid) is taken as "GUEST".
 
     // The root of the medium the data session settings choose for logs and screenshots:
     // "/SDMemory/" (1) or "/Hard Disk/" (0 and any other value but 2) when that medium is present,
@@ -120,9 +120,8 @@ public:
     // The current user's folder on the internal flash, ending in "/"; also makes the user's
     // "Config" folder the process's settings folder (Set_Current_User_Config_Path).
     std::wstring Get_Current_Path();
-    // Makes "/NANDFlash/" + language + "/Profiles/" + this object's user + "/Config" the process's
-    // settings folder (a logged-in user whose name became "GUEST" is restored from the saved
-    // name). True when that folder does not exist.
+    // Makes "/NANDFlash/" + language + "/Profiles/" + the device's current user + "/Config" the
+    // process's settings folder. True when that folder does not exist.
     bool Set_Current_User_Config_Path();
     // Root by storage value (0 "/Hard Disk/", 1 "/SDMemory/", other "/NANDFlash/") + language +
     // "/Profiles/" + current user; the language is refreshed from the registry first.
@@ -203,23 +202,21 @@ public:
     int User_Eula_Flag_Get(User_Parameters user);
     // This object's current user, password (stored form) and role; the EULA flag is left. Returns 0.
     int Get_Current_User_Info(User_Parameters& user);
-    // Logs the user in when name and password match a stored user: this object's current user,
-    // the device's current user in the registry, the user's folders (created now) and the user's
-    // "Config" folder as this process's settings folder. 0 logged in; User_Login_Refused (nothing
-    // changed, nothing created) for an unknown name or a wrong password; User_Invalid_Input for a
-    // name that can never be a user's.
+    // Logs the user in when name and password match a stored user: this object's user, role and
+    // rights, the user's folders (created now), the user's "Config" folder as this process's
+    // settings folder and, at the user's first log-in, a data session there. The device's current
+    // user is the session's (settings/session/Session_Record.h): the screen opens its session
+    // after this. 0 logged in; User_Login_Refused (nothing changed, nothing created) for an
+    // unknown name or a wrong password; User_Invalid_Input for a name that can never be a user's.
     [[nodiscard]] int User_Login(const std::wstring& name, const std::wstring& password);
-    // The same check and the same user, role and rights of this object, while another user holds
-    // the device (the one on the touch screen): the device's current user and the process's
-    // settings folder stay as they are. Results as User_Login.
+    // The same check and the same user, role and rights of this object, while the process's
+    // settings folder stays as it is (a PC's log-in: whether its account becomes current is the
+    // session's rule). Results as User_Login.
     [[nodiscard]] int User_Login_Without_Device(const std::wstring& name, const std::wstring& password);
-    // Ends this object's log-in ("GUEST", role -1). The device's current user in the registry, and
-    // the process's settings folder, go back to the screen's session (Get_Screen_User), "GUEST"
-    // when the screen has none: a PC session never leaves the device on another user than the
-    // screen's. Returns 0.
+    // Ends this object's log-in ("GUEST", role -1), and the process's settings folder follows the
+    // device's current user again. Returns 0.
     int User_Logout();
-    // Ends this object's log-in without touching the device's current user: another program (the
-    // screen) made another user current, and this object's log-in must not come back with it.
+    // Ends this object's log-in ("GUEST", role -1) and nothing else.
     void Forget_Login();
     // An administrator (role 0, by name and password) sets a user's new password. 0 set,
     // -1 no such user, -2 the user exists but the administrator check failed, -3 neither,
@@ -236,27 +233,9 @@ public:
     // ======== end users ========
 
     // ======== registry values ========
-    // The device's current user ("GUEST" after a log-out), up to 32 characters; a longer name is
-    // refused rather than cut into another user's name.
-    static Registry_Status Set_Current_User_Path(const wchar_t* user_name);
-    // name: in, the fallback; out, the stored user (which also becomes this object's current user)
-    // or, when none is stored, this object's current user. Returns a copy of it.
-    std::wstring Get_Current_User_Path(std::wstring& name);
-    // The touch screen's session (registry "Screen_User"): the user logged in on the screen,
-    // "GUEST" for a guest session, empty when the screen has none. The device's current user
-    // returns to it when a PC session ends, and a PC logs in as no one else while it is set.
-    static Registry_Status Set_Screen_User(const wchar_t* user_name);
-    static std::wstring Get_Screen_User();
-    // A session opens on the screen (a log-in, "GUEST" for a guest session): the screen's user and
-    // the device's current user become `user_name`, and the count of screen sessions moves, which
-    // ends a PC's log-in made before.
-    static Registry_Status Begin_Screen_Session(const wchar_t* user_name);
-    static std::uint32_t Get_Screen_Session();
-    // The screen's session has ended (a log-out, also the one a PC's `CONN 1` makes) and the
-    // screen has loaded the guest's configuration: the count of ended sessions moves, and the
-    // server settles the device's current user again.
-    static Registry_Status End_Screen_Session();
-    static std::uint32_t Get_Screen_Sessions_Ended();
+    // name (out) = the device's current user (settings/session/Session_Record.h, which alone
+    // changes it and stores it in the registry's "Current_Path"). Returns a copy of it.
+    std::wstring Get_Current_User_Path(std::wstring& name) const;
     // code = the registry's current language, which also becomes language_ID; a process whose
     // value is missing keeps the language_ID it had.
     static Registry_Status Get_Current_Language_ID(std::wstring& code);
@@ -543,8 +522,7 @@ public:
 private:
     // ======== private: object ========
     // Members in the order the device's object has them.
-    std::wstring Saved_User_Name;  // last user logged in through this object (up to 32 characters)
-    std::int32_t Login_Flag = 0;   // 1 once User_Login was called, 0 after User_Logout
+    std::int32_t Login_Flag = 0;  // 1 once User_Login was called, 0 after User_Logout
     std::shared_ptr<Channel_Memory_Map_Manager> Channel_Manager;
     std::shared_ptr<Trigger_Memory_Map_Manager> Trigger_Manager;
     std::shared_ptr<Data_Session_Memory_Map_Manager> Data_Session_Manager;
@@ -554,7 +532,9 @@ private:
     std::shared_ptr<Email_Setting_Memory_Map_Manager> Email_Setting_Manager;
     std::shared_ptr<User_Memory_Map_Manager> User_Manager;
     std::shared_ptr<Indication_Memory_Map_Manager> Indication_Manager;
-    std::wstring Current_User_Name;  // "GUEST" when nobody is logged in (up to 32 characters)
+    // This object's log-in (the screen's or a PC's), never the device's current user: "GUEST"
+    // when nobody is logged in through it (up to 32 characters).
+    std::wstring Current_User_Name;
     std::wstring Current_Password;   // the logged-in user's password, as stored
     std::int32_t Current_Role = -1;  // 0 administrator; -1 nobody logged in
     std::int64_t Storage_Cap = 0;    // free bytes of the storage medium, at most 16 x 2^32

@@ -1,4 +1,5 @@
 #include "settings/Configuration_Manager.h"
+#include "settings/session/Session_Record.h"
 
 #include <gtest/gtest.h>
 
@@ -37,18 +38,20 @@ TEST_F(Configuration_Manager_Test, StaticsBelongToTheProcess) {
 }
 
 TEST_F(Configuration_Manager_Test, CopiesAndAssignmentKeepTheUser) {
-    ASSERT_EQ(Configuration_Manager::Set_Current_User_Path(L"kavri"), 0);
+    ASSERT_TRUE(Param_Store::Session_Record::Screen_Session_Opened(L"kavri"));
     Configuration_Manager first;
     std::wstring name;
-    (void)first.Get_Current_User_Path(name);  // the object takes the registry's user
-    ASSERT_EQ(Configuration_Manager::Set_Current_User_Path(L""), 0);
+    EXPECT_EQ(first.Get_Current_User_Path(name), L"kavri");
 
     Configuration_Manager copy(first);
     Configuration_Manager assigned;
     assigned = first;
-    for (auto* manager : {&copy, &assigned}) {
+    // Every object reads the device's one current user, never a name it kept of its own.
+    ASSERT_TRUE(Param_Store::Session_Record::Screen_Session_Opened(L"anna"));
+    for (auto* manager : {&first, &copy, &assigned}) {
         std::wstring got;
-        EXPECT_EQ(manager->Get_Current_User_Path(got), L"kavri");
+        EXPECT_EQ(manager->Get_Current_User_Path(got), L"anna");
+        EXPECT_EQ(got, L"anna");
     }
 }
 

@@ -130,10 +130,13 @@ void Live_Data_Publisher::Publish() {
                     ++u64_Dropped_Store;
             });
     }
-    if (Area && h_Live_Data_Mutex &&
-        h_Live_Data_Mutex.Lock(live_data::k_Mutex_Wait_Ms) == platform::Wait_Result::Signalled) {
-        std::memcpy(Area.Data(), &Image, sizeof Image);
-        (void)h_Live_Data_Mutex.Unlock();
+    bool copied = false;
+    if (Area && h_Live_Data_Mutex) {
+        const platform::Named_Mutex_Lock hold(h_Live_Data_Mutex, live_data::k_Mutex_Wait_Ms);
+        if (hold) std::memcpy(Area.Data(), &Image, sizeof Image);
+        copied = hold.Owned();
+    }
+    if (copied) {
         b_Area_Empty = std::all_of(std::begin(Image.count), std::end(Image.count),
                                    [](auto count) { return count == 0; });
     }

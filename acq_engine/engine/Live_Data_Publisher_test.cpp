@@ -171,9 +171,9 @@ TEST(Live_Data_Publisher_Test, IdleTicksNeitherResendNorKeepOldSamples) {
             return out;
         };
         auto server_takes = [&] {
-            ASSERT_EQ(mutex.Lock(live_data::k_Mutex_Wait_Ms), platform::Wait_Result::Signalled);
+            const platform::Named_Mutex_Lock hold(mutex, live_data::k_Mutex_Wait_Ms);
+            ASSERT_TRUE(hold);
             std::memset(shared->count, 0, sizeof shared->count);
-            ASSERT_TRUE(mutex.Unlock());
         };
         const std::vector<int> none(live_data::k_Live_Slots, 0);
         shared->count[5] = 3;  // left by the engine before

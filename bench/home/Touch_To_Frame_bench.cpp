@@ -129,6 +129,7 @@ const char* Prepare_Device() {
         if (!platform::registry::Provision()) return "no registry";
         auto* mapper = Configuration_Setting_Mapper::get_Instance();
         if (mapper->User_Login(L"kavri", L"brisk") != 0) return "the administrator cannot log in";
+        Configuration_Setting_Mapper::Begin_Screen_Session(L"kavri");
         const std::wstring config = L"/NANDFlash/0409/Profiles/kavri/Config";
         for (std::size_t end = 1; end <= config.size(); ++end) {
             if (end != config.size() && config[end] != L'/') continue;

@@ -27,11 +27,11 @@ Board_State_Access Board_State_Access::Open() {
 
 bool Board_State_Access::With_Lock(const std::function<void(Board_State&)>& action) {
     if (!*this) return false;
-    if (mutex_.Lock(Lock_Timeout) != Wait_Result::Signalled) return false;
+    const Named_Mutex_Lock hold(mutex_, Lock_Timeout);
+    if (!hold) return false;
     auto& state = *static_cast<Board_State*>(area_.Data());
     if (state.version != Layout_Version) Initialise(state);
     action(state);
-    (void)mutex_.Unlock();
     return true;
 }
 

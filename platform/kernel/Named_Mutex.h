@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string_view>
+#include <utility>
 
 #include "platform/kernel/Kernel_Types.h"
 #include "platform/kernel/Shared_Object.h"
@@ -13,7 +14,8 @@ struct Mutex_State;
 
 // A named mutex shared by every process of the device. It is owned by the thread that locked
 // it, which may lock it again (each lock needs its unlock). When the owner dies, the next
-// locker gets it.
+// locker gets it. The device's code holds one through `Named_Mutex_Lock`, never by a pair of
+// hand calls: a return or an exception between the two would leave a level of it held.
 class Named_Mutex {
 public:
     Named_Mutex() = default;
@@ -38,6 +40,37 @@ public:
 private:
     kernel_detail::Shared_Object object_;
     kernel_detail::Mutex_State* state_ = nullptr;
+};
+
+// Holds one level of a named mutex for one scope, when the lock was had within the time-out; the
+// end of the scope (or `Unlock`) lets that level go, whatever path leaves it.
+class [[nodiscard]] Named_Mutex_Lock {
+public:
+    Named_Mutex_Lock(Named_Mutex& mutex, Milliseconds timeout)
+        : mutex_(&mutex), result_(mutex.Lock(timeout)) {
+        if (result_ != Wait_Result::Signalled) mutex_ = nullptr;
+    }
+    ~Named_Mutex_Lock() { Unlock(); }
+    Named_Mutex_Lock(Named_Mutex_Lock&& other) noexcept : mutex_(other.mutex_), result_(other.result_) {
+        other.mutex_ = nullptr;
+    }
+    Named_Mutex_Lock(const Named_Mutex_Lock&) = delete;
+    Named_Mutex_Lock& operator=(const Named_Mutex_Lock&) = delete;
+    Named_Mutex_Lock& operator=(Named_Mutex_Lock&&) = delete;
+
+    // Whether this scope holds the mutex.
+    bool Owned() const { return mutex_ != nullptr; }
+    explicit operator bool() const { return Owned(); }
+    // How the lock went: Signalled (held), Timed_Out, or Failed (an empty handle).
+    Wait_Result Result() const { return result_; }
+    // Lets the level go before the scope ends; nothing when it is not held.
+    void Unlock() {
+        if (mutex_ != nullptr) (void)std::exchange(mutex_, nullptr)->Unlock();
+    }
+
+private:
+    Named_Mutex* mutex_;
+    Wait_Result result_;
 };
 
 }  // namespace platform

@@ -103,6 +103,57 @@ TEST_F(Named_Mutex_Test, AThreadThatEndsHoldingItLeavesItToTheNextLocker) {
     EXPECT_TRUE(mutex.Unlock());
 }
 
+TEST_F(Named_Mutex_Test, AScopedLockLetsItsOwnLevelGoOnEveryWayOutOfItsScope) {
+    Named_Mutex mutex = Named_Mutex::Create_Or_Open(L"AccessMBRegister");
+    ASSERT_TRUE(mutex);
+    struct Request_Failed {};
+    // A request that throws while the lock is held, one that returns early, and one moved to
+    // another scope: none leaves a level held for the other thread to wait on.
+    EXPECT_THROW(
+        {
+            const Named_Mutex_Lock hold(mutex, 1000);
+            ASSERT_TRUE(hold);
+            throw Request_Failed{};
+        },
+        Request_Failed);
+    EXPECT_EQ(Lock_From_Other_Thread(mutex, 0), Wait_Result::Signalled) << "after a throw";
+    [&] {
+        const Named_Mutex_Lock outer(mutex, 1000);
+        const Named_Mutex_Lock inner(mutex, 1000);  // re-entered, as the bridge does under the loop
+        if (inner) return;
+    }();
+    EXPECT_EQ(Lock_From_Other_Thread(mutex, 0), Wait_Result::Signalled) << "after an early return";
+    {
+        Named_Mutex_Lock first(mutex, 1000);
+        Named_Mutex_Lock moved(std::move(first));
+        EXPECT_FALSE(first);
+        EXPECT_TRUE(moved);
+        moved.Unlock();
+        EXPECT_FALSE(moved);
+        EXPECT_EQ(Lock_From_Other_Thread(mutex, 0), Wait_Result::Signalled) << "after an early unlock";
+    }
+    EXPECT_EQ(Lock_From_Other_Thread(mutex, 0), Wait_Result::Signalled) << "a level let go once only";
+}
+
+TEST_F(Named_Mutex_Test, AScopedLockNotHadLetsGoNothing) {
+    Named_Mutex mutex = Named_Mutex::Create_Or_Open(L"LiveDataMutex");
+    ASSERT_TRUE(mutex);
+    ASSERT_EQ(mutex.Lock(1000), Wait_Result::Signalled);
+    std::thread other([&] {
+        Named_Mutex handle = Named_Mutex::Create_Or_Open(L"LiveDataMutex");
+        const Named_Mutex_Lock hold(handle, 0);
+        EXPECT_FALSE(hold);
+        EXPECT_EQ(hold.Result(), Wait_Result::Timed_Out);
+    });
+    other.join();
+    EXPECT_TRUE(mutex.Unlock()) << "the owner's level is still its own";
+    EXPECT_FALSE(mutex.Unlock());
+    Named_Mutex empty;
+    const Named_Mutex_Lock nothing(empty, 0);
+    EXPECT_FALSE(nothing);
+    EXPECT_EQ(nothing.Result(), Wait_Result::Failed);
+}
+
 TEST_F(Named_Mutex_Test, ClosingTheHandleGivesUpTheClosersHold) {
     Named_Mutex mutex = Named_Mutex::Create_Or_Open(L"Mem_Map_Mutex");
     ASSERT_TRUE(mutex);

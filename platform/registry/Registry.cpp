@@ -23,6 +23,7 @@ namespace {
 using codec::Hive;
 
 std::atomic<void (*)()> Before_Rename_Hook{nullptr};
+std::atomic<void (*)()> Before_Read_Hook{nullptr};
 
 const char* Hive_File_Name(Root root) {
     switch (root) {
@@ -189,6 +190,7 @@ Reg_Status Key::Set_Value(std::wstring_view name, Value_Type type, std::span<con
 Reg_Status Key::Query_Value(std::wstring_view name, std::vector<std::uint8_t>& data, Value_Type* type,
                             std::size_t max_bytes) const {
     data.clear();
+    if (auto hook = Before_Read_Hook.load()) hook();
     auto hive = Load(store_ / Hive_File_Name(root_));
     if (!hive) return Reg_Status::Io_Error;
     const codec::Key_Record* key = hive->Find_Key(path_);
@@ -339,6 +341,7 @@ bool Provision() {
 
 namespace testing {
 void Set_Before_Rename_Hook(void (*hook)()) { Before_Rename_Hook.store(hook); }
+void Set_Before_Read_Hook(void (*hook)()) { Before_Read_Hook.store(hook); }
 }  // namespace testing
 
 }  // namespace platform::registry

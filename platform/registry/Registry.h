@@ -97,6 +97,9 @@ namespace testing {
 // Called after a write has produced the temporary store file and before it replaces the store;
 // lets a test end the process exactly there, as a crash would.
 void Set_Before_Rename_Hook(void (*hook)());
+// Called before each read of a value, outside the store's lock; lets a test put another
+// program's work between two reads.
+void Set_Before_Read_Hook(void (*hook)());
 }  // namespace testing
 
 }  // namespace platform::registry

@@ -43,6 +43,7 @@ Command_Server::~Command_Server() = default;
 void Command_Server::Initialize_Handlers() {
     // A restart ends every log-in a PC held: the device starts on the screen's user or the guest,
     // and with that user's configuration loaded.
+    state_.Session.Server_Started();
     (void)state_.Session.Settle(*this);
     Follow_Current_User();
     std::vector<const Route*> order;
@@ -150,8 +151,8 @@ int Command_Server::Route_Command(std::uint16_t code, Request_Cursor position, R
 }
 
 void Command_Server::Follow_Current_User() {
-    // The registry names the device's current user: the one logged in on the screen, the PC's
-    // account while its log-in lasts (the library's log-in stores it there), the guest otherwise.
+    // The session record names the device's current user: the one logged in on the screen, the
+    // PC's account while its log-in lasts, the guest otherwise.
     std::wstring language;
     (void)Get_Current_Language_ID(language);
     // Before the first start stored a language, the device's first one, as its folders are made.

@@ -8,13 +8,16 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/fs/Device_Path.h"
 #include "platform/fs/Wide_Text.h"
+#include "platform/registry/Registry.h"
 #include "server/core/testing/Server_Test_Support.h"
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
+#include "settings/session/Session_Record.h"
 
 namespace server {
 namespace {
@@ -66,7 +69,7 @@ protected:
         Param_Store::Language_Parameters clock;
         clock.Clock_24_Hour = true;
         ASSERT_EQ(screen.Language_Settings_Set(clock, -1), 0);
-        ASSERT_EQ(Param_Store::Configuration_Manager::Begin_Screen_Session(L"anna"), 0);
+        ASSERT_TRUE(Param_Store::Session_Record::Screen_Session_Opened(L"anna"));
         // This process is the server, which never learnt a folder of its own.
         Param_Store::Configuration_Manager::setCurrentPath(L"");
     }
@@ -82,8 +85,8 @@ TEST_F(Current_User_Settings, ThePcAnswersAndWritesTheScreensUser) {
     EXPECT_EQ(File_Text("NANDFlash/0409/Profiles/GUEST/Config/ScreenOptionConf.txt"), "");
 
     // Anna logs out on the screen: the next request is the guest's, who has the defaults.
-    ASSERT_EQ(Param_Store::Configuration_Manager::Set_Screen_User(L""), 0);
-    ASSERT_EQ(Param_Store::Configuration_Manager::Set_Current_User_Path(L"GUEST"), 0);
+    Param_Store::Session_Record::Screen_Log_Out_Began();
+    Param_Store::Session_Record::Screen_Log_Out_Ended();
     EXPECT_EQ(Ask("% 0 0 00592 STIMO ?;SBRI ?;"), Frame(592, "STIMO 0;SBRI 100;"));
     EXPECT_EQ(Ask("% 0 0 00591 CLK24 ?;"), Frame(591, "CLK24 0;"));
     Expect_No_Stray_Settings_Files();
@@ -183,7 +186,7 @@ TEST_F(Current_User_Settings, ThePcLogsInAsItsAccountAndWorksOnTheScreensUser) {
     ASSERT_EQ(Ask("% 0 0 00503 NAME bobby; PSW bob123; ROLE 2;"), Frame(503, Accepted));
     ASSERT_EQ(Ask("% 0 0 00502 NAME kavri;"), Frame(502, Accepted));
     Anna_Saves_On_The_Screen();
-    ASSERT_EQ(Param_Store::Configuration_Manager::Begin_Screen_Session(L"anna"), 0);
+    ASSERT_TRUE(Param_Store::Session_Record::Screen_Session_Opened(L"anna"));
     auto device_user = [] {
         std::wstring name;
         (void)Param_Store::Configuration_Manager().Get_Current_User_Path(name);
@@ -216,16 +219,18 @@ TEST_F(Current_User_Settings, ThePcLogsInAsItsAccountAndWorksOnTheScreensUser) {
     EXPECT_EQ(Ask("% 0 0 00592 STIMO ?;"), Frame(592, "STIMO 5;"));
 
     // A guest session on the screen holds the device as well.
-    ASSERT_EQ(Param_Store::Configuration_Manager::Begin_Screen_Session(L"GUEST"), 0);
+    ASSERT_TRUE(Param_Store::Session_Record::Screen_Session_Opened(L"GUEST"));
     EXPECT_EQ(Ask("% 0 0 00501 NAME bobby; PSW bob123;"), Frame(501, Accepted));
     EXPECT_EQ(device_user(), L"GUEST");
 
     // With nobody on the screen the PC's log-in makes its user the device's, until its log-out.
-    ASSERT_EQ(Param_Store::Configuration_Manager::Set_Screen_User(L""), 0);
+    Param_Store::Session_Record::Screen_Log_Out_Began();
+    Param_Store::Session_Record::Screen_Log_Out_Ended();
     EXPECT_EQ(Ask("% 0 0 00501 NAME bobby; PSW bob123;"), Frame(501, Accepted));
     EXPECT_EQ(device_user(), L"bobby");
     // A log-out on the screen (a remote link logs the screen out) leaves the device to the PC.
-    ASSERT_EQ(Param_Store::Configuration_Manager::Set_Current_User_Path(L"GUEST"), 0);
+    Param_Store::Session_Record::Screen_Log_Out_Began();
+    Param_Store::Session_Record::Screen_Log_Out_Ended();
     EXPECT_EQ(Ask("% 0 0 00592 SBRI 55;"), Frame(592, Accepted));
     EXPECT_NE(File_Text("NANDFlash/0409/Profiles/bobby/Config/ScreenOptionConf.txt").find("55"),
               std::string::npos);
@@ -236,7 +241,7 @@ TEST_F(Current_User_Settings, ThePcLogsInAsItsAccountAndWorksOnTheScreensUser) {
     // A session opened on the screen takes the device and ends the PC's log-in.
     EXPECT_EQ(Ask("% 0 0 00501 NAME kavri; PSW brisk;"), Frame(501, Accepted));
     EXPECT_EQ(device_user(), L"kavri");
-    ASSERT_EQ(Param_Store::Configuration_Manager::Begin_Screen_Session(L"anna"), 0);
+    ASSERT_TRUE(Param_Store::Session_Record::Screen_Session_Opened(L"anna"));
     EXPECT_EQ(Ask("% 0 0 00503 NAME dora; PSW dora12; ROLE 2;"), Frame(503, "ERRID 15031;"));
     EXPECT_EQ(device_user(), L"anna");
     Expect_No_Stray_Settings_Files();
@@ -259,13 +264,12 @@ TEST_F(Current_User_Settings, TheDataSessionInForceIsTheOneOfTheUserWhoHoldsTheD
 
     // Anna on the screen with a rate of her own; the administrator logs in on the PC meanwhile.
     Anna_Saves_On_The_Screen();
-    ASSERT_EQ(Param_Store::Configuration_Manager::Begin_Screen_Session(L"anna"), 0);
+    ASSERT_TRUE(Param_Store::Session_Record::Screen_Session_Opened(L"anna"));
     ASSERT_EQ(Ask("% 0 0 00527 SRATE 4;"), Frame(527, Accepted));
     ASSERT_EQ(Ask("% 0 0 00501 NAME kavri; PSW brisk;"), Frame(501, Accepted));
     EXPECT_EQ(Ask("% 0 0 00527 SRATE ?;"), Frame(527, "SRATE 4;"));
     // The screen logs her out and loads the guest's settings, as a log-out on the screen does.
-    ASSERT_EQ(Param_Store::Configuration_Manager::Set_Screen_User(L""), 0);
-    ASSERT_EQ(Param_Store::Configuration_Manager::Set_Current_User_Path(L"GUEST"), 0);
+    Param_Store::Session_Record::Screen_Log_Out_Began();
     {
         Param_Store::Configuration_Manager screen;
         Param_Store::Configuration_Manager::setCurrentPath(L"/NANDFlash/0409/Profiles/GUEST/Config");
@@ -273,9 +277,83 @@ TEST_F(Current_User_Settings, TheDataSessionInForceIsTheOneOfTheUserWhoHoldsTheD
         (void)screen.Initialize_DataSession(guest, true);
         Param_Store::Configuration_Manager::setCurrentPath(L"");
     }
+    Param_Store::Session_Record::Screen_Log_Out_Ended();
     EXPECT_EQ(Ask("% 0 0 00527 SRATE ?; LRATE ?;"), Frame(527, "SRATE 7;LRATE 7;"));
     EXPECT_EQ(in_force(), 7);
     Expect_No_Stray_Settings_Files();
+}
+
+// Another program's change put at one step of a request: the n-th look the request takes at the
+// session or the registry, counted from its start, is preceded by the change.
+struct Interleaving {
+    int at = 0;
+    int seen = 0;
+    void (*change)() = nullptr;
+};
+Interleaving interleaving;
+
+void Step() {
+    if (interleaving.change == nullptr || interleaving.seen++ != interleaving.at) return;
+    std::exchange(interleaving.change, nullptr)();
+}
+
+// The screen's log-in or log-out, made at every step of a PC request: once the request is
+// answered the device's current user is the one the session's rule gives for what the screen and
+// the PC did, never one that the request's reading wrote over the screen's change.
+TEST_F(Current_User_Settings, AScreenLogInOrLogOutAtAnyStepOfARequestLeavesTheRightCurrentUser) {
+    ASSERT_EQ(Ask("% 0 0 00501 NAME kavri; PSW brisk;"), Frame(501, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00503 NAME anna; PSW anna12; ROLE 2;"), Frame(503, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00502 NAME kavri;"), Frame(502, Accepted));
+    auto registry_user = [] {
+        std::wstring text;
+        auto key = platform::registry::Key::Open(platform::registry::Root::Local_Machine,
+                                                 Param_Store::registry_values::Device_Key);
+        if (key) (void)key->Get_Text(Param_Store::registry_values::Current_Path, text);
+        return text;
+    };
+    struct Case {
+        const char* name;
+        bool anna_on_screen;  // before the request
+        void (*change)();
+        // The PC's administrator is logged in throughout, unless a session opened on the screen
+        // ended its log-in.
+        const wchar_t* current;
+    };
+    const Case cases[] = {
+        {"anna logs in on the screen", false,
+         [] { ASSERT_TRUE(Param_Store::Session_Record::Screen_Session_Opened(L"anna")); }, L"anna"},
+        {"anna logs out on the screen", true,
+         [] {
+             Param_Store::Session_Record::Screen_Log_Out_Began();
+             Param_Store::Session_Record::Screen_Log_Out_Ended();
+         },
+         L"kavri"},
+    };
+    platform::registry::testing::Set_Before_Read_Hook(Step);
+    Param_Store::session_testing::Set_Before_Access_Hook(Step);
+    for (const Case& c : cases) {
+        // From the request's first step to one past its last.
+        for (int at = 0;; ++at) {
+            SCOPED_TRACE(std::string(c.name) + " before step " + std::to_string(at));
+            Param_Store::Session_Record::Screen_Log_Out_Began();
+            Param_Store::Session_Record::Screen_Log_Out_Ended();
+            if (c.anna_on_screen) {
+                ASSERT_TRUE(Param_Store::Session_Record::Screen_Session_Opened(L"anna"));
+            }
+            ASSERT_EQ(Ask("% 0 0 00501 NAME kavri; PSW brisk;"), Frame(501, Accepted));
+            interleaving = {.at = at, .seen = 0, .change = c.change};
+            (void)Ask("% 0 0 00592 STIMO ?;");
+            const bool made = interleaving.change == nullptr;
+            interleaving = {};
+            if (!made) break;
+            EXPECT_EQ(Param_Store::Session_Record::Current_User(), c.current);
+            EXPECT_EQ(registry_user(), c.current);
+            EXPECT_EQ(Param_Store::Configuration_Manager().Get_Log_Path(),
+                      L"/NANDFlash/0409/Profiles/" + std::wstring(c.current) + L"/Log");
+        }
+    }
+    platform::registry::testing::Set_Before_Read_Hook(nullptr);
+    Param_Store::session_testing::Set_Before_Access_Hook(nullptr);
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include "server/core/Device_Session.h"
 
 #include <chrono>
-#include <thread>
 #include <utility>
 
+#include "platform/trace/Trace.h"
 #include "settings/Configuration_Manager.h"
 
 namespace server {
@@ -22,8 +22,9 @@ Device_Session::Cable_Ended Device_Session::Cable_Pulled() {
     Cable_Ended ended;
     const Session_Link cable = Session_Link::Cable(plugs_);
     ended.remote_link = std::exchange(remote_link_, false);
-    ended.logged_in = pc_log_in_ && pc_log_in_->link == cable;
-    if (ended.logged_in) pc_log_in_.reset();
+    const auto pc = Param_Store::Session_Record::Read().pc;
+    ended.logged_in = pc && pc->link == Link_Id(cable);
+    if (ended.logged_in) Param_Store::Session_Record::PC_Logged_Out(Link_Id(cable));
     ended.streamed = stream_ && *stream_ == cable;
     if (ended.streamed) stream_.reset();
     ended.streams_elsewhere = stream_.has_value();
@@ -88,95 +89,114 @@ bool Device_Session::Streaming() const {
     return stream_.has_value();
 }
 
+Param_Store::Session_Link_Id Device_Session::Link_Id(const Session_Link& link) {
+    using Kind = Param_Store::Session_Link_Id::Kind;
+    switch (link.kind) {
+        case Session_Link::Kind::Cable: return {Kind::Cable, link.cable};
+        case Session_Link::Kind::Network: return {Kind::Network, 0};
+        case Session_Link::Kind::Local: break;
+    }
+    return {Kind::Local, 0};
+}
+
+Session_Link Device_Session::Link_Of(const Param_Store::Session_Link_Id& id) {
+    using Kind = Param_Store::Session_Link_Id::Kind;
+    switch (id.kind) {
+        case Kind::Cable: return Session_Link::Cable(id.cable);
+        case Kind::Network: return Session_Link::Network();
+        case Kind::Local: break;
+    }
+    return Session_Link::Local();
+}
+
 std::optional<Device_Session::PC_Log_In> Device_Session::PC_Log_In_Made() const {
-    std::lock_guard hold(lock_);
-    return pc_log_in_;
+    const auto pc = Param_Store::Session_Record::Read().pc;
+    if (!pc) return std::nullopt;
+    return PC_Log_In{.user = pc->user, .administrator = pc->administrator, .link = Link_Of(pc->link)};
 }
 
-void Device_Session::PC_Logged_In(PC_Log_In log_in) {
-    std::lock_guard hold(lock_);
-    pc_log_in_ = std::move(log_in);
+bool Device_Session::PC_Logged_In(const PC_Log_In& log_in, std::uint32_t screen_sessions) {
+    return Param_Store::Session_Record::PC_Logged_In(
+        {.user = log_in.user, .administrator = log_in.administrator, .link = Link_Id(log_in.link)},
+        screen_sessions);
 }
 
-void Device_Session::PC_Logged_Out() {
-    std::lock_guard hold(lock_);
-    pc_log_in_.reset();
-}
+void Device_Session::PC_Logged_Out() { Param_Store::Session_Record::PC_Logged_Out(); }
 
 void Device_Session::PC_Session_Ended() {
-    std::lock_guard hold(lock_);
-    if (pc_log_in_ && !(plugged_ && pc_log_in_->link == Session_Link::Cable(plugs_))) pc_log_in_.reset();
+    // The log-in of a cable that is no longer in ends; the live cable's stays.
+    const auto pc = PC_Log_In_Made();
+    if (pc && !(pc->link.kind == Session_Link::Kind::Cable && Is_Live(pc->link)))
+        Param_Store::Session_Record::PC_Logged_Out(Link_Id(pc->link));
 }
 
-std::optional<Device_Session::PC_Log_In> Device_Session::Live_PC_Log_In(std::uint32_t screen_session) {
-    std::lock_guard hold(lock_);
-    if (!pc_log_in_) return std::nullopt;
-    const bool link_live =
-        pc_log_in_->link.kind != Session_Link::Kind::Cable || (plugged_ && pc_log_in_->link.cable == plugs_);
-    // A session opened on the screen since (a guest session included) ends the log-in for good:
-    // it does not come back when that user happens to be this one.
-    if (!link_live || pc_log_in_->screen_session != screen_session) {
-        pc_log_in_.reset();
+void Device_Session::Server_Started() { Param_Store::Session_Record::PC_Log_Ins_Ended(); }
+
+std::optional<Device_Session::PC_Log_In> Device_Session::Live_PC_Log_In() {
+    auto pc = PC_Log_In_Made();
+    if (!pc) return std::nullopt;
+    // A log-in read before its cable was pulled ends here, whichever thread told the pull first.
+    if (!Is_Live(pc->link)) {
+        Param_Store::Session_Record::PC_Logged_Out(Link_Id(pc->link));
         return std::nullopt;
     }
-    return pc_log_in_;
+    return pc;
 }
 
-std::optional<Device_Session::PC_Log_In> Device_Session::Request_Rights(std::uint32_t screen_session) {
-    auto log_in = Live_PC_Log_In(screen_session);
+std::optional<Device_Session::PC_Log_In> Device_Session::Request_Rights() {
+    auto log_in = Live_PC_Log_In();
     if (!log_in || !(log_in->link == request_link_)) return std::nullopt;
     return log_in;
 }
 
-std::wstring Device_Session::Current_User_Of(std::wstring_view screen_user,
-                                             const std::optional<PC_Log_In>& pc) {
-    if (!screen_user.empty()) return std::wstring(screen_user);
-    if (pc && !pc->user.empty()) return pc->user;
-    return std::wstring(Guest_User);
+bool Device_Session::Screen_Log_Out_Holds_Requests() {
+    const Param_Store::Session_State state = Param_Store::Session_Record::Read();
+    std::lock_guard hold(lock_);
+    if (state.screen != Param_Store::Screen_State::Logging_Out) {
+        log_out_seen_.reset();
+        return false;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (!log_out_seen_ || log_out_seen_->ended != state.sessions_ended) {
+        log_out_seen_ = Log_Out_Seen{.ended = state.sessions_ended, .since = now};
+    }
+    if (now - log_out_seen_->since < Screen_Log_Out_Limit) return true;
+    if (!log_out_seen_->told) {
+        log_out_seen_->told = true;
+        platform::trace::Debug_Output(
+            "server: the screen's log-out has not ended within 10 s; requests are served meanwhile\n");
+    }
+    return false;
 }
 
-void Device_Session::Wait_For_Screen_Log_Out() const {
-    using Manager = Param_Store::Configuration_Manager;
-    // The wait is real time, not the device clock's: it waits for another program's work.
-    const auto give_up = std::chrono::steady_clock::now() + Screen_Log_Out_Limit;
-    while (loaded_for_ && !seen_screen_user_.empty() && Manager::Get_Screen_User().empty() &&
-           Manager::Get_Screen_Sessions_Ended() == seen_screen_ended_ &&
-           std::chrono::steady_clock::now() < give_up) {
-        std::this_thread::sleep_for(Screen_Log_Out_Poll);
-    }
+void Device_Session::Await_Screen_Log_Out(platform::Milliseconds at_most) {
+    (void)Param_Store::Session_Record::Wait_For_Log_Out_End(at_most);
 }
 
 std::wstring Device_Session::Settle(Param_Store::Configuration_Manager& settings) {
-    using Manager = Param_Store::Configuration_Manager;
-    Wait_For_Screen_Log_Out();
-    const std::wstring screen_user = Manager::Get_Screen_User();
-    const std::uint32_t screen_session = Manager::Get_Screen_Session();
-    const std::uint32_t screen_ended = Manager::Get_Screen_Sessions_Ended();
-    const std::wstring wanted = Current_User_Of(screen_user, Live_PC_Log_In(screen_session));
-
-    Manager probe;
-    std::wstring stored;
-    (void)probe.Get_Current_User_Path(stored);
+    (void)Live_PC_Log_In();
+    const Param_Store::Session_State state = Param_Store::Session_Record::Read();
+    const std::wstring& wanted = state.current_user;
     if (!loaded_for_) {
-        loaded_for_ = stored;
-        seen_screen_user_ = screen_user;
-        seen_screen_session_ = screen_session;
-        seen_screen_ended_ = screen_ended;
+        // The other programs' start read the current user's settings.
+        loaded_for_ = wanted;
+        seen_screen_user_ = state.screen_user;
+        seen_screen_session_ = state.sessions_opened;
+        seen_screen_ended_ = state.sessions_ended;
     }
-    if (screen_ended != seen_screen_ended_) {
+    if (state.sessions_ended != seen_screen_ended_) {
         // The screen ended its session and then loaded the guest's configuration (a session
         // opened on it since is seen below).
-        seen_screen_ended_ = screen_ended;
+        seen_screen_ended_ = state.sessions_ended;
         loaded_for_ = std::wstring(Guest_User);
     }
-    if (screen_user != seen_screen_user_ || screen_session != seen_screen_session_) {
-        // The screen opened or ended a session and loaded its user's configuration (the guest's
-        // when it logged out).
-        seen_screen_user_ = screen_user;
-        seen_screen_session_ = screen_session;
-        loaded_for_ = screen_user.empty() ? std::wstring(Guest_User) : screen_user;
+    if (state.screen_user != seen_screen_user_ || state.sessions_opened != seen_screen_session_) {
+        // The screen opened or ended a session and loads its user's configuration (the guest's
+        // while it logs out).
+        seen_screen_user_ = state.screen_user;
+        seen_screen_session_ = state.sessions_opened;
+        loaded_for_ = state.screen_user.empty() ? std::wstring(Guest_User) : state.screen_user;
     }
-    if (stored != wanted) (void)Manager::Set_Current_User_Path(wanted.c_str());
     if (*loaded_for_ != wanted && Load_Configuration(settings)) loaded_for_ = wanted;
     if (!start_channels_checked_ && Language_Known()) {
         // A restart (the device's, or the programs' by the watchdog) makes the channel area anew,
@@ -203,8 +223,7 @@ std::wstring Device_Session::Settle(Param_Store::Configuration_Manager& settings
 }
 
 bool Device_Session::Screen_Session_Ended_Since() const {
-    return loaded_for_ &&
-           Param_Store::Configuration_Manager::Get_Screen_Sessions_Ended() != seen_screen_ended_;
+    return loaded_for_ && Param_Store::Session_Record::Read().sessions_ended != seen_screen_ended_;
 }
 
 bool Device_Session::Language_Known() {

@@ -17,31 +17,34 @@
 //   which asks again after the link.
 // - local: the server's own requests (the model query) and the tests' internal requests.
 //
-// The current user. One user is current on the whole device (registry "Current_Path"):
-// 1. the user logged in on the touch screen, "GUEST" in a guest session ("Screen_User");
-// 2. else the account of the PC's log-in (501) while it lasts: its link is live (the cable that
-//    carried it is still in) and no session opened on the screen since it was made;
-// 3. else "GUEST".
-// A PC log-in made while someone is on the screen gives the PC that account's rights only. The
-// current user changes at: a log-in, log-out, lock or guest session on the screen; the PC's 501
-// and 502; a cable pulled; `CONN 1` (the screen logs its user out); a restart. `Settle` applies
-// the rule: it stores the current user where it changed and, whenever the configuration loaded
-// into the shared areas is not the current user's, loads that user's data session, channels and
-// triggers, which tells the engine to measure them. The screen loads its own user's configuration
-// when a session opens or ends on it; the server loads it at every other change. A log-out on
-// the screen is settled once the screen has counted its session ended, after loading the
-// guest's configuration (`Screen_Session_Ended_Since`): settled earlier, that load would undo
-// the server's. A request that comes while the screen's log-out is underway (its user gone, the
-// end not counted yet) waits for the end: the areas hold, meanwhile, the last user's or the
-// guest's configuration, whoever is current after the log-out.
+// The current user, the screen's session and the PC's log-in are the device's session record
+// (settings/session/Session_Record.h), which every program shares and which states the rule of
+// the current user; this object calls it and never writes a part of it on its own. The server's
+// part: the PC's 501 and 502 (`PC_Logged_In`, `PC_Logged_Out`), a cable pulled (its log-in ends
+// with it), the server's start (`Server_Started`: a restart ends every PC log-in), and the loads.
+// `Settle` reads the record whole and, whenever the configuration loaded into the shared areas is
+// not the current user's, loads that user's data session, channels and triggers, which tells the
+// engine to measure them. The screen loads its own user's configuration when a session opens or
+// ends on it, and the guest's while it logs out; the server loads it at every other change (a
+// PC's log-in or log-out, a pull, the end of a screen's log-out that leaves a PC's log-in
+// current).
+//
+// A log-out on the screen. While it runs the guest is current and the screen loads the guest's
+// configuration; a request that comes then waits for its end (`Screen_Log_Out_Holds_Requests`,
+// then `Await_Screen_Log_Out`, a wait on the event the record sets), never while holding
+// "AccessMBRegister": the main loop keeps its turns (the stream, the network link) and the
+// Modbus thread waits before it takes the lock. A log-out that has not ended within 10 s (the
+// screen program stopped half-way) holds requests no longer, and the server says so once. A
+// request that began just before the log-out acts on the state it read: the guest's.
 //
 // Rights. An account's rights (adding users, another user's files) belong to the link that logged
 // in, and only while the log-in lasts: a later cable, the network link or a log-in that ended
 // never inherits them.
 //
 // Threads: the USB thread plugs and pulls; the main thread (and the Modbus thread, through the
-// register bridge, under "AccessMBRegister") handles requests. The cable's state is guarded here;
-// the rest is read and written inside the dispatcher's calls, which run one at a time.
+// register bridge, under "AccessMBRegister") handles requests. The cable's state is guarded here,
+// the record by its own lock; the rest is read and written inside the dispatcher's calls, which
+// run one at a time.
 
 #include <chrono>
 #include <cstdint>
@@ -49,6 +52,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/kernel/Kernel_Types.h"
+#include "settings/session/Session_Record.h"
 
 namespace Param_Store {
 class Configuration_Manager;
@@ -117,37 +123,41 @@ public:
         std::wstring user;
         bool administrator = false;
         Session_Link link;
-        // The count of the screen's sessions when it was made.
-        std::uint32_t screen_session = 0;
     };
-    void PC_Logged_In(PC_Log_In log_in);
+    // `screen_sessions` is the count of the screen's sessions read before the credentials were
+    // checked: false (nothing stored) when a session opened on the screen meanwhile.
+    bool PC_Logged_In(const PC_Log_In& log_in, std::uint32_t screen_sessions);
     void PC_Logged_Out();
     // The PC's session ended with a cable: a log-in that is not the live cable's ends too.
     void PC_Session_Ended();
-    // The PC's log-in as it was made, ended or not (for the tests' look at the session).
+    // The server starts: a restart ends every PC log-in.
+    void Server_Started();
+    // The PC's log-in as the record holds it.
     std::optional<PC_Log_In> PC_Log_In_Made() const;
-    // The PC's log-in while it lasts (see the rule above); a log-in found ended is forgotten.
-    std::optional<PC_Log_In> Live_PC_Log_In(std::uint32_t screen_session);
+    // The PC's log-in while it lasts: its link is live; one found ended is ended in the record.
+    std::optional<PC_Log_In> Live_PC_Log_In();
     // The account whose rights the request at hand has: the live log-in made on its own link.
-    std::optional<PC_Log_In> Request_Rights(std::uint32_t screen_session);
+    std::optional<PC_Log_In> Request_Rights();
 
     // ---- the current user ----
-    // The rule above, of the screen's user (empty when nobody is on the screen) and the PC's log-in.
-    static std::wstring Current_User_Of(std::wstring_view screen_user, const std::optional<PC_Log_In>& pc);
-    // Applies the rule through the settings facade: the registry's current user, and the shared
-    // areas loaded with that user's configuration when they hold another's. Returns the user.
+    // Loads the current user's configuration into the shared areas when they hold another's.
+    // Returns the current user.
     std::wstring Settle(Param_Store::Configuration_Manager& settings);
     // Whether the screen ended a session (and loaded the guest's configuration) that the last
     // settle did not see: nobody asks the server then, and the main loop settles.
     bool Screen_Session_Ended_Since() const;
 
+    // ---- a log-out on the screen ----
+    // Whether requests wait now: the screen is logging out, for less than the limit.
+    bool Screen_Log_Out_Holds_Requests();
+    // Waits at most `at_most` for the end of the screen's log-out (at once when none runs).
+    static void Await_Screen_Log_Out(platform::Milliseconds at_most);
+    static constexpr std::chrono::milliseconds Screen_Log_Out_Limit{10000};
+
+    static Param_Store::Session_Link_Id Link_Id(const Session_Link& link);
+    static Session_Link Link_Of(const Param_Store::Session_Link_Id& id);
+
 private:
-    // How long a settle waits for a log-out underway on the screen, should the screen program stop
-    // half-way; and how often it looks.
-    static constexpr std::chrono::milliseconds Screen_Log_Out_Limit{5000};
-    static constexpr std::chrono::milliseconds Screen_Log_Out_Poll{20};
-    // Returns once no log-out that this object saw begin on the screen is underway.
-    void Wait_For_Screen_Log_Out() const;
     // Whether the device's language, under which the users' folders are, is known (the registry's
     // becomes the process's).
     static bool Language_Known();
@@ -159,12 +169,18 @@ private:
     bool plugged_ = false;
     bool remote_link_ = false;
     std::optional<Session_Link> stream_;
-    std::optional<PC_Log_In> pc_log_in_;
+    // The log-out the requests wait for (its count of ended sessions) and since when.
+    struct Log_Out_Seen {
+        std::uint32_t ended = 0;
+        std::chrono::steady_clock::time_point since;
+        bool told = false;
+    };
+    std::optional<Log_Out_Seen> log_out_seen_;
 
     Session_Link request_link_;
     // The user whose configuration the shared areas hold, as far as the server knows; empty before
-    // the first settle, which takes the registry's current user (the other programs' start read
-    // that user's settings) and then fills a channel area nobody loaded.
+    // the first settle, which takes the current user (the other programs' start read that user's
+    // settings) and then fills a channel area nobody loaded.
     std::optional<std::wstring> loaded_for_;
     bool start_channels_checked_ = false;
     // The screen's session as last seen: a change means the screen loaded its user's configuration.

@@ -5,65 +5,92 @@
 #include <optional>
 #include <string>
 
+#include "platform/fs/Wide_Text.h"
+#include "platform/registry/Registry.h"
+#include "platform/testing/Temp_Device_Root.h"
+#include "settings/Configuration_Manager.h"
+#include "settings/session/Session_Record.h"
+
 namespace server {
 namespace {
 
-using Log_In = Device_Session::PC_Log_In;
+// Each case on a device of its own: the session is the device's.
+class Device_Session_Rules : public ::testing::Test {
+protected:
+    Device_Session_Rules() { EXPECT_TRUE(platform::registry::Provision()); }
+    platform::testing::Temp_Device_Root root_;
+};
 
-Log_In Of(const wchar_t* user) {
-    Log_In log_in;
-    log_in.user = user;
-    return log_in;
-}
-
-TEST(Device_Session_Rules, TheCurrentUserIsTheScreensElseTheLivePcLogInsElseTheGuest) {
+// The settle gives the user the rule makes current, from what the screen and a live cable's PC
+// log-in are.
+TEST_F(Device_Session_Rules, TheCurrentUserIsTheScreensElseTheLivePcLogInsElseTheGuest) {
     struct Case {
-        const wchar_t* screen;
-        std::optional<Log_In> pc;
+        const wchar_t* screen;  // a session opened on the screen; empty for none
+        bool pc_logs_in;        // as kavri, over the cable, once the screen's session is open
+        bool pull;              // the cable is pulled then
         const wchar_t* current;
     };
     const Case cases[] = {
-        {.screen = L"", .pc = std::nullopt, .current = L"GUEST"},
-        {.screen = L"", .pc = Of(L"kavri"), .current = L"kavri"},
-        {.screen = L"anna", .pc = Of(L"kavri"), .current = L"anna"},
-        {.screen = L"GUEST", .pc = Of(L"kavri"), .current = L"GUEST"},
-        {.screen = L"anna", .pc = std::nullopt, .current = L"anna"},
+        {.screen = L"", .pc_logs_in = false, .pull = false, .current = L"GUEST"},
+        {.screen = L"", .pc_logs_in = true, .pull = false, .current = L"kavri"},
+        {.screen = L"", .pc_logs_in = true, .pull = true, .current = L"GUEST"},
+        {.screen = L"anna", .pc_logs_in = true, .pull = false, .current = L"anna"},
+        {.screen = L"GUEST", .pc_logs_in = true, .pull = false, .current = L"GUEST"},
+        {.screen = L"anna", .pc_logs_in = false, .pull = false, .current = L"anna"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Device_Session::Current_User_Of(c.screen, c.pc), c.current) << "screen " << c.screen;
+        SCOPED_TRACE(platform::To_Utf8(c.screen));
+        platform::testing::Temp_Device_Root root;
+        ASSERT_TRUE(platform::registry::Provision());
+        Device_Session session;
+        Param_Store::Configuration_Manager settings;
+        session.Server_Started();
+        const Session_Link cable = Session_Link::Cable(session.Cable_Plugged());
+        if (*c.screen != L'\0') {
+            ASSERT_TRUE(Param_Store::Session_Record::Screen_Session_Opened(c.screen));
+        }
+        if (c.pc_logs_in) {
+            const auto opened = Param_Store::Session_Record::Read().sessions_opened;
+            EXPECT_TRUE(
+                session.PC_Logged_In({.user = L"kavri", .administrator = true, .link = cable}, opened));
+        }
+        if (c.pull) (void)session.Cable_Pulled();
+        EXPECT_EQ(session.Settle(settings), c.current);
+        std::wstring stored;
+        EXPECT_EQ(settings.Get_Current_User_Path(stored), c.current);
     }
 }
 
 // What a cable carried ends with it, and nothing of it reaches the next cable: its log-in, its
 // rights, its stream and its remote link.
-TEST(Device_Session_Rules, APulledCableEndsItsLogInStreamAndRemoteLinkAndTheNextCableHasNone) {
+TEST_F(Device_Session_Rules, APulledCableEndsItsLogInStreamAndRemoteLinkAndTheNextCableHasNone) {
     Device_Session session;
     EXPECT_EQ(session.Live_Cable(), 0u);
     const std::uint32_t first = session.Cable_Plugged();
     const Session_Link cable = Session_Link::Cable(first);
     EXPECT_TRUE(session.Is_Live(cable));
-    session.PC_Logged_In({.user = L"kavri", .administrator = true, .link = cable, .screen_session = 7});
+    EXPECT_TRUE(session.PC_Logged_In({.user = L"kavri", .administrator = true, .link = cable}, 0));
     session.Begin_Request(cable);
     session.Remote_Link_Opened();
     session.Stream_Started(cable);
-    EXPECT_TRUE(session.Request_Rights(7));
+    EXPECT_TRUE(session.Request_Rights());
     EXPECT_TRUE(session.Streams_To(first));
     // Another link (the network) has none of the cable's rights.
     session.Begin_Request(Session_Link::Network());
-    EXPECT_FALSE(session.Request_Rights(7));
-    EXPECT_TRUE(session.Live_PC_Log_In(7));
+    EXPECT_FALSE(session.Request_Rights());
+    EXPECT_TRUE(session.Live_PC_Log_In());
 
     const auto ended = session.Cable_Pulled();
     EXPECT_TRUE(ended.logged_in);
     EXPECT_TRUE(ended.streamed);
     EXPECT_TRUE(ended.remote_link);
     EXPECT_FALSE(session.Is_Live(cable));
-    EXPECT_FALSE(session.Live_PC_Log_In(7));
+    EXPECT_FALSE(session.Live_PC_Log_In());
 
     const std::uint32_t second = session.Cable_Plugged();
     EXPECT_NE(second, first);
     session.Begin_Request(Session_Link::Cable(second));
-    EXPECT_FALSE(session.Request_Rights(7));
+    EXPECT_FALSE(session.Request_Rights());
     EXPECT_FALSE(session.Streams_To(second));
     EXPECT_FALSE(session.Remote_Link_Open());
     // A stream asked for by a request of the pulled cable, handled late, goes nowhere.
@@ -73,7 +100,7 @@ TEST(Device_Session_Rules, APulledCableEndsItsLogInStreamAndRemoteLinkAndTheNext
 
 // The engine's samples stop with what the pulled cable carried, never under a Modbus client that
 // took the stream over from it.
-TEST(Device_Session_Rules, APullStopsTheSamplesOfTheCablesStreamOrLinkButNotOfTheNetworkLinks) {
+TEST_F(Device_Session_Rules, APullStopsTheSamplesOfTheCablesStreamOrLinkButNotOfTheNetworkLinks) {
     enum class Streamer { None, Cable, Network };
     struct Case {
         bool remote_link;
@@ -103,14 +130,20 @@ TEST(Device_Session_Rules, APullStopsTheSamplesOfTheCablesStreamOrLinkButNotOfTh
     }
 }
 
-TEST(Device_Session_Rules, ASessionOpenedOnTheScreenEndsThePcsLogInForGood) {
+TEST_F(Device_Session_Rules, ASessionOpenedOnTheScreenEndsThePcsLogInForGood) {
     Device_Session session;
     const Session_Link cable = Session_Link::Cable(session.Cable_Plugged());
-    session.PC_Logged_In({.user = L"kavri", .administrator = true, .link = cable, .screen_session = 3});
-    EXPECT_TRUE(session.Live_PC_Log_In(3));
-    EXPECT_FALSE(session.Live_PC_Log_In(4));
-    // The screen's count going back (it never does) does not revive it either.
-    EXPECT_FALSE(session.Live_PC_Log_In(3));
+    EXPECT_TRUE(session.PC_Logged_In({.user = L"kavri", .administrator = true, .link = cable}, 0));
+    EXPECT_TRUE(session.Live_PC_Log_In());
+    ASSERT_TRUE(Param_Store::Session_Record::Screen_Session_Opened(L"kavri"));
+    EXPECT_FALSE(session.Live_PC_Log_In());
+    // The session's end does not revive it either, though its user was the PC's.
+    Param_Store::Session_Record::Screen_Log_Out_Began();
+    Param_Store::Session_Record::Screen_Log_Out_Ended();
+    EXPECT_FALSE(session.Live_PC_Log_In());
+    // Nor is a log-in kept whose credentials were checked before that session opened.
+    EXPECT_FALSE(session.PC_Logged_In({.user = L"kavri", .administrator = true, .link = cable}, 0));
+    EXPECT_FALSE(session.Live_PC_Log_In());
 }
 
 }  // namespace

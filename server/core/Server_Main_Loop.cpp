@@ -26,10 +26,8 @@ void Server_Main_Loop::Start_Up() {
     comm_message_queue_ =
         Message_Queue_Manager::get_Instance()->Create_Queue_4096(true, named_objects::Comm_Message_Queue);
     access_lock_ = platform::Named_Mutex::Create_Or_Open(named_objects::Access_MB_Register);
-    const bool locked =
-        access_lock_ && access_lock_.Lock(platform::Infinite) == platform::Wait_Result::Signalled;
+    const platform::Named_Mutex_Lock hold(access_lock_, platform::Infinite);
     commands_.Initialize_Handlers();
-    if (locked) (void)access_lock_.Unlock();
 }
 
 void Server_Main_Loop::Turn() {
@@ -37,13 +35,24 @@ void Server_Main_Loop::Turn() {
     std::uint8_t unused = 0;
     (void)Message_Queue_Manager::get_Instance()->Read_Byte_NoWait(comm_message_queue_, &unused);
 
-    if (!access_lock_ || access_lock_.Lock(Lock_Wait_Ms) != platform::Wait_Result::Signalled) {
-        platform::trace::Debug_Output("server: main loop could not get AccessMBRegister");
-        return;
+    bool busy = false;
+    {
+        const platform::Named_Mutex_Lock hold(access_lock_, Lock_Wait_Ms);
+        if (!hold) {
+            platform::trace::Debug_Output("server: main loop could not get AccessMBRegister");
+            return;
+        }
+        busy = Locked_Turn();
     }
-    const bool busy = Locked_Turn();
-    (void)access_lock_.Unlock();
-    platform::Sleep(busy ? Hand_Over_Ms : Idle_Sleep_Ms);
+    const platform::Milliseconds pause = busy ? Hand_Over_Ms : Idle_Sleep_Ms;
+    if (requests_held_) {
+        // A request waits for the screen's log-out, without the lock: the next turn serves it as
+        // soon as the log-out ends, and the turns meanwhile keep the stream and the link going.
+        requests_held_ = false;
+        Device_Session::Await_Screen_Log_Out(pause);
+    } else {
+        platform::Sleep(pause);
+    }
 }
 
 bool Server_Main_Loop::Locked_Turn() {
@@ -88,8 +97,36 @@ void Server_Main_Loop::Ask_Model() {
     model_number_ = static_cast<std::uint16_t>(Reply_Integer(reply));
 }
 
-bool Server_Main_Loop::Serve_USB() {
+bool Server_Main_Loop::Serve_Pending(Session_Link cable) {
     Device_Session& session = commands_.State().Session;
+    USB_Server::Cable_Port port = usb_.Port_Of(cable.cable);
+    for (;;) {
+        // While the screen logs out, whole requests wait in the assembler (and the cable's bytes
+        // on the line) for its end.
+        if (receive_.Pending() > 0 && session.Screen_Log_Out_Holds_Requests()) {
+            requests_held_ = true;
+            return false;
+        }
+        const auto piece = receive_.Next();
+        if (!piece) return true;
+        // What the cable sent before its pull is neither answered nor acted on after it.
+        if (!session.Is_Live(cable)) continue;
+        if (piece->kind == Request_Assembler::Kind::Too_Long) {
+            commands_.Refuse_Request(&port, piece->text);
+            continue;
+        }
+        const int result = commands_.Process_Request(&port, piece->text, {}, false, cable);
+        if (result == 1) {
+            session.Stream_Started(cable);
+        } else if (result == 0) {
+            session.Stream_Stopped();
+        }
+    }
+}
+
+bool Server_Main_Loop::Serve_USB() {
+    // Requests held back by a log-out first, before anything more is read.
+    if (cable_seen_ != 0 && !Serve_Pending(Session_Link::Cable(cable_seen_))) return false;
     std::size_t taken = 0;
     while (taken < Drain_Limit) {
         const std::span<char> space = receive_.Free_Space();
@@ -107,22 +144,7 @@ bool Server_Main_Loop::Serve_USB() {
         Log_Out_If_Pending();
         std::memcpy(receive_.Free_Space().data(), chunk_.data(), *read.count);
         receive_.Commit(*read.count);
-        const Session_Link cable = Session_Link::Cable(read.cable);
-        USB_Server::Cable_Port port = usb_.Port_Of(read.cable);
-        while (auto piece = receive_.Next()) {
-            // What the cable sent before its pull is neither answered nor acted on after it.
-            if (!session.Is_Live(cable)) continue;
-            if (piece->kind == Request_Assembler::Kind::Too_Long) {
-                commands_.Refuse_Request(&port, piece->text);
-                continue;
-            }
-            const int result = commands_.Process_Request(&port, piece->text, {}, false, cable);
-            if (result == 1) {
-                session.Stream_Started(cable);
-            } else if (result == 0) {
-                session.Stream_Stopped();
-            }
-        }
+        if (!Serve_Pending(Session_Link::Cable(read.cable))) break;
     }
     return taken > 0;
 }

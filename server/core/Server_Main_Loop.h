@@ -63,6 +63,9 @@ private:
     void Ask_Model();
     // Reads and serves the port while data waits (a bounded amount a turn); true when it read.
     bool Serve_USB();
+    // Serves the whole requests the assembler holds from the cable; false when the screen's
+    // log-out holds them back.
+    bool Serve_Pending(Session_Link cable);
     void Log_Out_If_Pending();
     // The part of a turn that runs under the lock; false when it wants the idle sleep.
     bool Locked_Turn();
@@ -80,6 +83,8 @@ private:
     std::array<char, 4096> chunk_{};
     // The cable whose bytes the assembler holds.
     std::uint32_t cable_seen_ = 0;
+    // A request waits for the end of the screen's log-out: the turn's pause waits for it.
+    bool requests_held_ = false;
     // How often a turn looks whether the screen ended its session (a read of the registry).
     static constexpr std::uint32_t Screen_Look_Ms = 200;
     std::uint32_t screen_looked_at_ = 0;

@@ -17,6 +17,7 @@
 #include "server/core/USB_Server.h"
 #include "server/core/testing/Server_Test_Support.h"
 #include "settings/Configuration_Manager.h"
+#include "settings/session/Session_Record.h"
 
 namespace server {
 namespace {
@@ -112,8 +113,11 @@ TEST_F(Main_Loop, NothingIsReadWhileNoCableIsPlugged) {
 
 TEST_F(Main_Loop, CablePullWhileStreamingDuringARemoteLink) {
     ASSERT_TRUE(platform::registry::Provision());
-    ASSERT_EQ(Param_Store::Configuration_Manager::Set_Current_User_Path(L"alice"), 0);
     Plug();
+    // The cable's log-in makes its account current until the pull.
+    EXPECT_EQ(Exchange("% 0 0 00501 NAME kavri; PSW brisk;\r"),
+              On_Wire("0xA5 0x00 0x00 00501 12 ERRID 15001; "));
+    EXPECT_EQ(Param_Store::Session_Record::Current_User(), L"kavri");
     EXPECT_EQ(Exchange("% 0 0 00101 CONN 1;\r"), On_Wire("0xA5 0x00 0x00 00101 12 ERRID 15001; "));
     EXPECT_EQ(comm_type_event.Wait(platform::testing::Fault_Limit_Ms), platform::Wait_Result::Signalled);
     EXPECT_EQ(Exchange("% 0 0 00557 DATA 1;\r", 1), On_Wire("0xA5 0x00 0x00 00557 12 ERRID 15001; "));
@@ -147,7 +151,7 @@ TEST_F(Main_Loop, CablePullWhileStreamingDuringARemoteLink) {
 // the new connection keeps its open port, so the PC's next request is answered.
 TEST_F(Main_Loop, ACablePulledAndPluggedBackWhileTheThreadIsBusyKeepsThePortOpen) {
     ASSERT_TRUE(platform::registry::Provision());
-    ASSERT_EQ(Param_Store::Configuration_Manager::Set_Current_User_Path(L"alice"), 0);
+    ASSERT_TRUE(Param_Store::Session_Record::Screen_Session_Opened(L"alice"));
     Plug();
     EXPECT_EQ(Exchange("% 0 0 00101 CONN 1;\r"), On_Wire("0xA5 0x00 0x00 00101 12 ERRID 15001; "));
     EXPECT_EQ(comm_type_event.Wait(platform::testing::Fault_Limit_Ms), platform::Wait_Result::Signalled);
@@ -177,7 +181,7 @@ TEST_F(Main_Loop, ACablePulledAndPluggedBackWhileTheThreadIsBusyKeepsThePortOpen
 // all the same: it ends with it, and the next cable gets no frame of it.
 TEST_F(Main_Loop, CablePullWithoutARemoteLinkEndsTheStreamAndAnnouncesNothing) {
     ASSERT_TRUE(platform::registry::Provision());
-    ASSERT_EQ(Param_Store::Configuration_Manager::Begin_Screen_Session(L"alice"), 0);
+    ASSERT_TRUE(Param_Store::Session_Record::Screen_Session_Opened(L"alice"));
     Plug();
     EXPECT_EQ(Exchange("% 0 0 00557 DATA 1;\r", 1), On_Wire("0xA5 0x00 0x00 00557 12 ERRID 15001; "));
     EXPECT_TRUE(state.Session.Streaming());
@@ -249,7 +253,7 @@ TEST_F(Main_Loop, ALogInOverTheCableEndsWithItAlsoWithoutARemoteLink) {
     (void)Param_Store::Configuration_Manager().Get_Current_User_Path(user);
     EXPECT_EQ(user, L"GUEST");
     // The administrator logging in on the screen gives the cable no rights back.
-    ASSERT_EQ(Param_Store::Configuration_Manager::Begin_Screen_Session(L"kavri"), 0);
+    ASSERT_TRUE(Param_Store::Session_Record::Screen_Session_Opened(L"kavri"));
     EXPECT_EQ(Exchange("% 0 0 00503 NAME evelyn; PSW evepass1; ROLE 1;\r"),
               On_Wire("0xA5 0x00 0x00 00503 12 ERRID 15031; "));
 }
@@ -263,11 +267,11 @@ TEST_F(Main_Loop, ALogInOnTheScreenEndsThePcsLogIn) {
               On_Wire("0xA5 0x00 0x00 00501 12 ERRID 15001; "));
     EXPECT_EQ(Exchange("% 0 0 00503 NAME evelyn; PSW evepass1; ROLE 2;\r"),
               On_Wire("0xA5 0x00 0x00 00503 12 ERRID 15001; "));
-    ASSERT_EQ(Param_Store::Configuration_Manager::Begin_Screen_Session(L"evelyn"), 0);
+    ASSERT_TRUE(Param_Store::Session_Record::Screen_Session_Opened(L"evelyn"));
     EXPECT_EQ(Exchange("% 0 0 00503 NAME mallory; PSW mallory1; ROLE 1;\r"),
               On_Wire("0xA5 0x00 0x00 00503 12 ERRID 15031; "));
     EXPECT_FALSE(state.Session.PC_Log_In_Made());
-    ASSERT_EQ(Param_Store::Configuration_Manager::Begin_Screen_Session(L"kavri"), 0);
+    ASSERT_TRUE(Param_Store::Session_Record::Screen_Session_Opened(L"kavri"));
     EXPECT_EQ(Exchange("% 0 0 00503 NAME mallory; PSW mallory1; ROLE 1;\r"),
               On_Wire("0xA5 0x00 0x00 00503 12 ERRID 15031; "));
     std::wstring user;
@@ -286,7 +290,7 @@ TEST_F(Main_Loop, AfterTheScreensLogOutAPcsLiveLogInIsCurrentWithoutAnotherReque
     ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Byte(model, 3));
     loop.Turn();
     ASSERT_EQ(loop.Model_Number(), 3);
-    ASSERT_EQ(Param_Store::Configuration_Manager::Begin_Screen_Session(L"bobby"), 0);
+    ASSERT_TRUE(Param_Store::Session_Record::Screen_Session_Opened(L"bobby"));
     Plug();
     EXPECT_EQ(Exchange("% 0 0 00501 NAME kavri; PSW brisk;\r"),
               On_Wire("0xA5 0x00 0x00 00501 12 ERRID 15001; "));
@@ -297,12 +301,12 @@ TEST_F(Main_Loop, AfterTheScreensLogOutAPcsLiveLogInIsCurrentWithoutAnotherReque
     };
     EXPECT_EQ(current(), L"bobby");
     // The touch-screen program's log-out, step by step as it takes them.
-    ASSERT_EQ(Param_Store::Configuration_Manager::Set_Screen_User(L""), 0);
+    Param_Store::Session_Record::Screen_Log_Out_Began();
     (void)Param_Store::Configuration_Manager().User_Logout();
     for (int i = 0; i < 3; ++i) loop.Turn();
     // Its load of the guest's configuration is not undone from under it.
     EXPECT_EQ(current(), L"GUEST");
-    ASSERT_EQ(Param_Store::Configuration_Manager::End_Screen_Session(), 0);
+    Param_Store::Session_Record::Screen_Log_Out_Ended();
     for (int i = 0; i < 3; ++i) loop.Turn();
     EXPECT_EQ(current(), L"kavri");
     EXPECT_EQ(port.Take_Output(), "");
@@ -312,51 +316,58 @@ TEST_F(Main_Loop, AfterTheScreensLogOutAPcsLiveLogInIsCurrentWithoutAnotherReque
 // log-in that outlasts the screen's session then makes the PC's account current again. A PC
 // request that comes in between would be answered from the guest's areas while the PC's account
 // is current: it waits for the end, and is answered once the device is on the PC's account.
+// Meanwhile the loop holds no lock the Modbus thread needs, and the stream goes on.
 TEST_F(Main_Loop, APcRequestDuringTheScreensLogOutWaitsForItsEnd) {
     ASSERT_TRUE(platform::registry::Provision());
+    Queue_Handle model =
+        Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::Model_Number_Info);
+    ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Byte(model, 3));
+    loop.Turn();
+    ASSERT_EQ(loop.Model_Number(), 3);
     Param_Store::Configuration_Manager screen;
-    const auto ask = [&](const char* request) {
-        std::array<char, 600> reply{};
-        (void)commands.Process_Request(nullptr, request, reply, true);
-        return std::string(reply.data());
-    };
     const auto current = [] {
         std::wstring user;
         (void)Param_Store::Configuration_Manager().Get_Current_User_Path(user);
         return user;
     };
     // bobby logs in on the screen, and kavri on the PC during bobby's session.
-    ASSERT_EQ(Param_Store::Configuration_Manager::Begin_Screen_Session(L"bobby"), 0);
-    ASSERT_NE(ask("% 0 0 00501 NAME kavri; PSW brisk;\r").find("ERRID 15001"), std::string::npos);
+    ASSERT_TRUE(Param_Store::Session_Record::Screen_Session_Opened(L"bobby"));
+    Plug();
+    ASSERT_EQ(Exchange("% 0 0 00501 NAME kavri; PSW brisk;\r"),
+              On_Wire("0xA5 0x00 0x00 00501 12 ERRID 15001; "));
     ASSERT_EQ(current(), L"bobby");
-    // The touch-screen program's log-out begins.
-    ASSERT_EQ(Param_Store::Configuration_Manager::Set_Screen_User(L""), 0);
+    // The touch-screen program's log-out begins; the PC streams and asks for its channels.
+    Param_Store::Session_Record::Screen_Log_Out_Began();
     (void)screen.User_Logout();
-    // Two requests: one before the screen's load of the guest's configuration, one after it.
-    std::string first;
-    std::atomic<bool> first_done{false};
-    std::thread pc([&] {
-        first = ask("% 0 0 00517 CHL ?;\r");
-        first_done = true;
+    state.Session.Stream_Started(Session_Link::Cable(state.Session.Live_Cable()));
+    port.Send("% 0 0 00517 CHL ?;\r");
+    std::atomic<bool> stop{false};
+    std::thread main_thread([&] {
+        while (!stop) loop.Turn();
     });
+    std::string answered;
     EXPECT_TRUE(platform::testing::Nothing_Happens_Within(std::chrono::milliseconds(300),
-                                                          [&] { return first_done.load(); }))
-        << "answered during the screen's log-out: " << first;
+                                                          [&] {
+                                                              answered += port.Take_Output();
+                                                              return !answered.empty();
+                                                          }))
+        << "answered during the screen's log-out: " << answered;
+    {
+        // A Modbus request takes the lock meanwhile.
+        auto lock = platform::Named_Mutex::Create_Or_Open(named_objects::Access_MB_Register);
+        const platform::Named_Mutex_Lock hold(lock, 1000);
+        EXPECT_TRUE(hold) << "the request's wait holds AccessMBRegister";
+    }
+    const int pumped = pump_calls.load();
+    EXPECT_TRUE(Eventually([&] { return pump_calls.load() > pumped + 2; })) << "the stream stopped";
     (void)screen.Initialize_Channel(true);
-    std::string second;
-    std::atomic<bool> second_done{false};
-    std::thread next_pc([&] {
-        second = ask("% 0 0 00517 CHL ?;\r");
-        second_done = true;
-    });
-    EXPECT_TRUE(platform::testing::Nothing_Happens_Within(std::chrono::milliseconds(300),
-                                                          [&] { return second_done.load(); }))
-        << "answered during the screen's log-out: " << second;
-    ASSERT_EQ(Param_Store::Configuration_Manager::End_Screen_Session(), 0);
-    pc.join();
-    next_pc.join();
-    EXPECT_NE(first.find(" 00517 "), std::string::npos) << first;
-    EXPECT_NE(second.find(" 00517 "), std::string::npos) << second;
+    Param_Store::Session_Record::Screen_Log_Out_Ended();
+    EXPECT_TRUE(Eventually([&] {
+        answered += port.Take_Output();
+        return answered.find(" 00517 ") != std::string::npos;
+    })) << answered;
+    stop = true;
+    main_thread.join();
     EXPECT_EQ(current(), L"kavri");
 }
 
@@ -562,10 +573,10 @@ TEST_F(Main_Loop, ATurnWaitsForTheModbusThreadsRequestToFinish) {
     std::atomic<bool> release{false};
     std::thread modbus([&] {
         auto lock = platform::Named_Mutex::Create_Or_Open(named_objects::Access_MB_Register);
-        ASSERT_EQ(lock.Lock(platform::Infinite), platform::Wait_Result::Signalled);
+        const platform::Named_Mutex_Lock hold(lock, platform::Infinite);
+        ASSERT_TRUE(hold);
         held = true;
         while (!release) std::this_thread::yield();
-        EXPECT_TRUE(lock.Unlock());
     });
     ASSERT_TRUE(Eventually([&] { return held.load(); }));
     port.Send("% 0 0 00561 BMODE ?;\r");

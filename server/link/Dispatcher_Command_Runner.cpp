@@ -12,15 +12,14 @@ Dispatcher_Command_Runner::Dispatcher_Command_Runner(Command_Server& commands)
       access_lock_(platform::Named_Mutex::Create_Or_Open(named_objects::Access_MB_Register)) {}
 
 std::string Dispatcher_Command_Runner::Run_Internal_Request(std::string_view request) {
-    if (!access_lock_ || access_lock_.Lock(Lock_Wait_Ms) != platform::Wait_Result::Signalled) {
+    const platform::Named_Mutex_Lock hold(access_lock_, Lock_Wait_Ms);
+    if (!hold) {
         platform::trace::Debug_Output("server: bridge request dropped, AccessMBRegister not had");
         return {};
     }
     reply_[0] = '\0';
     (void)commands_.Process_Request(nullptr, request, reply_, true, Session_Link::Network());
-    std::string reply(reply_.data(), ::strnlen(reply_.data(), reply_.size()));
-    (void)access_lock_.Unlock();
-    return reply;
+    return std::string(reply_.data(), ::strnlen(reply_.data(), reply_.size()));
 }
 
 }  // namespace server

@@ -9,6 +9,7 @@
 #include "common/User_Credential_Message.h"
 #include "platform/trace/Trace.h"
 #include "server/modbus/Modbus_Register_Layout.h"
+#include "settings/session/Session_Record.h"
 
 namespace server {
 
@@ -95,6 +96,14 @@ void Network_Link::Await_Client_Served() {
     const std::uint32_t client = clients_accepted_.load(std::memory_order_acquire);
     std::unique_lock lock(served_lock_);
     (void)served_changed_.wait_for(lock, Client_Served_Wait, [&] { return clients_served_ >= client; });
+}
+
+void Network_Link::Await_Request_Served() {
+    if (!Param_Store::Session_Record::Wait_For_Log_Out_End(Screen_Log_Out_Wait_Ms)) {
+        platform::trace::Debug_Output(
+            "server: the screen's log-out has not ended within 10 s; the "
+            "client's request is served meanwhile\n");
+    }
 }
 
 void Network_Link::Mark_Served(std::uint32_t client) {

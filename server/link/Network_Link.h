@@ -63,6 +63,10 @@ public:
     // connecting must find the link's user and tables, not the last link's.
     void Await_Client_Served() override;
     static constexpr std::chrono::milliseconds Client_Served_Wait{5000};
+    // While the screen logs out (it loads the guest's configuration), a request waits for the end
+    // of the log-out, as a serial request does (Device_Session), at most this long.
+    void Await_Request_Served() override;
+    static constexpr platform::Milliseconds Screen_Log_Out_Wait_Ms = 10000;
 
     bool Is_Open() const { return !idle_; }
 

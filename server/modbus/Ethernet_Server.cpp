@@ -147,9 +147,10 @@ std::uint32_t Ethernet_Server::u32_Ethernet_Server_ThreadProc() {
             // Under the lock each request takes: what the listener sets up for the client (its
             // registers) is in place before its first request, and no turn of the main loop
             // writes the map meanwhile.
-            const bool locked = mutex_.Lock(Listener_Lock_Wait_Ms) == platform::Wait_Result::Signalled;
-            listener_->Client_Connected();
-            if (locked) (void)mutex_.Unlock();
+            {
+                const platform::Named_Mutex_Lock hold(mutex_, Listener_Lock_Wait_Ms);
+                listener_->Client_Connected();
+            }
             listener_->Await_Client_Served();
         }
         while (running_.load() && Serve_Request(client)) {
@@ -240,10 +241,12 @@ bool Ethernet_Server::Serve_Request(int client) {
     bool kept = true;
     const std::span<const std::uint8_t> pdu(input_.data() + Header_Size, frame_size - Header_Size);
     std::span<const std::uint8_t> response;
-    const platform::Wait_Result locked = mutex_.Lock(options_.mutex_wait);
-    if (locked != platform::Wait_Result::Signalled) {
+    if (listener_ != nullptr) listener_->Await_Request_Served();
+    platform::Named_Mutex_Lock hold(mutex_, options_.mutex_wait);
+    if (!hold) {
         // The client's own time-out handles the missing reply; the connection stays.
-        platform::trace::Debug_Output("ethernet wait (" + std::to_string(static_cast<int>(locked)) + ").\n");
+        platform::trace::Debug_Output("ethernet wait (" + std::to_string(static_cast<int>(hold.Result())) +
+                                      ").\n");
     } else {
         try {
             response = engine_->Process(pdu);
@@ -253,7 +256,7 @@ bool Ethernet_Server::Serve_Request(int client) {
         } catch (...) {
             response = {};
         }
-        (void)mutex_.Unlock();
+        hold.Unlock();
 
         std::copy_n(input_.begin(), Header_Size, output_.begin());
         const std::size_t length = response.size() + 1;

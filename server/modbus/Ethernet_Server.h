@@ -41,6 +41,8 @@ public:
     // After Client_Connected, without the lock: returns once the client may be served (its link
     // is open, or it gets none). The client's requests wait for it.
     virtual void Await_Client_Served() {}
+    // Before each request, without the lock: returns once the request may be served.
+    virtual void Await_Request_Served() {}
 };
 
 // Modbus/TCP on all interfaces, one client at a time: reads each frame, has the engine answer

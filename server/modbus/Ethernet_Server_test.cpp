@@ -228,10 +228,11 @@ TEST_F(Ethernet_Server_Test, RequestIsLeftUnansweredWhileTheRegisterMutexIsHeld)
     platform::Named_Mutex main_loop =
         platform::Named_Mutex::Create_Or_Open(named_objects::Access_MB_Register);
     ASSERT_TRUE(main_loop);
-    ASSERT_EQ(main_loop.Lock(1000), platform::Wait_Result::Signalled);
+    platform::Named_Mutex_Lock hold(main_loop, 1000);
+    ASSERT_TRUE(hold);
     ASSERT_TRUE(client.Send(Mbap_Frame(1, 1, Bytes{6, 0x02, 0x58, 0, 5})));
     EXPECT_TRUE(client.Silent_For(1500ms));
-    ASSERT_TRUE(main_loop.Unlock());
+    hold.Unlock();
     EXPECT_EQ(map.Holding_Registers().Get(600), 0x0102);  // the dropped write never ran
 
     // The connection stays and the next request is answered.

@@ -60,8 +60,6 @@ Locale_Parameters Language(std::wstring code, std::wstring name, std::wstring ad
 
 class Language_List_Test : public Settings_Test {
 protected:
-    Language_List_Test() { Configuration_Manager::Set_Current_User_Path(L""); }
-
     Configuration_Manager manager_;
 };
 

@@ -54,10 +54,10 @@ void Create_Folder_If_Missing(const std::wstring& folder) {
 }  // namespace
 
 std::wstring Configuration_Manager::Path_User_Name() {
-    std::wstring name = Current_User_Name;
+    std::wstring name;
     (void)Get_Current_User_Path(name);
-    // The registry value can be written by any program: a name that is no single folder name
-    // must not lead a path out of the profiles.
+    // The record lies in memory any program can write: a name that is no single folder name must
+    // not lead a path out of the profiles.
     if (!User_Name_Is_Valid(name)) {
         platform::trace::Debug_Output(L"settings: current user name is not a folder name, GUEST used\r\n");
         return std::wstring(Guest_User);
@@ -101,20 +101,13 @@ std::wstring Configuration_Manager::Get_Current_Screen_Path() {
 bool Configuration_Manager::Set_Current_User_Config_Path() {
     DAQ_TRACE_SCOPE("Configuration_Manager::Set_Current_User_Config_Path");
     std::wstring path = Get_Default_User_Config_Path();
-    if (Current_User_Name != Guest_User && Login_Flag == 1) {
-        Saved_User_Name = Current_User_Name;
-    } else if (Current_User_Name == Guest_User && Login_Flag == 1 && User_Name_Is_Valid(Saved_User_Name)) {
-        Current_User_Name = Saved_User_Name;
-    }
-    if (User_Name_Is_Valid(Current_User_Name))
-        (void)String_Replace(path, std::wstring(Guest_User), Current_User_Name);
+    (void)String_Replace(path, std::wstring(Guest_User), Path_User_Name());
     setCurrentPath(path);
     return Directory_Exists(path.c_str()) == 0;
 }
 
 std::wstring Configuration_Manager::Get_Current_Path() {
     DAQ_TRACE_SCOPE("Configuration_Manager::Get_Current_Path");
-    (void)Path_User_Name();
     (void)Set_Current_User_Config_Path();
     std::wstring path;
     getCurrentPath(path);

@@ -9,6 +9,7 @@
 #include "platform/fs/Wide_Text.h"
 #include "settings/Configuration_Manager.h"
 #include "settings/profiles/Storage_Roots.h"
+#include "settings/session/Session_Record.h"
 #include "settings/testing/Settings_File_Checks.h"
 #include "settings/testing/Settings_Test_Support.h"
 
@@ -36,9 +37,8 @@ protected:
         (void)Configuration_Manager::Set_Current_Language_ID(L"0409");
     }
 
-    void Log_In_Name(const std::wstring& name) {
-        ASSERT_EQ(Configuration_Manager::Set_Current_User_Path(name.c_str()), Registry_Success);
-    }
+    // The user opens a session on the screen and is the device's current user.
+    void Log_In_Name(const std::wstring& name) { ASSERT_TRUE(Session_Record::Screen_Session_Opened(name)); }
 
     Configuration_Manager manager_;
 };
@@ -146,7 +146,7 @@ TEST_F(Profiles_Test, NamesHoldingLogOrConfigKeepTheirFolders) {
 }
 
 TEST_F(Profiles_Test, ARegistryUserThatIsNoFolderNameIsGuest) {
-    Log_In_Name(L"../../registry");
+    EXPECT_FALSE(Session_Record::Screen_Session_Opened(L"../../registry"));
     EXPECT_EQ(manager_.Get_Log_Path(), L"/NANDFlash/0409/Profiles/GUEST/Log");
     EXPECT_EQ(manager_.Get_Current_Path(), L"/NANDFlash/0409/Profiles/GUEST/");
     EXPECT_EQ(manager_.Get_Default_Profile_Path(1), L"/SDMemory/0409/Profiles/GUEST");
@@ -163,8 +163,9 @@ TEST_F(Profiles_Test, ProfilePathsByMedium) {
     EXPECT_EQ(Configuration_Manager::Get_Profile_Path(false), L"/Hard Disk/0409/Profiles");
     EXPECT_EQ(Configuration_Manager::Get_Default_User_Config_Path(),
               L"/NANDFlash/0409/Profiles/GUEST/Config");
-    // A new object is "GUEST" and its settings folder does not exist yet.
-    Configuration_Manager::Set_Current_User_Path(L"");
+    // With nobody logged in the guest's settings folder, which does not exist yet.
+    Session_Record::Screen_Log_Out_Began();
+    Session_Record::Screen_Log_Out_Ended();
     Configuration_Manager guest;
     EXPECT_TRUE(guest.Set_Current_User_Config_Path());
     std::wstring settings;

@@ -10,6 +10,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/trace/Trace.h"
 #include "settings/Configuration_Manager.h"
+#include "settings/session/Session_Record.h"
 #include "settings/users/Credentials.h"
 
 namespace Param_Store {
@@ -68,70 +69,9 @@ Registry_Status Write_Keyboard_Text(Root root, std::wstring_view key_path, std::
 
 }  // namespace
 
-Registry_Status Configuration_Manager::Set_Current_User_Path(const wchar_t* user_name) {
-    DAQ_TRACE_SCOPE("Configuration_Manager::Set_Current_User_Path");
-    if (user_name == nullptr) return Registry_Generic_Failure;
-    return Write_Fixed_Text(registry_values::Current_Path, user_name, registry_values::Current_Path_Bytes);
-}
-
-Registry_Status Configuration_Manager::Set_Screen_User(const wchar_t* user_name) {
-    DAQ_TRACE_SCOPE("Configuration_Manager::Set_Screen_User");
-    if (user_name == nullptr) return Registry_Generic_Failure;
-    return Write_Fixed_Text(registry_values::Screen_User, user_name, registry_values::Current_Path_Bytes);
-}
-
-Registry_Status Configuration_Manager::Begin_Screen_Session(const wchar_t* user_name) {
-    DAQ_TRACE_SCOPE("Configuration_Manager::Begin_Screen_Session");
-    if (user_name == nullptr || *user_name == L'\0') return Registry_Generic_Failure;
-    // The count moves first: a PC's log-in that finds the new session's user also finds its count.
-    std::uint32_t count = 0;
-    (void)Read_Number(registry_values::Screen_Session, count);
-    if (Write_Number(registry_values::Screen_Session, count + 1) != Registry_Success ||
-        Set_Screen_User(user_name) != Registry_Success) {
-        return Registry_Generic_Failure;
-    }
-    // The user on the screen is the device's current user.
-    return Set_Current_User_Path(user_name);
-}
-
-Registry_Status Configuration_Manager::End_Screen_Session() {
-    DAQ_TRACE_SCOPE("Configuration_Manager::End_Screen_Session");
-    std::uint32_t count = 0;
-    (void)Read_Number(registry_values::Screen_Session_Ended, count);
-    return Write_Number(registry_values::Screen_Session_Ended, count + 1);
-}
-
-std::uint32_t Configuration_Manager::Get_Screen_Sessions_Ended() {
-    std::uint32_t count = 0;
-    (void)Read_Number(registry_values::Screen_Session_Ended, count);
-    return count;
-}
-
-std::uint32_t Configuration_Manager::Get_Screen_Session() {
-    std::uint32_t count = 0;
-    (void)Read_Number(registry_values::Screen_Session, count);
-    return count;
-}
-
-std::wstring Configuration_Manager::Get_Screen_User() {
-    DAQ_TRACE_SCOPE("Configuration_Manager::Get_Screen_User");
-    std::wstring stored;
-    (void)Read_Text(registry_values::Screen_User, stored, registry_values::Current_Path_Bytes);
-    // Any program can write the registry: what is no user's folder name is no session.
-    if (!stored.empty() && !User_Name_Is_Valid(stored)) return {};
-    return stored;
-}
-
-std::wstring Configuration_Manager::Get_Current_User_Path(std::wstring& name) {
+std::wstring Configuration_Manager::Get_Current_User_Path(std::wstring& name) const {
     DAQ_TRACE_SCOPE("Configuration_Manager::Get_Current_User_Path");
-    std::wstring stored;
-    (void)Read_Text(registry_values::Current_Path, stored, registry_values::Current_Path_Bytes);
-    if (!stored.empty()) {
-        name = stored;
-        Current_User_Name = stored;
-    } else if (!Current_User_Name.empty()) {
-        name = Current_User_Name;
-    }
+    name = Session_Record::Current_User();
     return name;
 }
 

@@ -20,18 +20,8 @@ namespace registry_values {
 // Under the local-machine root.
 inline constexpr std::wstring_view Device_Key = L"Software\\Microsoft\\Windows\\DAQ";
 
+// The device's current user, written by the session record alone (settings/session/Session_Record.h).
 inline constexpr std::wstring_view Current_Path = L"Current_Path";
-// The user of the touch screen's session: a user's name, "GUEST" for a guest session, empty while
-// the screen shows its log-in page with no session. Written by the touch-screen program only; a
-// PC session ends on it.
-inline constexpr std::wstring_view Screen_User = L"Screen_User";
-// Counts the sessions opened on the touch screen (a log-in or a guest session; an unlock is
-// none): a PC's log-in made before the count moved has been ended by a log-in on the screen.
-inline constexpr std::wstring_view Screen_Session = L"Screen_Session";
-// Counts the sessions the touch screen has ended, each once the screen has loaded the guest's
-// configuration: from then on the device's current user is settled again without the screen (a
-// PC's log-in that still lasts becomes current).
-inline constexpr std::wstring_view Screen_Session_Ended = L"Screen_Session_Ended";
 inline constexpr std::wstring_view Current_Lang_ID = L"Current_Lang_ID";
 inline constexpr std::wstring_view Firmware_Source_Loc = L"FirmWare_Source_Loc";
 inline constexpr std::wstring_view MSP_FW_Version = L"MSP_FW_VERSION";

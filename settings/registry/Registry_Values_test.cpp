@@ -5,6 +5,7 @@
 
 #include "platform/registry/Registry.h"
 #include "settings/Configuration_Manager.h"
+#include "settings/session/Session_Record.h"
 #include "settings/testing/Settings_Test_Support.h"
 #include "settings/testing/Settings_Test_Values.h"
 
@@ -23,6 +24,8 @@ std::wstring Text_Of(Root root, std::wstring_view key_path, std::wstring_view na
 }
 
 TEST_F(Registry_Values_Test, ValuesStoredByAnotherProcessReadBack) {
+    // The session lives while a program holds it, as the device's programs do.
+    (void)Param_Store::Session_Record::Read();
     auto peer = Peer({"registry-set"});
     ASSERT_EQ(Next_Line(peer), "set 0 0 0 0 0 0 0");
 
@@ -84,15 +87,14 @@ TEST_F(Registry_Values_Test, ValuesNeverWrittenGiveZeroAndTheGenericFailure) {
 
 TEST_F(Registry_Values_Test, UserNamesUpToTheirLimit) {
     Configuration_Manager manager;
-    ASSERT_EQ(Configuration_Manager::Set_Current_User_Path(L"GUEST"), Registry_Success);
+    ASSERT_TRUE(Param_Store::Session_Record::Screen_Session_Opened(L"GUEST"));
     std::wstring name;
     EXPECT_EQ(manager.Get_Current_User_Path(name), L"GUEST");
 
-    ASSERT_EQ(Configuration_Manager::Set_Current_User_Path(L"kavri"), Registry_Success);
+    ASSERT_TRUE(Param_Store::Session_Record::Screen_Session_Opened(L"kavri"));
     EXPECT_EQ(manager.Get_Current_User_Path(name), L"kavri");
     // A name the value cannot hold whole is refused; the current user stays.
-    EXPECT_EQ(Configuration_Manager::Set_Current_User_Path(std::wstring(33, L'u').c_str()),
-              Registry_Generic_Failure);
+    EXPECT_FALSE(Param_Store::Session_Record::Screen_Session_Opened(std::wstring(33, L'u')));
     EXPECT_EQ(manager.Get_Current_User_Path(name), L"kavri");
 
     // A package folder of more than 24 characters is refused the same way.
@@ -151,7 +153,9 @@ TEST_F(Registry_Values_Test, KeyboardFollowsTheProcesssLanguage) {
 
 TEST(Registry_Values_Without_Keys, MissingDeviceKeyIsTheGenericFailure) {
     platform::testing::Temp_Device_Root root;  // the device's keys were never made
-    EXPECT_EQ(Configuration_Manager::Set_Current_User_Path(L"kavri"), Registry_Generic_Failure);
+    // The session lives in memory: its user is current though the registry cannot store it.
+    EXPECT_TRUE(Param_Store::Session_Record::Screen_Session_Opened(L"kavri"));
+    EXPECT_EQ(Param_Store::Session_Record::Current_User(), L"kavri");
     EXPECT_EQ(Configuration_Manager::Set_MSP_Firmware_Version(3), Registry_Generic_Failure);
     EXPECT_EQ(Configuration_Manager::Set_Current_LCID(L"0409"), Registry_Generic_Failure);
     std::uint32_t version = 7;

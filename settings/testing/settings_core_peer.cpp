@@ -11,6 +11,9 @@
 //   registry-set                store every device registry value -> "set <statuses>"
 //   language-set CODE           Set_Current_Language_ID -> "set"
 //   language-get                Get_Current_Language_ID -> "<status> <code> <language_ID>"
+//   session-churn N             N times: a session opened on the screen for "anna" or "bob" in
+//                               turn and a whole log-out -> "done"
+//   session-wait-log-out MS     -> "waiting", then "ended <0|1>" (Wait_For_Log_Out_End)
 // "hold" means: stay until killed (at most 60 s).
 #include <chrono>
 #include <cstdio>
@@ -26,6 +29,7 @@
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
 #include "settings/notification/Handle_Memory_Map_Manager.h"
+#include "settings/session/Session_Record.h"
 #include "settings/testing/Sample_Memory_Map_Manager.h"
 #include "settings/testing/Settings_Test_Values.h"
 
@@ -113,7 +117,7 @@ int Sample_Read() {
 int Registry_Set() {
     using namespace testing;
     std::vector<Registry_Status> statuses = {
-        Configuration_Manager::Set_Current_User_Path(Peer_User_Name.data()),
+        Session_Record::Screen_Session_Opened(Peer_User_Name) ? Registry_Success : Registry_Generic_Failure,
         Configuration_Manager::Set_Firmware_Source_Location(std::wstring(Peer_Firmware_Folder)),
         Configuration_Manager::Set_MSP_Firmware_Version(Peer_MSP_Version),
         Configuration_Manager::Set_IMX_Firmware_Version(Peer_IMX_Version),
@@ -160,6 +164,23 @@ int main(int argc, char** argv) {
         Registry_Status status = Configuration_Manager::Get_Current_Language_ID(code);
         Say(std::to_string(status) + " " + platform::To_Utf8(code) + " " +
             platform::To_Utf8(Configuration_Manager::language_ID()));
+        return 0;
+    }
+    if (command == "session-churn" && args.size() == 2) {
+        const int times = std::atoi(args[1].c_str());
+        for (int i = 0; i < times; ++i) {
+            if (!Session_Record::Screen_Session_Opened(i % 2 == 0 ? L"anna" : L"bob")) return 1;
+            Session_Record::Screen_Log_Out_Began();
+            Session_Record::Screen_Log_Out_Ended();
+        }
+        Say("done");
+        return 0;
+    }
+    if (command == "session-wait-log-out" && args.size() == 2) {
+        Say("waiting");
+        const bool ended = Session_Record::Wait_For_Log_Out_End(
+            static_cast<platform::Milliseconds>(std::atoi(args[1].c_str())));
+        Say(std::string("ended ") + (ended ? "1" : "0"));
         return 0;
     }
     Say("unknown command");

@@ -252,12 +252,13 @@ int Configuration_Manager::User_Login(const std::wstring& name, const std::wstri
     const auto& user = list.Records[matched];
     Login_Flag = 1;
     Current_User_Name = name;
-    (void)Set_Current_User_Path(name.c_str());
     Current_Role = user.Role;
     Current_Password = Record_Text(user.Password);
     // The user's folders are made only for a name that proved to be a user's.
     Make_User_Folders(*this, name);
-    (void)Set_Current_User_Config_Path();
+    std::wstring folder = Get_Default_User_Config_Path();
+    (void)String_Replace(folder, std::wstring(Guest_User), name);
+    setCurrentPath(folder);
     Give_New_User_A_Data_Session();
     return User_Success;
 }
@@ -280,12 +281,7 @@ int Configuration_Manager::User_Login_Without_Device(const std::wstring& name, c
 int Configuration_Manager::User_Logout() {
     DAQ_TRACE_SCOPE("Configuration_Manager::User_Logout");
     Forget_Login();
-    std::wstring back_to = Get_Screen_User();
-    if (back_to.empty()) back_to = Guest_User;
-    (void)Set_Current_User_Path(back_to.c_str());
-    std::wstring path = Get_Default_User_Config_Path();
-    (void)String_Replace(path, std::wstring(Guest_User), back_to);
-    setCurrentPath(path);
+    (void)Set_Current_User_Config_Path();
     return 0;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/registry/Registry.h"
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
+#include "settings/session/Session_Record.h"
 #include "settings/testing/Settings_File_Checks.h"
 #include "settings/testing/Settings_Test_Support.h"
 #include "settings/users/Credentials.h"
@@ -146,10 +147,13 @@ TEST_F(Users_Test, LogInChecksNameAndPasswordAndRefusesEachWithItsStatus) {
     EXPECT_EQ(current.Role, 1);
     // The object keeps the stored form, never the password typed.
     EXPECT_TRUE(Is_Password_Hash(Record_Text(current.Password)));
-    EXPECT_EQ(Registry_User(), L"tech01");
     std::wstring settings;
     Configuration_Manager::getCurrentPath(settings);
     EXPECT_EQ(settings, L"/NANDFlash/0409/Profiles/tech01/Config");
+    // The device's current user is the session's: the screen's log-in opens it next.
+    EXPECT_NE(Registry_User(), L"tech01");
+    ASSERT_TRUE(Session_Record::Screen_Session_Opened(L"tech01"));
+    EXPECT_EQ(Registry_User(), L"tech01");
 
     // A failed attempt afterwards leaves the logged-in user as it was.
     EXPECT_EQ(manager_.User_Login(L"kavri", L"wrong"), User_Login_Refused);
@@ -349,6 +353,8 @@ TEST_F(Users_Test, ClearPasswordsOfAnOlderUserFileAreHashedOnReading) {
 }
 
 TEST_F(Users_Test, LogInInOneProcessSelectsTheFoldersOfAnother) {
+    // The session lives while a program holds it, as the device's programs do.
+    (void)Session_Record::Read();
     // The programs load the language list at their start: the device has had its first start.
     ASSERT_EQ(manager_.Initialize_Language_List().size(), 9u);
     ASSERT_TRUE(manager_.Initialize_User(list_));
@@ -365,6 +371,7 @@ TEST_F(Users_Test, LogInInOneProcessSelectsTheFoldersOfAnother) {
 
     // And back: this process logs in, another process follows.
     ASSERT_EQ(manager_.User_Login(L"kavri", L"brisk"), 0);
+    ASSERT_TRUE(Session_Record::Screen_Session_Opened(L"kavri"));
     auto follower = platform::testing::Child_Process("settings_users_peer", {"current-path"});
     EXPECT_EQ(Next_Line(follower), "path /NANDFlash/0409/Profiles/kavri/");
     EXPECT_EQ(Next_Line(follower), "settings /NANDFlash/0409/Profiles/kavri/Config");

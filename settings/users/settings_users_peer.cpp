@@ -1,7 +1,8 @@
 // The other process of the user, profile and language-list tests. The first argument is the
 // command; each prints lines that a test follows:
 //   first-start            Initialize_Language_List -> "languages <n>"
-//   login NAME PASSWORD    Initialize_Language_List, Initialize_User, User_Login -> "login <status>"
+//   login NAME PASSWORD    Initialize_Language_List, Initialize_User, User_Login and, when it
+//                          logs in, the session the screen opens -> "login <status>"
 //   current-path           Initialize_Language_List, Get_Current_Path -> "path <folder>" and
 //                          "settings <this process's settings folder>"
 //   users                  Initialize_User -> "read <0|1>", then "<name> <role> <EULA flag>" per user
@@ -13,6 +14,7 @@
 #include "platform/fs/Wide_Text.h"
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
+#include "settings/session/Session_Record.h"
 
 namespace settings_users_peer {
 
@@ -39,8 +41,11 @@ int main(int argc, char** argv) {
         (void)manager.Initialize_Language_List();
         User_Parameter_List list;
         (void)manager.Initialize_User(list);
-        Say("login " +
-            std::to_string(manager.User_Login(platform::From_Utf8(args[1]), platform::From_Utf8(args[2]))));
+        // As the screen logs in: the check, then the session the user opens.
+        const std::wstring name = platform::From_Utf8(args[1]);
+        const int result = manager.User_Login(name, platform::From_Utf8(args[2]));
+        if (result == 0) (void)Session_Record::Screen_Session_Opened(name);
+        Say("login " + std::to_string(result));
         return 0;
     }
     if (command == "current-path") {

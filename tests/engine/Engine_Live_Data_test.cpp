@@ -40,10 +40,10 @@ protected:
 
     // The live area as the server copies it out.
     std::optional<live_data::Live_Data_Area> Read_Area() {
-        if (mutex_.Lock(5000) != platform::Wait_Result::Signalled) return std::nullopt;
+        const platform::Named_Mutex_Lock hold(mutex_, 5000);
+        if (!hold) return std::nullopt;
         live_data::Live_Data_Area copy;
         std::memcpy(&copy, area_.Data(), sizeof copy);
-        EXPECT_TRUE(mutex_.Unlock());
         return copy;
     }
 

@@ -21,6 +21,7 @@
 #include "server/modbus/Wifi_Credential_Message.h"
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
+#include "settings/session/Session_Record.h"
 #include "tests/modbus/Modbus_Test_Support.h"
 #include "tests/server/Server_Wire_Support.h"
 
@@ -258,7 +259,7 @@ TEST_F(Outsider, AccountsSecretsAndOtherUsersFilesAreOutOfReachOfTheFileCommands
     ASSERT_EQ(Ask("% 0 0 00503 NAME alice; PSW alicepw1; ROLE 2;"), Result(503, Accepted));
     ASSERT_EQ(Ask("% 0 0 00503 NAME bobby; PSW bobbypw1; ROLE 2;"), Result(503, Accepted));
     // kavri logs in on the screen, which ends the PC's log-in.
-    ASSERT_EQ(Param_Store::Configuration_Manager::Begin_Screen_Session(L"kavri"), 0);
+    ASSERT_TRUE(Param_Store::Session_Record::Screen_Session_Opened(L"kavri"));
     for (const wchar_t* user : {L"kavri", L"alice", L"bobby"}) {
         const std::string name = platform::To_Utf8(user);
         const fs::path settings = Host(L"\\NANDFlash") / "0409" / "Profiles" / name / "Config";
@@ -380,9 +381,9 @@ TEST_F(Outsider, AnAdministratorsLogInEndsWithTheCableOrTheScreensLogIn) {
 
     // ... nor after a log-in that a session opened on the screen ended.
     EXPECT_EQ(Ask("% 0 0 00501 NAME kavri; PSW brisk;"), Result(501, Accepted));
-    ASSERT_EQ(Param_Store::Configuration_Manager::Begin_Screen_Session(L"GUEST"), 0);
+    ASSERT_TRUE(Param_Store::Session_Record::Screen_Session_Opened(L"GUEST"));
     EXPECT_EQ(Ask("% 0 0 00503 NAME evelyn; PSW evepass1; ROLE 1;"), Result(503, Login_Refused));
-    ASSERT_EQ(Param_Store::Configuration_Manager::Begin_Screen_Session(L"kavri"), 0);
+    ASSERT_TRUE(Param_Store::Session_Record::Screen_Session_Opened(L"kavri"));
     EXPECT_EQ(Ask("% 0 0 00503 NAME evelyn; PSW evepass1; ROLE 1;"), Result(503, Login_Refused));
     EXPECT_EQ(Ask("% 0 0 00507 NAME kavri;"), Result(507, Login_Refused));
     const std::string listed = Ask("% 0 0 00505 USER ?;");

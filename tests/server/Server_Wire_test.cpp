@@ -68,11 +68,12 @@ TEST_F(Server_On_The_Wire, CablePullDuringAStreamingLinkEndsTheLink) {
         Message_Queue_Manager::get_Instance()->Create_Queue_4096(true, named_objects::Comm_Type_Info);
     auto comm_type_event = platform::Named_Event::Create_Or_Open(named_objects::Comm_Type_Event);
     auto data_acq_stop = platform::Named_Event::Create_Or_Open(named_objects::Data_Acq_Stop);
-    // Someone is logged in on the device.
     ASSERT_TRUE(platform::registry::Provision());
-    ASSERT_EQ(Param_Store::Configuration_Manager::Set_Current_User_Path(L"alice"), 0);
 
     Plug();
+    // The PC logs in over the cable: its account is the device's current user until the pull.
+    EXPECT_NE(Exchange("% 0 0 00501 NAME kavri; PSW brisk;\r").find(" 00501 12 ERRID 15001; "),
+              std::string::npos);
     EXPECT_EQ(Exchange("% 0 0 00101 CONN 1;\r"), On_Wire_With("0xA5 0x00 0x00 00101 12 ERRID 15001; ", 0x0B));
     EXPECT_EQ(comm_type_event.Wait(30000), platform::Wait_Result::Signalled);
     EXPECT_EQ(Exchange("% 0 0 00557 DATA 1;\r"), On_Wire_With("0xA5 0x00 0x00 00557 12 ERRID 15001; ", 26));

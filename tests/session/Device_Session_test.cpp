@@ -32,6 +32,7 @@
 #include "platform/testing/Waiting.h"
 #include "server/testing/PC_Serial_Client.h"
 #include "settings/Configuration_Manager.h"
+#include "settings/session/Session_Record.h"
 #include "tests/modbus/Modbus_Test_Support.h"
 
 namespace device_session {
@@ -490,13 +491,13 @@ TEST_F(Device_Session, APulledCablesPendingRequestsNeverActForTheNextCable) {
         ASSERT_NO_FATAL_FAILURE(Plug());
     }
 
-    ASSERT_EQ(Param_Store::Configuration_Manager::Begin_Screen_Session(L"kavri"), 0);
+    ASSERT_TRUE(Param_Store::Session_Record::Screen_Session_Opened(L"kavri"));
     ASSERT_TRUE(pc_->Send_Request("% 0 0 00101 CONN 1;"));
     ASSERT_TRUE(pc_->Send_Request("% 0 0 00557 DATA 1;"));
     pc_->Close();
     ASSERT_NO_FATAL_FAILURE(Plug_Quietly());
     EXPECT_TRUE(pc_->No_Frame_Within(3s)) << "the next cable hears frames it never asked for";
-    EXPECT_EQ(Param_Store::Configuration_Manager::Get_Screen_User(), L"kavri");
+    EXPECT_EQ(Param_Store::Session_Record::Read().screen_user, L"kavri");
     EXPECT_EQ(Current_User(), L"kavri");
     // The live cable's own link logs the screen's user out, as the guide says.
     ASSERT_EQ(Ask("% 0 0 00101 CONN 1;"), Result(101, Accepted));
@@ -533,9 +534,9 @@ TEST_F(Device_Session, AModbusClientKeepsItsLiveValuesWhenACableWithARemoteLinkI
     ASSERT_TRUE(Eventually([] { return Ask("% 0 0 00100 MODEL ?;").find("MODEL 3;") != std::string::npos; }));
     // Nobody on the screen (a session the suite opened there ends), and the guest's configuration
     // loaded by the server as at the end of any PC session.
-    if (!Param_Store::Configuration_Manager::Get_Screen_User().empty()) {
-        ASSERT_EQ(Param_Store::Configuration_Manager::Set_Screen_User(L""), 0);
-        ASSERT_EQ(Param_Store::Configuration_Manager::End_Screen_Session(), 0);
+    if (!Param_Store::Session_Record::Read().screen_user.empty()) {
+        Param_Store::Session_Record::Screen_Log_Out_Began();
+        Param_Store::Session_Record::Screen_Log_Out_Ended();
     }
     ASSERT_EQ(Ask("% 0 0 00501 NAME kavri; PSW brisk;"), Result(501, Accepted));
     ASSERT_EQ(Ask("% 0 0 00502 NAME kavri;"), Result(502, Accepted));

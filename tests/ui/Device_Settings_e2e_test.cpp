@@ -42,6 +42,7 @@ std::wstring Text(const Test_Driver& driver, std::wstring_view name) {
 // makes: a page's settings load from the logged-in user's folder.
 void Log_In_Administrator(const fs::path& root) {
     ASSERT_EQ(Configuration_Setting_Mapper::get_Instance()->User_Login(L"kavri", L"brisk"), 0);
+    Configuration_Setting_Mapper::Begin_Screen_Session(L"kavri");
     fs::create_directories(root / "NANDFlash" / "0409" / "Profiles" / "kavri" / "Config");
     Param_Store::Configuration_Manager::setCurrentPath(L"/NANDFlash/0409/Profiles/kavri/Config");
 }

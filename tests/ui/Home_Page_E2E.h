@@ -71,6 +71,7 @@ protected:
     // The built-in administrator logged in, with the settings folder the log-in makes.
     void Log_In_Administrator() {
         ASSERT_EQ(mapper->User_Login(L"kavri", L"brisk"), 0);
+        Configuration_Setting_Mapper::Begin_Screen_Session(L"kavri");
         std::filesystem::create_directories(root_.Path() / "NANDFlash" / "0409" / "Profiles" / "kavri" /
                                             "Config");
         Param_Store::Configuration_Manager::setCurrentPath(L"/NANDFlash/0409/Profiles/kavri/Config");

@@ -191,6 +191,7 @@ TEST_F(Home_Log_Mode_E2E, AStartThresholdAddedInTheEditorStartsTheLogWhenTheLeve
     // The built-in administrator logged in, as after the log-in screen, with the settings folder
     // the log-in handler makes.
     ASSERT_EQ(Configuration_Setting_Mapper::get_Instance()->User_Login(L"kavri", L"brisk"), 0);
+    Configuration_Setting_Mapper::Begin_Screen_Session(L"kavri");
     std::filesystem::create_directories(root_.Path() / "NANDFlash" / "0409" / "Profiles" / "kavri" /
                                         "Config");
     Param_Store::Configuration_Manager::setCurrentPath(L"/NANDFlash/0409/Profiles/kavri/Config");
@@ -280,6 +281,7 @@ TEST_F(Home_PC_E2E, APCOpeningTheSerialPortEndsTheLogInAndShowsTheUSBIcon) {
     MainPage& page = *screen_.page;
     // The administrator is logged in and has opened the user list from the device settings.
     ASSERT_EQ(Configuration_Setting_Mapper::get_Instance()->User_Login(L"kavri", L"brisk"), 0);
+    Configuration_Setting_Mapper::Begin_Screen_Session(L"kavri");
     page.LoginScreen->Set_Visibility(Visibility::Collapsed);
     page.Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
     ASSERT_TRUE(home_testing::Open_Device_Settings_On(screen_.page, L"DeviceSettings_UserManagement"));

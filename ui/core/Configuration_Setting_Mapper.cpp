@@ -4,6 +4,7 @@
 
 #include "platform/trace/Trace.h"
 #include "settings/Record_Text.h"
+#include "settings/session/Session_Record.h"
 #include "settings/users/Credentials.h"
 
 namespace kavri_ui {
@@ -250,22 +251,24 @@ int Configuration_Setting_Mapper::User_Logout(std::wstring user_name) {
     return manager_.User_Logout();
 }
 
-void Configuration_Setting_Mapper::Set_Screen_User(const std::wstring& user_name) {
-    if (Configuration_Manager::Set_Screen_User(user_name.c_str()) != Param_Store::Registry_Success) {
+void Configuration_Setting_Mapper::Begin_Screen_Session(const std::wstring& user_name) {
+    if (!Param_Store::Session_Record::Screen_Session_Opened(user_name))
         platform::trace::Debug_Output("KAVRIui: the screen's session could not be recorded");
-    }
 }
 
-void Configuration_Setting_Mapper::Begin_Screen_Session(const std::wstring& user_name) {
-    if (Configuration_Manager::Begin_Screen_Session(user_name.c_str()) != Param_Store::Registry_Success) {
+void Configuration_Setting_Mapper::Unlock_Screen_Session(const std::wstring& user_name) {
+    if (!Param_Store::Session_Record::Screen_Unlocked(user_name))
         platform::trace::Debug_Output("KAVRIui: the screen's session could not be recorded");
-    }
+}
+
+void Configuration_Setting_Mapper::Lock_Screen_Session() { Param_Store::Session_Record::Screen_Locked(); }
+
+void Configuration_Setting_Mapper::Begin_Screen_Log_Out() {
+    Param_Store::Session_Record::Screen_Log_Out_Began();
 }
 
 void Configuration_Setting_Mapper::End_Screen_Session() {
-    if (Configuration_Manager::End_Screen_Session() != Param_Store::Registry_Success) {
-        platform::trace::Debug_Output("KAVRIui: the end of the screen's session could not be recorded");
-    }
+    Param_Store::Session_Record::Screen_Log_Out_Ended();
 }
 
 int Configuration_Setting_Mapper::User_Forgot_Password(std::wstring admin_name, std::wstring user_name,

@@ -134,14 +134,19 @@ public:
     int User_Login(std::wstring name, std::wstring password);
     // The name is not looked at: the mapper's object logs its user out.
     int User_Logout(std::wstring user_name);
-    // Records the screen's session (a user's name, "GUEST", or empty for none): the device's
-    // current user returns to it when a PC session ends.
-    static void Set_Screen_User(const std::wstring& user_name);
+    // The screen's part of the device's session (settings/session/Session_Record.h).
     // A session opens on the screen (a log-in, "GUEST" for the guest): its user becomes the
     // device's current user and a PC's log-in made before ends.
     static void Begin_Screen_Session(const std::wstring& user_name);
+    // The lock's log-in page let a user (or the guest) in again: no new session.
+    static void Unlock_Screen_Session(const std::wstring& user_name);
+    // The lock or the auto-lock covered the session.
+    static void Lock_Screen_Session();
+    // The log-out begins: the guest is current while the screen loads the guest's configuration.
+    static void Begin_Screen_Log_Out();
     // The screen's session has ended and the guest's configuration is loaded: the device's
-    // current user is settled again (a PC's log-in that still lasts becomes current).
+    // current user is settled again (a PC's log-in that still lasts becomes current), and the
+    // requests that waited for the end go on.
     static void End_Screen_Session();
     int User_Forgot_Password(std::wstring admin_name, std::wstring user_name, std::wstring admin_password,
                              std::wstring new_password);

@@ -82,8 +82,13 @@ TEST_F(Mapper_Test, RateChangesReachTheDataSessionList) {
 
 TEST_F(Mapper_Test, TheCurrentUserIsTheStoredOne) {
     auto* mapper = Configuration_Setting_Mapper::get_Instance();
-    ASSERT_EQ(Configuration_Manager::Set_Current_User_Path(L"anna"), 0);
+    EXPECT_EQ(mapper->Get_Current_User_Path(), L"GUEST");
+    Configuration_Setting_Mapper::Begin_Screen_Session(L"anna");
     EXPECT_EQ(mapper->Get_Current_User_Path(), L"anna");
+    Configuration_Setting_Mapper::Begin_Screen_Log_Out();
+    EXPECT_EQ(mapper->Get_Current_User_Path(), L"GUEST");
+    Configuration_Setting_Mapper::End_Screen_Session();
+    EXPECT_EQ(mapper->Get_Current_User_Path(), L"GUEST");
 }
 
 TEST_F(Mapper_Test, OnlyTheLanguageMarkedAtTheStartIsSelected) {
@@ -112,6 +117,7 @@ TEST_F(Mapper_Test, UsersLogInAndOutThroughTheMapper) {
     EXPECT_NE(mapper->User_Login(L"kavri", L"wrong"), 0);
     EXPECT_EQ(mapper->Get_Current_User_Role(), -1);
     ASSERT_EQ(mapper->User_Login(L"kavri", L"brisk"), 0);
+    Configuration_Setting_Mapper::Begin_Screen_Session(L"kavri");
     EXPECT_EQ(mapper->Get_Current_User_Role(), 0);
     EXPECT_EQ(mapper->Get_Current_User_Path(), L"kavri");
     EXPECT_NE(mapper->Get_Log_Path().find(L"/Profiles/kavri/Log"), std::wstring::npos);
@@ -128,6 +134,7 @@ TEST_F(Mapper_Test, UsersLogInAndOutThroughTheMapper) {
     EXPECT_EQ(mapper->User_Logout(L"ignored"), 0);
     EXPECT_EQ(mapper->Get_Current_User_Role(), -1);
     EXPECT_EQ(mapper->User_Login(L"anna", L"secret1"), 0);
+    Configuration_Setting_Mapper::Begin_Screen_Session(L"anna");
     EXPECT_EQ(mapper->Get_Current_User_Role(), 1);
 }
 

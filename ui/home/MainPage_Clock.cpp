@@ -11,6 +11,7 @@
 #include "platform/kernel/Named_Event.h"
 #include "platform/xaml/Dispatcher.h"
 #include "ui/core/Brightness_Control.h"
+#include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Tick.h"
 
@@ -162,6 +163,7 @@ int MainPage::Update_Countdowns() {
         // list picks its item in one touch): the log-in screen covers the pages as they are.
         (void)backlight_.b_Put_BackLight_In_Idle_Mode();
         const bool guest = session_.isGuestSession.load() != 0;
+        if (session_.isSessionActive.load() != 0) Configuration_Setting_Mapper::Lock_Screen_Session();
         home_tick::On_Ui(*this, [guest](MainPage& page) {
             if (page.LoginScreen) page.LoginScreen->Set_Visibility(Visibility::Visible);
             if (page.Login_Password) page.Login_Password->Set_Password(L"");

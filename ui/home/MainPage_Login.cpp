@@ -190,7 +190,7 @@ HRESULT MainPage::Login_Click(Element* sender, Routed_Event_Args* args) {
     const bool unlock = session_.isSessionActive.load() == 1 && session_.isGuestSession.load() != 1;
     // A log-in that opens a session ends a PC's log-in; an unlock leaves it.
     if (unlock) {
-        Configuration_Setting_Mapper::Set_Screen_User(name);
+        Configuration_Setting_Mapper::Unlock_Screen_Session(name);
     } else {
         Configuration_Setting_Mapper::Begin_Screen_Session(name);
     }
@@ -230,7 +230,7 @@ HRESULT MainPage::CancelLogin_Click(Element* sender, Routed_Event_Args* args) {
     if (!named_session_open) {
         // The guest's own locked screen opened again is no new session: a PC's log-in stays.
         if (session_.isSessionActive.load() != 0) {
-            Configuration_Setting_Mapper::Set_Screen_User(L"GUEST");
+            Configuration_Setting_Mapper::Unlock_Screen_Session(L"GUEST");
         } else {
             Configuration_Setting_Mapper::Begin_Screen_Session(L"GUEST");
         }
@@ -246,6 +246,7 @@ HRESULT MainPage::CancelLogin_Click(Element* sender, Routed_Event_Args* args) {
 }
 
 HRESULT MainPage::LockDataLogger_Click(Element* sender, Routed_Event_Args* args) {
+    Configuration_Setting_Mapper::Lock_Screen_Session();
     Show(LoginScreen);
     Clear(Login_Password);
     Collapse(Home_LoginOptions);
@@ -254,7 +255,7 @@ HRESULT MainPage::LockDataLogger_Click(Element* sender, Routed_Event_Args* args)
 
 HRESULT MainPage::Logout_Click(Element* sender, Routed_Event_Args* args) {
     const std::wstring user = Status_Login ? Status_Login->Get_Content() : std::wstring();
-    Configuration_Setting_Mapper::Set_Screen_User(L"");
+    Configuration_Setting_Mapper::Begin_Screen_Log_Out();
     (void)Configuration_Setting_Mapper::get_Instance()->User_Logout(user);
     session_.isSessionActive = 0;
     session_.isGuestSession = 0;

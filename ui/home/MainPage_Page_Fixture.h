@@ -203,6 +203,7 @@ protected:
     void SetUp() override {
         Loaded_Home_Page::SetUp();
         ASSERT_EQ(Configuration_Setting_Mapper::get_Instance()->User_Login(L"kavri", L"brisk"), 0);
+        Configuration_Setting_Mapper::Begin_Screen_Session(L"kavri");
         Make_Folders(Config_Folder);
         Param_Store::Configuration_Manager::setCurrentPath(std::wstring(Config_Folder));
         Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();

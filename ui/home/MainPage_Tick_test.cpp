@@ -780,6 +780,7 @@ TEST_F(Home_Tick, AgreeingWithDoNotShowAgainStoresOnlyTheFlagOfTheLoggedInUser) 
     EXPECT_EQ(flag(), 1);
 
     ASSERT_EQ(mapper->User_Login(L"kavri", L"brisk"), 0);
+    Configuration_Setting_Mapper::Begin_Screen_Session(L"kavri");
     struct Case {
         bool ticked;
         int flag;

@@ -56,6 +56,7 @@ protected:
         // The settings folder of the user logged in; the built-in administrator of another
         // language has another name, and the folder is what storing needs.
         (void)mapper->User_Login(L"kavri", L"brisk");
+        Configuration_Setting_Mapper::Begin_Screen_Session(L"kavri");
         Make_Folders(L"/NANDFlash/0409/Profiles/kavri/Config");
         Param_Store::Configuration_Manager::setCurrentPath(L"/NANDFlash/0409/Profiles/kavri/Config");
         (void)mapper->Initialize_Channel();

@@ -71,6 +71,7 @@ protected:
         // As the built-in administrator after the log-in, with the user's settings folder.
         auto* mapper = Configuration_Setting_Mapper::get_Instance();
         ASSERT_EQ(mapper->User_Login(L"kavri", L"brisk"), 0);
+        Configuration_Setting_Mapper::Begin_Screen_Session(L"kavri");
         Make_Folders(L"/NANDFlash/0409/Profiles/kavri/Config");
         Param_Store::Configuration_Manager::setCurrentPath(L"/NANDFlash/0409/Profiles/kavri/Config");
         (void)mapper->Initialize_Channel();

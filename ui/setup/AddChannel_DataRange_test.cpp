@@ -382,6 +382,7 @@ protected:
         if (HasFatalFailure()) return;
         constexpr std::wstring_view config = L"/NANDFlash/0409/Profiles/kavri/Config";
         ASSERT_EQ(mapper->User_Login(L"kavri", L"brisk"), 0);
+        Configuration_Setting_Mapper::Begin_Screen_Session(L"kavri");
         Make_Folders(config);
         Param_Store::Configuration_Manager::setCurrentPath(std::wstring(config));
         (void)mapper->Initialize_Channel();

@@ -23,6 +23,7 @@ protected:
     void SetUp() override {
         Trigger_Pages::SetUp();
         ASSERT_EQ(Configuration_Setting_Mapper::get_Instance()->User_Login(L"kavri", L"brisk"), 0);
+        Configuration_Setting_Mapper::Begin_Screen_Session(L"kavri");
         // The user's settings folder, as the log-in handler makes it.
         Make_Folders(L"/NANDFlash/0409/Profiles/kavri/Config");
         Param_Store::Configuration_Manager::setCurrentPath(L"/NANDFlash/0409/Profiles/kavri/Config");

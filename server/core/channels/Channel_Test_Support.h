@@ -14,6 +14,7 @@
 #include "server/core/testing/Server_Test_Support.h"
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
+#include "settings/session/Session_Record.h"
 
 namespace server::testing {
 
@@ -34,7 +35,7 @@ protected:
         }
         Param_Store::Configuration_Manager::setCurrentPath(std::wstring(folder));
         // The device's current user, whose settings the server follows.
-        EXPECT_EQ(Param_Store::Configuration_Manager::Set_Current_User_Path(L"kavri"), 0);
+        EXPECT_TRUE(Param_Store::Session_Record::Screen_Session_Opened(L"kavri"));
         (void)settings.Initialize_Channel(false);
     }
 

@@ -14,6 +14,7 @@
 #include "platform/registry/Registry.h"
 #include "server/core/testing/Server_Test_Support.h"
 #include "settings/Record_Text.h"
+#include "settings/session/Session_Record.h"
 
 namespace server {
 namespace {
@@ -33,7 +34,7 @@ protected:
         std::filesystem::create_directories(root.Path() / "NANDFlash/0409/Profiles/kavri/Config");
         Param_Store::Configuration_Manager::setCurrentPath(L"/NANDFlash/0409/Profiles/kavri/Config");
         // The device's current user, on the screen, whose settings the server follows.
-        EXPECT_EQ(Param_Store::Configuration_Manager::Begin_Screen_Session(L"kavri"), 0);
+        EXPECT_TRUE(Param_Store::Session_Record::Screen_Session_Opened(L"kavri"));
     }
 
     Param_Store::Screen_Option_Parameters Screen() {

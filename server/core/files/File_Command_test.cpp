@@ -11,6 +11,7 @@
 #include "server/core/testing/Server_Test_Support.h"
 #include "server/core/users/User_Handler.h"
 #include "settings/Configuration_Manager.h"
+#include "settings/session/Session_Record.h"
 
 namespace server {
 namespace {
@@ -319,7 +320,7 @@ protected:
         ASSERT_EQ(Ask("% 0 0 00503 NAME alice PSW pw1 ROLE 2;"), File_Result(503, 15001));
         ASSERT_EQ(Ask("% 0 0 00503 NAME bobby PSW pw2 ROLE 2;"), File_Result(503, 15001));
         // kavri on the screen: the device's current user; the PC's log-in ends with it.
-        ASSERT_EQ(Param_Store::Configuration_Manager::Begin_Screen_Session(L"kavri"), 0);
+        ASSERT_TRUE(Param_Store::Session_Record::Screen_Session_Opened(L"kavri"));
         for (const char* user : {"kavri", "alice", "bobby"}) {
             Write(Profile(user) + "/Config/ChannelConf.txt", std::string(user) + " settings");
             Write(Card(user) + "/Log/run.csv", std::string(user) + " log");

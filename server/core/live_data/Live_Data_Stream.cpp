@@ -77,14 +77,14 @@ Live_Data_Stream::Live_Data_Stream()
 
 bool Live_Data_Stream::Copy_Area() {
     if (!area_ || !mutex_) return false;
-    if (mutex_.Lock(live_data::k_Mutex_Wait_Ms) != platform::Wait_Result::Signalled) return false;
+    const platform::Named_Mutex_Lock hold(mutex_, live_data::k_Mutex_Wait_Ms);
+    if (!hold) return false;
     // The mutex is held only for the copy; the samples are formatted from the copy.
     std::memcpy(&copy_, area_.Data(), sizeof copy_);
     // The engine rewrites the area every 40 ms and the pump reads it about every 20 ms: taking the
     // samples out (the counts back to 0) sends each sample once, never twice.
     auto* shared = static_cast<Live_Data_Area*>(area_.Data());
     std::memset(shared->count, 0, sizeof shared->count);
-    (void)mutex_.Unlock();
     return true;
 }
 

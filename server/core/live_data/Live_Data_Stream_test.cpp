@@ -100,9 +100,9 @@ protected:
     }
 
     void Publish(const Live_Data_Area& samples) {
-        ASSERT_EQ(mutex_.Lock(platform::Infinite), platform::Wait_Result::Signalled);
+        const platform::Named_Mutex_Lock hold(mutex_, platform::Infinite);
+        ASSERT_TRUE(hold);
         std::memcpy(area_.Data(), &samples, sizeof samples);
-        ASSERT_TRUE(mutex_.Unlock());
     }
 
     platform::testing::Temp_Device_Root root;
@@ -179,10 +179,10 @@ TEST_F(Live_Pump, AHeldMutexMakesTheCallSendNothing) {
     auto held = platform::Named_Event::Create_Or_Open(std::wstring_view(L"Live_Mutex_Held"));
     std::thread engine([&] {
         auto mutex = platform::Named_Mutex::Create_Or_Open(named_objects::Live_Data_Mutex);
-        ASSERT_EQ(mutex.Lock(platform::Infinite), platform::Wait_Result::Signalled);
+        const platform::Named_Mutex_Lock hold(mutex, platform::Infinite);
+        ASSERT_TRUE(hold);
         ASSERT_TRUE(held.Set());
         (void)release.Wait(platform::Infinite);
-        ASSERT_TRUE(mutex.Unlock());
     });
     ASSERT_EQ(held.Wait(30000), platform::Wait_Result::Signalled);
     pump.Stream_Live_Data(&port);

@@ -6,6 +6,7 @@
 #include "platform/fs/Wide_Text.h"
 #include "server/core/Server_State.h"
 #include "settings/Record_Text.h"
+#include "settings/session/Session_Record.h"
 #include "settings/users/Credentials.h"
 #include "settings/users/Names.h"
 
@@ -101,10 +102,10 @@ std::size_t User_Handler::Find_Account(std::string_view name) const {
 }
 
 std::optional<Device_Session::PC_Log_In> User_Handler::Link_User() {
-    auto log_in = State.Session.Request_Rights(Get_Screen_Session());
+    auto log_in = State.Session.Request_Rights();
     // This facade's log-in is the session's: once that ended (the cable pulled, a session opened
     // on the screen since) it must not come back with the same user later.
-    if (!State.Session.Live_PC_Log_In(Get_Screen_Session())) Forget_Login();
+    if (!State.Session.Live_PC_Log_In()) Forget_Login();
     return log_in;
 }
 
@@ -197,14 +198,16 @@ int User_Handler::Log_In(Request_Cursor position, std::optional<std::string_view
     // The log-in is answered by its credentials alone and gives the link that sent it that
     // account's rights; whether the account also becomes the device's current user is the
     // session's rule (only while nobody is on the screen).
-    const std::uint32_t screen_session = Get_Screen_Session();
+    const std::uint32_t screen_sessions = Param_Store::Session_Record::Read().sessions_opened;
     if (User_Login_Without_Device(name, password) != Param_Store::User_Success) return ERRID_Login_Refused;
     Param_Store::User_Parameters me;
     (void)Get_Current_User_Info(me);
-    State.Session.PC_Logged_In({.user = name,
-                                .administrator = me.Role == 0,
-                                .link = State.Session.Request_Link(),
-                                .screen_session = screen_session});
+    // A session opened on the screen while the credentials were checked ends this log-in at once.
+    if (!State.Session.PC_Logged_In(
+            {.user = name, .administrator = me.Role == 0, .link = State.Session.Request_Link()},
+            screen_sessions)) {
+        Forget_Login();
+    }
     (void)State.Session.Settle(*this);
     return ERRID_Accepted;
 }
@@ -312,7 +315,7 @@ int User_Handler::Delete_Account(Request_Cursor position, std::optional<std::str
     if (p == table_.Account_Count) return ERRID_Refused;
     // The user on the screen works on that account's settings and folders: it stays while logged
     // in there.
-    const std::wstring screen_user = Get_Screen_User();
+    const std::wstring screen_user = Param_Store::Session_Record::Read().screen_user;
     if (!screen_user.empty() &&
         Param_Store::Same_Name_But_Case(Param_Store::Record_Text(users_.Records[p].User_Name), screen_user)) {
         return ERRID_Refused;

@@ -7,6 +7,7 @@
 
 #include "platform/registry/Registry.h"
 #include "server/core/testing/Server_Test_Support.h"
+#include "settings/session/Session_Record.h"
 
 namespace server {
 namespace {
@@ -120,7 +121,7 @@ TEST_F(User_Commands, OnlyAnAdministratorOnTheLinkDeletesAccounts) {
     EXPECT_EQ(Ask("% 0 0 00505 USER ?;"), Frame(505, "USER kavri:1,bobby:2;"));
 
     // A session opened on the screen (here a guest session): the link's rights end.
-    ASSERT_EQ(Param_Store::Configuration_Manager::Begin_Screen_Session(L"GUEST"), 0);
+    ASSERT_TRUE(Param_Store::Session_Record::Screen_Session_Opened(L"GUEST"));
     EXPECT_EQ(Ask("% 0 0 00507 NAME bobby;"), Result(507, 15031));
     EXPECT_EQ(Ask("% 0 0 00503 NAME evelyn PSW pw ROLE 2;"), Result(503, 15031));
 }
@@ -212,13 +213,13 @@ TEST_F(User_Commands, ADeleteFindsTheAccountWhateverTheCaseOfItsLetters) {
 TEST_F(User_Commands, TheScreensUserIsNotDeletedWhileLoggedIn) {
     Log_In_Administrator();
     ASSERT_EQ(Ask("% 0 0 00503 NAME alice PSW pw1 ROLE 2;"), Result(503, 15001));
-    ASSERT_EQ(Param_Store::Configuration_Manager::Begin_Screen_Session(L"alice"), 0);
+    ASSERT_TRUE(Param_Store::Session_Record::Screen_Session_Opened(L"alice"));
     Log_In_Administrator();
     EXPECT_EQ(Ask("% 0 0 00507 NAME alice;"), Result(507, 15234));
     EXPECT_EQ(Ask("% 0 0 00507 NAME ALICE;"), Result(507, 15234));
     EXPECT_EQ(Ask("% 0 0 00505 USER ?;"), Frame(505, "USER kavri:1,alice:2;"));
 
-    ASSERT_EQ(Param_Store::Configuration_Manager::Begin_Screen_Session(L"GUEST"), 0);
+    ASSERT_TRUE(Param_Store::Session_Record::Screen_Session_Opened(L"GUEST"));
     Log_In_Administrator();
     EXPECT_EQ(Ask("% 0 0 00507 NAME alice;"), Result(507, 15001));
     EXPECT_EQ(Ask("% 0 0 00505 USER ?;"), Frame(505, "USER kavri:1;"));
