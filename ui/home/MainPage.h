@@ -300,7 +300,7 @@ public:
     // out while it shows. 0.
     int Refresh_Graph_And_Statistics();
     // The next live update rebuilds the six time labels. Any thread.
-    static void Request_Time_Axis_Refresh();
+    void Request_Time_Axis_Refresh();
     // The tick's time-axis step, on the tick's thread: the direction in which the labels are to
     // be rebuilt now (-1 every tenth tick while the graph scrolls, 1 once per request at a live
     // update while it fills), 0 for none.
