@@ -28,7 +28,6 @@ protected:
         home_test::Settings_State_Steps::Model_Reported(*page, 2);
         data = page->Open_Sub<::AddChannel_DataRange>();
         ASSERT_TRUE(data);
-        page->Hold_Sub<::AddChannel_DataRange>(data);
         Create_Wizard(2, false);
     }
     void TearDown() override {
