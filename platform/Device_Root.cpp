@@ -15,7 +15,7 @@ struct Root_Cache {
     std::string name_space;
 };
 
-// Never destroyed: objects that end with the program (a test's device root kept in a static,
+// Never destroyed: objects that end with the program (a device root kept in a static,
 // a detached thread still running while the exit handlers run) ask for the root after the
 // statics made before them are gone; a destroyed cache would be read and written then.
 Root_Cache& Cache() {
@@ -33,7 +33,8 @@ std::uint64_t Fnv1a(const std::string& text) {
     return hash;
 }
 
-// Refreshes the cache when the environment changed since the last call (tests change it).
+// Refreshes the cache when the environment changed since the last call (a process may move to
+// another root).
 Root_Cache& Current() {
     Root_Cache& cache = Cache();
     const char* value = std::getenv(Device_Root_Variable);

@@ -10,8 +10,8 @@ namespace platform {
 
 // The folder that stands for the device: its storage roots, registry store and run-time links
 // lie under it. Every program of the device finds it in the environment variable
-// DAQ_DEVICE_ROOT (set by the boot program; tests set a fresh one per case). Without it, the
-// current folder's "device-root" is used.
+// DAQ_DEVICE_ROOT (set by the boot program, or by whoever prepares a root of its own). Without
+// it, the current folder's "device-root" is used.
 std::filesystem::path Device_Root();
 
 // A short key unique to the device root, naming its kernel-object namespace: two device roots
@@ -22,7 +22,7 @@ inline constexpr const char* Device_Root_Variable = "DAQ_DEVICE_ROOT";
 
 // What a program keeps in its memory about the device it runs on (the texts of its language, its
 // list of languages), one `State` per device root as the root's named objects are. A program runs
-// on one root, so it holds one; a process that moves to a fresh root (each test does) finds that
+// on one root, so it holds one; a process that moves to a fresh root finds that
 // root's state fresh, never what was kept for another root.
 template <class State>
 class Per_Device_Root {

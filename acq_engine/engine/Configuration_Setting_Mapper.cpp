@@ -21,8 +21,8 @@ Configuration_Setting_Mapper::Configuration_Setting_Mapper()
     (void)Initialize_Email();
     // Last, as the library makes each kind's manager on its first call. On the device the
     // touch-screen program has made the list before it starts the engine; on a root without one
-    // this makes it, hashing every language's administrator password, which is why the tests and
-    // benchmarks that start the engine alone make the list in their set-up.
+    // this makes it, hashing every language's administrator password, which takes a while: a root
+    // prepared for the engine alone is best given its list first.
     (void)Initialize_Language_List();
 }
 

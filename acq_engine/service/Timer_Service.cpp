@@ -61,7 +61,7 @@ void StartTimer1ms(Timer1ms_Context* context) {
         Engine_Trace("AcqEngine: timer refused its start; no periodic work");
         return;
     }
-    // The bounded wait only lets a test end the thread; a tick is never missed by it.
+    // The bounded wait only lets a stop request end the thread; a tick is never missed by it.
     constexpr platform::Milliseconds Stop_Check_Ms = 1000;
     while (!context->b_Stop_Requested.load()) {
         if (context->h_Timer_Event.Wait(Stop_Check_Ms) != platform::Wait_Result::Signalled) continue;

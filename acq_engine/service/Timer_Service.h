@@ -40,7 +40,8 @@ struct Timer1ms_Context {
     platform::Named_Event h_Timer_Event;
     std::uint32_t u32_Reserved = 0;
     std::unique_ptr<platform::GPT_Timer_Config> p_Timer_Config;
-    // The program never stops its timer thread; a test sets this to let the thread end.
+    // The program never stops its timer thread; set, it lets the thread end (an engine made and
+    // ended within one process).
     std::atomic<bool> b_Stop_Requested{false};
 };
 

@@ -13,8 +13,8 @@ std::size_t Remove_Abandoned_Kernel_Objects();
 
 // Removes the names of all kernel objects of the current device root, also of those that
 // processes still hold: they keep their memory until they close the objects or end, and the
-// memory goes back to the system then. Only for a device root that is thrown away, as a test's
-// is at its end: an object opened by name afterwards would be a new one, unknown to the holders.
+// memory goes back to the system then. Only for a device root that is thrown away at the end of its
+// use: an object opened by name afterwards would be a new one, unknown to the holders.
 // Returns how many were removed.
 std::size_t Remove_All_Kernel_Objects();
 

@@ -307,8 +307,8 @@ void Clear_Termination_Marks() {
 }
 
 bool Terminate_Process(int id) {
-    // The id is looked up again among this root's processes, so that a test's or another
-    // device's process is never ended through an id of its own.
+    // The id is looked up again among this root's processes, so that another device root's
+    // process is never ended through an id of its own.
     for (const Process_Entry& entry : Process_Snapshot()) {
         if (entry.id != id) continue;
         Kill_And_Wait(id);

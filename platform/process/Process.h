@@ -8,7 +8,8 @@
 #include "platform/clock/Clock.h"
 
 // The device's process services. Only the processes of the same device root count: programs of
-// another device root (a parallel test) are invisible to the test and to the ending of programs.
+// another device root (another device on the same machine) are invisible to the queries and to
+// the ending of programs.
 namespace platform::process {
 
 // Starts a program file of the device (a device path such as "\Windows\KAVRIui.exe") as a process

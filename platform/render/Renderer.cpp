@@ -475,7 +475,7 @@ bool Renderer::Save_Png(const std::filesystem::path& path, std::string& error) c
     }
     std::vector<std::uint8_t> file;
     if (!Encode_Png(Bgr_View{bgr.data(), width_, height_, width_ * 3}, file, error)) return false;
-    // Replaced whole: a tool or a test that reads the picture never finds half of it.
+    // Replaced whole: a tool that reads the picture never finds half of it.
     const std::string_view bytes(reinterpret_cast<const char*>(file.data()), file.size());
     if (const int failed = platform::fs::Replace_Host_File(path, bytes); failed != 0) {
         error = "cannot write " + path.string() + ": " + std::strerror(failed);

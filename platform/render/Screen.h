@@ -32,7 +32,7 @@ struct Screen_Options {
     // Run on the UI thread when the window's close button is pressed; none: the button does
     // nothing, as the device has no such button.
     std::function<void()> on_close;
-    // Whether the ticker draws by itself; tests that draw by hand turn it off.
+    // Whether the ticker draws by itself; a caller that draws by hand turns it off.
     bool draw_on_change = true;
     // Whether the bench tools of the device root may ask for the current frame as a PNG file
     // (see Capture_Request.h); the device's touch-screen program says yes.

@@ -51,7 +51,7 @@ public:
     // success item, "Invalid CommandCode", or no reply at all.
     static bool Refused(std::string_view reply);
 
-    // What the tables say, for the main loop's tests and traces.
+    // What the tables say, for the main loop's traces.
     struct Position_State {
         std::array<int, Position_Count + 1> Position_Channel{};  // [1..20]: channel ID, 0 free
         std::array<int, Position_Count + 1> Channel_Slot{};      // [ID 1..20]: live slot, 0 none

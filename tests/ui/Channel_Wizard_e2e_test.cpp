@@ -133,7 +133,7 @@ TEST_F(Channel_Wizard_E2E,
     ASSERT_TRUE(Pumping([&] { return page->CopyChannel->Get_Is_Enabled(); }));
     ASSERT_TRUE(driver->Click(L"CopyChannel"));
     EXPECT_EQ(page->Sub<::AddChannel_InputSetup>()->Find<TextBox>(L"ChannelName")->Get_Text(), L"Oven_Copy");
-    EXPECT_EQ(page->Wizard().Flags().isCopying, 1);
+    EXPECT_EQ(page->Wizard().isCopying(), 1);
     ASSERT_TRUE(driver->Click(L"DataRange"));
     before = Last_Command();
     ASSERT_TRUE(driver->Click(L"AddChannel_Save"));
@@ -156,7 +156,7 @@ TEST_F(Channel_Wizard_E2E,
     ASSERT_NO_FATAL_FAILURE(Check_Only(1));
     ASSERT_TRUE(Pumping([&] { return page->EditChannel->Get_Is_Enabled(); }));
     ASSERT_TRUE(driver->Click(L"EditChannel"));
-    EXPECT_EQ(page->Wizard().Flags().isEditing, 1);
+    EXPECT_EQ(page->Wizard().isEditing(), 1);
     EXPECT_EQ(page->Sub<::AddChannel_InputSetup>()->Find<TextBox>(L"ChannelName")->Get_Text(), L"Oven");
     ASSERT_NO_FATAL_FAILURE(Type_Name(L"Kiln"));
     ASSERT_TRUE(driver->Click(L"DataRange"));
@@ -171,7 +171,7 @@ TEST_F(Channel_Wizard_E2E,
     ASSERT_TRUE(driver->Click(L"Apply"));
     EXPECT_EQ(Info(), Message_Text(L"15081"));
     EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), -1);
-    EXPECT_EQ(page->Wizard().Flags().isEditing, 0);
+    EXPECT_EQ(page->Wizard().isEditing(), 0);
     ASSERT_FALSE(Reconfiguration_After(before).empty());
     channels = Stored_Channels();
     ASSERT_EQ(channels.Count, 3);

@@ -107,11 +107,11 @@ TEST_F(Communication_By_Touch, AScanListsTheRadiosNetworksAndTheRightKeyJoinsOne
     ASSERT_TRUE(driver.Click(L"wifi_Connect"));
     EXPECT_EQ(info(), L"Connecting to WiFi Network...");
     EXPECT_FALSE(driver.Find(L"wifi_Connect")->Get_Is_Enabled());
-    EXPECT_EQ(DeviceSettings_Communication::isWifiConnecting.load(), 1);
+    EXPECT_TRUE(comm->Wifi_Joining());
     EXPECT_EQ(home.Loading_Text->Get_Text(), L"Connecting to Wifi Network");
     ASSERT_TRUE(screen_.Eventually([&] { return driver.Find(L"wifi_Connect")->Get_Is_Enabled(); }));
     EXPECT_EQ(info(), L"WIFI is not connected.");
-    EXPECT_EQ(DeviceSettings_Communication::isWifiConnecting.load(), 0);
+    EXPECT_FALSE(comm->Wifi_Joining());
     EXPECT_EQ(home.Loading_Text->Get_Text(), L"Loading");
 
     // The WPA2 network with its key.
@@ -158,15 +158,16 @@ TEST_F(Communication_By_Touch, AScanListsTheRadiosNetworksAndTheRightKeyJoinsOne
     ASSERT_NE(cafe, rows.end());
     ASSERT_TRUE(driver.Select(L"availableNetworks", static_cast<int>(cafe - rows.begin())));
     ASSERT_TRUE(driver.Click(L"wifi_Connect"));
-    ASSERT_EQ(DeviceSettings_Communication::isWifiConnecting.load(), 1);
+    ASSERT_TRUE(comm->Wifi_Joining());
+    ASSERT_EQ(Test_Driver(screen_.page).State(L"LoadingScreenState"), L"Loading");
     const std::weak_ptr<DeviceSettings_Communication> closed = comm;
     driver = Test_Driver(screen_.page);
     comm.reset();
     ASSERT_TRUE(home.Take_Out_Of_Content(home.Sub<::DeviceSettings_Communication>()));
     home.Release_Sub<::DeviceSettings_Communication>();
     EXPECT_TRUE(closed.expired());
-    EXPECT_TRUE(
-        screen_.Eventually([&] { return DeviceSettings_Communication::isWifiConnecting.load() == 0; }));
+    EXPECT_TRUE(screen_.Eventually(
+        [&] { return Test_Driver(screen_.page).State(L"LoadingScreenState") == L"NotLoading"; }));
     EXPECT_EQ(home.Loading_Text->Get_Text(), L"Loading");
 }
 

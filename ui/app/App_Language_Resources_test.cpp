@@ -7,8 +7,8 @@
 #include "settings/Configuration_Manager.h"
 #include "ui/app/App.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
-#include "ui/core/Core_Test_Support.h"
 #include "ui/core/Message_Texts.h"
+#include "ui/core/testing/Core_Test_Support.h"
 
 namespace app_language_resources_test {
 

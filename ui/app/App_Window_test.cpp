@@ -17,8 +17,8 @@
 #include "platform/testing/Waiting.h"
 #include "ui/app/App.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
-#include "ui/core/Core_Test_Support.h"
 #include "ui/core/Message_Texts.h"
+#include "ui/core/testing/Core_Test_Support.h"
 #include "ui/home/testing/Home_Page_Host.h"
 
 namespace app_window_test {

@@ -15,7 +15,7 @@
 #include "platform/xaml/Application.h"
 #include "tests/board/Board_Test_Support.h"
 #include "ui/core/Brightness_Control.h"
-#include "ui/core/Fake_Main_Page.h"
+#include "ui/core/testing/Fake_Main_Page.h"
 
 namespace {
 

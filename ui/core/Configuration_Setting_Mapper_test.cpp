@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "settings/Record_Text.h"
-#include "ui/core/Core_Test_Support.h"
 #include "ui/core/Message_Texts.h"
+#include "ui/core/testing/Core_Test_Support.h"
 
 namespace {
 

@@ -23,7 +23,7 @@ struct Message_Table {
 
 // One table per device root, as the root's named objects are: the program runs on one root and
 // loads its language once at its start, so the table is the program's; a process that moves to a
-// fresh root (each test does) starts from an empty table, as a freshly started program does.
+// fresh root starts from an empty table, as a freshly started program does.
 // Never destroyed: the home screen's threads may look a text up while the program ends.
 Message_Table& Table() {
     static auto* const tables = new platform::Per_Device_Root<Message_Table>;

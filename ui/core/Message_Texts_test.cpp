@@ -11,9 +11,9 @@
 #include "platform/testing/Temp_Device_Root.h"
 #include "platform/testing/Waiting.h"
 #include "settings/messages/Default_Language_Table.h"
-#include "ui/core/Core_Test_Support.h"
 #include "ui/core/Page_Captions.h"
 #include "ui/core/Program_Tables.h"
+#include "ui/core/testing/Core_Test_Support.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "platform/fs/Wide_Text.h"
 #include "settings/Configuration_Manager.h"
-#include "ui/core/Core_Test_Support.h"
 #include "ui/core/Utility_Manager.h"
+#include "ui/core/testing/Core_Test_Support.h"
 
 namespace {
 

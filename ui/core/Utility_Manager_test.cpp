@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "platform/xaml/Items.h"
-#include "ui/core/Fake_Main_Page.h"
+#include "ui/core/testing/Fake_Main_Page.h"
 
 namespace {
 

@@ -45,9 +45,6 @@ using platform::xaml::Routed_Event_Args;
 using platform::xaml::S_OK;
 using platform::xaml::TextBox;
 
-std::atomic<std::uint8_t> DeviceSettings_Communication::isRemoteWifiRequest{0};
-std::atomic<std::uint8_t> DeviceSettings_Communication::isWifiConnecting{0};
-
 namespace {
 
 constexpr std::chrono::milliseconds Ip_Update_Settle{15000};
@@ -428,14 +425,18 @@ bool DeviceSettings_Communication::Prepare_Connect(int index, const std::wstring
 void DeviceSettings_Communication::Connect_Timeout_Proc() {
     Find_Adapters();
     Select_Interface(true);
-    Home_Not_Loading();
+    End_Join();
 }
 
 void DeviceSettings_Communication::Kill_Connect_Timer() { (void)connectTimerId.Cancel(); }
 
+void DeviceSettings_Communication::End_Join() {
+    isWifiConnecting = 0;
+    Home_Not_Loading();
+}
+
 void DeviceSettings_Communication::Home_Not_Loading() {
     if (const auto home = device_page::Home()) home->End_Busy();
-    isWifiConnecting = 0;
 }
 
 void DeviceSettings_Communication::On_Page(std::function<void(DeviceSettings_Communication&)> action,
@@ -553,7 +554,7 @@ void DeviceSettings_Communication::Wlan_Connect_Thread_Proc() {
                     if (page.wifi_Connect) page.wifi_Connect->Set_Is_Enabled(true);
                     page.Find_Adapters();
                     page.Select_Interface(true);
-                    Home_Not_Loading();
+                    page.End_Join();
                 },
                 true);
         }

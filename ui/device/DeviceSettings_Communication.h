@@ -92,11 +92,9 @@ public:
     void Ip_Update_Timer_Proc();
     void Connect_Timeout_Proc();
     void Kill_Connect_Timer();
-
-    // Set by a PC's request until the page goes; set while a join from the screen runs (the home
-    // screen's tick then holds its countdowns).
-    static std::atomic<std::uint8_t> isRemoteWifiRequest;
-    static std::atomic<std::uint8_t> isWifiConnecting;
+    // A join from the screen is under way; a PC's join request stands.
+    bool Wifi_Joining() const { return isWifiConnecting.load() != 0; }
+    bool Remote_Wifi_Requested() const { return isRemoteWifiRequest.load() != 0; }
 
     std::optional<Adapter_Info> wifiAdapter, ethernetAdapter;
     const Adapter_Info* currentAdapter = nullptr;
@@ -120,7 +118,14 @@ private:
     // the home screen's busy state is ended when asked.
     void On_Page(std::function<void(DeviceSettings_Communication&)> action,
                  bool end_busy_without_page = false);
+    // A join from the screen over: the home screen's busy state ends with it.
+    void End_Join();
     static void Home_Not_Loading();
+
+    // Set by a PC's request until the page goes (the status thread then reports the connection);
+    // set while a join from the screen runs. The page's threads read them.
+    std::atomic<std::uint8_t> isRemoteWifiRequest{0};
+    std::atomic<std::uint8_t> isWifiConnecting{0};
 
     // The timer of a join from the screen (the device keeps its id).
     platform::One_Shot_Timer connectTimerId, ipUpdateTimer_;

@@ -92,7 +92,7 @@ TEST_F(Communication_Page, WithoutAdaptersNothingIsWrittenAndNoWifiIsOffered) {
     std::array<std::uint8_t, 96> credentials{};
     credentials[0] = 'L';
     EXPECT_EQ(comm->Connect_Remote_WiFi(credentials), 0);
-    EXPECT_EQ(DeviceSettings_Communication::isRemoteWifiRequest.load(), 0);
+    EXPECT_FALSE(comm->Remote_Wifi_Requested());
     // The handlers of the interface choice want their sender and arguments.
     EXPECT_EQ(comm->Communication_Wifi_Checked(nullptr, nullptr), platform::xaml::E_INVALIDARG);
 }

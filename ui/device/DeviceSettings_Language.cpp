@@ -20,8 +20,6 @@ using platform::xaml::HRESULT;
 using platform::xaml::Routed_Event_Args;
 using platform::xaml::Selection_Changed_Args;
 
-std::atomic<int> DeviceSettings_Language::hourList24{1};
-
 HRESULT DeviceSettings_Language::InitializeComponent() {
     return BIND_PAGE_ELEMENTS(DEVICESETTINGS_LANGUAGE_ELEMENTS).Result();
 }

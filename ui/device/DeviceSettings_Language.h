@@ -77,9 +77,6 @@ public:
     HRESULT Language_SelectionChanged(Element* sender, Args* args);
     HRESULT ResetYearButton_Click(Element* sender, Args* args);
 
-    // 1 while the hour list holds "00" to "23", 0 while it holds "01" to "12".
-    static std::atomic<int> hourList24;
-
     // The time last handed to the clock.
     platform::System_Time clockValue{};
     // The loaded choices the change test compares with (indexes; is24Hour 1 = the 24-hour clock).
@@ -96,6 +93,8 @@ private:
     int Selected_Year() const;
     // The date and time the lists show.
     date_time::Clock_Choices Shown_Clock() const;
+    // 1 while the hour list holds "00" to "23", 0 while it holds "01" to "12".
+    std::atomic<int> hourList24{1};
     // The entry of the language the device runs in (none when no entry is marked current).
     void Select_Current_Language();
     void Fill_Years(int current_year);

@@ -84,7 +84,6 @@ TEST_F(Language_Page, CaptionsAndListsAreTheEnglishTextsOfTheMessageTable) {
     EXPECT_EQ(driver->Find_As<ComboBox>(L"Time_Hour")->Item_Count(), 12u);
     EXPECT_EQ(driver->Find_As<ComboBox>(L"Time_Minute")->Item_Count(), 60u);
     EXPECT_EQ(driver->Find(L"AM_PM_Selector")->Get_Visibility(), Visibility::Visible);
-    EXPECT_EQ(DeviceSettings_Language::hourList24.load(), 0);
     EXPECT_EQ(Text(*driver, L"TimeFormat_12", "IsChecked"), L"True");
 }
 
@@ -104,11 +103,10 @@ TEST_F(Language_Page, TheHourKeepsItsTimeAcrossBothClockFormats) {
         EXPECT_EQ(Shown_Entry(*driver, L"Time_Hour"), c.shown_12) << c.hour_24;
         EXPECT_EQ(Index(*driver, L"AM_PM_Selector"), c.am_pm) << c.hour_24;
         EXPECT_EQ(driver->Find(L"AM_PM_Selector")->Get_Visibility(), Visibility::Visible);
-        EXPECT_EQ(DeviceSettings_Language::hourList24.load(), 0);
         ASSERT_TRUE(driver->Set_Checked(L"TimeFormat_24", true));
+        EXPECT_EQ(driver->Find_As<ComboBox>(L"Time_Hour")->Item_Count(), 24u);
         EXPECT_EQ(Index(*driver, L"Time_Hour"), c.hour_24);
         EXPECT_EQ(driver->Find(L"AM_PM_Selector")->Get_Visibility(), Visibility::Collapsed);
-        EXPECT_EQ(DeviceSettings_Language::hourList24.load(), 1);
     }
 }
 

@@ -30,8 +30,8 @@ int ChannelDataQueue::StartThread() {
 std::uint32_t ChannelDataQueue::u32_ChannelDataQueue_ReadChannelData() {
     unsigned char buffer[sizeof(live_data::Live_Sample_Record)];
     while (!b_Stop_Reader.load()) {
-        // The waits are on the host's clock: the home screen's tests freeze the device clock,
-        // which a reader must neither move nor wait for.
+        // The waits are on the host's clock: the device clock can be frozen or set back, and a
+        // reader must neither move it nor wait for it.
         std::size_t got = 0;
         const auto result = h_Display_Data
                                 ? h_Display_Data->Read(buffer, sizeof buffer, k_Display_Read_Wait_Ms, &got)

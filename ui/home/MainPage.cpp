@@ -129,7 +129,6 @@ int MainPage::Initialize_Screen() {
     countdowns_.idleTicks = 0.0F;
     selfTest_.diagnosticsRunning = 0;
     timeFormat = 1;
-    wizard_.Set_Physical_Input(true);
     toolbar_.helpContext = -1;
     toolbar_.deviceSettingsTab = -1;
     connection_.logMode = 0;
@@ -142,7 +141,7 @@ int MainPage::Initialize_Screen() {
     toolbar_.saveApplyContext = -1;
     alarmEdit_.isAlarmEdit = 0;
     thresholdEdit_.isThresholdEdit = 0;
-    wizard_.Clear_Save_Mode();
+    wizard_.Reset();
     alarmEdit_.editAlarmIndex = -1;
     thresholdEdit_.editThresholdIndex = -1;
     channelEdit_.editRowIndex = -1;

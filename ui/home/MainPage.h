@@ -83,7 +83,7 @@ struct Display_State_Steps;
 }  // namespace home_test
 // The home page once the first tick has found it in the visual host; empty before. It holds the
 // page only weakly: the page ends with its last owner (the host, the program), never kept alive by
-// the pointer after its program or test let go of it.
+// the pointer after its owner let go of it.
 extern std::weak_ptr<MainPage> g_pMainPage;
 
 // An element handler: (sender, event arguments) -> the platform's not-implemented code, or its
@@ -120,7 +120,8 @@ public:
     Brightness_Control& Backlight() override { return backlight_; }
     void Offer_Firmware_Upgrade() override;
     // ---- Making the page (MainPage.cpp) ----
-    // Create loads this markup; Create_From_Markup (tests that take an element away) another.
+    // Create loads this markup; Create_From_Markup another (a markup without an element shows
+    // what the page does when its markup lacks a name).
     static constexpr std::wstring_view Markup = L"MainPage.xaml";
 
     MainPage();
@@ -139,7 +140,7 @@ public:
     // Binds the element references by x:Name and kind: S_OK when every one is bound, else E_FAIL
     // (the ones found are bound all the same).
     [[nodiscard]] platform::xaml::HRESULT InitializeComponent();
-    // Attachments made by the last OnLoaded (tests hold them against the wiring table).
+    // Attachments made by the last OnLoaded: one per row of the wiring table that found its element.
     int Attachment_Count() const { return attachment_count_; }
     // At the start after the device's watchdog restarted the programs: says which one had died.
     void Tell_Of_Watchdog_Restart();
@@ -190,7 +191,7 @@ public:
     platform::xaml::HRESULT Save_Screenshot(std::wstring format_word);
 
     // ---- Channel slots and the channel wizard's checks (MainPage_Channels.cpp) ----
-    // Slot accessors: 0 (or 1/0 for the test), -1 and no change for a slot outside the table.
+    // Slot accessors: 0 (the query: 1 used, 0 free), -1 and no change for a slot outside the table.
     int Is_Channel_Slot_Used(int slot) const;
     int Set_Channel_Slot_Used(int slot);
     int Clear_Channel_Slot_Used(int slot);
@@ -300,7 +301,7 @@ public:
     // out while it shows. 0.
     int Refresh_Graph_And_Statistics();
     // The next live update rebuilds the six time labels. Any thread.
-    static void Request_Time_Axis_Refresh();
+    void Request_Time_Axis_Refresh();
     // The tick's time-axis step, on the tick's thread: the direction in which the labels are to
     // be rebuilt now (-1 every tenth tick while the graph scrolls, 1 once per request at a live
     // update while it fills), 0 for none.
@@ -321,9 +322,8 @@ public:
     void Update_Timer_Tick();
     // Marks every alarm indicator empty and starts the 40 ms tick. False when it cannot run.
     bool Start_Update_Timer();
-    // Stops the 40 ms tick and waits for a tick in progress to end. A test that counts ticks by
-    // calling Update_Timer_Tick itself stops the host's own first, so that the two counts never add
-    // up on a slow run.
+    // Stops the 40 ms tick and waits for a tick in progress to end; Update_Timer_Tick then runs
+    // only when called, and no count of the timer's adds to it.
     void Stop_Update_Timer();
     // Another page took the visual host: this page's tick runs no step from now on.
     void Leave_Host();
@@ -554,7 +554,7 @@ public:
     // The program's application, as the page's start-up found it (nullptr before, or without one).
     platform::xaml::Application* App() const { return pApplication; }
     // The engine's display values as they come, kept per channel until the tick takes them. Opened
-    // with the page; the program's start runs its reader (tests start it when they feed values).
+    // with the page; the program's start runs its reader.
     ChannelDataQueue& Display_Data() { return display_data_; }
     // The battery monitor the tick steps; nullptr before the tick starts.
     BattProcess* Battery_Monitor() const { return m_BatteryMonitor.get(); }
@@ -664,7 +664,7 @@ private:
     platform::Named_Event stopEvent_;
     platform::Thread event_thread_;
 
-    // The tests' set-up steps of the state no touch or event reaches (MainPage_Test_Support.h).
+    // Set-up steps of the state no touch or event reaches (MainPage_Test_Support.h).
     friend struct home_test::Display_State_Steps;
     friend struct home_test::Settings_State_Steps;
     Ink_State ink_;

@@ -1,7 +1,7 @@
 #pragma once
 
 // The home page's named elements: (kind, x:Name), in the order they are bound. The page keeps
-// one reference per row; tests and the captions walk the same list.
+// one reference per row; the binding and the captions go by the same list.
 
 // clang-format off
 #define MAINPAGE_ELEMENTS(X) \

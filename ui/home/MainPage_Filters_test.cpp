@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "platform/xaml/Test_Driver.h"
-#include "ui/core/Core_Test_Support.h"
 #include "ui/core/Utility_Manager.h"
+#include "ui/core/testing/Core_Test_Support.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Test_Support.h"
 

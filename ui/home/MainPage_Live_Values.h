@@ -103,6 +103,10 @@ struct Live_View_State {
     std::atomic<float> timePerDivision{1.0F};
     // 1 while the live chart scrolls, as the UI thread saw it last.
     std::atomic<int> liveGraphScrolling{0};
+    // The time labels' rebuild: asked for from any thread, taken by the tick's time-axis step;
+    // and the ticks since the labels of a scrolling graph were last rebuilt (the tick's thread).
+    std::atomic<std::uint8_t> timeAxisRefreshRequested{0};
+    std::atomic<int> timeAxisTicks{0};
     // Per channel index: its next sample starts its maximum and minimum (the figures themselves
     // are the Statistics page's).
     std::array<std::uint8_t, 36> statisticsRestart{};

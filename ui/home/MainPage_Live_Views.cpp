@@ -18,10 +18,6 @@ using home_steps::Visible;
 
 namespace {
 
-// Set by Request_Time_Axis_Refresh from any thread; taken by the time-axis step.
-std::atomic<std::uint8_t> g_timeAxisRefreshRequested{0};
-// Ticks since the labels of a scrolling graph were last rebuilt (the tick's thread).
-std::atomic<int> g_timeAxisTicks{0};
 // While the graph scrolls the labels move every tenth tick (400 ms).
 constexpr int Scrolling_Label_Ticks = 9;
 
@@ -35,7 +31,7 @@ std::shared_ptr<InputChannel> MainPage::Get_Channel_Row(int index) const {
     return (*m_pChannelCollection)->Get(static_cast<std::size_t>(index));
 }
 
-void MainPage::Request_Time_Axis_Refresh() { g_timeAxisRefreshRequested = 1; }
+void MainPage::Request_Time_Axis_Refresh() { live_.timeAxisRefreshRequested = 1; }
 
 void MainPage::Time_Scale_Changed(float seconds_per_division) {
     if (Groups().Displayed_Channel_Count() != 0) Request_Time_Axis_Refresh();
@@ -84,14 +80,14 @@ int MainPage::Update_Time_Axis(bool live_update_due) {
     // The graph is the UI thread's: the tick goes by what that thread saw of the chart.
     if (View().Graph_View_Active() != 1) return 0;
     if (live_.liveGraphScrolling.load() == 1) {
-        if (g_timeAxisTicks.load() == Scrolling_Label_Ticks) {
-            g_timeAxisTicks = 0;
+        if (live_.timeAxisTicks.load() == Scrolling_Label_Ticks) {
+            live_.timeAxisTicks = 0;
             return -1;
         }
-        ++g_timeAxisTicks;
+        ++live_.timeAxisTicks;
         return 0;
     }
-    if (live_update_due && g_timeAxisRefreshRequested.exchange(0) != 0) return 1;
+    if (live_update_due && live_.timeAxisRefreshRequested.exchange(0) != 0) return 1;
     return 0;
 }
 

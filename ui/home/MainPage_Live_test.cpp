@@ -302,6 +302,21 @@ TEST_F(Live_View_Fed, AChannelMadeOrChangedOnAnInputStartsItsStatisticsAgain) {
     }
 }
 
+// A rebuild of the time labels asked of one home page is that page's, taken once at its next live
+// update: a second page (the one a restart of the screen makes) neither takes it nor loses its own.
+TEST_F(Live_View, ATimeLabelRebuildAskedOfOnePageIsThatPagesOnly) {
+    const auto other = MainPage::Create_From_Markup(home_test::Element_Markup());
+    ASSERT_TRUE(other);
+    page->Request_Time_Axis_Refresh();
+    EXPECT_EQ(other->Update_Time_Axis(true), 0) << "the other page took this page's rebuild";
+    EXPECT_EQ(page->Update_Time_Axis(false), 0) << "not before a live update is due";
+    EXPECT_EQ(page->Update_Time_Axis(true), 1);
+    EXPECT_EQ(page->Update_Time_Axis(true), 0) << "once per request";
+    other->Request_Time_Axis_Refresh();
+    EXPECT_EQ(page->Update_Time_Axis(true), 0);
+    EXPECT_EQ(other->Update_Time_Axis(true), 1);
+}
+
 // A clock frozen at a local time, made before the page so that the page's timers run on it.
 platform::File_Time Utc_Of_Local(std::uint16_t h, std::uint16_t m, std::uint16_t s, std::uint16_t ms) {
     platform::System_Time local{2026, 3, 0, 12, h, m, s, ms};

@@ -26,8 +26,8 @@
 #include "ui/app/Page_Look_Test_Support.h"
 #include "ui/app/User_Controls.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
-#include "ui/core/Core_Test_Support.h"
 #include "ui/core/Message_Texts.h"
+#include "ui/core/testing/Core_Test_Support.h"
 #include "ui/home/MainPage_Test_Support.h"
 #include "ui/home/MainPage_Wiring.h"
 

@@ -26,7 +26,7 @@
 #include "ui/app/Kavri_Resources.h"
 #include "ui/app/User_Controls.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
-#include "ui/core/Core_Test_Support.h"
+#include "ui/core/testing/Core_Test_Support.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
 #include "ui/home/MainPage_Test_Support.h"

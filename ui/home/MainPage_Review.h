@@ -1,6 +1,6 @@
 #pragma once
 
-// What the review handlers share with the stored-files handlers and the tests.
+// What the review handlers share with the stored-files handlers.
 
 #include <atomic>
 #include <cstdint>

@@ -380,7 +380,7 @@ void Apply_Stop_Logging(MainPage& page) {
 }
 
 void Apply_Discard_Channel(MainPage& page) {
-    page.Wizard().Discard();
+    page.Wizard().Cancelled();
     home_steps::Close_Channel_Wizard(page);
     page.Save_Apply_Acts_On(Context_None);
 }
@@ -541,7 +541,7 @@ HRESULT MainPage::Cancel_Click(Element* sender, Routed_Event_Args* args) {
             Release_Sub<::TriggerSettings_AddThreshold>();
             Show(ThresholdListToolbar);
             break;
-        case Context_Discard_Channel: Wizard().Clear_Save_Mode(); break;
+        case Context_Discard_Channel: Wizard().Cancel_Declined(); break;
         case Context_Display_Groups:
             Close_Group_Editor(*this);
             (void)Reset_Main_Page();

@@ -628,18 +628,17 @@ TEST_F(Home_Save_Apply, DiscardingTheWizardKeepsItsPagesAndNoStaysInIt) {
     (void)page->Open_Sub<::AddChannel_DataRange>();
     page->AddChannelToolBar->Set_Visibility(Visibility::Visible);
     for (const bool copy : {false, true}) {
-        page->Wizard().Open_Stored(copy);
-        ASSERT_EQ(page->Wizard().Flags().editMode + page->Wizard().Flags().copyMode, 1) << copy;
+        page->Wizard().Open_Stored(copy, true);
+        ASSERT_EQ(page->Wizard().editMode() + page->Wizard().copyMode(), 1) << copy;
         Ask(5, false);
         ASSERT_TRUE(Click(L"Cancel"));
-        EXPECT_EQ(page->Wizard().Flags().editMode, 0) << copy;
-        EXPECT_EQ(page->Wizard().Flags().copyMode, 0) << copy;
+        EXPECT_EQ(page->Wizard().editMode(), 0) << copy;
+        EXPECT_EQ(page->Wizard().copyMode(), 0) << copy;
         EXPECT_TRUE(page->Content_Children().Contains(*page->Sub<::AddChannel_InputSetup>()))
             << "No: the wizard stays";
     }
 
-    page->Wizard().Open_Stored(false);
-    page->Wizard().Set_Physical_Input(false);
+    page->Wizard().Open_Stored(false, false);
     Ask(5, false);
     ASSERT_TRUE(Click(L"Apply"));
     EXPECT_TRUE(page->Sub<::AddChannel_InputSetup>() && page->Sub<::AddChannel_DataRange>())
@@ -647,7 +646,7 @@ TEST_F(Home_Save_Apply, DiscardingTheWizardKeepsItsPagesAndNoStaysInIt) {
     EXPECT_FALSE(page->Content_Children().Contains(*page->Sub<::AddChannel_InputSetup>()));
     EXPECT_FALSE(page->Content_Children().Contains(*page->Sub<::AddChannel_DataRange>()));
     EXPECT_FALSE(Shown(page->AddChannelToolBar));
-    EXPECT_EQ(page->Wizard().Flags().isEditing, 0);
+    EXPECT_EQ(page->Wizard().isEditing(), 0);
     EXPECT_EQ(page->Wizard().Is_Physical_Input(), 1);
     EXPECT_TRUE(Toolbar_At_Rest());
 

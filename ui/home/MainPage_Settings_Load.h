@@ -1,7 +1,7 @@
 #pragma once
 
-// The texts that the settings loads put in the home page's lists, as plain functions (tests of the
-// pages that show those lists make their rows with them), and the lists' contexts the loads make.
+// The texts that the settings loads put in the home page's lists, as plain functions (every row of
+// those lists is made by them), and the lists' contexts the loads make.
 
 #include <array>
 #include <memory>

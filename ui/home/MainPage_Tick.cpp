@@ -143,7 +143,7 @@ bool MainPage::Start_Update_Timer() {
     if (dispatcher == nullptr || update_timer_.Running()) return false;
 
     {
-        // A tick run by hand before (a test's) must not leave its counts to the timer's.
+        // A tick run by a direct call before the timer starts must not leave its counts to the timer's.
         std::lock_guard one_tick(tick_.lock);
         tick_.batteryIntervalMs = Tick_State::Battery_First_Count_Ms;
         tick_.clockTicks = 0;

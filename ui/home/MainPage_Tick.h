@@ -1,8 +1,7 @@
 #pragma once
 
 // The home screen's 40 ms tick, seen from the files that share its work: the hand-over of element
-// changes to the UI thread, and the tick's own state with the counts that tests and the benchmark
-// wait on.
+// changes to the UI thread, and the tick's own state with the counts a waiter on the tick reads.
 
 #include <array>
 #include <atomic>
@@ -57,9 +56,9 @@ struct Self_Test_State {
 
 // The tick's own state, one per page (MainPage_Tick.cpp alone writes it). The counts and the alarm
 // record it is putting together belong to the tick's thread and change only under `lock`, so that a
-// tick run by hand (a test) beside the timer's never races on them. Whether the page is the one in
-// the visual host, and the counts that tests and the benchmark wait on, are shared with the UI
-// thread: atomics.
+// tick run by a direct call beside the timer's never races on them. Whether the page is the one in
+// the visual host, and the counts a waiter on the tick reads, are shared with other threads:
+// atomics.
 struct Tick_State {
     // The battery monitor steps once a minute; the count starts 5 s short of it, so that the first
     // step comes 5 s (125 ticks) after the tick starts.
@@ -85,9 +84,9 @@ struct Tick_State {
     // before the count moves.
     std::uint64_t Ticks_Run() const { return ticksRun.load(); }
     // The device clock (platform::Monotonic_Ns) at the start of the last finished tick, set before
-    // the count moves: under a test clock, a tick that started after the clock was moved to T
-    // shows T or later, one still owed to an earlier move (a page's own pause moves a test clock
-    // too) less.
+    // the count moves: under a frozen device clock, a tick that started after the clock was moved to
+    // T shows T or later, one still owed to an earlier move (a page's own pause moves a frozen
+    // clock too) less.
     std::int64_t Last_Tick_Start_Ns() const { return lastTickStartNs.load(); }
     // Alarm messages the tick took from "Alarm_Details" and dropped: records or positions of the
     // wrong size, outputs or entries out of range, a record whose position never came.

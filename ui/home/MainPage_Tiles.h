@@ -42,7 +42,7 @@ struct Display_Groups {
 
 // Which channel each panel and each legend/statistics row of the current group shows, and the
 // row scroll positions. The UI thread writes it (Update_Channel_Tiles, the row scroll buttons)
-// and reads it; the atomics are read by the tests' threads too.
+// and reads it; the atomics are read from other threads too.
 struct Tile_State {
     std::array<int, 4> tileChannels{-1, -1, -1, -1};
     std::array<int, 8> rowChannels{};

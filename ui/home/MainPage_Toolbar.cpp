@@ -486,13 +486,9 @@ HRESULT MainPage::Home_AddChannel_Click(Element* sender, Routed_Event_Args* args
     if (!Open_Sub<::AddChannel_DataRange>()) return E_FAIL;
     Sub<::AddChannel_DataRange>()->Start_New_Channel();
     Sub<::AddChannel_DataRange>()->Set_Visibility(Visibility::Collapsed);
-    wizard_.Set_Physical_Input(true);
     // A math channel's two sources are offered from the first two channels on.
     Sub<::AddChannel_InputSetup>()->Start_New_Channel(Get_Channel_Count() >= 2);
-    if (!all_inputs_used) {
-        Sub<::AddChannel_InputSetup>()->Choose_Physical_Input();
-        wizard_.Set_Physical_Input(true);
-    }
+    if (!all_inputs_used) Sub<::AddChannel_InputSetup>()->Choose_Physical_Input();
     return Handler_Result(sender, args);
 }
 

@@ -431,7 +431,7 @@ TEST_F(Home_Toolbar, TheOpenersPutTheirPageOverTheContentWithItsToolbar) {
     EXPECT_FALSE(Shown(page->Sub<::AddChannel_DataRange>()));
     EXPECT_TRUE(Shown(page->AddChannelToolBar));
     EXPECT_TRUE(page->InputSetup->Get_Is_Checked());
-    EXPECT_EQ(page->Wizard().Flags().copyMode, 1);
+    EXPECT_EQ(page->Wizard().copyMode(), 1);
     EXPECT_EQ(page->Channel_Edit().editRowIndex.load(), -1);
     EXPECT_EQ(page->Wizard().Is_Physical_Input(), 1);
 

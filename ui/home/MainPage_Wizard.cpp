@@ -329,7 +329,6 @@ void Wizard_Put_Edited_Row(MainPage& page, const std::shared_ptr<InputChannel>& 
     page.Save_Channel_Parameters(edited);
     --page.Channel_Rows()->Selection().i32Checked_Count;
     Wizard_Set_Event(named_objects::Channel_Select_Event);
-    page.Wizard().End_Edit();
 }
 
 // The edited channel's alarms (`marked`) leave the enabled table, the alarm rows and the store.
@@ -393,7 +392,7 @@ void Wizard_Append_Channel(MainPage& page, const Input_Settings& in, const std::
 // The slots the saved channel takes, a sampling rate the front end keeps up with, the tiles, and
 // the wizard closed over the channel list.
 void Wizard_Complete_Save(MainPage& page, const Input_Settings& in, bool physical) {
-    page.Wizard().End_Copy();
+    page.Wizard().Saved();
     if (physical) {
         const auto number = page.Sub<::AddChannel_InputSetup>()
                                 ? page.Sub<::AddChannel_InputSetup>()->Chosen_Number()
@@ -443,21 +442,16 @@ std::shared_ptr<InputChannel> Wizard_Checked_Row(Observable_Collection<InputChan
     return nullptr;
 }
 
-// Physical or virtual by the row's type; false (the operator told) when a copy would take more
-// digital or analog inputs than the model has.
-bool Wizard_Take_Input_Kind(MainPage& page, const std::wstring& type, bool copy) {
+// False (the operator told) when a copy of a row of that type would take more digital or analog
+// inputs than the model has.
+bool Wizard_Copy_Fits(MainPage& page, const std::wstring& type) {
+    if (type == L"Virtual") return true;
     if (type == L"Digital") {
-        page.Wizard().Set_Physical_Input(true);
-        if (copy && page.Inputs_Counted().Digital_Channel_Count() == 4)
-            return Wizard_Tell(page, L"15088"), false;
-    } else if (type == L"Virtual") {
-        page.Wizard().Set_Physical_Input(false);
-    } else {
-        page.Wizard().Set_Physical_Input(true);
-        const int analog_slots = device_models::Analog_Inputs(page.Model());
-        if (copy && page.Inputs_Counted().Analog_Slot_Count() == analog_slots)
-            return Wizard_Tell(page, L"15089"), false;
+        if (page.Inputs_Counted().Digital_Channel_Count() == 4) return Wizard_Tell(page, L"15088"), false;
+        return true;
     }
+    const int analog_slots = device_models::Analog_Inputs(page.Model());
+    if (page.Inputs_Counted().Analog_Slot_Count() == analog_slots) return Wizard_Tell(page, L"15089"), false;
     return true;
 }
 
@@ -579,26 +573,24 @@ HRESULT MainPage::AddChannel_Help_Click(Element* sender, Routed_Event_Args* args
 HRESULT MainPage::EditChannel_Click(Element* sender, Routed_Event_Args* args) {
     const HRESULT result = Handler_Result(sender, args);
     const bool copy = sender == nullptr || sender->Get_Name() != L"EditChannel";
-    // The slots of an earlier edit are not this channel's: the page finds this one's own.
-    wizard_.Open_Stored(copy);
-
     if (!m_pChannelCollection) return result;
     auto& channels = **m_pChannelCollection;
     int index = -1;
     const std::shared_ptr<InputChannel> row = Wizard_Checked_Row(channels, index);
+    // The slots of an earlier edit are not this channel's: the page finds this one's own.
+    const std::wstring type = row ? row->Get_Text(L"InputType") : L"";
+    wizard_.Open_Stored(copy, type != L"Virtual");
     if (!row) return result;
     channelEdit_.editRowIndex = index;
     m_pEditChannelData = row;
 
-    const std::wstring type = row->Get_Text(L"InputType");
-    if (!Wizard_Take_Input_Kind(*this, type, copy)) return result;
+    if (copy && !Wizard_Copy_Fits(*this, type)) return result;
     auto* input_page = Wizard_Open_Input_Page(*this, type == L"Virtual");
     if (input_page == nullptr) return result;
     if (!Open_Sub<::AddChannel_DataRange>()) return result;
     Collapse(Sub<::AddChannel_DataRange>());
     if (InputSetup) InputSetup->Set_Is_Checked(true);
     const Param_Store::Channel_Parameters record = Wizard_Stored_Channel(index);
-    wizard_.Set_Physical_Input(record.Channel_Type == 1);
     if (copy && !Wizard_Copy_Has_Input(*this, record)) return result;
     wizard_.Load_Record(&record);
     if (copy) wizard_.Name_As_Copy();

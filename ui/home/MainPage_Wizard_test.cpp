@@ -223,7 +223,7 @@ TEST_F(Channel_Wizard, ANewThermocoupleIsStoredAndListed) {
     EXPECT_EQ((*page->Channel_Rows())->Get(0)->Get_Text(L"ChannelName"), L"Oven");
     EXPECT_EQ(page->Inputs_Counted().Analog_Slot_Count(), 1);
     EXPECT_EQ(page->Is_Channel_Slot_Used(0), 1);
-    EXPECT_EQ(page->Wizard().Flags().copyMode, 0);
+    EXPECT_EQ(page->Wizard().copyMode(), 0);
     EXPECT_FALSE(Shown(page->AddChannelToolBar));
     EXPECT_FALSE(page->Content_Children().Contains(*page->Sub<::AddChannel_DataRange>()));
     // The wizard is gone: a further Save stores nothing.
@@ -393,8 +393,8 @@ TEST_F(Channel_Wizard_With_Channels, AVoltageChannelOpensForEditAndCopyWithItsOw
         ASSERT_NO_FATAL_FAILURE(Check(1));
         ASSERT_TRUE(home->Click(copy ? L"CopyChannel" : L"EditChannel"));
         // The page's reset to the first input type is no change of the stored channel's input.
-        EXPECT_EQ(page->Wizard().Flags().isEditing, copy ? 0 : 1);
-        EXPECT_EQ(page->Wizard().Flags().isCopying, copy ? 1 : 0);
+        EXPECT_EQ(page->Wizard().isEditing(), copy ? 0 : 1);
+        EXPECT_EQ(page->Wizard().isCopying(), copy ? 1 : 0);
         EXPECT_EQ(page->Channel_Edit().editRowIndex.load(), 1);
         const auto& input = *page->Sub<::AddChannel_InputSetup>();
         EXPECT_EQ(input.Find<ComboBox>(L"InputType")->Get_Selected_Index(), 2);
@@ -449,8 +449,8 @@ TEST_F(Channel_Wizard_With_Channels, AVoltageChannelOpensForEditAndCopyWithItsOw
     }
     // Add after the copy is a new channel, no copy of the last one.
     ASSERT_TRUE(home->Click(L"Home_AddChannel"));
-    EXPECT_EQ(page->Wizard().Flags().isCopying, 0);
-    EXPECT_EQ(page->Wizard().Flags().copyMode, 1);
+    EXPECT_EQ(page->Wizard().isCopying(), 0);
+    EXPECT_EQ(page->Wizard().copyMode(), 1);
     EXPECT_EQ(page->Channel_Edit().editRowIndex.load(), -1);
 }
 
@@ -606,9 +606,9 @@ TEST_F(Channel_Wizard_With_Channels, TheEditAndCopyButtonsOpenNothingWithoutARow
     // No checked row: the buttons are disabled, their handler sets the mode and opens nothing.
     EXPECT_FALSE(page->CopyChannel->Get_Is_Enabled());
     EXPECT_EQ(page->EditChannel_Click(page->CopyChannel.get(), &args), platform::xaml::E_NOTIMPL);
-    EXPECT_EQ(page->Wizard().Flags().copyMode, 1);
-    EXPECT_EQ(page->Wizard().Flags().isCopying, 1);
-    EXPECT_EQ(page->Wizard().Flags().editMode, 0);
+    EXPECT_EQ(page->Wizard().copyMode(), 1);
+    EXPECT_EQ(page->Wizard().isCopying(), 1);
+    EXPECT_EQ(page->Wizard().editMode(), 0);
     EXPECT_FALSE(Shown(page->AddChannelToolBar));
     EXPECT_FALSE(page->Sub<::AddChannel_InputSetup>());
     EXPECT_EQ(page->EditChannel_Click(nullptr, nullptr), platform::xaml::E_INVALIDARG);

@@ -4,7 +4,7 @@
 // open them. A page is made on first use through the application's class table and kept until it
 // is let go; opening it places it over the whole content area, shows it, puts it into the theme's
 // state and gives it the content area (the holder's Give_Content). The home page is a Sub_Pages:
-// its handlers, the review and the tests open a page through Open_Sub alike, and prepare one
+// its handlers and the review open a page through Open_Sub alike, and prepare one
 // hidden, to be filled before it is shown, through Prepare_Sub.
 
 #include <atomic>

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/core/Core_Test_Support.h"
+#include "ui/core/testing/Core_Test_Support.h"
 #include "ui/review/Review_Colours.h"
 
 namespace {

@@ -10,7 +10,6 @@
 #include "ui/core/Channel_Identity.h"
 #include "ui/core/Page_Captions.h"
 #include "ui/core/Typed_Numbers.h"
-#include "ui/setup/AddChannel_InputSetup.h"
 #include "ui/setup/AddChannel_InputSetup_Page_Support.h"
 
 namespace xaml = platform::xaml;
@@ -302,12 +301,10 @@ HRESULT AddChannel_DataRange::InputRangeVoltage_SelectionChanged(Element* sender
     if (!Shown(InputRangeVoltage, this)) return Handler_Result(sender, args);
     const int i = Selected_Index(InputRangeVoltage);
     Setup_Home* main = Main();
-    if (main != nullptr && main->Wizard().Shows_Stored_Channel()) {
+    if (main != nullptr) {
         const int stored = main->Edited_Channel() ? main->Edited_Channel()->Get_Int(L"InputVoltage") : -1;
         // Another range than the stored one: from here on the channel's ranges are new.
-        if (i != stored) {
-            main->Wizard().Leave_Stored_Channel();
-        }
+        main->Wizard().Choice_Changed(i != stored);
     }
     if (i >= 0 && i < static_cast<int>(dr::Voltage_Ranges.size())) {
         const auto& range = dr::Voltage_Ranges[static_cast<std::size_t>(i)];
@@ -398,8 +395,7 @@ HRESULT AddChannel_DataRange::EnggUnit_SelectionChanged(Element* sender, Args* a
     choice.previous = previous;
     choice.count = count;
     if (main != nullptr) {
-        choice.isEditing = main->Wizard().isEditing();
-        choice.isCopying = main->Wizard().isCopying();
+        choice.shows_stored = main->Wizard().Shows_Stored_Channel();
         if (main->Edited_Channel()) choice.stored = main->Edited_Channel()->Get_Int(L"DecimalPlaces");
     }
     const int selected = dr::Decimal_Choice(choice);
@@ -442,9 +438,8 @@ int AddChannel_DataRange::Calculate_Ranges() {
         }
         ranges = dr::Fixed_Ranges(kind, code);
     }
-    const AddChannel_InputSetup* setup = main != nullptr ? main->Wizard().Input_Page() : nullptr;
-    if (!kind.physical && setup != nullptr && main->Channel_Rows()) {
-        const auto [op, a, b] = setup->Chosen_Sources();
+    if (!kind.physical && main != nullptr && main->Channel_Rows()) {
+        const auto [op, a, b] = main->Wizard().Current_Draft().sources;
         const auto& rows = **main->Channel_Rows();
         const auto pair_of = [&rows](int index) -> std::optional<dr::Range_Pair> {
             if (index < 0 || static_cast<std::size_t>(index) >= rows.Size()) return std::nullopt;

@@ -33,7 +33,6 @@ protected:
         home_test::Settings_State_Steps::Model_Reported(*page, 2);
         data = page->Open_Sub<::AddChannel_DataRange>();
         ASSERT_TRUE(data);
-        page->Hold_Sub<::AddChannel_DataRange>(data);
         Create_Wizard(2, false);
         Wizard_Screen_With_Two_Channels();
         // The sources of a math channel lend it their display range.

@@ -28,7 +28,6 @@ protected:
         home_test::Settings_State_Steps::Model_Reported(*page, 2);
         data = page->Open_Sub<::AddChannel_DataRange>();
         ASSERT_TRUE(data);
-        page->Hold_Sub<::AddChannel_DataRange>(data);
         Create_Wizard(2, false);
     }
     void TearDown() override {
@@ -183,7 +182,7 @@ TEST_F(Data_Range_Page, TypedRangesFlowIntoEmptyBoxesOfANewChannelOnly) {
     EXPECT_EQ(Text(L"DisplayRangeLow"), L"5");
     EXPECT_EQ(Text(L"GraphRangeLow"), L"5");
 
-    page->Wizard().Open_Stored(false);  // from here on an edited channel
+    page->Wizard().Open_Stored(false, true);  // from here on an edited channel
     for (std::wstring_view box : {L"InputRangeLow", L"DisplayRangeLow", L"GraphRangeLow"})
         data->Find<TextBox>(box)->Set_Text(L"");
     data->Find<TextBox>(L"DisplayRangeLow")->Set_Text(L"1");
@@ -432,7 +431,7 @@ TEST_F(Channel_Record_Round_Trip, AChannelOfEveryInputTypeIsCollectedAsItWasStor
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         // A new channel on both pages, which the edit before left hidden behind the input tab.
-        page->Wizard().Leave_Stored_Channel();
+        page->Wizard().Choice_Changed(true);
         data->Set_Visibility(Visibility::Visible);
         ASSERT_NO_FATAL_FAILURE(Choose(c.input_type, c.sensor_type, c.sub_type));
         ASSERT_TRUE(Driver().Type(L"ChannelName", c.name));

@@ -18,10 +18,9 @@ using xaml::Visibility;
 namespace is = input_setup;
 namespace xaml = platform::xaml;
 using input_setup_page::Collapse;
-using input_setup_page::Flags_Of;
 using input_setup_page::Greyed_Opacity;
-using input_setup_page::Leave_Stored_On_Change;
 using input_setup_page::Math_Slots;
+using input_setup_page::Mode_Of;
 using input_setup_page::Msg;
 using input_setup_page::Physical_Slots;
 using input_setup_page::Select;
@@ -266,12 +265,14 @@ void AddChannel_InputSetup::BindData(xaml::ComboBox* combo, int index, int opera
     const bool has = index >= 0 && static_cast<std::size_t>(index) < combo->Item_Count();
     (void)combo->Set_Selected_Index(has ? index : -1);
     Select(Operator, operator_position);
+    // A selection that ends as it was before the refill raises no change: the draft takes it here.
+    Report_Sources();
 }
 
 // ---- The physical and virtual sections --------------------------------------------------------
 
 HRESULT AddChannel_InputSetup::Physical_Input_Checked(Element* sender, Args* args) {
-    if (Setup_Home* main = Main()) main->Wizard().Set_Physical_Input(true);
+    if (Setup_Home* main = Main()) main->Wizard().Kind_Chosen(true);
     if (Physical_Input) Physical_Input->Set_Is_Checked(true);
     if (Virtual_Math) Virtual_Math->Set_Is_Checked(false);
     Show(PhysicalInput);
@@ -284,7 +285,7 @@ HRESULT AddChannel_InputSetup::Physical_Input_Checked(Element* sender, Args* arg
 HRESULT AddChannel_InputSetup::Physical_Input_Unchecked(Element* sender, Args* args) {
     const bool virtual_checked = page_elements::Is_Checked(Virtual_Math);
     Setup_Home* main = Main();
-    if (main) main->Wizard().Set_Physical_Input(false);
+    if (main) main->Wizard().Kind_Chosen(false);
     // Leaving the physical section by code, not for the virtual one: its entries must hold.
     if (!virtual_checked && (main == nullptr || !main->Validate_Channel_Input()))
         return Handler_Result(sender, args);
@@ -298,7 +299,7 @@ HRESULT AddChannel_InputSetup::Virtual_Math_Checked(Element* sender, Args* args)
     Setup_Home* main = Main();
     const int rows = main ? main->Get_Channel_Count() : 0;
     if (rows > 1) {
-        main->Wizard().Set_Physical_Input(false);
+        main->Wizard().Kind_Chosen(false);
         Hide_Help_Screens();
         Show(HelpScreen_Virtual);
         Show(VirtualMath);
@@ -308,7 +309,7 @@ HRESULT AddChannel_InputSetup::Virtual_Math_Checked(Element* sender, Args* args)
         SetInputType();
     } else {
         if (main) (void)main->Show_Info_Message(Msg(Msg_Two_Physical_Needed));
-        if (main) main->Wizard().Set_Physical_Input(true);
+        if (main) main->Wizard().Kind_Chosen(true);
         if (Physical_Input) Physical_Input->Set_Is_Checked(true);
         if (Virtual_Math) Virtual_Math->Set_Is_Checked(false);
     }
@@ -318,7 +319,7 @@ HRESULT AddChannel_InputSetup::Virtual_Math_Checked(Element* sender, Args* args)
 HRESULT AddChannel_InputSetup::Virtual_Math_Unchecked(Element* sender, Args* args) {
     Place_Common_At(Common, Common_Top_Physical);
     Collapse(VirtualMath);
-    if (Setup_Home* main = Main()) main->Wizard().Set_Physical_Input(true);
+    if (Setup_Home* main = Main()) main->Wizard().Kind_Chosen(true);
     return Handler_Result(sender, args);
 }
 
@@ -328,15 +329,12 @@ HRESULT AddChannel_InputSetup::InputType_SelectionChanged(Element* sender, Args*
     // The list belongs to the physical section: while a math channel is shown (the wizard opening
     // on one resets the list too) its changes are no change of the stored channel's input.
     const bool physical = main && main->Wizard().Is_Physical_Input();
-    if (physical && main->Wizard().Shows_Stored_Channel()) {
-        const int t = Selected_Index(InputType);
+    if (physical) {
         // Nothing selected is no type of the stored row either.
-        const std::wstring chosen = channel_identity::Input_Type_Name(t);
+        const std::wstring chosen = channel_identity::Input_Type_Name(Selected_Index(InputType));
         const std::wstring stored =
             main->Edited_Channel() ? main->Edited_Channel()->Get_Text(L"InputType") : L"";
-        if (chosen != stored) {
-            main->Wizard().Leave_Stored_Channel();
-        }
+        main->Wizard().Choice_Changed(chosen != stored);
     }
     InputType_Changed();
     return Handler_Result(sender, args);
@@ -446,8 +444,7 @@ std::shared_ptr<xaml::Grid> AddChannel_InputSetup::Show_Input_Type_Fields(int t,
 }
 
 void AddChannel_InputSetup::Propose_Channel_And_Sensor(Setup_Home& main, int t, int model) {
-    const auto proposal = is::Propose_For_Input_Type(t, model, Flags_Of(main), Stored_Of(main));
-    if (!proposal.propose) return;
+    const auto proposal = is::Propose_For_Input_Type(t, model, Mode_Of(main), Stored_Of(main));
     // The type's channel first, the sensor after it: the sensor's cascade, which may rebuild the
     // list as pairs and find the channel there, has the last word, as on the device, where the
     // sensor list's change arrives once this step is over.
@@ -475,8 +472,8 @@ HRESULT AddChannel_InputSetup::SensorType_SelectionChanged(Element* sender, Args
     if (main == nullptr) return Handler_Result(sender, args);
     const int s = Selected_Index(SensorType);
     const int t = Selected_Index(InputType);
-    if (main->Wizard().Shows_Stored_Channel()) Leave_Stored_On_Change(*main, s, Stored_Of(*main).sensor_type);
-    const auto proposal = is::Propose_Sub_Type(t, s, Flags_Of(*main), Stored_Of(*main));
+    main->Wizard().Choice_Changed(s != Stored_Of(*main).sensor_type);
+    const auto proposal = is::Propose_Sub_Type(t, s, Mode_Of(*main), Stored_Of(*main));
     const auto sub_types = [&](const is::Sub_Type_List& row) {
         std::vector<Entry> entries;
         for (const auto& e : row.entries) entries.push_back({Msg(e.id), e.height});
@@ -547,10 +544,10 @@ HRESULT AddChannel_InputSetup::SensorRange_SelectionChanged(Element* sender, Arg
     const int t = Selected_Index(InputType);
     const int sub = Selected_Index(SensorRange);
     const int s = Selected_Index(SensorType);
-    if (main->Wizard().Shows_Stored_Channel()) Leave_Stored_On_Change(*main, sub, Stored_Of(*main).sub_type);
+    main->Wizard().Choice_Changed(sub != Stored_Of(*main).sub_type);
     const int model = main->Model();
     Fill_Channel_Numbers(static_cast<int>(is::Sensor_Channel_List(t, s, sub)), model);
-    const auto proposal = is::Propose_Channel_For_Sub_Type(t, s, sub, model, Flags_Of(*main),
+    const auto proposal = is::Propose_Channel_For_Sub_Type(t, s, sub, model, Mode_Of(*main),
                                                            main->Wizard().Edited_Slot(0), Stored_Of(*main));
     if (proposal.next_free) {
         const int found = main->getNextChannelIndex(t, proposal.pair_flag);
@@ -621,7 +618,7 @@ HRESULT AddChannel_InputSetup::VirtualChannelNumber_SelectionChanged(Element* se
     Setup_Home* main = Main();
     if (main == nullptr) return Handler_Result(sender, args);
     const auto choice =
-        is::Check_Math_Choice(i, Flags_Of(*main), main->Wizard().Edited_Math_Slot(), Math_Slots(*main));
+        is::Check_Math_Choice(i, Mode_Of(*main), main->Wizard().Edited_Math_Slot(), Math_Slots(*main));
     if (choice.refused) (void)main->Show_Info_Message(Msg(Msg_Number_Used));
     if (choice.newVirtualChannelIndex) main->Wizard().Move_Math_Slot_To(*choice.newVirtualChannelIndex);
     if (choice.select_next_free) Select(VirtualChannelNumberComboBox, main->getNextVirtualChannelIndex());

@@ -4,12 +4,13 @@
 // sensor and sub-type cascade, the channel number with the back-panel channel map, the two
 // sources, operator and scale factors of a math channel, colour and name. The page stores
 // nothing and shows, enables and fills only its own elements: the wizard (Channel_Wizard) hands it
-// a stored channel and collects the record from both pages; the home page takes the list row's
-// texts (Get_Input_Settings) on save. The data-range page is reached only through the wizard.
+// a stored channel and collects the record from both pages, and the page reports the operator's
+// choices of kind and sources to the wizard's draft; the home page takes the list row's texts
+// (Get_Input_Settings) on save. The data-range page is reached only through the wizard.
 //
-// Every operation and handler runs on the UI thread. The wizard's mode, the kind of channel and
-// the edit slots are the wizard's; the edited channel and the slots in use the home page's
-// (Setup_Home); the decisions that need no element are the input_setup functions
+// Every operation and handler runs on the UI thread. The wizard's mode and its draft (the kind of
+// channel, the sources, the edit slots) are the wizard's; the edited channel and the slots in use the home
+// page's (Setup_Home); the decisions that need no element are the input_setup functions
 // (Input_Setup_Rules.h).
 
 #include <array>
@@ -201,13 +202,6 @@ public:
         int sub_type = -1;
     };
     [[nodiscard]] Choice Chosen() const;
-    // A math channel's formula: the operator and the two source channels' list positions.
-    struct Sources {
-        int operator_index = -1;
-        int channel_a = -1;
-        int channel_b = -1;
-    };
-    [[nodiscard]] Sources Chosen_Sources() const;
     // The stored settings of the edited or copied channel the presets start from (none for a new one).
     [[nodiscard]] input_setup::Stored_Channel Stored() const;
     // The sensor and type rows as they stand while there is no range page to hand the choice to.
@@ -271,6 +265,8 @@ private:
 
     Setup_Home* Main() const;
     void Attach_Handlers();
+    // A math channel's operator and sources as the lists show them, told to the wizard's draft.
+    void Report_Sources() const;
     // An entry the page adds to one of its lists; a collapsed one keeps its position unseen.
     struct Entry {
         std::wstring text;

@@ -91,12 +91,15 @@ HRESULT AddChannel_InputSetup::CHALinearScaleConstTextbox_KeyDown(Element* sende
 }
 
 HRESULT AddChannel_InputSetup::Channel1_SelectionChanged(Element* sender, Args* args) {
+    Report_Sources();
     return Handler_Result(sender, args);
 }
 HRESULT AddChannel_InputSetup::Channel2_SelectionChanged(Element* sender, Args* args) {
+    Report_Sources();
     return Handler_Result(sender, args);
 }
 HRESULT AddChannel_InputSetup::Operator_SelectionChanged(Element* sender, Args* args) {
+    Report_Sources();
     return Handler_Result(sender, args);
 }
 HRESULT AddChannel_InputSetup::ChannelColor_SelectionChanged(Element* sender, Args* args) {
@@ -250,8 +253,10 @@ Param_Store::Channel_Parameters AddChannel_InputSetup::Collect_Record(
     return record;
 }
 
-AddChannel_InputSetup::Sources AddChannel_InputSetup::Chosen_Sources() const {
-    return {Selected_Index(Operator), Selected_Index(Channel1), Selected_Index(Channel2)};
+void AddChannel_InputSetup::Report_Sources() const {
+    if (Setup_Home* main = Main())
+        main->Wizard().Sources_Chosen(
+            {Selected_Index(Operator), Selected_Index(Channel1), Selected_Index(Channel2)});
 }
 
 void AddChannel_InputSetup::Start_New_Channel(bool with_sources) {

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the input page's two source files share: element helpers and the wizard's state as the
-// rules take it from the home page. Inside the page's own files only.
+// What the input page's source files share: element helpers, and the wizard's mode and the
+// edited channel as the rules take them. Inside the page's own files only.
 
 #include <array>
 #include <cstdint>
@@ -46,7 +46,7 @@ inline std::wstring Trimmed(std::wstring text) {
     return text;
 }
 
-inline is::Wizard_Flags Flags_Of(const Setup_Home& main) { return main.Wizard().Flags(); }
+inline is::Wizard_Mode Mode_Of(const Setup_Home& main) { return main.Wizard().Current_Mode(); }
 
 // The stored settings of the edited or copied row; a new channel has none to read.
 inline is::Stored_Channel Stored_Of(const Setup_Home& main) {
@@ -63,13 +63,6 @@ inline is::Stored_Channel Stored_Of(const Setup_Home& main) {
     stored.cha_scale = row->Get_Text(L"CHALinearScaleConstTextbox");
     stored.chb_scale = row->Get_Text(L"CHBLinearScaleConstTextbox");
     return stored;
-}
-
-// The first differing choice ends edit and copy for as long as the wizard stays open.
-inline void Leave_Stored_On_Change(Setup_Home& main, int chosen, int stored) {
-    is::Wizard_Flags flags = Flags_Of(main);
-    is::Leave_Stored_On_Change(flags, chosen, stored);
-    if (flags.isEditing == 0 && flags.isCopying == 0) main.Wizard().Leave_Stored_Channel();
 }
 
 inline std::array<std::uint8_t, 20> Physical_Slots(const Setup_Home& main) {

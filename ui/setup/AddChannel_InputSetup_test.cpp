@@ -432,7 +432,7 @@ TEST_F(Wizard_Page, AnEditOpensWithTheInputTypeGreyedAndAddOrCopyWithItEnabled) 
     Open_Edit(0);
     EXPECT_FALSE(wizard->Find<ComboBox>(L"InputType")->Get_Is_Enabled());
     EXPECT_EQ(wizard->Find<ComboBox>(L"InputType")->Get_Opacity(), 0.6);
-    EXPECT_EQ(page->Wizard().Flags().isEditing, 1);
+    EXPECT_EQ(page->Wizard().isEditing(), 1);
     EXPECT_EQ(Selected_Text(wizard->Find<ComboBox>(L"SensorRange")), L"K Type");  // the stored sub type
     EXPECT_EQ(Selected_Text(wizard->Find<ComboBox>(L"ChannelNumber")), L"3");
     Open_Edit(0, true);
@@ -442,7 +442,7 @@ TEST_F(Wizard_Page, AnEditOpensWithTheInputTypeGreyedAndAddOrCopyWithItEnabled) 
     EXPECT_EQ(Selected_Text(wizard->Find<ComboBox>(L"SensorRange")),
               L"K Type");                                                      // a copy keeps the sub type...
     EXPECT_EQ(Selected_Text(wizard->Find<ComboBox>(L"ChannelNumber")), L"1");  // ...but takes a free channel
-    page->Wizard().End_Edit();                                                 // as the copy's save leaves it
+    page->Wizard().Saved();                                                    // as the copy's save leaves it
     Open_Add();
     EXPECT_TRUE(wizard->Find<ComboBox>(L"InputType")->Get_Is_Enabled());
     EXPECT_EQ(Selected_Text(wizard->Find<ComboBox>(L"SensorRange")), L"J Type");
@@ -453,12 +453,12 @@ TEST_F(Wizard_Page, TheFirstDifferentChoiceEndsTheEditAndTheWizardThenProposesDe
     Add_Row({L"Pt", L"Temperature", L"3 - 4", 2, 13});
     Add_Row({L"Volts", L"Voltage", L"5"});
     Open_Edit(0);
-    ASSERT_EQ(page->Wizard().Flags().isEditing, 1);
+    ASSERT_EQ(page->Wizard().isEditing(), 1);
     EXPECT_EQ(Selected_Text(wizard->Find<ComboBox>(L"SensorRange")), L"2,3W - PT500 0.00385");
     EXPECT_EQ(Selected_Text(wizard->Find<ComboBox>(L"ChannelNumber")), L"3 - 4");
     ASSERT_TRUE(Driver().Select(L"SensorType", 0));  // a thermocouple instead of the RTD
-    EXPECT_EQ(page->Wizard().Flags().isEditing, 0);
-    EXPECT_EQ(page->Wizard().Flags().isCopying, 0);
+    EXPECT_EQ(page->Wizard().isEditing(), 0);
+    EXPECT_EQ(page->Wizard().isCopying(), 0);
     ASSERT_TRUE(Driver().Select(L"SensorType", 2));
     EXPECT_EQ(Selected_Text(wizard->Find<ComboBox>(L"SensorRange")),
               L"2,3W - PT100 0.00392");  // the default, not the stored one
@@ -472,8 +472,7 @@ TEST_F(Wizard_Page, TheFirstDifferentChoiceEndsTheEditAndTheWizardThenProposesDe
         int shown_after;
     };
     const auto shown = [this](bool copy) {
-        const auto flags = page->Wizard().Flags();
-        return copy ? flags.isCopying : flags.isEditing;
+        return copy ? page->Wizard().isCopying() : page->Wizard().isEditing();
     };
     for (const Case c : {Case{true, 2, 1}, Case{true, 0, 0}, Case{false, 2, 1}, Case{false, 0, 0}}) {
         wizard->Reset_Input_Type();  // the list on the first type, where the opening starts it
@@ -488,7 +487,7 @@ TEST_F(Wizard_Page, TheFirstDifferentChoiceEndsTheEditAndTheWizardThenProposesDe
     // Once ended, the stored type chosen again (by name: the list stays greyed) does not bring the
     // edit back.
     ASSERT_TRUE(wizard->Find<ComboBox>(L"InputType")->Set_Selected_Index(2));
-    EXPECT_EQ(page->Wizard().Flags().isEditing, 0);
+    EXPECT_EQ(page->Wizard().isEditing(), 0);
 }
 
 TEST_F(Wizard_Page, TheSourceListsHoldTheChannelNamesAndSelectOnlyARowThatExists) {
@@ -1057,7 +1056,7 @@ TEST_F(Wizard_Page, AnEditedOrCopiedChannelRestoresItsStoredUnitAndACopyItsDecim
     Open_Edit(0, true);
     EXPECT_EQ(range->Selected(L"InputUnitType"), 5);
     EXPECT_EQ(range->Selected(L"DecimalPlaces"), 3);
-    page->Wizard().Leave_Stored_Channel();
+    page->Wizard().Choice_Changed(true);
     Open_Add();
     EXPECT_EQ(range->Selected(L"InputUnitType"), 0);
     EXPECT_EQ(range->Selected(L"DecimalPlaces"), 0);

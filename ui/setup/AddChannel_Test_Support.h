@@ -212,7 +212,6 @@ protected:
     // offered from two channels on.
     void Open_Add() {
         page->Wizard().Open_New();
-        page->Wizard().Set_Physical_Input(true);
         wizard->Start_New_Channel(page->Get_Channel_Count() >= 2);
     }
 
@@ -222,10 +221,9 @@ protected:
     void Open_Edit(std::size_t index, bool copy = false) {
         auto row = (*page->Channel_Rows())->Get(index);
         ASSERT_TRUE(row);
-        page->Wizard().Open_Stored(copy);
-        home_test::Settings_State_Steps::Edited_Row_Is(*page, row);
         const bool is_virtual = row->Get_Int(L"ChannelType") == 1;
-        page->Wizard().Set_Physical_Input(!is_virtual);
+        page->Wizard().Open_Stored(copy, !is_virtual);
+        home_test::Settings_State_Steps::Edited_Row_Is(*page, row);
         wizard->Enable_Input_Type_Selection();
         wizard->Lock_Channel_Kind(is_virtual);
         wizard->Reset_Input_Type();

@@ -1,4 +1,4 @@
-// The channel wizard's mode with its five views, and the hand-overs between its two pages.
+// The channel wizard's mode and draft, and the hand-overs between its two pages.
 
 #include "ui/setup/Channel_Wizard.h"
 
@@ -10,57 +10,25 @@
 
 namespace is = input_setup;
 
-// ---- The mode's views -------------------------------------------------------------------------------
+// ---- What the operator does ----------------------------------------------------------------------
 
-bool Channel_Wizard::editMode() const {
-    const Mode m = mode_.load();
-    return m == Mode::Edit || m == Mode::Edit_Changed || m == Mode::Edit_Discarded;
+void Channel_Wizard::Open_New() {
+    mode_ = Mode::New;
+    draft_.physical = true;
 }
 
-bool Channel_Wizard::copyMode() const {
-    const Mode m = mode_.load();
-    return m == Mode::New || m == Mode::Copy;
-}
-
-int Channel_Wizard::isEditing() const {
-    const Mode m = mode_.load();
-    return m == Mode::Edit || m == Mode::Kept_Edit ? 1 : 0;
-}
-
-int Channel_Wizard::isCopying() const {
-    const Mode m = mode_.load();
-    return m == Mode::Copy || m == Mode::Kept_Copy ? 1 : 0;
-}
-
-int Channel_Wizard::isEditChannel() const {
-    const Mode m = mode_.load();
-    return m == Mode::Edit || m == Mode::Edit_Changed || m == Mode::Kept_Edit || m == Mode::Kept_Edit_Changed
-               ? 1
-               : 0;
-}
-
-is::Wizard_Flags Channel_Wizard::Flags() const {
-    is::Wizard_Flags flags;
-    flags.isEditing = isEditing();
-    flags.isCopying = isCopying();
-    flags.isEditChannel = isEditChannel();
-    flags.editMode = editMode();
-    flags.copyMode = copyMode();
-    return flags;
-}
-
-// ---- The operations on the mode ---------------------------------------------------------------------
-
-void Channel_Wizard::Open_New() { mode_ = Mode::New; }
-
-void Channel_Wizard::Open_Stored(bool copy) {
+void Channel_Wizard::Open_Stored(bool copy, bool physical) {
     mode_ = copy ? Mode::Copy : Mode::Edit;
-    editSlot1_ = -1;
-    editSlot2_ = -1;
+    draft_.physical = physical;
+    draft_.edited_slots = {-1, -1};
+}
+
+void Channel_Wizard::Choice_Changed(bool differs_from_stored) {
+    if (differs_from_stored) Leave_Stored_Channel();
 }
 
 void Channel_Wizard::Leave_Stored_Channel() {
-    switch (mode_.load()) {
+    switch (mode_) {
         case Mode::Edit: mode_ = Mode::Edit_Changed; break;
         case Mode::Copy: mode_ = Mode::New; break;
         case Mode::Kept_Edit: mode_ = Mode::Kept_Edit_Changed; break;
@@ -69,22 +37,21 @@ void Channel_Wizard::Leave_Stored_Channel() {
     }
 }
 
-void Channel_Wizard::End_Edit() {
-    // A copy's save mode stays for its own completion; everything else is over.
-    mode_ = copyMode() ? Mode::New : Mode::Idle;
-}
+void Channel_Wizard::Kind_Chosen(bool physical) { draft_.physical = physical; }
 
-void Channel_Wizard::End_Copy() {
-    switch (mode_.load()) {
+void Channel_Wizard::Saved() {
+    switch (mode_) {
+        case Mode::Edit:
+        case Mode::Edit_Changed:
+        case Mode::Edit_Discarded:
         case Mode::New: mode_ = Mode::Idle; break;
         case Mode::Copy: mode_ = Mode::Kept_Copy; break;
         default: break;
     }
 }
 
-void Channel_Wizard::Discard() {
-    // The save's mode stays as the opening set it; no stored channel is shown any more.
-    switch (mode_.load()) {
+void Channel_Wizard::Cancelled() {
+    switch (mode_) {
         case Mode::Edit:
         case Mode::Edit_Changed:
         case Mode::Edit_Discarded: mode_ = Mode::Edit_Discarded; break;
@@ -92,11 +59,11 @@ void Channel_Wizard::Discard() {
         case Mode::Copy: mode_ = Mode::New; break;
         default: mode_ = Mode::Idle; break;
     }
-    physical_ = true;
+    draft_.physical = true;
 }
 
-void Channel_Wizard::Clear_Save_Mode() {
-    switch (mode_.load()) {
+void Channel_Wizard::Cancel_Declined() {
+    switch (mode_) {
         case Mode::Edit: mode_ = Mode::Kept_Edit; break;
         case Mode::Edit_Changed: mode_ = Mode::Kept_Edit_Changed; break;
         case Mode::Copy: mode_ = Mode::Kept_Copy; break;
@@ -106,11 +73,18 @@ void Channel_Wizard::Clear_Save_Mode() {
     }
 }
 
+void Channel_Wizard::Reset() {
+    Cancel_Declined();
+    draft_.physical = true;
+}
+
 // ---- The channel record -----------------------------------------------------------------------------
 
 void Channel_Wizard::Load_Record(const Param_Store::Channel_Parameters* record) {
     AddChannel_InputSetup* input = Input_Page();
     if (input == nullptr || record == nullptr) return;
+    // The page's cascade runs for the stored channel's kind.
+    draft_.physical = record->Channel_Type == 1;
     input->Load_Record(record);
     AddChannel_DataRange* range = Range_Page();
     if (range == nullptr) return;
@@ -119,15 +93,15 @@ void Channel_Wizard::Load_Record(const Param_Store::Channel_Parameters* record) 
     const bool physical = record->Channel_Type == 1;
     const int type =
         channel_identity::Input_Type_Index(channel_identity::Input_Type_Name(record->Input_Type));
-    Take_Range_Kind(physical && type >= 0 ? type : inputType_.load(), physical ? record->Sensor_Type : -1,
+    Take_Range_Kind(physical && type >= 0 ? type : draft_.input_type, physical ? record->Sensor_Type : -1,
                     physical ? record->Sub_Type : -1);
     range->Load_Record(record);
 }
 
 void Channel_Wizard::Take_Range_Kind(int input_type, int sensor_type, int sub_type) {
-    inputType_ = input_type;
-    sensorType_ = sensor_type;
-    subType_ = sub_type;
+    draft_.input_type = input_type;
+    draft_.sensor_type = sensor_type;
+    draft_.sub_type = sub_type;
 }
 
 void Channel_Wizard::Name_As_Copy() const {
@@ -167,7 +141,7 @@ void Channel_Wizard::Hand_Choice_To_Range_Page() {
 
 void Channel_Wizard::Apply_Physical_Preset(AddChannel_InputSetup& input, AddChannel_DataRange& range,
                                            int input_type, int sensor_type, int sub_type) {
-    const auto plan = is::Plan_Physical_Preset(input_type, sensor_type, sub_type, Flags(), input.Stored());
+    const auto plan = is::Plan_Physical_Preset(input_type, sensor_type, sub_type, mode_, input.Stored());
     range.Take_Preset_Frame(plan);
     // The sensor's own cascade may hand the choice over anew before the values follow.
     if (plan.sensor_type) input.Select_Sensor(*plan.sensor_type);
@@ -176,15 +150,14 @@ void Channel_Wizard::Apply_Physical_Preset(AddChannel_InputSetup& input, AddChan
         // The terminal found again is the edited channel's own: it is no other channel's, so
         // it is free for this edit before it is selected.
         if (editMode()) {
-            editSlot1_ = *plan.reselect_index;
-            editSlot2_ = -1;
+            draft_.edited_slots = {*plan.reselect_index, -1};
         }
         input.Select_Number(*plan.reselect_index);
     }
 }
 
 void Channel_Wizard::Apply_Virtual_Preset(AddChannel_InputSetup& input, AddChannel_DataRange& range) const {
-    const auto plan = is::Plan_Virtual_Preset(Flags(), input.Stored());
+    const auto plan = is::Plan_Virtual_Preset(mode_, input.Stored());
     range.Take_Virtual_Preset(plan.unit_type);
     input.Take_Math_Preset(plan);
 }

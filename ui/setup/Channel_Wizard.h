@@ -1,14 +1,15 @@
 #pragma once
 
-// The channel wizard as one object: its two pages (the input page and the data-range page), how it
-// was opened and how far the operator has moved from the stored channel, physical input or math
-// channel, and the slots of the edited channel. The home page holds it and changes its mode only
-// through the operations below; the pages read the mode through the five views the rules know
-// (editMode, copyMode, isEditing, isCopying, isEditChannel) and reach each other only through the
-// wizard's operations, each page filling and reading its own elements. UI thread throughout; the
-// members are atomics so that a reader on another thread sees a whole value.
+// The channel wizard as one object: its two pages (the input page and the data-range page), its
+// mode (how it was opened and how far the operator has moved from the stored channel) and the
+// draft of the channel being set up (physical input or math channel, the input type, sensor and
+// sub-type the range page follows, a math channel's sources, the slots of the edited channel).
+// The home page holds it; the operations below are named for what the operator does (opens it
+// for a new channel, an edit or a copy; changes a choice; saves; cancels), and the pages show the
+// draft and report their choices to it. The decisions read the mode (input_setup::Wizard_Mode) and
+// the draft; each page fills and reads only its own elements. UI thread throughout.
 
-#include <atomic>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,20 +23,26 @@ class AddChannel_InputSetup;
 
 class Channel_Wizard {
 public:
-    // Every state the wizard can be in. The save acts by the first part of the name (an edit
-    // replaces the edited row; New and Copy append and close the wizard; Idle and the Kept states
-    // append and leave it open), the pages by the second (the stored channel still shown, or
-    // changed by the operator's first differing choice).
-    enum class Mode : std::uint8_t {
-        Idle,               // never opened, saved, or reset: nothing to replace, nothing shown
-        New,                // opened to add a channel, or a copy after its first differing choice
-        Copy,               // opened to copy a channel, its stored settings shown
-        Edit,               // opened to edit a channel, its stored settings shown
-        Edit_Changed,       // an edit after the first differing choice
-        Edit_Discarded,     // an edit left without a save
-        Kept_Edit,          // the discard question answered No on an edit still showing its channel
-        Kept_Edit_Changed,  // ... on an edit after its first differing choice
-        Kept_Copy,          // ... on a copy still showing its channel, or an unchanged copy saved
+    using Mode = input_setup::Wizard_Mode;
+
+    // A math channel's formula: the operator and the two source channels' list positions.
+    struct Sources {
+        int operator_index = -1;
+        int channel_a = -1;
+        int channel_b = -1;
+    };
+    // The channel being set up, as both pages and the save share it.
+    struct Draft {
+        bool physical = true;  // a physical input, or a math channel
+        // The input type, sensor and sub-type the range page's unit chain and ranges follow: the
+        // input page's choice, or a stored channel's as it loads.
+        int input_type = 0, sensor_type = 0, sub_type = 0;
+        Sources sources;
+        // The slot or two slots of the edited channel (-1 in the second for one slot).
+        std::array<int, 2> edited_slots{-1, -1};
+        // The math slot of the edited math channel, and the one it moves to on save.
+        int math_slot = -1;
+        int math_slot_on_save = -1;
     };
 
     Channel_Wizard() = default;
@@ -51,62 +58,59 @@ public:
     AddChannel_InputSetup* Input_Page() const { return input_ != nullptr ? input_->get() : nullptr; }
     AddChannel_DataRange* Range_Page() const { return range_ != nullptr ? range_->get() : nullptr; }
 
-    // ---- The mode and its views ----
-    Mode Current_Mode() const { return mode_.load(); }
-    // The save replaces the edited row.
-    bool editMode() const;
-    // The save appends the row and closes the wizard.
-    bool copyMode() const;
-    // The edited (isEditing 1) or copied (isCopying 1) channel's stored settings are still shown.
-    int isEditing() const;
-    int isCopying() const;
-    // The wizard was opened on an edited channel and the operator has not left it.
-    int isEditChannel() const;
-    input_setup::Wizard_Flags Flags() const;
+    // ---- The mode and its views (input_setup's views of it) ----
+    Mode Current_Mode() const { return mode_; }
+    bool editMode() const { return input_setup::Edit_Mode(mode_); }
+    bool copyMode() const { return input_setup::Copy_Mode(mode_); }
+    int isEditing() const { return input_setup::Is_Editing(mode_) ? 1 : 0; }
+    int isCopying() const { return input_setup::Is_Copying(mode_) ? 1 : 0; }
+    int isEditChannel() const { return input_setup::Is_Edit_Channel(mode_) ? 1 : 0; }
     bool Shows_Stored_Channel() const { return isEditing() != 0 || isCopying() != 0; }
 
-    // ---- The operations that change the mode ----
-    // Add Channel: a new channel, a physical input.
-    void Open_New();
-    // Edit (copy false) or Copy of a stored channel; the slots of an earlier edit are not this
-    // channel's.
-    void Open_Stored(bool copy);
-    // The operator's first choice that differs from the stored channel's: from now on the pages
-    // propose a new channel's defaults.
-    void Leave_Stored_Channel();
-    // The edited channel saved: what the wizard opens next is no edit.
-    void End_Edit();
-    // A new or copied channel saved: what the wizard opens next is no copy.
-    void End_Copy();
-    // The wizard left without a save: no stored channel shown, and it opens next on an input.
-    void Discard();
-    // The save's mode dropped (the discard question answered No, the screen reset): a save then
-    // appends and the wizard stays open.
-    void Clear_Save_Mode();
-
-    // ---- Physical input or math channel (the input page's choice) ----
-    bool Is_Physical_Input() const { return physical_.load(); }
-    void Set_Physical_Input(bool physical) { physical_ = physical; }
-
-    // ---- The channel the range page works for ----
-    // The input type, sensor and sub-type handed to the range page (the input page's choice, or a
-    // stored channel's as it loads), physical or math channel: what its unit chain and ranges follow.
+    // ---- The draft ----
+    const Draft& Current_Draft() const { return draft_; }
+    bool Is_Physical_Input() const { return draft_.physical; }
     [[nodiscard]] data_range::Channel_Kind Range_Kind() const {
-        return {inputType_.load(), sensorType_.load(), subType_.load(), physical_.load()};
+        return {draft_.input_type, draft_.sensor_type, draft_.sub_type, draft_.physical};
     }
+    int Edited_Slot(int which) const { return draft_.edited_slots[which == 0 ? 0 : 1]; }
+    int Edited_Math_Slot() const { return draft_.math_slot; }
+    int Math_Slot_On_Save() const { return draft_.math_slot_on_save; }
 
-    // ---- The edited channel's slots ----
-    // The slot or two slots of the edited channel (-1 in the second for one slot).
-    int Edited_Slot(int which) const { return which == 0 ? editSlot1_.load() : editSlot2_.load(); }
-    void Set_Edited_Slot(int which, int slot) { (which == 0 ? editSlot1_ : editSlot2_) = slot; }
-    // The math slot of the edited math channel, and the one it moves to on save.
-    int Edited_Math_Slot() const { return mathSlot_.load(); }
+    // ---- What the operator does ----
+    // Add Channel: a new physical input.
+    void Open_New();
+    // Edit (copy false) or Copy of a stored channel of that kind; the slots of an earlier edit
+    // are not this channel's.
+    void Open_Stored(bool copy, bool physical);
+    // A choice on either page, differing from the stored channel's or not: the first that
+    // differs ends the edit's or copy's showing of it, and the pages propose a new channel's
+    // defaults from then on.
+    void Choice_Changed(bool differs_from_stored);
+    // Physical input or math channel chosen on the input page.
+    void Kind_Chosen(bool physical);
+    // A math channel's operator or source chosen on the input page.
+    void Sources_Chosen(const Sources& sources) { draft_.sources = sources; }
+    // The channel saved: what the wizard opens next is no edit; a copy saved unchanged keeps
+    // showing its channel while the wizard stays open.
+    void Saved();
+    // Cancel answered Yes, the wizard left without a save: the save's mode stays as the opening
+    // set it, no stored channel is shown any more, and it opens next on a physical input.
+    void Cancelled();
+    // Cancel answered No: the save's mode dropped, so that a save then appends and the wizard
+    // stays open.
+    void Cancel_Declined();
+    // The screen's start values: no save mode, a physical input.
+    void Reset();
+
+    // ---- The page's proposals kept in the draft ----
+    // The edited channel's own slots, found in the list as its stored number is selected.
+    void Set_Edited_Slot(int which, int slot) { draft_.edited_slots[which == 0 ? 0 : 1] = slot; }
     void Set_Edited_Math_Slot(int slot) {
-        mathSlot_ = slot;
-        mathSlotOnSave_ = slot;
+        draft_.math_slot = slot;
+        draft_.math_slot_on_save = slot;
     }
-    void Move_Math_Slot_To(int slot) { mathSlotOnSave_ = slot; }
-    int Math_Slot_On_Save() const { return mathSlotOnSave_.load(); }
+    void Move_Math_Slot_To(int slot) { draft_.math_slot_on_save = slot; }
 
     // ---- The channel record: both pages' parts ----
     // A stored channel on both pages for an edit or a copy: the input page's part, then the range
@@ -130,6 +134,7 @@ public:
     void Hold_Input_Range(int index) const;
 
 private:
+    void Leave_Stored_Channel();
     void Take_Range_Kind(int input_type, int sensor_type, int sub_type);
     void Apply_Physical_Preset(AddChannel_InputSetup& input, AddChannel_DataRange& range, int input_type,
                                int sensor_type, int sub_type);
@@ -137,9 +142,6 @@ private:
 
     const std::shared_ptr<AddChannel_InputSetup>* input_ = nullptr;
     const std::shared_ptr<AddChannel_DataRange>* range_ = nullptr;
-    std::atomic<Mode> mode_{Mode::Idle};
-    std::atomic<bool> physical_{true};
-    std::atomic<int> inputType_{0}, sensorType_{0}, subType_{0};
-    std::atomic<int> editSlot1_{-1}, editSlot2_{-1};
-    std::atomic<int> mathSlot_{-1}, mathSlotOnSave_{-1};
+    Mode mode_ = Mode::Idle;
+    Draft draft_;
 };

@@ -147,9 +147,7 @@ std::optional<std::wstring_view> K_Factor_Unit(const Channel_Kind& kind, int sys
 
 int Decimal_Choice(const Decimal_Choice_Input& in) {
     if (in.previous > in.count - 1) return in.count - 1;
-    if (in.isEditing == 1) return in.stored;
-    if (in.isEditing != 0) return -1;
-    if (in.isCopying != 0) return in.stored;
+    if (in.shows_stored) return in.stored;
     return in.previous >= 0 ? in.previous : 0;
 }
 

@@ -87,11 +87,10 @@ std::optional<std::wstring_view> K_Factor_Unit(const Channel_Kind& kind, int sys
 
 // The decimal places entry selected after the list was rebuilt to `count` entries.
 struct Decimal_Choice_Input {
-    int previous = -1;  // the selection before the rebuild
-    int count = 0;      // entries now in the list
-    int isEditing = 0;
-    int isCopying = 0;
-    int stored = 0;  // the edited or copied channel's decimals
+    int previous = -1;          // the selection before the rebuild
+    int count = 0;              // entries now in the list
+    bool shows_stored = false;  // the edited or copied channel's settings are still shown
+    int stored = 0;             // the edited or copied channel's decimals
 };
 // -1: no selection.
 int Decimal_Choice(const Decimal_Choice_Input& in);

@@ -125,19 +125,18 @@ TEST(Data_Range_Rules, DecimalChoiceAfterARebuild) {
         int chosen;
     };
     const Case cases[] = {
-        {{3, 2, 0, 0, 0}, 1},   // a new channel on 3 rebuilt to 2 entries: the last
-        {{3, 5, 0, 0, 0}, 3},   // kept when it still exists
-        {{-1, 5, 0, 0, 0}, 0},  // nothing selected before: the first
-        {{1, 5, 1, 0, 4}, 4},   // editing: the stored decimals, not the operator's last choice
-        {{1, 5, 0, 1, 2}, 2},   // copying: the stored decimals
-        {{1, 5, 2, 0, 2}, -1},  // another edit mode leaves no selection
-        {{4, 1, 1, 0, 3}, 0},   // the stored value must fit the new list
-        {{0, 0, 0, 0, 0}, -1},  // an empty list
+        {{3, 2, false, 0}, 1},   // a new channel on 3 rebuilt to 2 entries: the last
+        {{3, 5, false, 0}, 3},   // kept when it still exists
+        {{-1, 5, false, 0}, 0},  // nothing selected before: the first
+        {{1, 5, true, 4}, 4},    // an edit or copy shown: the stored decimals, not the last choice
+        {{3, 5, true, 2}, 2},    // ... also where the stored decimals are fewer
+        {{-1, 5, true, 3}, 3},   // ... also with nothing selected before
+        {{4, 1, true, 3}, 0},    // the stored value must fit the new list
+        {{0, 0, false, 0}, -1},  // an empty list
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(dr::Decimal_Choice(c.in), c.chosen)
-            << "previous " << c.in.previous << " count " << c.in.count << " editing " << c.in.isEditing
-            << " copying " << c.in.isCopying;
+        EXPECT_EQ(dr::Decimal_Choice(c.in), c.chosen) << "previous " << c.in.previous << " count "
+                                                      << c.in.count << " stored shown " << c.in.shows_stored;
     }
 }
 

@@ -22,17 +22,20 @@ bool Is_Two_Wire_Rtd(int sub_type) {
 
 }  // namespace
 
-Wizard_Mode Mode_Of(const Wizard_Flags& flags) {
-    if (flags.isEditing == 1) return Wizard_Mode::Edit;
-    if (flags.isEditing != 0) return Wizard_Mode::None;
-    return flags.isCopying != 0 ? Wizard_Mode::Copy : Wizard_Mode::New;
+bool Edit_Mode(Wizard_Mode mode) {
+    return mode == Wizard_Mode::Edit || mode == Wizard_Mode::Edit_Changed ||
+           mode == Wizard_Mode::Edit_Discarded;
 }
 
-void Leave_Stored_On_Change(Wizard_Flags& flags, int chosen, int stored) {
-    if ((flags.isEditing != 0 || flags.isCopying != 0) && chosen != stored) {
-        flags.isEditing = 0;
-        flags.isCopying = 0;
-    }
+bool Copy_Mode(Wizard_Mode mode) { return mode == Wizard_Mode::New || mode == Wizard_Mode::Copy; }
+
+bool Is_Editing(Wizard_Mode mode) { return mode == Wizard_Mode::Edit || mode == Wizard_Mode::Kept_Edit; }
+
+bool Is_Copying(Wizard_Mode mode) { return mode == Wizard_Mode::Copy || mode == Wizard_Mode::Kept_Copy; }
+
+bool Is_Edit_Channel(Wizard_Mode mode) {
+    return mode == Wizard_Mode::Edit || mode == Wizard_Mode::Edit_Changed || mode == Wizard_Mode::Kept_Edit ||
+           mode == Wizard_Mode::Kept_Edit_Changed;
 }
 
 std::span<const List_Entry> Sensor_Types_Of(int input_type) {
@@ -135,19 +138,16 @@ Used_Up Check_Used_Up(int input_type, int model, bool editMode, std::span<const 
     return analog_full ? Used_Up::Digital_To_Virtual : Used_Up::Digital_To_Temperature;
 }
 
-Input_Type_Proposal Propose_For_Input_Type(int input_type, int model, const Wizard_Flags& flags,
+Input_Type_Proposal Propose_For_Input_Type(int input_type, int model, Wizard_Mode mode,
                                            const Stored_Channel& stored) {
     Input_Type_Proposal out;
-    if (flags.isEditing == 0 && flags.isEditChannel == 0) {
-        out.propose = true;
-        out.sensor_type = flags.isCopying == 1 ? stored.sensor_type : (flags.isCopying == 0 ? 0 : -1);
+    if (!Is_Edit_Channel(mode)) {
+        out.sensor_type = Is_Copying(mode) ? stored.sensor_type : 0;
         out.next_free = true;
         out.pair_flag = input_type == Strain_Gauge;
         return out;
     }
-    if (flags.isEditChannel != 1) return out;
-    out.propose = true;
-    out.sensor_type = flags.isEditing == 1 ? stored.sensor_type : 0;
+    out.sensor_type = Is_Editing(mode) ? stored.sensor_type : 0;
     const Channel_List list = Input_Type_Channel_List(input_type);
     const bool analog = list == Channel_List::Single || list == Channel_List::Strain_Pairs;
     if (list == Channel_List::Unchanged || (analog && !Is_Known_Model(model))) return out;
@@ -169,35 +169,28 @@ Input_Type_Proposal Propose_For_Input_Type(int input_type, int model, const Wiza
     return out;
 }
 
-Sub_Type_Proposal Propose_Sub_Type(int input_type, int sensor_type, const Wizard_Flags& flags,
+Sub_Type_Proposal Propose_Sub_Type(int input_type, int sensor_type, Wizard_Mode mode,
                                    const Stored_Channel& stored) {
     Sub_Type_Proposal out;
     const Sub_Type_List* row = Sub_Type_List_Of(input_type, sensor_type);
     if (row == nullptr) return out;
     switch (row->rule) {
         case Sub_Type_Rule::Stored_When_Editing:
-            if (flags.isEditing != 0) {
-                if (flags.isEditing == 1) out.sub_type = stored.sub_type;
-            } else {
-                out.sub_type = flags.isCopying != 0 ? stored.sub_type : row->new_default;
-            }
+            out.sub_type = Is_Editing(mode) || Is_Copying(mode) ? stored.sub_type : row->new_default;
             break;
         case Sub_Type_Rule::Stored_When_Edit_Channel:
-            if (flags.isEditing == 0 && flags.isEditChannel == 0)
-                out.sub_type = flags.isCopying != 0 ? stored.sub_type : row->new_default;
-            else if (flags.isEditing == 1 || flags.isEditChannel == 1)
-                out.sub_type = stored.sub_type;
+            out.sub_type = Is_Edit_Channel(mode) || Is_Copying(mode) ? stored.sub_type : row->new_default;
             break;
         case Sub_Type_Rule::Frequency:
-            if (flags.isEditing == 1)
+            if (Is_Editing(mode))
                 out.sub_type = (stored.sub_type >= 0 && stored.sub_type < 3) ? stored.sub_type : 0;
-            else if (flags.isCopying != 0)
+            else if (Is_Copying(mode))
                 out.sub_type = stored.sub_type;
             else
                 out.sub_type = row->new_default;
             break;
         case Sub_Type_Rule::Strain_Gauge:
-            if (flags.isEditing == 1 || flags.isCopying != 0) {
+            if (Is_Editing(mode) || Is_Copying(mode)) {
                 out.sub_type = stored.sub_type;
             } else if (sensor_type < Full_Bridge_100_Ohms) {
                 out.sensor_type = Full_Bridge_100_Ohms;
@@ -209,25 +202,24 @@ Sub_Type_Proposal Propose_Sub_Type(int input_type, int sensor_type, const Wizard
 }
 
 Sub_Type_Channel_Proposal Propose_Channel_For_Sub_Type(int input_type, int sensor_type, int sub_type,
-                                                       int model, const Wizard_Flags& flags,
-                                                       int editChannelNumber1, const Stored_Channel& stored) {
+                                                       int model, Wizard_Mode mode, int editChannelNumber1,
+                                                       const Stored_Channel& stored) {
     Sub_Type_Channel_Proposal out;
     Channel_List list = Sensor_Channel_List(input_type, sensor_type, sub_type);
     const bool single_kind = list == Channel_List::Single;  // thermocouple, voltage, current
     const bool two_terminal = input_type == Temperature && (sensor_type == Rtd || sensor_type == Thermistor);
-    if (flags.isEditing == 0 && flags.isEditChannel == 0) {
+    if (!Is_Edit_Channel(mode)) {
         out.next_free = true;
         out.pair_flag = list == Channel_List::Sensor_Pairs;
         // The edited channel's terminal, where this list has it: a terminal of another kind
         // (a digital slot, or 9-16 on an 8-input model) would select past the list's end.
         const int length = static_cast<int>(Channel_Number_List(list, model).size());
-        if (single_kind && !two_terminal && flags.editMode && editChannelNumber1 >= 0 &&
+        if (single_kind && !two_terminal && Edit_Mode(mode) && editChannelNumber1 >= 0 &&
             editChannelNumber1 < length)
             out.channel_index = editChannelNumber1;
         return out;
     }
-    const bool edited = two_terminal ? (flags.isEditing == 1 || flags.isEditChannel == 1)
-                                     : (single_kind && flags.isEditing == 1);
+    const bool edited = two_terminal ? Is_Edit_Channel(mode) : (single_kind && Is_Editing(mode));
     if (!edited) return out;
     const auto found = Find_Channel_Text(list, model, stored.channel_number);
     if (!found) {
@@ -254,28 +246,27 @@ const Input_Preset* Input_Preset_Of(int input_type, int sensor_type, int sub_typ
     return nullptr;
 }
 
-Preset_Plan Plan_Physical_Preset(int input_type, int sensor_type, int sub_type, const Wizard_Flags& flags,
+Preset_Plan Plan_Physical_Preset(int input_type, int sensor_type, int sub_type, Wizard_Mode mode,
                                  const Stored_Channel& stored) {
     Preset_Plan plan;
     plan.digital_input_texts = input_type == Digital;
     const Input_Preset* row = Input_Preset_Of(input_type, sensor_type, sub_type);
     plan.row = row;
-    const Wizard_Mode mode = Mode_Of(flags);
     if (row != nullptr) {
         plan.look = row->greyed ? Unit_List_Look::Greyed
                                 : (row->enable == Unit_List_Enable::Enable ? Unit_List_Look::Enabled
                                                                            : Unit_List_Look::Leave);
-        if (mode == Wizard_Mode::Edit) {
-            if (row->edit_restores_unit && (!row->edit_needs_edit_channel || flags.isEditChannel == 1)) {
+        if (Is_Editing(mode)) {
+            if (row->edit_restores_unit && (!row->edit_needs_edit_channel || Is_Edit_Channel(mode))) {
                 plan.unit_type = stored.input_unit_type;
                 plan.reselect_channel = row->edit_reselects_channel;
             }
             if (row->restores_voltage_range) plan.voltage_range = stored.input_voltage;
-        } else if (mode == Wizard_Mode::Copy) {
+        } else if (Is_Copying(mode)) {
             if (row->copy_restores_unit) plan.unit_type = stored.input_unit_type;
             if (row->copy_restores_decimals) plan.decimal_places = stored.decimal_places;
             if (row->restores_voltage_range) plan.voltage_range = stored.input_voltage;
-        } else if (mode == Wizard_Mode::New) {
+        } else {
             if (row->new_unit_type >= 0) plan.unit_type = row->new_unit_type;
             if (row->new_decimal_places >= 0) plan.decimal_places = row->new_decimal_places;
             if (row->new_sensor_type >= 0) plan.sensor_type = row->new_sensor_type;
@@ -284,13 +275,13 @@ Preset_Plan Plan_Physical_Preset(int input_type, int sensor_type, int sub_type, 
         }
         // A temperature channel that is not (or no longer) edited still finds its terminal
         // while the wizard was opened on an edited row.
-        if (input_type == Temperature && mode != Wizard_Mode::Edit && flags.isEditChannel == 1)
+        if (input_type == Temperature && !Is_Editing(mode) && Is_Edit_Channel(mode))
             plan.reselect_channel = true;
     } else if (input_type == Digital && sensor_type == Frequency) {
         plan.look = Unit_List_Look::Enabled;
     }
     // Closing step of an edited channel: its unit type once more, and the look its input needs.
-    if (flags.isEditing == 1 && flags.isEditChannel == 1 && input_type >= 0 && input_type <= 4) {
+    if (Is_Editing(mode) && input_type >= 0 && input_type <= 4) {
         plan.unit_type = stored.input_unit_type;
         if (input_type != Digital)
             plan.look = Unit_List_Look::Enabled;
@@ -307,12 +298,12 @@ Preset_Plan Plan_Physical_Preset(int input_type, int sensor_type, int sub_type, 
     return plan;
 }
 
-Virtual_Plan Plan_Virtual_Preset(const Wizard_Flags& flags, const Stored_Channel& stored) {
+Virtual_Plan Plan_Virtual_Preset(Wizard_Mode mode, const Stored_Channel& stored) {
     Virtual_Plan plan;
-    if (flags.isEditing == 0 && flags.isEditChannel == 0) {
+    if (!Is_Edit_Channel(mode)) {
         // A copy keeps the formula's unit and factors but never the copied channel's slot.
         plan.next_free = true;
-        if (Mode_Of(flags) == Wizard_Mode::Copy) {
+        if (Is_Copying(mode)) {
             plan.unit_type = stored.input_unit_type;
             plan.cha_scale = stored.cha_scale;
             plan.chb_scale = stored.chb_scale;
@@ -404,18 +395,18 @@ Choice_Marks Marks_Of_Choice(int input_type, int model, int list_length, int ind
     return marks;
 }
 
-Math_Choice Check_Math_Choice(int index, const Wizard_Flags& flags, int currentVirtualChannelIndex,
+Math_Choice Check_Math_Choice(int index, Wizard_Mode mode, int currentVirtualChannelIndex,
                               std::span<const std::uint8_t, 16> math_slots) {
     Math_Choice out;
     // No selection is no choice: -1 must never become the channel's stored math slot.
     if (index < 0 || index >= 16) return out;
     const bool used = index >= 0 && index < 16 && math_slots[static_cast<std::size_t>(index)] != 0;
-    if (flags.isEditing == 0 && flags.isEditChannel == 0) {
+    if (!Is_Edit_Channel(mode)) {
         if (used) {
             out.refused = true;
             out.select_next_free = true;
         }
-    } else if (flags.isEditing == 1 && index != currentVirtualChannelIndex) {
+    } else if (Is_Editing(mode) && index != currentVirtualChannelIndex) {
         if (used) {
             out.refused = true;
             out.reselect_current = true;

@@ -3,7 +3,8 @@
 // The decisions of the channel wizard's input page that need no element: which lists a choice
 // builds, what it proposes for a new, edited or copied channel, when a channel number is taken,
 // what the channel map marks and what a used-up kind of input turns the page to. The page reads
-// its elements and the wizard's mode, asks these functions and applies the answer.
+// its elements, the wizard's mode and the channel it edits or copies, asks these functions and
+// applies the answer.
 
 #include <array>
 #include <cstdint>
@@ -17,19 +18,32 @@
 
 namespace input_setup {
 
-// The wizard's mode as the five views the rules read (Channel_Wizard::Flags).
-struct Wizard_Flags {
-    int isEditing = 0;
-    int isCopying = 0;
-    int isEditChannel = 0;
-    bool editMode = false;
-    bool copyMode = false;
+// Every state the channel wizard can be in; Channel_Wizard moves it through its operations. The
+// save acts by the first part of the name (an edit replaces the edited row; New and Copy append
+// and close the wizard; Idle and the Kept states append and leave it open), the pages by the
+// second (the stored channel still shown, or changed by the operator's first differing choice).
+enum class Wizard_Mode : std::uint8_t {
+    Idle,               // never opened, saved, or reset: nothing to replace, nothing shown
+    New,                // opened to add a channel, or a copy after its first differing choice
+    Copy,               // opened to copy a channel, its stored settings shown
+    Edit,               // opened to edit a channel, its stored settings shown
+    Edit_Changed,       // an edit after the first differing choice
+    Edit_Discarded,     // an edit left without a save
+    Kept_Edit,          // the discard question answered No on an edit still showing its channel
+    Kept_Edit_Changed,  // ... on an edit after its first differing choice
+    Kept_Copy,          // ... on a copy still showing its channel, or an unchanged copy saved
 };
 
-// Edit: `isEditing` 1. Copy: `isEditing` 0 and `isCopying` set. New: both clear. Any other
-// value of `isEditing` is none of them.
-enum class Wizard_Mode { New, Edit, Copy, None };
-Wizard_Mode Mode_Of(const Wizard_Flags& flags);
+// The views of the mode the decisions read, named as the device names them.
+// The save replaces the edited row (`editMode`).
+bool Edit_Mode(Wizard_Mode mode);
+// The save appends the row and closes the wizard (`copyMode`).
+bool Copy_Mode(Wizard_Mode mode);
+// The edited (`isEditing`) or copied (`isCopying`) channel's stored settings are still shown.
+bool Is_Editing(Wizard_Mode mode);
+bool Is_Copying(Wizard_Mode mode);
+// The wizard was opened on an edited channel and the operator has not left it (`isEditChannel`).
+bool Is_Edit_Channel(Wizard_Mode mode);
 
 // The stored settings of the edited or copied channel that the input page reads.
 struct Stored_Channel {
@@ -43,10 +57,6 @@ struct Stored_Channel {
     std::wstring cha_scale{};       // the two linear scale factors of a math channel, as typed
     std::wstring chb_scale{};
 };
-
-// The first choice of the operator that differs from the stored one ends edit and copy for as
-// long as the wizard stays open: the page proposes a new channel's defaults from then on.
-void Leave_Stored_On_Change(Wizard_Flags& flags, int chosen, int stored);
 
 // ---- Models and channel-number lists ----
 
@@ -100,7 +110,6 @@ Used_Up Check_Used_Up(int input_type, int model, bool editMode, std::span<const 
 
 // What applying an input type proposes (sensor type and channel number).
 struct Input_Type_Proposal {
-    bool propose = false;              // false: the flags match no case; nothing is selected
     int sensor_type = -1;              // to select in `SensorType`; -1 leaves it
     bool next_free = false;            // select what the search for the next free channel returns
     bool pair_flag = false;            // the search's pair flag
@@ -108,7 +117,7 @@ struct Input_Type_Proposal {
     std::optional<int> editChannelNumber1;
     std::optional<int> editChannelNumber2;
 };
-Input_Type_Proposal Propose_For_Input_Type(int input_type, int model, const Wizard_Flags& flags,
+Input_Type_Proposal Propose_For_Input_Type(int input_type, int model, Wizard_Mode mode,
                                            const Stored_Channel& stored);
 
 // What a sensor choice selects in `SensorRange`; a strain gauge of a new channel may also move
@@ -117,7 +126,7 @@ struct Sub_Type_Proposal {
     std::optional<int> sensor_type;
     std::optional<int> sub_type;
 };
-Sub_Type_Proposal Propose_Sub_Type(int input_type, int sensor_type, const Wizard_Flags& flags,
+Sub_Type_Proposal Propose_Sub_Type(int input_type, int sensor_type, Wizard_Mode mode,
                                    const Stored_Channel& stored);
 
 // What a completed sub-type choice selects in `ChannelNumber`. The channel list is the one
@@ -130,8 +139,8 @@ struct Sub_Type_Channel_Proposal {
     std::optional<int> editChannelNumber2;
 };
 Sub_Type_Channel_Proposal Propose_Channel_For_Sub_Type(int input_type, int sensor_type, int sub_type,
-                                                       int model, const Wizard_Flags& flags,
-                                                       int editChannelNumber1, const Stored_Channel& stored);
+                                                       int model, Wizard_Mode mode, int editChannelNumber1,
+                                                       const Stored_Channel& stored);
 
 // ---- Presets of the data-range page ----
 
@@ -154,7 +163,7 @@ struct Preset_Plan {
     Range_Texts texts{};
     Unit_List_Look look = Unit_List_Look::Leave;
 };
-Preset_Plan Plan_Physical_Preset(int input_type, int sensor_type, int sub_type, const Wizard_Flags& flags,
+Preset_Plan Plan_Physical_Preset(int input_type, int sensor_type, int sub_type, Wizard_Mode mode,
                                  const Stored_Channel& stored);
 
 // What the data-range and input pages receive for a virtual (math) channel.
@@ -164,7 +173,7 @@ struct Virtual_Plan {
     bool next_free = false;         // select the lowest free math slot
     std::optional<int> math_index;  // the edited channel's own slot
 };
-Virtual_Plan Plan_Virtual_Preset(const Wizard_Flags& flags, const Stored_Channel& stored);
+Virtual_Plan Plan_Virtual_Preset(Wizard_Mode mode, const Stored_Channel& stored);
 
 // ---- Channel map ----
 
@@ -197,7 +206,7 @@ struct Math_Choice {
     bool reselect_current = false;  // select the edited channel's own slot again
     std::optional<int> newVirtualChannelIndex;
 };
-Math_Choice Check_Math_Choice(int index, const Wizard_Flags& flags, int currentVirtualChannelIndex,
+Math_Choice Check_Math_Choice(int index, Wizard_Mode mode, int currentVirtualChannelIndex,
                               std::span<const std::uint8_t, 16> math_slots);
 
 }  // namespace input_setup

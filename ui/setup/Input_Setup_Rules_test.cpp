@@ -27,13 +27,9 @@ std::array<std::uint8_t, 20> Slot_Range(int first, int last, std::initializer_li
     return slots;
 }
 
-Wizard_Flags New_Channel() { return {}; }
-Wizard_Flags Edited() {
-    return {.isEditing = 1, .isCopying = 0, .isEditChannel = 1, .editMode = true, .copyMode = false};
-}
-Wizard_Flags Copied() {
-    return {.isEditing = 0, .isCopying = 1, .isEditChannel = 0, .editMode = false, .copyMode = true};
-}
+constexpr Wizard_Mode New_Channel() { return Wizard_Mode::New; }
+constexpr Wizard_Mode Edited() { return Wizard_Mode::Edit; }
+constexpr Wizard_Mode Copied() { return Wizard_Mode::Copy; }
 
 std::vector<std::wstring_view> Entry_Texts(const std::vector<Channel_Entry>& list) {
     std::vector<std::wstring_view> out;
@@ -141,44 +137,44 @@ TEST(Input_Setup_Rules, ApplyingAnInputTypeProposesSensorAndChannel) {
     struct Case {
         const char* name;
         int input, model;
-        Wizard_Flags flags;
+        Wizard_Mode mode;
         Stored_Channel stored;
-        bool propose;
         int sensor;
         bool next_free, pair_flag;
         std::optional<int> index, edit1, edit2;
     };
     // clang-format off
     const Case cases[] = {
-        {"new temperature", Temperature, 2, New_Channel(), {}, true, 0, true, false, {}, {}, {}},
-        {"new strain gauge searches pairs", Strain_Gauge, 2, New_Channel(), {}, true, 0, true, true, {}, {}, {}},
-        {"copy keeps the sensor", Digital, 1, Copied(), {.sensor_type = 2}, true, 2, true, false, {}, {}, {}},
-        {"edit strain 9 - 10", Strain_Gauge, 2, Edited(), {.sensor_type = 3, .channel_number = L"9 - 10"}, true, 3,
+        {"new temperature", Temperature, 2, New_Channel(), {}, 0, true, false, {}, {}, {}},
+        {"new strain gauge searches pairs", Strain_Gauge, 2, New_Channel(), {}, 0, true, true, {}, {}, {}},
+        {"copy keeps the sensor", Digital, 1, Copied(), {.sensor_type = 2}, 2, true, false, {}, {}, {}},
+        {"edit strain 9 - 10", Strain_Gauge, 2, Edited(), {.sensor_type = 3, .channel_number = L"9 - 10"}, 3,
          false, false, 4, 8, 9},
-        {"edit digital D3", Digital, 1, Edited(), {.sensor_type = 1, .channel_number = L"D3"}, true, 1, false, false, 2,
+        {"edit digital D3", Digital, 1, Edited(), {.sensor_type = 1, .channel_number = L"D3"}, 1, false, false, 2,
          18, -1},
-        {"edit voltage 12 on 8 inputs", Voltage, 1, Edited(), {.channel_number = L"12"}, true, 0, false, false, 0, {}, {}},
-        {"edit current 12 on 16 inputs", Current, 4, Edited(), {.channel_number = L"12"}, true, 0, false, false, 11, 11,
+        {"edit voltage 12 on 8 inputs", Voltage, 1, Edited(), {.channel_number = L"12"}, 0, false, false, 0, {}, {}},
+        {"edit current 12 on 16 inputs", Current, 4, Edited(), {.channel_number = L"12"}, 0, false, false, 11, 11,
          -1},
         {"strain pair missing on 16 inputs keeps", Strain_Gauge, 2, Edited(), {.sensor_type = 2, .channel_number = L"7"},
-         true, 2, false, false, {}, {}, {}},
-        {"strain pair missing on 8 inputs", Strain_Gauge, 1, Edited(), {.sensor_type = 2, .channel_number = L"7"}, true,
+         2, false, false, {}, {}, {}},
+        {"strain pair missing on 8 inputs", Strain_Gauge, 1, Edited(), {.sensor_type = 2, .channel_number = L"7"},
          2, false, false, 0, {}, {}},
         // "5 - 6" is no entry of an 8-input model's strain-gauge list: the first entry, not a
         // position past the list.
         {"strain pair not offered on 8 inputs", Strain_Gauge, 3, Edited(), {.sensor_type = 2, .channel_number = L"5 - 6"},
-         true, 2, false, false, 0, {}, {}},
-        {"edit with the model unknown", Temperature, 0, Edited(), {.sensor_type = 1, .channel_number = L"3"}, true, 1,
+         2, false, false, 0, {}, {}},
+        {"edit with the model unknown", Temperature, 0, Edited(), {.sensor_type = 1, .channel_number = L"3"}, 1,
          false, false, {}, {}, {}},
-        {"edit after leaving the stored type", Temperature, 2, {.isEditing = 0, .isEditChannel = 1, .editMode = true},
-         {.sensor_type = 2, .channel_number = L"3"}, true, 0, false, false, 2, 2, -1},
-        {"no case of the flags", Temperature, 2, {.isEditing = 1, .isEditChannel = 0}, {}, false, -1, false, false, {}, {},
-         {}},
+        {"edit after leaving the stored type", Temperature, 2, Wizard_Mode::Edit_Changed,
+         {.sensor_type = 2, .channel_number = L"3"}, 0, false, false, 2, 2, -1},
+        {"a kept edit changed finds its terminal", Temperature, 2, Wizard_Mode::Kept_Edit_Changed,
+         {.sensor_type = 2, .channel_number = L"4"}, 0, false, false, 3, 3, -1},
+        {"a discarded edit proposes as a new channel", Voltage, 2, Wizard_Mode::Edit_Discarded,
+         {.sensor_type = 2, .channel_number = L"4"}, 0, true, false, {}, {}, {}},
     };
     // clang-format on
     for (const auto& c : cases) {
-        const auto p = Propose_For_Input_Type(c.input, c.model, c.flags, c.stored);
-        EXPECT_EQ(p.propose, c.propose) << c.name;
+        const auto p = Propose_For_Input_Type(c.input, c.model, c.mode, c.stored);
         EXPECT_EQ(p.sensor_type, c.sensor) << c.name;
         EXPECT_EQ(p.next_free, c.next_free) << c.name;
         EXPECT_EQ(p.pair_flag, c.pair_flag) << c.name;
@@ -192,7 +188,7 @@ TEST(Input_Setup_Rules, ASensorChoiceProposesItsSubType) {
     struct Case {
         const char* name;
         int input, sensor;
-        Wizard_Flags flags;
+        Wizard_Mode mode;
         int stored_sub;
         std::optional<int> sensor_move, sub;
     };
@@ -202,9 +198,9 @@ TEST(Input_Setup_Rules, ASensorChoiceProposesItsSubType) {
         {"new thermocouple", Temperature, Thermocouple, New_Channel(), 7, {}, 0},
         {"edited thermocouple", Temperature, Thermocouple, Edited(), 7, {}, 7},
         {"copied thermistor", Temperature, Thermistor, Copied(), 1, {}, 1},
-        {"edit channel left, thermocouple", Temperature, Thermocouple, {.isEditing = 0, .isEditChannel = 1}, 5, {}, 5},
-        {"edit channel left, RTD takes the default", Temperature, Rtd, {.isEditing = 0, .isEditChannel = 1}, 5, {}, 3},
-        {"odd edit flag selects nothing", Temperature, Rtd, {.isEditing = 2}, 5, {}, {}},
+        {"edit channel left, thermocouple", Temperature, Thermocouple, Wizard_Mode::Edit_Changed, 5, {}, 5},
+        {"edit channel left, RTD takes the default", Temperature, Rtd, Wizard_Mode::Edit_Changed, 5, {}, 3},
+        {"a kept copy keeps the stored RTD", Temperature, Rtd, Wizard_Mode::Kept_Copy, 5, {}, 5},
         {"edited RTD two-wire", Temperature, Rtd, Edited(), 9, {}, 9},
         {"edited frequency out of the list", Digital, Frequency, Edited(), 4, {}, 0},
         {"edited flow rate", Digital, Frequency, Edited(), 2, {}, 2},
@@ -220,7 +216,7 @@ TEST(Input_Setup_Rules, ASensorChoiceProposesItsSubType) {
         // clang-format on
     };
     for (const auto& c : cases) {
-        const auto p = Propose_Sub_Type(c.input, c.sensor, c.flags, {.sub_type = c.stored_sub});
+        const auto p = Propose_Sub_Type(c.input, c.sensor, c.mode, {.sub_type = c.stored_sub});
         EXPECT_EQ(p.sensor_type, c.sensor_move) << c.name;
         EXPECT_EQ(p.sub_type, c.sub) << c.name;
     }
@@ -230,7 +226,7 @@ TEST(Input_Setup_Rules, ASubTypeChoiceProposesTheChannel) {
     struct Case {
         const char* name;
         int input, sensor, sub, model;
-        Wizard_Flags flags;
+        Wizard_Mode mode;
         int edit1;
         std::wstring stored;
         bool next_free, pair;
@@ -242,23 +238,24 @@ TEST(Input_Setup_Rules, ASubTypeChoiceProposesTheChannel) {
         {"new thermocouple", Temperature, Thermocouple, 0, 2, New_Channel(), 0, L"", true, false, {}, {}, {}},
         {"new strain", Strain_Gauge, 2, 0, 2, New_Channel(), 0, L"", true, false, {}, {}, {}},
         {"edit left, thermocouple keeps its terminal", Temperature, Thermocouple, 0, 2,
-         {.editMode = true}, 5, L"6", true, false, 5, {}, {}},
+         Wizard_Mode::Edit_Discarded, 5, L"6", true, false, 5, {}, {}},
         // The terminal of an edited digital channel is no entry of a single list.
-        {"edit left from digital", Voltage, 0, 0, 2, {.editMode = true}, 18, L"D3", true, false, {}, {}, {}},
-        {"edit left, terminal past 8 inputs", Current, 0, 0, 1, {.editMode = true}, 12, L"13", true, false, {}, {}, {}},
+        {"edit left from digital", Voltage, 0, 0, 2, Wizard_Mode::Edit_Discarded, 18, L"D3", true, false, {}, {}, {}},
+        {"edit left, terminal past 8 inputs", Current, 0, 0, 1, Wizard_Mode::Edit_Discarded, 12, L"13", true, false, {},
+         {}, {}},
         {"edited RTD pair", Temperature, Rtd, 4, 2, Edited(), 2, L"3 - 4", false, false, 1, 2, 3},
         {"edited RTD 9 - 10 on 8 inputs", Temperature, Rtd, 4, 1, Edited(), 8, L"9 - 10", false, false, 0, {}, {}},
         {"edited two-wire RTD", Temperature, Rtd, 9, 2, Edited(), 4, L"5", false, false, 4, {}, -1},
-        {"edited thermistor via edit channel", Temperature, Thermistor, 0, 2, {.isEditChannel = 1}, 0, L"5 - 6", false,
-         false, 2, 4, 5},
-        {"edit channel only, thermocouple", Temperature, Thermocouple, 0, 2, {.isEditChannel = 1}, 0, L"5", false, false,
-         {}, {}, {}},
+        {"edited thermistor via edit channel", Temperature, Thermistor, 0, 2, Wizard_Mode::Edit_Changed, 0, L"5 - 6",
+         false, false, 2, 4, 5},
+        {"edit channel only, thermocouple", Temperature, Thermocouple, 0, 2, Wizard_Mode::Kept_Edit_Changed, 0, L"5",
+         false, false, {}, {}, {}},
         {"edited voltage", Voltage, 0, 0, 4, Edited(), 9, L"10", false, false, 9, {}, -1},
         {"edited strain keeps its list", Strain_Gauge, 2, 0, 2, Edited(), 8, L"9 - 10", false, false, {}, {}, {}},
     };
     // clang-format on
     for (const auto& c : cases) {
-        const auto p = Propose_Channel_For_Sub_Type(c.input, c.sensor, c.sub, c.model, c.flags, c.edit1,
+        const auto p = Propose_Channel_For_Sub_Type(c.input, c.sensor, c.sub, c.model, c.mode, c.edit1,
                                                     {.channel_number = c.stored});
         EXPECT_EQ(p.next_free, c.next_free) << c.name;
         EXPECT_EQ(p.pair_flag, c.pair) << c.name;
@@ -269,19 +266,19 @@ TEST(Input_Setup_Rules, ASubTypeChoiceProposesTheChannel) {
 }
 
 TEST(Input_Setup_Rules, AChangedChoiceEndsEditAndCopyForGood) {
-    Wizard_Flags flags = Edited();
-    flags.isCopying = 1;
-    Leave_Stored_On_Change(flags, 0, 0);
-    EXPECT_EQ(flags.isEditing, 1);
-    Leave_Stored_On_Change(flags, 1, 0);  // another sensor type than the stored one
-    EXPECT_EQ(flags.isEditing, 0);
-    EXPECT_EQ(flags.isCopying, 0);
-    EXPECT_EQ(flags.isEditChannel, 1);
-    EXPECT_EQ(Mode_Of(flags), Wizard_Mode::New);
-    // Back on the stored one: still a new channel's defaults.
-    EXPECT_EQ(Propose_Sub_Type(Temperature, Rtd, flags, {.sub_type = 12}).sub_type, 3);
-    EXPECT_EQ(Mode_Of(Copied()), Wizard_Mode::Copy);
-    EXPECT_EQ(Mode_Of({.isEditing = 2}), Wizard_Mode::None);
+    // Once the operator left the stored channel, back on its sub-type the rules still propose a
+    // new channel's default, kept open after a declined discard or not.
+    for (const Wizard_Mode mode :
+         {Wizard_Mode::Edit_Changed, Wizard_Mode::Kept_Edit_Changed, Wizard_Mode::New, Wizard_Mode::Idle}) {
+        EXPECT_FALSE(Is_Editing(mode) || Is_Copying(mode)) << static_cast<int>(mode);
+        EXPECT_EQ(Propose_Sub_Type(Temperature, Rtd, mode, {.sub_type = 12}).sub_type, 3)
+            << static_cast<int>(mode);
+    }
+    // While it is still shown, the stored one.
+    for (const Wizard_Mode mode :
+         {Wizard_Mode::Edit, Wizard_Mode::Kept_Edit, Wizard_Mode::Copy, Wizard_Mode::Kept_Copy})
+        EXPECT_EQ(Propose_Sub_Type(Temperature, Rtd, mode, {.sub_type = 12}).sub_type, 12)
+            << static_cast<int>(mode);
 }
 
 TEST(Input_Setup_Rules, PresetMatrixForNewChannels) {
@@ -366,7 +363,7 @@ TEST(Input_Setup_Rules, PresetMatrixForEditedAndCopiedChannels) {
     struct Case {
         const char* name;
         int input, sensor, sub;
-        Wizard_Flags flags;
+        Wizard_Mode mode;
         std::optional<int> unit;
         int decimals;
         std::optional<int> voltage;
@@ -376,10 +373,10 @@ TEST(Input_Setup_Rules, PresetMatrixForEditedAndCopiedChannels) {
     // clang-format off
     const Case cases[] = {
         {"edited temperature", Temperature, 0, 0, Edited(), 7, 0, {}, true, Unit_List_Look::Enabled},
-        {"edited temperature not opened for edit", Temperature, 0, 0, {.isEditing = 1}, {}, 0, {}, false,
+        {"a kept edit restores as an edit", Temperature, 0, 0, Wizard_Mode::Kept_Edit, 7, 0, {}, true,
          Unit_List_Look::Enabled},
         {"copied temperature keeps decimals", Temperature, 0, 0, Copied(), 7, 2, {}, false, Unit_List_Look::Enabled},
-        {"left edit, temperature reselects", Temperature, 1, 0, {.isEditChannel = 1}, 0, 0, {}, true,
+        {"left edit, temperature reselects", Temperature, 1, 0, Wizard_Mode::Edit_Changed, 0, 0, {}, true,
          Unit_List_Look::Enabled},
         {"edited strain", Strain_Gauge, 2, 0, Edited(), 7, 0, {}, false, Unit_List_Look::Enabled},
         {"copied strain keeps sensor and decimals", Strain_Gauge, 2, 0, Copied(), 7, 0, {}, false,
@@ -395,7 +392,7 @@ TEST(Input_Setup_Rules, PresetMatrixForEditedAndCopiedChannels) {
     };
     // clang-format on
     for (const auto& c : cases) {
-        const auto plan = Plan_Physical_Preset(c.input, c.sensor, c.sub, c.flags, stored);
+        const auto plan = Plan_Physical_Preset(c.input, c.sensor, c.sub, c.mode, stored);
         EXPECT_EQ(plan.unit_type, c.unit) << c.name;
         EXPECT_EQ(plan.decimal_places, c.decimals) << c.name;
         EXPECT_EQ(plan.voltage_range, c.voltage) << c.name;
@@ -416,7 +413,7 @@ TEST(Input_Setup_Rules, VirtualChannelPresets) {
         .input_unit_type = 9, .math_channel = L"M7", .cha_scale = L"2.5", .chb_scale = L"-1"};
     struct Case {
         const char* name;
-        Wizard_Flags flags;
+        Wizard_Mode mode;
         int unit;
         std::wstring a, b;
         bool next_free;
@@ -426,10 +423,10 @@ TEST(Input_Setup_Rules, VirtualChannelPresets) {
         {"new", New_Channel(), 0, L"1", L"1", true, {}},
         {"copy keeps factors, takes a free slot", Copied(), 9, L"2.5", L"-1", true, {}},
         {"edited", Edited(), 9, L"2.5", L"-1", false, 6},
-        {"edit channel left", {.isEditing = 0, .isEditChannel = 1}, 9, L"2.5", L"-1", false, 6},
+        {"edit channel left", Wizard_Mode::Edit_Changed, 9, L"2.5", L"-1", false, 6},
     };
     for (const auto& c : cases) {
-        const auto plan = Plan_Virtual_Preset(c.flags, stored);
+        const auto plan = Plan_Virtual_Preset(c.mode, stored);
         EXPECT_EQ(plan.unit_type, c.unit) << c.name;
         EXPECT_EQ(plan.cha_scale, c.a) << c.name;
         EXPECT_EQ(plan.chb_scale, c.b) << c.name;
@@ -533,7 +530,7 @@ TEST(Input_Setup_Rules, MathChannelChoices) {
     struct Case {
         const char* name;
         int index;
-        Wizard_Flags flags;
+        Wizard_Mode mode;
         bool refused, next_free, reselect;
         std::optional<int> stored;
     };
@@ -544,13 +541,13 @@ TEST(Input_Setup_Rules, MathChannelChoices) {
         {"edited M2 to free M5", 4, Edited(), false, false, false, 4},
         {"edited M2 to used M1", 0, Edited(), true, false, true, {}},
         {"edited M2 keeps M2", 1, Edited(), false, false, false, {}},
-        {"edit channel left", 0, {.isEditing = 0, .isEditChannel = 1}, false, false, false, {}},
+        {"edit channel left", 0, Wizard_Mode::Edit_Changed, false, false, false, {}},
         // No selection is never stored as the channel's math slot.
         {"edited with no selection", -1, Edited(), false, false, false, {}},
         {"new with no selection", -1, New_Channel(), false, false, false, {}},
     };
     for (const auto& c : cases) {
-        const auto r = Check_Math_Choice(c.index, c.flags, 1, math);
+        const auto r = Check_Math_Choice(c.index, c.mode, 1, math);
         EXPECT_EQ(r.refused, c.refused) << c.name;
         EXPECT_EQ(r.select_next_free, c.next_free) << c.name;
         EXPECT_EQ(r.reselect_current, c.reselect) << c.name;

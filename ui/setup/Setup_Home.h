@@ -78,7 +78,7 @@ public:
     virtual int Time_Format() const = 0;
 
     // ---- The channel wizard (UI thread) ----
-    // The wizard: its two pages, its mode, the kind of channel and the edit slots.
+    // The wizard: its two pages, its mode and the draft of the channel being set up.
     Channel_Wizard& Wizard() { return wizard_; }
     const Channel_Wizard& Wizard() const { return wizard_; }
     int Model() const { return modelNumber.load(); }

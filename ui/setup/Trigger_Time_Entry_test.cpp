@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/clock/Test_Clock.h"
-#include "ui/core/Core_Test_Support.h"
+#include "ui/core/testing/Core_Test_Support.h"
 #include "ui/setup/Trigger_Page_Rules.h"
 
 namespace trigger_time_entry_test {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "settings/messages/Default_Language_Table.h"
-#include "ui/core/Core_Test_Support.h"
 #include "ui/core/Message_Texts.h"
+#include "ui/core/testing/Core_Test_Support.h"
 #include "ui/setup/Trigger_Page_Rules.h"
 
 namespace trigger_validation_test {

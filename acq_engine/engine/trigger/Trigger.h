@@ -56,7 +56,7 @@ public:
         std::int32_t i32_Weekday = 0;  // 0 Sunday
     };
 
-    // A consistent copy of the state, for the engine's diagnostics and the tests.
+    // A consistent copy of the state, for the engine's diagnostics.
     struct State {
         std::array<std::int32_t, 2> i32_Type{};
         std::array<Target, 2> Targets{};
@@ -77,8 +77,8 @@ public:
     static Trigger* get_Instance();
 
     // Opens the GPIO driver, creates "Ui_Apply_Button" and "Trigger_Event" and starts both
-    // threads, then raises the ready line. The engine makes one through get_Instance; a test may
-    // make its own on its own device root.
+    // threads, then raises the ready line. The engine makes one through get_Instance; another
+    // device root can have its own.
     Trigger();
     // Stops and joins both threads (the engine's instance is never destroyed).
     ~Trigger();
