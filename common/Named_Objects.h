@@ -41,6 +41,11 @@ inline constexpr std::wstring_view Log_Mode_Event = L"LogModeEvent";            
 // A channel change made by another program (the server, for a PC) reaches the home screen,
 // whose rows and tiles are its own copy of the channel list.
 inline constexpr std::wstring_view Home_Channel_Change_Event = L"HomeChannelChangeEvent";  // kind 1
+// The same for the trigger, the thresholds and the data session: the screen's open session
+// arms, logs and samples with what another program stored.
+inline constexpr std::wstring_view Home_Trigger_Change_Event = L"HomeTriggerChangeEvent";           // kind 5
+inline constexpr std::wstring_view Home_Threshold_Change_Event = L"HomeThresholdChangeEvent";       // kind 7
+inline constexpr std::wstring_view Home_Data_Session_Change_Event = L"HomeDataSessionChangeEvent";  // kind 12
 
 // ---- names added with: channels, alarms, start and stop thresholds, trigger
 // (keep this section's names together, below this line)

@@ -7,6 +7,7 @@
 #include "companions/samplestore/Row_Assembler.h"
 #include "platform/fs/Wide_Text.h"
 #include "settings/Record_Text.h"
+#include "settings/channels/Channel_Units.h"
 
 namespace samplestore {
 
@@ -111,7 +112,7 @@ std::string Field_Text(std::wstring_view text) {
     return out;
 }
 
-Channel_Info Channel_Info_Of(const Param_Store::Channel_Parameters& record) {
+Channel_Info Channel_Info_Of(const Param_Store::Channel_Parameters& record, std::wstring_view language_code) {
     Channel_Info info;
     info.number = Channel_Number_Text(record);
     info.name = Record_Field(record.Channel_Name);
@@ -136,8 +137,9 @@ Channel_Info Channel_Info_Of(const Param_Store::Channel_Parameters& record) {
     info.input_unit_type = record.Input_Unit_Type;
     info.unit_type = record.Unit_Type;
     // "X" is the record's mark of a text never given.
-    const std::wstring unit = Param_Store::Record_Text(record.Custom_Unit);
-    info.unit = Field_Text(unit == L"X" ? L"" : unit);
+    std::wstring unit = Param_Store::Record_Text(record.Custom_Unit);
+    if (unit == L"X") unit = Param_Store::Listed_Unit_Text(record, language_code).value_or(L"");
+    info.unit = Field_Text(unit);
     if (record.Filter >= 0 && record.Filter < static_cast<std::int32_t>(Filter_Samples.size())) {
         info.filter_samples = Filter_Samples[static_cast<std::size_t>(record.Filter)];
     }
@@ -151,7 +153,7 @@ Channel_Info Channel_Info_Of(const Param_Store::Channel_Parameters& record) {
 
 Log_Header Header_Of(const Param_Store::About_Parameter_List& about,
                      const Param_Store::Data_Session_Parameters& session,
-                     const Param_Store::Channel_Parameter_List& channels) {
+                     const Param_Store::Channel_Parameter_List& channels, std::wstring_view language_code) {
     Log_Header header;
     const Param_Store::About_Parameters none;
     const auto& product = about.Count > 0 ? about.Records[0] : none;
@@ -175,7 +177,8 @@ Log_Header Header_Of(const Param_Store::About_Parameter_List& about,
                                                                    : session.Logging_Rate_Name);
     const int count =
         std::clamp<int>(channels.Count, 0, static_cast<int>(Param_Store::Channel_Parameter_List::Capacity));
-    for (int i = 0; i < count; ++i) header.channels.push_back(Channel_Info_Of(channels.Records[i]));
+    for (int i = 0; i < count; ++i)
+        header.channels.push_back(Channel_Info_Of(channels.Records[i], language_code));
     return header;
 }
 

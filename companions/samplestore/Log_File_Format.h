@@ -31,6 +31,8 @@ using log_file::Keyword_Product_Info;
 using log_file::Max_Decimal_Places;
 
 inline constexpr std::string_view Line_End = "\r\n";
+// The device's first language, whose texts stand in where no language is known.
+inline constexpr std::wstring_view Default_Language_Code = L"0409";
 
 // Period in ms of each rate list position (the engine's period code is the position + 2).
 inline constexpr std::array<std::int64_t, 14> Rate_Period_Ms = {
@@ -71,7 +73,11 @@ struct Channel_Info {
     std::string colour;      // a colour name the review list knows, "Black" for the unnamed ones
 };
 
-Channel_Info Channel_Info_Of(const Param_Store::Channel_Parameters& record);
+// The channel's header fields. A channel whose record holds no unit text (one set up by its unit's
+// positions alone before those got their text) is given the text the wizard's unit list shows for
+// them in the language of `language_code`.
+Channel_Info Channel_Info_Of(const Param_Store::Channel_Parameters& record,
+                             std::wstring_view language_code = Default_Language_Code);
 
 struct Log_Header {
     // Model, firmware version, hardware version, serial number of the about settings.
@@ -85,7 +91,8 @@ struct Log_Header {
 
 Log_Header Header_Of(const Param_Store::About_Parameter_List& about,
                      const Param_Store::Data_Session_Parameters& session,
-                     const Param_Store::Channel_Parameter_List& channels);
+                     const Param_Store::Channel_Parameter_List& channels,
+                     std::wstring_view language_code = Default_Language_Code);
 
 std::string Format_Header(const Log_Header& header);
 

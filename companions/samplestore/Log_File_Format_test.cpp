@@ -102,11 +102,12 @@ TEST(Log_File_Format, TheReaderTakesTheChannelRowsAsWritten) {
     const Expected expected[] = {
         {"1", "Level", "Voltage", "%", "LawnGreen", 3},
         {"4", "Oven", "Temperature", "°C", "FireBrick", 0},
-        {"D2", "Door", "Digital", "-", "Black", 0},
-        {"M3", "Sum", "Virtual", "-", "Red", 5},
-        {"3 - 4", "Bath", "Temperature", "-", "Red", 0},
-        {"2", "Probe", "Temperature", "-", "Red", 0},
-        {"15 - 16", "Cell", "Strain Gauge", "-", "Red", 0},
+        // Without a unit text of their own: the text the unit list shows for their positions.
+        {"D2", "Door", "Digital", "Hz", "Black", 0},
+        {"M3", "Sum", "Virtual", "°F", "Red", 5},
+        {"3 - 4", "Bath", "Temperature", "°F", "Red", 0},
+        {"2", "Probe", "Temperature", "°F", "Red", 0},
+        {"15 - 16", "Cell", "Strain Gauge", "°F", "Red", 0},
     };
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         SCOPED_TRACE(i);

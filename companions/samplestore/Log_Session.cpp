@@ -35,7 +35,8 @@ Log_Setup Read_Log_Setup(Param_Store::Configuration_Manager& settings) {
     Param_Store::About_Parameter_List about;
     (void)settings.Device_About_Get(about);
     const Param_Store::Channel_Parameter_List none;
-    setup.header = Header_Of(about, setup.session, channels ? *channels : none);
+    setup.header = Header_Of(about, setup.session, channels ? *channels : none,
+                             language.empty() ? Default_Language_Code : std::wstring_view(language));
     setup.start = platform::Get_Local_Time();
     return setup;
 }

@@ -104,27 +104,8 @@ constexpr int First_Rate_Message = 1002;
 
 std::wstring Rate_Name(int index, std::wstring_view language_code) {
     if (!Is_Rate(index)) return {};
-    const std::u16string prefix = [&] {
-        const std::string digits = std::to_string(First_Rate_Message + index) + ";";
-        return std::u16string(digits.begin(), digits.end());
-    }();
-    const auto name_in = [&](const settings::messages::Language_Block& block) -> std::wstring {
-        for (std::size_t slot = 1; slot < block.size(); ++slot) {
-            if (!block[slot].starts_with(prefix)) continue;
-            const std::u16string_view text = block[slot].substr(prefix.size());
-            return std::wstring(text.begin(), text.end());
-        }
-        return {};
-    };
-    for (int b = 0; b < settings::messages::Block_Count; ++b) {
-        const auto* block = settings::messages::Default_Language_Block(b);
-        if (block == nullptr ||
-            !std::equal((*block)[0].begin(), (*block)[0].end(), language_code.begin(), language_code.end()))
-            continue;
-        if (std::wstring name = name_in(*block); !name.empty()) return name;
-    }
-    const auto* english = settings::messages::Default_Language_Block(0);
-    return english != nullptr ? name_in(*english) : std::wstring{};
+    return settings::messages::Built_In_Message_Text(language_code,
+                                                     std::to_wstring(First_Rate_Message + index));
 }
 
 }  // namespace Param_Store

@@ -27,4 +27,10 @@ using Language_Block = std::array<std::u16string_view, Slot_Count>;
 // mark. The text is written as it stands; a "%" in it is not a format directive.
 [[nodiscard]] std::string Format_Messages_File(const Language_Block& block);
 
+// The built-in text of the message `id` ("3413") in the language of `language_code` ("0409"), as
+// the touch-screen program reads it from that language's "Messages.txt": the slot's field after
+// the ID, up to the next ";". A language without the message, or without a block of its own,
+// gives the English text; an ID no block has gives the empty text.
+[[nodiscard]] std::wstring Built_In_Message_Text(std::wstring_view language_code, std::wstring_view id);
+
 }  // namespace settings::messages

@@ -22,6 +22,10 @@
 // another user's channels after a log-out and her wizard's Save, end the log first, and every row
 // holds the wired values of its columns. A High alarm on a current channel that shares its number
 // with a four-wire PT100 drives its output's lines and writes one history line per crossing.
+// What a PC sets up while a user is logged in on the screen serves her open session: channels of
+// several kinds made by their unit's positions name their units in her log's header and in its
+// review; a start trigger, its threshold and the data session set in several orders make her Log
+// Data arm (or log at once) and the log and the front end take the PC's rates.
 // Skipped when Xvfb or xdotool is not installed.
 
 #include <signal.h>
@@ -1862,6 +1866,187 @@ TEST_F(Columns_And_Alarms, AnAlarmBelongsToItsChannelAndALogEndsBeforeItsColumns
         }
         if (Screen().Named("LoginScreen") == nullptr) {
             ASSERT_NO_FATAL_FAILURE(Log_Out_On_Screen());
+        }
+    }
+}
+
+// What a PC sets up while a user is logged in on the screen, used by that open session: the units
+// of the channels it makes in the logs the screen starts and in the review of them; a start
+// trigger, its threshold and the data session it changes before Log Data is tapped.
+class PC_Settings_In_The_Open_Session : public Columns_And_Alarms {
+protected:
+    // The log's channel lines ("Channel Settings" up to "Record"): the channel's name to its
+    // unit field.
+    static std::vector<std::pair<std::string, std::string>> Header_Units(const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::vector<std::pair<std::string, std::string>> units;
+        bool in_channels = false;
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.starts_with("Channel Settings,")) {
+                in_channels = true;
+                continue;
+            }
+            if (!in_channels) continue;
+            if (line.starts_with("Record,")) break;
+            std::vector<std::string> fields;
+            std::istringstream split(line);
+            for (std::string field; std::getline(split, field, ',');) fields.push_back(field);
+            // number, name, input type, sensor, sub-type, 7 range fields, decimals, quantity,
+            // system, unit
+            if (fields.size() > 15) units.emplace_back(fields[1], fields[15]);
+        }
+        return units;
+    }
+
+    // The log opened in review through Stored Files -> Storage -> SD -> Log.
+    void Open_In_Review(const std::string& log_name) {
+        ASSERT_TRUE(
+            Tap_Then("Home_StoredFiles", [](const Frame& f) { return Row_Check(f, "Log") != nullptr; }));
+        ASSERT_TRUE(Tap_Then_Shown("StorageSelect", "SD_Memory"));
+        ASSERT_TRUE(Tap_Then("SD_Memory", [](const Frame& f) {
+            return f.Named("SD_Memory") == nullptr && Row_Check(f, "Log") != nullptr;
+        }));
+        ASSERT_NO_FATAL_FAILURE(Tap(*Row_Check(Screen(), "Log")));
+        const auto review_enabled = [](const Frame& f) {
+            const Shown* r = f.Named("Review");
+            return r != nullptr && r->enabled;
+        };
+        ASSERT_TRUE(Screen_When(review_enabled)) << Last_Seen();
+        ASSERT_TRUE(Tap_Then("Review", [&](const Frame& f) { return Row_Check(f, log_name) != nullptr; }));
+        ASSERT_NO_FATAL_FAILURE(Tap(*Row_Check(Screen(), log_name)));
+        ASSERT_TRUE(Screen_When(review_enabled)) << Last_Seen();
+        ASSERT_TRUE(Tap_Then_Shown("Review", "ReviewBack")) << "the log did not open in review";
+    }
+
+    // The screen's user leaves an armed log as the operator does: Log Data, then Free Running.
+    void Disarm() {
+        ASSERT_TRUE(Tap_Then_Shown("Home_Log", "Home_FreeRunning"));
+        ASSERT_TRUE(Tap_Then("Home_FreeRunning", [](const Frame&) {
+            Param_Store::Configuration_Manager settings;
+            return settings.Get_Log_Mode() == Param_Store::FREE_RUNNING;
+        }));
+    }
+
+    static Param_Store::DEVICE_MODES Log_Mode() {
+        Param_Store::Configuration_Manager settings;
+        return static_cast<Param_Store::DEVICE_MODES>(settings.Get_Log_Mode());
+    }
+};
+
+// Channels of several kinds, each made by the PC with its unit's positions and no text: the log
+// the screen's Log Data starts names each one's unit in its header, and the review shows it in
+// its cursor readout and its channel list, as for a channel the wizard made.
+TEST_F(PC_Settings_In_The_Open_Session, AChannelAPcMadeNamesItsUnitInItsLogAndItsReview) {
+    ASSERT_NO_FATAL_FAILURE(Log_In_On_Screen("kavri", "brisk"));
+    unlock_password = "brisk";
+    struct Made {
+        const char* name;
+        const char* request;  // without the name
+        const char* unit;
+    };
+    const Made made[] = {
+        {"Oven", "CHID 1; CTYPE 0; ITYPE 0; STYPE 0; SSTYP 1; CPINO 0; UTYPE 1; UNIT 0;", "\u00B0C"},
+        {"Stack", "CHID 2; CTYPE 0; ITYPE 0; STYPE 0; SSTYP 1; CPINO 1; UTYPE 0; UNIT 0;", "\u00B0F"},
+        {"Bath", "CHID 3; CTYPE 0; ITYPE 0; STYPE 2; SSTYP 15; CPINO 1; UTYPE 1; UNIT 0;", "\u00B0C"},
+        {"Supply", "CHID 4; CTYPE 0; ITYPE 2; STYPE 0; CPINO 4; IRANG 3; IUTYP 14; UTYPE 1; UNIT 1;", "V"},
+        {"Loop", "CHID 5; CTYPE 0; ITYPE 3; STYPE 0; CPINO 5; IUTYP 13; UTYPE 1; UNIT 0;", "mA"},
+    };
+    for (const Made& m : made) {
+        ASSERT_EQ(PC(std::string("% 0 0 00516 ") + m.request + " NAME " + m.name + ";"),
+                  Result("00516", 15001))
+            << m.name;
+    }
+    const auto log = Start_Log_By_Touch();
+    ASSERT_TRUE(log) << Last_Seen();
+    ASSERT_NO_FATAL_FAILURE(Stop_Log_If_Running());
+    ASSERT_TRUE(Screen_When([](const Frame& f) { return !Log_Clock_Runs(f); })) << Last_Seen();
+    std::vector<std::pair<std::string, std::string>> expected;
+    for (const Made& m : made) expected.emplace_back(m.name, m.unit);
+    EXPECT_EQ(Header_Units(*log), expected);
+
+    ASSERT_NO_FATAL_FAILURE(Open_In_Review(log->filename().string()));
+    // The cursor readout of each channel the review shows at first (its first four).
+    for (std::size_t k = 0; k < 4; ++k) {
+        SCOPED_TRACE(made[k].name);
+        const std::string button = "Review_Ch" + std::to_string(k + 1);
+        ASSERT_NO_FATAL_FAILURE(Tap(button));
+        EXPECT_TRUE(Screen_When([&](const Frame& f) { return f.Text_Of("Cursor_A_Unit") == made[k].unit; }))
+            << Last_Seen();
+    }
+    // Every channel of the log in the review's channel list, with its unit.
+    ASSERT_TRUE(Tap_Then_Shown("Review_DisplayChannel", "ReviewMode_ChList"));
+    for (const Made& m : made) {
+        EXPECT_TRUE(Screen_When([&](const Frame& f) {
+            const auto texts = Row_Texts(f, "ReviewMode_ChList", m.name);
+            return std::find(texts.begin(), texts.end(), m.unit) != texts.end();
+        })) << m.name
+            << ":\n"
+            << Last_Seen();
+    }
+}
+
+// A start trigger, its threshold and the data session set by a PC while the screen's session is
+// open, in several orders: Log Data arms the log when a start trigger is set (and starts it at
+// once when none is), and the log and the front end run at the PC's rates.
+TEST_F(PC_Settings_In_The_Open_Session, ATriggerAndADataSessionFromAPcRuleTheScreensLogData) {
+    ASSERT_NO_FATAL_FAILURE(Scenario({"input 0 voltage constant 1.5"}));
+    ASSERT_NO_FATAL_FAILURE(Log_In_On_Screen("kavri", "brisk"));
+    unlock_password = "brisk";
+    ASSERT_NO_FATAL_FAILURE(PC_Voltage_Channel(1, 0, "Level"));
+    struct Order {
+        const char* name;
+        std::vector<const char*> requests;
+        bool armed;      // else Log Data starts the log at once
+        long period_ms;  // the sampling and logging period the PC set
+    };
+    const Order orders[] = {
+        {"rates, a threshold, then the start trigger on it",
+         {"% 0 0 00527 SRATE 7; LRATE 7;", "% 0 0 00535 TTHID 1 CHID 1 TFT 1; TUPR 4;",
+          "% 0 0 00534 TTYPE 1 TEVNT 5;"},
+         true,
+         1000},
+        {"the start trigger off, then faster rates",
+         {"% 0 0 00534 TTYPE 1 TEVNT 0;", "% 0 0 00527 SRATE 6; LRATE 6;"},
+         false,
+         200},
+        {"the start trigger on the threshold kept, then faster rates",
+         {"% 0 0 00534 TTYPE 1 TEVNT 5;", "% 0 0 00527 SRATE 5; LRATE 5;"},
+         true,
+         100},
+        {"the start trigger, then its threshold changed, then slower rates",
+         {"% 0 0 00534 TTYPE 1 TEVNT 5;", "% 0 0 00535 TTHID 1 CHID 1 TFT 1; TUPR 4.5;",
+          "% 0 0 00527 SRATE 6; LRATE 6;"},
+         true,
+         200},
+        {"the threshold deleted and the trigger off",
+         {"% 0 0 00537 TTHID 1;", "% 0 0 00534 TTYPE 1 TEVNT 0;"},
+         false,
+         200},
+    };
+    for (const Order& order : orders) {
+        SCOPED_TRACE(order.name);
+        for (const char* request : order.requests) {
+            const std::string code(request + 6, 5);
+            ASSERT_EQ(PC(request), Result(code.c_str(), 15001)) << request;
+        }
+        EXPECT_TRUE(Eventually([&] { return Front_End_Period_Ms() == order.period_ms; })) << Front_End_Line();
+        if (order.armed) {
+            ASSERT_NO_FATAL_FAILURE(Tap("Home_Log"));
+            EXPECT_TRUE(Eventually([] { return Log_Mode() == Param_Store::ARMED_MODE; }))
+                << "Log Data did not arm the log: mode " << Log_Mode();
+            // 1.5 V never reaches the threshold: the log stays armed.
+            EXPECT_TRUE(platform::testing::Nothing_Happens_Within(
+                2s, [] { return Log_Mode() != Param_Store::ARMED_MODE; }))
+                << "mode " << Log_Mode();
+            ASSERT_NO_FATAL_FAILURE(Disarm());
+        } else {
+            const auto log = Start_Log_By_Touch();
+            ASSERT_TRUE(log) << Last_Seen();
+            ASSERT_NO_FATAL_FAILURE(Stop_Log_If_Running());
+            const std::string header = File_Text(log->lexically_relative(root.Path()));
+            EXPECT_NE(header.find("," + std::to_string(order.period_ms) + " ms,"), std::string::npos)
+                << header.substr(0, header.find("Channel Name"));
         }
     }
 }

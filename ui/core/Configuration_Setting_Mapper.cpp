@@ -120,6 +120,11 @@ int Configuration_Setting_Mapper::Threshold_Parameter_List_Get(bool start, Thres
     return 0;
 }
 
+int Configuration_Setting_Mapper::Reload_Threshold(bool start, Threshold_Parameter_List& list) {
+    if (const auto rebuilt = manager_.Initialize_Threshold(start)) list = *rebuilt;
+    return 0;
+}
+
 int Configuration_Setting_Mapper::Threshold_Param_Set(const Threshold_Parameters& record, int index,
                                                       bool start) {
     if (index == -1) {

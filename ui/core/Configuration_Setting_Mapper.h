@@ -85,6 +85,9 @@ public:
     int Initialize_Threshold(bool start, Threshold_Parameter_List& list);
     // The trigger's thresholds as the channels hold them, read without announcing anything. 0.
     int Threshold_Parameter_List_Get(bool start, Threshold_Parameter_List& list);
+    // The same after this object's list is rebuilt from the channels (another program changed the
+    // thresholds: an edit by index must find them where they are now); announces nothing. 0.
+    int Reload_Threshold(bool start, Threshold_Parameter_List& list);
     // index -1 appends, another edits. 0.
     int Threshold_Param_Set(const Threshold_Parameters& record, int index, bool start);
     // 0.

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "settings/Record_Text.h"
+#include "settings/channels/Channel_Units.h"
 #include "settings/data_session/Settings_Text_Field.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/core/Utility_Manager.h"
@@ -13,9 +14,6 @@ namespace channel_view {
 
 namespace {
 
-constexpr int Digital_Input = 4;
-constexpr int Resettable_Counter = 2;
-
 bool Spans(float low, float high) { return low != high; }
 
 }  // namespace
@@ -23,10 +21,10 @@ bool Spans(float low, float high) { return low != high; }
 std::wstring Shown_Unit(const Param_Store::Channel_Parameters& record) {
     std::wstring unit = Param_Store::Record_Text(record.Custom_Unit);
     if (!unit.empty() && unit != Param_Store::Empty_Text_Field) return unit;
-    if (record.Input_Type == Digital_Input && record.Sensor_Type == Resettable_Counter) return {};
-    const auto units = data_range::Units_Of(record.Input_Unit_Type, record.Unit_Type);
-    if (record.Unit < 0 || static_cast<std::size_t>(record.Unit) >= units.size()) return {};
-    return Message_Text(std::wstring(units[static_cast<std::size_t>(record.Unit)]));
+    // The text the wizard's unit list shows for the channel's positions, in the screen's language.
+    const auto id = Param_Store::Listed_Unit_Message(record);
+    if (!id || id->empty()) return {};
+    return Message_Text(std::wstring(*id));
 }
 
 Param_Store::Channel_Parameters As_Shown(const Param_Store::Channel_Parameters& record) {

@@ -48,5 +48,10 @@ enum Home_Slot : int {
     Slot_Channel_Change = 42,
     // Not in the device's table: the storage program ended a log that lost its medium.
     Slot_Log_Medium_Lost = 43,
+    // Not in the device's table: the trigger, threshold and data-session changes registered with
+    // the settings library.
+    Slot_Trigger_Change = 44,
+    Slot_Threshold_Change = 45,
+    Slot_Data_Session_Change = 46,
 };
-inline constexpr int Home_Event_Count = 44;
+inline constexpr int Home_Event_Count = 47;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cwchar>
+#include <memory>
 
 #include "settings/Area_List.h"
 #include "settings/Configuration_Manager.h"
@@ -75,4 +76,28 @@ void Reload_Changed_Channels(MainPage& page) {
     page.Map_Alarm_Parameter_List(alarms);
     (void)page.Signal_Home_Event(Slot_Channel_Select);
     (void)page.Update_Channel_Tiles();
+}
+
+void Reload_Changed_Session_Settings(MainPage& page, int slot) {
+    // Nobody's settings are on the screen before a log-in; the log-in loads them. The reads here
+    // announce nothing, or each reload would announce the next.
+    if (page.Session().isSessionActive.load() != 1) return;
+    Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
+    switch (slot) {
+        case Slot_Trigger_Change: {
+            // The page selects the stored start type, which sets the mark Log Data arms by.
+            const Param_Store::Trigger_Parameter_List trigger = mapper->Trigger_Param_Get();
+            if (trigger.Count > 0) page.Map_Trigger_Parameter_List(trigger);
+            break;
+        }
+        case Slot_Threshold_Change:
+            for (const bool start : {true, false}) {
+                auto thresholds = std::make_unique<Param_Store::Threshold_Parameter_List>();
+                (void)mapper->Reload_Threshold(start, *thresholds);
+                page.Map_Threshold_Parameter_List(*thresholds, start);
+            }
+            break;
+        case Slot_Data_Session_Change: page.Data_Session_Load_Parameters(false); break;
+        default: break;
+    }
 }

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <thread>
+#include <tuple>
 
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
@@ -110,6 +111,47 @@ TEST_F(Home_Channel_Change, AGraphRangeSetByAnotherProgramReachesTheCurveAndTheA
                               graph->Find<TextBlock>(L"GraphY5"), graph->Find<TextBlock>(L"GraphY6"),
                               graph->Find<TextBlock>(L"GraphYUnit")})
         EXPECT_EQ(label->Get_Text(), L"");
+}
+
+// The start trigger, the thresholds and the data session another program stores reach the open
+// session as a channel change does: the mark Log Data arms by, the threshold list, and the rates
+// the live view samples at and the status bar shows.
+TEST_F(Home_Channel_Change, AnotherProgramsTriggerThresholdsAndRatesReachTheOpenSession) {
+    ASSERT_EQ(other_.Channel_Settings_Set(PC_Channel(L"Oven", 0)), 0);
+    ASSERT_TRUE(Eventually([&] { return page->Get_Channel_Count() == 1; }));
+
+    (void)other_.Initialize_Trigger(false);
+    Param_Store::Trigger_Parameters trigger;
+    for (const int start_event : {5, 0, 6}) {
+        trigger.Event_Type[0] = start_event;
+        ASSERT_EQ(other_.Trigger_Settings_Set(trigger), 0);
+        EXPECT_TRUE(Eventually([&] { return page->Start_Trigger() == (start_event != 0 ? 1 : 0); }))
+            << "start event " << start_event;
+    }
+
+    const auto start_rows = [&] {
+        const auto& rows = page->Threshold_Rows(true);
+        return rows ? static_cast<int>((*rows)->Size()) : 0;
+    };
+    ASSERT_TRUE(other_.Initialize_Threshold(true));
+    Param_Store::Threshold_Parameters level;
+    level.Channel_Number = 0;
+    level.Upper_Level = 150.0F;
+    ASSERT_EQ(other_.Threshold_Settings_Set(level, true), 0);
+    EXPECT_TRUE(Eventually([&] { return start_rows() == 1; }));
+    ASSERT_EQ(other_.Threshold_Settings_Delete({0}, true), 0);
+    EXPECT_TRUE(Eventually([&] { return start_rows() == 0; }));
+
+    for (const auto& [index, interval, text] : {std::tuple{5, 1000, L"1 /s"}, std::tuple{3, 100, L"10 /s"}}) {
+        Param_Store::Data_Session_Parameters session;
+        session.Sampling_Rate_Index = index;
+        session.Logging_Rate_Index = index;
+        ASSERT_EQ(other_.Data_Session_Set(session), 0);
+        EXPECT_TRUE(Eventually([&] {
+            return page->Live_View().Sample_Interval_Ms() == interval &&
+                   page->Home_Sampling->Get_Text() == text;
+        })) << interval;
+    }
 }
 
 TEST_F(Home_Channel_Change, NothingIsLoadedBeforeALogIn) {

@@ -82,6 +82,9 @@ constexpr std::array<Home_Event_Row, Home_Event_Count> Home_Events = {{
     {named_objects::Update_Wifi_Stat, true},
     {named_objects::Home_Channel_Change_Event, true},
     {named_objects::Log_Medium_Lost, true},
+    {named_objects::Home_Trigger_Change_Event, true},
+    {named_objects::Home_Threshold_Change_Event, true},
+    {named_objects::Home_Data_Session_Change_Event, true},
 }};
 
 // The answers on "MSGQ_WIFISTAT".
@@ -408,6 +411,11 @@ void MainPage::Handle_Home_Event(int slot) {
         case Slot_Channel_Change:
             // Compared and reloaded on the UI thread, which alone touches the rows.
             On_Ui_Thread([](MainPage& page) { Reload_Changed_Channels(page); });
+            break;
+        case Slot_Trigger_Change:
+        case Slot_Threshold_Change:
+        case Slot_Data_Session_Change:
+            On_Ui_Thread([slot](MainPage& page) { Reload_Changed_Session_Settings(page, slot); });
             break;
         case Slot_Log_Mode: {
             const int mode = m_ConfigurationManager.Get_Log_Mode();

@@ -38,8 +38,11 @@ struct Registration_Row {
     std::wstring_view event_name;
     Param_Store::CONFIG_NOTIFY_TYPE type;
 };
-constexpr std::array<Registration_Row, 4> Registrations = {{
+constexpr std::array<Registration_Row, 7> Registrations = {{
     {named_objects::Home_Channel_Change_Event, Param_Store::CONFIG_NOTIFY_TYPE_CHANNEL},
+    {named_objects::Home_Trigger_Change_Event, Param_Store::CONFIG_NOTIFY_TYPE_TRIGGER},
+    {named_objects::Home_Threshold_Change_Event, Param_Store::CONFIG_NOTIFY_TYPE_THRESHOLD},
+    {named_objects::Home_Data_Session_Change_Event, Param_Store::CONFIG_NOTIFY_TYPE_DATA_SESSION},
     {named_objects::Alarm_History_Update, Param_Store::CONFIG_NOTIFY_TYPE_ALARM_HISTORY},
     {named_objects::Active_Alarm_List_Update, Param_Store::CONFIG_NOTIFY_TYPE_ACTIVE_ALARM},
     {named_objects::Log_Mode_Event, Param_Store::CONFIG_NOTIFY_TYPE_LOG_MODE_ACQ},

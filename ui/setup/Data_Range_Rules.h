@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "settings/channels/Channel_Units.h"
+
 namespace data_range {
 
 // The seven voltage input ranges of InputRangeVoltage, in list order. The numbers are in the
@@ -42,7 +44,7 @@ inline constexpr std::array<std::wstring_view, 5> Decimal_Messages = {L"3585", L
 inline constexpr std::array<std::wstring_view, 2> Unit_System_Messages = {L"3411", L"3412"};
 
 inline constexpr int Voltage_Family = 14;
-inline constexpr int Custom_Unit_Family = 17;
+inline constexpr int Custom_Unit_Family = Param_Store::Custom_Unit_Family;
 inline constexpr int Metric = 1;
 
 // The units of one family in the English and the Metric system (message ids, list order), and
@@ -58,7 +60,8 @@ std::optional<Unit_Family> Family_Units(int family);
 // The units of a family in a system: the Metric column for system 1, else the English one.
 std::span<const std::wstring_view> Units_Of(int family, int system);
 // The three entries of a totalizer's family list take the lists of Length, Volume, Velocity.
-inline constexpr std::array<int, 3> Totalizer_Families = {3, 5, 9};
+inline constexpr std::array<int, 3> Totalizer_Families = Param_Store::Totalizer_Unit_Families;
+inline constexpr int Volume_Family = 5;
 
 // Hz, KHz, MHz (kept at index 2 but not shown), RPM, RPH.
 struct Frequency_Unit {
@@ -66,7 +69,11 @@ struct Frequency_Unit {
     double height;
 };
 inline constexpr std::array<Frequency_Unit, 5> Frequency_Units = {
-    {{L"3580", 40.0}, {L"3581", 40.0}, {L"3582", 0.0}, {L"3583", 40.0}, {L"3584", 40.0}}};
+    {{Param_Store::Frequency_Unit_Messages[0], 40.0},
+     {Param_Store::Frequency_Unit_Messages[1], 40.0},
+     {Param_Store::Frequency_Unit_Messages[2], 0.0},
+     {Param_Store::Frequency_Unit_Messages[3], 40.0},
+     {Param_Store::Frequency_Unit_Messages[4], 40.0}}};
 
 // The channel the page is set up for.
 struct Channel_Kind {

@@ -14,6 +14,7 @@
 #include "server/core/data_session/Data_Session_Command.h"
 #include "settings/Record_Text.h"
 #include "settings/channels/Channel_Text_Codec.h"
+#include "settings/channels/Channel_Units.h"
 #include "settings/data_session/Session_Rates.h"
 #include "settings/users/Credentials.h"
 
@@ -94,7 +95,23 @@ int Channel_Settings_Handler::Set_Channel_Settings(std::size_t position) {
     const bool add = position >= table_.Count;
     work_record_ = add ? Param_Store::Channel_Parameters{} : list_->Records[position];
     if (!channels::Record_From_Row(table_.Rows[position], work_record_)) return -1;
+    Name_Unit_As_Listed(add);
     return Channel_Settings_Edit(add ? -1 : static_cast<int>(position), work_record_);
+}
+
+void Channel_Settings_Handler::Name_Unit_As_Listed(bool add) {
+    // The wizard stores the text its list shows beside the unit's positions, and the screen, the
+    // log header and the review show that text: a channel a PC sets up by positions alone gets it
+    // too, in the device's language, or its logs would name no unit.
+    if (Written_Any("CUNIT")) return;
+    constexpr std::string_view Unit_List_Keys[] = {"CTYPE", "ITYPE", "STYPE", "SSTYP", "MESTY",
+                                                   "EXV",   "IUTYP", "UTYPE", "UNIT"};
+    const bool listed_again = add || std::any_of(std::begin(Unit_List_Keys), std::end(Unit_List_Keys),
+                                                 [&](std::string_view key) { return Written_Any(key); });
+    if (!listed_again) return;
+    if (const auto text =
+            Param_Store::Listed_Unit_Text(work_record_, Param_Store::Configuration_Manager::language_ID()))
+        Param_Store::Put_Record_Text_Cut(work_record_.Custom_Unit, *text);
 }
 
 void Channel_Settings_Handler::Keep_Sampling_Within_Inputs() {

@@ -43,6 +43,9 @@ public:
     // Slows the stored sampling rate (and the logging rate with it) to the fastest the inputs now
     // in use allow, when it is faster.
     void Keep_Sampling_Within_Inputs();
+    // The unit's text as the wizard's unit list shows it, where the request set up the channel or
+    // its unit without a text of its own.
+    void Name_Unit_As_Listed(bool add);
 
     const channels::Channel_Table& Table() const { return table_; }
     std::size_t Current_Position() const { return current_position_; }

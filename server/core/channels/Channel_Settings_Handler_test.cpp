@@ -128,20 +128,26 @@ TEST_F(Channels, EveryChannelKeywordAnswersAndSetsItsOwnField) {
                                                    {"Display_Range_Low", low},  {"Display_Range_High", high},
                                                    {"Graph_Range_Low", low},    {"Graph_Range_High", high}};
     };
-    auto math = ranges(L"0.000000", L"0.000000", L"-200.000000", L"1100.000000");
+    // A request that sets up the channel's kind or unit without a unit text of its own gives the
+    // channel the text its unit list shows (quantity 14, voltage: "V" at position 1).
+    const auto unit = [](const wchar_t* text, std::map<std::string, std::wstring> also = {}) {
+        also["Custom_Unit"] = text;
+        return also;
+    };
+    auto math = unit(L"V", ranges(L"0.000000", L"0.000000", L"-200.000000", L"1100.000000"));
     math["Channel_Type"] = L"0";
     math["Channel_Number"] = L"-1";
-    auto virtual_kind = ranges(L"0.000000", L"0.000000", L"-200.000000", L"1100.000000");
+    auto virtual_kind = unit(L"V", ranges(L"0.000000", L"0.000000", L"-200.000000", L"1100.000000"));
     virtual_kind["Channel_Number"] = L"-1";
     virtual_kind["Virtual_Channel_Number"] = L"0";
     const Case cases[] = {
         {"CTYPE", "0", "1", "Channel_Type", L"0", "1", "CPINO -1;VCHNUM 0;", virtual_kind},
         {"ITYPE", "2", "3", "Input_Type", L"3", "3", "",
-         ranges(L"0.000000", L"20.000000", L"0.000000", L"20.000000")},
-        {"STYPE", "0", "-1", "Sensor_Type", L"-1", "-1"},
-        {"SSTYP", "-1", "0", "Sub_Type", L"0", "0"},
-        {"MESTY", "-1", "0", "Sub_Type", L"0", "0"},
-        {"EXV", "-1", "0", "Sub_Type", L"0", "0"},
+         unit(L"V", ranges(L"0.000000", L"20.000000", L"0.000000", L"20.000000"))},
+        {"STYPE", "0", "-1", "Sensor_Type", L"-1", "-1", "", unit(L"V")},
+        {"SSTYP", "-1", "0", "Sub_Type", L"0", "0", "", unit(L"V")},
+        {"MESTY", "-1", "0", "Sub_Type", L"0", "0", "", unit(L"V")},
+        {"EXV", "-1", "0", "Sub_Type", L"0", "0", "", unit(L"V")},
         {"RCT", "0", "6", "Reset_Time", L"6", "6"},
         {"TRCT", "0", "7", "Reset_Time", L"7", "7"},
         {"RCTU", "0", "2", "Reset_Time_Unit", L"2", "2"},
@@ -157,9 +163,9 @@ TEST_F(Channels, EveryChannelKeywordAnswersAndSetsItsOwnField) {
         {"GMAX", "5.000000", "7.5", "Graph_Range_High", L"7.500000", "7.500000"},
         {"ZADJU", "0.000000", "0.75", "Zero_Adjust", L"0.750000", "0.750000"},
         {"DECP", "0", "2", "Decimal_Places", L"2", "2"},
-        {"IUTYP", "14", "1", "Input_Unit_Type", L"1", "1"},
-        {"UTYPE", "0", "1", "Unit_Type", L"1", "1"},
-        {"UNIT", "1", "2", "Unit", L"2", "2"},
+        {"IUTYP", "14", "1", "Input_Unit_Type", L"1", "1", "", unit(L"in Hg")},
+        {"UTYPE", "0", "1", "Unit_Type", L"1", "1", "", unit(L"V")},
+        {"UNIT", "1", "2", "Unit", L"2", "2", "", unit(L"kV")},
         {"FILT", "0", "3", "Filter", L"3", "3"},
         {"LCLOR", "0", "5", "Color_Index", L"5", "5"},
         {"SCALE", "0.000000", "1.5", "Scale_Factor", L"1.500000", "1.500000"},
@@ -186,6 +192,36 @@ TEST_F(Channels, EveryChannelKeywordAnswersAndSetsItsOwnField) {
         EXPECT_EQ(fields(Stored(0)), expected);
         EXPECT_EQ(Ask(head + "?;"), Frame(516, std::string(c.key) + " " + c.answer + ";"));
         EXPECT_EQ(Stored_Count(), 1);
+    }
+}
+
+// A channel a PC sets up by its unit's positions carries the text the wizard's unit list shows
+// for them, as one the wizard made does: its logs and the review name its unit. A text the PC
+// gives is the channel's own, and a unit the operator types (quantity 17) keeps it.
+TEST_F(Channels, AChannelSetUpByItsUnitsPositionsCarriesTheTextItsListShows) {
+    struct Step {
+        const char* request;
+        const char* unit;  // the CUNIT answer afterwards
+    };
+    const Step steps[] = {
+        {"CHID 1; CTYPE 0; ITYPE 0; STYPE 0; SSTYP 1; CPINO 0; NAME Oven; UTYPE 1; UNIT 0;", "\u00B0C"},
+        {"CHID 1; UTYPE 0;", "\u00B0F"},
+        {"CHID 1; NAME Kiln;", "\u00B0F"},
+        {"CHID 2; CTYPE 0; ITYPE 0; STYPE 2; SSTYP 15; CPINO 1; NAME Bath; UTYPE 1; UNIT 1;", "K"},
+        {"CHID 3; CTYPE 0; ITYPE 2; STYPE 0; CPINO 4; IRANG 3; NAME Supply; IUTYP 14; UTYPE 1; UNIT 1;", "V"},
+        {"CHID 4; CTYPE 0; ITYPE 3; STYPE 0; CPINO 5; NAME Loop; IUTYP 13; UTYPE 1; UNIT 0;", "mA"},
+        // Given no quantity, a voltage channel keeps the record's first one, temperature.
+        {"CHID 5; CTYPE 0; ITYPE 2; STYPE 0; CPINO 6; IRANG 3; NAME Bare;", "\u00B0F"},
+        {"CHID 4; UNIT 1; CUNIT amps;", "amps"},
+        {"CHID 4; IUTYP 17; UNIT 0; CUNIT rpm/s;", "rpm/s"},
+        {"CHID 4; UNIT -1;", "rpm/s"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.request);
+        ASSERT_EQ(Ask(std::string("% 0 0 00516 ") + step.request), Frame(516, Accepted));
+        const std::string id = std::string(step.request).substr(5, 1);
+        EXPECT_EQ(Ask("% 0 0 00516 CHID " + id + " CUNIT ?;"),
+                  Frame(516, std::string("CUNIT ") + step.unit + ";"));
     }
 }
 
