@@ -331,13 +331,13 @@ protected:
             const wchar_t* low;
             const wchar_t* high;
             int decimals;
-            const wchar_t* top;  // the high end as the axis shows it (in single precision)
+            const wchar_t* top;  // the high end as the axis shows it
         };
         const Axis axes[] = {
             {L"-2500.024", L"2500.024", 3, L"2500.024"},
             {L"-200.0", L"1370.0", 1, L"1370.0"},
-            {L"-99999.999", L"99999.999", 3, L"100000.000"},
-            {L"-999999999", L"999999999", 0, L"1000000000"},
+            {L"-99999.999", L"99999.999", 3, L"99999.999"},
+            {L"-999999999", L"999999999", 0, L"999999999"},
         };
         for (std::size_t k = 0; k < std::size(axes); ++k) {
             const auto row = page->Get_Channel_Row(static_cast<int>(k));
