@@ -540,9 +540,10 @@ struct Overflow_Walk {
         if (e.Kind() == Element_Kind::ComboBox)
             box.width = std::max(0.0, box.width - look::Combo_Arrow_Width);
         const bool wraps = e.Applies(Property::TextWrapping) && Value<int>(e, Property::TextWrapping, 0) == 1;
-        // A wrapping button or check box laid its text out at the size that fits; it knows
-        // when none did.
-        const bool fitted = wraps && (e.Kind() == Element_Kind::Button || e.Kind() == Element_Kind::CheckBox);
+        // A wrapping button or check box, or a text block that fits its text to its box, laid
+        // its text out at the size that fits; it knows when none did.
+        const bool fitted = Layout::Shrinks_To_Fit(e) ||
+                            (wraps && (e.Kind() == Element_Kind::Button || e.Kind() == Element_Kind::CheckBox));
         Size needed = node.text->Extent();
         if (wraps && !fitted) needed.width = Widest_Word(layout.Text(), text, Layout::Style_Of(e, node.look));
         constexpr double slack = 0.5;

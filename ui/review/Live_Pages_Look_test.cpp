@@ -278,7 +278,7 @@ protected:
             statistics->Find<TextBlock>(L"CH1Value"), statistics->Find<TextBlock>(L"CH2Value"),
             statistics->Find<TextBlock>(L"CH3Value"), statistics->Find<TextBlock>(L"CH4Value")};
         for (std::size_t k = 0; k < boxes.size(); ++k)
-            EXPECT_EQ(boxes[k]->Get_Text(), std::wstring(values[k]) + L" " + units[k]) << "box " << k + 1;
+            EXPECT_EQ(boxes[k]->Get_Text(), std::wstring(values[k]) + units[k]) << "box " << k + 1;
         page_look::Expect_Look(renderer, *page, "Values Digital", language, nullptr, theme);
         const std::array<HRESULT (Statistics::*)(Element*, Routed_Event_Args*), 4> taps{
             &Statistics::CH1Box_MouseLeftButtonDown, &Statistics::CH2Box_MouseLeftButtonDown,
