@@ -10,6 +10,7 @@ namespace platform::render {
 
 struct Size {
     double width = 0, height = 0;
+    bool operator==(const Size&) const = default;
 };
 
 struct Rect {

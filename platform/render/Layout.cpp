@@ -168,16 +168,12 @@ std::shared_ptr<const Text_Layout> Layout::Caption_For(const Text_Look& look, co
 
 std::shared_ptr<const Text_Layout> Layout::Shrunk_To_Fit(const Text_Style& look_style,
                                                          const std::wstring& text, Size room, double floor,
-                                                         bool& cut) {
+                                                         bool& cut, Node& node) {
     Text_Style style = look_style;
     style.wrap_width = std::isfinite(room.width) ? std::max(0.0, room.width) : -1;
-    const auto fits = [&](double size) -> std::shared_ptr<const Text_Layout> {
-        style.size = size;
-        auto layout = text_.Layout(text, style);
-        const bool word_fits =
-            style.wrap_width < 0 || Widest_Word(text_, text, style) <= style.wrap_width + 0.5;
-        const bool lines_fit = !std::isfinite(room.height) || layout->Extent().height <= room.height + 0.5;
-        return word_fits && lines_fit ? layout : nullptr;
+    const bool limited_height = std::isfinite(room.height);
+    const auto lines_fit = [&](const Text_Layout& layout) {
+        return !limited_height || layout.Extent().height <= room.height + 0.5;
     };
     // Laid out again as wide as its widest line, so that its lines stand centred (or to the
     // right) within the text's own box rather than within the room it was fitted to.
@@ -188,17 +184,88 @@ std::shared_ptr<const Text_Layout> Layout::Shrunk_To_Fit(const Text_Style& look_
         own.wrap_width = std::ceil(layout->Extent().width) + 1;
         return text_.Layout(text, own);
     };
+    // One line needs no width to wrap at, and stands in its own box as laid out.
+    const auto one_line = [&](double size) -> std::shared_ptr<const Text_Layout> {
+        Text_Style line = style;
+        line.size = size;
+        line.wrap_width = -1;
+        line.break_words = false;
+        auto layout = text_.Layout(text, line);
+        const bool fits =
+            (style.wrap_width < 0 || layout->Extent().width <= style.wrap_width + 0.5) && lines_fit(*layout);
+        return fits ? layout : nullptr;
+    };
+    // The fit kept for a text of this length in this room and look, or the place to keep a new one.
+    const auto same = [&](const Node::Fitted& f) {
+        return f.valid && f.length == text.size() && f.room == room && f.look == look_style;
+    };
+    auto kept = std::find_if(node.fitted.begin(), node.fitted.end(), same);
+    if (kept == node.fitted.end()) {
+        kept = node.fitted.begin() + static_cast<std::ptrdiff_t>(node.next_fitted);
+        node.next_fitted = (node.next_fitted + 1) % node.fitted.size();
+    }
+    Node::Fitted& fitted = *kept;
+    const auto keep = [&](std::shared_ptr<const Text_Layout> layout, bool broken) {
+        fitted = Node::Fitted{text.size(),          room,   look_style, layout->Font_Size(),
+                              layout->Line_Count(), broken, true};
+        return layout;
+    };
     cut = false;
-    if (auto whole = fits(look_style.size)) return own_width(std::move(whole));
+    // The size found for the last text of this length: one layout, not a search, while it fits.
+    if (same(fitted)) {
+        if (fitted.lines == 1 && !fitted.break_words) {
+            if (auto line = one_line(fitted.size)) return line;
+        } else if (style.wrap_width >= 0) {
+            style.size = fitted.size;
+            style.break_words = fitted.break_words;
+            auto layout = text_.Layout(text, style);
+            if (layout->Line_Count() == fitted.lines && layout->Widest_Line() <= style.wrap_width + 0.5 &&
+                lines_fit(*layout))
+                return own_width(std::move(layout));
+        }
+    }
+    fitted.valid = false;
+    style.break_words = false;
+    if (auto line = one_line(look_style.size)) return keep(std::move(line), false);
     floor = std::min(floor, look_style.size);
+    // One word (a value and its unit, a number) cannot go on more lines: its width and height
+    // grow with the size, so the size that fits is read off the width it has at the look's size
+    // and checked, not searched for; a text laid out at few sizes also keeps few fonts in use.
+    if (text.find_first_of(L" \t\n-") == std::wstring::npos && style.wrap_width >= 0) {
+        Text_Style line = style;
+        line.wrap_width = -1;
+        line.size = look_style.size;
+        const Size at_look = text_.Layout(text, line)->Extent();
+        double size =
+            at_look.width > 0 ? look_style.size * style.wrap_width / at_look.width : look_style.size;
+        if (limited_height && at_look.height > 0)
+            size = std::min(size, look_style.size * room.height / at_look.height);
+        for (size = std::floor(size); size >= floor && size < look_style.size; size -= 1) {
+            if (auto fitted_line = one_line(size)) return keep(std::move(fitted_line), false);
+        }
+    }
+    const auto fits = [&](double size) -> std::shared_ptr<const Text_Layout> {
+        style.size = size;
+        auto layout = text_.Layout(text, style);
+        const bool word_fits =
+            style.wrap_width < 0 || Widest_Word(text_, text, style) <= style.wrap_width + 0.5;
+        return word_fits && lines_fit(*layout) ? layout : nullptr;
+    };
+    if (auto whole = fits(look_style.size)) return keep(own_width(std::move(whole)), false);
     auto best = fits(floor);
     if (!best) {
-        cut = true;
+        // A word wider than the room even at the floor (a long number in a narrow cell) goes on
+        // the next line between its characters, every one of them shown, where the lines fit.
         style.size = floor;
+        style.break_words = true;
+        auto broken = text_.Layout(text, style);
+        if (style.wrap_width >= 0 && broken->Widest_Line() <= style.wrap_width + 0.5 && lines_fit(*broken))
+            return keep(own_width(std::move(broken)), true);
+        cut = true;
+        style.break_words = false;
         return text_.Layout(text, style);
     }
-    // A live value is laid out anew at every change: the largest whole size that fits is found by
-    // halving, not by stepping a point at a time.
+    // The largest whole size that fits is found by halving, not by stepping a point at a time.
     int low = static_cast<int>(std::ceil(floor));  // fits
     int high = static_cast<int>(std::ceil(look_style.size)) - 1;
     while (low < high) {
@@ -210,7 +277,7 @@ std::shared_ptr<const Text_Layout> Layout::Shrunk_To_Fit(const Text_Style& look_
             high = middle - 1;
         }
     }
-    return own_width(std::move(best));
+    return keep(own_width(std::move(best)), false);
 }
 
 Text_Style Layout::Style_Of(const Element& e, const Text_Look& look) {
@@ -424,7 +491,7 @@ Size Layout::Measure_Text_Block(Element& e, const Node& node, const Text_Look& l
     if (Shrinks_To_Fit(e)) {
         Node& n = nodes_[&e];
         bool cut = false;
-        auto layout = Shrunk_To_Fit(Style_Of(e, look), Shown_Text(e), inner, look::Body_Text_Floor, cut);
+        auto layout = Shrunk_To_Fit(Style_Of(e, look), Shown_Text(e), inner, look::Body_Text_Floor, cut, n);
         n.caption_cut = cut;
         const Size size = layout->Extent();
         n.text = std::move(layout);

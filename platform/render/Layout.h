@@ -12,6 +12,7 @@
 #include "platform/render/Text.h"
 #include "platform/xaml/Element.h"
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -51,6 +52,23 @@ struct Node {
     // the caption's own size and at its floor; 0 for an element without such a caption.
     double least_width = 0;
     double least_width_at_floor = 0;
+    // A text fitted to its room (TextWrapping="WrapOrShrink"): what it was fitted for and the
+    // size and lines found. A live value changes its digits at every update but seldom its
+    // length: a text of the same length in the same room and look is laid out at the size found
+    // and fitted anew only when it no longer fits there. A panel may measure it in a guessed room
+    // and then in its own, and a value's length goes back and forth (a sign, a tenth digit): the
+    // fits of the last few lengths and rooms are kept.
+    struct Fitted {
+        std::size_t length = 0;
+        Size room{-1, -1};
+        Text_Style look;
+        double size = 0;
+        int lines = 0;
+        bool break_words = false;
+        bool valid = false;
+    };
+    std::array<Fitted, 8> fitted{};
+    std::size_t next_fitted = 0;
     std::shared_ptr<const Picture> picture;         // an Image's picture
     std::shared_ptr<const Path_Geometry> geometry;  // a Path's geometry
     double scroll_offset = 0;                       // a scroll viewer or list: its offset as last laid out
@@ -149,9 +167,11 @@ private:
     std::shared_ptr<const Text_Layout> Caption_For(const Text_Look& look, const std::wstring& caption,
                                                    Size room, double floor, bool& cut, int alignment = 1);
     // The text at the largest size from the look's down to `floor` whose lines stand within
-    // `room` (words whole, lines broken between them); at the floor, `cut`, when none does.
+    // `room` (words whole, lines broken between them); at the floor, a word too wide for the
+    // room breaks between its characters where the lines then fit; `cut` when even they do not.
+    // `node`: its last fits, taken for a text of the same length, and kept.
     std::shared_ptr<const Text_Layout> Shrunk_To_Fit(const Text_Style& style, const std::wstring& text,
-                                                     Size room, double floor, bool& cut);
+                                                     Size room, double floor, bool& cut, Node& node);
     std::shared_ptr<const Text_Layout> Text_For(const xaml::Element& element, const Node& node,
                                                 const std::wstring& text, double wrap_width);
 

@@ -509,6 +509,68 @@ TEST_F(Render, Star_Columns_Give_An_Image_Buttons_Caption_Room_For_Its_Longest_W
     }
 }
 
+// A text block that fits its text to its box: whole on one line at its own size where it fits, on
+// more lines between words, smaller down to the floor, and a word too long even then broken between
+// its characters; a new text of the same length keeps the size found for the last one while it
+// fits there, and is fitted anew when it does not.
+TEST_F(Render, Text_Block_Fitted_To_Its_Box_Keeps_Its_Size_While_The_Length_Stays) {
+    Load_Text(R"(
+<StackPanel>
+  <TextBlock x:Name="Value" Width="120" Height="40" FontSize="30" TextWrapping="WrapOrShrink" TextAlignment="Center"/>
+  <TextBlock x:Name="Cell" Width="96" Height="34" FontSize="15" TextWrapping="WrapOrShrink" TextAlignment="Center"/>
+</StackPanel>)");
+    const auto block = [&](const wchar_t* name) { return page->Find<xaml::TextBlock>(name); };
+    const auto drawn = [&](const wchar_t* name) {
+        renderer.Render(*page);
+        return renderer.Get_Layout().Find(block(name).get());
+    };
+    struct Step {
+        const wchar_t* name;
+        const wchar_t* text;
+        double size;  // 0: below the element's own size, at least the floor
+        int lines;
+        bool cut;
+    };
+    // clang-format off
+    const Step steps[] = {
+        {L"Value", L"23.5", 30, 1, false},
+        {L"Value", L"-1.5", 30, 1, false},            // same length: the size kept
+        {L"Value", L"123.4567", 0, 1, false},         // longer: smaller
+        {L"Value", L"888.8888", 0, 1, false},         // same length, laid out at the size found
+        {L"Value", L"1.1", 30, 1, false},             // shorter: its own size again
+        {L"Cell", L"-2500.0000", 15, 1, false},
+        {L"Cell", L"11000000000.0000", 14, 2, false}, // too long a word even at the floor: broken
+        {L"Cell", L"-1000000000.0000", 14, 2, false},
+        {L"Cell", L"110000000000000000000000000000000.0000", 14, 4, true},
+    };
+    // clang-format on
+    for (const Step& step : steps) {
+        block(step.name)->Set_Text(step.text);
+        const Node* n = drawn(step.name);
+        ASSERT_TRUE(n && n->text) << xaml::Narrow(step.text);
+        if (step.size > 0)
+            EXPECT_EQ(n->text->Font_Size(), step.size) << xaml::Narrow(step.text);
+        else
+            EXPECT_TRUE(n->text->Font_Size() < 30 && n->text->Font_Size() >= look::Body_Text_Floor)
+                << xaml::Narrow(step.text) << " at " << n->text->Font_Size();
+        EXPECT_EQ(n->caption_cut, step.cut) << xaml::Narrow(step.text);
+        if (!step.cut) {
+            EXPECT_EQ(n->text->Line_Count(), step.lines) << xaml::Narrow(step.text);
+            EXPECT_LE(n->text->Widest_Line(), n->bounds.width + 0.5) << xaml::Narrow(step.text);
+            EXPECT_LE(n->text->Extent().height, n->bounds.height + 0.5) << xaml::Narrow(step.text);
+        }
+    }
+    // The two texts of eight characters took one size: the second was laid out at the first's.
+    block(L"Value")->Set_Text(L"123.4567");
+    const double first = drawn(L"Value")->text->Font_Size();
+    block(L"Value")->Set_Text(L"111.1111");
+    EXPECT_EQ(drawn(L"Value")->text->Font_Size(), first);
+    // A cut text is what the look check reports.
+    std::vector<std::wstring> names;
+    for (const Text_Overflow& o : renderer.Text_Overflows(*page)) names.push_back(o.name);
+    EXPECT_EQ(names, std::vector<std::wstring>{L"Cell"});
+}
+
 TEST_F(Render, Wrapping_Button_Fits_Its_Text_To_Its_Face_On_More_Lines_Then_Smaller) {
     Load_Text(R"(
 <StackPanel>

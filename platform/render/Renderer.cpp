@@ -503,13 +503,12 @@ struct Overflow_Walk {
     }
 
     // `room`: where the element's text must stay, the bounds of its enclosing elements.
-    void Visit(const Element& e, const Rect& room, bool in_scroller) {
+    void Visit(const Element& e, const Rect& room) {
         const Node* node = layout.Find(&e);
         if (!node || !node->visible || node->pass != layout.Pass()) return;
         const Element_Kind k = e.Kind();
         const bool text_input = k == Element_Kind::TextBox || k == Element_Kind::PasswordBox;
-        if (node->text && !text_input && k != Element_Kind::ScrollViewer)
-            Check_Text(e, *node, room, in_scroller);
+        if (node->text && !text_input && k != Element_Kind::ScrollViewer) Check_Text(e, *node, room);
         if (node->caption && node->caption_cut) {
             // A laid-out caption is no wider than its box: what it needs is its longest word.
             Text_Style style;
@@ -521,11 +520,20 @@ struct Overflow_Walk {
             Report(e, e.Get_Tag(), needed, node->caption_box);
         }
         const bool scroller = k == Element_Kind::ScrollViewer || k == Element_Kind::ListBox;
-        const Rect inner = in_scroller || scroller ? room : room.Intersect(node->bounds);
-        for (const auto& child : e.Visual_Children()) Visit(*child, inner, in_scroller || scroller);
+        // A scroller's content moves up and down past its view, never sideways: what it holds
+        // stays within its width, and within the cells and rows it stands in, at any height.
+        Rect inner = room.Intersect(node->bounds);
+        if (scroller) {
+            constexpr double Any_Height = 1e9;
+            inner = Rect{std::max(room.x, node->bounds.x), -Any_Height,
+                         std::max(0.0, std::min(room.Right(), node->bounds.Right()) -
+                                           std::max(room.x, node->bounds.x)),
+                         2 * Any_Height};
+        }
+        for (const auto& child : e.Visual_Children()) Visit(*child, inner);
     }
 
-    void Check_Text(const Element& e, const Node& node, const Rect& room, bool in_scroller) {
+    void Check_Text(const Element& e, const Node& node, const Rect& room) {
         const std::wstring text = Shown_Text(e);
         if (text.empty()) return;
         const xaml::Thickness c = Layout::Chrome(e);
@@ -540,9 +548,11 @@ struct Overflow_Walk {
         if (e.Kind() == Element_Kind::ComboBox)
             box.width = std::max(0.0, box.width - look::Combo_Arrow_Width);
         const bool wraps = e.Applies(Property::TextWrapping) && Value<int>(e, Property::TextWrapping, 0) == 1;
-        // A wrapping button or check box laid its text out at the size that fits; it knows
-        // when none did.
-        const bool fitted = wraps && (e.Kind() == Element_Kind::Button || e.Kind() == Element_Kind::CheckBox);
+        // A wrapping button or check box, or a text block that fits its text to its box, laid
+        // its text out at the size that fits; it knows when none did.
+        const bool fitted =
+            Layout::Shrinks_To_Fit(e) ||
+            (wraps && (e.Kind() == Element_Kind::Button || e.Kind() == Element_Kind::CheckBox));
         Size needed = node.text->Extent();
         if (wraps && !fitted) needed.width = Widest_Word(layout.Text(), text, Layout::Style_Of(e, node.look));
         constexpr double slack = 0.5;
@@ -551,7 +561,6 @@ struct Overflow_Walk {
             Report(e, text, needed, box);
             return;
         }
-        if (in_scroller) return;
         // Where the text is drawn: centred in a button face, else by its alignment from the left.
         double x = box.x;
         const bool face = e.Kind() == Element_Kind::Button || e.Kind() == Element_Kind::RepeatButton ||
@@ -574,7 +583,7 @@ struct Overflow_Walk {
 std::vector<Text_Overflow> Renderer::Text_Overflows(const Element& root) {
     std::vector<Text_Overflow> out;
     Overflow_Walk walk{layout_, out};
-    walk.Visit(root, Rect{0, 0, static_cast<double>(width_), static_cast<double>(height_)}, false);
+    walk.Visit(root, Rect{0, 0, static_cast<double>(width_), static_cast<double>(height_)});
     return out;
 }
 

@@ -21,6 +21,8 @@ constexpr const char* Fallback_Families = "DejaVu Sans,WenQuanYi Micro Hei";
 
 Text_Layout::~Text_Layout() { g_object_unref(layout_); }
 
+int Text_Layout::Line_Count() const { return pango_layout_get_line_count(layout_); }
+
 double Text_Layout::Caret_X(std::size_t index, const std::wstring& text) const {
     const std::string before = xaml::Narrow(std::wstring_view(text).substr(0, std::min(index, text.size())));
     PangoRectangle strong;
@@ -68,6 +70,7 @@ std::string Text_Engine::Key(const std::wstring& text, const Text_Style& style) 
     key += std::to_string(style.alignment);
     key += '|';
     number(style.wrap_width, 1);
+    key += style.break_words ? "1|" : "0|";
     key += xaml::Narrow(style.family);
     key += '|';
     key += xaml::Narrow(text);
@@ -97,8 +100,9 @@ std::shared_ptr<const Text_Layout> Text_Engine::Layout(const std::wstring& text,
     if (style.wrap_width >= 0) {
         pango_layout_set_width(layout, static_cast<int>(std::max(1.0, style.wrap_width) * PANGO_SCALE));
         // Lines break between words only: a word wider than the width stands out of it (and the
-        // fitting of captions and the look check see it) rather than being split or hyphenated.
-        pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
+        // fitting of captions and the look check see it) rather than being split or hyphenated,
+        // unless the style asks for its characters to go on the next line.
+        pango_layout_set_wrap(layout, style.break_words ? PANGO_WRAP_WORD_CHAR : PANGO_WRAP_WORD);
         pango_layout_set_alignment(layout, style.alignment == 1   ? PANGO_ALIGN_CENTER
                                            : style.alignment == 2 ? PANGO_ALIGN_RIGHT
                                                                   : PANGO_ALIGN_LEFT);
@@ -108,13 +112,15 @@ std::shared_ptr<const Text_Layout> Text_Engine::Layout(const std::wstring& text,
     PangoRectangle logical;
     pango_layout_get_pixel_extents(layout, nullptr, &logical);
     Size size{static_cast<double>(logical.width), static_cast<double>(logical.height)};
+    const double widest_line = size.width;
     double left = 0;
     if (style.wrap_width >= 0) {
         const double wrap = std::max(0.0, style.wrap_width);
         size.width = std::min<double>(size.width, wrap);
         left = std::clamp(static_cast<double>(logical.x), 0.0, wrap - size.width);
     }
-    auto made = std::make_shared<const Text_Layout>(layout, size, std::max(1.0, style.size), left);
+    auto made =
+        std::make_shared<const Text_Layout>(layout, size, std::max(1.0, style.size), left, widest_line);
     Keep(std::move(key), made);
     return made;
 }

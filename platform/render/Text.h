@@ -24,13 +24,22 @@ struct Text_Style {
     bool bold = false;
     int alignment = 0;       // 0 left, 1 centre, 2 right (within the wrap width)
     double wrap_width = -1;  // -1: one line; else the width at which lines break
+    // Lines break between words only; with this, a word wider than the wrap width also breaks
+    // between its characters rather than standing out of it.
+    bool break_words = false;
+    bool operator==(const Text_Style&) const = default;
 };
 
 // A laid-out text, kept while its text and style stay the same.
 class Text_Layout {
 public:
-    Text_Layout(PangoLayout* layout, Size size, double font_size = 15, double left = 0)
-        : layout_(layout), size_(size), font_size_(font_size), left_(left) {}
+    Text_Layout(PangoLayout* layout, Size size, double font_size = 15, double left = 0,
+                double widest_line = -1)
+        : layout_(layout),
+          size_(size),
+          font_size_(font_size),
+          left_(left),
+          widest_line_(widest_line < 0 ? size.width : widest_line) {}
     ~Text_Layout();
     Text_Layout(const Text_Layout&) = delete;
     Text_Layout& operator=(const Text_Layout&) = delete;
@@ -40,6 +49,10 @@ public:
     double Left() const { return left_; }
     // The size of its font in pixels, as laid out (a fitted caption's may be below its look's).
     double Font_Size() const { return font_size_; }
+    // The width of its widest line as laid out: beyond Extent()'s width where a word wider than
+    // the wrap width stands out of it.
+    double Widest_Line() const { return widest_line_; }
+    int Line_Count() const;
     PangoLayout* Pango() const { return layout_; }
     // The x position of the caret before the character at `index` (in wide characters).
     double Caret_X(std::size_t index, const std::wstring& text) const;
@@ -49,6 +62,7 @@ private:
     Size size_;
     double font_size_;
     double left_;
+    double widest_line_;
 };
 
 class Text_Engine {

@@ -122,13 +122,13 @@ TEST_F(Live_Pages_E2E, TheHomeScreenShowsTheBoardsValuesFollowsItsRampAndCyclesT
     // The digital view's boxes: value and unit of the group's channels.
     ASSERT_TRUE(home_testing::Touch_In_Turn(page, {L"Home_Views", L"Digital"}));
     ASSERT_TRUE(Pumping(
-        [&] { return Statistics_Page().Find<TextBlock>(L"CH2Value")->Get_Text().ends_with(L" \u00B0C"); }));
+        [&] { return Statistics_Page().Find<TextBlock>(L"CH2Value")->Get_Text().ends_with(L"\u00B0C"); }));
     EXPECT_EQ(Decimals(Statistics_Page()
                            .Find<TextBlock>(L"CH2Value")
                            ->Get_Text()
-                           .substr(0, Statistics_Page().Find<TextBlock>(L"CH2Value")->Get_Text().size() - 3)),
+                           .substr(0, Statistics_Page().Find<TextBlock>(L"CH2Value")->Get_Text().size() - 2)),
               2);
-    EXPECT_TRUE(Statistics_Page().Find<TextBlock>(L"CH1Value")->Get_Text().ends_with(L" %"));
+    EXPECT_TRUE(Statistics_Page().Find<TextBlock>(L"CH1Value")->Get_Text().ends_with(L"%"));
 
     // The live graph: curve 1 climbs with the ramp, point after point, and its points rise on the
     // screen (a larger value lies higher, at a smaller y).

@@ -132,9 +132,10 @@ std::string Row_Value(const Frame& frame, std::string_view name) {
     return it == all.end() ? std::string() : it->text;
 }
 
-// The numbers of a table row written with `decimals` places: every text drawn on the line of the
+// The numbers of a table row written with `decimals` places: every text drawn in the row of the
 // channel's name, right of it (value, peak to peak, average, minimum, maximum, root mean square;
-// the unit is no number).
+// the unit, under the value, is no number). A row is 35 pixels high: a text whose middle lies
+// within 12 of the name's is in its row.
 std::vector<double> Row_Numbers(const Frame& frame, std::string_view name, std::size_t decimals) {
     const auto& all = frame.elements;
     const auto at = std::find_if(all.begin(), all.end(),
@@ -143,7 +144,7 @@ std::vector<double> Row_Numbers(const Frame& frame, std::string_view name, std::
     if (at == all.end()) return numbers;
     const int line = at->y + at->height / 2;
     for (const Shown& e : all) {
-        if (e.kind != "TextBlock" || e.x <= at->x || std::abs(e.y + e.height / 2 - line) > 8 ||
+        if (e.kind != "TextBlock" || e.x <= at->x || std::abs(e.y + e.height / 2 - line) > 12 ||
             e.text.empty())
             continue;
         char* end = nullptr;

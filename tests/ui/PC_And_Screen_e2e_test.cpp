@@ -162,7 +162,7 @@ TEST_F(PC_And_Screen_E2E, APcWithoutLogInWorksOnTheScreensUserAndTheScreenFollow
     ASSERT_TRUE(driver->Click(L"Digital"));
     // Value and unit as for a channel of the wizard (the box joins them without a blank).
     ASSERT_TRUE(Pumping([&] {
-        return Digital_View().Find<TextBlock>(L"CH1Value")->Get_Text() == L"123.4 \u00B0C";
+        return Digital_View().Find<TextBlock>(L"CH1Value")->Get_Text() == L"123.4\u00B0C";
     })) << platform::To_Utf8(Digital_View().Find<TextBlock>(L"CH1Value")->Get_Text());
     Save_Look("PC_Channel_Digital.png");
     ASSERT_TRUE(driver->Click(L"Home_Views"));

@@ -47,24 +47,21 @@ std::wstring Value_Text(float value, int decimals, std::wstring_view unit) {
     return std::wstring(text.data(), std::min<std::size_t>(static_cast<std::size_t>(n), text.size() - 1));
 }
 
-std::wstring Number_Text(float value, int decimals) {
-    std::array<wchar_t, 64> text{};
-    const int n = std::swprintf(text.data(), text.size(), L"%.*f", std::clamp(decimals, 0, 9),
-                                static_cast<double>(value));
-    return n < 0 ? std::wstring() : std::wstring(text.data());
-}
-
-std::optional<std::array<std::wstring, 6>> Y_Axis_Labels(float low, float high, int decimals) {
-    if (high == 0.0F) return std::nullopt;
-    const float d = static_cast<float>((static_cast<double>(high) - static_cast<double>(low)) / 5.0);
+std::optional<std::array<std::wstring, 6>> Y_Axis_Labels(double low, double high, int decimals) {
+    if (high == 0.0) return std::nullopt;
+    const int places = std::clamp(decimals, 0, 9);
+    const double scale = std::pow(10.0, places);
     std::array<std::wstring, 6> labels;
-    float v = low;
-    labels[5] = Number_Text(v, decimals);
-    for (int k = 4; k >= 1; --k) {
-        v += d;
-        labels[static_cast<std::size_t>(k)] = Number_Text(v, decimals);
+    for (int k = 0; k <= 5; ++k) {
+        // Each label from the ends, not by adding the step to the one below: no error adds up.
+        // Rounded to the places first, so that a value a hair below zero shows "0.0", not "-0.0".
+        const double exact = k == 5 ? high : low + (high - low) * k / 5.0;
+        double shown = std::round(exact * scale) / scale;
+        if (shown == 0.0) shown = 0.0;
+        std::array<wchar_t, 64> text{};
+        const int n = std::swprintf(text.data(), text.size(), L"%.*f", places, shown);
+        labels[static_cast<std::size_t>(5 - k)] = n < 0 ? std::wstring() : std::wstring(text.data());
     }
-    labels[0] = Number_Text(high, decimals);
     return labels;
 }
 
@@ -322,7 +319,9 @@ void Graph::SetTextValue(float value, TextBlock* text_block, std::wstring_view u
 }
 
 void Graph::RescaleYAxis(int slot) {
-    float low = 0, high = 0;
+    // The range's texts as the operator gave them, in double: the labels show their decimal
+    // values, not the nearest floats'.
+    double low = 0, high = 0;
     std::wstring unit;
     // The labels are the slot's channel's: its decimals, not those of the channel last chosen
     // for range editing (none yet when the home screen labels the axis as the channels load).
@@ -331,8 +330,8 @@ void Graph::RescaleYAxis(int slot) {
     if (index != -1) {
         auto home = Home();
         if (const auto row = home ? home->Get_Channel_Row(index) : nullptr) {
-            low = Typed_Number<float>(row->Get_Text(L"GraphRangeLow"));
-            high = Typed_Number<float>(row->Get_Text(L"GraphRangeHigh"));
+            low = Typed_Number(row->Get_Text(L"GraphRangeLow"));
+            high = Typed_Number(row->Get_Text(L"GraphRangeHigh"));
             unit = graph_page::Shown_Unit(row->Get_Text(L"EngUnits"));
             decimals = row->Get_Int(L"DecimalPlaces");
         }

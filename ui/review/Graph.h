@@ -80,13 +80,11 @@ inline constexpr std::array<Time_Scale, 13> Time_Scales{{
 // degrees, any other unit unchanged.
 std::wstring Shown_Unit(std::wstring_view unit);
 
-// A number with the decimals (0 to 9).
-std::wstring Number_Text(float value, int decimals);
-
-// The six y-axis labels, top (the high limit) first: low + k * (high - low) / 5 added up in
-// single precision, each with the decimals; the unit stands once over the axis. None when high
-// is 0 (the labels stay).
-std::optional<std::array<std::wstring, 6>> Y_Axis_Labels(float low, float high, int decimals);
+// The six y-axis labels, top (the high limit) first: low + k * (high - low) / 5 in double
+// precision from the range's decimal values, each rounded to the decimals ("59999.4000", never
+// the single-precision sum's "59999.4062"; no "-0.0"); the unit stands once over the axis. None
+// when high is 0 (the labels stay).
+std::optional<std::array<std::wstring, 6>> Y_Axis_Labels(double low, double high, int decimals);
 
 // One value with the decimals, a blank and the unit: at most 49 characters.
 std::wstring Value_Text(float value, int decimals, std::wstring_view unit);

@@ -279,7 +279,7 @@ protected:
             statistics->Find<TextBlock>(L"CH1Value"), statistics->Find<TextBlock>(L"CH2Value"),
             statistics->Find<TextBlock>(L"CH3Value"), statistics->Find<TextBlock>(L"CH4Value")};
         for (std::size_t k = 0; k < boxes.size(); ++k)
-            EXPECT_EQ(boxes[k]->Get_Text(), std::wstring(values[k]) + L" " + units[k]) << "box " << k + 1;
+            EXPECT_EQ(boxes[k]->Get_Text(), std::wstring(values[k]) + units[k]) << "box " << k + 1;
         page_look::Expect_Look(renderer, *page, "Values Digital", language, nullptr, theme);
         const std::array<HRESULT (Statistics::*)(Element*, Routed_Event_Args*), 4> taps{
             &Statistics::CH1Box_MouseLeftButtonDown, &Statistics::CH2Box_MouseLeftButtonDown,
@@ -321,6 +321,33 @@ protected:
             << "\" is not over the values";
         EXPECT_LE(heading->Bottom(), value->y) << "the heading is not above the values";
         Expect_Axis_Whole(language, units, theme);
+        Expect_Table_Whole(language, theme);
+    }
+
+    // The table with the longest values a channel shows: its display range's ends as long as the
+    // range boxes (10 characters) take them, at four decimals, in single precision, which gives
+    // each figure its 16 characters ("-1000000000.0000", "11000000000.0000"); every value, unit
+    // and figure stays inside its cell, with the language's longest units set above.
+    void Expect_Table_Whole(int language, const page_look::Theme_Setter& theme) {
+        page->Reset_Statistics();
+        for (int k = 0; k < static_cast<int>(std::size(Channels)); ++k) {
+            const auto row = page->Get_Channel_Row(k);
+            ASSERT_TRUE(row);
+            ASSERT_EQ(row->Set_Value(L"DecimalPlaces", 4), S_OK);
+            const double ends[] = {-999999999.0, 9999999999.0};
+            for (const double v : ends) page->Add_Statistics_Sample(k, v);
+            ASSERT_EQ(
+                row->Set_Value(L"ChannelData", live_values::Format_Value(static_cast<float>(ends[k % 2]), 4)),
+                S_OK);
+        }
+        ASSERT_EQ(page->Update_Channel_Tiles(), 0);
+        ASSERT_NO_FATAL_FAILURE(Show_Statistics(L"Statistic"));
+        const auto& first = statistics->Table_Row_Elements().at(0);
+        const auto peak =
+            std::dynamic_pointer_cast<TextBlock>(first->Visual_Children().at(2)->Visual_Children().at(0));
+        ASSERT_TRUE(peak);
+        EXPECT_EQ(peak->Get_Text(), L"11000000000.0000");
+        page_look::Expect_Look(renderer, *page, "Values Table", language, nullptr, theme);
     }
 
     // The waveform's y-axis with the same long units, at the longest numbers a channel's range
@@ -332,13 +359,13 @@ protected:
             const wchar_t* low;
             const wchar_t* high;
             int decimals;
-            const wchar_t* top;  // the high end as the axis shows it (in single precision)
+            const wchar_t* top;  // the high end as the axis shows it
         };
         const Axis axes[] = {
             {L"-2500.024", L"2500.024", 3, L"2500.024"},
             {L"-200.0", L"1370.0", 1, L"1370.0"},
-            {L"-99999.999", L"99999.999", 3, L"100000.000"},
-            {L"-999999999", L"999999999", 0, L"1000000000"},
+            {L"-99999.999", L"99999.999", 3, L"99999.999"},
+            {L"-999999999", L"999999999", 0, L"999999999"},
         };
         for (std::size_t k = 0; k < std::size(axes); ++k) {
             const auto row = page->Get_Channel_Row(static_cast<int>(k));

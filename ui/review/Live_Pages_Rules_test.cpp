@@ -44,6 +44,34 @@ TEST(Graph_Rules, YAxisLabelsStepFromLowToHighAndStayWhenHighIsZero) {
     EXPECT_EQ(long_unit.substr(0, 5), L"1.50 ");
 }
 
+// Ranges whose steps no float holds: each label is the decimal value at the channel's decimals,
+// top first, with no noise of a single-precision sum and no "-0".
+TEST(Graph_Rules, YAxisLabelsAreTheRangesDecimalStepsAtTheChannelsDecimals) {
+    struct Case {
+        double low, high;
+        int decimals;
+        std::array<const wchar_t*, 6> labels;
+    };
+    const Case cases[] = {
+        // clang-format off
+        {-99999, 99999, 4, {L"99999.0000", L"59999.4000", L"19999.8000", L"-19999.8000", L"-59999.4000", L"-99999.0000"}},
+        {-2500, 2500, 4, {L"2500.0000", L"1500.0000", L"500.0000", L"-500.0000", L"-1500.0000", L"-2500.0000"}},
+        {-99999.999, 99999.999, 3, {L"99999.999", L"59999.999", L"20000.000", L"-20000.000", L"-59999.999", L"-99999.999"}},
+        {-999999999, 999999999, 0, {L"999999999", L"599999999", L"200000000", L"-200000000", L"-599999999", L"-999999999"}},
+        {-9999999.9, 9999999.9, 1, {L"9999999.9", L"5999999.9", L"2000000.0", L"-2000000.0", L"-5999999.9", L"-9999999.9"}},
+        {0.1, 0.7, 2, {L"0.70", L"0.58", L"0.46", L"0.34", L"0.22", L"0.10"}},
+        {-0.3, 0.2, 1, {L"0.2", L"0.1", L"0.0", L"-0.1", L"-0.2", L"-0.3"}},
+        {-1, 0.25, 0, {L"0", L"0", L"0", L"-1", L"-1", L"-1"}},
+        // clang-format on
+    };
+    for (const Case& c : cases) {
+        const auto labels = graph_page::Y_Axis_Labels(c.low, c.high, c.decimals);
+        ASSERT_TRUE(labels) << c.low << " to " << c.high;
+        for (std::size_t k = 0; k < labels->size(); ++k)
+            EXPECT_EQ((*labels)[k], c.labels[k]) << c.low << " to " << c.high << ", label " << k + 1;
+    }
+}
+
 TEST(Graph_Rules, ARangeNeedsTwoNumbersLowBelowHighInsideTheDisplayRange) {
     struct Case {
         const wchar_t* low;

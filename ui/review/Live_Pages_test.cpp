@@ -4,14 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <limits>
 
+#include "common/Live_Data.h"
+#include "common/Named_Objects.h"
+#include "common/msgqueue/Message_Queue_Manager.h"
 #include "platform/fs/Wide_Text.h"
+#include "platform/render/Renderer.h"
+#include "platform/testing/Waiting.h"
 #include "platform/xaml/Test_Driver.h"
 #include "settings/Record_Text.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/core/testing/Core_Test_Support.h"
+#include "ui/display_data/ChannelDataQueue.h"
 #include "ui/home/MainPage_Test_Support.h"
 #include "ui/home/testing/Home_Page_Host.h"
 #include "ui/review/Graph.h"
@@ -404,7 +411,7 @@ TEST_F(Live_Pages, ALiveUpdateFeedsTheCurvesTheLegendTheTableAndTheBoxes) {
     ASSERT_EQ(page->Refresh_Graph_And_Statistics(), 0);
     EXPECT_TRUE(Shown(statistics->Find<Border>(L"CH1Box")));
     EXPECT_FALSE(Shown(statistics->Find<Border>(L"CH2Box")));
-    EXPECT_EQ(Text(statistics->Find<TextBlock>(L"CH1Value")), L"23.46 \u00B0C");
+    EXPECT_EQ(Text(statistics->Find<TextBlock>(L"CH1Value")), L"23.46\u00B0C");
 }
 
 // The running statistics are the page's: from its load every maximum stands at the smallest float
@@ -480,6 +487,65 @@ TEST_F(Live_Pages, TheTableFollowsTheGroupChosenWhileItShows) {
     EXPECT_EQ(rows, (std::vector<std::wstring>{L"Oven", L"Room", L"Tank", L"Line"}));
 }
 
+// The engine's values reach the boxes as the live view shows them: the value followed directly by
+// its unit, and the font step taken from that text's length, as drawn. Seven characters
+// ("23.45°C") take 64 in the four boxes and 106 in an enlarged box; six ("23.4°C") take 200 there.
+TEST_F(Live_Pages, TheBoxesFontStepComesFromTheValueFollowedDirectlyByItsUnit) {
+    using namespace std::chrono_literals;
+    Store_Channels({{"Oven", "C", 2, -50, 200, -50, 200, 1, 0}, {"Room", "C", 1, -50, 200, -50, 200, 1, 1}});
+    ASSERT_EQ(page->SetSamplingRate(100), 0);
+    ChannelDataQueue& buffer = page->Display_Data();
+    ASSERT_EQ(buffer.StartThread(), 1);
+    auto* queues = Message_Queue_Manager::get_Instance();
+    const auto engine = queues->Create_Queue_4096(false, named_objects::Display_Data_Processed);
+    ASSERT_TRUE(engine);
+    const auto send = [&](int channel, double value) {
+        live_data::Live_Sample_Record record;
+        record.channel = channel;
+        record.value = value;
+        ASSERT_TRUE(queues->Write_Record16(engine, record, 10000));
+    };
+    send(0, 23.454);
+    send(1, 23.4);
+    // The queue keeps order: once the marker on channel 35 came, the values before it have.
+    send(35, -99.0);
+    double marker = 0;
+    ASSERT_TRUE(platform::testing::Eventually([&] { return buffer.Get_Channel_Value(35, marker) != 0; },
+                                              platform::testing::Fault_Limit, 5ms));
+    ASSERT_TRUE(Test_Driver(page).Click(L"Digital"));
+    ASSERT_TRUE(statistics->Is_Digital_Shown());
+    ASSERT_EQ(page->Update_Live_Values(), 0);
+    ASSERT_EQ(page->Refresh_Graph_And_Statistics(), 0);
+
+    platform::render::Renderer renderer{800, 480, nullptr};
+    struct Box {
+        const wchar_t* value;
+        const wchar_t* text;
+        const wchar_t* name;
+        double four_boxes, enlarged;
+    };
+    const Box boxes[] = {
+        {L"CH1Value", L"23.45\u00B0C", L"CH1Box", 64, 106},
+        {L"CH2Value", L"23.4\u00B0C", L"CH2Box", 64, 200},
+    };
+    const auto drawn_size = [&](const wchar_t* name) {
+        renderer.Render(*page);
+        const auto* node = renderer.Get_Layout().Find(statistics->Find<TextBlock>(name).get());
+        return node && node->text ? node->text->Font_Size() : 0.0;
+    };
+    Test_Driver driver(page->Sub<::Statistics>());
+    for (const Box& box : boxes) {
+        const std::string where = platform::To_Utf8(box.text);
+        EXPECT_EQ(Text(statistics->Find<TextBlock>(box.value)), box.text) << where;
+        EXPECT_EQ(drawn_size(box.value), box.four_boxes) << where;
+        ASSERT_TRUE(driver.Click(box.name));
+        ASSERT_EQ(page->Refresh_Graph_And_Statistics(), 0);
+        EXPECT_EQ(drawn_size(box.value), box.enlarged) << where << " enlarged";
+        ASSERT_TRUE(driver.Click(box.name));
+        ASSERT_EQ(page->Refresh_Graph_And_Statistics(), 0);
+    }
+}
+
 TEST_F(Live_Pages, TheBoxesShowTheGroupAndATapEnlargesOneUntilTheNextTap) {
     Store_Channels({{"Oven", "C", 2, 0, 100, 0, 100, 1, 3},
                     {"Room", "F", 1, 0, 100, 0, 100, 1, 0},
@@ -490,7 +556,7 @@ TEST_F(Live_Pages, TheBoxesShowTheGroupAndATapEnlargesOneUntilTheNextTap) {
     statistics->Set_Channels(3);
     const std::wstring number0 = page->Get_Channel_Row(0)->Get_Text(L"ChannenlNum");
     EXPECT_EQ(Text(statistics->Find<TextBlock>(L"CH1Name")), number0 + L" : Oven");
-    EXPECT_EQ(Text(statistics->Find<TextBlock>(L"CH1Value")), L"23.45 \u00B0C");
+    EXPECT_EQ(Text(statistics->Find<TextBlock>(L"CH1Value")), L"23.45\u00B0C");
     EXPECT_EQ(statistics->Find<TextBlock>(L"CH1Value")->Get_Property(Property::FontSize),
               Property_Value(64.0));
     EXPECT_EQ(Text(statistics->Find<TextBlock>(L"CH3Name")).size(), statistics_page::Box_Text_Field);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include "companions/samplestore/Log_File_Format.h"
 #include "platform/clock/Clock.h"
@@ -205,6 +206,24 @@ TEST_F(Review_Look, StoredFilesCaptionsFitInEveryLanguage) {
         page_look::Expect_Look(renderer, *page, "StoredFiles Logs", language, stored.get());
         stored->Find_Name(L"Rename_Grid")->Set_Visibility(Visibility::Visible);
         page_look::Expect_Look(renderer, *page, "StoredFiles Rename", language, stored.get());
+        stored->Find_Name(L"Rename_Grid")->Set_Visibility(Visibility::Collapsed);
+        // The top level: the folders' sizes in kilobytes with six decimals, the log folder's over
+        // 100 KB and the captures' half the internal memory (just under 512 MiB).
+        const std::wstring captures =
+            Configuration_Setting_Mapper::get_Instance()->Get_Default_Profile_Path(2) + L"/Screen_Capture";
+        Make_Folders(captures);
+        const auto large = platform::fs::Host_Path(captures + L"/large.jpg");
+        ASSERT_TRUE(large);
+        { std::ofstream(*large).put('x'); }
+        std::filesystem::resize_file(*large, (std::uintmax_t{1} << 29) - 1);
+        Routed_Event_Args args;
+        (void)page->Home_StoredFiles_Click(page->Home_StoredFiles.get(), &args);
+        const std::string record = renderer.Frame_Record(*page);
+        EXPECT_NE(record.find("\t524287.999023 KB\n"), std::string::npos) << record;
+        EXPECT_NE(record.find("\t117.187500 KB\n"), std::string::npos) << record;
+        page_look::Expect_Look(renderer, *page, "StoredFiles Folders", language,
+                               page->Sub<::StoredFiles>().get());
+        std::filesystem::remove(*large);
         host.reset();
         page.reset();
     }

@@ -36,7 +36,7 @@ double Value_Font_Size(std::size_t text_length, bool zoomed) {
 
 std::wstring Value_Text(std::wstring_view value, std::wstring_view unit) {
     std::wstring text(value);
-    if (!unit.empty()) text.append(L" ").append(unit);
+    text.append(unit);
     return text;
 }
 
@@ -195,8 +195,9 @@ void Statistics::Set_Channels(int count) {
         captions[static_cast<std::size_t>(k)] =
             statistics_page::Box_Text(row->Get_Text(L"ChannenlNum") + L" : " + row->Get_Text(L"ChannelName"));
         // Before the channel's first value the box shows none, not a unit alone. The value and
-        // its unit, a blank between them, are shown whole: the box fits them (the unit goes under
-        // the value, the font steps down), never cuts them.
+        // its unit are shown whole: the font step comes from their length, and where that font
+        // does not fit, the box fits them (a unit in words goes under the value, the font steps
+        // down), never cuts them.
         const std::wstring value = row->Get_Text(L"ChannelData");
         if (!value.empty())
             value_texts[static_cast<std::size_t>(k)] =
