@@ -50,6 +50,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/stream/Data_Acq_Stream.h"
+
 namespace Param_Store {
 class Configuration_Manager;
 }
@@ -105,6 +107,8 @@ public:
     bool Remote_Link_Open() const;
 
     // ---- the live-data stream (`DATA 1` .. `DATA 0`) ----
+    // Each change, and a pull that ends what the cable carried, is written to the engine's record
+    // of the stream (common/stream/Data_Acq_Stream.h): the engine publishes while any link streams.
     void Stream_Started(Session_Link link);
     void Stream_Stopped();
     // Whether the stream was asked for on this cable, which is still in.
@@ -146,6 +150,8 @@ private:
     // half-way; and how often it looks.
     static constexpr std::chrono::milliseconds Screen_Log_Out_Limit{5000};
     static constexpr std::chrono::milliseconds Screen_Log_Out_Poll{20};
+    // Writes whether any link streams to the engine's record; under `lock_`.
+    void Tell_Engine_Stream();
     // Returns once no log-out that this object saw begin on the screen is underway.
     void Wait_For_Screen_Log_Out() const;
     // Whether the device's language, under which the users' folders are, is known (the registry's
@@ -159,6 +165,7 @@ private:
     bool plugged_ = false;
     bool remote_link_ = false;
     std::optional<Session_Link> stream_;
+    data_acq::Stream engine_stream_;  // opened at the first write
     std::optional<PC_Log_In> pc_log_in_;
 
     Session_Link request_link_;
