@@ -162,6 +162,10 @@ inline constexpr std::wstring_view Real_Time_Data_Store = L"RealTimeDataStore";
 // full, the file gone) after it has ended the log (the log mode is free running again); the
 // touch-screen program tells the operator why the log stopped.
 inline constexpr std::wstring_view Log_Medium_Lost = L"SampleStoreLogLost";
+// Set by the acquisition engine when it ended a running log itself, before a channel list that
+// would change what a logged column measures (the log mode is free running again); the
+// touch-screen program says so in words.
+inline constexpr std::wstring_view Log_Ended_By_Engine = L"AcqEngineLogEnded";
 // "ChannelData" and "LiveDataMutex" stand with the server's names above.
 
 // ---- names added with: touch-screen program

@@ -267,6 +267,9 @@ void DAQAcqEngine::End_Log_Before_New_Channels() {
     // stop trigger's.
     Publisher.End_Logging();
     (void)settings->Set_Log_Mode(Param_Store::FREE_RUNNING, Param_Store::PROCESS_TYPE_ACQUISITION);
+    // The status bar's lamp alone would not tell the operator, or the next user, why the log
+    // stopped: the screen says it in words.
+    (void)platform::Named_Event::Create_Or_Open(named_objects::Log_Ended_By_Engine).Set();
     // The mode's event comes to this thread only after the new list was sent: the front end lets
     // go of the log's period now, so that the list goes out at the rate stored for it.
     Front_End->Log_Ended();

@@ -48,5 +48,7 @@ enum Home_Slot : int {
     Slot_Channel_Change = 42,
     // Not in the device's table: the storage program ended a log that lost its medium.
     Slot_Log_Medium_Lost = 43,
+    // Not in the device's table: the engine ended a log before its columns would change.
+    Slot_Log_Ended_By_Engine = 44,
 };
-inline constexpr int Home_Event_Count = 44;
+inline constexpr int Home_Event_Count = 45;
