@@ -617,8 +617,9 @@ protected:
             Screen_When([](const std::vector<Shown>& f) { return Log_In_Page(f) || Stop_Question(f); });
         ASSERT_TRUE(after) << "neither the log-in page nor the stop question after Logout:\n" << Last_Seen();
         if (Log_In_Page(*after)) {
-            Param_Store::Configuration_Manager settings;
-            if (settings.Get_Log_Mode() == Param_Store::LOGGING_MODE)
+            // The status bar's log lamp, drawn over the log-in page too, shows whether a log ran on.
+            const Shown* lamp = Named(*after, "Status_Log");
+            if (lamp != nullptr && lamp->width > 0)
                 Fault("log", "a log-out while a log runs was not asked about");
             model_.logging = false;
             model_.screen = Screen_State::Nobody;
