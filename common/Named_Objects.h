@@ -76,9 +76,11 @@ inline constexpr std::wstring_view Screen_Log_Out_Ended = L"ScreenLogOutEnded";
 // The USB function driver's cable notifications, waited by the server's USB thread.
 inline constexpr std::wstring_view USB_Connect_Notify = L"USB_Connect_Notify";
 inline constexpr std::wstring_view USB_Disconnect_Notify = L"USB_Disconnect_Notify";
-// Start and stop of the acquisition engine's live-data publication for the PC.
-inline constexpr std::wstring_view Data_Acq_Start = L"Data_Acq_Start";
-inline constexpr std::wstring_view Data_Acq_Stop = L"Data_Acq_Stop";
+// Whether the acquisition engine publishes its live data for a PC: one value in an area, written
+// under its mutex by the server, and the event after each write (common/stream/Data_Acq_Stream.h).
+inline constexpr std::wstring_view Data_Acq_State = L"Data_Acq_State";
+inline constexpr std::wstring_view Data_Acq_State_Mutex = L"Data_Acq_State_Mutex";
+inline constexpr std::wstring_view Data_Acq_Change = L"Data_Acq_Change";
 // The remote medium in use (1-byte messages: 1 Ethernet, 2 USB, 4 WiFi, 0 none) and the event
 // that tells the touch-screen program to read it.
 inline constexpr std::wstring_view Comm_Type_Info = L"Comm_Type_Info";
@@ -171,11 +173,11 @@ inline constexpr std::wstring_view Real_Time_Data_Store = L"RealTimeDataStore";
 // full, the file gone) after it has ended the log (the log mode is free running again); the
 // touch-screen program tells the operator why the log stopped.
 inline constexpr std::wstring_view Log_Medium_Lost = L"SampleStoreLogLost";
+// Set by the acquisition engine when it ended a running log itself, before a channel list that
+// would change what a logged column measures (the log mode is free running again); the
+// touch-screen program says so in words.
+inline constexpr std::wstring_view Log_Ended_By_Engine = L"AcqEngineLogEnded";
 // "ChannelData" and "LiveDataMutex" stand with the server's names above.
-// The remote medium for the engine's streaming flag (1-byte messages, non-zero: streaming) and the
-// event after each.
-inline constexpr std::wstring_view Comm_Type_Info2 = L"Comm_Type_Info2";
-inline constexpr std::wstring_view Comm_Type_Event2 = L"Comm_Type_Event2";
 
 // ---- names added with: touch-screen program
 // (keep this section's names together, below this line)

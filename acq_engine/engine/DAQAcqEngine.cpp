@@ -106,7 +106,9 @@ DAQAcqEngine::DAQAcqEngine()
     auto* queues = Message_Queue_Manager::get_Instance();
     h_Send_Coulomb_To_MSP = queues->Create_Queue_Int2(true, named_objects::Send_Coulomb_To_MSP);
     h_Calib_Msg_Queue = queues->Create_Queue_6x6(true, calibration::Calib_Msg_Queue);
-    h_Comm_Type_Info2 = queues->Create_Queue_4096(true, named_objects::Comm_Type_Info2);
+    // A stream asked for before this engine came up is taken as if announced now.
+    h_Stream_Request = data_acq::Stream::Open();
+    (void)Read_Stream_Request();
 }
 
 bool DAQAcqEngine::Start_Process_Thread() {
@@ -188,13 +190,13 @@ bool DAQAcqEngine::Apply_Channel_Settings() {
     return true;
 }
 
-bool DAQAcqEngine::b_DAQAcqEngine_Read_Comm_Type() {
-    std::uint8_t u8_Type = 0;
-    if (!Read_Bounded(h_Comm_Type_Info2, &u8_Type, sizeof u8_Type, k_Event_Value_Wait_Ms)) {
-        Engine_Trace("AcqEngine: no communication type came with its event");
+bool DAQAcqEngine::Read_Stream_Request() {
+    const auto state = h_Stream_Request.Read();
+    if (!state) {
+        Engine_Trace("AcqEngine: the stream's record cannot be read");
         return false;
     }
-    Set_Streaming(u8_Type != 0);
+    Publisher.Set_Streaming(state->wanted != 0);
     return true;
 }
 
@@ -265,6 +267,9 @@ void DAQAcqEngine::End_Log_Before_New_Channels() {
     // stop trigger's.
     Publisher.End_Logging();
     (void)settings->Set_Log_Mode(Param_Store::FREE_RUNNING, Param_Store::PROCESS_TYPE_ACQUISITION);
+    // The status bar's lamp alone would not tell the operator, or the next user, why the log
+    // stopped: the screen says it in words.
+    (void)platform::Named_Event::Create_Or_Open(named_objects::Log_Ended_By_Engine).Set();
     // The mode's event comes to this thread only after the new list was sent: the front end lets
     // go of the log's period now, so that the list goes out at the rate stored for it.
     Front_End->Log_Ended();

@@ -20,6 +20,7 @@
 #include "acq_engine/engine/Sample_Processing.h"
 #include "acq_engine/frontend/DataAcquisition.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
+#include "common/stream/Data_Acq_Stream.h"
 #include "platform/kernel/Named_Event.h"
 #include "platform/kernel/Thread.h"
 #include "settings/Configuration_Manager.h"
@@ -60,10 +61,9 @@ public:
     bool b_DAQAcqEngine_ReadSampleRate();
     // "DAQLogModeChange": reads the log mode; "RealTimeDataStore" is open only while logging. True.
     bool Update_Log_Queue();
-    // "Data_Acq_Start" / "Data_Acq_Stop": values also go into "ChannelData" while set.
-    void Set_Streaming(bool b_On) { Publisher.Set_Streaming(b_On); }
-    // One byte from "Comm_Type_Info2" becomes the streaming flag. False when none came in time.
-    bool b_DAQAcqEngine_Read_Comm_Type();
+    // "Data_Acq_Change": values also go into "ChannelData" while the record "Data_Acq_State" wants
+    // the stream. False when the record could not be read (the stream stays as it was).
+    bool Read_Stream_Request();
     // One count from "Send_Coulomb_To_MSP" goes to the front end. False when none came in time.
     bool b_DAQAcqEngine_Send_Coulomb_Counter_To_MSP();
     // The values of a relayed calibration request from "Calib_Msg_Queue" go to the front end with
@@ -101,6 +101,6 @@ private:
     Queue_Handle h_Read_Coulomb_From_MSP;
     Queue_Handle h_Send_Coulomb_To_MSP;
     Queue_Handle h_Calib_Msg_Queue;
-    Queue_Handle h_Comm_Type_Info2;
+    data_acq::Stream h_Stream_Request;
     platform::Named_Event h_MSP_Coulomb_Read;
 };

@@ -82,11 +82,8 @@ constexpr auto k_Slot_Table = std::to_array<EventListener::Slot>({
          (void)Engine().Update_Log_Queue();
          (void)Trigger_Engine().b_Trigger_GetLogMode();
      }},
-    {8, named_objects::Comm_Type_Event2,
-     [](std::int32_t) { (void)Engine().b_DAQAcqEngine_Read_Comm_Type(); }},
     {9, named_objects::AFE_Diagnostics_Start, [](std::int32_t) { (void)Engine().Send_Diagnostic_Command(); }},
-    {10, named_objects::Data_Acq_Stop, [](std::int32_t) { Engine().Set_Streaming(false); }},
-    {11, named_objects::Data_Acq_Start, [](std::int32_t) { Engine().Set_Streaming(true); }},
+    {10, named_objects::Data_Acq_Change, [](std::int32_t) { (void)Engine().Read_Stream_Request(); }},
     {12, named_objects::Fw_Upgradation_BSL_Event, [](std::int32_t) { (void)Engine().Send_BSL_Entry(); }},
     {13, L"Up_WakeupDP_Event", [](std::int32_t) { (void)Engine().Request_Battery_Temperature(); }},
     {16, named_objects::Disable_Alarm, [](std::int32_t) { On_Alarm_Disable_Info(false); }},

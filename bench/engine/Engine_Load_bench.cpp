@@ -23,8 +23,8 @@
 // SIGINT or SIGTERM ends the programs the benchmark started and removes the device root and its
 // named objects before the benchmark exits.
 //
-// The arguments are the window in seconds, whether a PC streams ("Data_Acq_Start" set, the live
-// area filled each tick), and whether the two readers poll their queues every 40 ms instead of
+// The arguments are the window in seconds, whether a PC streams (the stream's record wants it,
+// the live area filled each tick), and whether the two readers poll their queues every 40 ms instead of
 // waiting on them as the touch-screen program does (this shows what the engine pays for waking a
 // waiting reader with each record). Repeat with --benchmark_repetitions=N for the spread.
 // Per-thread CPU of the window goes to standard error (thread ids in start order), to show where
@@ -62,6 +62,7 @@
 #include "common/Named_Objects.h"
 #include "common/Program_Reports.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
+#include "common/stream/Data_Acq_Stream.h"
 #include "platform/Device_Root.h"
 #include "platform/drivers/Board_Link.h"
 #include "platform/kernel/Abandoned_Objects.h"
@@ -475,8 +476,8 @@ void Engine_At_Fastest_Rate(benchmark::State& state) {
             }
         }
         (void)settings.Set_Log_Mode(Param_Store::LOGGING_MODE, Param_Store::PROCESS_TYPE_UI);
-        auto streaming = platform::Named_Event::Create_Or_Open(named_objects::Data_Acq_Start);
-        if (b_Streaming) (void)streaming.Set();
+        auto streaming = data_acq::Stream::Open();
+        if (b_Streaming) (void)streaming.Write(true);
 
         if (!platform::testing::Eventually(
                 [&] {

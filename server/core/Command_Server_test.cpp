@@ -155,17 +155,13 @@ TEST_F(Dispatcher, InternalReplyIsCutToTheCallersBuffer) {
 }
 
 TEST_F(Dispatcher, ResultIsTheLastLiveDataRequests) {
-    platform::Named_Event start = platform::Named_Event::Create_Or_Open(named_objects::Data_Acq_Start);
-    platform::Named_Event stop = platform::Named_Event::Create_Or_Open(named_objects::Data_Acq_Stop);
     int result = 0;
 
     EXPECT_EQ(Send("% 0 0 00557 DATA 1;\r", &result), On_Wire("0xA5 0x00 0x00 00557 12 ERRID 15001; "));
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(start.Wait(platform::testing::Fault_Limit_Ms), platform::Wait_Result::Signalled);
 
     EXPECT_EQ(Send("% 0 0 00556 DATA 0;\r", &result), On_Wire("0xA5 0x00 0x00 00556 12 ERRID 15001; "));
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(stop.Wait(platform::testing::Fault_Limit_Ms), platform::Wait_Result::Signalled);
 
     // Any other value: an empty reply, which reaches the port as the checksum 6 and CR.
     EXPECT_EQ(Send("% 0 0 00557 DATA 2;\r", &result), std::string("\x06\r"));
@@ -181,8 +177,6 @@ TEST_F(Dispatcher, ResultIsTheLastLiveDataRequests) {
     EXPECT_EQ(result, 0);
     EXPECT_EQ(Send("% 0 0 00561 BAVAL ?;\r", &result).empty(), false);
     EXPECT_EQ(result, -1);
-    EXPECT_EQ(start.Wait(0), platform::Wait_Result::Signalled);
-    EXPECT_EQ(stop.Wait(0), platform::Wait_Result::Signalled);
 }
 
 TEST_F(Dispatcher, RequestMediumIsUsbAndTheRequestsLinkLastsOnlyWhileItIsHandled) {

@@ -29,6 +29,7 @@ Device_Session::Cable_Ended Device_Session::Cable_Pulled() {
     if (ended.streamed) stream_.reset();
     ended.streams_elsewhere = stream_.has_value();
     plugged_ = false;
+    if (ended.Stops_Samples()) Tell_Engine_Stream();
     return ended;
 }
 
@@ -67,11 +68,22 @@ void Device_Session::Stream_Started(Session_Link link) {
     // A stream asked for on a cable already pulled goes nowhere.
     if (link.kind == Session_Link::Kind::Cable && !(plugged_ && link.cable == plugs_)) return;
     stream_ = link;
+    Tell_Engine_Stream();
 }
 
 void Device_Session::Stream_Stopped() {
     std::lock_guard hold(lock_);
     stream_.reset();
+    Tell_Engine_Stream();
+}
+
+void Device_Session::Tell_Engine_Stream() {
+    // Written under this object's lock: the engine's record changes in the order the stream does,
+    // so a stream asked for by a cable that is pulled meanwhile ends stopped, whichever thread
+    // comes first.
+    if (!engine_stream_) engine_stream_ = data_acq::Stream::Open();
+    if (!engine_stream_.Write(stream_.has_value()))
+        platform::trace::Debug_Output("server: the engine's stream record cannot be written");
 }
 
 bool Device_Session::Streams_To(std::uint32_t cable) const {

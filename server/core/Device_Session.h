@@ -53,6 +53,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/stream/Data_Acq_Stream.h"
 #include "platform/kernel/Kernel_Types.h"
 #include "settings/session/Session_Record.h"
 
@@ -111,6 +112,8 @@ public:
     bool Remote_Link_Open() const;
 
     // ---- the live-data stream (`DATA 1` .. `DATA 0`) ----
+    // Each change, and a pull that ends what the cable carried, is written to the engine's record
+    // of the stream (common/stream/Data_Acq_Stream.h): the engine publishes while any link streams.
     void Stream_Started(Session_Link link);
     void Stream_Stopped();
     // Whether the stream was asked for on this cable, which is still in.
@@ -158,6 +161,8 @@ public:
     static Session_Link Link_Of(const Param_Store::Session_Link_Id& id);
 
 private:
+    // Writes whether any link streams to the engine's record; under `lock_`.
+    void Tell_Engine_Stream();
     // Whether the device's language, under which the users' folders are, is known (the registry's
     // becomes the process's).
     static bool Language_Known();
@@ -176,6 +181,7 @@ private:
         bool told = false;
     };
     std::optional<Log_Out_Seen> log_out_seen_;
+    data_acq::Stream engine_stream_;  // opened at the first write
 
     Session_Link request_link_;
     // The user whose configuration the shared areas hold, as far as the server knows; empty before

@@ -4,6 +4,11 @@
 
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "common/stream/Data_Acq_Stream.h"
+#include "platform/kernel/Abandoned_Objects.h"
+#include "platform/testing/Temp_Device_Root.h"
 
 #include "platform/fs/Wide_Text.h"
 #include "platform/registry/Registry.h"
@@ -127,6 +132,50 @@ TEST_F(Device_Session_Rules, APullStopsTheSamplesOfTheCablesStreamOrLinkButNotOf
         EXPECT_EQ(ended.Stops_Samples(), c.stops)
             << "remote link " << c.remote_link << ", streamer " << static_cast<int>(c.streamer);
         EXPECT_EQ(session.Streaming(), c.streamer == Streamer::Network);
+    }
+}
+
+// The engine's record of the stream follows the session, in the order the session changes: the
+// last change wins, also a request of a cable pulled meanwhile that the main loop binds late.
+TEST_F(Device_Session_Rules, TheEnginesStreamRecordFollowsTheStreamInTheOrderItChanges) {
+    enum class Step { Cable_Streams, Network_Streams, Stream_Stopped, Pull, Plug };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        std::uint32_t wanted;
+    };
+    const Case cases[] = {
+        {"the cable streams", {Step::Cable_Streams}, 1},
+        {"the cable streams, then DATA 0", {Step::Cable_Streams, Step::Stream_Stopped}, 0},
+        {"the cable streams, then it is pulled", {Step::Cable_Streams, Step::Pull}, 0},
+        {"pulled before its DATA 1 is bound", {Step::Pull, Step::Cable_Streams}, 0},
+        {"the next cable streams", {Step::Pull, Step::Plug, Step::Cable_Streams}, 1},
+        {"the network link's stream outlives the pull",
+         {Step::Cable_Streams, Step::Network_Streams, Step::Pull},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::testing::Temp_Device_Root root;
+        data_acq::Stream engine = data_acq::Stream::Open();
+        ASSERT_TRUE(engine);
+        {
+            Device_Session session;
+            Session_Link cable = Session_Link::Cable(session.Cable_Plugged());
+            for (Step step : c.steps) {
+                switch (step) {
+                    case Step::Cable_Streams: session.Stream_Started(cable); break;
+                    case Step::Network_Streams: session.Stream_Started(Session_Link::Network()); break;
+                    case Step::Stream_Stopped: session.Stream_Stopped(); break;
+                    case Step::Pull: (void)session.Cable_Pulled(); break;
+                    case Step::Plug: cable = Session_Link::Cable(session.Cable_Plugged()); break;
+                }
+            }
+            const auto record = engine.Read();
+            ASSERT_TRUE(record);
+            EXPECT_EQ(record->wanted, c.wanted);
+        }
+        (void)platform::Remove_Abandoned_Kernel_Objects();
     }
 }
 

@@ -1,17 +1,12 @@
 #include "server/core/Live_Data_Command.h"
 
-#include "common/Named_Objects.h"
-
 namespace server {
 
 namespace {
 constexpr std::uint16_t Last_Data_Code = 557;  // 556 and 557 both carry DATA
 }
 
-Live_Data_Command::Live_Data_Command(Server_State& state)
-    : Command_Group(state),
-      data_acq_start_(platform::Named_Event::Create_Or_Open(named_objects::Data_Acq_Start)),
-      data_acq_stop_(platform::Named_Event::Create_Or_Open(named_objects::Data_Acq_Stop)) {}
+Live_Data_Command::Live_Data_Command(Server_State& state) : Command_Group(state) {}
 
 int Live_Data_Command::Process_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position) {
     reply.Clear();
@@ -28,12 +23,10 @@ int Live_Data_Command::Process_Command(Reply_Text& reply, std::uint16_t code, Re
     // Any other value leaves the reply empty: the PC gets only the checksum byte and CR.
     auto value = position.Next_Token();
     if (value == "1") {
-        (void)data_acq_start_.Set();
         Format_Result_Frame(reply, code, ERRID_Accepted);
         return 1;
     }
     if (value == "0") {
-        (void)data_acq_stop_.Set();
         Format_Result_Frame(reply, code, ERRID_Accepted);
         return 0;
     }

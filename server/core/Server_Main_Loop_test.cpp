@@ -8,6 +8,7 @@
 
 #include "common/Named_Objects.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
+#include "common/stream/Data_Acq_Stream.h"
 #include "platform/clock/Test_Clock.h"
 #include "platform/kernel/Named_Event.h"
 #include "platform/kernel/Named_Mutex.h"
@@ -65,6 +66,14 @@ protected:
         for (int i = 0; i < turns; ++i) loop.Turn();
         return port.Take_Output();
     }
+    // Whether the engine was told (by its record's event) and the record asks for this stream.
+    bool Engine_Told_Stream(bool wanted) {
+        if (engine_stream.Changed().Wait(platform::testing::Fault_Limit_Ms) !=
+            platform::Wait_Result::Signalled)
+            return false;
+        const auto record = engine_stream.Read();
+        return record && (record->wanted != 0) == wanted;
+    }
     std::vector<int> Medium_Bytes() {
         std::vector<int> bytes;
         std::uint8_t byte = 0;
@@ -80,7 +89,7 @@ protected:
         Message_Queue_Manager::get_Instance()->Create_Queue_4096(true, named_objects::Comm_Type_Info);
     platform::Named_Event comm_type_event =
         platform::Named_Event::Create_Or_Open(named_objects::Comm_Type_Event);
-    platform::Named_Event data_acq_stop = platform::Named_Event::Create_Or_Open(named_objects::Data_Acq_Stop);
+    data_acq::Stream engine_stream = data_acq::Stream::Open();
     platform::Named_Event connect = platform::Named_Event::Create_Or_Open(named_objects::USB_Connect_Notify);
     platform::Named_Event disconnect =
         platform::Named_Event::Create_Or_Open(named_objects::USB_Disconnect_Notify);
@@ -128,7 +137,7 @@ TEST_F(Main_Loop, CablePullWhileStreamingDuringARemoteLink) {
 
     Pull();
     EXPECT_FALSE(state.Session.Streaming());
-    EXPECT_EQ(data_acq_stop.Wait(platform::testing::Fault_Limit_Ms), platform::Wait_Result::Signalled);
+    EXPECT_TRUE(Engine_Told_Stream(false));
     EXPECT_EQ(comm_type_event.Wait(platform::testing::Fault_Limit_Ms), platform::Wait_Result::Signalled);
     EXPECT_EQ(Medium_Bytes(), (std::vector<int>{2, 0}));
     EXPECT_TRUE(usb.Is_Logout_Pending());
@@ -139,7 +148,7 @@ TEST_F(Main_Loop, CablePullWhileStreamingDuringARemoteLink) {
     EXPECT_EQ(pump_calls, 2);
     EXPECT_FALSE(state.Session.Remote_Link_Open());
     // Set once: nothing more waits.
-    EXPECT_EQ(data_acq_stop.Wait(100), platform::Wait_Result::Timed_Out);
+    EXPECT_EQ(engine_stream.Changed().Wait(100), platform::Wait_Result::Timed_Out);
     EXPECT_EQ(comm_type_event.Wait(100), platform::Wait_Result::Timed_Out);
     std::wstring user;
     (void)Param_Store::Configuration_Manager().Get_Current_User_Path(user);
@@ -187,7 +196,7 @@ TEST_F(Main_Loop, CablePullWithoutARemoteLinkEndsTheStreamAndAnnouncesNothing) {
     EXPECT_TRUE(state.Session.Streaming());
     Pull();
     EXPECT_FALSE(state.Session.Streaming());
-    EXPECT_EQ(data_acq_stop.Wait(platform::testing::Fault_Limit_Ms), platform::Wait_Result::Signalled);
+    EXPECT_TRUE(Engine_Told_Stream(false));
     for (int i = 0; i < 3; ++i) loop.Turn();
     EXPECT_EQ(comm_type_event.Wait(100), platform::Wait_Result::Timed_Out);
     EXPECT_TRUE(Medium_Bytes().empty());
@@ -241,7 +250,7 @@ TEST_F(Main_Loop, ALogInOverTheCableEndsWithItAlsoWithoutARemoteLink) {
     Pull();
     EXPECT_TRUE(usb.Is_Logout_Pending());
     // Nothing else is told: no remote link ended.
-    EXPECT_EQ(data_acq_stop.Wait(100), platform::Wait_Result::Timed_Out);
+    EXPECT_EQ(engine_stream.Changed().Wait(100), platform::Wait_Result::Timed_Out);
     EXPECT_EQ(comm_type_event.Wait(100), platform::Wait_Result::Timed_Out);
     // Plugged again at once: the log-out comes before the next connection's first request.
     Plug();

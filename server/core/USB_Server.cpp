@@ -83,12 +83,8 @@ void USB_Server::Handle_Disconnect() {
     // them, and the next cable's program would get answers it never asked for.
     guarded_port_.Discard_Pending();
     (void)Configure_Port(false);
-    // The engine's samples stop with the cable's stream, not with a stream a Modbus client took
-    // over: that client goes on reading its live values after the pull.
-    if (ended.Stops_Samples()) {
-        platform::Named_Event stop = platform::Named_Event::Create_Or_Open(named_objects::Data_Acq_Stop);
-        (void)stop.Set();
-    }
+    // The session told the engine of the stream's end: a stream a Modbus client took over from the
+    // cable goes on after the pull.
     if (!ended.remote_link) return;
     Queue_Handle comm_type_info =
         Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::Comm_Type_Info);

@@ -1,6 +1,6 @@
 // The engine's values end to end: the board measures a scenario voltage, the engine converts it
 // and publishes it; this process plays the touch-screen program (its display-data buffer) and the
-// remote-control server (the live area under its mutex, and the streaming events).
+// remote-control server (the live area under its mutex, and the stream's record).
 
 #include <cstring>
 
@@ -9,6 +9,7 @@
 #include "common/frontend/Front_End_Frame.h"
 #include "common/frontend/Front_End_Ids.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
+#include "common/stream/Data_Acq_Stream.h"
 #include "platform/kernel/Named_Event.h"
 #include "platform/kernel/Named_Mutex.h"
 #include "platform/kernel/Shared_Area.h"
@@ -77,9 +78,8 @@ TEST_F(Live_Data_Test, ScenarioVoltageReachesTheDisplayBufferAndTheLiveAreaWhile
     ASSERT_TRUE(idle);
     for (int c = 0; c < live_data::k_Live_Slots; ++c) EXPECT_EQ(idle->count[c], 0) << c;
 
-    auto start = platform::Named_Event::Create_Or_Open(named_objects::Data_Acq_Start);
-    auto stop = platform::Named_Event::Create_Or_Open(named_objects::Data_Acq_Stop);
-    ASSERT_TRUE(start.Set());
+    auto stream = data_acq::Stream::Open();
+    ASSERT_TRUE(stream.Write(true));
     live_data::Live_Data_Area streamed{};
     ASSERT_TRUE(Eventually([&] {
         auto area = Read_Area();
@@ -97,7 +97,7 @@ TEST_F(Live_Data_Test, ScenarioVoltageReachesTheDisplayBufferAndTheLiveAreaWhile
 
     // Stopped: every tick rewrites the area with zero counts, so that a window of five ticks
     // comes in which no count shows.
-    ASSERT_TRUE(stop.Set());
+    ASSERT_TRUE(stream.Write(false));
     ASSERT_TRUE(Eventually([&] {
         return Nothing_Happens_Within(200ms, [&] {
             auto area = Read_Area();

@@ -7,6 +7,7 @@
 
 #include "common/Live_Data.h"
 #include "common/Named_Objects.h"
+#include "common/stream/Data_Acq_Stream.h"
 #include "platform/kernel/Named_Event.h"
 #include "platform/kernel/Named_Mutex.h"
 #include "platform/kernel/Shared_Area.h"
@@ -80,8 +81,9 @@ TEST_F(Channels_And_Live_Data, FourChannelsListedReadChangedAndDeleted) {
     EXPECT_EQ(Exchange("% 0 0 00517 CHL ?;\r"), On_Wire(Frame(517, "CHL 1:1,2:3,3:4;")));
 }
 
-// The acquisition engine's side of the live data: after "Data_Acq_Start" it copies its samples
-// into "ChannelData" every 40 ms under "LiveDataMutex"; after "Data_Acq_Stop" the counts are 0.
+// The acquisition engine's side of the live data: while its record "Data_Acq_State" wants the
+// stream it copies its samples into "ChannelData" every 40 ms under "LiveDataMutex"; otherwise
+// the counts are 0. It reads the record when "Data_Acq_Change" is set.
 class Engine_Stand_In {
 public:
     explicit Engine_Stand_In(const Live_Data_Area& samples) : samples_(samples) {
@@ -99,14 +101,16 @@ private:
             platform::Shared_Area::Create_Or_Open(named_objects::Channel_Data, sizeof(Live_Data_Area));
         auto mutex = platform::Named_Mutex::Create_Or_Open(named_objects::Live_Data_Mutex);
         ASSERT_TRUE(area && mutex);
-        platform::Named_Event* events[] = {&start_, &stop_, &quit_};
+        platform::Named_Event* events[] = {&stream_.Changed(), &quit_};
         bool publishing = false;
         for (;;) {
             auto woke = platform::Wait_Any(events, 40);
             if (woke.result == platform::Wait_Result::Signalled) {
-                if (woke.index == 2) return;
-                publishing = woke.index == 0;
-                if (publishing) ++starts_;
+                if (woke.index == 1) return;
+                const bool was = publishing;
+                const auto record = stream_.Read();
+                publishing = record && record->wanted != 0;
+                if (publishing && !was) ++starts_;
             }
             Live_Data_Area published = samples_;
             if (!publishing) std::memset(published.count, 0, sizeof published.count);
@@ -117,8 +121,7 @@ private:
     }
 
     Live_Data_Area samples_;
-    platform::Named_Event start_ = platform::Named_Event::Create_Or_Open(named_objects::Data_Acq_Start);
-    platform::Named_Event stop_ = platform::Named_Event::Create_Or_Open(named_objects::Data_Acq_Stop);
+    data_acq::Stream stream_ = data_acq::Stream::Open();
     platform::Named_Event quit_ =
         platform::Named_Event::Create_Or_Open(std::wstring_view(L"Engine_Stand_In_Quit"));
     std::atomic<int> starts_{0};

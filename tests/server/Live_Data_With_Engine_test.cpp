@@ -1,10 +1,13 @@
 // The PC on the USB serial port streams what the board measures: the scenario's voltage goes
 // through the acquisition engine's conversion and publication into the server's DATA frames.
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/kernel/Named_Mutex.h"
+#include "platform/kernel/Shared_Area.h"
 #include "tests/server/Engine_And_Server_Support.h"
 
 namespace server_wire {
@@ -94,6 +97,79 @@ TEST_F(Live_Data_With_Engine, DataOneStreamsTheScenarioValuesAndDataZeroStopsThe
         auto samples = Data_Samples(frames[i]);
         ASSERT_TRUE(samples) << frames[i];
         for (const Sample& sample : *samples) EXPECT_NEAR(sample.value, Scenario_Value, Scenario_Tolerance);
+    }
+}
+
+// The engine publishes for a PC exactly while one streams, however late it takes the requests: a
+// channel change keeps its listener busy while the PC asks for the stream and ends it (by DATA 0
+// or by pulling the cable), or ends it and asks again. The live area the server copies out is
+// what shows it: its counts stay 0 once the stream is nobody's, and fill while it is the PC's.
+TEST_F(Live_Data_With_Engine, TheEngineEndsOnTheStreamAskedLastWhateverItWasBusyWith) {
+    ASSERT_NO_FATAL_FAILURE(Start_Board());
+    Start_Engine();
+    Start_Server();
+    ASSERT_NO_FATAL_FAILURE(Announce_Channels_And_Wait_For_Measuring());
+    auto area =
+        platform::Shared_Area::Create_Or_Open(named_objects::Channel_Data, sizeof(live_data::Live_Data_Area));
+    auto mutex = platform::Named_Mutex::Create_Or_Open(named_objects::Live_Data_Mutex);
+    ASSERT_TRUE(area && mutex);
+    const auto published = [&] {
+        if (mutex.Lock(live_data::k_Mutex_Wait_Ms) != platform::Wait_Result::Signalled) return false;
+        live_data::Live_Data_Area copy;
+        std::memcpy(&copy, area.Data(), sizeof copy);
+        (void)mutex.Unlock();
+        return copy.count[0] != 0;
+    };
+    const std::string accepted = Reply_Frame(557, "ERRID 15001;");
+    // A request sent while the server still takes the cable's plug is dropped with the line: it
+    // is sent again until answered.
+    const auto asked = [&](const char* request) {
+        return Eventually([&] {
+            Send(request);
+            return Receive_Until(
+                       [&](const std::string& text) { return text.find(accepted) != std::string::npos; }, 2s)
+                       .find(accepted) != std::string::npos;
+        });
+    };
+
+    enum class Step { Data_1, Data_0, Pull, Plug };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        bool streams;
+    };
+    const Case cases[] = {
+        {"DATA 1, then DATA 0", {Step::Data_1, Step::Data_0}, false},
+        {"DATA 1, then the cable pulled", {Step::Data_1, Step::Pull}, false},
+        {"DATA 0, then DATA 1", {Step::Data_0, Step::Data_1}, true},
+        {"the cable pulled, plugged again, DATA 1", {Step::Pull, Step::Plug, Step::Data_1}, true},
+    };
+    Plug();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint32_t before = Last_Board_Command();
+        // The engine stops the front end, sends the list and starts it again, pausing between.
+        ASSERT_EQ(settings_.Channel_Settings_Edit(0, Percent_Of_Ten_Volts()), 0);
+        for (Step step : c.steps) {
+            switch (step) {
+                case Step::Data_1: ASSERT_TRUE(asked("% 0 0 00557 DATA 1;\r")); break;
+                case Step::Data_0: ASSERT_TRUE(asked("% 0 0 00557 DATA 0;\r")); break;
+                case Step::Pull: Unplug(); break;
+                case Step::Plug: Plug(); break;
+            }
+        }
+        ASSERT_TRUE(Board_Received("START_MSP_DATA_ACQ", before)) << "the channel change never ended";
+        if (c.streams) {
+            EXPECT_TRUE(Eventually(published)) << "the engine publishes nothing for the PC that streams";
+        } else {
+            EXPECT_TRUE(platform::testing::Nothing_Happens_Within(2s, published))
+                << "the engine publishes for nobody";
+        }
+        // The next case begins with no stream and a cable in.
+        Unplug();
+        Plug();
+        ASSERT_TRUE(asked("% 0 0 00557 DATA 0;\r"));
+        ASSERT_TRUE(Eventually([&] { return platform::testing::Nothing_Happens_Within(200ms, published); }));
     }
 }
 

@@ -7,8 +7,10 @@
 // programs are killed or the whole device restarted as a power cut would.
 //
 // Every input carries a constant voltage of its own, so that the truth of any reading is known.
-// After every step the device is held against the model:
-//   current   the device's current user is the model's
+// After every step the device is held against the model, as an outsider sees it, within the
+// device's own settle time (a wrong state that lasts longer is a fault, however it ends):
+//   current   the screen's status bar names the model's current user while a session is open on
+//             it, and shows the log-in page otherwise
 //   entries   the front end measures the current user's channels, no other
 //   stream    a stream comes to the cable, with the current channels' values, if and only if this
 //             cable asked for one after it was plugged in
@@ -20,16 +22,21 @@
 //             output's lines and the indicator, and no other alarm output line or the indicator is on
 //   modbus    a Modbus client reads the current user's channels at their places, 0 elsewhere
 //   others    a step that keeps the current user changes no other user's channel file
-//   list      the PC's channel list (read before each change it makes) names the current user's
-//             inputs, in their order
+//   list      the PC's channel list (read after every step while the PC can ask, and before each
+//             change it makes) names the current user's inputs, in their order: the server settles
+//             the current user at every request, so the answer is right at once
 // The walk stops at the first fault and prints its seed and the steps up to it.
 //
-// DAQ_WALK_SEED=N replays a walk, DAQ_WALK_SEED=random draws a new one, DAQ_WALK_STEPS=N sets its
-// length (a short walk by default, as CI runs it), DAQ_WALK_SKIP=name,name leaves those checks out
-// (their faults are printed, not failed) and those kinds of step (never taken), so that a walk
-// goes on past a fault already known. CI walks a fixed seed, so that its verdict is the same
-// on every run: a new walk that finds a fault is a finding to replay and mend, not a random red
-// build. Walk new seeds on demand and add the ones that run clean to the note of walks run.
+// A run is one or more walks in a row on the one booted device, each from its own seed and with
+// its own mix of steps (by its place in the run: the weights as written; the cable and the PC
+// three times as often; the screen, the log and Modbus three times as often).
+// DAQ_WALK_SEED=N[,N...] replays a run, DAQ_WALK_SEED=random draws one new walk, DAQ_WALK_STEPS=N
+// sets each walk's length (short walks by default, as CI runs them), DAQ_WALK_SKIP=name,name
+// leaves those checks out (their faults are printed, not failed) and those kinds of step (never
+// taken), so that a walk goes on past a fault already known. CI walks three fixed seeds, so that
+// its verdict is the same on every run: a new walk that finds a fault is a finding to replay and
+// mend, not a random red build. Walk new seeds on demand and add the ones that run clean to the
+// note of walks run.
 // Skipped when Xvfb or xdotool is not installed.
 
 #include <modbus/modbus.h>
@@ -48,6 +55,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -55,6 +63,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/Program_Reports.h"
@@ -83,17 +92,21 @@ using platform::testing::Child_Process;
 using platform::testing::Eventually;
 using Shown = platform::testing::Shown_Element;
 
-// CI's walk: the seed's walk runs clean on this device.
-constexpr unsigned long CI_Seed = 22;
+// CI's walks: the seeds' walks run clean on this device, each with its mix.
+constexpr unsigned long CI_Seeds[] = {22, 1180, 7};
 
-// CI's walk: a score of steps, fewer under the sanitizers, where every program runs several times
-// slower and the suite's time-out is the same.
-constexpr int Short_Walk = platform::testing::Sanitized ? 8 : 20;
+// Each of CI's walks: seven steps, the three together about the score one walk took before; fewer
+// under the sanitizers, where every program runs several times slower and the suite's time-out is
+// the same.
+constexpr int Short_Walk = platform::testing::Sanitized ? 3 : 7;
 
 constexpr auto Boot_Limit = 180s;
-// How long the device may take to reach what the model says after a step: only a fault, or a
-// machine loaded far beyond the usual, takes longer.
+// How long a step waits for what it did to show (the page a tap opens, a request's reply): only a
+// fault, or a machine loaded far beyond the usual, takes longer.
 constexpr auto Settle_Limit = 30s;
+// How long the device may take to reach what the model says after a step: its own longest settle
+// (a request waits up to 5 s for a log-out underway on the screen); longer under the sanitizers.
+constexpr auto Device_Settle = platform::testing::Sanitized ? 20s : 5s;
 constexpr std::string_view Running_Line = "Device running; Ctrl-C stops it.";
 constexpr int Inputs = 8;  // model 3
 
@@ -249,15 +262,21 @@ class Session_Walk : public ::testing::Test {
 protected:
     void SetUp() override {
         DAQ_NEED_VIRTUAL_DISPLAY();
-        const std::string seed = Env("DAQ_WALK_SEED");
-        seed_ = seed.empty() ? CI_Seed : seed == "random" ? std::random_device{}() : std::stoul(seed);
+        const std::string seeds = Env("DAQ_WALK_SEED");
+        if (seeds.empty()) {
+            seeds_.assign(std::begin(CI_Seeds), std::end(CI_Seeds));
+        } else if (seeds == "random") {
+            seeds_.push_back(std::random_device{}());
+        } else {
+            std::istringstream list(seeds);
+            for (std::string seed; std::getline(list, seed, ',');) seeds_.push_back(std::stoul(seed));
+        }
         steps_ = Env("DAQ_WALK_STEPS").empty() ? Short_Walk : std::stoi(Env("DAQ_WALK_STEPS"));
         std::istringstream skip(Env("DAQ_WALK_SKIP"));
         for (std::string name; std::getline(skip, name, ',');) skipped_.insert(name);
-        std::printf("session walk: seed %lu, %d steps (DAQ_WALK_SEED=%lu replays it)\n",
-                    static_cast<unsigned long>(seed_), steps_, static_cast<unsigned long>(seed_));
+        std::printf("session walk: seeds %s, %d steps each (DAQ_WALK_SEED=%s replays them)\n",
+                    Seeds_Text().c_str(), steps_, Seeds_Text().c_str());
         std::fflush(stdout);
-        random_.seed(seed_);
         display_.emplace();
         ASSERT_TRUE(display_->Started()) << "Xvfb did not start";
         modbus_port_ = platform::testing::Free_Tcp_Port();
@@ -340,7 +359,8 @@ protected:
     // How long a check waits for the device to reach the model: a left-out check, whose fault is
     // known, does not hold the walk up for the whole limit at every step.
     std::chrono::milliseconds Settle(const std::string& check) const {
-        return skipped_.contains(check) ? std::chrono::milliseconds(3000) : Settle_Limit;
+        return skipped_.contains(check) ? std::chrono::milliseconds(3000)
+                                        : std::chrono::milliseconds(Device_Settle);
     }
 
     // A check that does not hold: the walk stops with the seed and its steps, unless the check is
@@ -357,11 +377,16 @@ protected:
         std::string steps;
         for (std::size_t i = 0; i < done_.size(); ++i)
             steps += "  " + std::to_string(i + 1) + ". " + done_[i] + "\n";
-        ADD_FAILURE() << "session walk seed " << seed_ << " (DAQ_WALK_SEED=" << seed_
+        ADD_FAILURE() << "session walk seed " << seed_ << " (DAQ_WALK_SEED=" << Seeds_Text()
                       << "), fault after step " << done_.size() << ":\n  " << text << "\nsteps:\n"
                       << steps << "model: current " << model_.Current() << ", channels on inputs "
                       << Inputs_Text(model_.Current_Inputs()) << "\ndevice output:\n"
                       << output_->Tail(15);
+    }
+    std::string Seeds_Text() const {
+        std::string text;
+        for (unsigned long seed : seeds_) text += (text.empty() ? "" : ",") + std::to_string(seed);
+        return text;
     }
     static std::string Inputs_Text(const std::vector<int>& inputs) {
         std::string text = "(";
@@ -579,6 +604,46 @@ protected:
             << "no guest's home screen:\n"
             << Last_Seen();
     }
+    // The log-out asks the stop question while a log runs: No keeps the session and the log, Yes
+    // ends the log (the log-in page then says it was saved) and the session.
+    static bool Stop_Question(const std::vector<Shown>& f) {
+        return Text_Of(f, "SaveApplyText") == "Are you sure you want to stop logging?" &&
+               Shown_Enabled(f, "Apply");
+    }
+    void Screen_Log_Out() {
+        ASSERT_NO_FATAL_FAILURE(Tap("Status_Login"));
+        ASSERT_NO_FATAL_FAILURE(Tap("Logout"));
+        const auto after =
+            Screen_When([](const std::vector<Shown>& f) { return Log_In_Page(f) || Stop_Question(f); });
+        ASSERT_TRUE(after) << "neither the log-in page nor the stop question after Logout:\n" << Last_Seen();
+        if (Log_In_Page(*after)) {
+            // The status bar's log lamp, drawn over the log-in page too, shows whether a log ran on.
+            const Shown* lamp = Named(*after, "Status_Log");
+            if (lamp != nullptr && lamp->width > 0)
+                Fault("log", "a log-out while a log runs was not asked about");
+            model_.logging = false;
+            model_.screen = Screen_State::Nobody;
+            return;
+        }
+        if (Pick(2) == 0) {
+            Note("(asked to stop the log: No)");
+            ASSERT_NO_FATAL_FAILURE(Tap("Cancel"));
+            const std::string shown = model_.screen == Screen_State::Guest ? "Guest" : model_.screen_user;
+            ASSERT_TRUE(Screen_When([&](const std::vector<Shown>& f) {
+                return Home_Shown(f, shown) && !Stop_Question(f);
+            })) << "No did not keep the session:\n"
+                << Last_Seen();
+            return;
+        }
+        Note("(asked to stop the log: Yes)");
+        ASSERT_NO_FATAL_FAILURE(Tap("Apply"));
+        ASSERT_TRUE(Screen_When([](const std::vector<Shown>& f) {
+            return Log_In_Page(f) && Text_Of(f, "Home_InfoMessage").starts_with("Logged file saved at ");
+        })) << "Yes did not end the session with the log's words:\n"
+            << Last_Seen();
+        model_.logging = false;
+        model_.screen = Screen_State::Nobody;
+    }
     void Screen_Options(std::string_view option) {
         ASSERT_NO_FATAL_FAILURE(Tap("Status_Login"));
         ASSERT_NO_FATAL_FAILURE(Tap(option));
@@ -696,18 +761,24 @@ protected:
         const std::string current = model_.Current();
         // current
         {
-            Param_Store::Configuration_Manager facade;
-            std::wstring user;
+            const bool open = model_.screen == Screen_State::User || model_.screen == Screen_State::Guest;
+            const std::string shown = model_.screen == Screen_State::Guest ? "Guest" : model_.screen_user;
+            std::vector<Shown> frame;
             if (!Eventually(
                     [&] {
-                        user = L"GUEST";
-                        (void)facade.Get_Current_User_Path(user);
-                        return platform::To_Utf8(user) == current;
+                        frame = Screen();
+                        return open ? Home_Shown(frame, shown) : Log_In_Page(frame);
                     },
-                    Settle("current")))
-                Fault("current",
-                      "the device's current user is " + platform::To_Utf8(user) + ", the model's " + current);
+                    Settle("current"), 50ms)) {
+                last_seen_ = frame;
+                Fault("current", (open ? "the status bar does not name " + shown : "no log-in page") +
+                                     "; the screen shows " + Text_Of(frame, "Status_Login") +
+                                     (Log_In_Page(frame) ? " behind the log-in page" : "") +
+                                     "; model's user " + current);
+            }
         }
+        // list
+        if (Serial_Usable()) List_Channels();
         // entries
         {
             auto want = model_.Current_Inputs();
@@ -908,8 +979,7 @@ protected:
         steps.push_back({"screen log-out", 4, [&] { return m.screen == S::User || m.screen == S::Guest; },
                          [&] {
                              Note("screen log-out");
-                             ASSERT_NO_FATAL_FAILURE(Screen_Options("Logout"));
-                             m.screen = S::Nobody;
+                             ASSERT_NO_FATAL_FAILURE(Screen_Log_Out());
                          }});
         steps.push_back({"screen lock", 2, [&] { return m.screen == S::User || m.screen == S::Guest; },
                          [&] {
@@ -1339,7 +1409,8 @@ protected:
     server::testing::PC_Serial_Client pc_;
     modbus_test::Modbus_Context modbus_client_;
 
-    unsigned long seed_ = 0;
+    std::vector<unsigned long> seeds_;
+    unsigned long seed_ = 0;  // of the walk under way
     int steps_ = 0;
     std::set<std::string> skipped_;
     std::mt19937 random_;
@@ -1352,41 +1423,61 @@ protected:
     std::vector<Shown> last_seen_;
 };
 
+// A step's weight in a walk's mix (by the walk's place in the run): as written; the cable and the
+// PC three times as often; the screen, the log and Modbus three times as often.
+int Mixed_Weight(std::string_view step, int weight, std::size_t walk) {
+    const auto among = [&](std::initializer_list<std::string_view> kinds) {
+        return std::any_of(kinds.begin(), kinds.end(),
+                           [&](std::string_view k) { return step.starts_with(k); });
+    };
+    switch (walk % 3) {
+        case 1: return among({"pull", "plug", "pc ", "conn", "data"}) ? 3 * weight : weight;
+        case 2: return among({"screen", "log", "modbus"}) ? 3 * weight : weight;
+        default: return weight;
+    }
+}
+
 TEST_F(Session_Walk, TheDeviceKeepsToTheModelOfItsSessionThroughARandomWalk) {
     ASSERT_NO_FATAL_FAILURE(Prepare());
     auto steps = Steps();
-    for (int n = 0; n < steps_ && !failed_; ++n) {
-        ASSERT_NO_FATAL_FAILURE(Follow_Screen_Time_Out());
-        std::vector<const Step*> possible;
-        int total = 0;
-        for (const Step& s : steps) {
-            if (!skipped_.contains(s.name) && s.possible()) {
-                possible.push_back(&s);
-                total += s.weight;
+    for (std::size_t walk = 0; walk < seeds_.size() && !failed_; ++walk) {
+        seed_ = seeds_[walk];
+        random_.seed(seed_);
+        Note("(walk " + std::to_string(walk + 1) + ", seed " + std::to_string(seed_) + ", mix " +
+             std::to_string(walk % 3) + ")");
+        for (int n = 0; n < steps_ && !failed_; ++n) {
+            ASSERT_NO_FATAL_FAILURE(Follow_Screen_Time_Out());
+            std::vector<std::pair<const Step*, int>> possible;
+            int total = 0;
+            for (const Step& s : steps) {
+                if (!skipped_.contains(s.name) && s.possible()) {
+                    const int weight = Mixed_Weight(s.name, s.weight, walk);
+                    possible.emplace_back(&s, weight);
+                    total += weight;
+                }
             }
-        }
-        ASSERT_FALSE(possible.empty());
-        int at = std::uniform_int_distribution<int>(0, total - 1)(random_);
-        const Step* chosen = possible.front();
-        for (const Step* s : possible) {
-            if (at < s->weight) {
-                chosen = s;
-                break;
+            ASSERT_FALSE(possible.empty());
+            int at = std::uniform_int_distribution<int>(0, total - 1)(random_);
+            const Step* chosen = possible.front().first;
+            for (const auto& [s, weight] : possible) {
+                if (at < weight) {
+                    chosen = s;
+                    break;
+                }
+                at -= weight;
             }
-            at -= s->weight;
+            const std::string current_before = model_.Current();
+            std::map<std::string, std::string> files_before;
+            for (const Account& a : Accounts) files_before[a.name] = Channel_File(a.name);
+            chosen->run();
+            if (HasFatalFailure()) {
+                Fault("step", std::string("the step ") + chosen->name + " could not be taken");
+                return;
+            }
+            Check_All(current_before, files_before);
         }
-        const std::string current_before = model_.Current();
-        std::map<std::string, std::string> files_before;
-        for (const Account& a : Accounts) files_before[a.name] = Channel_File(a.name);
-        chosen->run();
-        if (HasFatalFailure()) {
-            Fault("step", std::string("the step ") + chosen->name + " could not be taken");
-            return;
-        }
-        Check_All(current_before, files_before);
     }
-    if (!failed_)
-        std::printf("session walk: seed %lu, %d steps, clean\n", static_cast<unsigned long>(seed_), steps_);
+    if (!failed_) std::printf("session walk: seeds %s, %d steps each, clean\n", Seeds_Text().c_str(), steps_);
 }
 
 }  // namespace

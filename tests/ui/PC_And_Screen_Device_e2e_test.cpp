@@ -19,13 +19,15 @@
 // Stored Files -> Storage -> SD and opened in review, and an alarm added with the editor's
 // hysteresis 0.5 is read back as 0.5 by the PC.
 // A log's columns stay what its header says: a PC moving a logged channel to another input, and
-// another user's channels after a log-out and her wizard's Save, end the log first, and every row
-// holds the wired values of its columns. A High alarm on a current channel that shares its number
-// with a four-wire PT100 drives its output's lines and writes one history line per crossing.
-// What a PC sets up while a user is logged in on the screen serves her open session: channels of
-// several kinds made by their unit's positions name their units in her log's header and in its
-// review; a start trigger, its threshold and the data session set in several orders make her Log
-// Data arm (or log at once) and the log and the front end take the PC's rates.
+// another user's channels after a log-out and her wizard's Save, end the log first, which the
+// screen says in words, and every row holds the wired values of its columns. A log-out touched
+// while a log runs asks the stop question: No keeps the session and the log, Yes ends the log, its
+// rows kept, and the log-in screen says it was saved. A High alarm on a current channel that shares
+// its number with a four-wire PT100 drives its output's lines and writes one history line per
+// crossing. What a PC sets up while a user is logged in on the screen serves her open session:
+// channels of several kinds made by their unit's positions name their units in her log's header
+// and in its review; a start trigger, its threshold and the data session set in several orders
+// make her Log Data arm (or log at once) and the log and the front end take the PC's rates.
 // Skipped when Xvfb or xdotool is not installed.
 
 #include <signal.h>
@@ -1577,12 +1579,26 @@ protected:
         ASSERT_TRUE(Tap_Then("Apply", [](const Frame&) { return !Logging(); }));
     }
 
+    // The stop-logging question on the shared toolbar, with its Yes.
+    static bool Stop_Question_Shown(const Frame& f) {
+        const Shown* yes = f.Named("Apply");
+        return f.Text_Of("SaveApplyText") == "Are you sure you want to stop logging?" && yes != nullptr &&
+               yes->width > 0;
+    }
+    static bool Log_In_Screen_Shown(const Frame& f) {
+        const Shown* name = f.Named("Login_Username");
+        return f.Named("LoginScreen") != nullptr && name != nullptr && name->enabled;
+    }
+
+    // A log-out touched while a log runs is asked about first: Yes stops the log, then logs out.
     void Log_Out_On_Screen() {
         ASSERT_TRUE(Tap_Then_Shown("Status_Login", "Logout"));
-        ASSERT_TRUE(Tap_Then("Logout", [](const Frame& f) {
-            const Shown* name = f.Named("Login_Username");
-            return f.Named("LoginScreen") != nullptr && name != nullptr && name->enabled;
-        }));
+        const auto after = Tap_Then(
+            "Logout", [](const Frame& f) { return Log_In_Screen_Shown(f) || Stop_Question_Shown(f); });
+        ASSERT_TRUE(after) << Last_Seen();
+        if (Stop_Question_Shown(*after)) {
+            ASSERT_TRUE(Tap_Then("Apply", Log_In_Screen_Shown)) << Last_Seen();
+        }
         unlock_password.clear();
     }
 
@@ -1748,12 +1764,16 @@ TEST_F(Columns_And_Alarms, AnAlarmBelongsToItsChannelAndALogEndsBeforeItsColumns
     ASSERT_TRUE(ramps) << Last_Seen();
     EXPECT_EQ(PC("% 0 0 00516 CHID 2; CPINO 2;"), Result("00516", 15001));
     EXPECT_TRUE(Eventually([] { return !Logging(); })) << "the log runs on with Down on another input";
+    // The lamp going out is not all the operator learns: the screen says that the log was saved.
+    EXPECT_TRUE(Screen_When([](const Frame& f) { return f.Shows_Text("Logged file saved at /SDMemory/"); }))
+        << "the log the device ended goes unsaid: " << Last_Seen();
     ASSERT_NO_FATAL_FAILURE(Stop_Log_If_Running());
     EXPECT_TRUE(Screen_When([](const Frame& f) { return !Log_Clock_Runs(f); })) << Last_Seen();
     EXPECT_EQ(Rows_Off_Truth(Closed_Log_Rows(*ramps), {{0.95, 2.05}, {2.95, 4.05}}), "");
 
-    // Twelve channels logged; the user logs out, another logs in and adds one channel with the
-    // wizard. No row of the log holds anything but the twelve inputs it names.
+    // Twelve channels logged; the user logs out (asked, she first says No, then Yes), another logs
+    // in and adds one channel with the wizard. No row of the log holds anything but the twelve
+    // inputs it names.
     std::vector<Column_Truth> truth{{0.95, 2.05}, {-3.05, -2.95}};
     for (int input = 3; input <= 12; ++input) {
         ASSERT_NO_FATAL_FAILURE(PC_Voltage_Channel(input, input, "In" + std::to_string(input + 1)));
@@ -1761,11 +1781,23 @@ TEST_F(Columns_And_Alarms, AnAlarmBelongsToItsChannelAndALogEndsBeforeItsColumns
     }
     const auto twelve = Start_Log_By_Touch();
     ASSERT_TRUE(twelve) << Last_Seen();
+    // Her log-out is asked about first, as her stop of the log is; No keeps her session and the log.
     ASSERT_TRUE(Tap_Then_Shown("Status_Login", "Logout"));
-    ASSERT_TRUE(Tap_Then("Logout", [](const Frame& f) {
-        const Shown* name = f.Named("Login_Username");
-        return f.Named("LoginScreen") != nullptr && name != nullptr && name->enabled;
-    }));
+    ASSERT_TRUE(Tap_Then("Logout", Stop_Question_Shown)) << "a log-out ends the log unasked: " << Last_Seen();
+    ASSERT_TRUE(Tap_Then("Cancel", [](const Frame& f) {
+        return !Stop_Question_Shown(f) && f.Named("LoginScreen") == nullptr &&
+               f.Text_Of("Status_Login") == "kavri";
+    })) << Last_Seen();
+    EXPECT_TRUE(platform::testing::Nothing_Happens_Within(1s, [] { return !Logging(); }))
+        << "No ended the log";
+    EXPECT_EQ(Current_User(), L"kavri");
+    // Yes ends the log as her stop, then her session; the log-in screen says the log was saved.
+    ASSERT_TRUE(Tap_Then_Shown("Status_Login", "Logout"));
+    ASSERT_TRUE(Tap_Then("Logout", Stop_Question_Shown)) << Last_Seen();
+    ASSERT_TRUE(Tap_Then("Apply", [](const Frame& f) {
+        return Log_In_Screen_Shown(f) && f.Shows_Text("Logged file saved at /SDMemory/");
+    })) << Last_Seen();
+    EXPECT_TRUE(Eventually([] { return !Logging(); })) << "Yes left the log running";
     unlock_password.clear();
     ASSERT_NO_FATAL_FAILURE(Log_In_On_Screen("berta", "berta1"));
     unlock_password = "berta1";
@@ -1789,11 +1821,11 @@ TEST_F(Columns_And_Alarms, AnAlarmBelongsToItsChannelAndALogEndsBeforeItsColumns
     ASSERT_NO_FATAL_FAILURE(Stop_Log_If_Running());
     EXPECT_EQ(Rows_Off_Truth(Closed_Log_Rows(*twelve), truth), "");
 
-    // The screen's user logs out while she logs one channel at 8 ms; the device's next user (the
-    // guest, or the account a PC logged in as after her log-in) is measured at once. A list that
-    // keeps her column and that the front end samples at 8 ms leaves the log running until it is
-    // stopped, and the front end takes that user's own rate then; five inputs, which the front end
-    // does not sample that fast, end the log first. Every row holds her input's wired value.
+    // The screen's user logs out while she logs one channel at 8 ms: her Yes to the question ends
+    // the log, and the device's next user (the guest, or the account a PC logged in as after her
+    // log-in) is measured at once, at that user's own rate, whether the list keeps her column or
+    // has five inputs, which the front end does not sample that fast. Every row holds her input's
+    // wired value.
     ASSERT_NO_FATAL_FAILURE(Log_Out_On_Screen());
     ASSERT_EQ(PC("% 0 0 00501 NAME kavri; PSW brisk;"), Result("00501", 15001));
     ASSERT_EQ(PC("% 0 0 00503 NAME dora; PSW dora12; ROLE 2;"), Result("00503", 15001));
@@ -1804,16 +1836,14 @@ TEST_F(Columns_And_Alarms, AnAlarmBelongsToItsChannelAndALogEndsBeforeItsColumns
         // The account the PC logs in as once she is on the screen; none leaves the guest next.
         const char* pc_account = nullptr;
         std::vector<int> account_inputs = {};
-        bool log_ends_at_log_out = false;
     };
     const Next_User next_users[] = {
         {.name = "the guest, her input and one more", .guest_inputs = {3, 4}},
-        {.name = "the guest, five inputs", .guest_inputs = {3, 4, 5, 6, 7}, .log_ends_at_log_out = true},
+        {.name = "the guest, five inputs", .guest_inputs = {3, 4, 5, 6, 7}},
         {.name = "the PC's account, five inputs",
          .guest_inputs = {3, 4},
          .pc_account = "dora",
-         .account_inputs = {3, 4, 5, 6, 7},
-         .log_ends_at_log_out = true},
+         .account_inputs = {3, 4, 5, 6, 7}},
     };
     for (const Next_User& next : next_users) {
         SCOPED_TRACE(next.name);
@@ -1844,17 +1874,7 @@ TEST_F(Columns_And_Alarms, AnAlarmBelongsToItsChannelAndALogEndsBeforeItsColumns
             << platform::To_Utf8(Current_User());
         EXPECT_TRUE(Eventually([&] { return Front_End_Inputs() == measured; }))
             << "after her log-out the board: " << Front_End_Line();
-        if (next.log_ends_at_log_out) {
-            EXPECT_TRUE(Eventually([] { return !Logging(); }))
-                << "the log runs on at a period its inputs miss";
-        } else {
-            EXPECT_TRUE(Logging()) << "a log that keeps its column and period ended";
-            // The guest on the screen stops it.
-            ASSERT_TRUE(
-                Tap_Then("CancelLogin", [](const Frame& f) { return f.Named("LoginScreen") == nullptr; }));
-            unlock_password.clear();
-            ASSERT_NO_FATAL_FAILURE(Stop_Log_If_Running());
-        }
+        EXPECT_TRUE(Eventually([] { return !Logging(); })) << "her Yes left the log running";
         const long stored = PC_Sample_Period_Ms();
         EXPECT_GT(stored, 8);
         EXPECT_TRUE(Eventually([&] {

@@ -28,8 +28,6 @@ BattProcess::BattProcess(Battery_Status_Record& status, const std::atomic<std::u
       remote_link_(remote_link),
       backlight_(backlight),
       gpio_(GPIO_API::Open()),
-      data_acq_start_(platform::Named_Event::Create_Or_Open(named_objects::Data_Acq_Start)),
-      data_acq_stop_(platform::Named_Event::Create_Or_Open(named_objects::Data_Acq_Stop)),
       battery_not_connected_(platform::Named_Event::Create_Or_Open(named_objects::Battery_Not_Connected)),
       battery_connected_(platform::Named_Event::Create_Or_Open(named_objects::Battery_Connected)),
       msp_coulomb_write_(platform::Named_Event::Create_Or_Open(named_objects::MSP_Coulomb_Write)),

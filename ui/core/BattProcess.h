@@ -172,11 +172,9 @@ private:
     const std::atomic<std::uint8_t>& remote_link_;
     Brightness_Control& backlight_;
     // Opened once, in the device's order, and kept for the monitor's life: the GPIO lines, the
-    // six events (the monitor signals only three; the others exist for the programs that use
-    // them) and the two queues of the full-charge count.
+    // four events (the monitor signals only three; the other exists for the program that uses
+    // it) and the two queues of the full-charge count.
     platform::Device_Handle gpio_;
-    platform::Named_Event data_acq_start_;
-    platform::Named_Event data_acq_stop_;
     platform::Named_Event battery_not_connected_;
     platform::Named_Event battery_connected_;
     platform::Named_Event msp_coulomb_write_;

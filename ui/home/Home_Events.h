@@ -53,5 +53,7 @@ enum Home_Slot : int {
     Slot_Trigger_Change = 44,
     Slot_Threshold_Change = 45,
     Slot_Data_Session_Change = 46,
+    // Not in the device's table: the engine ended a log before its columns would change.
+    Slot_Log_Ended_By_Engine = 47,
 };
-inline constexpr int Home_Event_Count = 47;
+inline constexpr int Home_Event_Count = 48;

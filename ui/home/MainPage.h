@@ -460,6 +460,8 @@ public:
     // The storage program ended a log whose medium went away or filled up: says which, by the
     // medium the data session chose.
     void Show_Log_Medium_Lost();
+    // The engine ended the log itself: the words of the operator's stop, with the log's folder.
+    void Show_Log_Ended_By_Engine();
     void Fill_Stored_File_List(bool isLog);
     // The sum of the folder's entries in KB and the date of the entry found last; both left as
     // they are when the folder cannot be searched.

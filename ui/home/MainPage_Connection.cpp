@@ -166,6 +166,7 @@ void MainPage::Update_Log_Status(int mode) {
     }
     if (mode < 0 || mode > 2) return;
     const Log_Look& look = Log_Looks[static_cast<std::size_t>(mode)];
+    if (mode == 2 && connection_.logMode.load() != 2) connection_.logFolder = log_path;
     connection_.logMode = mode;
     if (mode != 1) {
         const Color colour = mode == 0 ? Color{255, 255, 255, 255} : Color{255, 255, 0, 0};

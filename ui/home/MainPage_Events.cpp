@@ -85,6 +85,7 @@ constexpr std::array<Home_Event_Row, Home_Event_Count> Home_Events = {{
     {named_objects::Home_Trigger_Change_Event, true},
     {named_objects::Home_Threshold_Change_Event, true},
     {named_objects::Home_Data_Session_Change_Event, true},
+    {named_objects::Log_Ended_By_Engine, true},
 }};
 
 // The answers on "MSGQ_WIFISTAT".
@@ -425,6 +426,10 @@ void MainPage::Handle_Home_Event(int slot) {
         case Slot_Log_Medium_Lost:
             // The log mode's own event has brought the stop to the status bar.
             On_Ui_Thread([](MainPage& page) { page.Show_Log_Medium_Lost(); });
+            break;
+        case Slot_Log_Ended_By_Engine:
+            // As for a lost medium, the log mode's own event has brought the stop to the status bar.
+            On_Ui_Thread([](MainPage& page) { page.Show_Log_Ended_By_Engine(); });
             break;
         case Slot_Loading: On_Ui_Thread(Show_Loading); break;
         case Slot_Comm_Type: Read_Connection_Changes(); break;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "common/msgqueue/Message_Queue_Manager.h"
 #include "platform/kernel/Msg_Queue.h"
@@ -38,6 +39,9 @@ struct Connection_State {
     // The log state the status bar shows (0 free running, 1 armed, 2 logging): written on the UI
     // thread by Update_Log_Status (MainPage_Connection.cpp), read by the tick and the event thread.
     std::atomic<int> logMode{0};
+    // The folder of the running log, as it began (the current user's may be another's by its
+    // end): on the UI thread only.
+    std::wstring logFolder;
 };
 
 namespace home_events {

@@ -25,10 +25,13 @@
 
 using home_steps::Collapse;
 using home_steps::Context_New_User;
+using home_steps::Context_Stop_Logging_Log_Out;
 using home_steps::Delete_User_Files;
 using home_steps::Delete_Users;
 using home_steps::Enable;
+using home_steps::Log_Logging;
 using home_steps::Show;
+using home_steps::Show_Stop_Question;
 using home_steps::Tell;
 using home_steps::Visible;
 using platform::xaml::Element;
@@ -254,6 +257,13 @@ HRESULT MainPage::LockDataLogger_Click(Element* sender, Routed_Event_Args* args)
 }
 
 HRESULT MainPage::Logout_Click(Element* sender, Routed_Event_Args* args) {
+    // A log-out touched while a log runs asks first: the log cannot outlive the session unsaid,
+    // and No keeps both. A log-out the device makes itself (a PC's CONN 1) asks nobody.
+    if (sender != nullptr && connection_.logMode.load() == Log_Logging) {
+        Collapse(Home_LoginOptions);
+        Show_Stop_Question(*this, Context_Stop_Logging_Log_Out);
+        return Handler_Result(sender, args);
+    }
     const std::wstring user = Status_Login ? Status_Login->Get_Content() : std::wstring();
     Configuration_Setting_Mapper::Begin_Screen_Log_Out();
     (void)Configuration_Setting_Mapper::get_Instance()->User_Logout(user);

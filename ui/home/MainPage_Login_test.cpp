@@ -316,6 +316,61 @@ TEST_F(Login, ForgottenPasswordsAreResetByAnAdministratorAfterTheChecksInTheirOr
     EXPECT_EQ(Configuration_Setting_Mapper::get_Instance()->User_Login(L"opera", L"sopranoalt"), 0);
 }
 
+// A log-out touched while a log runs asks the stop question: No keeps the session and the log; Yes
+// ends the log, then the session, and the log-in page says where the log was saved. Without a log
+// the log-out asks nothing.
+TEST_F(Login, ALogOutWhileLoggingAsksTheStopQuestionAndNoKeepsTheSessionAndTheLog) {
+    Add_User(L"opera", L"tenor", 1);
+    Type_Login(L"opera", L"tenor");
+    ASSERT_TRUE(Driver().Click(L"Login"));
+    ASSERT_FALSE(Shown(page->LoginScreen));
+    const std::wstring folder = Configuration_Setting_Mapper::get_Instance()->Get_Log_Path();
+    Param_Store::Configuration_Manager settings;
+    const auto logging = [&] { return settings.Get_Log_Mode() == Param_Store::LOGGING_MODE; };
+    ASSERT_EQ(page->Set_Log_Mode(2), 0);
+    page->Update_Log_Status(2);
+
+    ASSERT_TRUE(Driver().Click(L"Status_Login"));
+    ASSERT_TRUE(Driver().Click(L"Logout"));
+    EXPECT_TRUE(Shown(page->SaveApplyCancelToolbar));
+    EXPECT_EQ(page->SaveApplyText->Get_Text(), Message_Text(L"15145"));
+    EXPECT_FALSE(Shown(page->LoginScreen)) << "logged out unasked";
+    ASSERT_TRUE(Driver().Click(L"Cancel"));
+    EXPECT_FALSE(Shown(page->SaveApplyCancelToolbar));
+    EXPECT_FALSE(Shown(page->LoginScreen));
+    EXPECT_EQ(page->Status_Login->Get_Content(), L"opera");
+    EXPECT_TRUE(logging());
+
+    ASSERT_TRUE(Driver().Click(L"Status_Login"));
+    ASSERT_TRUE(Driver().Click(L"Logout"));
+    ASSERT_EQ(page->SaveApplyText->Get_Text(), Message_Text(L"15145"));
+    ASSERT_TRUE(Driver().Click(L"Apply"));
+    EXPECT_TRUE(Shown(page->LoginScreen));
+    EXPECT_FALSE(logging());
+    EXPECT_TRUE(Shown(page->Home_Info));
+    EXPECT_EQ(Info_Text(), L"Logged file saved at " + folder);
+
+    // Free running: the log-out asks nothing.
+    Type_Login(L"opera", L"tenor");
+    ASSERT_TRUE(Driver().Click(L"Login"));
+    ASSERT_FALSE(Shown(page->LoginScreen));
+    (void)page->Logout_Click(page->Logout.get(), nullptr);
+    EXPECT_TRUE(Shown(page->LoginScreen));
+    EXPECT_FALSE(Shown(page->SaveApplyCancelToolbar));
+}
+
+// A log the engine ended itself is told in words, with the folder of the log as it began, though
+// the current user's folder may be another's by then.
+TEST_F(Login, ALogTheEngineEndsIsToldInWordsWithItsFolder) {
+    Log_In();
+    const std::wstring folder = Configuration_Setting_Mapper::get_Instance()->Get_Log_Path();
+    page->Update_Log_Status(2);
+    page->Update_Log_Status(0);
+    page->Show_Log_Ended_By_Engine();
+    EXPECT_TRUE(Shown(page->Home_Info));
+    EXPECT_EQ(Info_Text(), L"Logged file saved at " + folder);
+}
+
 TEST_F(Login, TheOwnPasswordIsCheckedInOrderAndAlwaysChangesTheLoggedInAccount) {
     Add_User(L"opera", L"tenor", 1);
     Add_User(L"boss", L"chief", 0);

@@ -84,6 +84,8 @@ inline constexpr int Context_Language = 17;
 inline constexpr int Context_Channel_Alarms = 18;
 inline constexpr int Context_Channel_Confirmed = 19;
 inline constexpr int Context_Year_Reset = 20;
+// The stop question asked by a log-out while a log runs: Yes stops the log, then logs out.
+inline constexpr int Context_Stop_Logging_Log_Out = 21;
 // Delete_Question::deleteContext
 inline constexpr int Delete_Channels = 1;
 inline constexpr int Delete_Thresholds = 3;
@@ -112,6 +114,19 @@ inline constexpr int Digital_Input = 4;
 inline constexpr int First_Digital_Slot = 16;
 
 inline void Tell(MainPage& page, const wchar_t* id) { (void)page.Show_Info_Message(Message_Text(id)); }
+
+// The stop-logging question (15145) on the shared toolbar, Apply captioned "Yes" and Cancel "No";
+// Apply then acts on `context`.
+inline void Show_Stop_Question(MainPage& page, int context) {
+    Show(page.SaveApplyCancelToolbar);
+    Collapse(page.Save);
+    Show(page.Apply);
+    if (page.SaveApplyText) page.SaveApplyText->Set_Text(Message_Text(L"15145"));
+    if (page.Apply) page.Apply->Set_Tag(Message_Text(L"HOME_TBI_135"));
+    if (page.Cancel) page.Cancel->Set_Tag(Message_Text(L"HOME_TBI_136"));
+    Collapse(page.Help);
+    page.Save_Apply_Acts_On(context);
+}
 
 // The row of channel tiles at the foot of the live view.
 inline std::shared_ptr<Element> Channel_Tiles(const MainPage& page) { return page.Home_Tiles; }

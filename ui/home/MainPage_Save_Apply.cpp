@@ -32,6 +32,7 @@ using home_steps::Context_Pages;
 using home_steps::Context_Password;
 using home_steps::Context_Rename;
 using home_steps::Context_Stop_Logging;
+using home_steps::Context_Stop_Logging_Log_Out;
 using home_steps::Context_Threshold;
 using home_steps::Context_Year_Reset;
 using home_steps::Enable;
@@ -379,6 +380,18 @@ void Apply_Stop_Logging(MainPage& page) {
     (void)page.Set_Log_Mode(Log_Free_Running);
 }
 
+// Yes to the question a log-out asked while logging: the log ends as the operator's stop, then the
+// session; the stop's words are shown over the log-in screen, where the next user sees them.
+void Apply_Stop_Logging_And_Log_Out(MainPage& page) {
+    const std::wstring folder = Configuration_Setting_Mapper::get_Instance()->Get_Log_Path();
+    (void)page.Reset_Main_Page();
+    page.Update_Log_Status(Log_Free_Running);
+    page.Save_Apply_Acts_On(Context_None);
+    (void)page.Set_Log_Mode(Log_Free_Running);
+    (void)page.Logout_Click(nullptr, nullptr);
+    (void)page.Show_Info_Message(L"Logged file saved at " + folder);
+}
+
 void Apply_Discard_Channel(MainPage& page) {
     page.Wizard().Cancelled();
     home_steps::Close_Channel_Wizard(page);
@@ -496,6 +509,7 @@ HRESULT MainPage::Apply_Click(Element* sender, Routed_Event_Args* args) {
             Save_Apply_Acts_On(Context_None);
             break;
         case Context_Stop_Logging: Apply_Stop_Logging(*this); break;
+        case Context_Stop_Logging_Log_Out: Apply_Stop_Logging_And_Log_Out(*this); break;
         case Context_Discard_Channel: Apply_Discard_Channel(*this); break;
         case Context_Display_Groups:
             if (!Apply_Display_Groups(*this)) return result;

@@ -132,6 +132,10 @@ void MainPage::Show_Log_Medium_Lost() {
     (void)Show_Info_Message(Message_Text(present ? L"15210" : medium.missing));
 }
 
+void MainPage::Show_Log_Ended_By_Engine() {
+    (void)Show_Info_Message(L"Logged file saved at " + connection_.logFolder);
+}
+
 void MainPage::Fill_Stored_File_List(bool isLog) {
     const std::wstring medium_folder = Check_Storage_Memory();
     auto context = std::make_shared<StoredFileModel>();

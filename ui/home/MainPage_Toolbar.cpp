@@ -33,6 +33,7 @@ using home_steps::Log_Armed;
 using home_steps::Log_Free_Running;
 using home_steps::Log_Logging;
 using home_steps::Show;
+using home_steps::Show_Stop_Question;
 using home_steps::Visible;
 using platform::xaml::E_FAIL;
 using platform::xaml::Element;
@@ -158,17 +159,6 @@ void Toggle_Popup(MainPage& page, const std::shared_ptr<Element>& own) {
 
 // The live view gives the content area to a sub-page.
 
-void Show_Stop_Question(MainPage& page) {
-    Show(page.SaveApplyCancelToolbar);
-    Collapse(page.Save);
-    Show(page.Apply);
-    if (page.SaveApplyText) page.SaveApplyText->Set_Text(Message_Text(L"15145"));
-    if (page.Apply) page.Apply->Set_Tag(Message_Text(L"HOME_TBI_135"));
-    if (page.Cancel) page.Cancel->Set_Tag(Message_Text(L"HOME_TBI_136"));
-    Collapse(page.Help);
-    page.Save_Apply_Acts_On(Context_Stop_Logging);
-}
-
 // Empties the points of one polyline of the annotation surface and gives it the emptied
 // collection back (so that the surface is drawn again).
 void Empty_Stroke(const std::shared_ptr<Polyline>& stroke) {
@@ -257,7 +247,7 @@ HRESULT MainPage::Home_Log_Click(Element* sender, Routed_Event_Args* args) {
                                                                                : Visibility::Visible);
             }
             break;
-        case Log_Logging: Show_Stop_Question(*this); break;
+        case Log_Logging: Show_Stop_Question(*this, Context_Stop_Logging); break;
         default: break;
     }
     return Handler_Result(sender, args);
