@@ -286,6 +286,9 @@ int Configuration_Manager::User_Logout() {
     std::wstring path = Get_Default_User_Config_Path();
     (void)String_Replace(path, std::wstring(Guest_User), back_to);
     setCurrentPath(path);
+    // The guest never logs in: its folder gets its whole data session here, as a new user's
+    // first log-in does, so that its logs name their rate too.
+    Give_New_User_A_Data_Session();
     return 0;
 }
 
