@@ -62,13 +62,27 @@ std::optional<Alarm_Mail> Prepare_Alarm_Mail(const Param_Store::Email_Setting_Pa
     return message;
 }
 
+namespace {
+
+// The server's address, once the message names a server, a sender and a recipient (a message
+// made elsewhere than by Prepare_Alarm_Mail may not): without them no dialogue could be held.
+bool Resolve_Server(const Alarm_Mail& message, in_addr& address, std::string& error) {
+    if (message.Server.empty() || message.Sender.empty() || message.Recipient.empty()) {
+        error = "server, sender or recipient not set";
+        return false;
+    }
+    return Host_To_Address(message.Server, address, error);
+}
+
+}  // namespace
+
 Smtp_Outcome Send_Mail(const Alarm_Mail& message, Time_Outs time_outs) {
     const std::string where = message.Server + ":" + std::to_string(message.Port);
     std::string error;
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<std::uint16_t>(message.Port));
-    if (!Resolve_Server(message.Server, address.sin_addr, error))
+    if (!Resolve_Server(message, address.sin_addr, error))
         return {Smtp_Status::Unreachable, where + ": " + error};
 
     Socket_Mail_Stream stream(message.Server, time_outs.Reply);

@@ -181,6 +181,15 @@ TEST_F(Mail_Client_Test, UnreachableServerFailsAtOnce) {
     EXPECT_EQ(Send(mail).Status, Smtp_Status::Unreachable);
     mail.Server = "300.1.2.3";
     EXPECT_EQ(Send(mail).Status, Smtp_Status::Unreachable);
+    // A mail without a server or without a recipient names what it lacks.
+    for (const auto& lacking : {&Alarm_Mail::Server, &Alarm_Mail::Recipient}) {
+        Alarm_Mail unaddressed = Mail(ntohs(address.sin_port));
+        unaddressed.*lacking = "";
+        const Smtp_Outcome outcome = Send(unaddressed);
+        EXPECT_EQ(outcome.Status, Smtp_Status::Unreachable);
+        EXPECT_NE(outcome.Detail.find("server, sender or recipient not set"), std::string::npos)
+            << outcome.Detail;
+    }
 }
 
 // The whole path the alarm engine takes: settings from the shared areas through the engine's

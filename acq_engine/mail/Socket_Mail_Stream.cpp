@@ -88,7 +88,7 @@ timeval As_Timeval(std::chrono::milliseconds time) {
 
 }  // namespace
 
-bool Resolve_Server(std::string_view server, in_addr& address, std::string& error) {
+bool Host_To_Address(std::string_view server, in_addr& address, std::string& error) {
     const std::string text(server);
     if (!Starts_With_Letter(text)) {
         // A dotted address is used as it is: a reverse look-up would fail on networks without

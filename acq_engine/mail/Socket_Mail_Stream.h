@@ -20,7 +20,7 @@ namespace mail {
 
 // The IPv4 address of the server text: a name (first character a letter) is looked up, anything
 // else must be a dotted address. False, with the reason in `error`, when there is none.
-[[nodiscard]] bool Resolve_Server(std::string_view server, in_addr& address, std::string& error);
+[[nodiscard]] bool Host_To_Address(std::string_view server, in_addr& address, std::string& error);
 
 class Socket_Mail_Stream final : public Mail_Stream {
 public:

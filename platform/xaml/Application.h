@@ -10,6 +10,7 @@
 #include "platform/xaml/Render_Options.h"
 #include "platform/xaml/UserControl.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -45,10 +46,16 @@ private:
     std::map<std::wstring, std::shared_ptr<const Style>, std::less<>> styles_;
 };
 
+// Window style bits, by their values on the device: a window shown at once, and one that stays
+// above every other window.
+inline constexpr std::uint32_t WS_VISIBLE = 0x10000000;
+inline constexpr std::uint32_t WS_EX_TOPMOST = 0x00000008;
+
 // What the host window is made with; a renderer and window use it later.
 struct Host_Parameters {
     std::wstring title;
-    bool topmost = false;
+    std::uint32_t style = 0;                       // WS_ bits
+    std::uint32_t ex_style = 0;                    // WS_EX_ bits
     int left = 0, top = 0, width = 0, height = 0;  // 0: the runtime's default (800 x 480)
 };
 

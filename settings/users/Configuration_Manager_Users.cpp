@@ -282,6 +282,9 @@ int Configuration_Manager::User_Logout() {
     DAQ_TRACE_SCOPE("Configuration_Manager::User_Logout");
     Forget_Login();
     (void)Set_Current_User_Config_Path();
+    // The guest never logs in: its folder gets its whole data session here, as a new user's
+    // first log-in does, so that its logs name their rate too.
+    Give_New_User_A_Data_Session();
     return 0;
 }
 

@@ -171,6 +171,12 @@ TEST_F(Users_Test, LogOutReturnsToGuestEverywhere) {
     std::wstring settings;
     Configuration_Manager::getCurrentPath(settings);
     EXPECT_EQ(settings, L"/NANDFlash/0409/Profiles/GUEST/Config");
+    // The guest, who never logs in, has a whole data session as a new user's first log-in gives
+    // one: its logs name their rates.
+    Data_Session_Parameter_List session;
+    ASSERT_TRUE(Configuration_Manager{}.Initialize_DataSession(session, false));
+    EXPECT_EQ(Record_Text(session.Records[0].Sampling_Rate_Name), L"125 Samples/Sec");
+    EXPECT_EQ(Record_Text(session.Records[0].Logging_Rate_Name), L"125 Samples/Sec");
     // A failed log-in after the log-out does not bring the last user back.
     EXPECT_EQ(manager_.User_Login(L"kavri", L"nope"), User_Login_Refused);
     EXPECT_EQ(manager_.Get_Current_Path(), L"/NANDFlash/0409/Profiles/GUEST/");

@@ -3,7 +3,11 @@
 // channel's settings, the values and the time labels are those that were logged.
 
 #include <cmath>
+#include <fstream>
+#include <functional>
 
+#include "companions/samplestore/Log_File_Format.h"
+#include "platform/fs/Device_Path.h"
 #include "platform/testing/Waiting.h"
 #include "platform/xaml/Test_Driver.h"
 #include "tests/samplestore/SampleStore_Test_Support.h"
@@ -41,6 +45,74 @@ protected:
     }
 
     rf::Log_Reader reader_;
+
+    void TearDown() override {
+        driver_.reset();
+        host_.reset();
+        page.reset();
+        SampleStore_Test::TearDown();
+    }
+
+    // Runs what the page's threads hand to this, the UI thread, until the condition holds.
+    bool Pumping(const std::function<bool()>& condition) {
+        return platform::testing::Eventually(
+            [&] {
+                driver_->Run_Pending();
+                return condition();
+            },
+            platform::testing::Fault_Limit, 5ms);
+    }
+
+    // The guest's log of that name opened as a user opens it: Stored Files on the home toolbar,
+    // the log folder checked and opened with Review, then the log checked and Review; returns
+    // once the page's tick has loaded every record.
+    void Open_On_Review_Page(std::wstring_view name, std::shared_ptr<ReviewMode>& review) {
+        using namespace platform::xaml;
+        const char* failed = home_testing::Load_Program_Resources(app_);
+        ASSERT_FALSE(failed) << failed;
+        ASSERT_TRUE(home_testing::Show_Home_Page(app_, page, host_));
+        driver_ = std::make_unique<Test_Driver>(page);
+        // As after a log-in: the log-in screen gone, the home toolbar out.
+        page->LoginScreen->Set_Visibility(Visibility::Collapsed);
+        page->Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
+        ASSERT_TRUE(home_testing::Touch_In_Turn(page, {L"Home_StoredFiles"}));
+        ASSERT_TRUE(page->Sub<::StoredFiles>());
+        const auto list = page->Sub<::StoredFiles>()->Find<Items_Control>(L"StoredList");
+        ASSERT_TRUE(list);
+        // A touch on the check box of the listed file or folder of that name.
+        const auto touch_box_of = [&](std::wstring_view row_name) {
+            std::function<std::shared_ptr<CheckBox>(const std::shared_ptr<Element>&)> find =
+                [&](const auto& e) {
+                    if (auto b = std::dynamic_pointer_cast<CheckBox>(e)) return b;
+                    for (const auto& child : e->Visual_Children()) {
+                        if (auto b = find(child)) return b;
+                    }
+                    return std::shared_ptr<CheckBox>();
+                };
+            const auto rows = list->Get_Items_Source();
+            for (std::size_t i = 0; rows && i < rows->Size(); ++i) {
+                if (rows->Get_Bag(i)->Get_Text(L"FileName") != row_name) continue;
+                const auto box = find(list->Get_Item(i));
+                return box && box->Input_Click();
+            }
+            return false;
+        };
+        ASSERT_TRUE(touch_box_of(L"Log")) << "the log folder is listed";
+        ASSERT_TRUE(Pumping([&] { return page->Review->Get_Is_Enabled(); }));
+        ASSERT_TRUE(driver_->Click(L"Review"));
+        ASSERT_TRUE(touch_box_of(name)) << platform::To_Utf8(name) << " is listed";
+        ASSERT_TRUE(Pumping([&] { return page->Review->Get_Is_Enabled(); }));
+        ASSERT_TRUE(driver_->Click(L"Review"));
+        review = page->Sub<::ReviewMode>();
+        ASSERT_TRUE(review);
+        ASSERT_TRUE(
+            Pumping([&] { return !review->Windows().Empty() && !page->Review_Page_State().Log_Loading(); }));
+    }
+
+    platform::xaml::Application app_;
+    std::shared_ptr<MainPage> page;
+    std::shared_ptr<platform::xaml::Visual_Host> host_;
+    std::unique_ptr<platform::xaml::Test_Driver> driver_;
 
     static std::string Device_Path_Of(const std::string& name) {
         return platform::To_Utf8(std::wstring(Guest_Log_Folder)) + name;
@@ -146,60 +218,12 @@ TEST_F(Review_Log_Test, ALoggedRunIsReviewedOnThePageWithItsValuesUnitsAndColour
     // Fewer records than the plot has pixels: every record is a point of its own.
     ASSERT_LT(written.rows.size(), 650u);
 
-    using namespace platform::xaml;
-    Application app;
-    const char* failed = home_testing::Load_Program_Resources(app);
-    ASSERT_FALSE(failed) << failed;
-    std::shared_ptr<MainPage> page;
-    std::shared_ptr<Visual_Host> host;
-    ASSERT_TRUE(home_testing::Show_Home_Page(app, page, host));
-    Test_Driver driver(page);
-    const auto eventually = [&](const std::function<bool()>& condition) {
-        return platform::testing::Eventually(
-            [&] {
-                driver.Run_Pending();
-                return condition();
-            },
-            platform::testing::Fault_Limit, 5ms);
-    };
-    // The stored files as a user opens them: Stored Files on the home toolbar, the log folder
-    // checked and opened with Review, then the log checked.
-    // As after a log-in: the log-in screen gone, the home toolbar out.
-    page->LoginScreen->Set_Visibility(Visibility::Collapsed);
-    page->Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
-    ASSERT_TRUE(home_testing::Touch_In_Turn(page, {L"Home_StoredFiles"}));
-    ASSERT_TRUE(page->Sub<::StoredFiles>());
-    const auto list = page->Sub<::StoredFiles>()->Find<Items_Control>(L"StoredList");
-    ASSERT_TRUE(list);
-    // A touch on the check box of the listed file or folder of that name.
-    const auto touch_box_of = [&](std::wstring_view name) {
-        std::function<std::shared_ptr<CheckBox>(const std::shared_ptr<Element>&)> find = [&](const auto& e) {
-            if (auto b = std::dynamic_pointer_cast<CheckBox>(e)) return b;
-            for (const auto& child : e->Visual_Children()) {
-                if (auto b = find(child)) return b;
-            }
-            return std::shared_ptr<CheckBox>();
-        };
-        const auto rows = list->Get_Items_Source();
-        for (std::size_t i = 0; rows && i < rows->Size(); ++i) {
-            if (rows->Get_Bag(i)->Get_Text(L"FileName") != name) continue;
-            const auto box = find(list->Get_Item(i));
-            return box && box->Input_Click();
-        }
-        return false;
-    };
-    ASSERT_TRUE(touch_box_of(L"Log")) << "the log folder is listed";
-    ASSERT_TRUE(eventually([&] { return page->Review->Get_Is_Enabled(); }));
-    ASSERT_TRUE(driver.Click(L"Review"));
-    ASSERT_TRUE(touch_box_of(L"tank.csv")) << "tank.csv is listed";
-    ASSERT_TRUE(eventually([&] { return page->Review->Get_Is_Enabled(); }));
-    ASSERT_TRUE(driver.Click(L"Review"));
-    auto review = page->Sub<::ReviewMode>();
-    ASSERT_TRUE(review);
-    ASSERT_TRUE(
-        eventually([&] { return !review->Windows().Empty() && !page->Review_Page_State().Log_Loading(); }));
+    std::shared_ptr<ReviewMode> review;
+    ASSERT_NO_FATAL_FAILURE(Open_On_Review_Page(L"tank.csv", review));
+    platform::xaml::Test_Driver& driver = *driver_;
     driver.Run_Pending();
 
+    using namespace platform::xaml;
     EXPECT_EQ(review->Windows().Loaded_Records(), static_cast<int>(written.rows.size()));
     const auto text = [&](std::wstring_view name) { return review->Find<TextBlock>(name)->Get_Text(); };
     const auto ch1 = review->Find<RadioButton>(L"Review_Ch1");
@@ -224,8 +248,99 @@ TEST_F(Review_Log_Test, ALoggedRunIsReviewedOnThePageWithItsValuesUnitsAndColour
     }
     ASSERT_TRUE(driver.Click(L"ReviewBack"));
     EXPECT_FALSE(page->Review_Page_State().reader.Is_File_Open());
-    host.reset();
-    page.reset();
+}
+
+// A 25-minute log of twelve channels at 10 samples a second, as the storage program writes it,
+// reviewed by touches: after a zoom between the first window's cursors, Next steps as often as the
+// counter shows pages ahead and the last page ends at the log's last row; Previous as often as the
+// pages behind and the first page starts at its first row; every step counts one page.
+TEST_F(Review_Log_Test, AfterAZoomThePagesTheCounterShowsReachTheLogsFirstAndLastRows) {
+    constexpr int Rows = 25 * 60 * 10;
+    samplestore::Log_Header header;
+    header.model = "3";
+    header.logging_rate_name = "10 Samples/Sec";
+    header.logging_period_ms = 100;
+    header.sampling_period_ms = 100;
+    for (int c = 1; c <= 12; ++c) {
+        samplestore::Channel_Info info;
+        info.number = std::to_string(c);
+        info.name = "Ch" + std::to_string(c);
+        info.input_type = "Voltage";
+        info.graph_high = 10.0;
+        info.display_high = 10.0;
+        info.decimal_places = 2;
+        info.unit = "V";
+        info.colour = "Blue";
+        header.channels.push_back(info);
+    }
+    std::string text = samplestore::Format_Header(header);
+    platform::System_Time time{};
+    time.wYear = 2026;
+    time.wMonth = 12;
+    time.wDay = 31;
+    std::vector<std::optional<double>> values(header.channels.size());
+    for (int n = 1; n <= Rows; ++n) {
+        const long ms = 100L * n;
+        time.wMilliseconds = static_cast<unsigned short>(ms % 1000);
+        time.wSecond = static_cast<unsigned short>(ms / 1000 % 60);
+        time.wMinute = static_cast<unsigned short>(ms / 60000 % 60);
+        time.wHour = static_cast<unsigned short>(ms / 3600000 % 24);
+        for (std::size_t c = 0; c < values.size(); ++c) values[c] = (n + static_cast<int>(c)) % 100 * 0.1;
+        text += samplestore::Format_Row(static_cast<std::uint64_t>(n), time, values, header.channels);
+    }
+    const Read_Log written = Read_Stored_Log(text);
+    ASSERT_EQ(written.rows.size(), static_cast<std::size_t>(Rows));
+    {
+        const auto folder = platform::fs::Host_Path(Guest_Log_Folder);
+        ASSERT_TRUE(folder);
+        fs::create_directories(*folder);
+        std::ofstream(*folder / "run.csv", std::ios::binary) << text;
+    }
+
+    std::shared_ptr<ReviewMode> review;
+    ASSERT_NO_FATAL_FAILURE(Open_On_Review_Page(L"run.csv", review));
+    ASSERT_EQ(review->Windows().Loaded_Records(), Rows);
+    using namespace platform::xaml;
+    const auto number = [&](std::wstring_view name) {
+        return std::stoi(review->Find<TextBlock>(name)->Get_Text());
+    };
+    const auto stamp = [&](std::wstring_view name) {
+        return platform::To_Utf8(review->Find<TextBlock>(name)->Get_Text());
+    };
+    // The first window's cursors, 140 s apart: the zoom shows the span between them.
+    ASSERT_TRUE(driver_->Click(L"btnZoomIn"));
+    ASSERT_EQ(review->Windows().Levels().size(), 2u);
+    const int span = review->Windows().Records_In_View();
+    ASSERT_NEAR(span, 1'385, 2);
+    const int pages = number(L"TotalPages");
+    EXPECT_EQ(page->PageSlider->Get_Maximum(), pages);
+    const auto page_by_page = [&](const wchar_t* button, int steps, int direction) {
+        for (int i = 0; i < steps; ++i) {
+            const int before = number(L"CurrentPage");
+            ASSERT_TRUE(driver_->Click(button));
+            ASSERT_EQ(review->Windows().Records_In_View(), span);
+            EXPECT_EQ(static_cast<int>(page->PageSlider->Get_Value()), number(L"CurrentPage"));
+            // The last step may find the pages counted anew from the end it reached.
+            if (i + 1 < steps) {
+                ASSERT_EQ(number(L"CurrentPage"), before + direction)
+                    << platform::To_Utf8(button) << " " << i;
+            }
+        }
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "from the zoom" : "from the first page");
+        ASSERT_NO_FATAL_FAILURE(page_by_page(L"btnNext", number(L"TotalPages") - number(L"CurrentPage"), 1));
+        EXPECT_EQ(review->Windows().Top().last, Rows)
+            << number(L"CurrentPage") << " / " << number(L"TotalPages");
+        EXPECT_EQ(number(L"CurrentPage"), number(L"TotalPages"));
+        // Cursor B stands at the plot's end: the log's last row.
+        EXPECT_EQ(stamp(L"Cursor_B_timestamp"), written.rows.back().label);
+        ASSERT_NO_FATAL_FAILURE(page_by_page(L"btnPrevious", number(L"CurrentPage") - 1, -1));
+        EXPECT_EQ(review->Windows().Top().first, 0);
+        EXPECT_EQ(number(L"CurrentPage"), 1);
+        EXPECT_EQ(stamp(L"Cursor_A_timestamp"), written.rows.front().label);
+    }
+    EXPECT_GE(pages, 11);
 }
 
 }  // namespace

@@ -11,7 +11,8 @@
 // file lies outside a user's profile folder. One current user: the PC's log-in gives it its
 // account's rights and the device stays on the screen's user (the guest included); a log-in over
 // the cable ends with the cable; the users page lists the users a PC made and deletes them, their
-// logs staying on the card. The data-session page opened and saved unchanged by taps leaves the
+// logs staying on the card; the guest's log and a new user's, started and stopped by taps, name
+// their rate. The data-session page opened and saved unchanged by taps leaves the
 // rates the PC set; CONN 1 logs the screen's user out and the device is on the PC's account.
 // The everyday chain in German and in French on a device booted in that language: the wizard sets
 // up a thermocouple, an RTD and a voltage channel, each edited and saved unchanged still reads the
@@ -496,6 +497,49 @@ protected:
         return all > 0 && red * 2 > all;
     }
 
+    // The user on the screen logs by touches (the log button, then again and Apply); the log's
+    // header names its rate as the rate list names it ("125 ...", never "-").
+    void Expect_Log_Names_Its_Rate(const std::string& user) {
+        const auto logs_of_user = [&] {
+            std::vector<fs::path> logs;
+            std::error_code failed;
+            for (auto it = fs::recursive_directory_iterator(root.Path(), failed);
+                 it != fs::recursive_directory_iterator(); ++it) {
+                const std::string path = it->path().generic_string();
+                const auto kind = it->path().extension();
+                if (it->is_regular_file() && path.find("/" + user + "/Log/") != std::string::npos &&
+                    (kind == ".txt" || kind == ".csv")) {
+                    logs.push_back(it->path());
+                }
+            }
+            return logs;
+        };
+        ASSERT_TRUE(Tap_Then("Home_Log", [](const Frame& f) {
+            const std::string clock = f.Text_Of("Status_LogTime");
+            return !clock.empty() && clock != "00:00:00";
+        })) << Last_Seen();
+        ASSERT_TRUE(Tap_Then("Home_Log", [](const Frame& f) {
+            const Shown* a = f.Named("Apply");
+            return a != nullptr && a->width > 0;
+        }));
+        ASSERT_TRUE(Tap_Then("Apply", [](const Frame& f) { return f.Shows_Text("Logged file saved at"); }))
+            << Last_Seen();
+        std::vector<fs::path> logs;
+        ASSERT_TRUE(Eventually([&] { return !(logs = logs_of_user()).empty(); }))
+            << user << "'s log is nowhere";
+        std::string rate_line;
+        ASSERT_TRUE(Eventually([&] {
+            std::ifstream in(logs.front(), std::ios::binary);
+            for (std::string line; std::getline(in, line);) {
+                if (line.starts_with("Logging rate,")) rate_line = line;
+            }
+            return !rate_line.empty();
+        })) << "the log has no rate line";
+        const std::string name = rate_line.substr(13, rate_line.find(',', 13) - 13);
+        EXPECT_TRUE(!name.empty() && std::isdigit(static_cast<unsigned char>(name.front())) != 0)
+            << user << "'s log: " << rate_line;
+    }
+
     Frame last_seen;
     std::string unlock_password;  // the logged-in user's, once known
 };
@@ -819,6 +863,9 @@ TEST_F(PC_And_Screen_Device, OneCurrentUserThePcsRightsAndItsUsersOnTheScreen) {
     EXPECT_NE(File_Text("NANDFlash/0409/profiles/GUEST/Config/ChannelConf.txt").find("Oven"),
               std::string::npos);
     EXPECT_FALSE(fs::exists(root.Path() / "NANDFlash/0409/profiles/kavri/Config/ChannelConf.txt"));
+    // The guest never logs in, nor opened the Data Session page: a log started and stopped by
+    // touches names its rate all the same.
+    ASSERT_NO_FATAL_FAILURE(Expect_Log_Names_Its_Rate("GUEST"));
 
     // Alice on the screen; bob on the PC writes her settings.
     ASSERT_NO_FATAL_FAILURE(log_out_on_screen());
@@ -860,46 +907,7 @@ TEST_F(PC_And_Screen_Device, OneCurrentUserThePcsRightsAndItsUsersOnTheScreen) {
 
     // Alice never opened the Data Session page: a log she starts and stops by touches names its
     // rate in its header as the rate list names it, never "-".
-    {
-        const auto logs_of_alice = [&] {
-            std::vector<fs::path> logs;
-            std::error_code failed;
-            for (auto it = fs::recursive_directory_iterator(root.Path(), failed);
-                 it != fs::recursive_directory_iterator(); ++it) {
-                const std::string path = it->path().generic_string();
-                const auto kind = it->path().extension();
-                if (it->is_regular_file() && path.find("/alice/Log/") != std::string::npos &&
-                    (kind == ".txt" || kind == ".csv")) {
-                    logs.push_back(it->path());
-                }
-            }
-            return logs;
-        };
-        ASSERT_TRUE(Tap_Then("Home_Log", [](const Frame& f) {
-            const std::string clock = f.Text_Of("Status_LogTime");
-            return !clock.empty() && clock != "00:00:00";
-        })) << Last_Seen();
-        ASSERT_TRUE(Tap_Then("Home_Log", [](const Frame& f) {
-            const Shown* a = f.Named("Apply");
-            return a != nullptr && a->width > 0;
-        }));
-        ASSERT_TRUE(Tap_Then("Apply", [](const Frame& f) { return f.Shows_Text("Logged file saved at"); }))
-            << Last_Seen();
-        std::vector<fs::path> logs;
-        ASSERT_TRUE(Eventually([&] { return !(logs = logs_of_alice()).empty(); }))
-            << "alice's log is nowhere";
-        std::string rate_line;
-        ASSERT_TRUE(Eventually([&] {
-            std::ifstream in(logs.front(), std::ios::binary);
-            for (std::string line; std::getline(in, line);) {
-                if (line.starts_with("Logging rate,")) rate_line = line;
-            }
-            return !rate_line.empty();
-        })) << "the log has no rate line";
-        const std::string name = rate_line.substr(13, rate_line.find(',', 13) - 13);
-        EXPECT_TRUE(!name.empty() && std::isdigit(static_cast<unsigned char>(name.front())) != 0)
-            << rate_line;
-    }
+    ASSERT_NO_FATAL_FAILURE(Expect_Log_Names_Its_Rate("alice"));
 
     // The users page lists the users the PC made, and the administrator deletes carla there; her
     // log on the card stays.

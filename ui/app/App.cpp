@@ -46,7 +46,8 @@ HRESULT App::Initialize() {
     Host_Parameters parameters;
     if (Succeeded(hr)) {
         parameters.title = L"KAVRIui";
-        parameters.topmost = true;
+        parameters.style = platform::xaml::WS_VISIBLE;
+        parameters.ex_style = platform::xaml::WS_EX_TOPMOST;
     }
     if (Succeeded(hr)) {
         const Class_Id* main_page = Class_Id_Of(L"MainPage");

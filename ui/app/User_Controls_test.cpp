@@ -134,7 +134,8 @@ TEST_F(Headless_App, TheMainWindowShowsTheHomeScreenAndItsLoopGivesTheExitCode) 
     EXPECT_TRUE(app.Runtime_Initialised());
     ASSERT_NE(app.Host(), nullptr);
     EXPECT_EQ(app.Host()->Parameters().title, L"KAVRIui");
-    EXPECT_TRUE(app.Host()->Parameters().topmost);
+    EXPECT_EQ(app.Host()->Parameters().style, platform::xaml::WS_VISIBLE);
+    EXPECT_EQ(app.Host()->Parameters().ex_style, platform::xaml::WS_EX_TOPMOST);
     auto root = app.Host()->Get_Root_As<UserControl>();
     ASSERT_NE(root, nullptr);
     EXPECT_NE(root->Find_In_Scope(L"LayoutRoot"), nullptr);

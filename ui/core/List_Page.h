@@ -89,7 +89,7 @@ protected:
         const bool checked = box->Get_Is_Checked();
         const std::size_t count = rows ? (*rows)->Size() : 0;
         for (std::size_t i = 0; i < count; ++i) (void)(*rows)->Get(i)->Set_Property(flag, checked);
-        if (rows) rows->Selection().i32Checked_Count = checked ? static_cast<std::int32_t>(count) : 0;
+        if (rows) rows->Selection().Set_Checked_Count(checked ? static_cast<std::int32_t>(count) : 0);
         before_event(checked);
         auto named = platform::Named_Event::Create_Or_Open(event);
         (void)named.Set();

@@ -29,7 +29,7 @@ public:
                                          platform::xaml::Collection_Changed_Args& args) {
                     // No row left, none checked.
                     if (args.action == platform::xaml::Collection_Change::Cleared || sender.Size() == 0) {
-                        selection->i32Checked_Count = 0;
+                        selection->Set_Checked_Count(0);
                     } else if (args.action == platform::xaml::Collection_Change::Added) {
                         if (const auto row = static_cast<Collection&>(sender).Get(args.index))
                             row->Share_Selection(selection);

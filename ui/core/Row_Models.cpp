@@ -227,7 +227,7 @@ HRESULT UserData::Initialize(std::wstring user_name, std::wstring password, std:
     Fill(L"Role", std::move(role));
     Fill(L"UserSelected", false);
     Fill(L"CBoxVisible", false);
-    selection_->i32Last_Selected = 0;
+    selection_->Reset_Selected_Flag();
     select_event_ = platform::Named_Event::Create_Or_Open(named_objects::User_Select_Event);
     return result;
 }
@@ -285,12 +285,12 @@ HRESULT ReviewDispCh_Model::Create(std::shared_ptr<ReviewDispCh_Model>* row) {
 ReviewDispCh_Model::~ReviewDispCh_Model() {
     // Only a selected row held a place; an unselected row going must not free one, or a later
     // selection would pass the limit.
-    if (Get_Bool(L"logFileSelected") && *selected_count_ > 0) --*selected_count_;
+    if (Get_Bool(L"logFileSelected") && *i32Selected_Count > 0) --*i32Selected_Count;
 }
 
 void ReviewDispCh_Model::Start_Selected() {
     (void)Set_Property(L"logFileSelected", Bag_Value(true));
-    ++*selected_count_;
+    ++*i32Selected_Count;
 }
 
 HRESULT ReviewDispCh_Model::InitializeProperties() { return Register_All(Review_Properties); }
@@ -326,20 +326,20 @@ HRESULT ReviewDispCh_Model::Set_Value(std::wstring_view name, const Bag_Value& v
     if (name != L"logFileSelected" || !Check_Value(value, v)) return Set_Property(name, value);
     bool handed_on = v == 1;
     if (v == 1) {
-        if (*selected_count_ >= Max_Selected) {
+        if (*i32Selected_Count >= Max_Selected) {
             b_Max_Selected_Refused = 1;
             handed_on = false;
             (void)select_event_.Set();
         } else {
-            ++*selected_count_;
+            ++*i32Selected_Count;
         }
     } else {
-        if (*selected_count_ < 2) {
+        if (*i32Selected_Count < 2) {
             b_Last_Deselect_Refused = 1;
             handed_on = true;
             (void)select_event_.Set();
         } else {
-            --*selected_count_;
+            --*i32Selected_Count;
         }
     }
     return Set_Property(name, Bag_Value(handed_on));

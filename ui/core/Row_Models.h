@@ -195,8 +195,10 @@ public:
     // How many rows of one channel list are selected: the list's rows share one count (a row
     // made alone counts for itself).
     using Selection_Count = std::atomic<std::int32_t>;
-    void Share_Selection_Count(std::shared_ptr<Selection_Count> count) { selected_count_ = std::move(count); }
-    std::int32_t Selected_Count() const { return selected_count_->load(); }
+    void Share_Selection_Count(std::shared_ptr<Selection_Count> count) {
+        i32Selected_Count = std::move(count);
+    }
+    std::int32_t Selected_Count() const { return i32Selected_Count->load(); }
     // Selected by the loader, as the list starts: no refusal, no event, the place taken.
     void Start_Selected();
 
@@ -206,6 +208,6 @@ public:
     static const std::span<const Property_Spec> Properties;
 
 private:
-    std::shared_ptr<Selection_Count> selected_count_ = std::make_shared<Selection_Count>(0);
+    std::shared_ptr<Selection_Count> i32Selected_Count = std::make_shared<Selection_Count>(0);
     platform::Named_Event select_event_;
 };

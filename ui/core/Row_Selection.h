@@ -13,4 +13,18 @@ struct Selection_State {
     std::atomic<std::int32_t> i32Checked_Count{0};
     std::atomic<std::int32_t> i32Last_Selected{0};
     std::atomic<bool> bSelection_Changed{false};
+
+    // The select-all handlers set the count to the rows shown or to 0; the delete handlers lower
+    // it once per checked row they remove (not below 0 only because they remove checked rows).
+    void Set_Checked_Count(std::int32_t value) { i32Checked_Count = value; }
+    void Decrement_Checked_Count() { --i32Checked_Count; }
+    std::int32_t Get_Checked_Count() const { return i32Checked_Count.load(); }
+    // The last check change's value (1 checked, 0 unchecked), under the names each list's
+    // readers know it by: the channels', alarms' and thresholds', the stored files' and the
+    // users'.
+    std::int32_t Get_Last_Selected_Value() const { return i32Last_Selected.load(); }
+    std::int32_t Get_Last_Check_State() const { return i32Last_Selected.load(); }
+    std::int32_t Get_Selection_Flag() const { return i32Last_Selected.load(); }
+    void Set_Last_Selected_Value(std::int32_t value) { i32Last_Selected = value; }
+    void Reset_Selected_Flag() { i32Last_Selected = 0; }
 };

@@ -158,6 +158,9 @@ TEST_F(Data_Session_Page, AMissingMediumFallsBackToTheInternalMemoryWithItsMessa
 TEST_F(Data_Session_Page, ACustomFileNameIsAskedForBeforeAnythingIsStored) {
     ASSERT_TRUE(driver->Select(L"FileNaming", 1));
     EXPECT_EQ(driver->Find(L"FileName")->Get_Visibility(), Visibility::Visible);
+    // The guest's session names its logs as a new user's does; the name emptied is refused.
+    EXPECT_EQ(Text(*driver, L"FileNameValue"), L"temp_Log");
+    ASSERT_TRUE(driver->Clear(L"FileNameValue"));
     EXPECT_FALSE(ds->Validate());
     EXPECT_EQ(Info_Text(), L"Please enter the File Name.");
     // The name takes the entry filter of every name and at most the record's 99 characters.

@@ -100,7 +100,7 @@ HRESULT UserManagement::multiUserSelect_Click(Element* sender, Routed_Event_Args
         if (const auto row = rows->Get_Bag(i)) (void)row->Set_Value(L"UserSelected", Bag_Value(checked));
     }
     if (const auto first = count > 0 ? std::dynamic_pointer_cast<UserData>(rows->Get_Bag(0)) : nullptr)
-        first->List_Checks().i32Checked_Count = checked ? static_cast<std::int32_t>(count) : 0;
+        first->List_Checks().Set_Checked_Count(checked ? static_cast<std::int32_t>(count) : 0);
     if (select_event_) (void)select_event_.Set();
     return sender != nullptr && args != nullptr ? S_OK : E_INVALIDARG;
 }

@@ -137,7 +137,7 @@ int MainPage::Initialize_Screen() {
     view_.homeView = 0;
     session_.isSessionActive = 0;
     session_.isGuestSession = 0;
-    isStartThresholdList = 1;
+    IsStartThreshold(true);
     toolbar_.saveApplyContext = -1;
     alarmEdit_.isAlarmEdit = 0;
     thresholdEdit_.isThresholdEdit = 0;

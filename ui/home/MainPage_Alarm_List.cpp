@@ -165,7 +165,7 @@ HRESULT MainPage::AlarmListBack_Click(Element* sender, Routed_Event_Args* args) 
             if (!Is_Checked_Row(row)) continue;
             // Past the row's check rule: the count is lowered here, and the event set once below.
             (void)row->Set_Property(L"AlarmSelected", false);
-            --m_pAlarmCollection->Selection().i32Checked_Count;
+            m_pAlarmCollection->Selection().Decrement_Checked_Count();
         }
     }
     (void)Signal_Home_Event(Slot_Alarm_Select);

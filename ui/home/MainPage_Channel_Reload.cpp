@@ -68,7 +68,7 @@ void Reload_Changed_Channels(MainPage& page) {
     // The slots, groups and checks of the rows that go are rebuilt from the list.
     page.Free_All_Slots();
     page.Clear_Display_Groups();
-    if (page.Channel_Rows()) page.Channel_Rows()->Selection().i32Checked_Count = 0;
+    if (page.Channel_Rows()) page.Channel_Rows()->Selection().Set_Checked_Count(0);
     page.Getchannel_Parameter_List(list);
     // The alarms' channel places follow the channels the list keeps.
     Param_Store::Alarm_Parameter_List alarms;

@@ -165,7 +165,7 @@ void Delete_All_Channels(MainPage& page, Observable_Collection<InputChannel>& ro
     (void)page.Initialize_Input_Channel();
     page.Note_Displayed_Channel_Count(0);
     page.Clear_Input_Counts();
-    if (page.Channel_Rows()) page.Channel_Rows()->Selection().i32Checked_Count = 0;
+    if (page.Channel_Rows()) page.Channel_Rows()->Selection().Set_Checked_Count(0);
 }
 
 // A virtual channel computed from a checked channel is checked too; one computed from such a
@@ -235,7 +235,7 @@ std::vector<int> Delete_Checked_Rows(MainPage& page, Observable_Collection<Input
         page.Drop_From_Groups(i);
         (void)rows.Remove_At(i);
         if (page.Setting_Lists().m_pChannelListContext && page.Channel_Rows())
-            --page.Channel_Rows()->Selection().i32Checked_Count;
+            page.Channel_Rows()->Selection().Decrement_Checked_Count();
     }
     if (any_alarm) Set_Alarm_Event(named_objects::Disable_Alarm);
     return channel_indexes;
@@ -349,7 +349,7 @@ void MainPage::Delete_Checked_Alarm_Rows() {
     Drop_Alarm_Entries(positions, rows.Size());
     for (auto at = positions.rbegin(); at != positions.rend(); ++at) {
         (void)rows.Remove_At(static_cast<std::size_t>(*at));
-        if (settingRows_.m_pAlarmData) --m_pAlarmCollection->Selection().i32Checked_Count;
+        if (settingRows_.m_pAlarmData) m_pAlarmCollection->Selection().Decrement_Checked_Count();
     }
     const bool scroll = rows.Size() >= Alarm_Rows_Scrolled;
     Show(AlarmListScrollUp, scroll);
@@ -390,8 +390,8 @@ void MainPage::Delete_Checked_Thresholds() {
             for (auto at = positions.rbegin(); at != positions.rend(); ++at) {
                 (void)rows.Remove_At(static_cast<std::size_t>(*at));
                 if (context) {
-                    --checks.i32Checked_Count;
-                    checks.i32Last_Selected = 0;
+                    checks.Decrement_Checked_Count();
+                    checks.Reset_Selected_Flag();
                 }
             }
             (void)Signal_Home_Event(Slot_Threshold_Select);

@@ -112,16 +112,16 @@ int Row_Count(const std::shared_ptr<Row_List<Row>>& list) {
 // The checked rows of the list; a list not made yet has none.
 template <class Row>
 int Checked_Count(const std::shared_ptr<Row_List<Row>>& list) {
-    return list ? list->Selection().i32Checked_Count.load() : 0;
+    return list ? list->Selection().Get_Checked_Count() : 0;
 }
 
-// Whether the last check change of the list was an uncheck the page has not yet taken; it is
-// taken now.
+// Whether the last check change of the list, as `last` reads it, was an uncheck the page has not
+// yet taken; it is taken now.
 template <class Row>
-bool Take_Uncheck(const std::shared_ptr<Row_List<Row>>& list) {
+bool Take_Uncheck(const std::shared_ptr<Row_List<Row>>& list, std::int32_t (Selection_State::*last)() const) {
     if (!list) return false;
     Selection_State& checks = list->Selection();
-    if (!checks.bSelection_Changed || checks.i32Last_Selected != 0) return false;
+    if (!checks.bSelection_Changed || (checks.*last)() != 0) return false;
     checks.bSelection_Changed = false;
     return true;
 }
@@ -138,7 +138,7 @@ void Channel_Selection_Changed(MainPage& page) {
     const auto rows = page.Channel_Rows();
     const int n = Checked_Count(rows);
     const auto& list = page.Sub<::ChannelList>();
-    if (list && Take_Uncheck(rows)) list->Check_Select_All(false);
+    if (list && Take_Uncheck(rows, &Selection_State::Get_Last_Selected_Value)) list->Check_Select_All(false);
     if (list && n != 0 && n == Row_Count(rows)) list->Check_Select_All(true);
     if (list && n == 0) list->Check_Select_All(false);
     page.Enable_Channel_Edit_Buttons(n == 1);
@@ -149,7 +149,8 @@ void User_Selection_Changed(MainPage& page) {
     const auto rows = page.Users().m_pUserCollection;
     const int n = Checked_Count(rows);
     ::UserManagement* users = page.Sub<::UserManagement>().get();
-    if (users != nullptr && Take_Uncheck(rows)) users->Check_Select_All(false);
+    if (users != nullptr && Take_Uncheck(rows, &Selection_State::Get_Selection_Flag))
+        users->Check_Select_All(false);
     if (users != nullptr && n != 0 && n == Row_Count(rows)) users->Check_Select_All(true);
     if (n == 0) {
         if (users != nullptr) users->Check_Select_All(false);
@@ -178,7 +179,7 @@ void Alarm_Selection_Changed(MainPage& page) {
     const auto rows = page.Alarm_Rows();
     const int n = Checked_Count(rows);
     const auto& list = page.Sub<::AlarmSettings>();
-    if (list && Take_Uncheck(rows)) list->Check_Select_All(false);
+    if (list && Take_Uncheck(rows, &Selection_State::Get_Last_Selected_Value)) list->Check_Select_All(false);
     if (list && n != 0 && n == Row_Count(rows)) list->Check_Select_All(true);
     if (n == 0) {
         if (list) list->Check_Select_All(false);
@@ -231,7 +232,7 @@ void Stored_File_Selection_Changed(MainPage& page) {
     const auto shown = listed.Listed_Rows();
     const int n = Checked_Count(shown);
     const auto& files = page.Sub<::StoredFiles>();
-    if (files && Take_Uncheck(shown)) files->Set_All_Checked(false);
+    if (files && Take_Uncheck(shown, &Selection_State::Get_Last_Check_State)) files->Set_All_Checked(false);
     if (files) files->Set_All_Checked(n != 0 && n == Row_Count(shown));
     if (n == 0) {
         Enable_Buttons({}, {page.Review, page.Rename, page.DeleteFileFolder, page.CopyToInternal,

@@ -486,7 +486,7 @@ HRESULT MainPage::User_DeleteFiles_Click(Element* sender, Routed_Event_Args* arg
 HRESULT MainPage::User_DeleteUser_Click(Element* sender, Routed_Event_Args* args) {
     UserManagement* users = Sub<::UserManagement>().get();
     if (users != nullptr && users_.m_pUserCollection &&
-        users_.m_pUserCollection->Selection().i32Checked_Count == 1) {
+        users_.m_pUserCollection->Selection().Get_Checked_Count() == 1) {
         const std::wstring logged_in = Status_Login ? Status_Login->Get_Content() : std::wstring();
         if (users->Checked_Users_Include(logged_in)) {
             Tell(*this, L"15064");
@@ -552,7 +552,7 @@ void MainPage::Delete_Checked_Users() {
     // An empty list would mean every user to the library.
     if (!positions.empty()) (void)Configuration_Setting_Mapper::get_Instance()->User_Delete(positions);
     for (auto at = rows.rbegin(); at != rows.rend(); ++at) (void)(*users_.m_pUserCollection)->Remove_At(*at);
-    users_.m_pUserCollection->Selection().i32Checked_Count = 0;
+    users_.m_pUserCollection->Selection().Set_Checked_Count(0);
     if (Sub<::UserManagement>()) Sub<::UserManagement>()->Check_Select_All(false);
     const bool scroll = (*users_.m_pUserCollection)->Size() > static_cast<std::size_t>(Users_In_View);
     for (const auto& button : {User_ScrollUp, User_ScrollDown}) {

@@ -294,7 +294,7 @@ HRESULT MainPage::DeviceSettings_UserManagement_Checked(Element* sender, Routed_
     // Accounts change behind the page (a PC adds and deletes them): each opening lists the stored
     // ones, none checked.
     (void)Load_User_List();
-    users_.m_pUserCollection->Selection().i32Checked_Count = 0;
+    users_.m_pUserCollection->Selection().Set_Checked_Count(0);
     Sub<::UserManagement>()->Check_Select_All(false);
     (void)Signal_Home_Event(Slot_User_Select);
     if (!users_.m_pUserContext) {

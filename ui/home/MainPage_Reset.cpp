@@ -59,7 +59,7 @@ void Release_User_Rows(MainPage& page, Stored_Files_State& files, Setting_Rows& 
     Empty_And_Release(lists.m_pAlarmHistoryCollection);
     for (auto& list : lists.extraAlarmCollections) Empty_And_Release(list);
     // The user list stays for the next log-in's accounts, none checked.
-    if (page.Users().m_pUserCollection) page.Users().m_pUserCollection->Selection().i32Checked_Count = 0;
+    if (page.Users().m_pUserCollection) page.Users().m_pUserCollection->Selection().Set_Checked_Count(0);
 }
 
 void Close_Trigger_Page(MainPage& page) {
@@ -309,6 +309,6 @@ void MainPage::Refresh_User_Buttons(bool selectAll) {
         }
     }
     if (users_.m_pUserCollection)
-        users_.m_pUserCollection->Selection().i32Checked_Count = selectAll ? rows : 0;
+        users_.m_pUserCollection->Selection().Set_Checked_Count(selectAll ? rows : 0);
     (void)Signal_Home_Event(Slot_User_Select);
 }

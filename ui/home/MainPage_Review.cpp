@@ -117,7 +117,7 @@ void Show_Checked_Capture(MainPage& page, Stored_Files_State& files, Review_Stat
     Uncheck_All_Stored_Files(page);
     (void)capture->Set_Value(L"FileSelected", Bag_Value(false));
     // The uncheck counted itself off a count already cleared: no row is checked now.
-    if (files.m_pScreenCaptureCollection) files.m_pScreenCaptureCollection->Selection().i32Checked_Count = 0;
+    if (files.m_pScreenCaptureCollection) files.m_pScreenCaptureCollection->Selection().Set_Checked_Count(0);
     page.Help_Shows(Help_Screen_Capture);
 }
 
@@ -173,7 +173,7 @@ void Review_Checked_Log(MainPage& page, const Stored_Files_State& files, std::at
     const int read = page.Read_Review_Log(folder + L"/Log/" + log->Get_Text(L"FileName"));
     read_result = read;
     (void)log->Set_Value(L"FileSelected", Bag_Value(false));
-    if (files.m_pLogFileCollection) files.m_pLogFileCollection->Selection().i32Checked_Count = 0;
+    if (files.m_pLogFileCollection) files.m_pLogFileCollection->Selection().Set_Checked_Count(0);
     if (read != ReviewMode_ReadFile::Read_Ok) {
         auto event = platform::Named_Event::Create_Or_Open(std::wstring_view(L"LogFileReadError"));
         if (event) (void)event.Set();
@@ -191,7 +191,7 @@ HRESULT MainPage::Review_Click(Element* sender, Routed_Event_Args* args) {
     if (folder.empty()) return result;
     const auto rows = Sub<::StoredFiles>() ? Sub<::StoredFiles>()->Listed_Rows() : nullptr;
     if (storedFiles_.m_pStoredFileContext && storedFiles_.Listed_Rows())
-        storedFiles_.Listed_Rows()->Selection().i32Checked_Count = 0;
+        storedFiles_.Listed_Rows()->Selection().Set_Checked_Count(0);
     for (const auto& b : {StorageSelect, DeleteFileFolder, CopyToInternal, CopyToSD, CopyToUSB, Review})
         Enable(b, false);
     if (Sub<::StoredFiles>()) Sub<::StoredFiles>()->Show_Select_All(true);

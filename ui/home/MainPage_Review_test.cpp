@@ -595,7 +595,14 @@ TEST_F(Home_Review, AMillionRecordLogPagesOnlyThroughLoadedRecords) {
     }).join();
     Load_Everything();
     EXPECT_EQ(review->Windows().Loaded_Records(), 1'000'000);
-    EXPECT_EQ(Text(review, L"TotalPages"), L"7");
+    // The page shown ends where the loaded records ended, a few blocks past a whole page: one
+    // page back to the start, and as many on as reach the log's last record (six: the seven
+    // whole pages from the start would leave the last few thousand records out of reach).
+    const int shown_first = review->Windows().Top().first;
+    ASSERT_GT(shown_first, 0);
+    ASSERT_LT(shown_first, 100'000);
+    EXPECT_EQ(Text(review, L"CurrentPage"), L"2");
+    EXPECT_EQ(Text(review, L"TotalPages"), L"8");
     EXPECT_FALSE(Shown(review->Find_Name(L"LoadingPages")));
     // Three steps forward page three times.
     const int first = review->Windows().Top().first;

@@ -180,8 +180,8 @@ bool Save_Threshold(MainPage& page, Setting_Rows& lists) {
             (void)(*rows)->Insert(static_cast<std::size_t>(at), row);
         }
         if (context) {
-            --rows->Selection().i32Checked_Count;
-            rows->Selection().i32Last_Selected = 0;
+            rows->Selection().Decrement_Checked_Count();
+            rows->Selection().Reset_Selected_Flag();
             (void)page.Signal_Home_Event(Slot_Threshold_Select);
         }
         page.Save_Threshold_Parameters(page.Threshold_Edit().editThresholdIndex.load(), row.get(), start);
@@ -240,7 +240,7 @@ bool Save_Alarm(MainPage& page) {
             const bool enabled = page.Alarms()->alarmEnabledTable[static_cast<std::size_t>(at)] == 1;
             (void)row->Set_Value(L"AlarmStatus", std::wstring(enabled ? L"Enabled" : L"Disabled"));
         }
-        if (page.Setting_Lists().m_pAlarmData) --page.Alarm_Rows()->Selection().i32Checked_Count;
+        if (page.Setting_Lists().m_pAlarmData) page.Alarm_Rows()->Selection().Decrement_Checked_Count();
         (void)page.Signal_Home_Event(Slot_Alarm_Select);
         page.Save_Alarm_Parameters(page.Alarm_Edit().editAlarmIndex.load());
     }

@@ -349,7 +349,7 @@ void MainPage::Map_Threshold_Parameter_List(const Param_Store::Threshold_Paramet
 }
 
 int MainPage::Show_Threshold_List(bool start) {
-    isStartThresholdList = start ? 1 : 0;
+    IsStartThreshold(start);
     if (ThresholdListToolbar) ThresholdListToolbar->Set_Visibility(Visibility::Visible);
     if (SaveApplyCancelToolbar) SaveApplyCancelToolbar->Set_Visibility(Visibility::Collapsed);
     if (Sub<::TriggerSettings>()) Sub<::TriggerSettings>()->Set_Visibility(Visibility::Collapsed);

@@ -192,7 +192,7 @@ void MainPage::Delete_Checked_Stored_Files() {
                             ? storedFiles_.m_pScreenCaptureCollection
                             : storedFiles_.m_pLogFileCollection;
     Selection_State* const checks = listed ? &listed->Selection() : nullptr;
-    if (rows && checks && static_cast<std::int32_t>(rows->Size()) == checks->i32Checked_Count) {
+    if (rows && checks && static_cast<std::int32_t>(rows->Size()) == checks->Get_Checked_Count()) {
         (void)utility.Delete_Stored_Files(storedFiles_.storedFilesFolder);
         if (listed) (*listed)->Clear();
         storedFiles_.m_pLogFileCollection.reset();
@@ -214,7 +214,7 @@ void MainPage::Delete_Checked_Stored_Files() {
             (void)(*listed)->Remove_At(i);
             ++removed;
         }
-        checks->i32Checked_Count = std::max(0, checks->i32Checked_Count.load() - removed);
+        checks->Set_Checked_Count(std::max(0, checks->Get_Checked_Count() - removed));
     }
     Sub<::StoredFiles>()->Enable_Selection(true);
     for (const auto& b : {Review, Rename, DeleteFileFolder, CopyToSD, CopyToInternal, CopyToUSB}) {

@@ -327,7 +327,7 @@ void Wizard_Put_Edited_Row(MainPage& page, const std::shared_ptr<InputChannel>& 
     }
     (void)(*page.Channel_Rows())->Insert(static_cast<std::size_t>(edited), row);
     page.Save_Channel_Parameters(edited);
-    --page.Channel_Rows()->Selection().i32Checked_Count;
+    page.Channel_Rows()->Selection().Decrement_Checked_Count();
     Wizard_Set_Event(named_objects::Channel_Select_Event);
 }
 

@@ -162,6 +162,14 @@ void ReviewMode::Set_Slider(int total_pages, int current_page) {
     m_pPageSlider->Set_Value(current_page);
 }
 
+void ReviewMode::Show_Page_Counter() {
+    // The counter taken again after a page step or the end of loading is no page step of the
+    // operator's: the slider's changes page nothing, and it pages as it did before.
+    const bool armed = windows_.Slider_Armed();
+    Set_Slider(windows_.Total_Pages(), windows_.Current_Page());
+    if (armed) (void)windows_.Arm_Slider();
+}
+
 void ReviewMode::Place_Cursor_Lines() {
     shown_cursors_.a_x = windows_.cursors.a;
     shown_cursors_.b_x = windows_.cursors.b;
@@ -191,11 +199,15 @@ void ReviewMode::Zoom_Out() {
 }
 
 void ReviewMode::Page_Forward() {
-    if (windows_.Page_Forward(Record_Total())) Draw_Top();
+    if (!windows_.Page_Forward(Record_Total())) return;
+    Show_Page_Counter();
+    Draw_Top();
 }
 
 void ReviewMode::Page_Back() {
-    if (windows_.Page_Back(Record_Total())) Draw_Top();
+    if (!windows_.Page_Back(Record_Total())) return;
+    Show_Page_Counter();
+    Draw_Top();
 }
 
 void ReviewMode::Colour_Cursor_Lines(const std::shared_ptr<Solid_Color_Brush>& brush) {
@@ -223,6 +235,7 @@ void ReviewMode::Add_Loaded_Samples(int records) {
 
 void ReviewMode::Finish_Loading() {
     (void)Go_To_State(L"LoadingFinished");
+    if (windows_.Count_Pages_Again()) Show_Page_Counter();
     if (LoadingPages && LoadingPages->Get_Visibility() == Visibility::Visible)
         LoadingPages->Set_Visibility(Visibility::Collapsed);
 }

@@ -119,6 +119,7 @@ private:
     void Draw_Top();
     void Place_Cursor_Lines();
     void Set_Slider(int total_pages, int current_page);
+    void Show_Page_Counter();
     std::vector<int> Point_X() const;
     std::wstring Value_Text(int position, int index) const;
     void Mirror_Curves();

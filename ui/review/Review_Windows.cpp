@@ -2,13 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
-
-int Ceil_Div(std::int64_t a, std::int64_t b) {
-    if (b <= 0) return 0;
-    return static_cast<int>((a + b - 1) / b);
-}
 
 // The page counter grows while loading only up to this many pages.
 constexpr int Loading_Page_Counter_Limit = 10;
@@ -124,13 +120,14 @@ Review_Windows::Zoom_Result Review_Windows::Zoom_In(std::int32_t record_total) {
             return Zoom_Result::Refused;
         m_SliderArmed = 0;
     }
+    record_total_ = record_total;
     m_RecordsInView = in_view;
-    Set_Page_Counter(z);
     cursors = first_window ? review_cursor::Positions{First_Cursor_A, First_Cursor_B}
                            : review_cursor::Positions{0, m_GraphWidth};
     z.records_per_pixel = static_cast<float>(in_view) / static_cast<float>(m_GraphWidth);
     m_ZoomStack.push_back(z);
     Update_Pixels_Per_Record();
+    Set_Page_Counter();
     return first_window ? Zoom_Result::Opened : Zoom_Result::Pushed;
 }
 
@@ -145,13 +142,40 @@ bool Review_Windows::Zoom_Out() {
     Update_Pixels_Per_Record();
     m_RecordsInView = t.last - t.first;
     m_SliderArmed = 0;
-    Set_Page_Counter(t);
+    Set_Page_Counter();
     return true;
 }
 
-void Review_Windows::Set_Page_Counter(const Zoom_Level& level) {
-    total_pages_ = Ceil_Div(m_LoadedRecords, m_RecordsInView);
-    current_page_ = Ceil_Div(level.last, m_RecordsInView);
+int Review_Windows::Steps_To_End(int direction, int most) const {
+    std::vector<Zoom_Level> levels = m_ZoomStack;
+    const std::int32_t limit = Page_Limit(record_total_);
+    int steps = 0;
+    int shifted = -1;
+    while (steps < most && !levels.empty()) {
+        const Zoom_Level before = levels.back();
+        Page_Step(levels, direction, record_total_, limit, shifted);
+        // A step that leaves the shown window where it was has put every level at its end.
+        if (levels.back().first == before.first && levels.back().last == before.last) break;
+        ++steps;
+    }
+    return steps;
+}
+
+void Review_Windows::Set_Page_Counter() {
+    if (m_ZoomStack.empty()) {
+        total_pages_ = 0;
+        current_page_ = 0;
+        return;
+    }
+    current_page_ = 1 + Steps_To_End(-1, std::numeric_limits<int>::max() - 1);
+    total_pages_ = current_page_ + Steps_To_End(1, std::numeric_limits<int>::max() - current_page_);
+}
+
+bool Review_Windows::Count_Pages_Again() {
+    const int total = total_pages_;
+    const int current = current_page_;
+    Set_Page_Counter();
+    return total != total_pages_ || current != current_page_;
 }
 
 std::int32_t Review_Windows::Page_Limit(std::int32_t record_total) const {
@@ -159,80 +183,72 @@ std::int32_t Review_Windows::Page_Limit(std::int32_t record_total) const {
     return std::min(record_total, m_LoadedRecords);
 }
 
-bool Review_Windows::Shift_Levels(int direction, std::int32_t limit) {
-    for (;;) {
-        int moved = -1;
-        for (int i = static_cast<int>(m_ZoomStack.size()) - 1; i >= 0; --i) {
-            Zoom_Level& l = m_ZoomStack[static_cast<std::size_t>(i)];
-            const std::int32_t w = l.last - l.first;
-            // A level stays inside the level around it (the outermost inside the records).
-            const bool fits =
-                direction > 0
-                    ? l.last + w < (i == 0 ? limit : m_ZoomStack[static_cast<std::size_t>(i - 1)].last)
-                    : l.first - w > (i == 0 ? 0 : m_ZoomStack[static_cast<std::size_t>(i - 1)].first);
-            if (!fits) continue;
-            l.first += direction * w;
-            l.last += direction * w;
-            moved = i;
-            break;
-        }
-        if (moved < 0) return false;
-        m_ShiftedLevel = moved;
-        if (moved == static_cast<int>(m_ZoomStack.size()) - 1) return true;
-    }
-}
-
-bool Review_Windows::Page_Forward(std::int32_t record_total) {
-    if (m_ZoomStack.empty()) return false;
-    const std::int32_t limit = Page_Limit(record_total);
-    if (m_ZoomStack.size() == 1 && record_total > First_Window_Records) {
-        Zoom_Level& l = m_ZoomStack[0];
+void Review_Windows::Page_Step(std::vector<Zoom_Level>& levels, int direction, std::int32_t record_total,
+                               std::int32_t limit, int& shifted) {
+    if (levels.empty()) return;
+    if (levels.size() == 1 && record_total > First_Window_Records) {
+        Zoom_Level& l = levels[0];
         const std::int32_t w = l.last - l.first;
-        if (l.last + w < limit) {
+        if (direction > 0 && l.last + w < limit) {
             l.first += w;
             l.last += w;
-        } else {
+        } else if (direction > 0) {
             l.first = std::max(0, limit - w);
             l.last = l.first + w;
-        }
-        return true;
-    }
-    if (Shift_Levels(1, limit)) return true;
-    // No level can move: every level ends at the last record.
-    for (Zoom_Level& l : m_ZoomStack) {
-        const std::int32_t w = l.last - l.first;
-        l.first = std::max(0, limit - w);
-        l.last = l.first + w;
-    }
-    return true;
-}
-
-bool Review_Windows::Page_Back(std::int32_t record_total) {
-    if (m_ZoomStack.empty()) return false;
-    if (m_ZoomStack.size() == 1 && record_total > First_Window_Records) {
-        Zoom_Level& l = m_ZoomStack[0];
-        const std::int32_t w = l.last - l.first;
-        if (l.first - w > 0) {
+        } else if (l.first - w > 0) {
             l.first -= w;
             l.last -= w;
         } else {
             l = Zoom_Level{0, w, l.records_per_pixel};
         }
-        return true;
+        return;
     }
-    if (Shift_Levels(-1, 0)) return true;
-    for (Zoom_Level& l : m_ZoomStack) {
-        const std::int32_t w = l.last - l.first;
-        l.first = 0;
-        l.last = w;
+    // The shown window moves by its own width, and stops at the first or the last record.
+    Zoom_Level& top = levels.back();
+    const std::int32_t w = top.last - top.first;
+    top.first = direction > 0 ? std::max(0, std::min(top.first + w, limit - w)) : std::max(0, top.first - w);
+    top.last = top.first + w;
+    shifted = static_cast<int>(levels.size()) - 1;
+    // Each level below follows by whole widths of its own until it holds the one above: a zoom
+    // out shows the window paged to within its level, and no level ever lies partly outside the
+    // one below it (a page step back from there would jump to the log's start).
+    for (std::size_t i = levels.size() - 1; i-- > 0;) {
+        Zoom_Level& l = levels[i];
+        const Zoom_Level& inner = levels[i + 1];
+        const std::int32_t own = l.last - l.first;
+        if (own <= 0) continue;
+        if (inner.last > l.last) {
+            l.first += (inner.last - l.last + own - 1) / own * own;
+        } else if (inner.first < l.first) {
+            l.first -= (l.first - inner.first + own - 1) / own * own;
+        }
+        l.first = std::max(0, std::min(l.first, std::max(limit, inner.last) - own));
+        l.last = l.first + own;
     }
+}
+
+bool Review_Windows::Page_Forward(std::int32_t record_total) {
+    if (m_ZoomStack.empty()) return false;
+    record_total_ = record_total;
+    Page_Step(m_ZoomStack, 1, record_total, Page_Limit(record_total), m_ShiftedLevel);
+    Set_Page_Counter();
+    return true;
+}
+
+bool Review_Windows::Page_Back(std::int32_t record_total) {
+    if (m_ZoomStack.empty()) return false;
+    record_total_ = record_total;
+    Page_Step(m_ZoomStack, -1, record_total, Page_Limit(record_total), m_ShiftedLevel);
+    Set_Page_Counter();
     return true;
 }
 
 std::optional<int> Review_Windows::Add_Loaded(std::int32_t records) {
     if (records > 0) m_LoadedRecords += records;
     if (m_RecordsInView == 0) return std::nullopt;
-    const int pages = Ceil_Div(m_LoadedRecords, m_RecordsInView);
+    // Only a count that shows more pages, and at most 10, matters while loading.
+    const int pages =
+        current_page_ + Steps_To_End(1, std::max(0, Loading_Page_Counter_Limit + 1 - current_page_));
     if (pages > total_pages_ && pages <= Loading_Page_Counter_Limit) {
         total_pages_ = pages;
         return pages;

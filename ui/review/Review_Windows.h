@@ -73,12 +73,15 @@ public:
     Zoom_Result Zoom_In(std::int32_t record_total);
     // Pops the top level; false at the first window.
     bool Zoom_Out();
-    // One page step; false when no window is open.
+    // One page step; false when no window is open. The page counter is taken again after it.
     bool Page_Forward(std::int32_t record_total);
     bool Page_Back(std::int32_t record_total);
     // Records loaded by the update; the new page total when the page counter is to show more
     // pages (only up to 10), else nothing.
     std::optional<int> Add_Loaded(std::int32_t records);
+    // Takes the page counter again once every record is loaded (the count while loading stops
+    // at 10 pages); true when it changed.
+    bool Count_Pages_Again();
     // The plot width after the table was shown or hidden; the shown level's records per pixel
     // follow it, and a cursor past the new width comes to it.
     void Set_Width(int width);
@@ -94,8 +97,11 @@ public:
     float Pixels_Per_Record() const { return m_PixelsPerRecord; }
     int Width() const { return m_GraphWidth; }
     int Shifted_Level() const { return m_ShiftedLevel; }
-    // The page counter as the last zoom left it: pages of the loaded records, and the page of
-    // the window's end.
+    // The page counter as the last zoom or page step left it: the page shown is one more than
+    // the steps back that reach the log's start, the total that and the steps forward that reach
+    // the last loaded record. A zoom's window starts at cursor A's record, so its pages need not
+    // lie on whole spans from the start: counting the steps themselves keeps every record within
+    // the pages the slider reaches.
     int Total_Pages() const { return total_pages_; }
     int Current_Page() const { return current_page_; }
 
@@ -109,18 +115,23 @@ public:
     bool Slider_Armed() const { return m_SliderArmed != 0; }
 
 private:
-    // The zoom levels' page step in `direction` (1 forward to `limit`, -1 back to the first
-    // record), innermost level first and an outer one when the inner one is at its end; true once
-    // the innermost level has moved.
-    bool Shift_Levels(int direction, std::int32_t limit);
+    // One page step of the levels in `direction` (1 forward, -1 back) on a log of
+    // `record_total` records of which the first `limit` may be shown; `shifted` becomes the
+    // level the step moved, the shown one.
+    static void Page_Step(std::vector<Zoom_Level>& levels, int direction, std::int32_t record_total,
+                          std::int32_t limit, int& shifted);
+    // The page steps in `direction` that change the shown window, up to `most`.
+    int Steps_To_End(int direction, int most) const;
     void Update_Pixels_Per_Record();
-    void Set_Page_Counter(const Zoom_Level& level);
+    void Set_Page_Counter();
     // The last record a page step may show: the total, or fewer while loading goes on.
     std::int32_t Page_Limit(std::int32_t record_total) const;
 
     std::vector<Zoom_Level> m_ZoomStack;
     std::int32_t m_LoadedRecords = 0;
     std::int32_t m_RecordsInView = 0;
+    // The open log's record total, as the last zoom or page step was given it.
+    std::int32_t record_total_ = 0;
     float m_PixelsPerRecord = 1.0F;
     int m_GraphWidth = Table_Shown_Width;
     int m_ShiftedLevel = -1;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -127,6 +128,62 @@ TEST(Review_Windows, NestedLevelsPageTogether) {
     for (int i = 0; i < 40; ++i) ASSERT_TRUE(w.Page_Back(65'000));
     EXPECT_EQ(w.Levels()[1], (Zoom_Level{0, 6'500, 10.0F}));
     EXPECT_EQ(w.Top(), (Zoom_Level{0, 3'250, 5.0F}));
+}
+
+// After any zoom the counter is what the page steps do: from the page shown, Total - Current steps
+// forward end at the last record and Current - 1 steps back at the first, each step moving the
+// counter by one; paging to the end, to the start and to the end again shows every record.
+TEST(Review_Windows, EveryRecordLiesWithinThePagesTheCounterCounts) {
+    struct Case {
+        const char* what;
+        int total;
+        std::vector<Positions> zooms;  // the cursors at each zoom in after the first window
+    };
+    const Case cases[] = {
+        // 25 minutes at 10 samples a second, zoomed between the first window's cursors: 140 s.
+        {"a 25-minute log", 15'000, {{200, 260}}},
+        {"a zoom near the start", 15'000, {{3, 40}}},
+        {"a zoom near the end", 15'000, {{600, 649}}},
+        {"a zoom within a zoom", 15'000, {{200, 260}, {100, 130}}},
+        {"three levels", 65'000, {{65, 130}, {325, 600}, {10, 50}}},
+        {"a long log", 1'000'000, {{200, 260}}},
+        {"a long log zoomed twice", 1'000'000, {{100, 400}, {7, 31}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Review_Windows w = Opened(c.total, c.total);
+        for (const Positions& p : c.zooms) {
+            w.cursors = p;
+            ASSERT_EQ(w.Zoom_In(c.total), Review_Windows::Zoom_Result::Pushed);
+        }
+        const int in_view = w.Records_In_View();
+        std::vector<bool> shown(static_cast<std::size_t>(c.total), false);
+        const auto show = [&] {
+            for (int r = w.Top().first; r < w.Top().last; ++r) shown[static_cast<std::size_t>(r)] = true;
+        };
+        show();
+        for (const int direction : {1, -1, 1}) {
+            const int steps = direction > 0 ? w.Total_Pages() - w.Current_Page() : w.Current_Page() - 1;
+            for (int i = 0; i < steps; ++i) {
+                const int current = w.Current_Page();
+                ASSERT_TRUE(direction > 0 ? w.Page_Forward(c.total) : w.Page_Back(c.total));
+                show();
+                if (i + 1 < steps) {
+                    ASSERT_EQ(w.Current_Page(), current + direction) << i;
+                }
+            }
+            if (direction > 0) {
+                EXPECT_EQ(w.Top().last, c.total) << "the last page does not end at the last record";
+                EXPECT_EQ(w.Current_Page(), w.Total_Pages());
+            } else {
+                EXPECT_EQ(w.Top().first, 0) << "the first page does not start at the first record";
+                EXPECT_EQ(w.Current_Page(), 1);
+            }
+            EXPECT_EQ(w.Records_In_View(), in_view);
+        }
+        const auto missed = std::find(shown.begin(), shown.end(), false);
+        EXPECT_EQ(missed, shown.end()) << "record " << (missed - shown.begin()) << " is never shown";
+    }
 }
 
 TEST(Review_Windows, HidingTheTableChangesOnlyTheShownLevel) {

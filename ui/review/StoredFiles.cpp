@@ -65,7 +65,7 @@ void StoredFiles::SelectAllStorageFiles_Click() {
         count = static_cast<std::int32_t>(rows->Size());
     }
     if (const auto first = rows ? std::dynamic_pointer_cast<StoredFileModel>(rows->Get_Bag(0)) : nullptr)
-        first->List_Checks().i32Checked_Count = checked ? count : 0;
+        first->List_Checks().Set_Checked_Count(checked ? count : 0);
     if (select_event_) (void)select_event_.Set();
 }
 

@@ -68,6 +68,9 @@ public:
         }
         return {};
     }
+    // Makes the start trigger's (true) or the stop trigger's threshold list the current one: the
+    // list the threshold page shows, and whose rows its Save and Delete act on and count.
+    void IsStartThreshold(bool start) { isStartThresholdList = start ? 1 : 0; }
     // The threshold list open is the start trigger's (true) or the stop trigger's.
     bool Shows_Start_Thresholds() const { return isStartThresholdList.load() == 1; }
     // The start trigger's type chosen: 1 when Start is to arm the log and wait for the trigger, 0

@@ -45,7 +45,7 @@ void TriggerSettings_ThresholdList::multiThresholdSelect_Click() {
     if (main) rows = main->Threshold_Rows(main->Shows_Start_Thresholds());
     (void)Check_Every_Row(rows, L"ThresholdSelected", named_objects::Threshold_Select_Event,
                           [&](bool checked) {
-                              if (rows) rows->Selection().i32Last_Selected = checked ? 1 : 0;
+                              if (rows) rows->Selection().Set_Last_Selected_Value(checked ? 1 : 0);
                               // An empty list keeps no mark.
                               if (!rows || (*rows)->Size() == 0) multiThresholdSelect->Set_Is_Checked(false);
                           });
