@@ -282,7 +282,7 @@ protected:
 TEST_F(PC_Channel_On_Screen, ATypeKChannelFromThePcReadsDegreesInTheDigitalViewAndDrawsInsideTheGraph) {
     DAQ_NEED_VIRTUAL_DISPLAY();
     // Drawn first: the test process's own fonts are loaded before the device competes for the CPU.
-    const std::wstring expected = L"123.4 \u00B0C";
+    const std::wstring expected = L"123.4\u00B0C";
     const Ink expected_value = Drawn_Value_Text(expected);
     ASSERT_GT(expected_value.width, 0);
 
