@@ -111,7 +111,7 @@ bool Server_Main_Loop::Serve_USB() {
         USB_Server::Cable_Port port = usb_.Port_Of(read.cable);
         while (auto piece = receive_.Next()) {
             // What the cable sent before its pull is neither answered nor acted on after it.
-            if (!session.Is_Live(cable)) continue;
+            if (!usb_.Cable_In(read.cable)) continue;
             if (piece->kind == Request_Assembler::Kind::Too_Long) {
                 commands_.Refuse_Request(&port, piece->text);
                 continue;

@@ -59,13 +59,22 @@ void USB_Server::u32_USB_Server_ThreadProc() {
             platform::trace::Debug_Output("USB_Server: waiting for the cable notifications failed");
             return;
         }
+        // Each plug of the cable is a line of its own, and the port holds the line of the plug in
+        // when it was opened: the line, not the count of the notifications, tells which plug a
+        // notification is about. Notifications merge when plugs come faster than this thread.
+        const bool holding_live_plug = connected && guarded_port_.Far_End_Open();
         if (events[woke.index] == &connect_notify_) {
+            // The plug the port holds is still in: the notification is of that one (a plug this
+            // thread took late, or the cable announced again).
+            if (holding_live_plug) continue;
+            // The plug it held went with a pull this thread has not taken: ended first.
+            if (connected) Handle_Disconnect();
             connected_ = true;
             (void)state_.Session.Cable_Plugged();
-            // A plug whose cable went again before this thread took it (its pull was left from
-            // before the start): the line says so.
+            // A plug whose cable went again before this thread took it: the line says so.
             if (Configure_Port(true) && !guarded_port_.Far_End_Open()) Handle_Disconnect();
-        } else {
+        } else if (!holding_live_plug) {
+            // Otherwise the pull is of a plug before the one the port holds, which was never served.
             Handle_Disconnect();
         }
     }
@@ -96,6 +105,11 @@ void USB_Server::Handle_Disconnect() {
     platform::Named_Event comm_type_event =
         platform::Named_Event::Create_Or_Open(named_objects::Comm_Type_Event);
     (void)comm_type_event.Set();
+}
+
+bool USB_Server::Cable_In(std::uint32_t cable) {
+    // The line first: the session names a new plug before the port holds its line.
+    return guarded_port_.Far_End_Open() && state_.Session.Is_Live(Session_Link::Cable(cable));
 }
 
 std::uint32_t USB_Server::Connection_Count() const { return state_.Session.Plugs(); }
