@@ -22,6 +22,7 @@ Device_Session::Cable_Ended Device_Session::Cable_Pulled() {
     Cable_Ended ended;
     const Session_Link cable = Session_Link::Cable(plugs_);
     ended.remote_link = std::exchange(remote_link_, false);
+    ended.heartbeat_link = std::exchange(heartbeat_link_, false);
     ended.logged_in = pc_log_in_ && pc_log_in_->link == cable;
     if (ended.logged_in) pc_log_in_.reset();
     ended.streamed = stream_ && *stream_ == cable;
@@ -54,6 +55,14 @@ void Device_Session::Remote_Link_Opened() {
 void Device_Session::Remote_Link_Closed() {
     std::lock_guard hold(lock_);
     remote_link_ = false;
+    heartbeat_link_ = false;
+}
+
+void Device_Session::Heartbeat_Link_Opened() {
+    std::lock_guard hold(lock_);
+    // Only a cable's heartbeat: a link the cable no longer carries shows nothing.
+    if (request_link_.kind == Session_Link::Kind::Cable && plugged_ && request_link_.cable == plugs_)
+        heartbeat_link_ = true;
 }
 
 bool Device_Session::Remote_Link_Open() const {

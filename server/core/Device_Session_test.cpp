@@ -103,6 +103,51 @@ TEST(Device_Session_Rules, APullStopsTheSamplesOfTheCablesStreamOrLinkButNotOfTh
     }
 }
 
+// A link the screen shows because of a cable's heartbeat is that cable's: it ends with the pull,
+// or with CONN 2; a heartbeat of another link, or of a cable already pulled, opens none.
+TEST(Device_Session_Rules, AHeartbeatsLinkEndsWithItsCable) {
+    enum class From { Cable, Pulled_Cable, Network };
+    struct Case {
+        const char* name;
+        From from;
+        bool closed_by_conn_2;
+        bool ends_with_pull;
+    };
+    const Case cases[] = {
+        {.name = "the cable's heartbeat",
+         .from = From::Cable,
+         .closed_by_conn_2 = false,
+         .ends_with_pull = true},
+        {.name = "then CONN 2", .from = From::Cable, .closed_by_conn_2 = true, .ends_with_pull = false},
+        {.name = "a pulled cable's",
+         .from = From::Pulled_Cable,
+         .closed_by_conn_2 = false,
+         .ends_with_pull = false},
+        {.name = "the network link's",
+         .from = From::Network,
+         .closed_by_conn_2 = false,
+         .ends_with_pull = false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Device_Session session;
+        const std::uint32_t first = session.Cable_Plugged();
+        if (c.from == From::Pulled_Cable) {
+            (void)session.Cable_Pulled();
+            (void)session.Cable_Plugged();
+        }
+        session.Begin_Request(c.from == From::Network ? Session_Link::Network() : Session_Link::Cable(first));
+        session.Heartbeat_Link_Opened();
+        if (c.closed_by_conn_2) session.Remote_Link_Closed();
+        session.End_Request();
+        const auto ended = session.Cable_Pulled();
+        EXPECT_EQ(ended.heartbeat_link, c.ends_with_pull);
+        EXPECT_FALSE(ended.remote_link);
+        (void)session.Cable_Plugged();
+        EXPECT_FALSE(session.Cable_Pulled().heartbeat_link) << "the next cable inherited the link";
+    }
+}
+
 TEST(Device_Session_Rules, ASessionOpenedOnTheScreenEndsThePcsLogInForGood) {
     Device_Session session;
     const Session_Link cable = Session_Link::Cable(session.Cable_Plugged());

@@ -144,6 +144,25 @@ TEST_F(Main_Loop, CablePullWhileStreamingDuringARemoteLink) {
     EXPECT_EQ(user, L"GUEST");
 }
 
+// A heartbeat as a cable's first request shows the link on the screen, as CONN 1 does; the link
+// ends with the cable (the screen is told, and counts the idle time again), and the next cable's
+// heartbeat shows its own.
+TEST_F(Main_Loop, AHeartbeatsLinkEndsWithItsCableAndTheNextCablesHeartbeatShowsItsOwn) {
+    ASSERT_TRUE(platform::registry::Provision());
+    for (const char* cable : {"first cable", "next cable"}) {
+        SCOPED_TRACE(cable);
+        Plug();
+        EXPECT_EQ(Exchange("% 0 0 00102 HBEAT;\r"), On_Wire("0xA5 0x00 0x00 00102 12 ERRID 15001; "));
+        EXPECT_EQ(comm_type_event.Wait(platform::testing::Fault_Limit_Ms), platform::Wait_Result::Signalled);
+        EXPECT_EQ(Medium_Bytes(), (std::vector<int>{2}));
+        Pull();
+        EXPECT_EQ(comm_type_event.Wait(platform::testing::Fault_Limit_Ms), platform::Wait_Result::Signalled)
+            << "the screen still shows the link of the cable pulled";
+        EXPECT_EQ(Medium_Bytes(), (std::vector<int>{0}));
+    }
+    EXPECT_EQ(commands.Logout_Count(), 0u);
+}
+
 // On a busy device the USB thread can come late to a cable pulled and plugged back quickly: both
 // notifications wait for it, and the port it opens may hold a plug that went already. Each pull
 // is taken before the plug after it (the first ends the remote link and logs out), and the last

@@ -85,7 +85,8 @@ void USB_Server::Handle_Disconnect() {
     // The session ends the cable's link first: its log-in, its remote link and its stream. A
     // request of this cable still being handled is then neither answered nor acted on after
     // this, and whoever plugs in next starts with no rights, also when the PC never opened a
-    // link with CONN 1. Only a remote link is announced to the other programs.
+    // link with CONN 1. Only a link the screen shows (CONN 1, or a heartbeat's) is announced to
+    // the other programs.
     const Device_Session::Cable_Ended ended = state_.Session.Cable_Pulled();
     if (ended.remote_link || ended.logged_in) logout_pending_ = true;
     // The requests the PC sent and the replies it did not take go with the cable: the line keeps
@@ -98,7 +99,10 @@ void USB_Server::Handle_Disconnect() {
         platform::Named_Event stop = platform::Named_Event::Create_Or_Open(named_objects::Data_Acq_Stop);
         (void)stop.Set();
     }
-    if (!ended.remote_link) return;
+    if (!ended.remote_link && !ended.heartbeat_link) return;
+    // The link the cable opened, by CONN 1 or by a heartbeat, ends with it: the screen stops
+    // showing it and counts the idle time again, and the next cable's heartbeat shows its own.
+    state_.Medium_Mask.fetch_and(static_cast<std::uint8_t>(~Server_State::USB_Medium));
     Queue_Handle comm_type_info =
         Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::Comm_Type_Info);
     (void)Message_Queue_Manager::get_Instance()->Write_Byte(comm_type_info, 0);

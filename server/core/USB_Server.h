@@ -17,9 +17,9 @@ namespace server {
 // notification about another plug (they merge when plugs come quickly) leaves a live one alone.
 // A cable pull ends what came over it: the requests still on the line are dropped unanswered, a
 // request read before the pull is not answered after it, and the live-data stream stops, with or
-// without a remote link; a pull during a remote link also tells the touch-screen program that no
-// medium is connected, and a pull after a log-in over the cable asks the main loop to settle the
-// current user again.
+// without a remote link; a pull of a cable whose link the screen shows (CONN 1 or a heartbeat)
+// tells the touch-screen program that no medium is connected, and a pull after a log-in over the
+// cable asks the main loop to settle the current user again.
 class USB_Server {
 public:
     // Runs Start.
