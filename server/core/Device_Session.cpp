@@ -85,9 +85,6 @@ void Device_Session::Stream_Stopped() {
 bool Device_Session::Streams_To(std::uint32_t cable) const {
     std::lock_guard hold(lock_);
     if (!stream_) return false;
-    // The local link stands for the cable where no USB thread numbers the plugs (the tests of the
-    // dispatcher and the main loop on a port of their own).
-    if (stream_->kind == Session_Link::Kind::Local) return true;
     return stream_->kind == Session_Link::Kind::Cable && plugged_ && stream_->cable == cable &&
            cable == plugs_;
 }

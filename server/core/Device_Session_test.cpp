@@ -103,6 +103,45 @@ TEST(Device_Session_Rules, APullStopsTheSamplesOfTheCablesStreamOrLinkButNotOfTh
     }
 }
 
+// The stream goes to the cable that asked for it while it is in, and to no other: not to a later
+// cable, and not to a cable when another link asked.
+TEST(Device_Session_Rules, OnlyTheCableThatAskedForTheStreamIsStreamedTo) {
+    struct Case {
+        const char* name;
+        Session_Link asked;  // the plug number of a cable is filled in below
+        bool pulled_since;
+        bool streams;
+    };
+    const Case cases[] = {
+        {.name = "this cable", .asked = Session_Link::Cable(0), .pulled_since = false, .streams = true},
+        {.name = "a cable since pulled",
+         .asked = Session_Link::Cable(0),
+         .pulled_since = true,
+         .streams = false},
+        {.name = "the server itself",
+         .asked = Session_Link::Local(),
+         .pulled_since = false,
+         .streams = false},
+        {.name = "the network link",
+         .asked = Session_Link::Network(),
+         .pulled_since = false,
+         .streams = false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Device_Session session;
+        std::uint32_t cable = session.Cable_Plugged();
+        Session_Link asked = c.asked;
+        if (asked.kind == Session_Link::Kind::Cable) asked.cable = cable;
+        session.Stream_Started(asked);
+        if (c.pulled_since) {
+            (void)session.Cable_Pulled();
+            cable = session.Cable_Plugged();
+        }
+        EXPECT_EQ(session.Streams_To(cable), c.streams);
+    }
+}
+
 // A link the screen shows because of a cable's heartbeat is that cable's: it ends with the pull,
 // or with CONN 2; a heartbeat of another link, or of a cable already pulled, opens none.
 TEST(Device_Session_Rules, AHeartbeatsLinkEndsWithItsCable) {
