@@ -21,6 +21,7 @@
 #include "platform/drivers/Board_Link.h"
 #include "platform/drivers/Driver_Detail.h"
 #include "platform/drivers/Serial_Port.h"
+#include "platform/trace/Trace.h"
 
 namespace platform {
 namespace {
@@ -171,10 +172,13 @@ bool Serial_Port::Far_End_Open() const {
     pollfd watch{fd_.Get(), 0, 0};
     if (::poll(&watch, 1, 0) < 0 || (watch.revents & POLLHUP) != 0) return false;
     if (plug_ == 0) return true;
-    std::uint32_t live = 0;
+    std::uint32_t live = plug_;
     std::lock_guard guard(board_lock_);
-    return board_ && board_.With_Lock([&](const board_state::Board_State& s) { live = s.usb_plug; }) &&
-           live == plug_;
+    // A board state that cannot be read now names no other plug: the hang-up alone tells, rather
+    // than a plug still in being taken for one that went.
+    if (!board_ || !board_.With_Lock([&](const board_state::Board_State& s) { live = s.usb_plug; }))
+        trace::Debug_Output("COM8: the board's state could not be read");
+    return live == plug_;
 }
 
 namespace driver_detail {

@@ -689,6 +689,10 @@ TEST_F(Device_Session, EachOpenOfThePortIsAPlugOfItsOwn) {
     ASSERT_EQ(Ask("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 2; STYPE 0; SSTYP 0; CPINO 3; IRANG 3; NAME Spare;"),
               Result(516, Accepted));
     ASSERT_NO_FATAL_FAILURE(Pull());
+    // On its adapter: the long form outlasts the time after which a device on its battery that
+    // nobody touches switches itself off (the plugs here are no PC application's link).
+    const auto adapter = platform::board_link::Request("scenario adapter connected");
+    ASSERT_TRUE(adapter && adapter->ok);
     // A bound a user sees, stretched where every program runs several times slower.
     constexpr auto First_Answer_Bound = platform::testing::Sanitized ? 4s : 1s;
     const std::string model_answer = On_Wire("0xA5 0x00 0x00 00100 8 MODEL 3; ");
@@ -771,6 +775,8 @@ TEST_F(Device_Session, EachOpenOfThePortIsAPlugOfItsOwn) {
             }
         }
     }
+    const auto battery = platform::board_link::Request("scenario adapter disconnected");
+    EXPECT_TRUE(battery && battery->ok);
 }
 
 }  // namespace
