@@ -201,9 +201,11 @@ void Board::Hurry_Clock() {
 
 void Board::Watch_Lines() {
     while (!stopping_) {
+        std::unique_lock announcing(usb_lock_);
         const Usb_Line::Change change = usb_port_.Follow();
         if (change.pulled) Set_Usb(false, 0);
         if (change.plugged) Set_Usb(true, usb_port_.Live_Plug());
+        announcing.unlock();
         // A plug may have ended as soon as it began: looked at again before the wait.
         if (change.pulled || change.plugged) continue;
         usb_port_.Wait(stop_pipe_[0]);
@@ -282,6 +284,7 @@ Board_Reply Board::Handle(std::string_view request) {
         }
         // A device that restarts with the cable in finds it again, as the USB host enumerates a
         // device that comes back: the restarted programs missed the connection made before.
+        std::lock_guard announcing(usb_lock_);
         if (const std::uint32_t plug = usb_port_.Live_Plug(); plug != 0) Set_Usb(true, plug);
         return Ok();
     }
@@ -439,6 +442,7 @@ Board_Reply Board::Line(std::string_view arguments) {
 }
 
 Board_Reply Board::Usb(std::string_view arguments) {
+    std::lock_guard announcing(usb_lock_);
     if (arguments == "connect") {
         Set_Usb(true, usb_port_.Live_Plug());
         return Ok();
@@ -457,6 +461,7 @@ Board_Reply Board::Open_Port(std::string_view arguments) {
     if (words.size() != 2 || words[0] != "open") return Error("usage: com open COM8|COM3");
     if (words[1] == "COM8") {
         // The device side of the plug in: a program that opens it holds that plug, and no later one.
+        std::lock_guard announced(usb_lock_);
         const Usb_Line::Device_Side side = usb_port_.Duplicate_Device_Side();
         if (side.fd < 0) return Error("no cable in");
         ++usb_port_openings_;

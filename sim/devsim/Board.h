@@ -145,6 +145,11 @@ private:
 
     Wlan_Radio radio_;
 
+    // Held while the line's plug changes and the board's state and notification announce it, and
+    // while a program takes the plug's device side: a side handed out is always of the plug the
+    // state names, so a server never takes the plug it just opened for one that went, and drops
+    // its new program's first request with the old plug's leftovers.
+    std::mutex usb_lock_;
     Usb_Line usb_port_;
     Serial_Line loader_port_;
     // The times a program opened the device side of the USB line: the server does on each cable it

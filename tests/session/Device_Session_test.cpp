@@ -688,6 +688,9 @@ TEST_F(Device_Session, EachOpenOfThePortIsAPlugOfItsOwn) {
     // A channel of whoever is current, for the stream.
     ASSERT_EQ(Ask("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 2; STYPE 0; SSTYP 0; CPINO 3; IRANG 3; NAME Spare;"),
               Result(516, Accepted));
+    // The model the answers name is known once the front end was identified.
+    ASSERT_TRUE(
+        Eventually([] { return Ask("% 0 0 00100 MODEL ?;").find(" MODEL 3; ") != std::string::npos; }));
     ASSERT_NO_FATAL_FAILURE(Pull());
     // On its adapter: the long form outlasts the time after which a device on its battery that
     // nobody touches switches itself off (the plugs here are no PC application's link).
@@ -729,11 +732,14 @@ TEST_F(Device_Session, EachOpenOfThePortIsAPlugOfItsOwn) {
     constexpr std::chrono::milliseconds Gaps[] = {0ms, 20ms, 100ms, 500ms};
     const char* rounds_asked = std::getenv("DAQ_PLUG_ROUNDS");
     const int rounds = rounds_asked != nullptr ? std::max(1, std::atoi(rounds_asked)) : 1;
+    // DAQ_PLUG_GAP_MS=N keeps the rows of that gap alone, for a long run of one kind of handoff.
+    const char* gap_asked = std::getenv("DAQ_PLUG_GAP_MS");
     const fs::path logs = platform::fs::Host_Path(L"\\NANDFlash\\0409\\Profiles\\kavri\\Log").value_or("");
     int number = 0;
     for (int round = 0; round < rounds; ++round) {
         for (const Order& order : orders) {
             for (const auto gap : Gaps) {
+                if (gap_asked != nullptr && gap.count() != std::atoi(gap_asked)) continue;
                 SCOPED_TRACE(std::string(order.name) + ", then a gap of " + std::to_string(gap.count()) +
                              " ms, round " + std::to_string(round + 1));
                 const std::string case_number = std::to_string(1000 + ++number);
