@@ -63,6 +63,8 @@ struct Board_State {
     std::uint32_t key_click;
 
     std::uint32_t usb_connected;
+    // The number of the plug of the cable in (each plug of the PC's end is one); 0 while none is.
+    std::uint32_t usb_plug;
 
     // I2C1 and I2C2 set-up requests.
     std::uint32_t i2c_master_mode[2];

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <mutex>
 #include <optional>
@@ -20,6 +21,7 @@
 #include "platform/drivers/Board_Link.h"
 #include "platform/drivers/Driver_Detail.h"
 #include "platform/drivers/Serial_Port.h"
+#include "platform/trace/Trace.h"
 
 namespace platform {
 namespace {
@@ -46,7 +48,8 @@ bool Passed(const std::optional<Clock::time_point>& deadline) {
 
 }  // namespace
 
-Serial_Port::Serial_Port(board_link::Owned_Fd fd) : fd_(std::move(fd)) {
+Serial_Port::Serial_Port(board_link::Owned_Fd fd, std::uint32_t plug) : fd_(std::move(fd)), plug_(plug) {
+    if (plug_ != 0) board_ = board_state::Board_State_Access::Open();
     int flags = ::fcntl(fd_.Get(), F_GETFL);
     if (flags >= 0) ::fcntl(fd_.Get(), F_SETFL, flags | O_NONBLOCK);
 }
@@ -167,7 +170,15 @@ bool Serial_Port::Far_End_Open() const {
     if (closed_) return false;
     // The line's device side reports a hang-up while nobody holds its far end.
     pollfd watch{fd_.Get(), 0, 0};
-    return ::poll(&watch, 1, 0) >= 0 && (watch.revents & POLLHUP) == 0;
+    if (::poll(&watch, 1, 0) < 0 || (watch.revents & POLLHUP) != 0) return false;
+    if (plug_ == 0) return true;
+    std::uint32_t live = plug_;
+    std::lock_guard guard(board_lock_);
+    // A board state that cannot be read now names no other plug: the hang-up alone tells, rather
+    // than a plug still in being taken for one that went.
+    if (!board_ || !board_.With_Lock([&](const board_state::Board_State& s) { live = s.usb_plug; }))
+        trace::Debug_Output("COM8: the board's state could not be read");
+    return live == plug_;
 }
 
 namespace driver_detail {
@@ -175,7 +186,13 @@ namespace driver_detail {
 Device_Handle Open_Serial_Port(std::string_view port_name) {
     auto reply = board_link::Request("com open " + std::string(port_name));
     if (!reply || !reply->ok || !reply->passed_fd) return nullptr;
-    return std::make_shared<Serial_Port>(std::move(reply->passed_fd));
+    // The USB line's device side belongs to one plug of the cable ("plug N").
+    std::uint32_t plug = 0;
+    if (reply->status.starts_with("plug ")) {
+        const std::string_view number = std::string_view(reply->status).substr(5);
+        (void)std::from_chars(number.data(), number.data() + number.size(), plug);
+    }
+    return std::make_shared<Serial_Port>(std::move(reply->passed_fd), plug);
 }
 
 }  // namespace driver_detail

@@ -6,13 +6,15 @@
 #include <mutex>
 
 #include "platform/drivers/Board_Link.h"
+#include "platform/drivers/Board_State.h"
 #include "platform/drivers/Driver_Detail.h"
 
 namespace platform {
 
 class Serial_Port final : public Stream_Device {
 public:
-    explicit Serial_Port(board_link::Owned_Fd fd);
+    // `plug`: the plug of the USB cable whose line this is (0 for a line without plugs).
+    Serial_Port(board_link::Owned_Fd fd, std::uint32_t plug);
 
     bool Io_Control(std::uint32_t code, std::span<const std::uint8_t> in, std::span<std::uint8_t> out,
                     std::uint32_t& returned) override;
@@ -33,6 +35,11 @@ private:
     // another thread never sees it reused; a close only stops the port's use.
     board_link::Owned_Fd fd_;
     std::atomic<bool> closed_{false};
+    // A plug that a newer one took over is over although its program still holds its end: the
+    // board names the plug in.
+    std::uint32_t plug_ = 0;
+    mutable std::mutex board_lock_;
+    mutable board_state::Board_State_Access board_;
     std::mutex settings_lock_;
     std::mutex read_lock_;
     std::mutex write_lock_;

@@ -59,12 +59,8 @@ public:
     }
 
     void Discard_Pending() override {
-        // A cable plugged in again already may have sent its first requests behind what the pulled
-        // one left: the line's input then stays, and only the replies nobody took go.
-        const std::uint32_t what = handle_ && platform::Port_Far_End_Open(handle_)
-                                       ? platform::Purge_Tx_Clear
-                                       : platform::Purge_Rx_Clear | platform::Purge_Tx_Clear;
-        if (handle_ && !platform::Purge_Port(handle_, what))
+        // The line is the pulled plug's alone: a plug after it has a line of its own.
+        if (handle_ && !platform::Purge_Port(handle_, platform::Purge_Rx_Clear | platform::Purge_Tx_Clear))
             platform::trace::Debug_Output("COM8: what the cable left on the line was not dropped");
     }
 

@@ -24,7 +24,7 @@ constexpr std::int64_t Connect_Link = 1;
 constexpr std::int64_t End_Link = 2;
 
 // The medium bit of the requests this group answers: the text protocol comes over USB.
-constexpr std::uint8_t Request_Medium = 2;
+constexpr std::uint8_t Request_Medium = Server_State::USB_Medium;
 
 }  // namespace
 
@@ -154,6 +154,7 @@ void Device_Command::Process_Heartbeat(Request_Cursor position, std::string_view
         if (State.Medium_Mask == 0) {
             State.Medium_Mask = Request_Medium;
             Send_Medium_Mask();
+            State.Session.Heartbeat_Link_Opened();
         }
     }
 }

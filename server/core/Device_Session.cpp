@@ -22,6 +22,7 @@ Device_Session::Cable_Ended Device_Session::Cable_Pulled() {
     Cable_Ended ended;
     const Session_Link cable = Session_Link::Cable(plugs_);
     ended.remote_link = std::exchange(remote_link_, false);
+    ended.heartbeat_link = std::exchange(heartbeat_link_, false);
     const auto pc = Param_Store::Session_Record::Read().pc;
     ended.logged_in = pc && pc->link == Link_Id(cable);
     if (ended.logged_in) Param_Store::Session_Record::PC_Logged_Out(Link_Id(cable));
@@ -56,6 +57,14 @@ void Device_Session::Remote_Link_Opened() {
 void Device_Session::Remote_Link_Closed() {
     std::lock_guard hold(lock_);
     remote_link_ = false;
+    heartbeat_link_ = false;
+}
+
+void Device_Session::Heartbeat_Link_Opened() {
+    std::lock_guard hold(lock_);
+    // Only a cable's heartbeat: a link the cable no longer carries shows nothing.
+    if (request_link_.kind == Session_Link::Kind::Cable && plugged_ && request_link_.cable == plugs_)
+        heartbeat_link_ = true;
 }
 
 bool Device_Session::Remote_Link_Open() const {
@@ -89,9 +98,6 @@ void Device_Session::Tell_Engine_Stream() {
 bool Device_Session::Streams_To(std::uint32_t cable) const {
     std::lock_guard hold(lock_);
     if (!stream_) return false;
-    // The local link stands for the cable where no USB thread numbers the plugs (the tests of the
-    // dispatcher and the main loop on a port of their own).
-    if (stream_->kind == Session_Link::Kind::Local) return true;
     return stream_->kind == Session_Link::Kind::Cable && plugged_ && stream_->cable == cable &&
            cable == plugs_;
 }

@@ -85,6 +85,8 @@ public:
     // What the pulled cable held: the caller tells the other programs.
     struct Cable_Ended {
         bool remote_link = false;
+        // A heartbeat of the cable made the screen show the link (a link without `CONN 1`).
+        bool heartbeat_link = false;
         bool logged_in = false;
         bool streamed = false;
         // Another link (the network's) holds the stream: its samples are not the cable's to stop.
@@ -110,6 +112,9 @@ public:
     void Remote_Link_Opened();
     void Remote_Link_Closed();
     bool Remote_Link_Open() const;
+    // A heartbeat of the request's cable made the screen show the link; it ends with the cable,
+    // as a `CONN 1` link does, or with `CONN 2`.
+    void Heartbeat_Link_Opened();
 
     // ---- the live-data stream (`DATA 1` .. `DATA 0`) ----
     // Each change, and a pull that ends what the cable carried, is written to the engine's record
@@ -173,6 +178,7 @@ private:
     std::uint32_t plugs_ = 0;
     bool plugged_ = false;
     bool remote_link_ = false;
+    bool heartbeat_link_ = false;
     std::optional<Session_Link> stream_;
     // The log-out the requests wait for (its count of ended sessions) and since when.
     struct Log_Out_Seen {

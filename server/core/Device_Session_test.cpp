@@ -179,6 +179,90 @@ TEST_F(Device_Session_Rules, TheEnginesStreamRecordFollowsTheStreamInTheOrderItC
     }
 }
 
+// The stream goes to the cable that asked for it while it is in, and to no other: not to a later
+// cable, and not to a cable when another link asked.
+TEST_F(Device_Session_Rules, OnlyTheCableThatAskedForTheStreamIsStreamedTo) {
+    struct Case {
+        const char* name;
+        Session_Link asked;  // the plug number of a cable is filled in below
+        bool pulled_since;
+        bool streams;
+    };
+    const Case cases[] = {
+        {.name = "this cable", .asked = Session_Link::Cable(0), .pulled_since = false, .streams = true},
+        {.name = "a cable since pulled",
+         .asked = Session_Link::Cable(0),
+         .pulled_since = true,
+         .streams = false},
+        {.name = "the server itself",
+         .asked = Session_Link::Local(),
+         .pulled_since = false,
+         .streams = false},
+        {.name = "the network link",
+         .asked = Session_Link::Network(),
+         .pulled_since = false,
+         .streams = false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Device_Session session;
+        std::uint32_t cable = session.Cable_Plugged();
+        Session_Link asked = c.asked;
+        if (asked.kind == Session_Link::Kind::Cable) asked.cable = cable;
+        session.Stream_Started(asked);
+        if (c.pulled_since) {
+            (void)session.Cable_Pulled();
+            cable = session.Cable_Plugged();
+        }
+        EXPECT_EQ(session.Streams_To(cable), c.streams);
+    }
+}
+
+// A link the screen shows because of a cable's heartbeat is that cable's: it ends with the pull,
+// or with CONN 2; a heartbeat of another link, or of a cable already pulled, opens none.
+TEST_F(Device_Session_Rules, AHeartbeatsLinkEndsWithItsCable) {
+    enum class From { Cable, Pulled_Cable, Network };
+    struct Case {
+        const char* name;
+        From from;
+        bool closed_by_conn_2;
+        bool ends_with_pull;
+    };
+    const Case cases[] = {
+        {.name = "the cable's heartbeat",
+         .from = From::Cable,
+         .closed_by_conn_2 = false,
+         .ends_with_pull = true},
+        {.name = "then CONN 2", .from = From::Cable, .closed_by_conn_2 = true, .ends_with_pull = false},
+        {.name = "a pulled cable's",
+         .from = From::Pulled_Cable,
+         .closed_by_conn_2 = false,
+         .ends_with_pull = false},
+        {.name = "the network link's",
+         .from = From::Network,
+         .closed_by_conn_2 = false,
+         .ends_with_pull = false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Device_Session session;
+        const std::uint32_t first = session.Cable_Plugged();
+        if (c.from == From::Pulled_Cable) {
+            (void)session.Cable_Pulled();
+            (void)session.Cable_Plugged();
+        }
+        session.Begin_Request(c.from == From::Network ? Session_Link::Network() : Session_Link::Cable(first));
+        session.Heartbeat_Link_Opened();
+        if (c.closed_by_conn_2) session.Remote_Link_Closed();
+        session.End_Request();
+        const auto ended = session.Cable_Pulled();
+        EXPECT_EQ(ended.heartbeat_link, c.ends_with_pull);
+        EXPECT_FALSE(ended.remote_link);
+        (void)session.Cable_Plugged();
+        EXPECT_FALSE(session.Cable_Pulled().heartbeat_link) << "the next cable inherited the link";
+    }
+}
+
 TEST_F(Device_Session_Rules, ASessionOpenedOnTheScreenEndsThePcsLogInForGood) {
     Device_Session session;
     const Session_Link cable = Session_Link::Cable(session.Cable_Plugged());

@@ -109,8 +109,9 @@ bool Server_Main_Loop::Serve_Pending(Session_Link cable) {
         }
         const auto piece = receive_.Next();
         if (!piece) return true;
-        // What the cable sent before its pull is neither answered nor acted on after it.
-        if (!session.Is_Live(cable)) continue;
+        // What the cable sent before its pull, or before its program let go of the port, is
+        // neither answered nor acted on after it.
+        if (!usb_.Cable_In(cable.cable)) continue;
         if (piece->kind == Request_Assembler::Kind::Too_Long) {
             commands_.Refuse_Request(&port, piece->text);
             continue;

@@ -53,10 +53,12 @@ protected:
 
     void Plug() {
         std::uint32_t before = usb.Connection_Count();
+        port.Plug_Cable();
         ASSERT_TRUE(connect.Set());
         ASSERT_TRUE(Eventually([&] { return usb.Connection_Count() > before && port.Is_Open(); }));
     }
     void Pull() {
+        port.Pull_Cable();
         ASSERT_TRUE(disconnect.Set());
         ASSERT_TRUE(Eventually([&] { return !usb.Is_Connected() && !port.Is_Open(); }));
     }
@@ -155,9 +157,29 @@ TEST_F(Main_Loop, CablePullWhileStreamingDuringARemoteLink) {
     EXPECT_EQ(user, L"GUEST");
 }
 
+// A heartbeat as a cable's first request shows the link on the screen, as CONN 1 does; the link
+// ends with the cable (the screen is told, and counts the idle time again), and the next cable's
+// heartbeat shows its own.
+TEST_F(Main_Loop, AHeartbeatsLinkEndsWithItsCableAndTheNextCablesHeartbeatShowsItsOwn) {
+    ASSERT_TRUE(platform::registry::Provision());
+    for (const char* cable : {"first cable", "next cable"}) {
+        SCOPED_TRACE(cable);
+        Plug();
+        EXPECT_EQ(Exchange("% 0 0 00102 HBEAT;\r"), On_Wire("0xA5 0x00 0x00 00102 12 ERRID 15001; "));
+        EXPECT_EQ(comm_type_event.Wait(platform::testing::Fault_Limit_Ms), platform::Wait_Result::Signalled);
+        EXPECT_EQ(Medium_Bytes(), (std::vector<int>{2}));
+        Pull();
+        EXPECT_EQ(comm_type_event.Wait(platform::testing::Fault_Limit_Ms), platform::Wait_Result::Signalled)
+            << "the screen still shows the link of the cable pulled";
+        EXPECT_EQ(Medium_Bytes(), (std::vector<int>{0}));
+    }
+    EXPECT_EQ(commands.Logout_Count(), 0u);
+}
+
 // On a busy device the USB thread can come late to a cable pulled and plugged back quickly: both
-// notifications wait for it. The pull is taken first (it ends the remote link and logs out) and
-// the new connection keeps its open port, so the PC's next request is answered.
+// notifications wait for it, and the port it opens may hold a plug that went already. Each pull
+// is taken before the plug after it (the first ends the remote link and logs out), and the last
+// plug keeps its open port, so the PC's next request is answered.
 TEST_F(Main_Loop, ACablePulledAndPluggedBackWhileTheThreadIsBusyKeepsThePortOpen) {
     ASSERT_TRUE(platform::registry::Provision());
     ASSERT_TRUE(Param_Store::Session_Record::Screen_Session_Opened(L"alice"));
@@ -166,20 +188,25 @@ TEST_F(Main_Loop, ACablePulledAndPluggedBackWhileTheThreadIsBusyKeepsThePortOpen
     EXPECT_EQ(comm_type_event.Wait(platform::testing::Fault_Limit_Ms), platform::Wait_Result::Signalled);
     (void)Medium_Bytes();
 
-    // The connection announced again (as the board does after a restart with the cable in) holds
-    // the thread in the port's opening while the cable goes and comes back.
+    // The cable pulled and plugged again; the next plug's opening holds the thread while that
+    // plug goes and another comes.
     port.Hold_Opens(true);
+    port.Pull_Cable();
+    ASSERT_TRUE(disconnect.Set());
+    port.Plug_Cable();
     ASSERT_TRUE(connect.Set());
     ASSERT_TRUE(Eventually([&] { return port.Opens_Started() == 2; }));
+    port.Pull_Cable();
     ASSERT_TRUE(disconnect.Set());
+    port.Plug_Cable();
     ASSERT_TRUE(connect.Set());
     port.Hold_Opens(false);
 
-    // The pull, taken: the remote link has ended and the touch-screen program was told.
+    // The first pull, taken: the remote link has ended and the touch-screen program was told.
     EXPECT_EQ(comm_type_event.Wait(20000), platform::Wait_Result::Signalled);
     EXPECT_EQ(Medium_Bytes(), (std::vector<int>{0}));
     EXPECT_FALSE(state.Session.Remote_Link_Open());
-    // The replug, taken after it.
+    // The plug the held opening found gone is ended, and the last one opened after it.
     EXPECT_TRUE(Eventually([&] { return usb.Is_Connected() && port.Is_Open() && port.Opens() == 3; }))
         << "opens " << port.Opens() << ", closes " << port.Closes() << ", open " << port.Is_Open();
     EXPECT_EQ(Exchange("% 0 0 00561 BMODE ?;\r"), On_Wire("0xA5 0x00 0x00 00561 8 BMODE 1; "));

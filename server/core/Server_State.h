@@ -18,6 +18,7 @@ struct Server_State {
     Device_Session Session;
     // Remote media holding a link, as sent to the touch-screen program: 1 Ethernet, 2 USB, 4 WiFi.
     std::atomic<std::uint8_t> Medium_Mask{0};
+    static constexpr std::uint8_t USB_Medium = 2;
     // Product model last reported by the acquisition engine; 0 until it reports.
     std::atomic<std::int32_t> Model_Number{0};
 

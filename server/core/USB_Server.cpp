@@ -59,13 +59,22 @@ void USB_Server::u32_USB_Server_ThreadProc() {
             platform::trace::Debug_Output("USB_Server: waiting for the cable notifications failed");
             return;
         }
+        // Each plug of the cable is a line of its own, and the port holds the line of the plug in
+        // when it was opened: the line, not the count of the notifications, tells which plug a
+        // notification is about. Notifications merge when plugs come faster than this thread.
+        const bool holding_live_plug = connected && guarded_port_.Far_End_Open();
         if (events[woke.index] == &connect_notify_) {
+            // The plug the port holds is still in: the notification is of that one (a plug this
+            // thread took late, or the cable announced again).
+            if (holding_live_plug) continue;
+            // The plug it held went with a pull this thread has not taken: ended first.
+            if (connected) Handle_Disconnect();
             connected_ = true;
             (void)state_.Session.Cable_Plugged();
-            // A plug whose cable went again before this thread took it (its pull was left from
-            // before the start): the line says so.
+            // A plug whose cable went again before this thread took it: the line says so.
             if (Configure_Port(true) && !guarded_port_.Far_End_Open()) Handle_Disconnect();
-        } else {
+        } else if (!holding_live_plug) {
+            // Otherwise the pull is of a plug before the one the port holds, which was never served.
             Handle_Disconnect();
         }
     }
@@ -76,7 +85,8 @@ void USB_Server::Handle_Disconnect() {
     // The session ends the cable's link first: its log-in, its remote link and its stream. A
     // request of this cable still being handled is then neither answered nor acted on after
     // this, and whoever plugs in next starts with no rights, also when the PC never opened a
-    // link with CONN 1. Only a remote link is announced to the other programs.
+    // link with CONN 1. Only a link the screen shows (CONN 1, or a heartbeat's) is announced to
+    // the other programs.
     const Device_Session::Cable_Ended ended = state_.Session.Cable_Pulled();
     if (ended.remote_link || ended.logged_in) logout_pending_ = true;
     // The requests the PC sent and the replies it did not take go with the cable: the line keeps
@@ -85,13 +95,21 @@ void USB_Server::Handle_Disconnect() {
     (void)Configure_Port(false);
     // The session told the engine of the stream's end: a stream a Modbus client took over from the
     // cable goes on after the pull.
-    if (!ended.remote_link) return;
+    if (!ended.remote_link && !ended.heartbeat_link) return;
+    // The link the cable opened, by CONN 1 or by a heartbeat, ends with it: the screen stops
+    // showing it and counts the idle time again, and the next cable's heartbeat shows its own.
+    state_.Medium_Mask.fetch_and(static_cast<std::uint8_t>(~Server_State::USB_Medium));
     Queue_Handle comm_type_info =
         Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::Comm_Type_Info);
     (void)Message_Queue_Manager::get_Instance()->Write_Byte(comm_type_info, 0);
     platform::Named_Event comm_type_event =
         platform::Named_Event::Create_Or_Open(named_objects::Comm_Type_Event);
     (void)comm_type_event.Set();
+}
+
+bool USB_Server::Cable_In(std::uint32_t cable) {
+    // The line first: the session names a new plug before the port holds its line.
+    return guarded_port_.Far_End_Open() && state_.Session.Is_Live(Session_Link::Cable(cable));
 }
 
 std::uint32_t USB_Server::Connection_Count() const { return state_.Session.Plugs(); }

@@ -13,11 +13,13 @@ namespace server {
 
 // Follows the USB cable: the USB thread opens the serial port on "USB_Connect_Notify" and closes
 // it on "USB_Disconnect_Notify", and tells the device's session (Device_Session) of each plug and
-// pull. A cable pull ends what came over it: the requests still on the line are dropped
-// unanswered, a request read before the pull is not answered after it, and the live-data stream
-// stops, with or without a remote link; a pull during a remote link also tells the touch-screen
-// program that no medium is connected, and a pull after a log-in over the cable asks the main
-// loop to settle the current user again.
+// pull. Each plug is a line of its own: the port opened holds the plug in at that moment, and a
+// notification about another plug (they merge when plugs come quickly) leaves a live one alone.
+// A cable pull ends what came over it: the requests still on the line are dropped unanswered, a
+// request read before the pull is not answered after it, and the live-data stream stops, with or
+// without a remote link; a pull of a cable whose link the screen shows (CONN 1 or a heartbeat)
+// tells the touch-screen program that no medium is connected, and a pull after a log-in over the
+// cable asks the main loop to settle the current user again.
 class USB_Server {
 public:
     // Runs Start.
@@ -51,6 +53,9 @@ public:
         std::uint32_t cable = 0;
     };
     Cable_Read Read_From_Cable(std::span<char> buffer);
+    // Whether the cable `cable` is still in: the port holds its line and its program holds the far
+    // end. What a cable's program wrote before it let go is not acted on after.
+    bool Cable_In(std::uint32_t cable);
 
     // The port as the replies and the stream of one cable write to it: a write once that cable
     // is pulled goes nowhere, so that no later cable hears it.

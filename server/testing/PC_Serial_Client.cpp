@@ -84,19 +84,7 @@ void PC_Serial_Client::Close() {
 }
 
 void PC_Serial_Client::Plug(const std::filesystem::path& port, std::chrono::milliseconds limit, Modes modes) {
-    using platform::testing::Eventually;
-    ASSERT_TRUE(Eventually([] { return Board_Says("usb ") == "disconnected"; }, limit))
-        << "the board did not see the last cable go";
-    const auto opened = Server_Line_Openings();
-    ASSERT_TRUE(opened) << "the board does not answer";
     ASSERT_TRUE(Open(port, modes)) << port;
-    ASSERT_TRUE(Eventually(
-        [&] {
-            const auto now = Server_Line_Openings();
-            return now && now != opened;
-        },
-        limit))
-        << "the server did not open its end of the line";
     ASSERT_TRUE(Send_Request("% 0 0 00561 BAVAL ?;"));
     const auto reply = Next_Frame(limit);
     ASSERT_TRUE(reply && reply->find("BAVAL") != std::string::npos)

@@ -50,11 +50,10 @@ public:
     bool Is_Open() const { return fd_ >= 0; }
 
     // Plugs the cable (opens the port as `modes` says) and returns once the server answers a
-    // request, with nothing left to read; a fatal failure when it does not within `limit`. The
-    // cable goes in once the board has seen the last one go (a cable plugged again before that is
-    // no new cable), and the request goes once, when the server has opened its end of the line
-    // for this cable: the board of the test's device root counts those openings. A server that
-    // is still starting answers it when it has started.
+    // request, with nothing left to read; a fatal failure when it does not within `limit`. Each
+    // open is a plug of its own, whatever came before: the request goes at once, and waits on the
+    // line until the server has the plug (a server that is still starting answers it when it has
+    // started).
     void Plug(const std::filesystem::path& port,
               std::chrono::milliseconds limit = platform::testing::Fault_Limit, Modes modes = Modes::Raw);
     // How many times a server has opened its end of the line, as the board of the test's device

@@ -104,6 +104,7 @@ bool Board::Start(std::string& error) {
         if (!state_.With_Lock([&](Board_State& s) {
                 s.devsim_pid = static_cast<std::uint32_t>(::getpid());
                 s.usb_connected = 0;
+                s.usb_plug = 0;
             })) {
             error = "the board's shared state is locked by a stuck holder";
             return false;
@@ -200,27 +201,22 @@ void Board::Hurry_Clock() {
 
 void Board::Watch_Lines() {
     while (!stopping_) {
-        const bool left = usb_port_.Last_Holder_Left();
-        const bool open = usb_port_.Far_End_Open();
-        // A cable pulled is a pull also when the next one is in already (the PC's program closed
-        // and opened its port at once): the pull first, then the plug, so that the server ends
-        // what the first cable carried before it serves the second.
-        if (far_end_open_ && (left || !open)) {
-            far_end_open_ = false;
-            // Seen at once, before a new cable can go in: nothing of the old one reaches it.
-            usb_port_.Drop_Line_Contents();
-            Set_Usb(false);
-        }
-        if (!far_end_open_ && open) {
-            far_end_open_ = true;
-            Set_Usb(true);
-        }
-        usb_port_.Wait_Far_End_Change(open, stop_pipe_[0], std::chrono::milliseconds(Line_Watch_Ms));
+        std::unique_lock announcing(usb_lock_);
+        const Usb_Line::Change change = usb_port_.Follow();
+        if (change.pulled) Set_Usb(false, 0);
+        if (change.plugged) Set_Usb(true, usb_port_.Live_Plug());
+        announcing.unlock();
+        // A plug may have ended as soon as it began: looked at again before the wait.
+        if (change.pulled || change.plugged) continue;
+        usb_port_.Wait(stop_pipe_[0]);
     }
 }
 
-void Board::Set_Usb(bool connected) {
-    (void)state_.With_Lock([&](Board_State& s) { s.usb_connected = connected ? 1 : 0; });
+void Board::Set_Usb(bool connected, std::uint32_t plug) {
+    (void)state_.With_Lock([&](Board_State& s) {
+        s.usb_connected = connected ? 1 : 0;
+        s.usb_plug = plug;
+    });
     (void)(connected ? usb_connect_ : usb_disconnect_).Set();
 }
 
@@ -288,7 +284,8 @@ Board_Reply Board::Handle(std::string_view request) {
         }
         // A device that restarts with the cable in finds it again, as the USB host enumerates a
         // device that comes back: the restarted programs missed the connection made before.
-        if (far_end_open_) Set_Usb(true);
+        std::lock_guard announcing(usb_lock_);
+        if (const std::uint32_t plug = usb_port_.Live_Plug(); plug != 0) Set_Usb(true, plug);
         return Ok();
     }
     return Error("unknown request \"" + std::string(verb) + "\"");
@@ -445,8 +442,15 @@ Board_Reply Board::Line(std::string_view arguments) {
 }
 
 Board_Reply Board::Usb(std::string_view arguments) {
-    if (arguments == "connect" || arguments == "disconnect") {
-        Set_Usb(arguments == "connect");
+    std::lock_guard announcing(usb_lock_);
+    if (arguments == "connect") {
+        Set_Usb(true, usb_port_.Live_Plug());
+        return Ok();
+    }
+    if (arguments == "disconnect") {
+        // The plug in ends as a pulled cable ends; its program's terminal hangs up.
+        (void)usb_port_.End_Plug();
+        Set_Usb(false, 0);
         return Ok();
     }
     return Error("usage: usb connect|disconnect");
@@ -455,11 +459,19 @@ Board_Reply Board::Usb(std::string_view arguments) {
 Board_Reply Board::Open_Port(std::string_view arguments) {
     auto words = Words(arguments);
     if (words.size() != 2 || words[0] != "open") return Error("usage: com open COM8|COM3");
-    const Serial_Line* line = words[1] == "COM8" ? &usb_port_ : words[1] == "COM3" ? &loader_port_ : nullptr;
-    if (line == nullptr) return Error("no port " + std::string(words[1]));
-    int fd = line->Duplicate_Device_Side();
+    if (words[1] == "COM8") {
+        // The device side of the plug in: a program that opens it holds that plug, and no later one.
+        std::lock_guard announced(usb_lock_);
+        const Usb_Line::Device_Side side = usb_port_.Duplicate_Device_Side();
+        if (side.fd < 0) return Error("no cable in");
+        ++usb_port_openings_;
+        Board_Reply reply = Ok("plug " + std::to_string(side.plug));
+        reply.fd = side.fd;
+        return reply;
+    }
+    if (words[1] != "COM3") return Error("no port " + std::string(words[1]));
+    int fd = loader_port_.Duplicate_Device_Side();
     if (fd < 0) return Error("port not available");
-    if (line == &usb_port_) ++usb_port_openings_;
     Board_Reply reply = Ok();
     reply.fd = fd;
     return reply;
@@ -478,8 +490,9 @@ Board_Reply Board::Report() {
     out << "\nbuzzer " << (s.buzzer_on ? "on" : "off") << " tone " << s.buzzer_tone << " requests "
         << s.buzzer_requests << "\nbacklight " << s.backlight_level << "\nkey-click " << s.key_click
         << "\nusb " << (s.usb_connected ? "connected" : "disconnected") << "\nusb-terminal "
-        << usb_port_.Terminal_Name() << "\nusb-port opened " << usb_port_openings_.load()
-        << "\nloader-terminal " << loader_port_.Terminal_Name();
+        << usb_port_.Terminal_Name() << "\nusb-plugs " << usb_port_.Plugs() << "\nusb-plug "
+        << usb_port_.Live_Plug() << "\nusb-port opened " << usb_port_openings_.load() << "\nloader-terminal "
+        << loader_port_.Terminal_Name();
     for (int bus = 0; bus < 2; ++bus) {
         out << "\ni2c" << bus + 1 << " master " << s.i2c_master_mode[bus] << " frequency "
             << s.i2c_frequency_hz[bus];

@@ -28,6 +28,7 @@
 #include "sim/devsim/Real_Physics.h"
 #include "sim/devsim/Reply_Frames.h"
 #include "sim/devsim/Serial_Line.h"
+#include "sim/devsim/Usb_Line.h"
 #include "sim/devsim/Wlan_Radio.h"
 
 namespace devsim {
@@ -65,8 +66,6 @@ inline constexpr std::uint32_t Loader_Dump_Limit = 0x10000;
 // otherwise only the battery does, this often.
 inline constexpr int Tick_Ms = 5;
 inline constexpr int Idle_Tick_Ms = 1000;
-// How often the far end of the USB line is looked at where its opens cannot be watched.
-inline constexpr int Line_Watch_Ms = 50;
 
 struct Board_Reply {
     std::string text;  // content lines and the status line, each ending with "\n"
@@ -102,7 +101,8 @@ private:
     void Deliver_Locked(const std::vector<std::uint8_t>& wire);
     void Record_Commands_Locked(std::span<const std::uint8_t> wire, std::int64_t now_ms);
     void Sync_Board_Locked();
-    void Set_Usb(bool connected);
+    // Announces the cable: `plug` is the plug in (0: none, the cable out).
+    void Set_Usb(bool connected, std::uint32_t plug);
     [[nodiscard]] bool Seed_Loader();
     void Serve_Loader();
     void Wake_Loader();
@@ -145,9 +145,13 @@ private:
 
     Wlan_Radio radio_;
 
-    Serial_Line usb_port_;
+    // Held while the line's plug changes and the board's state and notification announce it, and
+    // while a program takes the plug's device side: a side handed out is always of the plug the
+    // state names, so a server never takes the plug it just opened for one that went, and drops
+    // its new program's first request with the old plug's leftovers.
+    std::mutex usb_lock_;
+    Usb_Line usb_port_;
     Serial_Line loader_port_;
-    std::atomic<bool> far_end_open_{false};  // written by the line watcher, read by a reset
     // The times a program opened the device side of the USB line: the server does on each cable it
     // sees, so a PC knows when the server has its end of the line.
     std::atomic<std::uint32_t> usb_port_openings_{0};

@@ -5,8 +5,9 @@
 //   row it had, numbered without a hole, and a new log writes a file of its own;
 // - a card that fills during a log: the log ends with the medium's message, its rows stay;
 // - a PC application on Modbus/TCP keeps the device on past the switch-off time (the bench moves
-//   the screen's inactivity count, `devctl idle`), its live value changing; without it the device
-//   switches itself off, and then no port of it answers.
+//   the screen's inactivity count, `devctl idle`), its live value changing; a link a PC's
+//   heartbeat opened over the cable ends with the cable; without them the device switches itself
+//   off, and then no port of it answers.
 // The log is started as the engine's trigger starts one (another program than the screen sets
 // the log mode), so that the screen follows it as it follows a trigger.
 
@@ -548,7 +549,7 @@ TEST_F(Device_Watchdog, ALogAfterAModbusSessionRunsAtItsStoredRateStampedByItsSa
     ASSERT_EQ(sine.Wait(30s), 0);
 }
 
-TEST_F(Device_Watchdog, APcOnModbusKeepsTheDeviceOnAndASwitchedOffDeviceAnswersOnNoPort) {
+TEST_F(Device_Watchdog, APcOnModbusKeepsTheDeviceOnAPulledCablesLinkNotAndASwitchedOffDeviceAnswersOnNoPort) {
     Booted_Device& device = *device_;
     const auto idle = [&] {
         Child_Process devctl("devctl", {"--root", root_->Path().string(), "idle", "300"});
@@ -596,10 +597,21 @@ TEST_F(Device_Watchdog, APcOnModbusKeepsTheDeviceOnAndASwitchedOffDeviceAnswersO
         })) << device.Output().All();
         EXPECT_FALSE(device.Output().Saw("Power off.", seen)) << device.Output().All();
     }
-    // The PC gone, the same five minutes switch the device off: `device` says so and ends, and
-    // neither the Modbus port nor the serial port answers.
     ASSERT_TRUE(Eventually([&] { return device.Screen().find("\tRemoteText\t") == std::string::npos; }))
         << "the screen still shows the PC's link";
+    {
+        // A PC on the cable whose first request is a heartbeat: the screen shows its link over USB
+        // until the cable is pulled.
+        server::testing::PC_Serial_Client pc;
+        ASSERT_TRUE(pc.Open(root_->Path() / "run" / "COM8"));
+        EXPECT_EQ(pc.Request("% 0 0 00102 HBEAT;", 60s), "0xA5 0x00 0x00 00102 12 ERRID 15001; ");
+        ASSERT_TRUE(device.Screen_Shows("\tUSB_Connection\t", 60s))
+            << "the screen does not show the cable's link";
+    }
+    ASSERT_TRUE(Eventually([&] { return device.Screen().find("\tUSB_Connection\t") == std::string::npos; }))
+        << "the screen still shows the link of the cable pulled";
+    // The PCs gone, the same five minutes switch the device off: `device` says so and ends, and
+    // neither the Modbus port nor the serial port answers.
     ASSERT_NO_FATAL_FAILURE(idle());
     ASSERT_TRUE(Eventually([&] { return device.Output().Ended(); }, 60s)) << device.Output().All();
     EXPECT_TRUE(device.Output().Saw("Power off.")) << device.Output().All();

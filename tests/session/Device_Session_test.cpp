@@ -671,5 +671,120 @@ TEST_F(Device_Session, TheAlarmLinesAfterAWatchdogRestartAreTheNewlyRaisedAlarms
     }
 }
 
+// A count the board reports on its state line that starts with `key`; -1 when it says none.
+long Board_Count(std::string_view key) {
+    const auto reply = platform::board_link::Request("state", 2000);
+    if (!reply || !reply->ok) return -1;
+    for (const auto& line : reply->lines)
+        if (line.starts_with(key)) return std::atol(line.c_str() + key.size());
+    return -1;
+}
+
+// Each open of the port is a plug of its own, whatever the gap between one program's close and the
+// next program's open: nothing the earlier program wrote is read, answered or acted on for the
+// next one (its log-in, half a request, its stream, the replies on their way), the board counts
+// every plug, and the next program's first request is answered within a second. The table runs
+// DAQ_PLUG_ROUNDS times (once when unset).
+TEST_F(Device_Session, EachOpenOfThePortIsAPlugOfItsOwn) {
+    // A channel of whoever is current, for the stream.
+    ASSERT_EQ(Ask("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 2; STYPE 0; SSTYP 0; CPINO 3; IRANG 3; NAME Spare;"),
+              Result(516, Accepted));
+    // The model the answers name is known once the front end was identified.
+    ASSERT_TRUE(
+        Eventually([] { return Ask("% 0 0 00100 MODEL ?;").find(" MODEL 3; ") != std::string::npos; }));
+    ASSERT_NO_FATAL_FAILURE(Pull());
+    // On its adapter: the long form outlasts the time after which a device on its battery that
+    // nobody touches switches itself off (the plugs here are no PC application's link).
+    const auto adapter = platform::board_link::Request("scenario adapter connected");
+    ASSERT_TRUE(adapter && adapter->ok);
+    // A bound a user sees, stretched where every program runs several times slower.
+    constexpr auto First_Answer_Bound = platform::testing::Sanitized ? 4s : 1s;
+    const std::string model_answer = On_Wire("0xA5 0x00 0x00 00100 8 MODEL 3; ");
+    struct Order {
+        const char* name;
+        // What the earlier program sends once it opened the port, and the frame it waits for before
+        // it closes (none: it closes at once).
+        std::string sends;
+        bool (*waits_for)(std::string_view wire);
+        // What the next program sends before its first request, the request (`#` stands for the
+        // case's number) and the whole of what it hears up to the answer.
+        std::string rest;
+        std::string first;
+        std::string answer;
+        // A folder its first request would have made with the earlier program's rights.
+        bool makes_folder;
+    };
+    const auto log_in_answered = [](std::string_view wire) {
+        return wire.find(" 00501 ") != std::string::npos;
+    };
+    const auto streaming = [](std::string_view wire) { return Is_Data_Frame(wire); };
+    const std::string make_folder = "% 0 0 00567 MD NANDFlash/0409/profiles/kavri/Log/pending#;";
+    const Order orders[] = {
+        {"a log-in", "% 0 0 00501 NAME kavri; PSW brisk;\r", nullptr, "", make_folder,
+         Result(567, Login_Refused), true},
+        {"half a log-in", "% 0 0 00501 NAME kavri; PS", nullptr, "W brisk;\r", make_folder,
+         Result(567, Login_Refused), true},
+        {"a log-in answered", "% 0 0 00501 NAME kavri; PSW brisk;\r", log_in_answered, "",
+         "% 0 0 00503 NAME late#; PSW late1234; ROLE 2;", Result(503, Login_Refused), false},
+        {"a stream", "% 0 0 00557 DATA 1;\r", streaming, "", "% 0 0 00100 MODEL ?;", model_answer, false},
+        {"replies on their way", "% 0 0 00100 VENDR ?;\r% 0 0 00100 VENDR ?;\r% 0 0 00561 BAVAL ?;\r",
+         nullptr, "", "% 0 0 00100 MODEL ?;", model_answer, false},
+    };
+    constexpr std::chrono::milliseconds Gaps[] = {0ms, 20ms, 100ms, 500ms};
+    const char* rounds_asked = std::getenv("DAQ_PLUG_ROUNDS");
+    const int rounds = rounds_asked != nullptr ? std::max(1, std::atoi(rounds_asked)) : 1;
+    // DAQ_PLUG_GAP_MS=N keeps the rows of that gap alone, for a long run of one kind of handoff.
+    const char* gap_asked = std::getenv("DAQ_PLUG_GAP_MS");
+    const fs::path logs = platform::fs::Host_Path(L"\\NANDFlash\\0409\\Profiles\\kavri\\Log").value_or("");
+    int number = 0;
+    for (int round = 0; round < rounds; ++round) {
+        for (const Order& order : orders) {
+            for (const auto gap : Gaps) {
+                if (gap_asked != nullptr && gap.count() != std::atoi(gap_asked)) continue;
+                SCOPED_TRACE(std::string(order.name) + ", then a gap of " + std::to_string(gap.count()) +
+                             " ms, round " + std::to_string(round + 1));
+                const std::string case_number = std::to_string(1000 + ++number);
+                std::string first = order.first;
+                if (const auto at = first.find('#'); at != std::string::npos)
+                    first.replace(at, 1, case_number);
+                const long plugs = Board_Count("usb-plugs ");
+                {
+                    PC_Serial_Client earlier;
+                    ASSERT_TRUE(earlier.Open(Port()));
+                    ASSERT_TRUE(earlier.Send(order.sends));
+                    if (order.waits_for != nullptr) {
+                        const std::string heard = earlier.Receive_Until(
+                            [&](std::string_view wire) { return order.waits_for(wire); },
+                            Booted_Device_Limit);
+                        ASSERT_TRUE(order.waits_for(heard)) << heard;
+                    }
+                }
+                platform::testing::Let_Run_For(gap);
+                PC_Serial_Client next;
+                const auto opened = std::chrono::steady_clock::now();
+                ASSERT_TRUE(next.Open(Port()));
+                ASSERT_TRUE(next.Send(order.rest + first + "\r"));
+                const std::string heard = next.Receive_Until(
+                    [&](std::string_view wire) { return wire.find(first.substr(6, 6)) != std::string::npos; },
+                    Booted_Device_Limit);
+                const auto took = std::chrono::steady_clock::now() - opened;
+                EXPECT_EQ(heard, order.answer);
+                EXPECT_LE(took, First_Answer_Bound)
+                    << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+                if (order.makes_folder) {
+                    EXPECT_FALSE(fs::exists(logs / ("pending" + case_number)));
+                }
+                EXPECT_TRUE(next.No_Frame_Within(100ms))
+                    << "the next program hears frames it never asked for";
+                next.Close();
+                EXPECT_TRUE(Eventually([&] { return Board_Count("usb-plugs ") == plugs + 2; }))
+                    << "plugs " << plugs << " before, " << Board_Count("usb-plugs ") << " now";
+            }
+        }
+    }
+    const auto battery = platform::board_link::Request("scenario adapter disconnected");
+    EXPECT_TRUE(battery && battery->ok);
+}
+
 }  // namespace
 }  // namespace device_session

@@ -1,8 +1,10 @@
 #pragma once
 
 // A serial port in memory for the server's tests: the test plays the PC, putting request bytes in
-// and taking the reply bytes out; opens and closes are counted, and opens can be held up (as a
-// slow driver holds the opening thread) until the test lets them go on.
+// and taking the reply bytes out, and plugging and pulling the cable; opens and closes are
+// counted, and opens can be held up (as a slow driver holds the opening thread) until the test
+// lets them go on. An open holds the plug that was in when it began, as the device side of a
+// plug's line does: its far end is open while that plug is in.
 
 #include <algorithm>
 #include <chrono>
@@ -23,9 +25,11 @@ public:
     bool Open() override {
         std::unique_lock lock(lock_);
         ++opens_started_;
+        const int plug = plug_;
         released_.wait(lock, [this] { return !holding_opens_; });
         ++opens_;
         open_ = open_succeeds_;
+        opened_plug_ = plug;
         return open_;
     }
     void Close() override {
@@ -52,6 +56,21 @@ public:
     void Discard_Pending() override {
         std::lock_guard lock(lock_);
         incoming_.clear();
+    }
+
+    bool Far_End_Open() override {
+        std::lock_guard lock(lock_);
+        return open_ && plugged_ && opened_plug_ == plug_;
+    }
+    // The PC's program plugs the cable (a new plug) and pulls it.
+    void Plug_Cable() {
+        std::lock_guard lock(lock_);
+        ++plug_;
+        plugged_ = true;
+    }
+    void Pull_Cable() {
+        std::lock_guard lock(lock_);
+        plugged_ = false;
     }
 
     // The PC sends.
@@ -115,6 +134,9 @@ private:
     bool open_succeeds_ = true;
     int opens_ = 0;
     int closes_ = 0;
+    int plug_ = 0;
+    bool plugged_ = true;
+    int opened_plug_ = 0;
 };
 
 using platform::testing::Eventually;

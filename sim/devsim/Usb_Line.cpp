@@ -1,0 +1,204 @@
+#include "sim/devsim/Usb_Line.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/inotify.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace devsim {
+
+namespace {
+
+bool Hung_Up(int master) {
+    pollfd watch{master, 0, 0};
+    return ::poll(&watch, 1, 0) > 0 && (watch.revents & (POLLHUP | POLLNVAL)) != 0;
+}
+
+// Whether the watch saw the terminal opened; takes its news.
+bool Opened(int open_watch) {
+    bool opened = false;
+    alignas(inotify_event) char events[4096];
+    for (;;) {
+        const ssize_t got = ::read(open_watch, events, sizeof events);
+        if (got <= 0) break;
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+            // A lost event can only be an open: the watch reports nothing else.
+            if ((event->mask & (IN_OPEN | IN_Q_OVERFLOW)) != 0) opened = true;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    return opened;
+}
+
+}  // namespace
+
+Usb_Line::~Usb_Line() {
+    if (!link_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(link_, ignored);
+    }
+    Release(spare_);
+    Release(plug_);
+}
+
+void Usb_Line::Release(Terminal& terminal) {
+    if (terminal.master >= 0) ::close(terminal.master);
+    if (terminal.open_watch >= 0) ::close(terminal.open_watch);
+    terminal = Terminal{};
+}
+
+bool Usb_Line::Make_Spare(Terminal& spare, std::string& error) const {
+    spare.master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    char name[128];
+    if (spare.master < 0 || ::grantpt(spare.master) != 0 || ::unlockpt(spare.master) != 0 ||
+        ::ptsname_r(spare.master, name, sizeof name) != 0) {
+        error = std::string("no pseudo-terminal: ") + std::strerror(errno);
+        Release(spare);
+        return false;
+    }
+    spare.name = name;
+    // Opened and closed once by the board: until a terminal's far side was, the pair reports no
+    // hang-up, and the plug's end could not be seen. Raw, as the modes stay with the pair: a PC
+    // program that sets none still gets every byte as sent. Its output stopped until the board
+    // takes it as a plug.
+    const int far = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (far < 0) {
+        error = "cannot open " + spare.name + ": " + std::strerror(errno);
+        Release(spare);
+        return false;
+    }
+    termios mode{};
+    if (::tcgetattr(far, &mode) == 0) {
+        ::cfmakeraw(&mode);
+        (void)::tcsetattr(far, TCSANOW, &mode);
+    }
+    const bool stopped = ::tcflow(far, TCOOFF) == 0;
+    ::close(far);
+    spare.open_watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (!stopped || spare.open_watch < 0 || ::inotify_add_watch(spare.open_watch, name, IN_OPEN) < 0) {
+        error = "cannot watch " + spare.name + ": " + std::strerror(errno);
+        Release(spare);
+        return false;
+    }
+    return true;
+}
+
+bool Usb_Line::Point_Link_At(const std::string& terminal, std::string& error) const {
+    // Replaced in one step: an open of the path finds the old terminal or the new one, never none.
+    auto next = link_;
+    next += ".next";
+    std::error_code failed;
+    std::filesystem::remove(next, failed);
+    std::filesystem::create_symlink(terminal, next, failed);
+    if (!failed) std::filesystem::rename(next, link_, failed);
+    if (failed) {
+        error = "cannot make " + link_.string() + ": " + failed.message();
+        return false;
+    }
+    return true;
+}
+
+bool Usb_Line::Create(const std::filesystem::path& link, std::string& error) {
+    std::lock_guard hold(lock_);
+    link_ = link;
+    if (!Make_Spare(spare_, error)) return false;
+    std::error_code ignored;
+    std::filesystem::remove(link, ignored);
+    if (!Point_Link_At(spare_.name, error)) {
+        link_.clear();
+        return false;
+    }
+    return true;
+}
+
+void Usb_Line::End_Plug_Locked() {
+    // The device side the server holds keeps the pair until the server lets it go; then the
+    // terminal's holders, if any are left, see it hang up.
+    Release(plug_);
+    live_ = 0;
+}
+
+Usb_Line::Change Usb_Line::Follow() {
+    std::lock_guard hold(lock_);
+    Change change;
+    // The spare's news first, then the plug's hang-up: a close that came before the spare's open
+    // is seen with it, and the pull is announced before the plug.
+    const bool taken = spare_.open_watch >= 0 && Opened(spare_.open_watch);
+    if (plug_.master >= 0 && (taken || Hung_Up(plug_.master))) {
+        End_Plug_Locked();
+        change.pulled = true;
+    }
+    if (!taken) return change;
+    Terminal next;
+    std::string error;
+    if (!Make_Spare(next, error) || !Point_Link_At(next.name, error)) {
+        // The link still leads to the terminal taken: a later open shares this plug.
+        std::fprintf(stderr, "devsim: COM8: %s\n", error.c_str());
+        Release(next);
+    }
+    Terminal taken_spare = spare_;
+    ::close(taken_spare.open_watch);
+    taken_spare.open_watch = -1;
+    spare_ = next;
+    // The link leads elsewhere now: what the terminal's holders write is this plug's.
+    const int far = ::open(taken_spare.name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (far >= 0) {
+        (void)::tcflow(far, TCOON);
+        ::close(far);
+    }
+    plug_ = taken_spare;
+    live_ = ++plugs_;
+    // Never 0, the number of no plug, also after the count wraps.
+    if (live_ == 0) live_ = ++plugs_;
+    change.plugged = true;
+    return change;
+}
+
+void Usb_Line::Wait(int wake_fd) const {
+    pollfd watch[3] = {{wake_fd, POLLIN, 0}, {-1, POLLIN, 0}, {-1, 0, 0}};
+    {
+        std::lock_guard hold(lock_);
+        watch[1].fd = spare_.open_watch;
+        // Nothing asked: the device side reports the hang-up of the plug's terminal alone.
+        watch[2].fd = plug_.master;
+    }
+    (void)::poll(watch, 3, -1);
+}
+
+bool Usb_Line::End_Plug() {
+    std::lock_guard hold(lock_);
+    if (plug_.master < 0) return false;
+    End_Plug_Locked();
+    return true;
+}
+
+Usb_Line::Device_Side Usb_Line::Duplicate_Device_Side() const {
+    std::lock_guard hold(lock_);
+    if (plug_.master < 0) return {};
+    const int fd = ::fcntl(plug_.master, F_DUPFD_CLOEXEC, 0);
+    return fd < 0 ? Device_Side{} : Device_Side{fd, live_};
+}
+
+std::uint32_t Usb_Line::Live_Plug() const {
+    std::lock_guard hold(lock_);
+    return live_;
+}
+
+std::uint32_t Usb_Line::Plugs() const {
+    std::lock_guard hold(lock_);
+    return plugs_;
+}
+
+std::string Usb_Line::Terminal_Name() const {
+    std::lock_guard hold(lock_);
+    return spare_.name;
+}
+
+}  // namespace devsim
