@@ -10,6 +10,7 @@
 #include "platform/render/Render_Test_Support.h"
 #include "platform/xaml/Render_Options.h"
 
+#include <cairo.h>
 #include <pango/pango.h>
 
 #include <cmath>
@@ -1316,6 +1317,70 @@ TEST(Look_Check, ContrastRatioIsWcags) {
 
 // A logger's screen shows live values for weeks: each new value is a text laid out once, and the
 // cache must not keep them all, nor lay out again the captions the page shows all the while.
+// A text drawn by the engine, in black on white, with its top-left corner at (4, 4) of a
+// picture of 120 x 40, under a clip as the renderer's redrawn part of a frame makes one; each
+// pixel's darkness (0 to 255), by row.
+std::vector<std::vector<int>> Drawn(Text_Engine& engine, const std::wstring& text, const Text_Style& style) {
+    constexpr int width = 120, height = 40;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_rectangle(cr, 1, 1, width - 2, height - 2);
+    cairo_clip(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_move_to(cr, 4, 4);
+    Text_Engine::Show(cr, *engine.Layout(text, style));
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    std::vector<std::vector<int>> dark(height, std::vector<int>(width));
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+        for (int x = 0; x < width; ++x) dark[y][x] = 255 - static_cast<int>(row[x] & 0xFF);
+    }
+    cairo_surface_destroy(surface);
+    return dark;
+}
+
+// The first row of the picture with ink in it.
+int First_Ink_Row(const std::vector<std::vector<int>>& dark) {
+    for (std::size_t y = 0; y < dark.size(); ++y) {
+        for (const int v : dark[y])
+            if (v > 0) return static_cast<int>(y);
+    }
+    return static_cast<int>(dark.size());
+}
+
+TEST(Text_Drawing, A_T_Kerned_Under_Its_Neighbour_Keeps_Its_Bar_As_It_Is_Drawn_Alone) {
+    Text_Engine engine;
+    for (const double size : {14.0, 15.0, 16.0, 20.0}) {
+        Text_Style style;
+        style.size = size;
+        const auto alone = Drawn(engine, L"T", style);
+        // The T's bar stands above the small letters: its rows above the top of an "x" hold
+        // nothing of the letters after it.
+        const int top = First_Ink_Row(alone), small = First_Ink_Row(Drawn(engine, L"x", style));
+        ASSERT_LT(top, small) << size;
+        int left = 120, right = 0;  // the T's columns
+        for (int y = top; y < small; ++y) {
+            for (int x = 0; x < 120; ++x) {
+                if (alone[y][x] > 0) left = std::min(left, x), right = std::max(right, x);
+            }
+        }
+        for (const wchar_t* text : {L"Te", L"Ty", L"TypK", L"Termopar1", L"Temperature", L"Tw"}) {
+            const auto whole = Drawn(engine, text, style);
+            for (int y = top; y < small; ++y) {
+                for (int x = left; x <= right; ++x) {
+                    EXPECT_EQ(whole[y][x], alone[y][x])
+                        << xaml::Narrow(text) << " at " << size << " px: row " << y << ", column " << x;
+                }
+            }
+        }
+    }
+}
+
 TEST(Text_Cache, Keeps_The_Texts_A_Page_Shows_And_Lets_Go_Of_Values_Shown_Long_Ago) {
     Text_Engine engine;
     const Text_Style style;

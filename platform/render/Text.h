@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 typedef struct _PangoContext PangoContext;
 typedef struct _PangoLayout PangoLayout;
@@ -34,12 +35,7 @@ struct Text_Style {
 class Text_Layout {
 public:
     Text_Layout(PangoLayout* layout, Size size, double font_size = 15, double left = 0,
-                double widest_line = -1)
-        : layout_(layout),
-          size_(size),
-          font_size_(font_size),
-          left_(left),
-          widest_line_(widest_line < 0 ? size.width : widest_line) {}
+                double widest_line = -1);
     ~Text_Layout();
     Text_Layout(const Text_Layout&) = delete;
     Text_Layout& operator=(const Text_Layout&) = delete;
@@ -63,6 +59,10 @@ private:
     double font_size_;
     double left_;
     double widest_line_;
+    // For each run of glyphs (in the order pango's iterator walks them), the glyphs before which
+    // a new stroke of the pen begins: empty where every run can be drawn in one.
+    std::vector<std::vector<int>> run_breaks_;
+    friend class Text_Engine;
 };
 
 class Text_Engine {
