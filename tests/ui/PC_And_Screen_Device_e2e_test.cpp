@@ -19,11 +19,11 @@
 // board's value, one is copied, they are grouped, a log written to the SD card is found through
 // Stored Files -> Storage -> SD and opened in review, and an alarm added with the editor's
 // hysteresis 0.5 is read back as 0.5 by the PC.
-// A log's columns stay what its header says: a PC moving a logged channel to another input, and
-// another user's channels after a log-out and her wizard's Save, end the log first, which the
-// screen says in words, and every row holds the wired values of its columns. A log-out touched
-// while a log runs asks the stop question: No keeps the session and the log, Yes ends the log, its
-// rows kept, and the log-in screen says it was saved. A High alarm on a current channel that shares
+// A log's columns stay what its header says: a PC moving a logged channel to another input ends the
+// log first, which the screen says in words, and every row holds the wired values of its columns.
+// A log-out touched while a log runs asks the stop question: No keeps the session and the log, Yes
+// ends the log, its rows kept, and the log-in screen says it was saved; the next user's wizard adds
+// nothing to it. A High alarm on a current channel that shares
 // its number with a four-wire PT100 drives its output's lines and writes one history line per
 // crossing. What a PC sets up while a user is logged in on the screen serves her open session:
 // channels of several kinds made by their unit's positions name their units in her log's header
