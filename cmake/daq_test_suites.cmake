@@ -10,6 +10,11 @@
 # before it left, which every test must allow); its time-out grows with the number of its tests.
 # Passwords are hashed at the least cost in every case and in the programs it starts (see
 # Minimal_Hash_Cost_Variable in settings/users/Credentials.h).
+# Under the address sanitizer (DAQ_SANITIZED_TESTS) each process keeps the last 64 MiB it freed
+# poisoned rather than the default 256 MiB: a page's life, the longest a dangling pointer of this
+# code outlives what it points to, stays covered, while the frame and picture buffers the screen
+# tests free by the hundred no longer push every new allocation onto fresh pages (a quarter of a
+# look test's CPU time). Options a person sets in ASAN_OPTIONS come after it and win.
 
 if(NOT EXISTS "${DAQ_TEST_PROGRAM}")
   # Not built: one case that fails, naming the program, as CTest does for a missing command.
@@ -46,6 +51,11 @@ if(NOT EXISTS "${DAQ_SUITE_LIST}" OR "${DAQ_TEST_PROGRAM}" IS_NEWER_THAN "${DAQ_
     endif()
   endforeach()
 
+  set(environment "ENVIRONMENT DAQ_MINIMAL_PASSWORD_HASH=1")
+  if(DAQ_SANITIZED_TESTS)
+    string(APPEND environment
+      " ENVIRONMENT_MODIFICATION [==[ASAN_OPTIONS=string_prepend:quarantine_size_mb=64:]==]")
+  endif()
   set(cases "")
   foreach(suite IN LISTS suites)
     math(EXPR timeout "300 + 30 * ${count_${suite}}")
@@ -53,7 +63,7 @@ if(NOT EXISTS "${DAQ_SUITE_LIST}" OR "${DAQ_TEST_PROGRAM}" IS_NEWER_THAN "${DAQ_
       "add_test([==[${DAQ_TEST_NAME}:${suite}]==] [==[${DAQ_TEST_PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
       "set_tests_properties([==[${DAQ_TEST_NAME}:${suite}]==] PROPERTIES"
       " WORKING_DIRECTORY [==[${DAQ_TEST_DIR}]==] TIMEOUT ${timeout}"
-      " ENVIRONMENT DAQ_MINIMAL_PASSWORD_HASH=1)\n")
+      " ${environment})\n")
   endforeach()
   if(cases STREQUAL "")
     message(FATAL_ERROR "${DAQ_TEST_PROGRAM} lists no test")
