@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,7 +48,6 @@ constexpr Stored_Channel Channels[] = {
 class Delete_Question : public home_test::Logged_In_Home_Page {
 protected:
     Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
-    Routed_Event_Args args;
 
     void TearDown() override {
         page->Release_Sub<::ChannelList>();
@@ -59,6 +59,9 @@ protected:
     }
 
     Test_Driver Driver() const { return Test_Driver(page); }
+
+    using Logged_In_Home_Page::Shown;
+    bool Shown(std::wstring_view name) const { return Shown(Driver().Find(name)); }
 
     // The channels, one alarm on each (the second on output 2), read in by the log-in's reload.
     void Store_Channels_And_Alarms() {
@@ -132,21 +135,46 @@ protected:
             << element->Is_Effectively_Enabled();
     }
 
+    // The button offered for a row the user checked and touched just after he unchecked it again,
+    // before the page's thread took the offer back: pressed with nothing checked.
+    void Press_With_Nothing_Checked(std::wstring_view button, int slot,
+                                    const std::function<void(bool)>& check) {
+        const auto element = page->Find_Name(button);
+        ASSERT_TRUE(element);
+        check(true);
+        ASSERT_TRUE(Eventually([&] {
+            if (element->Is_Effectively_Visible() && element->Is_Effectively_Enabled()) return true;
+            (void)page->Signal_Home_Event(slot);
+            return false;
+        })) << platform::To_Utf8(button);
+        check(false);
+        ASSERT_TRUE(Driver().Click(button)) << platform::To_Utf8(button);
+    }
+
     // The channel list's Delete asks the question; the question's Delete answers it.
     void Delete_Checked_Channels(const std::vector<std::size_t>& checked) {
-        (void)page->Home_ChannelList_Click(page->Home_ChannelList.get(), &args);
+        ASSERT_TRUE(Driver().Click(L"Home_ChannelList"));
         ASSERT_TRUE(page->Sub<::ChannelList>());
         for (std::size_t row : checked) {
             ASSERT_EQ((*page->Channel_Rows())->Get(row)->Set_Value(L"Selected", true), S_OK);
         }
         if (checked.empty()) {
             // The button is offered only for checked rows; its handler asks all the same.
-            ASSERT_EQ(page->DeleteChannel_Click(page->DeleteChannel.get(), &args), platform::xaml::E_NOTIMPL);
+            ASSERT_NO_FATAL_FAILURE(
+                Press_With_Nothing_Checked(L"DeleteChannel", Slot_Channel_Select, [&](bool on) {
+                    ASSERT_EQ((*page->Channel_Rows())->Get(0)->Set_Value(L"Selected", on), S_OK);
+                }));
         } else {
             ASSERT_NO_FATAL_FAILURE(Press(L"DeleteChannel", Slot_Channel_Select));
         }
-        ASSERT_TRUE(Shown(page->DeleteCancelToolbar));
+        ASSERT_TRUE(Shown(L"DeleteCancelToolbar"));
         ASSERT_TRUE(Driver().Click(L"Delete"));
+    }
+
+    // The alarm list as the status bar's alarm button opens it.
+    void Open_Alarm_List() {
+        ASSERT_TRUE(home_testing::Touch_In_Turn(page, {L"Alarm1", L"ShowAlarm"}));
+        ASSERT_TRUE(page->Sub<::AlarmSettings>());
     }
 
     // Set-up steps for states no touch reaches (a question with a context no list gives it) or only
@@ -154,8 +182,15 @@ protected:
     void Slide_Show_Counted_To(int ticks) {
         home_test::Display_State_Steps::Count_Slide_Show_To(*page, ticks);
     }
+    // The question asked as the alarm list, opened from the status bar, asks it for its checked
+    // first row, then given the context.
     void Question_With_Unknown_Context(int context) {
-        page->DeleteCancelToolbar->Set_Visibility(Visibility::Visible);
+        ASSERT_NO_FATAL_FAILURE(Open_Alarm_List());
+        if (!(*page->Alarm_Rows())->Get(0)->Get_Bool(L"AlarmSelected")) {
+            ASSERT_EQ((*page->Alarm_Rows())->Get(0)->Set_Value(L"AlarmSelected", true), S_OK);
+        }
+        ASSERT_NO_FATAL_FAILURE(Press(L"DeleteAlarm", Slot_Alarm_Select));
+        ASSERT_TRUE(Shown(L"DeleteCancelToolbar"));
         home_test::Settings_State_Steps::Delete_Asked_For(*page, context);
     }
 };
@@ -187,7 +222,7 @@ TEST_P(Channel_Delete, TakesExactlyTheCheckedRowsWithTheirAlarmsAndSlots) {
         << "every removed row took its check along";
     // The question is closed and the list usable again.
     EXPECT_EQ(page->Delete_Asked().deleteContext.load(), -1);
-    EXPECT_FALSE(Shown(page->DeleteCancelToolbar));
+    EXPECT_FALSE(Shown(L"DeleteCancelToolbar"));
     EXPECT_TRUE(page->Sub<::ChannelList>()->Find_Name(L"Channels")->Get_Is_Enabled());
     EXPECT_TRUE(page->Sub<::ChannelList>()->Find_Name(L"SelectAllChannels")->Get_Is_Enabled());
     // The alarm indications start afresh.
@@ -236,14 +271,14 @@ TEST_F(Delete_Question, ADeletedGroupMemberLeavesTheOthersTheirColoursAndMembers
 TEST_F(Delete_Question, EveryChannelGoneStopsTheSlideShowAndClearsTheCounters) {
     ASSERT_NO_FATAL_FAILURE(Store_Channels_And_Alarms());
     Log_In();
-    page->Home_ViewChanger->Set_Visibility(Visibility::Visible);
+    ASSERT_TRUE(Driver().Click(L"Home_Views"));
     ASSERT_TRUE(Driver().Click(L"SlideShow"));
     ASSERT_EQ(page->Countdowns().Slide_Show_On(), 1);
     Slide_Show_Counted_To(40);
     ASSERT_NO_FATAL_FAILURE(Delete_Checked_Channels({0, 1, 2, 3, 4}));
     EXPECT_EQ(page->Countdowns().Slide_Show_On(), 0);
     EXPECT_EQ(page->Countdowns().Slide_Show_Counter(), 0);
-    EXPECT_EQ(page->SlideShow->Get_Content(), L"Slide Show - OFF");
+    EXPECT_EQ(Driver().Find_As<Button>(L"SlideShow")->Get_Content(), L"Slide Show - OFF");
     EXPECT_EQ(page->Inputs_Counted().Analog_Slot_Count(), 0);
     EXPECT_EQ(page->Inputs_Counted().Digital_Channel_Count(), 0);
     EXPECT_EQ(page->Groups().Displayed_Channel_Count(), 0);
@@ -253,12 +288,13 @@ TEST_F(Delete_Question, EveryChannelGoneStopsTheSlideShowAndClearsTheCounters) {
 
 TEST_F(Delete_Question, AlarmsCheckedInTheAlarmListGoAndNothingCheckedKeepsThemAll) {
     ASSERT_NO_FATAL_FAILURE(Store_Channels_And_Alarms());
-    ASSERT_EQ(page->ShowAlarm_Click(page->ShowAlarm.get(), &args), platform::xaml::E_NOTIMPL);
-    ASSERT_TRUE(page->Sub<::AlarmSettings>());
+    ASSERT_NO_FATAL_FAILURE(Open_Alarm_List());
 
     // The question answered with no row checked: an empty list would have meant every alarm. The
     // button is offered only for checked rows; its handler asks all the same.
-    ASSERT_EQ(page->DeleteAlarm_Click(page->DeleteAlarm.get(), &args), platform::xaml::E_NOTIMPL);
+    ASSERT_NO_FATAL_FAILURE(Press_With_Nothing_Checked(L"DeleteAlarm", Slot_Alarm_Select, [&](bool on) {
+        ASSERT_EQ((*page->Alarm_Rows())->Get(0)->Set_Value(L"AlarmSelected", on), S_OK);
+    }));
     ASSERT_TRUE(Driver().Click(L"Delete"));
     EXPECT_EQ(Alarm_Channels(), (std::vector<int>{0, 1, 16, 2, -1}));
 
@@ -274,7 +310,7 @@ TEST_F(Delete_Question, AlarmsCheckedInTheAlarmListGoAndNothingCheckedKeepsThemA
     EXPECT_EQ(page->Alarm_Rows()->Selection().i32Checked_Count.load(), 0);
     EXPECT_TRUE(page->Sub<::AlarmSettings>()->Find_Name(L"Alarms")->Get_Is_Enabled());
     EXPECT_EQ(Stored_Names().size(), 5u) << "the channels stay";
-    EXPECT_FALSE(Shown(page->DeleteCancelToolbar));
+    EXPECT_FALSE(Shown(L"DeleteCancelToolbar"));
     EXPECT_EQ(page->Delete_Asked().deleteContext.load(), -1);
 }
 
@@ -318,13 +354,17 @@ TEST_F(Delete_Question, CheckedStartThresholdsGoByTheirPlaceInTheList) {
     ASSERT_TRUE(Driver().Click(L"Delete"));
     EXPECT_EQ(stored(), (std::vector<int>{}));
     EXPECT_FALSE(page->Threshold_Rows(true));
-    EXPECT_FALSE(page->DeleteTrigger->Get_Is_Enabled());
-    EXPECT_FALSE(Shown(page->ThresholdScrollUp));
+    EXPECT_FALSE(Driver().Find(L"DeleteTrigger")->Get_Is_Enabled());
+    EXPECT_FALSE(Shown(L"ThresholdScrollUp"));
     EXPECT_EQ(Alarm_Channels().size(), 5u) << "the alarms stay";
 }
 
 TEST_F(Delete_Question, CheckedUsersAndThenTheFilesOfACheckedUserGo) {
-    Log_In();
+    // The administrator logs in on the screen: the users page refuses to delete him.
+    ASSERT_TRUE(Driver().Retype(L"Login_Username", L"kavri"));
+    ASSERT_TRUE(Driver().Retype(L"Login_Password", L"brisk"));
+    ASSERT_TRUE(Driver().Click(L"Login"));
+    ASSERT_FALSE(Shown(L"LoginScreen"));
     for (const wchar_t* name : {L"ann", L"bob", L"cy"}) {
         Param_Store::User_Parameters user;
         Param_Store::Put_Record_Text_Cut(user.User_Name, name);
@@ -332,7 +372,6 @@ TEST_F(Delete_Question, CheckedUsersAndThenTheFilesOfACheckedUserGo) {
         user.Role = 1;
         ASSERT_EQ(mapper->User_Param_Set(user), 0);
     }
-    page->Status_Login->Set_Content(L"kavri");
     ASSERT_TRUE(home_testing::Open_Device_Settings_On(page, L"DeviceSettings_UserManagement"));
     ASSERT_TRUE(page->Sub<::UserManagement>());
     const auto list = page->Sub<::UserManagement>()->Find<Items_Control>(L"UserList");
@@ -360,11 +399,12 @@ TEST_F(Delete_Question, CheckedUsersAndThenTheFilesOfACheckedUserGo) {
     EXPECT_EQ(names(), (std::vector<std::wstring>{L"kavri", L"bob"}));
     ASSERT_EQ((*page->Users().m_pUserCollection)->Size(), 2u);
     EXPECT_TRUE(list->Get_Is_Enabled());
-    EXPECT_FALSE(Shown(page->DeleteCancelToolbar));
+    EXPECT_FALSE(Shown(L"DeleteCancelToolbar"));
 
     // The question answered with nothing checked: an empty list would have meant every user. The
     // button is offered only for checked rows; its handler asks all the same.
-    ASSERT_EQ(page->User_DeleteUser_Click(page->User_DeleteUser.get(), &args), platform::xaml::E_NOTIMPL);
+    ASSERT_NO_FATAL_FAILURE(
+        Press_With_Nothing_Checked(L"User_DeleteUser", Slot_User_Select, [&](bool on) { check(1, on); }));
     ASSERT_TRUE(Driver().Click(L"Delete"));
     EXPECT_EQ(names(), (std::vector<std::wstring>{L"kavri", L"bob"}));
 
@@ -387,17 +427,17 @@ TEST_F(Delete_Question, CheckedUsersAndThenTheFilesOfACheckedUserGo) {
 TEST_F(Delete_Question, AnUnknownContextDeletesNothingAndClosesTheQuestion) {
     ASSERT_NO_FATAL_FAILURE(Store_Channels_And_Alarms());
     for (int context : {-1, 0, 2, 42}) {
-        Question_With_Unknown_Context(context);
+        ASSERT_NO_FATAL_FAILURE(Question_With_Unknown_Context(context));
         ASSERT_TRUE(Driver().Click(L"Delete")) << context;
-        EXPECT_FALSE(Shown(page->DeleteCancelToolbar)) << context;
+        EXPECT_FALSE(Shown(L"DeleteCancelToolbar")) << context;
         EXPECT_EQ(page->Delete_Asked().deleteContext.load(), -1) << context;
     }
     EXPECT_EQ(Stored_Names().size(), 5u);
     EXPECT_EQ(Alarm_Channels().size(), 5u);
-    // Without sender or arguments the handler still works and says so.
-    Question_With_Unknown_Context(42);
-    EXPECT_EQ(page->Delete_Click(nullptr, nullptr), platform::xaml::E_INVALIDARG);
-    EXPECT_EQ(page->Delete_Click(page->Delete.get(), &args), platform::xaml::E_NOTIMPL);
+    // Asked and answered again, the question closes again.
+    ASSERT_NO_FATAL_FAILURE(Question_With_Unknown_Context(42));
+    ASSERT_TRUE(Driver().Click(L"Delete"));
+    EXPECT_FALSE(Shown(L"DeleteCancelToolbar"));
 }
 
 }  // namespace mainpage_delete_test

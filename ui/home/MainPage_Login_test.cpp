@@ -17,6 +17,7 @@
 #include "ui/core/Message_Texts.h"
 #include "ui/device/DeviceSettings_About.h"
 #include "ui/device/UserManagement.h"
+#include "ui/home/Home_Events.h"
 #include "ui/home/MainPage_Page_Fixture.h"
 #include "ui/home/MainPage_Page_Steps.h"
 #include "ui/home/testing/Home_Page_Host.h"
@@ -43,10 +44,45 @@ protected:
 
     Test_Driver Driver() const { return Test_Driver(page); }
 
+    // The home page's element of that name as the screen shows it, read through the driver.
+    template <class T = Element>
+    std::shared_ptr<T> Seen(std::wstring_view name) const {
+        const auto element = Driver().Find_As<T>(name);
+        EXPECT_TRUE(element) << "no element " << platform::To_Utf8(name);
+        return element;
+    }
+    using Loaded_Home_Page::Shown;
+    bool Shown(std::wstring_view name) const { return Shown(Driver().Find(name)); }
+    std::wstring Text_Of(std::wstring_view name) const { return Seen<TextBox>(name)->Get_Text(); }
+    std::wstring Password_Of(std::wstring_view name) const { return Seen<PasswordBox>(name)->Get_Password(); }
+    std::wstring Caption_Of(std::wstring_view name) const { return Seen<Button>(name)->Get_Content(); }
+    bool Enabled(std::wstring_view name) const { return Seen(name)->Get_Is_Enabled(); }
+
+    // A touch on the information pop-up closes it and empties its text.
+    void Dismiss_Info() {
+        if (Shown(L"Home_Info")) {
+            ASSERT_TRUE(Driver().Click(L"Home_InfoMessage"));
+        }
+    }
+
+    // The log-in screen's Login pressed, as a user logs in from the start screen.
+    void Log_In_As(std::wstring_view name, std::wstring_view password) {
+        ASSERT_NO_FATAL_FAILURE(Type_Login(name, password));
+        ASSERT_TRUE(Driver().Click(L"Login"));
+        ASSERT_FALSE(Shown(L"LoginScreen"));
+    }
+
     // The users page as an administrator opens it: Settings on the home toolbar, the device
     // settings, then their User Mgmt. tab.
     UserManagement* Open_Users_Page() {
         EXPECT_TRUE(home_testing::Open_Device_Settings_On(page, L"DeviceSettings_UserManagement"));
+        return dynamic_cast<UserManagement*>(page->Sub<::UserManagement>().get());
+    }
+
+    // The users page left by its Back, then opened again by its tab.
+    UserManagement* Reopen_Users_Page() {
+        EXPECT_TRUE(Driver().Click(L"User_Back"));
+        EXPECT_TRUE(Driver().Set_Checked(L"DeviceSettings_UserManagement", true));
         return dynamic_cast<UserManagement*>(page->Sub<::UserManagement>().get());
     }
 
@@ -63,10 +99,8 @@ protected:
     }
 
     void Type_Login(std::wstring_view name, std::wstring_view password) {
-        page->Login_Username->Set_Text(L"");
-        page->Login_Password->Set_Password(L"");
-        ASSERT_TRUE(Driver().Type(L"Login_Username", name));
-        ASSERT_TRUE(Driver().Type(L"Login_Password", password));
+        ASSERT_TRUE(Driver().Retype(L"Login_Username", name));
+        ASSERT_TRUE(Driver().Retype(L"Login_Password", password));
     }
 
     // The credential messages the server would read now, in order.
@@ -78,6 +112,15 @@ protected:
             texts.emplace_back(message.text);
         }
         return texts;
+    }
+
+    // The administrator's reset form filled in as a user types it.
+    void Type_Reset(std::wstring_view admin, std::wstring_view admin_password, std::wstring_view password,
+                    std::wstring_view confirm) {
+        ASSERT_TRUE(Driver().Retype(L"AdminUserName", admin));
+        ASSERT_TRUE(Driver().Retype(L"AdminPassword", admin_password));
+        ASSERT_TRUE(Driver().Retype(L"NewUserPassword", password));
+        ASSERT_TRUE(Driver().Retype(L"NewConfirmUserPassword", confirm));
     }
 
     void Add_User(const wchar_t* name, const wchar_t* password, int role) {
@@ -108,62 +151,62 @@ TEST_F(Login, WrongOrEmptyEntriesRefuseAndSendNothingTheRightOnesOpenTheSessionA
         Type_Login(c.name, c.password);
         ASSERT_TRUE(Driver().Click(L"Login"));
         EXPECT_EQ(Info_Text(), Message_Text(c.message)) << platform::To_Utf8(c.name);
-        EXPECT_TRUE(Shown(page->LoginScreen));
+        EXPECT_TRUE(Shown(L"LoginScreen"));
         EXPECT_EQ(page->Session().isSessionActive.load(), 0);
-        EXPECT_EQ(page->Login_Username->Get_Text(), c.name) << "the name stays";
-        EXPECT_EQ(page->Login_Password->Get_Password(), c.password) << "the password stays";
+        EXPECT_EQ(Text_Of(L"Login_Username"), c.name) << "the name stays";
+        EXPECT_EQ(Password_Of(L"Login_Password"), c.password) << "the password stays";
     }
     EXPECT_TRUE(Sent_Credentials().empty());
 
     Type_Login(Admin, Admin_Password);
     ASSERT_TRUE(Driver().Click(L"Login"));
-    EXPECT_FALSE(Shown(page->LoginScreen));
-    EXPECT_EQ(page->Status_Login->Get_Content(), Admin);
+    EXPECT_FALSE(Shown(L"LoginScreen"));
+    EXPECT_EQ(Caption_Of(L"Status_Login"), Admin);
     EXPECT_EQ(page->Session().isSessionActive.load(), 1);
     EXPECT_EQ(page->Session().isGuestSession.load(), 0);
-    EXPECT_FALSE(page->Login_Username->Get_Is_Enabled());
+    EXPECT_FALSE(Enabled(L"Login_Username"));
     EXPECT_EQ(Configuration_Setting_Mapper::get_Instance()->Get_Current_User_Path(), Admin);
     EXPECT_EQ(Sent_Credentials(), (std::vector<std::u16string>{u"kavri", u"brisk"}));
 
     // The built-in administrator's options offer no password change of his own.
     ASSERT_TRUE(Driver().Click(L"Status_Login"));
-    EXPECT_TRUE(Shown(page->Home_LoginOptions));
-    EXPECT_FALSE(page->ChangePassword->Get_Is_Enabled());
+    EXPECT_TRUE(Shown(L"Home_LoginOptions"));
+    EXPECT_FALSE(Enabled(L"ChangePassword"));
     ASSERT_TRUE(Driver().Click(L"Status_Login"));
-    EXPECT_FALSE(Shown(page->Home_LoginOptions)) << "the button toggles its pop-up";
+    EXPECT_FALSE(Shown(L"Home_LoginOptions")) << "the button toggles its pop-up";
 
     // A lock keeps the session: only the password is asked again, guest entry does nothing.
     ASSERT_TRUE(Driver().Click(L"Status_Login"));
     ASSERT_TRUE(Driver().Click(L"LockDataLogger"));
-    EXPECT_TRUE(Shown(page->LoginScreen));
-    EXPECT_EQ(page->Login_Password->Get_Password(), L"");
-    EXPECT_EQ(page->Login_Username->Get_Text(), Admin);
+    EXPECT_TRUE(Shown(L"LoginScreen"));
+    EXPECT_EQ(Password_Of(L"Login_Password"), L"");
+    EXPECT_EQ(Text_Of(L"Login_Username"), Admin);
     ASSERT_TRUE(Driver().Click(L"CancelLogin"));
-    EXPECT_TRUE(Shown(page->LoginScreen));
+    EXPECT_TRUE(Shown(L"LoginScreen"));
     EXPECT_EQ(page->Session().isGuestSession.load(), 0);
     // A wrong password on the lock screen: refused, the box keeps it, the screen still locked.
     ASSERT_TRUE(Driver().Type(L"Login_Password", L"wrong"));
     ASSERT_TRUE(Driver().Click(L"Login"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15060"));
-    EXPECT_EQ(page->Login_Password->Get_Password(), L"wrong");
-    EXPECT_EQ(page->Login_Username->Get_Text(), Admin);
-    EXPECT_TRUE(Shown(page->LoginScreen));
-    page->Login_Password->Set_Password(Admin_Password);
-    (void)page->Login_Click(page->Login.get(), nullptr);
-    EXPECT_FALSE(Shown(page->LoginScreen));
+    EXPECT_EQ(Password_Of(L"Login_Password"), L"wrong");
+    EXPECT_EQ(Text_Of(L"Login_Username"), Admin);
+    EXPECT_TRUE(Shown(L"LoginScreen"));
+    ASSERT_TRUE(Driver().Retype(L"Login_Password", Admin_Password));
+    ASSERT_TRUE(Driver().Click(L"Login"));
+    EXPECT_FALSE(Shown(L"LoginScreen"));
     EXPECT_EQ(Sent_Credentials().size(), 2u);
 
     // Log-out ends the session and sends nothing.
     ASSERT_TRUE(Driver().Click(L"Status_Login"));
     ASSERT_TRUE(Driver().Click(L"Logout"));
-    EXPECT_TRUE(Shown(page->LoginScreen));
+    EXPECT_TRUE(Shown(L"LoginScreen"));
     EXPECT_EQ(page->Session().isSessionActive.load(), 0);
-    EXPECT_TRUE(page->Login_Username->Get_Is_Enabled());
-    EXPECT_EQ(page->Login_Username->Get_Text(), L"");
+    EXPECT_TRUE(Enabled(L"Login_Username"));
+    EXPECT_EQ(Text_Of(L"Login_Username"), L"");
     // The status bar's button is back to its icon over the "Login" caption, not the caption twice.
-    EXPECT_TRUE(std::dynamic_pointer_cast<Path>(page->Status_Login->Get_Content_Element()));
-    EXPECT_EQ(page->Status_Login->Get_Content(), L"");
-    EXPECT_EQ(page->Status_Login->Get_Tag(), Message_Text(L"HOME_TBI_140"));
+    EXPECT_TRUE(std::dynamic_pointer_cast<Path>(Seen<Button>(L"Status_Login")->Get_Content_Element()));
+    EXPECT_EQ(Caption_Of(L"Status_Login"), L"");
+    EXPECT_EQ(Seen<Button>(L"Status_Login")->Get_Tag(), Message_Text(L"HOME_TBI_140"));
     EXPECT_TRUE(Sent_Credentials().empty());
 }
 
@@ -190,18 +233,18 @@ TEST_F(Login, APCTakingOverEndsTheScreensSessionLockedOrNot) {
             Type_Login(Admin, Admin_Password);
             ASSERT_TRUE(Driver().Click(L"Login"));
         }
-        ASSERT_FALSE(Shown(page->LoginScreen));
+        ASSERT_FALSE(Shown(L"LoginScreen"));
         if (c.lock) {
             ASSERT_TRUE(Driver().Click(L"Status_Login"));
             ASSERT_TRUE(Driver().Click(L"LockDataLogger"));
-            ASSERT_TRUE(Shown(page->LoginScreen));
+            ASSERT_TRUE(Shown(L"LoginScreen"));
             ASSERT_EQ(page->Session().isSessionActive.load(), 1);
         }
         page->Show_Connection_State(2);
-        EXPECT_TRUE(Shown(page->LoginScreen));
+        EXPECT_TRUE(Shown(L"LoginScreen"));
         EXPECT_EQ(page->Session().isSessionActive.load(), 0);
         EXPECT_EQ(page->Session().isGuestSession.load(), 0);
-        EXPECT_TRUE(page->Login_Username->Get_Is_Enabled()) << "a new log-in may name any user";
+        EXPECT_TRUE(Enabled(L"Login_Username")) << "a new log-in may name any user";
         page->Show_Connection_State(0);
     }
 }
@@ -220,42 +263,46 @@ TEST_F(Login, TheFirstTouchAfterAnUnlockReachesTheHomeScreen) {
     Type_Login(Admin, Admin_Password);
     ASSERT_TRUE(Driver().Click(L"Login"));
     // The log-in that opens the session shows the loading screen for its count.
-    ASSERT_TRUE(Eventually([&] { return Shown(page->LoadingScreen); }));
-    ASSERT_TRUE(Eventually([&] { return !Shown(page->LoadingScreen); }));
+    ASSERT_TRUE(Eventually([&] { return Shown(L"LoadingScreen"); }));
+    ASSERT_TRUE(Eventually([&] { return !Shown(L"LoadingScreen"); }));
     ASSERT_TRUE(Driver().Click(L"Status_Login"));
     ASSERT_TRUE(Driver().Click(L"LockDataLogger"));
-    ASSERT_TRUE(Shown(page->LoginScreen));
-    page->Login_Password->Set_Password(Admin_Password);
-    ASSERT_NO_FATAL_FAILURE(tap(page->Login));
-    ASSERT_FALSE(Shown(page->LoginScreen));
-    page->Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
+    ASSERT_TRUE(Shown(L"LoginScreen"));
+    ASSERT_TRUE(Driver().Type(L"Login_Password", Admin_Password));
+    ASSERT_NO_FATAL_FAILURE(tap(Seen(L"Login")));
+    ASSERT_FALSE(Shown(L"LoginScreen"));
 
     // The page's threads hand their changes over meanwhile; none covers the screen.
     EXPECT_TRUE(platform::testing::Nothing_Happens_Within(std::chrono::milliseconds(500), [&] {
         Driver().Run_Pending();
-        return Shown(page->LoadingScreen);
+        return Shown(L"LoadingScreen");
     })) << "a loading screen over the home screen";
-    ASSERT_NO_FATAL_FAILURE(tap(page->Home_Help));
-    EXPECT_TRUE(Shown(page->Home_HelpScreen)) << "the first touch opened the help";
+    ASSERT_NO_FATAL_FAILURE(tap(Seen(L"Home_Help")));
+    EXPECT_TRUE(Shown(L"Home_HelpScreen")) << "the first touch opened the help";
 }
 
 TEST_F(Login, AGuestKeepsTheGuestMarkUntilLogOut) {
+    // A name typed and then "Login as Guest" touched: the box keeps the name, closed to typing
+    // while the guest's session lasts.
+    ASSERT_TRUE(Driver().Type(L"Login_Username", Admin));
     ASSERT_TRUE(Driver().Click(L"CancelLogin"));
-    EXPECT_FALSE(Shown(page->LoginScreen));
-    EXPECT_EQ(page->Status_Login->Get_Content(), L"Guest");
+    EXPECT_FALSE(Shown(L"LoginScreen"));
+    EXPECT_EQ(Caption_Of(L"Status_Login"), L"Guest");
     EXPECT_EQ(page->Session().isSessionActive.load(), 1);
     EXPECT_EQ(page->Session().isGuestSession.load(), 1);
     EXPECT_TRUE(Sent_Credentials().empty());
     // The options offer the password change to everyone but the built-in administrator.
     ASSERT_TRUE(Driver().Click(L"Status_Login"));
-    EXPECT_TRUE(Shown(page->Home_LoginOptions));
-    EXPECT_TRUE(page->ChangePassword->Get_Is_Enabled());
+    EXPECT_TRUE(Shown(L"Home_LoginOptions"));
+    EXPECT_TRUE(Enabled(L"ChangePassword"));
 
+    // The lock screen asks the password of the name the box holds.
     ASSERT_TRUE(Driver().Click(L"LockDataLogger"));
-    page->Login_Username->Set_Text(Admin);
-    page->Login_Password->Set_Password(Admin_Password);
-    (void)page->Login_Click(page->Login.get(), nullptr);
-    EXPECT_EQ(page->Status_Login->Get_Content(), Admin);
+    EXPECT_FALSE(Driver().Type(L"Login_Username", L"x"));
+    EXPECT_EQ(Text_Of(L"Login_Username"), Admin);
+    ASSERT_TRUE(Driver().Type(L"Login_Password", Admin_Password));
+    ASSERT_TRUE(Driver().Click(L"Login"));
+    EXPECT_EQ(Caption_Of(L"Status_Login"), Admin);
     EXPECT_EQ(page->Session().isGuestSession.load(), 1);
 }
 
@@ -274,11 +321,11 @@ TEST_F(Login, ForgottenPasswordsAreResetByAnAdministratorAfterTheChecksInTheirOr
         {L"opera", L"", true},
     };
     for (const Forgot& f : forgot) {
-        page->Home_InfoMessage->Set_Text(L"");
-        page->Login_Username->Set_Text(f.name);
+        ASSERT_NO_FATAL_FAILURE(Dismiss_Info());
+        ASSERT_TRUE(Driver().Retype(L"Login_Username", f.name));
         ASSERT_TRUE(Driver().Click(L"ForgotPassword"));
         EXPECT_EQ(Info_Text(), f.message) << platform::To_Utf8(f.name);
-        EXPECT_EQ(Shown(page->AdminResetPassword), f.pop_up) << platform::To_Utf8(f.name);
+        EXPECT_EQ(Shown(L"AdminResetPassword"), f.pop_up) << platform::To_Utf8(f.name);
     }
 
     struct Reset {
@@ -296,23 +343,17 @@ TEST_F(Login, ForgottenPasswordsAreResetByAnAdministratorAfterTheChecksInTheirOr
         {L"opera", L"tenor", L"alto", L"alto", L"15063"},
     };
     for (const Reset& r : resets) {
-        page->AdminUserName->Set_Text(r.admin);
-        page->AdminPassword->Set_Password(r.admin_password);
-        page->NewUserPassword->Set_Password(r.password);
-        page->NewConfirmUserPassword->Set_Password(r.confirm);
+        ASSERT_NO_FATAL_FAILURE(Type_Reset(r.admin, r.admin_password, r.password, r.confirm));
         ASSERT_TRUE(Driver().Click(L"AcceptChangePass"));
         EXPECT_EQ(Info_Text(), Message_Text(r.message)) << platform::To_Utf8(r.password);
-        EXPECT_TRUE(Shown(page->AdminResetPassword));
+        EXPECT_TRUE(Shown(L"AdminResetPassword"));
     }
     EXPECT_NE(Configuration_Setting_Mapper::get_Instance()->User_Login(L"opera", L"alto"), 0);
 
     // Ten characters are taken.
-    page->AdminUserName->Set_Text(Admin);
-    page->AdminPassword->Set_Password(Admin_Password);
-    page->NewUserPassword->Set_Password(L"sopranoalt");
-    page->NewConfirmUserPassword->Set_Password(L"sopranoalt");
+    ASSERT_NO_FATAL_FAILURE(Type_Reset(Admin, Admin_Password, L"sopranoalt", L"sopranoalt"));
     ASSERT_TRUE(Driver().Click(L"AcceptChangePass"));
-    EXPECT_FALSE(Shown(page->AdminResetPassword));
+    EXPECT_FALSE(Shown(L"AdminResetPassword"));
     EXPECT_EQ(Configuration_Setting_Mapper::get_Instance()->User_Login(L"opera", L"sopranoalt"), 0);
 }
 
@@ -323,7 +364,7 @@ TEST_F(Login, ALogOutWhileLoggingAsksTheStopQuestionAndNoKeepsTheSessionAndTheLo
     Add_User(L"opera", L"tenor", 1);
     Type_Login(L"opera", L"tenor");
     ASSERT_TRUE(Driver().Click(L"Login"));
-    ASSERT_FALSE(Shown(page->LoginScreen));
+    ASSERT_FALSE(Shown(L"LoginScreen"));
     const std::wstring folder = Configuration_Setting_Mapper::get_Instance()->Get_Log_Path();
     Param_Store::Configuration_Manager settings;
     const auto logging = [&] { return settings.Get_Log_Mode() == Param_Store::LOGGING_MODE; };
@@ -332,42 +373,42 @@ TEST_F(Login, ALogOutWhileLoggingAsksTheStopQuestionAndNoKeepsTheSessionAndTheLo
 
     ASSERT_TRUE(Driver().Click(L"Status_Login"));
     ASSERT_TRUE(Driver().Click(L"Logout"));
-    EXPECT_TRUE(Shown(page->SaveApplyCancelToolbar));
-    EXPECT_EQ(page->SaveApplyText->Get_Text(), Message_Text(L"15145"));
-    EXPECT_FALSE(Shown(page->LoginScreen)) << "logged out unasked";
+    EXPECT_TRUE(Shown(L"SaveApplyCancelToolbar"));
+    EXPECT_EQ(Seen<TextBlock>(L"SaveApplyText")->Get_Text(), Message_Text(L"15145"));
+    EXPECT_FALSE(Shown(L"LoginScreen")) << "logged out unasked";
     ASSERT_TRUE(Driver().Click(L"Cancel"));
-    EXPECT_FALSE(Shown(page->SaveApplyCancelToolbar));
-    EXPECT_FALSE(Shown(page->LoginScreen));
-    EXPECT_EQ(page->Status_Login->Get_Content(), L"opera");
+    EXPECT_FALSE(Shown(L"SaveApplyCancelToolbar"));
+    EXPECT_FALSE(Shown(L"LoginScreen"));
+    EXPECT_EQ(Caption_Of(L"Status_Login"), L"opera");
     EXPECT_TRUE(logging());
 
     ASSERT_TRUE(Driver().Click(L"Status_Login"));
     ASSERT_TRUE(Driver().Click(L"Logout"));
-    ASSERT_EQ(page->SaveApplyText->Get_Text(), Message_Text(L"15145"));
+    ASSERT_EQ(Seen<TextBlock>(L"SaveApplyText")->Get_Text(), Message_Text(L"15145"));
     ASSERT_TRUE(Driver().Click(L"Apply"));
-    EXPECT_TRUE(Shown(page->LoginScreen));
+    EXPECT_TRUE(Shown(L"LoginScreen"));
     EXPECT_FALSE(logging());
-    EXPECT_TRUE(Shown(page->Home_Info));
+    EXPECT_TRUE(Shown(L"Home_Info"));
     EXPECT_EQ(Info_Text(), L"Logged file saved at " + folder);
 
     // Free running: the log-out asks nothing.
     Type_Login(L"opera", L"tenor");
     ASSERT_TRUE(Driver().Click(L"Login"));
-    ASSERT_FALSE(Shown(page->LoginScreen));
-    (void)page->Logout_Click(page->Logout.get(), nullptr);
-    EXPECT_TRUE(Shown(page->LoginScreen));
-    EXPECT_FALSE(Shown(page->SaveApplyCancelToolbar));
+    ASSERT_FALSE(Shown(L"LoginScreen"));
+    ASSERT_TRUE(home_testing::Touch_In_Turn(page, {L"Status_Login", L"Logout"}));
+    EXPECT_TRUE(Shown(L"LoginScreen"));
+    EXPECT_FALSE(Shown(L"SaveApplyCancelToolbar"));
 }
 
 // A log the engine ended itself is told in words, with the folder of the log as it began, though
 // the current user's folder may be another's by then.
 TEST_F(Login, ALogTheEngineEndsIsToldInWordsWithItsFolder) {
-    Log_In();
+    ASSERT_NO_FATAL_FAILURE(Log_In_As(Admin, Admin_Password));
     const std::wstring folder = Configuration_Setting_Mapper::get_Instance()->Get_Log_Path();
     page->Update_Log_Status(2);
     page->Update_Log_Status(0);
     page->Show_Log_Ended_By_Engine();
-    EXPECT_TRUE(Shown(page->Home_Info));
+    EXPECT_TRUE(Shown(L"Home_Info"));
     EXPECT_EQ(Info_Text(), L"Logged file saved at " + folder);
 }
 
@@ -375,24 +416,23 @@ TEST_F(Login, TheOwnPasswordIsCheckedInOrderAndAlwaysChangesTheLoggedInAccount) 
     Add_User(L"opera", L"tenor", 1);
     Add_User(L"boss", L"chief", 0);
     // The administrator checks "opera" on the users page, as for a reset, then logs out.
-    ASSERT_EQ(Configuration_Setting_Mapper::get_Instance()->User_Login(L"boss", L"chief"), 0);
-    Log_In();
+    ASSERT_NO_FATAL_FAILURE(Log_In_As(L"boss", L"chief"));
     auto* users = Open_Users_Page();
     ASSERT_NE(users, nullptr);
     Check_Row(L"opera");
     std::wstring selected;
     users->Get_Selected_User(selected, -1);
     ASSERT_EQ(selected, L"opera");
-    (void)page->Logout_Click(page->Logout.get(), nullptr);
+    ASSERT_TRUE(home_testing::Touch_In_Turn(page, {L"Status_Login", L"Logout"}));
     EXPECT_EQ(users->Selected_User(), L"");
 
     Type_Login(L"boss", L"chief");
     ASSERT_TRUE(Driver().Click(L"Login"));
-    (void)page->ChangePassword_Click(page->ChangePassword.get(), nullptr);
+    ASSERT_TRUE(home_testing::Touch_In_Turn(page, {L"Status_Login", L"ChangePassword"}));
     ASSERT_TRUE(page->Sub<::UserManagement>());
     EXPECT_EQ(page->Sub<::UserManagement>()->Get_Name(), L"UserMgt");
     EXPECT_EQ(Test_Driver(page->Sub<::UserManagement>()).State(L"View"), L"ChangePassword");
-    EXPECT_TRUE(Shown(page->SubmitCancelToolbar));
+    EXPECT_TRUE(Shown(L"SubmitCancelToolbar"));
 
     struct Case {
         const wchar_t *old_password, *password, *confirm, *message;
@@ -418,7 +458,7 @@ TEST_F(Login, TheOwnPasswordIsCheckedInOrderAndAlwaysChangesTheLoggedInAccount) 
     users->Load_Record(&chief);
     ASSERT_TRUE(Driver().Click(L"Submit"));
     EXPECT_FALSE(page->Sub<::UserManagement>());
-    EXPECT_FALSE(Shown(page->SubmitCancelToolbar));
+    EXPECT_FALSE(Shown(L"SubmitCancelToolbar"));
     Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
     EXPECT_EQ(mapper->User_Login(L"opera", L"tenor"), 0) << "the user chosen earlier keeps his password";
     EXPECT_EQ(mapper->User_Login(L"boss", L"bossy"), 0);
@@ -435,14 +475,16 @@ TEST_F(Login, TheUsersToolbarSetsThePageStatesAndRefusesToDeleteTheSingleLoggedI
     ASSERT_TRUE(Driver().Click(L"User_Add"));
     EXPECT_EQ(Test_Driver(page->Sub<::UserManagement>()).State(L"View"), L"AddUser");
     EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 7);
-    EXPECT_TRUE(Shown(page->Save));
-    EXPECT_FALSE(Shown(page->Apply));
+    EXPECT_TRUE(Shown(L"Save"));
+    EXPECT_FALSE(Shown(L"Apply"));
     EXPECT_EQ(users->Find<ComboBox>(L"RoleList")->Get_Selected_Index(), 0);
     EXPECT_EQ(users->Find<ComboBox>(L"RoleList")->Get_Item_Text(0), L"Admin");
     EXPECT_EQ(users->Find<ComboBox>(L"RoleList")->Get_Item_Text(1), L"Normal");
     EXPECT_TRUE(Shown(users->Find<Grid>(L"HelpScreen_AddUser")));
 
-    page->SaveApplyCancelToolbar->Set_Visibility(Visibility::Collapsed);
+    // The form left by its Cancel: the users toolbar again.
+    ASSERT_TRUE(Driver().Click(L"Cancel"));
+    EXPECT_FALSE(Shown(L"SaveApplyCancelToolbar"));
     Check_Row(L"opera");
     ASSERT_EQ(page->Users().m_pUserCollection->Selection().i32Checked_Count.load(), 1);
     // The event thread enables the toolbar's buttons for the rows checked.
@@ -461,17 +503,17 @@ TEST_F(Login, TheUsersToolbarSetsThePageStatesAndRefusesToDeleteTheSingleLoggedI
         Param_Store::Configuration_Manager other;
         EXPECT_EQ(other.User_Login(L"opera", L"newer1"), 0);
     }
-    page->SaveApplyCancelToolbar->Set_Visibility(Visibility::Collapsed);
+    EXPECT_FALSE(Shown(L"SaveApplyCancelToolbar"));
     Check_Row(L"opera", false);
     Check_Row(L"boss");
     ASSERT_TRUE(Eventually([&] { return Driver().Click(L"User_DeleteUser"); }));
     EXPECT_EQ(Info_Text(), Message_Text(L"15064"));
-    EXPECT_FALSE(Shown(page->DeleteCancelToolbar));
+    EXPECT_FALSE(Shown(L"DeleteCancelToolbar"));
     // With two checked, the question comes even though one of them is logged in.
     Check_Row(L"opera");
     ASSERT_TRUE(Eventually([&] { return Driver().Click(L"User_DeleteUser"); }));
-    EXPECT_TRUE(Shown(page->DeleteCancelToolbar));
-    EXPECT_EQ(page->DeleteText->Get_Text(), Message_Text(L"15065"));
+    EXPECT_TRUE(Shown(L"DeleteCancelToolbar"));
+    EXPECT_EQ(Seen<TextBlock>(L"DeleteText")->Get_Text(), Message_Text(L"15065"));
     EXPECT_EQ(page->Delete_Asked().deleteContext.load(), 7);
     EXPECT_FALSE(users->Find<ListBox>(L"UserList")->Get_Is_Enabled());
 }
@@ -512,45 +554,39 @@ TEST(Battery_Popup, TextsByChargeStateAdapterAndTimeLeft) {
 
 TEST_F(Login, HelpPagesWrapBothWaysAndTheBatteryPopUpShowsOnATouch) {
     // The home help, from the toolbar a log-in leaves, opens on its overview, the last of its pages.
-    page->LoginScreen->Set_Visibility(Visibility::Collapsed);
-    page->Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
+    ASSERT_NO_FATAL_FAILURE(Log_In_As(Admin, Admin_Password));
     ASSERT_TRUE(Driver().Click(L"Home_Help"));
-    for (const std::shared_ptr<Element>& element :
-         {std::shared_ptr<Element>(page->BackToolbar), std::shared_ptr<Element>(page->Back_ScrollDown),
-          std::shared_ptr<Element>(page->Back_ScrollUp)}) {
-        element->Set_Visibility(Visibility::Visible);
-    }
     for (int press = 0; press < 5; ++press) ASSERT_TRUE(Driver().Click(L"Back_ScrollDown"));
     EXPECT_EQ(page->View().Home_Help_Page(), 4);
-    EXPECT_TRUE(Shown(page->HelpScreen_Home));
+    EXPECT_TRUE(Shown(L"HelpScreen_Home"));
     ASSERT_TRUE(Driver().Click(L"Back_ScrollUp"));
     EXPECT_EQ(page->View().Home_Help_Page(), 3);
-    EXPECT_TRUE(Shown(page->HelpScreen_Digital));
-    EXPECT_FALSE(Shown(page->HelpScreen_Home));
+    EXPECT_TRUE(Shown(L"HelpScreen_Digital"));
+    EXPECT_FALSE(Shown(L"HelpScreen_Home"));
 
     home_test::Settings_State_Steps::Battery_Published(*page, 1, 1, 0, 42);
-    Routed_Event_Args args;
-    (void)page->Status_Battery_MouseLeftButtonDown(page->Status_Battery.get(), &args);
+    ASSERT_TRUE(Driver().Click(L"Status_Battery"));
     EXPECT_EQ(Info_Text(), L"Battery Status: Charging\nBattery Level: 42%");
 }
 
 class About_Upgrade : public Login {};
 
 TEST_F(About_Upgrade, TheMediumIsStoredTheMissingOneNamedAndThePresentOneStartsTheBootLauncher) {
-    (void)page->Upgrade_Help_Click(page->Upgrade_Help.get(), nullptr);
-    EXPECT_FALSE(Shown(page->BackToolbar)) << "no About page yet: nothing";
-    Type_Login(Admin, Admin_Password);
-    ASSERT_TRUE(Driver().Click(L"Login"));
+    // The upgrade's help without an About page: its bar is not there to be touched.
+    EXPECT_FALSE(Driver().Click(L"Upgrade_Help")) << "no About page yet: nothing";
+    EXPECT_FALSE(Shown(L"BackToolbar"));
+    ASSERT_NO_FATAL_FAILURE(Log_In_As(Admin, Admin_Password));
     home_test::Settings_State_Steps::Model_Reported(*page, 4);
     ASSERT_EQ(Param_Store::Configuration_Manager::Set_IMX_Firmware_Version(105),
               Param_Store::Registry_Success);
-    (void)page->About_Click(page->About.get(), nullptr);
+    // The About page as the device settings' About tab opens it.
+    ASSERT_TRUE(home_testing::Open_Device_Settings_On(page, L"DeviceSettings_About"));
     auto* about = dynamic_cast<DeviceSettings_About*>(page->Sub<::DeviceSettings_About>().get());
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(about->Get_Name(), L"DeviceSettings_Abt");
     EXPECT_EQ(about->Find<TextBlock>(L"Model_Number")->Get_Text(), Message_Text(L"ABT_TEXT_501") + L"2-EW");
     EXPECT_EQ(about->Find<TextBlock>(L"FW_Version_Number")->Get_Text(), L"I105M0");
-    EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), 23);
+    EXPECT_EQ(page->Toolbar_Contexts().deviceSettingsTab.load(), 10);
 
     Test_Driver sub(page->Sub<::DeviceSettings_About>());
     ASSERT_TRUE(sub.Click(L"Firmware_Upgrade"));
@@ -559,10 +595,10 @@ TEST_F(About_Upgrade, TheMediumIsStoredTheMissingOneNamedAndThePresentOneStartsT
     (void)about->Firmware_Upgrade_Click(about->Find<Button>(L"Firmware_Upgrade").get(), &args);
     EXPECT_TRUE(Shown(about->Find<Grid>(L"grid1")));
     EXPECT_FALSE(Shown(about->Find<Grid>(L"grid")));
-    EXPECT_TRUE(Shown(page->UpgradeToolbar));
-    EXPECT_FALSE(Shown(page->BackToolbar)) << "the Back bar would cover the upgrade bar";
-    EXPECT_FALSE(page->Status_Login->Get_Is_Enabled());
-    EXPECT_FALSE(page->Alarm4->Get_Is_Enabled());
+    EXPECT_TRUE(Shown(L"UpgradeToolbar"));
+    EXPECT_FALSE(Shown(L"BackToolbar")) << "the Back bar would cover the upgrade bar";
+    EXPECT_FALSE(Enabled(L"Status_Login"));
+    EXPECT_FALSE(Enabled(L"Alarm4"));
 
     auto start = platform::Named_Event::Create_Or_Open(named_objects::Start_Upgrade);
     ASSERT_TRUE(start);
@@ -572,7 +608,7 @@ TEST_F(About_Upgrade, TheMediumIsStoredTheMissingOneNamedAndThePresentOneStartsT
     std::wstring source;
     (void)Param_Store::Configuration_Manager::Get_Firmware_Source_Location(source);
     EXPECT_EQ(source, L"\\Hard Disk\\");
-    EXPECT_TRUE(page->Upgrade->Get_Is_Enabled());
+    EXPECT_TRUE(Enabled(L"Upgrade"));
     EXPECT_EQ(start.Wait(0), platform::Wait_Result::Timed_Out) << "no upgrade without its medium";
 
     Make_Folders(L"\\SDMemory");
@@ -582,25 +618,29 @@ TEST_F(About_Upgrade, TheMediumIsStoredTheMissingOneNamedAndThePresentOneStartsT
     EXPECT_EQ(source, L"\\SDMemory\\");
     EXPECT_EQ(start.Wait(0), platform::Wait_Result::Signalled);
     EXPECT_EQ(start.Wait(0), platform::Wait_Result::Timed_Out) << "set once";
-    EXPECT_FALSE(page->Upgrade->Get_Is_Enabled());
-    EXPECT_FALSE(Shown(page->CancelUpgrade));
+    EXPECT_FALSE(Enabled(L"Upgrade"));
+    EXPECT_FALSE(Shown(L"CancelUpgrade"));
     EXPECT_EQ(about->Find<TextBlock>(L"percentageLabel")->Get_Text(), L"0%");
     EXPECT_NE(about->Find<TextBlock>(L"RestartWarning")->Get_Text().find(L"Upgrade in Progress"),
               std::wstring::npos);
 
     // After a failure the page's own Cancel returns to the information, every text emptied.
+    // The boot launcher stores its failure and wakes the page's event thread.
     about->Show_Upgrade_Progress(40, nullptr);
-    about->Show_Upgrade_Failure(L"failed");
-    (void)page->CancelUpgrade_Click(page->CancelUpgrade.get(), nullptr);
-    EXPECT_FALSE(Shown(page->UpgradeToolbar));
-    EXPECT_TRUE(Shown(page->BackToolbar));
+    ASSERT_EQ(Param_Store::Configuration_Manager::Set_Firmware_Upgrade_Status(4),
+              Param_Store::Registry_Success);
+    (void)page->Signal_Home_Event(Slot_FW_Upgrade);
+    ASSERT_TRUE(Eventually([&] { return Shown(L"CancelUpgrade"); }));
+    ASSERT_TRUE(Driver().Click(L"CancelUpgrade"));
+    EXPECT_FALSE(Shown(L"UpgradeToolbar"));
+    EXPECT_TRUE(Shown(L"DeviceSettingsToolbar"));
     EXPECT_TRUE(Shown(about->Find<Grid>(L"grid")));
     EXPECT_EQ(about->Find<TextBlock>(L"RestartFailure")->Get_Text(), L"");
     EXPECT_EQ(about->Find<TextBlock>(L"RestartWarning")->Get_Text(), L"");
     EXPECT_EQ(about->Find<ProgressBar>(L"firmwareUpgradeProgress")->Get_Value(), 0.0);
     EXPECT_EQ(about->Find<TextBlock>(L"percentageLabel")->Get_Text(), L"0%");
-    EXPECT_TRUE(page->Status_Login->Get_Is_Enabled());
-    EXPECT_TRUE(page->Alarm1->Get_Is_Enabled());
+    EXPECT_TRUE(Enabled(L"Status_Login"));
+    EXPECT_TRUE(Enabled(L"Alarm1"));
 }
 
 TEST(About_Texts, ModelSuffixesAndVersions) {
@@ -733,7 +773,7 @@ TEST_F(Login, DeleteTakesExactlyTheCheckedAccountsAndNeverTheLoggedInOne) {
 // accounts, and a deletion takes the checked accounts by their names, wherever the list has them
 // by then.
 TEST_F(Login, TheUsersPageListsTheStoredAccountsAndDeletesTheCheckedOnesByName) {
-    page->LoginScreen->Set_Visibility(Visibility::Collapsed);
+    ASSERT_NO_FATAL_FAILURE(Log_In_As(Admin, Admin_Password));
     const auto stored = [] {
         Param_Store::User_Parameter_List list;
         (void)Param_Store::Configuration_Manager().Users_List_Get(list);
@@ -758,7 +798,7 @@ TEST_F(Login, TheUsersPageListsTheStoredAccountsAndDeletesTheCheckedOnesByName) 
     };
     ASSERT_NO_FATAL_FAILURE(pc_adds(L"carla"));
     ASSERT_NO_FATAL_FAILURE(pc_adds(L"dora"));
-    (void)page->DeviceSettings_UserManagement_Checked(nullptr, nullptr);
+    ASSERT_TRUE(Open_Users_Page());
     EXPECT_EQ(rows(), stored());
     EXPECT_EQ(rows(), (std::vector<std::wstring>{L"kavri", L"carla", L"dora"}));
 
@@ -773,16 +813,15 @@ TEST_F(Login, TheUsersPageListsTheStoredAccountsAndDeletesTheCheckedOnesByName) 
 
     // Opened again: the list as stored, nothing checked.
     ASSERT_NO_FATAL_FAILURE(pc_adds(L"emma"));
-    (void)page->DeviceSettings_UserManagement_Checked(nullptr, nullptr);
+    ASSERT_TRUE(Reopen_Users_Page());
     EXPECT_EQ(rows(), (std::vector<std::wstring>{L"kavri", L"emma"}));
     EXPECT_EQ(page->Users().m_pUserCollection->Selection().i32Checked_Count.load(), 0);
 }
 
 TEST_F(Login, TheUserListsScrollButtonsBringTheSteppedRowIntoView) {
-    page->LoginScreen->Set_Visibility(Visibility::Collapsed);
+    ASSERT_NO_FATAL_FAILURE(Log_In_As(Admin, Admin_Password));
     for (int i = 0; i < 9; ++i) Add_User((L"user" + std::to_wstring(i)).c_str(), L"sing", 1);
-    (void)page->DeviceSettings_UserManagement_Checked(nullptr, nullptr);
-    ASSERT_TRUE(page->Sub<::UserManagement>());
+    ASSERT_TRUE(Open_Users_Page());
     const auto list = page->Sub<::UserManagement>()->Find<ListBox>(L"UserList");
     ASSERT_TRUE(list);
     const int n = static_cast<int>(list->Item_Count());

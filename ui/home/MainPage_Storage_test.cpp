@@ -54,10 +54,8 @@ protected:
     void SetUp() override {
         Home_Storage::SetUp();
         for (const wchar_t* medium : {L"/NANDFlash", L"/SDMemory", L"/Hard Disk"}) Make_Folders(medium);
-        (void)Open<::StoredFiles>(page->StoredFilesToolbar);
-        ASSERT_TRUE(page->Sub<::StoredFiles>());
-        label = page->Sub<::StoredFiles>()->Find<TextBlock>(L"MemoryType");
-        ASSERT_TRUE(label);
+        Log_In();
+        ASSERT_NO_FATAL_FAILURE(Open_From_Toolbar());
     }
 
     std::wstring Profile(int medium) {
@@ -91,11 +89,28 @@ protected:
         return rows;
     }
 
-    // Stored Files opened from the toolbar: its top level, the internal memory shown.
+    using Home_Storage::Shown;
+    bool Shown(std::wstring_view name) const { return Shown(Test_Driver(page).Find(name)); }
+
+    // Stored Files opened from the home toolbar, left first by its Back when it is open: its top
+    // level, the internal memory shown; `label` is the medium's name on the page now open.
     void Open_From_Toolbar() {
-        Routed_Event_Args args;
-        (void)page->Home_StoredFiles_Click(page->Home_StoredFiles.get(), &args);
+        Test_Driver driver(page);
+        if (Shown(L"StoredFilesToolbar")) {
+            ASSERT_TRUE(driver.Click(L"StoredFilesBack"));
+        }
+        ASSERT_TRUE(driver.Click(L"Home_StoredFiles"));
         ASSERT_EQ(page->Stored_File_State().storedFilesShowInternal.load(), 1);
+        ASSERT_TRUE(page->Sub<::StoredFiles>());
+        label = page->Sub<::StoredFiles>()->Find<TextBlock>(L"MemoryType");
+        ASSERT_TRUE(label);
+    }
+
+    // A touch on the information pop-up closes it and empties its text.
+    void Dismiss_Info() {
+        if (Shown(L"Home_Info")) {
+            ASSERT_TRUE(Test_Driver(page).Click(L"Home_InfoMessage"));
+        }
     }
 
     // Set-up step for a state only a long chain reaches (a log or capture folder opened from the
@@ -173,21 +188,24 @@ TEST_F(Home_Stored_Files, AMemoryButtonShowsItsMediumAndACheckFindsItOrSaysItIsM
         {1, L"ABT_CONTENT_502", L"15215", L"/SDMemory"},
         {2, L"1022", L"15214", L"/NANDFlash"},
     };
-    const std::array<std::shared_ptr<Button>, 3> copies = {page->CopyToUSB, page->CopyToSD,
-                                                           page->CopyToInternal};
-    const std::array<std::shared_ptr<Button>, 3> memories = {page->USB_Memory, page->SD_Memory,
-                                                             page->Internal_Memory};
+    const Test_Driver driver(page);
+    const std::array<std::shared_ptr<Button>, 3> copies = {driver.Find_As<Button>(L"CopyToUSB"),
+                                                           driver.Find_As<Button>(L"CopyToSD"),
+                                                           driver.Find_As<Button>(L"CopyToInternal")};
+    const std::array<std::shared_ptr<Button>, 3> memories = {driver.Find_As<Button>(L"USB_Memory"),
+                                                             driver.Find_As<Button>(L"SD_Memory"),
+                                                             driver.Find_As<Button>(L"Internal_Memory")};
     const std::array<std::shared_ptr<Solid_Color_Brush>, 3> resting = {
         page->Theme().lightButtonBrush, page->Theme().whiteButtonBrush, page->Theme().lightButtonBrush};
     for (const Case& c : cases) {
         ASSERT_NO_FATAL_FAILURE(Open_From_Toolbar());
         ASSERT_TRUE(Test_Driver(page).Click(L"StorageSelect"));
-        ASSERT_TRUE(Shown(page->Home_MemoryType));
+        ASSERT_TRUE(Shown(L"Home_MemoryType"));
         page->SetStorage_Memory(c.medium);
         EXPECT_EQ(page->Stored_File_State().Storage_Memory.load(), c.medium);
         EXPECT_EQ(page->Stored_File_State().storedFilesShowInternal.load(), 0);
         EXPECT_EQ(label->Get_Text(), Message_Text(c.label));
-        EXPECT_FALSE(Shown(page->Home_MemoryType));
+        EXPECT_FALSE(Shown(L"Home_MemoryType"));
         for (int m = 0; m < 3; ++m) {
             const auto index = static_cast<std::size_t>(m);
             EXPECT_EQ(Shown(copies[index]), m != c.medium) << c.medium << " copy " << m;
@@ -203,7 +221,7 @@ TEST_F(Home_Stored_Files, AMemoryButtonShowsItsMediumAndACheckFindsItOrSaysItIsM
         const auto pulled = platform::fs::Host_Path(c.presence);
         ASSERT_TRUE(pulled);
         std::filesystem::remove_all(*pulled);
-        page->Home_InfoMessage->Set_Text(L"");
+        ASSERT_NO_FATAL_FAILURE(Dismiss_Info());
         EXPECT_EQ(page->Check_Storage_Memory(), L"");
         EXPECT_EQ(Info_Text(), Message_Text(c.missing));
         Make_Folders(c.presence);
@@ -223,8 +241,7 @@ TEST_F(Home_Stored_Files, AMemoryButtonListsThatMediumsTopLevelUntilTheToolbarLi
         return std::wstring(L"no Log row");
     };
     Test_Driver driver(page);
-    Routed_Event_Args args;
-    (void)page->Home_StoredFiles_Click(page->Home_StoredFiles.get(), &args);
+    ASSERT_NO_FATAL_FAILURE(Open_From_Toolbar());
     EXPECT_EQ(label->Get_Text(), Message_Text(L"1022"));
     EXPECT_EQ(log_size(), L"0.000000 KB");
 
@@ -235,7 +252,7 @@ TEST_F(Home_Stored_Files, AMemoryButtonListsThatMediumsTopLevelUntilTheToolbarLi
     EXPECT_EQ(page->Stored_File_State().Storage_Memory.load(), 1);
     EXPECT_EQ(page->Check_Storage_Memory(), Profile(1)) << "a folder opened now is the card's";
 
-    (void)page->Home_StoredFiles_Click(page->Home_StoredFiles.get(), &args);
+    ASSERT_NO_FATAL_FAILURE(Open_From_Toolbar());
     EXPECT_EQ(label->Get_Text(), Message_Text(L"1022"));
     EXPECT_EQ(log_size(), L"0.000000 KB");
 }
@@ -249,9 +266,9 @@ TEST_F(Home_Stored_Files, TheInternalMemoryIsShownWithoutLookingAndAForeignLabel
     ASSERT_NO_FATAL_FAILURE(Open_From_Toolbar());
     EXPECT_EQ(page->Check_Storage_Memory(), Profile(2));
     EXPECT_EQ(label->Get_Text(), Message_Text(L"1022"));
-    EXPECT_FALSE(Shown(page->Home_Info));
-    EXPECT_FALSE(Shown(page->CopyToInternal));
-    EXPECT_TRUE(Shown(page->CopyToUSB) && Shown(page->CopyToSD));
+    EXPECT_FALSE(Shown(L"Home_Info"));
+    EXPECT_FALSE(Shown(L"CopyToInternal"));
+    EXPECT_TRUE(Shown(L"CopyToUSB") && Shown(L"CopyToSD"));
 
     // A page made after the medium was chosen shows its markup's label, which names no medium:
     // nothing is looked up.
@@ -260,7 +277,7 @@ TEST_F(Home_Stored_Files, TheInternalMemoryIsShownWithoutLookingAndAForeignLabel
     ASSERT_TRUE(page->Open_Sub<::StoredFiles>());
     EXPECT_NE(page->Sub<::StoredFiles>()->Memory_Type(), Message_Text(L"1022"));
     EXPECT_EQ(page->Check_Storage_Memory(), L"");
-    EXPECT_FALSE(Shown(page->Home_Info));
+    EXPECT_FALSE(Shown(L"Home_Info"));
 }
 
 TEST_F(Home_Stored_Files, RenamingKeepsTheExtensionAndRefusesAnExistingOrForeignName) {
@@ -287,7 +304,7 @@ TEST_F(Home_Stored_Files, RenamingKeepsTheExtensionAndRefusesAnExistingOrForeign
     for (const Case& c : cases) {
         page->SetStorage_Memory(1);
         Listing(c.type);
-        page->Home_InfoMessage->Set_Text(L"");
+        ASSERT_NO_FATAL_FAILURE(Dismiss_Info());
         std::wstring name = c.typed;
         page->Rename_Stored_File(c.old_name, name);
         EXPECT_EQ(name, c.completed);

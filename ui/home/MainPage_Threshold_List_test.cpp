@@ -6,6 +6,7 @@
 #include "platform/render/Renderer.h"
 #include "settings/Record_Text.h"
 #include "settings/channels/Channel_Text_Codec.h"
+#include "ui/home/Home_Events.h"
 #include "ui/home/Settings_Page_Test_Support.h"
 #include "ui/home/testing/Home_Page_Host.h"
 
@@ -21,6 +22,9 @@ class Threshold_List_Scroll : public Settings_Pages {
 protected:
     Renderer renderer{800, 480, nullptr};
     std::unique_ptr<Input_Router> input;
+
+    using Settings_Pages::Shown;
+    bool Shown(std::wstring_view name) const { return Shown(Test_Driver(page).Find(name)); }
 
     // `count` stored start thresholds on channels "Ch1", "Ch2", ..., read in as the log-in does,
     // and their list opened from the trigger page's threshold button.
@@ -92,7 +96,7 @@ protected:
 
 TEST_F(Threshold_List_Scroll, TheButtonsStepTheRowAndBringItIntoViewWhereTheTouchReachesIt) {
     ASSERT_NO_FATAL_FAILURE(Open_List(8));
-    ASSERT_TRUE(Shown(page->ThresholdScrollUp) && Shown(page->ThresholdScrollDown));
+    ASSERT_TRUE(Shown(L"ThresholdScrollUp") && Shown(L"ThresholdScrollDown"));
     const auto list = List();
     EXPECT_FALSE(Wholly_Shown(7)) << "eight rows do not fit: nothing to scroll otherwise";
     struct Step {
@@ -151,12 +155,12 @@ TEST_F(Threshold_List_Scroll, TheButtonsStepTheRowAndBringItIntoViewWhereTheTouc
 
 TEST_F(Threshold_List_Scroll, FourRowsOrFewerDoNotScroll) {
     ASSERT_NO_FATAL_FAILURE(Open_List(4));
-    // The buttons are hidden for so short a list; pressed anyway (as code may), they do nothing.
-    EXPECT_FALSE(Shown(page->ThresholdScrollDown));
-    Routed_Event_Args args;
+    // The buttons are hidden for so short a list: a touch finds nothing to press.
+    EXPECT_FALSE(Shown(L"ThresholdScrollDown"));
+    Test_Driver driver(page);
     for (int press = 0; press < 3; ++press) {
-        (void)page->ThresholdScrollDown_Click(page->ThresholdScrollDown.get(), &args);
-        (void)page->ThresholdScrollUp_Click(page->ThresholdScrollUp.get(), &args);
+        EXPECT_FALSE(driver.Click(L"ThresholdScrollDown"));
+        EXPECT_FALSE(driver.Click(L"ThresholdScrollUp"));
     }
     renderer.Render(*page);
     EXPECT_EQ(page->List_Scroll_States().thresholdListScroll.row, 0);
@@ -165,7 +169,7 @@ TEST_F(Threshold_List_Scroll, FourRowsOrFewerDoNotScroll) {
     // Without the list page they do nothing either.
     ASSERT_TRUE(Test_Driver(page).Click(L"ThresholdListBack"));
     EXPECT_FALSE(page->Sub<::TriggerSettings_ThresholdList>());
-    (void)page->ThresholdScrollDown_Click(nullptr, nullptr);
+    EXPECT_FALSE(driver.Click(L"ThresholdScrollDown"));
     EXPECT_EQ(page->List_Scroll_States().thresholdListScroll.row, 0);
 }
 
@@ -276,12 +280,22 @@ TEST_F(Threshold_Edit, EditShowsTheStoredThresholdAndSaveWritesItBackAsTheLogInS
             // Every row's level another threshold's: the editor must not take the row's texts.
             for (std::size_t i = 0; i < (*rows)->Size(); ++i)
                 ASSERT_EQ((*rows)->Get(i)->Set_Value(L"threshold", std::wstring(L"1.00-2.00")), S_OK);
-            // This row and the next checked: Edit takes the first.
+            // This row and the next checked: Edit takes the first. Edit is offered for one checked
+            // row; the second is checked and Edit touched before the page's thread takes it back.
             ASSERT_EQ((*rows)->Get(at)->Set_Value(L"ThresholdSelected", true), S_OK);
+            const auto edit = page->Find_Name(L"EditTrigger");
+            ASSERT_TRUE(Eventually([&] {
+                if (edit->Is_Effectively_Visible() && edit->Is_Effectively_Enabled()) return true;
+                (void)page->Signal_Home_Event(Slot_Threshold_Select);
+                return false;
+            })) << "shown "
+                << edit->Is_Effectively_Visible() << " enabled " << edit->Is_Effectively_Enabled()
+                << " toolbar " << Shown(Test_Driver(page).Find(L"ThresholdListToolbar")) << " rows "
+                << page->Threshold_Rows(start)->Selection().i32Checked_Count.load();
             if (at + 1 < (*rows)->Size()) {
                 ASSERT_EQ((*rows)->Get(at + 1)->Set_Value(L"ThresholdSelected", true), S_OK);
             }
-            (void)page->EditTrigger_Click(nullptr, nullptr);
+            ASSERT_TRUE(Test_Driver(page).Click(L"EditTrigger"));
             EXPECT_EQ(page->Threshold_Edit().editThresholdIndex.load(), c.row);
             const auto editor = page->Sub<::TriggerSettings_AddThreshold>();
             ASSERT_TRUE(editor);
@@ -300,8 +314,12 @@ TEST_F(Threshold_Edit, EditShowsTheStoredThresholdAndSaveWritesItBackAsTheLogInS
             EXPECT_FALSE(page->Sub<::TriggerSettings_AddThreshold>()) << platform::To_Utf8(Info_Text());
             EXPECT_EQ(Stored(start), before);
             EXPECT_EQ((*rows)->Get(at)->Get_Text(L"threshold"), c.listed) << "as Save lists it";
-            for (std::size_t i = 0; i < (*rows)->Size(); ++i)
-                ASSERT_EQ((*rows)->Get(i)->Set_Value(L"ThresholdSelected", false), S_OK);
+            // Unchecked as their boxes uncheck them: a box already clear writes nothing.
+            for (std::size_t i = 0; i < (*rows)->Size(); ++i) {
+                if ((*rows)->Get(i)->Get_Bool(L"ThresholdSelected")) {
+                    ASSERT_EQ((*rows)->Get(i)->Set_Value(L"ThresholdSelected", false), S_OK);
+                }
+            }
         }
         ASSERT_TRUE(Test_Driver(page).Click(L"ThresholdListBack"));
     }

@@ -121,7 +121,7 @@ TEST_F(Home_Page, ThePagesOwnMarkupStartsOnTheLogInScreen) {
         EXPECT_FALSE(Named(name)->Is_Effectively_Visible()) << Narrow(name);
     }
     EXPECT_EQ(Test_Driver(page).State(L"Mode"), L"FreeRunning");
-    EXPECT_EQ(page->Group1->Get_Background(), page->Theme().selectedButtonBrush);
+    EXPECT_EQ(Named(L"Group1")->Get_Background(), page->Theme().selectedButtonBrush);
     EXPECT_TRUE(page->Sub<::Graph>() && page->Sub<::Statistics>());
 }
 
@@ -134,7 +134,7 @@ TEST_F(Home_Page, TheButtonsThatActOnCheckedRowsStartDisabledAndTheDefaultSegmen
           L"CopyToSD", L"CopyToUSB"}) {
         EXPECT_FALSE(Named(name)->Get_Is_Enabled()) << Narrow(name);
     }
-    EXPECT_TRUE(page->Login->Get_Is_Enabled());
+    EXPECT_TRUE(Named(L"Login")->Get_Is_Enabled());
 
     struct Brush_Case {
         const char* what;
@@ -201,7 +201,7 @@ TEST_F(Home_Page, TheGraphAndStatisticsPagesAreMadeByClassIdInsideTheContentArea
     Load(home_test::Element_Markup());
     ASSERT_TRUE(page->Sub<::Graph>());
     ASSERT_TRUE(page->Sub<::Statistics>());
-    const Element_Collection content(page->Home_Content);
+    const Element_Collection content(Named(L"Home_Content"));
     EXPECT_TRUE(content.Contains(*page->Sub<::Graph>()));
     EXPECT_TRUE(content.Contains(*page->Sub<::Statistics>()));
     EXPECT_EQ(page->Sub<::Graph>()->Get_Name(), L"GraphScreen");
@@ -251,8 +251,8 @@ TEST_F(Home_Page, TheUserListComesFromTheSettingsLibraryAndItsScrollButtonsStayC
     }
     EXPECT_EQ(roles[L"kavri"], L"Admin");
     EXPECT_EQ(roles[L"tech03"], L"Normal");
-    EXPECT_EQ(page->User_ScrollUp->Get_Visibility(), Visibility::Collapsed);
-    EXPECT_EQ(page->User_ScrollDown->Get_Visibility(), Visibility::Collapsed);
+    EXPECT_EQ(Named(L"User_ScrollUp")->Get_Visibility(), Visibility::Collapsed);
+    EXPECT_EQ(Named(L"User_ScrollDown")->Get_Visibility(), Visibility::Collapsed);
 }
 
 TEST_F(Home_Page, TheFirstTickFindsThePageInTheHostWithoutKeepingIt) {
@@ -309,15 +309,17 @@ TEST_F(Home_Page, TheThreeSettingsChangesSetTheirEventsAndAReloadAddsNothingTwic
     Load(home_test::Element_Markup());
 
     // The page shown again (a second host): its load step does not run again.
-    const std::size_t login_handlers = page->Login->Click.Count();
+    const auto login = std::dynamic_pointer_cast<Button>(Named(L"Login"));
+    ASSERT_TRUE(login);
+    const std::size_t login_handlers = login->Click.Count();
     host.reset();
     host = app.Create_Host(page);
     ASSERT_TRUE(host);
     EXPECT_EQ(page->Load_Count(), 2);
-    EXPECT_EQ(page->Login->Click.Count(), login_handlers);
+    EXPECT_EQ(login->Click.Count(), login_handlers);
     // A press runs its handler once: a toggle attached twice would undo itself.
     ASSERT_TRUE(Test_Driver(page).Click(L"Home_Views"));
-    EXPECT_EQ(page->Home_ViewChanger->Get_Visibility(), Visibility::Visible);
+    EXPECT_EQ(Named(L"Home_ViewChanger")->Get_Visibility(), Visibility::Visible);
 
     // The registrations outlive the page. It goes first: its event thread waits on the log mode
     // event too, and would take the set this test waits for.
@@ -423,9 +425,11 @@ TEST_F(Home_Page, TheSliderTakesItsStepAndEachPasswordBoxOneHandler) {
          {L"Login_Password", L"AdminPassword", L"NewUserPassword", L"NewConfirmUserPassword"}) {
         EXPECT_EQ(Handlers_On(*Named(box), Handler_Event::PasswordChanged), 1u) << Narrow(box);
     }
-    EXPECT_EQ(page->PageSlider->Get_Minimum(), 1.0);
-    EXPECT_EQ(page->PageSlider->Get_Small_Change(), 1.0);
-    EXPECT_EQ(page->PageSlider->Get_Large_Change(), 1.0);
+    const auto slider = std::dynamic_pointer_cast<Slider>(Named(L"PageSlider"));
+    ASSERT_TRUE(slider);
+    EXPECT_EQ(slider->Get_Minimum(), 1.0);
+    EXPECT_EQ(slider->Get_Small_Change(), 1.0);
+    EXPECT_EQ(slider->Get_Large_Change(), 1.0);
 }
 
 // The page's own markup pressed through, one touch after the other, as a person goes through the
@@ -475,19 +479,25 @@ TEST_F(Home_Page_Presses, EachPressShowsWhatItsOwnHandlerShows) {
         for (std::wstring_view name : c.hidden)
             EXPECT_FALSE(shown(name)) << Narrow(c.press) << ": " << Narrow(std::wstring(name));
         if (c.group_label) {
-            EXPECT_EQ(Narrow(page->Home_GroupLabel->Get_Text()), Narrow(c.group_label)) << Narrow(c.press);
+            EXPECT_EQ(Narrow(driver.Read(L"Home_GroupLabel", "Text").value_or(L"<no text>")),
+                      Narrow(c.group_label))
+                << Narrow(c.press);
         }
     }
 }
 
-TEST_F(Home_Page, HandlersWithoutSenderOrArgumentsAnswerInvalidArgument) {
-    Load(home_test::Element_Markup());
-    Routed_Event_Args args;
-    EXPECT_EQ(page->Home_Screenshot_Click(nullptr, &args), platform::xaml::E_INVALIDARG);
-    EXPECT_EQ(page->Home_InfoMessage_MouseLeftButtonDown(page->Home_InfoMessage.get(), nullptr),
-              platform::xaml::E_INVALIDARG);
-    EXPECT_EQ(page->Home_InfoMessage_MouseLeftButtonDown(page->Home_InfoMessage.get(), &args),
-              platform::xaml::E_NOTIMPL);
+// The information pop-up is shown until a touch on its text, which closes it and empties it; with
+// nothing shown there is nothing to touch.
+TEST_F(Home_Page, ATouchOnTheInformationClosesItAndEmptiesIt) {
+    ASSERT_NO_FATAL_FAILURE(Host(std::dynamic_pointer_cast<MainPage>(MainPage::Create())));
+    Test_Driver driver(page);
+    EXPECT_FALSE(driver.Click(L"Home_InfoMessage")) << "nothing shown";
+    ASSERT_EQ(page->Show_Info_Message(L"still here"), 0);
+    EXPECT_EQ(Named(L"Home_Info")->Get_Visibility(), Visibility::Visible);
+    EXPECT_EQ(driver.Read(L"Home_InfoMessage", "Text").value_or(L"<none>"), L"still here");
+    ASSERT_TRUE(driver.Click(L"Home_InfoMessage"));
+    EXPECT_EQ(Named(L"Home_Info")->Get_Visibility(), Visibility::Collapsed);
+    EXPECT_EQ(driver.Read(L"Home_InfoMessage", "Text").value_or(L"<none>"), L"");
 }
 
 // ---- A markup without some names ------------------------------------------------------------------
@@ -513,8 +523,8 @@ TEST_P(Home_Page_Missing, OnlyTheMissingElementIsUnboundAndUnwired) {
         }
     }
     // The page runs on without it.
-    if (page->LoginScreen) {
-        EXPECT_EQ(page->LoginScreen->Get_Visibility(), c.login_screen);
+    if (const auto login_screen = Named(L"LoginScreen")) {
+        EXPECT_EQ(login_screen->Get_Visibility(), c.login_screen);
     }
     EXPECT_EQ(page->Show_Info_Message(L"still here"), 0);
     for (int tick = 0; tick < 80; ++tick) page->Update_Timer_Tick();
