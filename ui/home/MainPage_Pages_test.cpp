@@ -161,6 +161,9 @@ protected:
             // The tick loads the log block by block; the loading screen is up until then.
             for (int i = 0; i < 4000 && page->Review_Page_State().Log_Loading(); ++i)
                 page->Load_Review_Block();
+            // The page's own tick may have loaded the last block: its first view, which takes the
+            // loading screen away, reaches the UI thread a moment later.
+            ASSERT_TRUE(Eventually([&] { return driver->State(L"LoadingScreenState") == L"NotLoading"; }));
         } else if (what == L"CheckOtherUser") {
             // A touch on the check box of the first account other than the built-in one.
             const auto list = page->Sub<::UserManagement>()
