@@ -1,9 +1,6 @@
 // Opening and leaving the settings pages as the operator does it, on the page's own markup with
-// the real settings library: the settings pop-up's buttons, the device settings' tabs, Back from
-// every help screen, and the log-in screen's language list with its restart.
-
-#include <algorithm>
-#include <set>
+// the real settings library: the settings pop-up's buttons, the device settings' tabs, the
+// statistics reset, and the log-in screen's language screen that nothing offers.
 
 #include "platform/power/Power.h"
 #include "settings/Configuration_Manager.h"
@@ -20,9 +17,16 @@ class Home_Openers : public Loaded_Home_Page {
 protected:
     bool Click(std::wstring_view name) { return Test_Driver(page).Click(name); }
 
-    bool Click_In(const std::shared_ptr<Element>& popup, std::wstring_view name) {
-        popup->Set_Visibility(Visibility::Visible);
-        return Click(name);
+    // The page's element of that name as the screen shows it, and what it shows.
+    std::shared_ptr<Element> Named(std::wstring_view name) const { return Test_Driver(page).Find(name); }
+    bool Seen(std::wstring_view name) const { return Shown(Named(name)); }
+    bool Enabled(std::wstring_view name) const {
+        const auto element = Named(name);
+        return element && element->Get_Is_Enabled();
+    }
+    bool Checked(std::wstring_view name) const {
+        const auto toggle = Test_Driver(page).Find_As<ToggleButton>(name);
+        return toggle && toggle->Get_Is_Checked();
     }
 
     // Device-settings pages among the content area's children, by element name.
@@ -34,23 +38,39 @@ protected:
         return found;
     }
 
-    // Set-up step for the state each page's help button leaves (or a context none leaves): its
-    // help context and the Back toolbar, written here, in one place.
-    void Help_Open_With_Context(int context) {
-        page->BackToolbar->Set_Visibility(Visibility::Visible);
-        home_test::Settings_State_Steps::Help_Open(*page, context);
+    // A button of the settings pop-up, pressed with the pop-up opened by its toolbar button.
+    bool Click_In_Settings(std::wstring_view name) {
+        if (!Seen(L"Home_Tool_Expanded") && !Click(L"Home_Tools")) return false;
+        if (!Seen(L"Home_SettingOptions") && !Click(L"Home_Settings")) return false;
+        return Click(name);
+    }
+
+    // The built-in administrator logged in on the log-in screen.
+    void Log_In_As_Administrator() {
+        ASSERT_TRUE(Seen(L"LoginScreen"));
+        ASSERT_TRUE(Test_Driver(page).Type(L"Login_Username", L"kavri"));
+        ASSERT_TRUE(Test_Driver(page).Type(L"Login_Password", L"brisk"));
+        ASSERT_TRUE(Click(L"Login"));
+        ASSERT_FALSE(Seen(L"LoginScreen")) << Narrow(Info_Text());
+    }
+
+    // A change on the device settings' language page, as the operator makes one: the other time
+    // format.
+    bool Change_Time_Format() {
+        return Test_Driver(page).Set_Checked(Checked(L"TimeFormat_24") ? L"TimeFormat_12" : L"TimeFormat_24",
+                                             true);
     }
 };
 
 TEST_F(Home_Openers, TheSettingsButtonsOpenTheirPagesWithTheSharedToolbarAndCancelClosesThem) {
     Log_In();
-    ASSERT_TRUE(Click_In(page->Home_SettingOptions, L"TriggerSetting"));
+    ASSERT_TRUE(Click_In_Settings(L"TriggerSetting"));
     ASSERT_TRUE(page->Sub<::TriggerSettings>());
     const auto triggers = page->Sub<::TriggerSettings>();
     EXPECT_TRUE(Shown(triggers) && page->Content_Children().Contains(*triggers));
     EXPECT_EQ(triggers->Get_Grid_Column_Span(), 10);
-    EXPECT_TRUE(Shown(page->SaveApplyCancelToolbar) && Shown(page->Apply));
-    EXPECT_FALSE(Shown(page->Save) || Shown(page->Sub<::Graph>()) || Shown(page->Home_Tool_Expanded));
+    EXPECT_TRUE(Seen(L"SaveApplyCancelToolbar") && Seen(L"Apply"));
+    EXPECT_FALSE(Seen(L"Save") || Shown(page->Sub<::Graph>()) || Seen(L"Home_Tool_Expanded"));
     EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 0);
     // Help shows the trigger page's help (the Apply button tells the two pages of context 0 apart).
     const auto trigger_help = triggers->Find<Element>(L"HelpScreen");
@@ -58,7 +78,7 @@ TEST_F(Home_Openers, TheSettingsButtonsOpenTheirPagesWithTheSharedToolbarAndCanc
     EXPECT_FALSE(Shown(trigger_help));
     ASSERT_TRUE(Click(L"Help"));
     EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), 19);
-    EXPECT_TRUE(Shown(trigger_help) && Shown(page->BackToolbar));
+    EXPECT_TRUE(Shown(trigger_help) && Seen(L"BackToolbar"));
     ASSERT_TRUE(Click(L"Back"));
     EXPECT_FALSE(Shown(trigger_help));
     // Cancel keeps the trigger page with its entries, hidden.
@@ -67,21 +87,21 @@ TEST_F(Home_Openers, TheSettingsButtonsOpenTheirPagesWithTheSharedToolbarAndCanc
     EXPECT_FALSE(Shown(triggers));
     EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), -1);
 
-    ASSERT_TRUE(Click_In(page->Home_SettingOptions, L"DataSessionSetting"));
+    ASSERT_TRUE(Click_In_Settings(L"DataSessionSetting"));
     ASSERT_TRUE(page->Sub<::DataSessionSettings>());
-    EXPECT_TRUE(Shown(page->Save));
-    EXPECT_FALSE(Shown(page->Apply));
+    EXPECT_TRUE(Seen(L"Save"));
+    EXPECT_FALSE(Seen(L"Apply"));
     EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 0);
     // Cancel lets the data-session page go: the next opening starts afresh.
     const auto session = page->Sub<::DataSessionSettings>();
     ASSERT_TRUE(Click(L"Cancel"));
     EXPECT_FALSE(page->Sub<::DataSessionSettings>());
     EXPECT_FALSE(page->Content_Children().Contains(*session));
-    EXPECT_FALSE(Shown(page->SaveApplyCancelToolbar));
+    EXPECT_FALSE(Seen(L"SaveApplyCancelToolbar"));
 
-    ASSERT_TRUE(Click_In(page->Home_SettingOptions, L"AlarmSetting"));
+    ASSERT_TRUE(Click_In_Settings(L"AlarmSetting"));
     ASSERT_TRUE(page->Sub<::AlarmSettings>() && page->Setting_Lists().m_pAlarmData && page->Alarm_Rows());
-    EXPECT_TRUE(Shown(page->AlarmSettingsToolbar));
+    EXPECT_TRUE(Seen(L"AlarmSettingsToolbar"));
 }
 
 // The data-session page is kept after Save. Opened again after more channels came into use, it
@@ -92,7 +112,7 @@ TEST_F(Home_Openers, TheDataSessionPageOpenedAgainAppliesTheRateRulesForTheChann
     const auto selected = [this](std::wstring_view list) {
         return page->Sub<::DataSessionSettings>()->Find<Items_Control>(list)->Get_Selected_Index();
     };
-    ASSERT_TRUE(Click_In(page->Home_SettingOptions, L"DataSessionSetting"));
+    ASSERT_TRUE(Click_In_Settings(L"DataSessionSetting"));
     ASSERT_TRUE(page->Sub<::DataSessionSettings>());
     ASSERT_EQ(selected(L"SamplingRate"), 0) << "the fastest rate with no channel in use";
     ASSERT_TRUE(Click(L"Save"));
@@ -101,7 +121,7 @@ TEST_F(Home_Openers, TheDataSessionPageOpenedAgainAppliesTheRateRulesForTheChann
 
     for (int slot = 0; slot < 5; ++slot) (void)page->Set_Channel_Slot_Used(slot);
     ASSERT_EQ(page->Get_Used_Channel_Slot_Count(), 5);
-    ASSERT_TRUE(Click_In(page->Home_SettingOptions, L"DataSessionSetting"));
+    ASSERT_TRUE(Click_In_Settings(L"DataSessionSetting"));
     EXPECT_EQ(page->Sub<::DataSessionSettings>(), kept);
     EXPECT_EQ(selected(L"SamplingRate"), 3) << "five inputs in use";
     EXPECT_EQ(selected(L"LoggingRate"), 3) << "never faster than the sampling";
@@ -109,19 +129,19 @@ TEST_F(Home_Openers, TheDataSessionPageOpenedAgainAppliesTheRateRulesForTheChann
 
 TEST_F(Home_Openers, TheDeviceSettingsOpenOnTheLanguageTabAndEachTabOpensAndClosesItsPage) {
     Log_In();
-    ASSERT_TRUE(Click_In(page->Home_SettingOptions, L"DeviceSetting"));
-    EXPECT_TRUE(Shown(page->DeviceSettingsToolbar));
-    EXPECT_TRUE(page->DeviceSettings_Language->Get_Is_Checked());
+    ASSERT_TRUE(Click_In_Settings(L"DeviceSetting"));
+    EXPECT_TRUE(Seen(L"DeviceSettingsToolbar"));
+    EXPECT_TRUE(Checked(L"DeviceSettings_Language"));
     ASSERT_TRUE(page->Sub<::DeviceSettings_Language>());
     EXPECT_EQ(Among_Children(L"DeviceSettings_Lang"), 1) << "one language page, whoever made it";
     EXPECT_EQ(page->Toolbar_Contexts().deviceSettingsTab.load(), 14);
-    EXPECT_FALSE(Shown(page->DeviceSettings_UserManagement)) << "nobody logged in is no administrator";
-    EXPECT_FALSE(page->DeviceSettings_Save->Get_Is_Enabled());
+    EXPECT_FALSE(Seen(L"DeviceSettings_UserManagement")) << "nobody logged in is no administrator";
+    EXPECT_FALSE(Enabled(L"DeviceSettings_Save"));
 
     // The language tab's help; the display tab has none.
     ASSERT_TRUE(Click(L"DeviceSettings_Help"));
     EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), 14);
-    EXPECT_TRUE(Shown(page->BackToolbar));
+    EXPECT_TRUE(Seen(L"BackToolbar"));
     ASSERT_TRUE(Click(L"Back"));
     EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), -1);
 
@@ -136,6 +156,9 @@ TEST_F(Home_Openers, TheDeviceSettingsOpenOnTheLanguageTabAndEachTabOpensAndClos
         {L"DeviceSettings_About", L"DeviceSettings_Abt", 10},
         {L"DeviceSettings_ScreenOptions", L"DeviceSettings_ScreenOpt", 15},
     };
+    // A change on the language page, left unsaved with its tab.
+    ASSERT_TRUE(Change_Time_Format());
+    ASSERT_TRUE(Enabled(L"DeviceSettings_Save"));
     std::wstring previous = L"DeviceSettings_Lang";
     for (const Tab_Case& c : tabs) {
         ASSERT_TRUE(Test_Driver(page).Set_Checked(c.tab, true)) << Narrow(c.tab);
@@ -149,135 +172,36 @@ TEST_F(Home_Openers, TheDeviceSettingsOpenOnTheLanguageTabAndEachTabOpensAndClos
     EXPECT_FALSE(page->Sub<::DeviceSettings_Communication>() || page->Sub<::DeviceSettings_Diagnostic>() ||
                  page->Sub<::DeviceSettings_About>());
 
-    // Save on a tab other than the language tab does nothing.
-    page->DeviceSettings_Save->Set_Is_Enabled(true);
-    page->DeviceSettings_Save->Set_Visibility(Visibility::Visible);
-    ASSERT_TRUE(Click(L"DeviceSettings_Save"));
-    EXPECT_TRUE(page->DeviceSettings_Save->Get_Is_Enabled());
+    // Save is the language tab's: a change made there is not offered for saving on another tab.
+    EXPECT_FALSE(Click(L"DeviceSettings_Save"));
 
     // Back to the home screen; opened again, the language page is there once.
     ASSERT_TRUE(Click(L"DeviceSettingsBack"));
-    EXPECT_FALSE(Shown(page->DeviceSettingsToolbar));
+    EXPECT_FALSE(Seen(L"DeviceSettingsToolbar"));
     EXPECT_EQ(page->Toolbar_Contexts().deviceSettingsTab.load(), -1);
     EXPECT_TRUE(page->Sub<::DeviceSettings_ScreenOpt>()) << "the screen options are kept";
-    ASSERT_TRUE(Click_In(page->Home_SettingOptions, L"DeviceSetting"));
+    ASSERT_TRUE(Click_In_Settings(L"DeviceSetting"));
     EXPECT_EQ(Among_Children(L"DeviceSettings_Lang"), 1);
     EXPECT_EQ(page->Toolbar_Contexts().deviceSettingsTab.load(), 14);
-    page->DeviceSettings_Save->Set_Is_Enabled(true);  // as the page enables it on a change
+    ASSERT_TRUE(Change_Time_Format());
+    ASSERT_TRUE(Enabled(L"DeviceSettings_Save")) << "the page enables it on a change";
     ASSERT_TRUE(Click(L"DeviceSettings_Save"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15013"));
 }
 
 TEST_F(Home_Openers, TheUsersTabSwapsTheToolbarsAndKeepsTheTabValue) {
-    Log_In();
-    ASSERT_TRUE(Click_In(page->Home_SettingOptions, L"DeviceSetting"));
+    ASSERT_NO_FATAL_FAILURE(Log_In_As_Administrator());
+    ASSERT_TRUE(Click_In_Settings(L"DeviceSetting"));
     ASSERT_TRUE(Test_Driver(page).Set_Checked(L"DeviceSettings_Diagnostics", true));
-    page->DeviceSettings_UserManagement->Set_Visibility(Visibility::Visible);  // as for an administrator
+    ASSERT_TRUE(Seen(L"DeviceSettings_UserManagement")) << "offered to an administrator";
     ASSERT_TRUE(Test_Driver(page).Set_Checked(L"DeviceSettings_UserManagement", true));
     EXPECT_EQ(page->Toolbar_Contexts().deviceSettingsTab.load(), 13);
-    EXPECT_FALSE(Shown(page->DeviceSettingsToolbar));
-    EXPECT_TRUE(Shown(page->UserToolbar));
+    EXPECT_FALSE(Seen(L"DeviceSettingsToolbar"));
+    EXPECT_TRUE(Seen(L"UserToolbar"));
     ASSERT_TRUE(page->Sub<::UserManagement>() && page->Users().m_pUserContext);
     EXPECT_EQ(page->Sub<::UserManagement>()->Find<Element>(L"UserList")->Get_Data_Context(),
               page->Users().m_pUserContext);
-    EXPECT_FALSE(page->ChangePassword->Get_Is_Enabled());
-}
-
-// ---- Back ----------------------------------------------------------------------------------------------
-
-TEST_F(Home_Openers, BackClosesTheHelpScreenOfEveryContextAndNothingWithoutOne) {
-    struct Case {
-        int context;
-        home_test::Sub_Page_Slot slot;
-    };
-    const Case cases[] = {
-        {2, home_test::Slot_Of<::ActiveAlarm>},
-        {3, home_test::Slot_Of<::AddAlarm>},
-        {4, home_test::Slot_Of<::AddChannel_DataRange>},
-        {5, home_test::Slot_Of<::AddChannel_InputSetup>},
-        {7, home_test::Slot_Of<::AlarmSettings>},
-        {8, home_test::Slot_Of<::ChannelList>},
-        {9, home_test::Slot_Of<::DataSessionSettings>},
-        {10, home_test::Slot_Of<::DeviceSettings_About>},
-        {11, home_test::Slot_Of<::DeviceSettings_Communication>},
-        {13, home_test::Slot_Of<::DeviceSettings_Diagnostic>},
-        {14, home_test::Slot_Of<::DeviceSettings_Language>},
-        {15, home_test::Slot_Of<::DeviceSettings_ScreenOpt>},
-        {16, home_test::Slot_Of<::DisplayChannelSelect>},
-        {17, home_test::Slot_Of<::ReviewMode>},
-        {18, home_test::Slot_Of<::StoredFiles>},
-        {19, home_test::Slot_Of<::TriggerSettings>},
-        {20, home_test::Slot_Of<::TriggerSettings_AddThreshold>},
-        {21, home_test::Slot_Of<::TriggerSettings_ThresholdList>},
-        {22, home_test::Slot_Of<::UserManagement>},
-        {25, home_test::Slot_Of<::UserManagement>},
-        {27, home_test::Slot_Of<::UserManagement>},
-        {28, home_test::Slot_Of<::UserManagement>},
-        {29, home_test::Slot_Of<::ReviewModeDispCh>},
-    };
-    // These help screens open again where the operator left them; every other one at its top.
-    const std::set<int> kept_where_left = {2, 11, 20, 21};
-    std::size_t scrolled = 0;
-    for (const Case& c : cases) {
-        const auto sub = c.slot.made(*page);
-        ASSERT_TRUE(sub) << c.context;
-        auto help = sub->Find<Element>(L"HelpScreen");
-        if (!help) {
-            help = std::make_shared<Grid>();
-            help->Set_Name(L"HelpScreen");
-            ASSERT_TRUE(Element_Collection(sub->Visual_Children().front()).Add(help));
-        }
-        help->Set_Visibility(Visibility::Visible);
-        // Read down the text before leaving it.
-        const auto viewer = std::dynamic_pointer_cast<ScrollViewer>(help);
-        if (viewer) {
-            ASSERT_TRUE(viewer->Scroll_To_Vertical_Offset(120)) << c.context;
-        }
-        Help_Open_With_Context(c.context);
-        ASSERT_TRUE(Test_Driver(page).Click(L"Back")) << c.context;
-        EXPECT_FALSE(Shown(help)) << c.context;
-        EXPECT_FALSE(Shown(page->BackToolbar)) << c.context;
-        EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), -1) << c.context;
-        if (viewer) {
-            ++scrolled;
-            EXPECT_EQ(viewer->Get_Vertical_Offset(), kept_where_left.contains(c.context) ? 120 : 0)
-                << c.context;
-        }
-    }
-    EXPECT_GE(scrolled, 18u) << "the pages' help screens are scroll viewers";
-    // The home help, closed from its own page and from the annotation's, opens at its top.
-    for (const int context : {0, 26}) {
-        const auto home_help = std::dynamic_pointer_cast<ScrollViewer>(page->Home_HelpScreen);
-        ASSERT_TRUE(home_help);
-        home_help->Set_Visibility(Visibility::Visible);
-        ASSERT_TRUE(home_help->Scroll_To_Vertical_Offset(80));
-        Help_Open_With_Context(context);
-        ASSERT_TRUE(Test_Driver(page).Click(L"Back")) << context;
-        EXPECT_FALSE(Shown(home_help)) << context;
-        EXPECT_EQ(home_help->Get_Vertical_Offset(), 0) << context;
-    }
-    // Closing the stored files' help lists the medium's folders again; the password help gives
-    // its toolbar back.
-    EXPECT_EQ(page->Stored_File_State().storedFilesShowInternal.load(), 1);
-    EXPECT_TRUE(Shown(page->SubmitCancelToolbar));
-
-    // The about page opened from the help options goes altogether. (No touch shows the help
-    // options: the toolbar's Help opens the home help itself.)
-    ASSERT_TRUE(Click_In(page->Home_HelpOptions, L"About"));
-    const auto about = page->Sub<::DeviceSettings_About>();
-    ASSERT_TRUE(about);
-    EXPECT_TRUE(Shown(page->BackToolbar));
-    ASSERT_TRUE(Test_Driver(page).Click(L"Back"));
-    EXPECT_FALSE(page->Sub<::DeviceSettings_About>() || page->Content_Children().Contains(*about));
-    EXPECT_FALSE(Shown(page->BackToolbar) || Shown(page->Home_HelpOptions));
-
-    // Without a help screen open, Back does nothing.
-    for (const int context : {-1, 1, 6, 12, 30}) {
-        Help_Open_With_Context(context);
-        ASSERT_TRUE(Test_Driver(page).Click(L"Back"));
-        EXPECT_TRUE(Shown(page->BackToolbar)) << context;
-        EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), context);
-    }
+    EXPECT_FALSE(Enabled(L"ChangePassword"));
 }
 
 // ---- The log-in screen's language list ----------------------------------------------------------------
@@ -290,50 +214,25 @@ protected:
     }
 };
 
-TEST_F(Home_Language_Screen, RestartTakesTheChosenLanguageUnlessALogRuns) {
-    page->ChangeLanguage->Set_Visibility(Visibility::Visible);
-    ASSERT_TRUE(Click(L"ChangeLanguage"));
-    EXPECT_TRUE(Shown(page->LanguageScreen));
+// The log-in screen keeps its language button collapsed, and nothing shows it: the language
+// screen is never offered, so no touch chooses a language or asks for the restart there.
+TEST_F(Home_Language_Screen, TheLogInScreenOffersNoLanguageChangeNorRestart) {
+    ASSERT_TRUE(Seen(L"LoginScreen"));
     const std::size_t resets = Restarts_Asked();
-
-    // Nothing chosen: nothing happens.
-    ASSERT_TRUE(Click(L"Restart_Language_Change"));
-    EXPECT_EQ(Restarts_Asked(), resets);
-
-    ASSERT_TRUE(Test_Driver(page).Select(L"LanguageList", 1));
-    EXPECT_TRUE(Shown(page->Restart_Language_Change));
-    // A running log would be cut mid-file by the restart.
-    page->Update_Log_Status(2);
-    ASSERT_TRUE(Click(L"Restart_Language_Change"));
-    EXPECT_EQ(Info_Text(), Message_Text(L"15142"));
+    EXPECT_FALSE(Click(L"ChangeLanguage"));
+    EXPECT_FALSE(Seen(L"LanguageScreen"));
+    EXPECT_FALSE(Test_Driver(page).Select(L"LanguageList", 1));
+    EXPECT_FALSE(Click(L"Restart_Language_Change"));
     EXPECT_EQ(Restarts_Asked(), resets);
     EXPECT_EQ(Language_After_Restart(), L"0409");
-
-    page->Update_Log_Status(0);
-    ASSERT_TRUE(Click(L"Restart_Language_Change"));
-    EXPECT_EQ(Restarts_Asked(), resets + 1);
-    EXPECT_EQ(Language_After_Restart(), L"040C");
-
-    ASSERT_TRUE(Click(L"Cancel_Language_Change"));
-    EXPECT_FALSE(Shown(page->LanguageScreen));
 }
 
-TEST_F(Home_Language_Screen, TheScrollButtonsStepThroughTheList) {
-    page->ChangeLanguage->Set_Visibility(Visibility::Visible);
-    ASSERT_TRUE(Click(L"ChangeLanguage"));
-    const std::pair<const wchar_t*, int> steps[] = {
-        // clang-format off
-        {L"Language_ScrollDown", 5},
-        {L"Language_ScrollDown", 6},
-        {L"Language_ScrollUp", 1},
-        {L"Language_ScrollUp", 0},
-        {L"Language_ScrollUp", 0},
-        // clang-format on
-    };
-    for (const auto& [button, index] : steps) {
-        ASSERT_TRUE(Click(button));
-        EXPECT_EQ(page->List_Scroll_States().languageListScroll.row, index) << Narrow(button);
+TEST_F(Home_Language_Screen, TheHiddenLanguageListsScrollButtonsTakeNoTouch) {
+    for (const wchar_t* button : {L"Language_ScrollDown", L"Language_ScrollUp", L"Cancel_Language_Change"}) {
+        EXPECT_FALSE(Click(button)) << Narrow(button);
+        EXPECT_EQ(page->List_Scroll_States().languageListScroll.row, 0) << Narrow(button);
     }
+    EXPECT_FALSE(Seen(L"LanguageScreen"));
 }
 
 TEST_F(Home_Openers, TheStatisticsResetRestartsEveryChannelsMaximumAndMinimum) {
@@ -342,7 +241,9 @@ TEST_F(Home_Openers, TheStatisticsResetRestartsEveryChannelsMaximumAndMinimum) {
     for (int c = 0; c < 36; ++c) page->Add_Statistics_Sample(c, 12.5);
     ASSERT_EQ(page->Channel_Statistics(3).m_SampleCount, 1);
     for (int c = 0; c < 36; ++c) ASSERT_FALSE(page->Live_View().Statistics_Restart(c)) << c;
-    page->ResetStat->Set_Visibility(Visibility::Visible);
+    // Offered in the table view while the log runs free.
+    ASSERT_TRUE(Click(L"Home_Views"));
+    ASSERT_TRUE(Click(L"Table"));
     ASSERT_TRUE(Click(L"ResetStat"));
     EXPECT_EQ(page->Channel_Statistics(3).m_SampleCount, 0);
     EXPECT_EQ(page->Channel_Statistics(3).m_Maximum, 0.0F);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,18 @@ protected:
         Logged_In_Home_Page::TearDown();
     }
 
+    // The page's element of that name as the screen shows it.
+    std::shared_ptr<Element> Named(std::wstring_view name) const { return Test_Driver(page).Find(name); }
+    bool Seen(std::wstring_view name) const { return Shown(Named(name)); }
+    std::wstring Text_Of(std::wstring_view name) const {
+        const auto text = Test_Driver(page).Find_As<TextBlock>(name);
+        return text ? text->Get_Text() : L"(no text block " + std::wstring(name) + L")";
+    }
+    std::wstring Content_Of(std::wstring_view name) const {
+        const auto control = Test_Driver(page).Find_As<Content_Control>(name);
+        return control ? control->Get_Content() : L"(no control " + std::wstring(name) + L")";
+    }
+
     // Voltage channels on inputs 1, 2, ... in the first display group, stored as the wizard
     // stores them and read in as the log-in reads them: the tiles show them.
     void Group_Channels(std::initializer_list<const wchar_t*> names) {
@@ -107,11 +120,12 @@ protected:
 
     // The touches one after the other; each must reach its element, once the page's thread has
     // enabled it. "Box=text" types the text into the box, "List#n" picks the list's entry n,
-    // "?Name" checks the stored-files row of that name. What no touch reaches is done as the
-    // device does it: "!HelpOptions", "!MemoryType" and "!LoggingOption" show that pop-up,
-    // "!ActiveAlarms" opens the active alarms as a raised alarm does, "!LoadReview" loads the
-    // opened log as the tick does, "!StoredThresholdTrigger" stores a threshold start trigger, as
-    // the PC stores the type that the trigger page's list does not offer.
+    // "?Name" checks the stored-files row of that name. "!MemoryType" opens the stored files' medium
+    // pop-up and leaves the page by its Back, "!LoggingOption" arms Log Data with a start trigger and
+    // opens its options. What no touch reaches is done as the device does it: "!ActiveAlarms" opens the
+    // active alarms as a raised alarm does, "!LoadReview" loads the opened log as the tick does,
+    // "!StoredThresholdTrigger" stores a threshold start trigger, as the PC stores the type that the trigger
+    // page's list does not offer.
     void Touch(const std::vector<std::wstring_view>& touches) {
         for (std::wstring_view step : touches) {
             if (step.starts_with(L'!')) {
@@ -133,18 +147,35 @@ protected:
     }
 
     void Act(std::wstring_view what) {
-        if (what == L"HelpOptions") {
-            page->Home_HelpOptions->Set_Visibility(Visibility::Visible);
-        } else if (what == L"MemoryType") {
-            page->Home_MemoryType->Set_Visibility(Visibility::Visible);
+        if (what == L"MemoryType") {
+            ASSERT_NO_FATAL_FAILURE(Touch({L"Home_StoredFiles", L"StorageSelect"}));
+            ASSERT_TRUE(Seen(L"Home_MemoryType"));
+            ASSERT_NO_FATAL_FAILURE(Touch({L"StoredFilesBack"}));
         } else if (what == L"LoggingOption") {
-            page->Home_LoggingOption->Set_Visibility(Visibility::Visible);
+            page->Set_Start_Trigger(1);
+            ASSERT_NO_FATAL_FAILURE(Touch({L"Home_Log", L"Home_Log"}));
+            ASSERT_TRUE(Seen(L"Home_LoggingOption"));
         } else if (what == L"ActiveAlarms") {
             page->Open_Active_Alarm_Page();
         } else if (what == L"LoadReview") {
             // The tick loads the log block by block; the loading screen is up until then.
             for (int i = 0; i < 4000 && page->Review_Page_State().Log_Loading(); ++i)
                 page->Load_Review_Block();
+            // The page's own tick may have loaded the last block: its first view, which takes the
+            // loading screen away, reaches the UI thread a moment later.
+            ASSERT_TRUE(Eventually([&] { return driver->State(L"LoadingScreenState") == L"NotLoading"; }));
+        } else if (what == L"CheckOtherUser") {
+            // A touch on the check box of the first account other than the built-in one.
+            const auto list = page->Sub<::UserManagement>()
+                                  ? page->Sub<::UserManagement>()->Find<Items_Control>(L"UserList")
+                                  : nullptr;
+            ASSERT_TRUE(list);
+            const auto rows = list->Get_Items_Source();
+            std::size_t row = 0;
+            while (rows && row < rows->Size() && rows->Get_Bag(row)->Get_Text(L"UserName") == L"kavri") ++row;
+            ASSERT_TRUE(rows && row < rows->Size()) << "no other account listed";
+            const auto box = Check_Box_In(list->Get_Item(row));
+            ASSERT_TRUE(box && box->Input_Click());
         } else if (what == L"StoredThresholdTrigger") {
             home_testing::Store_Threshold_Trigger(true, false);
         } else {
@@ -175,24 +206,26 @@ protected:
         };
         ASSERT_TRUE(Eventually([&] { return row_of() >= 0; }))
             << Narrow(name) << " is not listed:" << listed();
-        std::function<std::shared_ptr<CheckBox>(const std::shared_ptr<Element>&)> box_of =
-            [&](const std::shared_ptr<Element>& e) -> std::shared_ptr<CheckBox> {
-            if (auto box = std::dynamic_pointer_cast<CheckBox>(e)) return box;
-            for (const auto& child : e->Visual_Children()) {
-                if (auto box = box_of(child)) return box;
-            }
-            return nullptr;
-        };
-        const auto box = box_of(list->Get_Item(static_cast<std::size_t>(row_of())));
+        const auto box = Check_Box_In(list->Get_Item(static_cast<std::size_t>(row_of())));
         ASSERT_TRUE(box && box->Input_Click());
+    }
+
+    // The check box a list row holds.
+    static std::shared_ptr<CheckBox> Check_Box_In(const std::shared_ptr<Element>& row) {
+        if (!row) return nullptr;
+        if (auto box = std::dynamic_pointer_cast<CheckBox>(row)) return box;
+        for (const auto& child : row->Visual_Children()) {
+            if (auto box = Check_Box_In(child)) return box;
+        }
+        return nullptr;
     }
 
     // A message the page put up is read and touched away, as the operator does.
     void Close_Message() {
         // The page's thread may put it up a moment after the touch.
         ASSERT_TRUE(Eventually([&] {
-            if (Shown(page->Home_Info)) (void)driver->Click(L"Home_Info");
-            return !Shown(page->Home_Info);
+            if (Seen(L"Home_Info")) (void)driver->Click(L"Home_Info");
+            return !Seen(L"Home_Info");
         }));
     }
 
@@ -268,7 +301,7 @@ std::shared_ptr<Element> Sub_Page(MainPage& page) {
     return page.Sub<Page>();
 }
 
-std::shared_ptr<Element> Home_Help(MainPage& page) { return page.Home_HelpScreen; }
+std::shared_ptr<Element> Home_Help(MainPage& page) { return page.Find<Element>(L"Home_HelpScreen"); }
 
 const std::vector<std::wstring_view> Device_Settings = {L"Home_Settings", L"DeviceSetting"};
 const std::vector<std::wstring_view> Log_Folder = {L"Home_StoredFiles", L"?Log", L"Review", L"?run.csv"};
@@ -313,15 +346,15 @@ const Page_Path Paths[] = {
     {"ChangePasswordOverDeviceSettings", Then(Device_Settings, {L"Status_Login", L"ChangePassword"}),
      Sub_Page<::UserManagement>},
     {"HomeHelp", {L"Home_Help"}, Home_Help},
-    {"HelpFromHelpOptions", {L"!HelpOptions", L"HelpScreen"}, Home_Help},
-    {"AboutFromHelpOptions", {L"!HelpOptions", L"About"}, Sub_Page<::DeviceSettings_About>},
+    {"HomeHelpNextPage", {L"Home_Help", L"Back_ScrollDown"}, Home_Help},
+    {"ReviewChannels", Then(Log_Folder, {L"Review", L"!LoadReview", L"Review_DisplayChannel"}),
+     Sub_Page<::ReviewModeDispCh>},
 };
 
-// The home screen's pop-ups, opened by their buttons; the last three open on the stored-files
-// page, while armed and from no button: they are shown as they stand.
-const std::wstring_view Home_Popups[] = {L"Home_Views",     L"Home_DisplayChannel", L"Home_Settings",
-                                         L"Alarm1",         L"Status_Login",        L"!MemoryType",
-                                         L"!LoggingOption", L"!HelpOptions"};
+// The home screen's pop-ups, opened by their buttons; the last two open on the stored-files
+// page and while armed. (The help options' pop-up is shown by nothing.)
+const std::wstring_view Home_Popups[] = {L"Home_Views",   L"Home_DisplayChannel", L"Home_Settings", L"Alarm1",
+                                         L"Status_Login", L"!MemoryType",         L"!LoggingOption"};
 
 // A short log in the storage program's format, two channels, in the internal memory's log folder.
 void Write_Log(const std::wstring& path) {
@@ -359,7 +392,7 @@ void Write_Log(const std::wstring& path) {
 class Home_Page_Path : public Home_Pages, public ::testing::WithParamInterface<Page_Path> {
 protected:
     void TearDown() override {
-        if (page) (void)page->ReviewBack_Click(nullptr, nullptr);
+        if (page) (void)Test_Driver(page).Click(L"ReviewBack");
         Home_Pages::TearDown();
     }
 };
@@ -390,7 +423,7 @@ TEST_P(Home_Page_Path, OwnsTheContentAreaAndEveryControlItEnablesTakesATouch) {
         SCOPED_TRACE("after the pop-up of " + Narrow(popup));
         // The tiles are out before the page opens: they are what a page must hide.
         Draw();
-        ASSERT_TRUE(Shown(page->DisplayCH1));
+        ASSERT_TRUE(Seen(L"DisplayCH1"));
         // The path's own pop-up is open before it anyway.
         if (popup != path.touches.front()) {
             ASSERT_NO_FATAL_FAILURE(Touch({popup}));
@@ -399,7 +432,7 @@ TEST_P(Home_Page_Path, OwnsTheContentAreaAndEveryControlItEnablesTakesATouch) {
         ASSERT_NO_FATAL_FAILURE(Close_Message());
         const auto owner = path.owner(*page);
         ASSERT_TRUE(owner);
-        ASSERT_TRUE(Shown(owner)) << Narrow(page->Home_InfoMessage->Get_Text());
+        ASSERT_TRUE(Shown(owner)) << Narrow(Text_Of(L"Home_InfoMessage"));
         EXPECT_EQ(Foreign_Marks(*owner), std::vector<std::string>{});
         EXPECT_EQ(Unreachable_Controls(*owner), std::vector<std::string>{});
         std::vector<std::string> lost;
@@ -408,11 +441,17 @@ TEST_P(Home_Page_Path, OwnsTheContentAreaAndEveryControlItEnablesTakesATouch) {
             if (std::find(now.begin(), now.end(), name) == now.end()) lost.push_back(Narrow(name));
         }
         EXPECT_EQ(lost, std::vector<std::string>{}) << "buttons whose icon a caption replaced";
-        if (page->Sub<::ReviewMode>() && Shown(page->Sub<::ReviewMode>()))
-            (void)page->ReviewBack_Click(nullptr, nullptr);
+        if (page->Sub<::ReviewMode>() && Shown(page->Sub<::ReviewMode>())) {
+            ASSERT_TRUE(driver->Click(L"ReviewBack"));
+        }
         (void)page->Reset_User_Setting(false, true);
         Log_In();
         driver->Run_Pending();
+        // Armed for the logging options' pop-up: disarmed again by its Free Running.
+        if (page->Connection().logMode.load() == 1) {
+            ASSERT_NO_FATAL_FAILURE(Touch({L"Home_Log", L"Home_FreeRunning"}));
+            page->Set_Start_Trigger(0);
+        }
     }
 }
 
@@ -466,7 +505,7 @@ TEST_F(Home_Pages, AfterTheLogInReloadAndAWifiRequestTheLiveViewShowsNoSettingsP
         }
     }
     EXPECT_EQ(shown, std::vector<std::string>{});
-    EXPECT_TRUE(Shown(page->DisplayCH1));
+    EXPECT_TRUE(Seen(L"DisplayCH1"));
     EXPECT_TRUE(Shown(page->Sub<::Graph>()));
 }
 
@@ -525,7 +564,7 @@ TEST_F(Home_Pages, TheGroupEditorOpenedFromTheChannelListLeavesNoListBehind) {
         ASSERT_NO_FATAL_FAILURE(Close_Message());
         driver->Run_Pending();
         Draw();
-        EXPECT_FALSE(Shown(page->ChannelListToolbar));
+        EXPECT_FALSE(Seen(L"ChannelListToolbar"));
         const auto content = page->Find<Element>(L"Home_Content");
         ASSERT_TRUE(content);
         const render::Rect area = Box_Of(*content);
@@ -536,8 +575,8 @@ TEST_F(Home_Pages, TheGroupEditorOpenedFromTheChannelListLeavesNoListBehind) {
                 break;
             }
         }
-        EXPECT_TRUE(Shown(page->DisplayCH1));
-        EXPECT_TRUE(Shown(page->Home_Tool_Expanded));
+        EXPECT_TRUE(Seen(L"DisplayCH1"));
+        EXPECT_TRUE(Seen(L"Home_Tool_Expanded"));
     }
 }
 
@@ -602,8 +641,8 @@ TEST_F(Home_Pages, TheLogDataButtonKeepsItsIconAndShowsOneCaption) {
     const auto icon_drawn = [&] {
         Draw();
         for (const render::Drawn_Element& d : screen.Last_Drawn()) {
-            if (d.element->Kind() == Element_Kind::Path && d.element->Get_Parent() == page->Home_Log.get() &&
-                d.marks)
+            if (d.element->Kind() == Element_Kind::Path &&
+                d.element->Get_Parent() == Named(L"Home_Log").get() && d.marks)
                 return true;
         }
         return false;
@@ -611,13 +650,13 @@ TEST_F(Home_Pages, TheLogDataButtonKeepsItsIconAndShowsOneCaption) {
     ASSERT_TRUE(icon_drawn());
     ASSERT_NO_FATAL_FAILURE(Touch({L"Home_Log"}));
     ASSERT_EQ(page->Connection().logMode.load(), 2);
-    EXPECT_EQ(page->Home_Log->Get_Tag(), Message_Text(L"HOME_TBI_111"));
-    EXPECT_EQ(page->Home_Log->Get_Content(), L"") << "a text beside the caption";
+    EXPECT_EQ(Named(L"Home_Log")->Get_Tag(), Message_Text(L"HOME_TBI_111"));
+    EXPECT_EQ(Content_Of(L"Home_Log"), L"") << "a text beside the caption";
     EXPECT_TRUE(icon_drawn()) << "logging";
     ASSERT_NO_FATAL_FAILURE(Touch({L"Home_Log", L"Apply"}));
     ASSERT_EQ(page->Connection().logMode.load(), 0);
-    EXPECT_EQ(page->Home_Log->Get_Tag(), Message_Text(L"HOME_TBI_101"));
-    EXPECT_EQ(page->Home_Log->Get_Content(), L"");
+    EXPECT_EQ(Named(L"Home_Log")->Get_Tag(), Message_Text(L"HOME_TBI_101"));
+    EXPECT_EQ(Content_Of(L"Home_Log"), L"");
     EXPECT_TRUE(icon_drawn()) << "stopped";
 }
 
@@ -629,7 +668,7 @@ TEST_F(Home_Pages, EachPageOfTheHomeHelpShowsItsTexts) {
         std::size_t texts = 0;
         for (const render::Drawn_Element& d : screen.Last_Drawn()) {
             if (d.element->Kind() == Element_Kind::TextBlock && d.marks &&
-                Within(d.element, page->Home_HelpScreen.get()))
+                Within(d.element, Named(L"Home_HelpScreen").get()))
                 ++texts;
         }
         return texts;
@@ -639,12 +678,12 @@ TEST_F(Home_Pages, EachPageOfTheHomeHelpShowsItsTexts) {
     for (int step = 0; step < 5; ++step) {
         ASSERT_NO_FATAL_FAILURE(Touch({L"Back_ScrollDown"}));
         EXPECT_GE(texts_drawn(), 2u) << "page " << page->View().Home_Help_Page();
-        EXPECT_EQ(Foreign_Marks(*page->Home_HelpScreen), std::vector<std::string>{});
+        EXPECT_EQ(Foreign_Marks(*Named(L"Home_HelpScreen")), std::vector<std::string>{});
     }
     ASSERT_NO_FATAL_FAILURE(Touch({L"Back"}));
-    EXPECT_FALSE(Shown(page->Home_HelpScreen));
-    EXPECT_TRUE(Shown(page->Home_Tool_Expanded));
-    EXPECT_TRUE(Shown(page->DisplayCH1)) << "the tiles are back";
+    EXPECT_FALSE(Seen(L"Home_HelpScreen"));
+    EXPECT_TRUE(Seen(L"Home_Tool_Expanded"));
+    EXPECT_TRUE(Seen(L"DisplayCH1")) << "the tiles are back";
     EXPECT_TRUE(Shown(page->Sub<::Graph>()));
 }
 
@@ -683,7 +722,7 @@ TEST_F(Home_Pages, AnAlarmAddedThroughTheSettingsListIsListedThereAndThroughShow
     ASSERT_TRUE(editor.Retype(L"AlarmHysteresis", L"5"));
     ASSERT_TRUE(editor.Click(L"AlarmOutput4"));
     ASSERT_NO_FATAL_FAILURE(Touch({L"Save"}));
-    ASSERT_FALSE(page->Sub<::AddAlarm>()) << Narrow(page->Home_InfoMessage->Get_Text());
+    ASSERT_FALSE(page->Sub<::AddAlarm>()) << Narrow(Text_Of(L"Home_InfoMessage"));
     EXPECT_EQ(listed(), 1u) << "after Save";
     EXPECT_EQ(Foreign_Marks(*page->Sub<::AlarmSettings>()), std::vector<std::string>{});
     EXPECT_EQ(Unreachable_Controls(*page->Sub<::AlarmSettings>()), std::vector<std::string>{});
@@ -886,7 +925,7 @@ TEST_F(Home_Pages_Redrawn, EachStoredFilesListingReplacesTheOneBefore) {
     ASSERT_NO_FATAL_FAILURE(Touch({L"Home_StoredFiles"}));
     EXPECT_EQ(Stale_Pixels(), "0 pixels differ") << "top level";
     ASSERT_NO_FATAL_FAILURE(Check_Stored_Row(L"Log"));
-    ASSERT_TRUE(Eventually([&] { return page->Review->Get_Is_Enabled(); }));
+    ASSERT_TRUE(Eventually([&] { return Named(L"Review")->Get_Is_Enabled(); }));
     EXPECT_EQ(Stale_Pixels(), "0 pixels differ") << "row checked";
     ASSERT_NO_FATAL_FAILURE(Touch({L"Review"}));
     ASSERT_EQ(page->Stored_File_State().storedFolderOpen.load(), 1);
@@ -899,6 +938,162 @@ TEST_F(Home_Pages_Redrawn, EachStoredFilesListingReplacesTheOneBefore) {
     ASSERT_TRUE(owner);
     EXPECT_EQ(Foreign_Marks(*owner), std::vector<std::string>{});
     EXPECT_EQ(Unreachable_Controls(*owner), std::vector<std::string>{});
+}
+
+// ---- Back from every help screen ---------------------------------------------------------------------
+
+// Each page's help opened by its help button and read down, then closed by Back: the help and
+// the Back toolbar go, and the help opens again where the operator left it or at its top.
+TEST_F(Home_Pages, BackClosesTheHelpScreenOfEveryContextAndNothingWithoutOne) {
+    const std::wstring internal = Configuration_Setting_Mapper::get_Instance()->Get_Default_Profile_Path(2);
+    for (const wchar_t* folder : {L"/Log", L"/Screen_Capture"}) Make_Folders(internal + folder);
+    ASSERT_NO_FATAL_FAILURE(Write_Log(internal + L"/Log/run.csv"));
+    // An account besides the built-in one, whose password the administrator may set.
+    Param_Store::User_Parameters other;
+    ASSERT_TRUE(Param_Store::Set_Record_Text(other.User_Name, L"ines"));
+    ASSERT_TRUE(Param_Store::Set_Record_Text(other.Password, L"pass1"));
+    other.Role = 1;
+    ASSERT_EQ(Configuration_Setting_Mapper::get_Instance()->User_Param_Set(other), 0);
+    const std::vector<std::wstring_view> users = Then(Device_Settings, {L"DeviceSettings_UserManagement"});
+    const std::vector<std::wstring_view> review = Then(Log_Folder, {L"Review", L"!LoadReview"});
+    struct Case {
+        int context;
+        std::vector<std::wstring_view> touches;
+        home_test::Sub_Page_Slot slot;
+    };
+    const Case cases[] = {
+        // An alarm raised while the alarm list is open: the active alarms over it, under the list's
+        // toolbar, whose Help shows both pages' help (the context then taken as the active alarms').
+        {2,
+         {L"Home_Settings", L"AlarmSetting", L"!ActiveAlarms", L"AlarmListHelp"},
+         home_test::Slot_Of<::ActiveAlarm>},
+        {3, {L"Home_Settings", L"AlarmSetting", L"AddAlarm", L"Help"}, home_test::Slot_Of<::AddAlarm>},
+        {4,
+         {L"Home_AddChannel", L"SensorType#0", L"SensorRange#1", L"ChannelName=Oven 2", L"DataRange",
+          L"AddChannel_Help"},
+         home_test::Slot_Of<::AddChannel_DataRange>},
+        {5, {L"Home_AddChannel", L"AddChannel_Help"}, home_test::Slot_Of<::AddChannel_InputSetup>},
+        {7, {L"Home_Settings", L"AlarmSetting", L"AlarmListHelp"}, home_test::Slot_Of<::AlarmSettings>},
+        {8, {L"Home_ChannelList", L"ChannelList_Help"}, home_test::Slot_Of<::ChannelList>},
+        {9, {L"Home_Settings", L"DataSessionSetting", L"Help"}, home_test::Slot_Of<::DataSessionSettings>},
+        {10, Then(Device_Settings, {L"DeviceSettings_About", L"DeviceSettings_Help"}),
+         home_test::Slot_Of<::DeviceSettings_About>},
+        {11, Then(Device_Settings, {L"DeviceSettings_Communication", L"DeviceSettings_Help"}),
+         home_test::Slot_Of<::DeviceSettings_Communication>},
+        {13, Then(Device_Settings, {L"DeviceSettings_Diagnostics", L"DeviceSettings_Help"}),
+         home_test::Slot_Of<::DeviceSettings_Diagnostic>},
+        {14, Then(Device_Settings, {L"DeviceSettings_Help"}), home_test::Slot_Of<::DeviceSettings_Language>},
+        {15, Then(Device_Settings, {L"DeviceSettings_ScreenOptions", L"DeviceSettings_Help"}),
+         home_test::Slot_Of<::DeviceSettings_ScreenOpt>},
+        {16, {L"Home_DisplayChannel", L"CustomGroup", L"Help"}, home_test::Slot_Of<::DisplayChannelSelect>},
+        {17, Then(review, {L"Review_Help"}), home_test::Slot_Of<::ReviewMode>},
+        {18, {L"Home_StoredFiles", L"StoredFiles_Help"}, home_test::Slot_Of<::StoredFiles>},
+        {19, {L"Home_Settings", L"TriggerSetting", L"Help"}, home_test::Slot_Of<::TriggerSettings>},
+        {20, Then(Start_Thresholds, {L"AddTrigger", L"Help"}),
+         home_test::Slot_Of<::TriggerSettings_AddThreshold>},
+        {21, Then(Start_Thresholds, {L"ThresholdListHelp"}),
+         home_test::Slot_Of<::TriggerSettings_ThresholdList>},
+        {22, Then(users, {L"User_Help"}), home_test::Slot_Of<::UserManagement>},
+        {25, Then(users, {L"User_Add", L"Help"}), home_test::Slot_Of<::UserManagement>},
+        {27,
+         {L"Status_Login", L"ChangePassword", L"ChangePasswordHelp"},
+         home_test::Slot_Of<::UserManagement>},
+        {28, Then(users, {L"!CheckOtherUser", L"User_ChangePassword", L"Help"}),
+         home_test::Slot_Of<::UserManagement>},
+        {29, Then(review, {L"Review_DisplayChannel", L"Review_Help"}),
+         home_test::Slot_Of<::ReviewModeDispCh>},
+    };
+    // These help screens open again where the operator left them; every other one at its top.
+    const std::set<int> kept_where_left = {2, 11, 20, 21};
+    // Read down the text before leaving it. (At this screen's size the English help texts fit, so
+    // the finger has nothing to scroll: the viewer is put where a longer text would be read to.)
+    const auto read_down = [](const std::shared_ptr<ScrollViewer>& viewer, double offset) {
+        return viewer->Scroll_To_Vertical_Offset(offset) ? offset : 0.0;
+    };
+    const auto home_key = [&] {
+        if (page->Sub<::ReviewMode>() && Seen(L"ReviewBack")) {
+            ASSERT_TRUE(driver->Click(L"ReviewBack"));
+        }
+        (void)page->Reset_User_Setting(false, true);
+        Log_In();
+        driver->Run_Pending();
+    };
+    std::size_t scrolled = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("help context " + std::to_string(c.context));
+        ASSERT_NO_FATAL_FAILURE(Touch(c.touches));
+        if (c.context == 2) Settings_State_Steps::Help_Open(*page, 2);
+        const auto sub = c.slot.held(*page);
+        ASSERT_TRUE(sub);
+        EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), c.context);
+        const auto help = sub->Find<Element>(L"HelpScreen");
+        if (help) {
+            EXPECT_TRUE(Shown(help));
+        }
+        const auto viewer = std::dynamic_pointer_cast<ScrollViewer>(help);
+        const double read_to = viewer ? read_down(viewer, 120) : 0;
+        ASSERT_TRUE(driver->Click(L"Back"));
+        if (help) {
+            EXPECT_FALSE(Shown(help));
+        }
+        EXPECT_FALSE(Seen(L"BackToolbar"));
+        EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), -1);
+        if (read_to > 0) {
+            ++scrolled;
+            EXPECT_EQ(viewer->Get_Vertical_Offset(), kept_where_left.contains(c.context) ? read_to : 0);
+        }
+        // Closing the stored files' help lists the medium's folders again; the password help gives
+        // its toolbar back.
+        if (c.context == 18) {
+            EXPECT_EQ(page->Stored_File_State().storedFilesShowInternal.load(), 1);
+        }
+        if (c.context == 27) {
+            EXPECT_TRUE(Seen(L"SubmitCancelToolbar"));
+        }
+        ASSERT_NO_FATAL_FAILURE(home_key());
+    }
+    EXPECT_GE(scrolled, 18u) << "the pages' help screens are scroll viewers";
+
+    // The home help, closed from its own page and from the annotation's, opens at its top.
+    const auto home_help = std::dynamic_pointer_cast<ScrollViewer>(Named(L"Home_HelpScreen"));
+    ASSERT_TRUE(home_help);
+    for (const auto& [context, touches] :
+         {std::pair<int, std::vector<std::wstring_view>>{0, {L"Home_Help"}},
+          std::pair<int, std::vector<std::wstring_view>>{26, {L"Home_Annotate", L"AnnotateHelp"}}}) {
+        SCOPED_TRACE("help context " + std::to_string(context));
+        ASSERT_NO_FATAL_FAILURE(Touch(touches));
+        ASSERT_EQ(page->Toolbar_Contexts().helpContext.load(), context);
+        EXPECT_GT(read_down(home_help, 80), 0);
+        ASSERT_TRUE(driver->Click(L"Back"));
+        EXPECT_FALSE(Shown(home_help));
+        EXPECT_EQ(home_help->Get_Vertical_Offset(), 0);
+        if (context == 26) {
+            ASSERT_NO_FATAL_FAILURE(Touch({L"CancelAnnotate"}));
+        }
+        ASSERT_NO_FATAL_FAILURE(home_key());
+    }
+
+    // The about page's Back in the context of the help options' About goes altogether. (No touch
+    // shows the help options: the toolbar's Help opens the home help itself. The page is opened
+    // from its tab, its help shown, and the context is the help options'.)
+    ASSERT_NO_FATAL_FAILURE(Touch(Then(Device_Settings, {L"DeviceSettings_About", L"DeviceSettings_Help"})));
+    const auto about = page->Sub<::DeviceSettings_About>();
+    ASSERT_TRUE(about);
+    Settings_State_Steps::Help_Open(*page, 23);
+    ASSERT_TRUE(driver->Click(L"Back"));
+    EXPECT_FALSE(page->Sub<::DeviceSettings_About>() || page->Content_Children().Contains(*about));
+    EXPECT_FALSE(Seen(L"BackToolbar") || Seen(L"Home_HelpOptions"));
+    ASSERT_NO_FATAL_FAILURE(home_key());
+
+    // With a context no help screen gives, Back does nothing: the home help stays with its toolbar.
+    for (const int context : {-1, 1, 6, 12, 30}) {
+        ASSERT_NO_FATAL_FAILURE(Touch({L"Home_Help"}));
+        Settings_State_Steps::Help_Open(*page, context);
+        ASSERT_TRUE(driver->Click(L"Back"));
+        EXPECT_TRUE(Seen(L"BackToolbar")) << context;
+        EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), context);
+        ASSERT_NO_FATAL_FAILURE(home_key());
+    }
 }
 
 // ---- The alarm list reloaded while its rows are checked --------------------------------------------
@@ -942,15 +1137,15 @@ TEST_F(Home_Pages, AnAlarmListReloadedWhileEveryRowIsCheckedLeavesNothingChecked
     for (const Reload& reload : reloads) {
         SCOPED_TRACE(reload.name);
         ASSERT_NO_FATAL_FAILURE(Touch({L"Alarm1", L"ShowAlarm", L"SelectAllAlarm"}));
-        ASSERT_TRUE(Eventually([&] { return page->DeleteAlarm->Get_Is_Enabled(); }));
+        ASSERT_TRUE(Eventually([&] { return Named(L"DeleteAlarm")->Get_Is_Enabled(); }));
         ASSERT_TRUE(box()->Get_Is_Checked());
         ASSERT_NO_FATAL_FAILURE(reload.run());
         ASSERT_TRUE(Eventually([&] { return page->Get_Channel_Count() == reload.channels_after; }));
         ASSERT_EQ((*page->Alarm_Rows())->Size(), 2u);
         EXPECT_EQ(rows_checked(), 0);
         EXPECT_TRUE(Eventually([&] {
-            return !box()->Get_Is_Checked() && !page->DeleteAlarm->Get_Is_Enabled() &&
-                   !page->Disable_Alarm->Get_Is_Enabled() && page->AddAlarm->Get_Is_Enabled();
+            return !box()->Get_Is_Checked() && !Named(L"DeleteAlarm")->Get_Is_Enabled() &&
+                   !Named(L"Disable_Alarm")->Get_Is_Enabled() && Named(L"AddAlarm")->Get_Is_Enabled();
         })) << "box "
             << box()->Get_Is_Checked() << ", " << (*page->Alarm_Rows()).Selection().i32Checked_Count.load()
             << " counted";

@@ -54,10 +54,46 @@ protected:
 
     bool Click(std::wstring_view name) { return Test_Driver(page).Click(name); }
 
-    // A button of a pop-up, pressed with its pop-up open.
-    bool Click_In(const std::shared_ptr<Element>& popup, std::wstring_view name) {
-        popup->Set_Visibility(Visibility::Visible);
-        return Click(name);
+    // The page's element of that name as the screen shows it, and what it writes.
+    std::shared_ptr<Element> Named(std::wstring_view name) const { return Test_Driver(page).Find(name); }
+    bool Seen(std::wstring_view name) const { return Shown(Named(name)); }
+    std::wstring Text_Of(std::wstring_view name) const {
+        const auto text = Test_Driver(page).Find_As<TextBlock>(name);
+        return text ? text->Get_Text() : L"(no text block " + std::wstring(name) + L")";
+    }
+    std::wstring Content_Of(std::wstring_view name) const {
+        const auto control = Test_Driver(page).Find_As<Content_Control>(name);
+        return control ? control->Get_Content() : L"(no control " + std::wstring(name) + L")";
+    }
+    bool Checked(std::wstring_view name) const {
+        const auto toggle = Test_Driver(page).Find_As<ToggleButton>(name);
+        return toggle && toggle->Get_Is_Checked();
+    }
+
+    // The home toolbar out, as its arrow brings it out when a view retracted it.
+    bool Toolbar_Out() { return Seen(L"Home_Tool_Expanded") || Click(L"Home_Tools"); }
+
+    // A pop-up of the home toolbar opened by its button, unless it is open already.
+    bool Open_Popup(std::wstring_view popup) {
+        struct Opener {
+            std::wstring_view popup, button;
+        };
+        static constexpr Opener openers[] = {
+            {L"Home_ViewChanger", L"Home_Views"},
+            {L"Home_ChannelGroups", L"Home_DisplayChannel"},
+            {L"Home_SettingOptions", L"Home_Settings"},
+        };
+        if (Seen(popup)) return true;
+        for (const Opener& o : openers) {
+            if (o.popup == popup) return Toolbar_Out() && Click(o.button) && Seen(popup);
+        }
+        ADD_FAILURE() << "no button opens " << Narrow(popup);
+        return false;
+    }
+
+    // A button of a pop-up, pressed with its pop-up opened by its button.
+    bool Click_In(std::wstring_view popup, std::wstring_view name) {
+        return Open_Popup(popup) && Click(name);
     }
 
     static int Stored_Log_Mode() {
@@ -80,22 +116,22 @@ TEST_F(Home_Toolbar, LogDataStartsAsksBeforeStoppingAndStopsOnlyOnYes) {
     EXPECT_EQ(page->Connection().logMode.load(), 2);
     EXPECT_EQ(Stored_Log_Mode(), 2);
     EXPECT_EQ(Mode_State(), L"Logging");
-    EXPECT_EQ(page->Home_Log->Get_Tag(), Message_Text(L"HOME_TBI_111"));
+    EXPECT_EQ(Named(L"Home_Log")->Get_Tag(), Message_Text(L"HOME_TBI_111"));
 
     // The question, on the shared toolbar.
     ASSERT_TRUE(Click(L"Home_Log"));
-    EXPECT_TRUE(Shown(page->SaveApplyCancelToolbar));
-    EXPECT_EQ(page->SaveApplyText->Get_Text(), Message_Text(L"15145"));
-    EXPECT_EQ(page->Apply->Get_Tag(), L"Yes");
-    EXPECT_EQ(page->Cancel->Get_Tag(), L"No");
-    EXPECT_FALSE(Shown(page->Save) || Shown(page->Help));
+    EXPECT_TRUE(Seen(L"SaveApplyCancelToolbar"));
+    EXPECT_EQ(Text_Of(L"SaveApplyText"), Message_Text(L"15145"));
+    EXPECT_EQ(Named(L"Apply")->Get_Tag(), L"Yes");
+    EXPECT_EQ(Named(L"Cancel")->Get_Tag(), L"No");
+    EXPECT_FALSE(Seen(L"Save") || Seen(L"Help"));
     EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 2);
     EXPECT_EQ(page->Connection().logMode.load(), 2) << "asking stops nothing";
 
     // No: the log goes on.
     ASSERT_TRUE(Click(L"Cancel"));
-    EXPECT_FALSE(Shown(page->SaveApplyCancelToolbar));
-    EXPECT_TRUE(Shown(page->Help));
+    EXPECT_FALSE(Seen(L"SaveApplyCancelToolbar"));
+    EXPECT_TRUE(Seen(L"Help"));
     EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), -1);
     EXPECT_EQ(Stored_Log_Mode(), 2);
 
@@ -108,8 +144,8 @@ TEST_F(Home_Toolbar, LogDataStartsAsksBeforeStoppingAndStopsOnlyOnYes) {
     EXPECT_EQ(Info_Text(),
               L"Logged file saved at " + Configuration_Setting_Mapper::get_Instance()->Get_Log_Path());
     EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), -1);
-    EXPECT_FALSE(Shown(page->SaveApplyCancelToolbar));
-    EXPECT_TRUE(Shown(page->Save)) << "the toolbar's default buttons are back";
+    EXPECT_FALSE(Seen(L"SaveApplyCancelToolbar"));
+    EXPECT_TRUE(Seen(L"Save")) << "the toolbar's default buttons are back";
 }
 
 TEST_F(Home_Toolbar, WithAStartTriggerLogDataArmsAndItsOptionsOverrideOrDisarm) {
@@ -117,35 +153,41 @@ TEST_F(Home_Toolbar, WithAStartTriggerLogDataArmsAndItsOptionsOverrideOrDisarm) 
     Add_Channels(1);
     Start_Trigger_Set();
     ASSERT_TRUE(Click(L"Home_Log"));
-    EXPECT_EQ(page->Home_Log->Get_Tag(), L"Armed");
+    EXPECT_EQ(Named(L"Home_Log")->Get_Tag(), L"Armed");
     EXPECT_EQ(Stored_Log_Mode(), 1);
 
     // A second press opens the options over any other pop-up; a third closes them.
-    page->Home_ViewChanger->Set_Visibility(Visibility::Visible);
+    ASSERT_TRUE(Open_Popup(L"Home_ViewChanger"));
     ASSERT_TRUE(Click(L"Home_Log"));
-    EXPECT_TRUE(Shown(page->Home_LoggingOption));
-    EXPECT_FALSE(Shown(page->Home_ViewChanger));
+    EXPECT_TRUE(Seen(L"Home_LoggingOption"));
+    EXPECT_FALSE(Seen(L"Home_ViewChanger"));
     ASSERT_TRUE(Click(L"Home_Log"));
-    EXPECT_FALSE(Shown(page->Home_LoggingOption));
+    EXPECT_FALSE(Seen(L"Home_LoggingOption"));
 
     ASSERT_TRUE(Click(L"Home_Log"));
     ASSERT_TRUE(Click(L"Home_FreeRunning"));
     EXPECT_EQ(Stored_Log_Mode(), 0);
     EXPECT_EQ(Mode_State(), L"FreeRunning");
-    EXPECT_FALSE(Shown(page->Home_LoggingOption));
+    EXPECT_FALSE(Seen(L"Home_LoggingOption"));
 
     ASSERT_TRUE(Click(L"Home_Log"));
     ASSERT_TRUE(Click(L"Home_Log"));
     ASSERT_TRUE(Click(L"Home_OverrideArmed"));
     EXPECT_EQ(Stored_Log_Mode(), 2);
     EXPECT_EQ(Mode_State(), L"Logging");
-    EXPECT_FALSE(Shown(page->Home_LoggingOption));
+    EXPECT_FALSE(Seen(L"Home_LoggingOption"));
 }
 
 // ---- Pop-ups and the toolbar ------------------------------------------------------------------------
 
 TEST_F(Home_Toolbar, EachPopUpButtonOpensItsOwnAndClosesTheOthers) {
     Log_In();
+    // Every pop-up a touch opens: the status bar's alarm buttons with a channel, its log-in button
+    // in a session, Log Data while armed.
+    Add_Channels(1);
+    Settings_State_Steps::Session_Open(*page, true);
+    Start_Trigger_Set();
+    ASSERT_TRUE(Click(L"Home_Log"));
     struct Case {
         const wchar_t* button;
         const wchar_t* popup;
@@ -155,40 +197,56 @@ TEST_F(Home_Toolbar, EachPopUpButtonOpensItsOwnAndClosesTheOthers) {
         {L"Home_Settings", L"Home_SettingOptions"},
         {L"Home_DisplayChannel", L"Home_ChannelGroups"},
     };
+    const Case openers[] = {
+        {L"Home_Views", L"Home_ViewChanger"},
+        {L"Home_Settings", L"Home_SettingOptions"},
+        {L"Home_DisplayChannel", L"Home_ChannelGroups"},
+        {L"Home_Log", L"Home_LoggingOption"},
+        {L"Status_Login", L"Home_LoginOptions"},
+        {L"Alarm1", L"Home_AlarmOptions"},
+    };
     const wchar_t* all[] = {L"Home_ViewChanger",   L"Home_ChannelGroups", L"Home_SettingOptions",
                             L"Home_LoggingOption", L"Home_LoginOptions",  L"Home_AlarmOptions",
                             L"Home_HelpOptions"};
     for (const Case& c : cases) {
-        for (const wchar_t* popup : all) Bound_Element(*page, popup)->Set_Visibility(Visibility::Visible);
-        ASSERT_TRUE(Click(c.button)) << Narrow(c.button);
-        // Its own was open: the press closed it, with every other.
-        for (const wchar_t* popup : all) EXPECT_FALSE(Shown(Bound_Element(*page, popup))) << Narrow(c.button);
-        ASSERT_TRUE(Click(c.button));
-        for (const wchar_t* popup : all)
-            EXPECT_EQ(Shown(Bound_Element(*page, popup)), std::wstring_view(popup) == c.popup)
-                << Narrow(c.button);
+        for (const Case& before : openers) {
+            const std::string what = Narrow(c.button) + " after " + Narrow(before.button);
+            ASSERT_TRUE(Click(before.button)) << what;
+            ASSERT_TRUE(Seen(before.popup)) << what;
+            ASSERT_TRUE(Click(c.button)) << what;
+            if (std::wstring_view(before.popup) == c.popup) {
+                // Its own was open: the press closed it, with every other.
+                for (const wchar_t* popup : all) EXPECT_FALSE(Seen(popup)) << what;
+                ASSERT_TRUE(Click(c.button)) << what;
+            }
+            for (const wchar_t* popup : all)
+                EXPECT_EQ(Seen(popup), std::wstring_view(popup) == c.popup) << what << " " << Narrow(popup);
+            ASSERT_TRUE(Click(c.button)) << what;
+            for (const wchar_t* popup : all) EXPECT_FALSE(Seen(popup)) << what << " closed again";
+        }
     }
-    EXPECT_EQ(page->Home_ChannelGroups->Get_Grid_Row(), 4);
-    EXPECT_EQ(page->Home_ChannelGroups->Get_Grid_Column(), 4);
-    EXPECT_TRUE(Shown(page->CustomGroup));
+    ASSERT_TRUE(Click(L"Home_DisplayChannel"));
+    EXPECT_EQ(Named(L"Home_ChannelGroups")->Get_Grid_Row(), 4);
+    EXPECT_EQ(Named(L"Home_ChannelGroups")->Get_Grid_Column(), 4);
+    EXPECT_TRUE(Seen(L"CustomGroup"));
 
     // The toolbar retracts and comes out again.
     ASSERT_TRUE(Click(L"HomeToolbarBack"));
-    EXPECT_TRUE(Shown(page->Home_Tool_Collapsed));
-    EXPECT_FALSE(Shown(page->Home_Tool_Expanded) || Shown(page->Home_ChannelGroups));
+    EXPECT_TRUE(Seen(L"Home_Tool_Collapsed"));
+    EXPECT_FALSE(Seen(L"Home_Tool_Expanded") || Seen(L"Home_ChannelGroups"));
     ASSERT_TRUE(Click(L"Home_Tools"));
-    EXPECT_FALSE(Shown(page->Home_Tool_Collapsed));
-    EXPECT_TRUE(Shown(page->Home_Tool_Expanded));
+    EXPECT_FALSE(Seen(L"Home_Tool_Collapsed"));
+    EXPECT_TRUE(Seen(L"Home_Tool_Expanded"));
 
     // Help: the overview, closed again by Back.
-    page->Home_SettingOptions->Set_Visibility(Visibility::Visible);
+    ASSERT_TRUE(Open_Popup(L"Home_SettingOptions"));
     ASSERT_TRUE(Click(L"Home_Help"));
-    EXPECT_TRUE(Shown(page->Home_HelpScreen) && Shown(page->HelpScreen_Home) && Shown(page->BackToolbar));
-    EXPECT_FALSE(Shown(page->Home_SettingOptions) || Shown(page->HelpScreen_Waveform));
+    EXPECT_TRUE(Seen(L"Home_HelpScreen") && Seen(L"HelpScreen_Home") && Seen(L"BackToolbar"));
+    EXPECT_FALSE(Seen(L"Home_SettingOptions") || Seen(L"HelpScreen_Waveform"));
     EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), 0);
     EXPECT_EQ(page->View().Home_Help_Page(), 4);
     ASSERT_TRUE(Click(L"Back"));
-    EXPECT_FALSE(Shown(page->Home_HelpScreen) || Shown(page->BackToolbar) || Shown(page->Back_ScrollUp));
+    EXPECT_FALSE(Seen(L"Home_HelpScreen") || Seen(L"BackToolbar") || Seen(L"Back_ScrollUp"));
     EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), -1);
 }
 
@@ -215,25 +273,22 @@ TEST_F(Home_Toolbar, EachViewShowsItsControlHelpAndScrollButtonsFromItsRowCount)
     const wchar_t* buttons[] = {L"Waveform", L"WaveformTable", L"Table", L"Digital"};
     for (const Case& c : cases) {
         Add_Channels(c.channels);
-        page->Home_ViewChanger->Set_Visibility(Visibility::Visible);
-        page->Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
-        ASSERT_TRUE(Click(c.button)) << Narrow(c.button);
+        ASSERT_TRUE(Click_In(L"Home_ViewChanger", c.button)) << Narrow(c.button);
         const std::string what = Narrow(c.button) + " with " + std::to_string(c.channels);
         EXPECT_EQ(page->View().Home_View(), c.view) << what;
-        EXPECT_EQ(Shown(page->Home_ScrollUp) && Shown(page->Home_ScrollDown), c.scroll) << what;
-        EXPECT_EQ(Shown(page->Home_Tool_Collapsed), c.scroll) << what;
-        EXPECT_EQ(Shown(page->Home_Tool_Expanded), !c.scroll) << what;
+        EXPECT_EQ(Seen(L"Home_ScrollUp") && Seen(L"Home_ScrollDown"), c.scroll) << what;
+        EXPECT_EQ(Seen(L"Home_Tool_Collapsed"), c.scroll) << what;
+        EXPECT_EQ(Seen(L"Home_Tool_Expanded"), !c.scroll) << what;
         EXPECT_EQ(Shown(page->Sub<::Graph>()), c.graph) << what;
         EXPECT_EQ(Shown(page->Sub<::Statistics>()), !c.graph) << what;
-        EXPECT_EQ(Shown(page->Home_InfoOverlay), c.view == 0) << what;
-        EXPECT_EQ(Shown(page->ResetStat), c.view == 2) << what;
-        EXPECT_FALSE(Shown(page->Home_ViewChanger)) << what;
+        EXPECT_EQ(Seen(L"Home_InfoOverlay"), c.view == 0) << what;
+        EXPECT_EQ(Seen(L"ResetStat"), c.view == 2) << what;
+        EXPECT_FALSE(Seen(L"Home_ViewChanger")) << what;
         for (const wchar_t* help : {L"HelpScreen_Waveform", L"HelpScreen_WaveformTable", L"HelpScreen_Table",
                                     L"HelpScreen_Digital"})
-            EXPECT_EQ(Shown(Bound_Element(*page, help)), std::wstring_view(help) == c.help)
-                << what << " " << Narrow(help);
+            EXPECT_EQ(Seen(help), std::wstring_view(help) == c.help) << what << " " << Narrow(help);
         for (int b = 0; b < 4; ++b) {
-            const auto brush = Bound_Element(*page, buttons[b])->Get_Background();
+            const auto brush = Named(buttons[b])->Get_Background();
             const auto expected = b == c.view          ? page->Theme().selectedButtonBrush
                                   : (b == 1 || b == 3) ? page->Theme().lightButtonBrush
                                                        : page->Theme().whiteButtonBrush;
@@ -258,9 +313,11 @@ TEST_F(Home_Toolbar, EachViewShowsItsControlHelpAndScrollButtonsFromItsRowCount)
     for (const Reset_Case& c : rows) {
         page->Update_Log_Status(c.log_mode);
         PC_Link(c.remote != 0);
-        page->ResetStat->Set_Visibility(Visibility::Collapsed);
-        ASSERT_TRUE(Click_In(page->Home_ViewChanger, L"Table"));
-        EXPECT_EQ(Shown(page->ResetStat), c.offered) << c.log_mode << " " << c.remote;
+        // From a view without it, so that the table view's own press shows it.
+        ASSERT_TRUE(Click_In(L"Home_ViewChanger", L"Waveform"));
+        ASSERT_FALSE(Seen(L"ResetStat"));
+        ASSERT_TRUE(Click_In(L"Home_ViewChanger", L"Table"));
+        EXPECT_EQ(Seen(L"ResetStat"), c.offered) << c.log_mode << " " << c.remote;
     }
     PC_Link(false);
 }
@@ -268,46 +325,50 @@ TEST_F(Home_Toolbar, EachViewShowsItsControlHelpAndScrollButtonsFromItsRowCount)
 TEST_F(Home_Toolbar, TheSlideShowRunsOnlyOverGroupedChannelsAndGroupButtonsChooseTheGroup) {
     Log_In();
     const auto slide_show = [&] { return Test_Driver(page).Find_As<Button>(L"SlideShow")->Get_Content(); };
-    ASSERT_TRUE(Click_In(page->Home_ViewChanger, L"SlideShow"));
+    ASSERT_TRUE(Click_In(L"Home_ViewChanger", L"SlideShow"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15084"));
     EXPECT_EQ(page->Countdowns().Slide_Show_On(), 0);
 
     Add_Channels(3);
-    ASSERT_TRUE(Click_In(page->Home_ViewChanger, L"SlideShow"));
+    ASSERT_TRUE(Click_In(L"Home_ViewChanger", L"SlideShow"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15083"));
     EXPECT_EQ(page->Countdowns().Slide_Show_On(), 0);
 
     Group(1, {0, 2});
-    ASSERT_TRUE(Click_In(page->Home_ViewChanger, L"SlideShow"));
+    ASSERT_TRUE(Click_In(L"Home_ViewChanger", L"SlideShow"));
     EXPECT_EQ(page->Countdowns().Slide_Show_On(), 1);
     EXPECT_EQ(slide_show(), L"Slide Show - ON");
-    EXPECT_FALSE(page->Home_DisplayChannel->Get_Is_Enabled());
-    ASSERT_TRUE(Click_In(page->Home_ViewChanger, L"SlideShow"));
+    EXPECT_FALSE(Named(L"Home_DisplayChannel")->Get_Is_Enabled());
+    ASSERT_TRUE(Click_In(L"Home_ViewChanger", L"SlideShow"));
     EXPECT_EQ(page->Countdowns().Slide_Show_On(), 0);
     EXPECT_EQ(slide_show(), L"Slide Show - OFF");
 
     // Running while the last grouped channel leaves its group: switched off with the message.
-    ASSERT_TRUE(Click_In(page->Home_ViewChanger, L"SlideShow"));
+    ASSERT_TRUE(Click_In(L"Home_ViewChanger", L"SlideShow"));
     Slide_Show_Counted_To(40);
     Ungroup(1);
-    ASSERT_TRUE(Click_In(page->Home_ViewChanger, L"SlideShow"));
+    ASSERT_TRUE(Click_In(L"Home_ViewChanger", L"SlideShow"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15083"));
     EXPECT_EQ(page->Countdowns().Slide_Show_On(), 0);
     EXPECT_EQ(page->Countdowns().Slide_Show_Counter(), 0);
     EXPECT_EQ(slide_show(), L"Slide Show - OFF");
-    EXPECT_TRUE(page->Home_DisplayChannel->Get_Is_Enabled());
+    EXPECT_TRUE(Named(L"Home_DisplayChannel")->Get_Is_Enabled());
 
-    // A group button shows its group; a running slide show goes on.
+    // A running slide show steps the groups itself: the groups' pop-up takes no touch.
     Group(2, {1});
-    ASSERT_TRUE(Click_In(page->Home_ViewChanger, L"SlideShow"));
+    ASSERT_TRUE(Click_In(L"Home_ViewChanger", L"SlideShow"));
     ASSERT_EQ(page->Countdowns().Slide_Show_On(), 1);
-    page->Home_ChannelGroups->Set_Visibility(Visibility::Visible);
-    ASSERT_TRUE(Click(L"Group3"));
+    EXPECT_FALSE(Click(L"Home_DisplayChannel"));
+    EXPECT_FALSE(Seen(L"Home_ChannelGroups"));
+    // Switched off, a group button shows its group and starts nothing.
+    ASSERT_TRUE(Click_In(L"Home_ViewChanger", L"SlideShow"));
+    ASSERT_EQ(page->Countdowns().Slide_Show_On(), 0);
+    ASSERT_TRUE(Click_In(L"Home_ChannelGroups", L"Group3"));
     EXPECT_EQ(page->Groups().Current_Group(), 2);
-    EXPECT_EQ(page->Home_GroupLabel->Get_Text(), L"Group 3");
+    EXPECT_EQ(Text_Of(L"Home_GroupLabel"), L"Group 3");
     EXPECT_EQ(page->Groups().Displayed_Channel_Count(), 1);
-    EXPECT_EQ(page->Countdowns().Slide_Show_On(), 1);
-    EXPECT_FALSE(Shown(page->Home_ChannelGroups));
+    EXPECT_EQ(page->Countdowns().Slide_Show_On(), 0);
+    EXPECT_FALSE(Seen(L"Home_ChannelGroups"));
 }
 
 // ---- Row scrolling -------------------------------------------------------------------------------------
@@ -316,8 +377,8 @@ TEST_F(Home_Toolbar, ScrollingMovesTheRowsOutsideTheGroupThroughTheOtherChannels
     Log_In();
     Add_Channels(12);
     Group(0, {0, 3, 6, 9});
-    ASSERT_TRUE(Click_In(page->Home_ViewChanger, L"WaveformTable"));
-    ASSERT_TRUE(Shown(page->Home_ScrollDown));
+    ASSERT_TRUE(Click_In(L"Home_ViewChanger", L"WaveformTable"));
+    ASSERT_TRUE(Seen(L"Home_ScrollDown"));
     ASSERT_GE(page->Tiles().Other_Channels().size(), 8u);
     ASSERT_EQ(
         std::vector<int>(page->Tiles().Other_Channels().begin(), page->Tiles().Other_Channels().begin() + 8),
@@ -339,7 +400,7 @@ TEST_F(Home_Toolbar, ScrollingMovesTheRowsOutsideTheGroupThroughTheOtherChannels
     EXPECT_EQ(page->Tiles().Row_Channels(), (std::array<int, 8>{0, 3, 6, 9, 1, 2, 4, 5}));
 
     // The waveform view has no rows to scroll.
-    ASSERT_TRUE(Click_In(page->Home_ViewChanger, L"Waveform"));
+    ASSERT_TRUE(Click_In(L"Home_ViewChanger", L"Waveform"));
     page->Scroll_Home_Rows(1);
     EXPECT_EQ(page->Tiles().Legend_Scroll_Offset(), 0);
     EXPECT_EQ(page->Tiles().Statistics_Scroll_Offset(), 0);
@@ -416,32 +477,35 @@ TEST_F(Home_Toolbar, TheOpenersPutTheirPageOverTheContentWithItsToolbar) {
     EXPECT_TRUE(page->Content_Children().Contains(*page->Sub<::ChannelList>()));
     EXPECT_EQ(page->Sub<::ChannelList>()->Get_Grid_Column_Span(), 10);
     EXPECT_EQ(page->Sub<::ChannelList>()->Get_Grid_Row_Span(), 10);
-    EXPECT_TRUE(Shown(page->ChannelListToolbar));
-    EXPECT_TRUE(Shown(page->ChannelList_ScrollUp) && Shown(page->ChannelList_ScrollDown));
-    EXPECT_FALSE(Shown(page->Sub<::Graph>()) || Shown(page->Home_Tool_Expanded));
+    EXPECT_TRUE(Seen(L"ChannelListToolbar"));
+    EXPECT_TRUE(Seen(L"ChannelList_ScrollUp") && Seen(L"ChannelList_ScrollDown"));
+    EXPECT_FALSE(Shown(page->Sub<::Graph>()) || Seen(L"Home_Tool_Expanded"));
 
     // The wizard: both pages made, the data-range page behind the input page.
     Model_Inputs(8, 4);
-    Routed_Event_Args args;
-    EXPECT_EQ(page->Home_AddChannel_Click(page->Home_AddChannel.get(), &args), platform::xaml::E_NOTIMPL);
+    ASSERT_TRUE(Click(L"ChannelListBack"));
+    ASSERT_TRUE(Toolbar_Out());
+    ASSERT_TRUE(Click(L"Home_AddChannel"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15086"))
         << "every physical input is in use; the wizard opens all the same";
     ASSERT_TRUE(page->Sub<::AddChannel_InputSetup>() && page->Sub<::AddChannel_DataRange>());
     EXPECT_TRUE(page->Content_Children().Contains(*page->Sub<::AddChannel_InputSetup>()));
     EXPECT_FALSE(Shown(page->Sub<::AddChannel_DataRange>()));
-    EXPECT_TRUE(Shown(page->AddChannelToolBar));
-    EXPECT_TRUE(page->InputSetup->Get_Is_Checked());
+    EXPECT_TRUE(Seen(L"AddChannelToolBar"));
+    EXPECT_TRUE(Checked(L"InputSetup"));
     EXPECT_EQ(page->Wizard().copyMode(), 1);
     EXPECT_EQ(page->Channel_Edit().editRowIndex.load(), -1);
     EXPECT_EQ(page->Wizard().Is_Physical_Input(), 1);
 
     // The stored files: the two folders of the medium, empty ones with the start texts.
-    page->Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
+    ASSERT_TRUE(Click(L"AddChannel_Cancel"));
+    ASSERT_TRUE(Click(L"Apply")) << "the wizard asks before it drops the channel";
+    ASSERT_TRUE(Toolbar_Out());
     ASSERT_TRUE(Click(L"Home_StoredFiles"));
     ASSERT_TRUE(page->Sub<::StoredFiles>() && page->Stored_File_State().m_pStoredFileCollection);
-    EXPECT_TRUE(Shown(page->StoredFilesToolbar));
-    EXPECT_FALSE(Shown(page->Rename) || Shown(page->DeleteFileFolder));
-    EXPECT_FALSE(page->Review->Get_Is_Enabled());
+    EXPECT_TRUE(Seen(L"StoredFilesToolbar"));
+    EXPECT_FALSE(Seen(L"Rename") || Seen(L"DeleteFileFolder"));
+    EXPECT_FALSE(Named(L"Review")->Get_Is_Enabled());
     EXPECT_EQ(page->Stored_File_State().i32_Stored_Files_Type.load(), -1);
     const auto& rows = *page->Stored_File_State().m_pStoredFileCollection;
     ASSERT_EQ(rows->Size(), 2u);
@@ -453,8 +517,9 @@ TEST_F(Home_Toolbar, TheOpenersPutTheirPageOverTheContentWithItsToolbar) {
         EXPECT_EQ(rows->Get(r)->Get_Text(L"LastModified"), L"00/00/0000 00:00");
     }
     // Opened again, the rows are made anew, not added.
-    Routed_Event_Args again;
-    (void)page->Home_StoredFiles_Click(page->Home_StoredFiles.get(), &again);
+    ASSERT_TRUE(Click(L"StoredFilesBack"));
+    ASSERT_TRUE(Toolbar_Out());
+    ASSERT_TRUE(Click(L"Home_StoredFiles"));
     EXPECT_EQ((*page->Stored_File_State().m_pStoredFileCollection)->Size(), 2u);
 }
 
@@ -462,20 +527,19 @@ TEST_F(Home_Toolbar, TheDisplayGroupEditorIsMadeOnceAndAppliesOrCancelsThroughTh
     Log_In();
     Add_Channels(3);
     Group(0, {0, 1});
-    page->Home_ChannelGroups->Set_Visibility(Visibility::Visible);
-    ASSERT_TRUE(Click(L"CustomGroup"));
+    ASSERT_TRUE(Click_In(L"Home_ChannelGroups", L"CustomGroup"));
     ASSERT_TRUE(page->Sub<::DisplayChannelSelect>());
     const auto editor = page->Sub<::DisplayChannelSelect>();
     EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 6);
-    EXPECT_TRUE(Shown(page->SaveApplyCancelToolbar) && Shown(page->Apply));
-    EXPECT_FALSE(Shown(page->Save));
-    EXPECT_EQ(page->Apply->Get_Tag(), L"Apply");
-    EXPECT_EQ(page->Cancel->Get_Tag(), L"Cancel");
+    EXPECT_TRUE(Seen(L"SaveApplyCancelToolbar") && Seen(L"Apply"));
+    EXPECT_FALSE(Seen(L"Save"));
+    EXPECT_EQ(Named(L"Apply")->Get_Tag(), L"Apply");
+    EXPECT_EQ(Named(L"Cancel")->Get_Tag(), L"Cancel");
     EXPECT_FALSE(Shown(page->Sub<::Graph>()) || Shown(page->Sub<::Statistics>()) ||
-                 Shown(page->Home_Tool_Expanded));
-    // A second opening only sets the toolbar and the context.
-    Routed_Event_Args args;
-    (void)page->CustomGroup_Click(page->CustomGroup.get(), &args);
+                 Seen(L"Home_Tool_Expanded"));
+    // While it is open neither opener, the groups' pop-up nor the channel list's button, takes a
+    // touch: the editor is made once.
+    EXPECT_FALSE(Click(L"CustomGroup") || Click(L"ChannelGroups"));
     EXPECT_EQ(page->Sub<::DisplayChannelSelect>(), editor);
 
     // Help, then Back.
@@ -490,19 +554,19 @@ TEST_F(Home_Toolbar, TheDisplayGroupEditorIsMadeOnceAndAppliesOrCancelsThroughTh
     ASSERT_TRUE(Click(L"Apply"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15103"));
     EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 6);
-    EXPECT_TRUE(Shown(page->SaveApplyCancelToolbar));
+    EXPECT_TRUE(Seen(L"SaveApplyCancelToolbar"));
 
     ASSERT_EQ((*page->Channel_Rows())->Get(1)->Set_Value(L"ChannelColorIndex", 1), S_OK);
     ASSERT_TRUE(Click(L"Apply"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15082"));
     EXPECT_FALSE(page->Sub<::DisplayChannelSelect>());
     EXPECT_FALSE(page->Content_Children().Contains(*editor));
-    EXPECT_EQ(page->Home_GroupLabel->Get_Text(), L"Group 1");
+    EXPECT_EQ(Text_Of(L"Home_GroupLabel"), L"Group 1");
     EXPECT_EQ(page->Groups().Displayed_Channel_Count(), 2);
     EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), -1);
 
     // Cancel takes the editor away without applying.
-    ASSERT_TRUE(Click_In(page->Home_ChannelGroups, L"CustomGroup"));
+    ASSERT_TRUE(Click_In(L"Home_ChannelGroups", L"CustomGroup"));
     ASSERT_TRUE(page->Sub<::DisplayChannelSelect>());
     ASSERT_TRUE(Click(L"Cancel"));
     EXPECT_FALSE(page->Sub<::DisplayChannelSelect>());
@@ -538,8 +602,7 @@ TEST_F(Home_Toolbar, TheGroupEditorShowsTheHomeGroupsAndApplyTakesTheOperatorsCh
         return Test_Driver(page).Find_As<RadioButton>(L"ChannelGroup" + std::to_wstring(n))->Get_Is_Checked();
     };
 
-    page->Home_ChannelGroups->Set_Visibility(Visibility::Visible);
-    ASSERT_TRUE(Click(L"CustomGroup"));
+    ASSERT_TRUE(Click_In(L"Home_ChannelGroups", L"CustomGroup"));
     ASSERT_TRUE(page->Sub<::DisplayChannelSelect>());
     EXPECT_EQ(checked(), (std::vector<int>{0, 1})) << "the group shown on the home screen";
     EXPECT_TRUE(radio(1));
@@ -557,17 +620,17 @@ TEST_F(Home_Toolbar, TheGroupEditorShowsTheHomeGroupsAndApplyTakesTheOperatorsCh
     EXPECT_EQ(table(0), (std::vector<int>{0}));
     EXPECT_EQ(table(1), (std::vector<int>{1, 2}));
     EXPECT_EQ(page->Groups().Current_Group(), 1);
-    EXPECT_EQ(page->Home_GroupLabel->Get_Text(), L"Group 2");
+    EXPECT_EQ(Text_Of(L"Home_GroupLabel"), L"Group 2");
     EXPECT_EQ(
         (std::array<int, 2>{(*page->Groups().Group_Colours(1))[0], (*page->Groups().Group_Colours(1))[1]}),
         (std::array<int, 2>{1, 2}));
     EXPECT_EQ(page->Groups().Displayed_Channel_Count(), 2);
-    EXPECT_TRUE(page->DisplayCH1_Collapsed->Get_Content().ends_with(L"Ch1"));
-    EXPECT_TRUE(page->DisplayCH2_Collapsed->Get_Content().ends_with(L"Ch2"));
-    EXPECT_FALSE(Shown(page->DisplayCH3));
+    EXPECT_TRUE(Content_Of(L"DisplayCH1_Collapsed").ends_with(L"Ch1"));
+    EXPECT_TRUE(Content_Of(L"DisplayCH2_Collapsed").ends_with(L"Ch2"));
+    EXPECT_FALSE(Seen(L"DisplayCH3"));
 
     // Opened again: the groups as applied, the current one shown; at most four a group.
-    ASSERT_TRUE(Click_In(page->Home_ChannelGroups, L"CustomGroup"));
+    ASSERT_TRUE(Click_In(L"Home_ChannelGroups", L"CustomGroup"));
     EXPECT_TRUE(radio(2));
     EXPECT_EQ(checked(), (std::vector<int>{1, 2}));
     ASSERT_TRUE(Click(L"groupCheck4"));
@@ -607,7 +670,7 @@ protected:
     // The strokes the annotation surface draws, in the order the touches take them.
     std::vector<std::shared_ptr<Polyline>> Strokes() const {
         std::vector<std::shared_ptr<Polyline>> strokes;
-        for (const auto& child : page->Home_Ink->Visual_Children()) {
+        for (const auto& child : Named(L"Home_Ink")->Visual_Children()) {
             if (auto stroke = std::dynamic_pointer_cast<Polyline>(child))
                 strokes.push_back(std::move(stroke));
         }
@@ -626,7 +689,7 @@ TEST_F(Home_Annotation, StrokesDrawnByThePointerShowOnTheFrameAndTheFiftyFirstRe
     Log_In();
     ASSERT_TRUE(Click(L"Home_Annotate"));
     EXPECT_EQ(page->View().Graph_View_Active(), 0);
-    EXPECT_TRUE(Shown(page->Home_Ink) && Shown(page->AnnotateToolbar));
+    EXPECT_TRUE(Seen(L"Home_Ink") && Seen(L"AnnotateToolbar"));
     ASSERT_EQ(Strokes().size(), 50u);
     renderer.Render(*page);
     platform::render::Input_Router input(renderer, page);
@@ -670,7 +733,7 @@ TEST_F(Home_Annotation, StrokesDrawnByThePointerShowOnTheFrameAndTheFiftyFirstRe
     for (const auto& stroke : Strokes())
         EXPECT_EQ(stroke->Get_Points() ? stroke->Get_Points()->Size() : 0u, 0u);
     EXPECT_EQ(page->View().Graph_View_Active(), 1);
-    EXPECT_FALSE(Shown(page->Home_Ink) || Shown(page->AnnotateToolbar));
+    EXPECT_FALSE(Seen(L"Home_Ink") || Seen(L"AnnotateToolbar"));
 }
 
 TEST_F(Home_Annotation, SaveKeepsTheStrokesInTheSavedPictureAndThenClearsThem) {
@@ -702,7 +765,7 @@ TEST_F(Home_Annotation, SaveKeepsTheStrokesInTheSavedPictureAndThenClearsThem) {
     EXPECT_LT((stroke >> 8) & 0xFF, 80u);
 
     EXPECT_EQ(page->View().Graph_View_Active(), 1);
-    EXPECT_FALSE(Shown(page->Home_Ink) || Shown(page->AnnotateToolbar));
+    EXPECT_FALSE(Seen(L"Home_Ink") || Seen(L"AnnotateToolbar"));
     for (const auto& line : Strokes()) EXPECT_EQ(line->Get_Points() ? line->Get_Points()->Size() : 0u, 0u);
 }
 
@@ -711,18 +774,16 @@ TEST_F(Home_Annotation, HelpHidesTheSurfaceAndBackBringsItBackWithTheViewsHelp) 
     ASSERT_TRUE(Click(L"Home_Annotate"));
     ASSERT_TRUE(Click(L"AnnotateHelp"));
     EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), 26);
-    EXPECT_TRUE(Shown(page->HelpScreen_Annotate) && Shown(page->Home_HelpScreen) && Shown(page->BackToolbar));
-    EXPECT_FALSE(Shown(page->Home_Ink) || Shown(page->HelpScreen_Waveform));
+    EXPECT_TRUE(Seen(L"HelpScreen_Annotate") && Seen(L"Home_HelpScreen") && Seen(L"BackToolbar"));
+    EXPECT_FALSE(Seen(L"Home_Ink") || Seen(L"HelpScreen_Waveform"));
     ASSERT_TRUE(Click(L"Back"));
-    EXPECT_TRUE(Shown(page->Home_Ink) && Shown(page->HelpScreen_Waveform));
-    EXPECT_FALSE(Shown(page->HelpScreen_Annotate) || Shown(page->Home_HelpScreen) ||
-                 Shown(page->BackToolbar));
+    EXPECT_TRUE(Seen(L"Home_Ink") && Seen(L"HelpScreen_Waveform"));
+    EXPECT_FALSE(Seen(L"HelpScreen_Annotate") || Seen(L"Home_HelpScreen") || Seen(L"BackToolbar"));
     EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), -1);
-    // A second Back does nothing.
-    page->BackToolbar->Set_Visibility(Visibility::Visible);
-    Routed_Event_Args args;
-    (void)page->Back_Click(page->Back.get(), &args);
-    EXPECT_TRUE(Shown(page->BackToolbar));
+    // A second Back is not offered; the surface stays.
+    EXPECT_FALSE(Click(L"Back"));
+    EXPECT_TRUE(Seen(L"Home_Ink"));
+    EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), -1);
 }
 
 // ---- Panels and activity ------------------------------------------------------------------------------
@@ -734,8 +795,8 @@ TEST_F(Home_Toolbar, APanelButtonEnlargesItsPanelAndAnyExpandButtonReturns) {
     ASSERT_EQ(page->Update_Channel_Tiles(), 0);
     ASSERT_TRUE(Click(L"DisplayCH3_Collapsed"));
     EXPECT_EQ(page->View().Range_Panel(), 3);
-    EXPECT_TRUE(Shown(page->DisplayCH3_Expanded));
-    EXPECT_FALSE(Shown(page->DisplayCH3_Collapsed));
+    EXPECT_TRUE(Seen(L"DisplayCH3_Expanded"));
+    EXPECT_FALSE(Seen(L"DisplayCH3_Collapsed"));
     ASSERT_TRUE(Click(L"DisplayCH3_Expanded"));
     EXPECT_EQ(page->View().Range_Panel(), 0);
 
