@@ -97,7 +97,8 @@ std::string Write_Wave_Log(int channels, int rows, bool long_names = false) {
 class Review_Look : public home_testing::Home_Page_Look_Test {
 protected:
     void TearDown() override {
-        if (page && page->Sub<::ReviewMode>()) (void)page->ReviewBack_Click(nullptr, nullptr);
+        // The review left by its Back, which ends the log's reading.
+        if (page && page->Sub<::ReviewMode>()) (void)Test_Driver(page).Click(L"ReviewBack");
         Home_Page_Look_Test::TearDown();
     }
 
@@ -282,7 +283,7 @@ TEST_F(Review_Look, TheReviewPageWithCursorsMatchesItsReferencePicture) {
     Read_Log(4, 200);
     const auto review = Open_Review();
     ASSERT_TRUE(review);
-    page->cursorAToggle->Set_Is_Checked(true);
+    ASSERT_TRUE(Test_Driver(page).Set_Checked(L"cursorAToggle", true));
     review->Move_Cursor(review_cursor::Right, review_cursor::Cursor_B, 150, review_cursor::From_Touch);
     renderer.Render(*page);
     Expect_Reference_Picture(renderer, "ReviewMode_Cursors");
