@@ -273,7 +273,8 @@ TEST_F(Review_Look, ReviewPagesAreFingerSized) {
     EXPECT_EQ(list->Find<TextBlock>(L"ReviewMode_DispCh_MAF")->Get_Text(), L"MAF");
     EXPECT_EQ(page_look::Small_Touch_Targets(renderer, *page), std::vector<std::string>{}) << "channel list";
     list->Set_Visibility(Visibility::Collapsed);
-    page->ReviewModeToolbar->Set_Visibility(Visibility::Collapsed);
+    // The review left by its Back, over the stored files.
+    ASSERT_TRUE(Test_Driver(page).Click(L"ReviewBack"));
     const auto stored = Open_Stored_Files();
     EXPECT_EQ(page_look::Small_Touch_Targets(renderer, *page), std::vector<std::string>{}) << "stored files";
 }
