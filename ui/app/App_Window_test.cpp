@@ -15,6 +15,7 @@
 #include "platform/render/Screen.h"
 #include "platform/testing/Virtual_Display.h"
 #include "platform/testing/Waiting.h"
+#include "platform/xaml/Test_Driver.h"
 #include "ui/app/App.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Message_Texts.h"
@@ -74,37 +75,45 @@ protected:
                     : Point{};
     }
 
+    // The home page's element of that name, as the window shows it.
+    std::shared_ptr<Element> Named(std::wstring_view name) const { return Test_Driver(page).Find(name); }
+
     void Tap(Point p) { EXPECT_TRUE(display->Tap(window_id, static_cast<int>(p.x), static_cast<int>(p.y))); }
 };
 
 TEST_F(App_Window, TheWindowShowsTheLogInScreenAndItsButtonsReachTheirHandlers) {
     EXPECT_EQ(page->Load_Result(), S_OK);
-    ASSERT_TRUE(page->LoginScreen);
-    EXPECT_TRUE(page->LoginScreen->Is_Effectively_Visible());
+    ASSERT_TRUE(Named(L"LoginScreen"));
+    EXPECT_TRUE(Named(L"LoginScreen")->Is_Effectively_Visible());
     // Each tap is answered as its handler answers it: the messages of empty boxes.
     struct Case {
-        std::shared_ptr<Button> button;
+        const wchar_t* button;
         const wchar_t* message;
     };
-    for (const Case& c : {Case{page->Login, L"15051"}, Case{page->ForgotPassword, L"15054"}}) {
-        ASSERT_TRUE(c.button) << Narrow(c.message);
-        ASSERT_TRUE(c.button->Is_Effectively_Visible()) << Narrow(c.message);
-        page->Home_InfoMessage->Set_Text(L"");
-        Tap(Center(c.button));
-        EXPECT_TRUE(Pump_Until([&] { return page->Home_InfoMessage->Get_Text() == Message_Text(c.message); }))
+    const auto info = Test_Driver(page).Find_As<TextBlock>(L"Home_InfoMessage");
+    ASSERT_TRUE(info);
+    for (const Case& c : {Case{L"Login", L"15051"}, Case{L"ForgotPassword", L"15054"}}) {
+        const auto button = Test_Driver(page).Find_As<Button>(c.button);
+        ASSERT_TRUE(button) << Narrow(c.message);
+        ASSERT_TRUE(button->Is_Effectively_Visible()) << Narrow(c.message);
+        (void)page->Show_Info_Message(L"");
+        Tap(Center(button));
+        EXPECT_TRUE(Pump_Until([&] { return info->Get_Text() == Message_Text(c.message); }))
             << Narrow(c.message) << " was not shown";
     }
     // Typing into the user name box reaches its filter at each character.
-    Tap(Center(page->Login_Username));
-    ASSERT_TRUE(Pump_Until([&] { return page->Login_Username->Has_Focus(); }));
+    const auto user_name = Test_Driver(page).Find_As<TextBox>(L"Login_Username");
+    ASSERT_TRUE(user_name);
+    Tap(Center(user_name));
+    ASSERT_TRUE(Pump_Until([&] { return user_name->Has_Focus(); }));
     (void)display->Xdotool({"windowfocus", "--sync", window_id});
     (void)display->Xdotool({"type", "--delay", "30", "ka;vri"});
-    EXPECT_TRUE(Pump_Until([&] { return page->Login_Username->Get_Text() == L"kavri"; }));
+    EXPECT_TRUE(Pump_Until([&] { return user_name->Get_Text() == L"kavri"; }));
     // "Login as Guest", then the status bar's log-in button opens the options.
-    Tap(Center(page->CancelLogin));
-    EXPECT_TRUE(Pump_Until([&] { return !page->LoginScreen->Is_Effectively_Visible(); }));
-    Tap(Center(page->Status_Login));
-    EXPECT_TRUE(Pump_Until([&] { return page->Home_LoginOptions->Is_Effectively_Visible(); }));
+    Tap(Center(Named(L"CancelLogin")));
+    EXPECT_TRUE(Pump_Until([&] { return !Named(L"LoginScreen")->Is_Effectively_Visible(); }));
+    Tap(Center(Named(L"Status_Login")));
+    EXPECT_TRUE(Pump_Until([&] { return Named(L"Home_LoginOptions")->Is_Effectively_Visible(); }));
 }
 
 }  // namespace app_window_test

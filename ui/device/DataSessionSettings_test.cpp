@@ -140,14 +140,14 @@ TEST_F(Data_Session_Page, AMissingMediumFallsBackToTheInternalMemoryWithItsMessa
         EXPECT_EQ(Index(*driver, L"FileLocation"), c.chosen) << "present: " << platform::To_Utf8(c.folder);
         ASSERT_TRUE(driver->Select(L"FileLocation", 2));
         std::filesystem::remove_all(root_.Path() / c.root_folder);
-        page->Home_InfoMessage->Set_Text(L"");
+        (void)page->Show_Info_Message(L"");
         ASSERT_TRUE(driver->Select(L"FileLocation", c.chosen));
         EXPECT_EQ(Index(*driver, L"FileLocation"), 2) << platform::To_Utf8(c.folder);
         EXPECT_EQ(Info_Text(), c.message);
     }
     // Loaded into a hidden page, the choice falls back without a word.
     ds->Set_Visibility(Visibility::Collapsed);
-    page->Home_InfoMessage->Set_Text(L"");
+    (void)page->Show_Info_Message(L"");
     Param_Store::Data_Session_Parameters record;
     record.Storage_Field = 1;
     ds->Load_Record(&record);

@@ -109,7 +109,9 @@ TEST_F(Diagnostic_Page, RunStartsTheSelfTestAndLocksTheSettingsUntilCancel) {
     (void)Signalled(named_objects::Diagnostics_Start);
     (void)Signalled(named_objects::Diagnostics_Cancel);
     Fill_Rows();
-    page->Home_LoginOptions->Set_Visibility(Visibility::Visible);
+    // The log-in menu open from the status bar: the run takes it down.
+    ASSERT_TRUE(Test_Driver(page).Click(L"Status_Login"));
+    ASSERT_TRUE(Shown(Home_Element(L"Home_LoginOptions")));
     ASSERT_TRUE(driver->Click(L"Diagnostic"));
     Expect_Rows(0, L"Queued");
     EXPECT_TRUE(Signalled(named_objects::Diagnostics_Start));
@@ -121,10 +123,10 @@ TEST_F(Diagnostic_Page, RunStartsTheSelfTestAndLocksTheSettingsUntilCancel) {
     EXPECT_EQ(driver->Find(L"DignosticTable")->Get_Visibility(), Visibility::Visible);
     EXPECT_EQ(driver->Find(L"DignosticReport")->Get_Visibility(), Visibility::Collapsed);
     EXPECT_EQ(page->Self_Test().Diagnostics_Running(), 1);
-    EXPECT_EQ(page->Home_LoginOptions->Get_Visibility(), Visibility::Collapsed);
-    for (const std::shared_ptr<Element>& locked : std::initializer_list<std::shared_ptr<Element>>{
-             page->DeviceSettings_Language, page->DeviceSettingsBack, page->Status_Login}) {
-        EXPECT_FALSE(locked->Get_Is_Enabled()) << platform::To_Utf8(locked->Get_Name());
+    EXPECT_EQ(Home_Element(L"Home_LoginOptions")->Get_Visibility(), Visibility::Collapsed);
+    for (const wchar_t* locked : {L"DeviceSettings_Language", L"DeviceSettingsBack", L"Status_Login"}) {
+        EXPECT_FALSE(Home_Element(locked)->Get_Is_Enabled()) << platform::To_Utf8(locked);
+        EXPECT_FALSE(Test_Driver(page).Click(locked)) << platform::To_Utf8(locked);
     }
     EXPECT_FALSE(driver->Click(L"Diagnostic")) << "no second run while one runs";
     EXPECT_FALSE(driver->Click(L"DiagnosticReport"));
@@ -135,7 +137,7 @@ TEST_F(Diagnostic_Page, RunStartsTheSelfTestAndLocksTheSettingsUntilCancel) {
     EXPECT_TRUE(Signalled(named_objects::Diagnostics_Cancel));
     EXPECT_EQ(page->Self_Test().Diagnostics_Running(), 0);
     EXPECT_EQ(driver->Find(L"DignosticTable")->Get_Visibility(), Visibility::Collapsed);
-    EXPECT_TRUE(page->DeviceSettings_Language->Get_Is_Enabled());
+    EXPECT_TRUE(Home_Element(L"DeviceSettings_Language")->Get_Is_Enabled());
     EXPECT_TRUE(driver->Find(L"Diagnostic")->Get_Is_Enabled());
 }
 

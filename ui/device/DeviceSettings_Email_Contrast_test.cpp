@@ -74,7 +74,7 @@ TEST_F(Email_Page, TheContrastPagesSlidersChangeNothing) {
     };
     const std::uint32_t board_level = lit();
     const std::int32_t level = backlight->Get_Brightness_Level();
-    const double opacity = page->Home_Content->Get_Opacity();
+    const double opacity = Home_Element(L"Home_Content")->Get_Opacity();
     const auto stored = mapper->Initialize_Screen_Option();
     for (const auto& [slider, to] : {std::pair{L"ContrastSlide", 10.0}, std::pair{L"BrightnessSlide", 1.0},
                                      std::pair{L"BrightnessSlide", 10.0}}) {
@@ -82,7 +82,7 @@ TEST_F(Email_Page, TheContrastPagesSlidersChangeNothing) {
         Test_Driver{page}.Run_Pending();
         EXPECT_EQ(lit(), board_level) << platform::To_Utf8(slider);
         EXPECT_EQ(backlight->Get_Brightness_Level(), level) << platform::To_Utf8(slider);
-        EXPECT_EQ(page->Home_Content->Get_Opacity(), opacity) << platform::To_Utf8(slider);
+        EXPECT_EQ(Home_Element(L"Home_Content")->Get_Opacity(), opacity) << platform::To_Utf8(slider);
         const auto now = mapper->Initialize_Screen_Option();
         EXPECT_EQ(now.Count, stored.Count);
         EXPECT_EQ(now.Records[0].Brightness, stored.Records[0].Brightness) << platform::To_Utf8(slider);

@@ -272,34 +272,34 @@ TEST_F(Language_Page, TheYearResetSetsTheYear2016WhateverTheListShows) {
     EXPECT_EQ(stored.Records[0].Year, 2016);
 
     // The button asks first, on the home toolbar.
-    page->SaveApplyCancelToolbar->Set_Visibility(Visibility::Collapsed);
+    ASSERT_EQ(Home_Element(L"SaveApplyCancelToolbar")->Get_Visibility(), Visibility::Collapsed);
     ASSERT_TRUE(driver->Click(L"ResetYearButton"));
     EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 20);
-    EXPECT_EQ(page->SaveApplyText->Get_Text(), L"Do you wish to reset the year?");
-    EXPECT_EQ(page->Help->Get_Visibility(), Visibility::Collapsed);
-    EXPECT_EQ(page->SaveApplyCancelToolbar->Get_Visibility(), Visibility::Visible);
+    EXPECT_EQ(Home_Text(L"SaveApplyText"), L"Do you wish to reset the year?");
+    EXPECT_EQ(Home_Element(L"Help")->Get_Visibility(), Visibility::Collapsed);
+    EXPECT_EQ(Home_Element(L"SaveApplyCancelToolbar")->Get_Visibility(), Visibility::Visible);
 }
 
 TEST_F(Language_Page, AnotherLanguageAsksBeforeTheRestartAndTheCurrentOneAsksNothing) {
     ASSERT_TRUE(driver->Select(L"Language", 1));
-    EXPECT_EQ(page->SaveApplyCancelToolbar->Get_Visibility(), Visibility::Visible);
-    EXPECT_EQ(page->Save->Get_Visibility(), Visibility::Collapsed);
-    EXPECT_EQ(page->Apply->Get_Visibility(), Visibility::Visible);
-    EXPECT_EQ(page->SaveApplyText->Get_Text(), L"Are you sure you want to close the application?");
-    EXPECT_EQ(page->Apply->Get_Tag(), L"Apply");
-    EXPECT_EQ(page->Cancel->Get_Tag(), L"Cancel");
+    EXPECT_EQ(Home_Element(L"SaveApplyCancelToolbar")->Get_Visibility(), Visibility::Visible);
+    EXPECT_EQ(Home_Element(L"Save")->Get_Visibility(), Visibility::Collapsed);
+    EXPECT_EQ(Home_Element(L"Apply")->Get_Visibility(), Visibility::Visible);
+    EXPECT_EQ(Home_Text(L"SaveApplyText"), L"Are you sure you want to close the application?");
+    EXPECT_EQ(Home_Element(L"Apply")->Get_Tag(), L"Apply");
+    EXPECT_EQ(Home_Element(L"Cancel")->Get_Tag(), L"Cancel");
     EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 17);
 
     // Cancel keeps the other language for the next start and says so on the page.
     const auto warning = lang->Find<TextBlock>(L"Restart_Warning");
     ASSERT_TRUE(Test_Driver(page).Click(L"Cancel"));
     EXPECT_EQ(warning->Get_Visibility(), Visibility::Visible);
-    EXPECT_EQ(page->SaveApplyCancelToolbar->Get_Visibility(), Visibility::Collapsed);
+    EXPECT_EQ(Home_Element(L"SaveApplyCancelToolbar")->Get_Visibility(), Visibility::Collapsed);
     // A third language asks again; choosing the current one takes the question and the warning away.
     ASSERT_TRUE(driver->Select(L"Language", 2));
-    EXPECT_EQ(page->SaveApplyCancelToolbar->Get_Visibility(), Visibility::Visible);
+    EXPECT_EQ(Home_Element(L"SaveApplyCancelToolbar")->Get_Visibility(), Visibility::Visible);
     ASSERT_TRUE(driver->Select(L"Language", 0));
-    EXPECT_EQ(page->SaveApplyCancelToolbar->Get_Visibility(), Visibility::Collapsed);
+    EXPECT_EQ(Home_Element(L"SaveApplyCancelToolbar")->Get_Visibility(), Visibility::Collapsed);
     EXPECT_EQ(warning->Get_Visibility(), Visibility::Collapsed);
     EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), -1);
 }
@@ -309,17 +309,20 @@ TEST_F(Language_Page, AChangedChoiceEnablesSaveAndChangingItBackLeavesItEnabled)
     stored.Year = platform::Get_Local_Time().wYear;
     stored.Clock_24_Hour = true;
     lang->Load_Record(&stored);
-    page->DeviceSettings_Save->Set_Is_Enabled(false);
+    // The record's load offers Save; a Save takes the button off.
+    ASSERT_TRUE(Test_Driver(page).Click(L"DeviceSettings_Save"));
+    ASSERT_FALSE(Home_Element(L"DeviceSettings_Save")->Get_Is_Enabled());
     const int minute = Index(*driver, L"Time_Minute");
     ASSERT_TRUE(driver->Select(L"Time_Minute", (minute + 1) % 60));
-    EXPECT_TRUE(page->DeviceSettings_Save->Get_Is_Enabled());
+    EXPECT_TRUE(Home_Element(L"DeviceSettings_Save")->Get_Is_Enabled());
     ASSERT_TRUE(driver->Select(L"Time_Minute", minute));
-    EXPECT_TRUE(page->DeviceSettings_Save->Get_Is_Enabled());
+    EXPECT_TRUE(Home_Element(L"DeviceSettings_Save")->Get_Is_Enabled());
 
     // A switch of the clock format counts as a change too.
-    page->DeviceSettings_Save->Set_Is_Enabled(false);
+    ASSERT_TRUE(Test_Driver(page).Click(L"DeviceSettings_Save"));
+    ASSERT_FALSE(Home_Element(L"DeviceSettings_Save")->Get_Is_Enabled());
     ASSERT_TRUE(driver->Set_Checked(L"TimeFormat_12", true));
-    EXPECT_TRUE(page->DeviceSettings_Save->Get_Is_Enabled());
+    EXPECT_TRUE(Home_Element(L"DeviceSettings_Save")->Get_Is_Enabled());
 }
 
 TEST_F(Language_Page, TheStoredRecordLoadsWithTheCurrentDateAndComesBackAsShown) {

@@ -151,11 +151,11 @@ TEST_F(Screen_Options_Page, BrightnessAndKeySoundReachTheBacklightAndContrastThe
     record.Brightness = 80;
     opt->Load_Record(&record);
     EXPECT_EQ(Board(&Board_State::backlight_level), 80u);
-    EXPECT_DOUBLE_EQ(page->Home_Content->Get_Opacity(), 0.4);
+    EXPECT_DOUBLE_EQ(Home_Element(L"Home_Content")->Get_Opacity(), 0.4);
     // A record that never held a contrast does not hide the content area.
     record.Contrast = 0;
     opt->Load_Record(&record);
-    EXPECT_DOUBLE_EQ(page->Home_Content->Get_Opacity(), 1.0);
+    EXPECT_DOUBLE_EQ(Home_Element(L"Home_Content")->Get_Opacity(), 1.0);
 }
 
 TEST_F(Screen_Options_Page, OnePressCalibratesOnceWithTheKeyboardOff) {

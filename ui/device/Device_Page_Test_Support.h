@@ -46,7 +46,7 @@ protected:
         ASSERT_TRUE(driver.Type(L"Login_Username", L"kavri"));
         ASSERT_TRUE(driver.Type(L"Login_Password", L"brisk"));
         ASSERT_TRUE(driver.Click(L"Login"));
-        ASSERT_FALSE(Shown(page->LoginScreen));
+        ASSERT_FALSE(Shown(driver.Find(L"LoginScreen")));
     }
 
     // The touches that open the page from the home screen: Settings on the home toolbar, then its
@@ -72,19 +72,22 @@ protected:
     template <class Page>
     std::shared_ptr<Page> Open_Page() {
         Test_Driver driver(page);
-        if (Shown(page->DeviceSettingsToolbar)) {
+        if (Shown(driver.Find(L"DeviceSettingsToolbar"))) {
             EXPECT_TRUE(driver.Click(L"DeviceSettingsBack"));
         }
         // The home toolbar folded: its button brings Settings out.
-        if (!Shown(page->Home_Tool_Expanded)) {
+        if (!Shown(driver.Find(L"Home_Tool_Expanded"))) {
             EXPECT_TRUE(driver.Click(L"Home_Tools"));
         }
         if constexpr (std::is_same_v<Page, DeviceSettings_Contrast>) {
             // The display tab is collapsed in the markup and nothing shows it: no touch reaches the
-            // contrast page. The device settings are opened by touches and the tab is checked as
-            // a touch would check it.
+            // contrast page. The device settings are opened by touches and the page is opened as
+            // the tab's handler opens it: placed over the content with the stored levels loaded.
             EXPECT_TRUE(driver.Click(L"Home_Settings") && driver.Click(L"DeviceSetting"));
-            page->DeviceSettings_Display->Set_Is_Checked(true);
+            EXPECT_FALSE(Shown(driver.Find(L"DeviceSettings_Display")));
+            (void)page->Open_Sub<::DeviceSettings_Contrast>(L"DeviceSettings_Contrast");
+            home_test::Settings_State_Steps::Device_Settings_Tab_Open(*page, home_steps::Tab_Display);
+            page->Screen_Option_Load_Parameters();
         } else {
             for (const std::wstring_view touch : Touches_To<Page>()) {
                 EXPECT_TRUE(driver.Click(touch)) << platform::To_Utf8(touch);
@@ -110,6 +113,14 @@ protected:
     void TearDown() override {
         email_host.reset();
         Loaded_Home_Page::TearDown();
+    }
+
+    // The home page's element of that name, as the screen shows it.
+    std::shared_ptr<Element> Home_Element(std::wstring_view name) const {
+        return Test_Driver(page).Find(name);
+    }
+    std::wstring Home_Text(std::wstring_view name) const {
+        return Test_Driver(page).Read(name, "Text").value_or(L"<none>");
     }
 
     static std::wstring Text(const Test_Driver& driver, std::wstring_view name,

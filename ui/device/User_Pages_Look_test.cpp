@@ -62,10 +62,14 @@ protected:
 
     // A log-in with a wrong password, as the user makes it: the refusal shown over the log-in screen.
     void Refuse_Log_In() {
-        page->Login_Username->Set_Text(L"kavri");
-        page->Login_Password->Set_Password(L"wrong");
-        Routed_Event_Args args;
-        (void)page->Login_Click(page->Login.get(), &args);
+        Test_Driver driver(page);
+        ASSERT_TRUE(driver.Type(L"Login_Username", L"kavri"));
+        ASSERT_TRUE(driver.Type(L"Login_Password", L"wrong"));
+        ASSERT_TRUE(driver.Click(L"Login"));
+    }
+
+    std::wstring Info_Text() const {
+        return Test_Driver(page).Read(L"Home_InfoMessage", "Text").value_or(L"<none>");
     }
 
     // The look check takes a text under an opaque pop-up for hidden on purpose; the refusal must
@@ -73,7 +77,7 @@ protected:
     void Expect_Log_In_Card_Uncovered() {
         renderer.Render(*page);
         auto& layout = renderer.Get_Layout();
-        const auto* info = layout.Find(page->Home_Info.get());
+        const auto* info = layout.Find(Test_Driver(page).Find(L"Home_Info").get());
         ASSERT_TRUE(info && info->visible);
         for (const wchar_t* name : {L"Username_Label", L"Login_Username", L"Passowrd_Label",
                                     L"Login_Password", L"ForgotPassword", L"Login", L"CancelLogin"}) {
@@ -130,8 +134,8 @@ TEST_F(User_Pages_Look, CaptionsComeFromTheLanguageAndFitInEveryLanguage) {
                                    users.get());
         }
         Load_Home();
-        Refuse_Log_In();
-        ASSERT_EQ(page->Home_InfoMessage->Get_Text(), Message_Text(L"15060"));
+        ASSERT_NO_FATAL_FAILURE(Refuse_Log_In());
+        ASSERT_EQ(Info_Text(), Message_Text(L"15060"));
         page_look::Expect_Look(renderer, *page, "MainPage LoginRefused", language);
         Expect_Log_In_Card_Uncovered();
         for (const bool upgrade : {false, true}) {
@@ -219,8 +223,8 @@ TEST_F(User_Pages_Look, TheAboutPageInOtherLanguagesAndThemesMatchesItsReference
 
 TEST_F(User_Pages_Look, TheRefusedLogInMatchesItsReferencePicture) {
     Load_Home();
-    Refuse_Log_In();
-    ASSERT_EQ(page->Home_InfoMessage->Get_Text(), Message_Text(L"15060"));
+    ASSERT_NO_FATAL_FAILURE(Refuse_Log_In());
+    ASSERT_EQ(Info_Text(), Message_Text(L"15060"));
     renderer.Render(*page);
     Expect_Reference_Picture(renderer, "MainPage_Login_Refused");
 }
@@ -230,7 +234,7 @@ TEST_F(User_Pages_Look, TheRefusedLogInInOtherLanguagesAndThemesMatchesItsRefere
     for (const page_look::Picture_Variant& variant : page_look::Picture_Variants) {
         page_look::Switch_Language(variant.language);
         Load_Home();
-        Refuse_Log_In();
+        ASSERT_NO_FATAL_FAILURE(Refuse_Log_In());
         page_look::Set_Theme(*page, variant.theme);
         renderer.Render(*page);
         Expect_Reference_Picture(renderer, std::string("MainPage_Login_Refused_") + variant.suffix);

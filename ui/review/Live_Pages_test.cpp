@@ -121,8 +121,10 @@ protected:
     static bool Shown(const std::shared_ptr<Element>& element) {
         return element && element->Get_Visibility() == Visibility::Visible;
     }
-    std::wstring Info() const { return page->Home_InfoMessage->Get_Text(); }
-    void Clear_Info() const { page->Home_InfoMessage->Set_Text(L""); }
+    std::wstring Info() const {
+        return Test_Driver(page).Read(L"Home_InfoMessage", "Text").value_or(L"<none>");
+    }
+    void Clear_Info() const { (void)page->Show_Info_Message(L""); }
 };
 
 TEST_F(Live_Pages, BothPagesLoadEveryElementWithTheirCaptionsAndTheChartOnThePlotPanel) {
@@ -595,7 +597,6 @@ TEST_F(Live_Pages, TheBoxesShowTheGroupAndATapEnlargesOneUntilTheNextTap) {
 
 TEST_F(Live_Pages, TheTimeLabelsMoveOnRequestWhileFillingAndEveryTenthTickWhileScrolling) {
     Store_Channels({{"Oven", "C", 1, 0, 100, 0, 100, 1, 0}});
-    page->Status_Time->Set_Text(L"10:02");
     graph->Find<TextBlock>(L"Time6")->Set_Text(L"old");
     // Filling: only a request at a live update rebuilds them, forward from now.
     EXPECT_EQ(page->Update_Time_Axis(false), 0);

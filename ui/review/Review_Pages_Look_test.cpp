@@ -97,7 +97,8 @@ std::string Write_Wave_Log(int channels, int rows, bool long_names = false) {
 class Review_Look : public home_testing::Home_Page_Look_Test {
 protected:
     void TearDown() override {
-        if (page && page->Sub<::ReviewMode>()) (void)page->ReviewBack_Click(nullptr, nullptr);
+        // The review left by its Back, which ends the log's reading.
+        if (page && page->Sub<::ReviewMode>()) (void)Test_Driver(page).Click(L"ReviewBack");
         Home_Page_Look_Test::TearDown();
     }
 
@@ -272,7 +273,8 @@ TEST_F(Review_Look, ReviewPagesAreFingerSized) {
     EXPECT_EQ(list->Find<TextBlock>(L"ReviewMode_DispCh_MAF")->Get_Text(), L"MAF");
     EXPECT_EQ(page_look::Small_Touch_Targets(renderer, *page), std::vector<std::string>{}) << "channel list";
     list->Set_Visibility(Visibility::Collapsed);
-    page->ReviewModeToolbar->Set_Visibility(Visibility::Collapsed);
+    // The review left by its Back, over the stored files.
+    ASSERT_TRUE(Test_Driver(page).Click(L"ReviewBack"));
     const auto stored = Open_Stored_Files();
     EXPECT_EQ(page_look::Small_Touch_Targets(renderer, *page), std::vector<std::string>{}) << "stored files";
 }
@@ -282,7 +284,7 @@ TEST_F(Review_Look, TheReviewPageWithCursorsMatchesItsReferencePicture) {
     Read_Log(4, 200);
     const auto review = Open_Review();
     ASSERT_TRUE(review);
-    page->cursorAToggle->Set_Is_Checked(true);
+    ASSERT_TRUE(Test_Driver(page).Set_Checked(L"cursorAToggle", true));
     review->Move_Cursor(review_cursor::Right, review_cursor::Cursor_B, 150, review_cursor::From_Touch);
     renderer.Render(*page);
     Expect_Reference_Picture(renderer, "ReviewMode_Cursors");

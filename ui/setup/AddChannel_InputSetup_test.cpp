@@ -682,7 +682,7 @@ TEST_F(Wizard_Page, AllAnalogInputsUsedMovesTheChoiceToDigitalWithTheFirstFreeDi
     Open_Add();
     // Opening on Temperature already finds no analog input; a touch on Voltage is turned too.
     EXPECT_EQ(wizard->Find<ComboBox>(L"InputType")->Get_Selected_Index(), 4);
-    page->Home_InfoMessage->Set_Text(L"");
+    (void)page->Show_Info_Message(L"");
     ASSERT_TRUE(Driver().Select(L"InputType", 2));
     EXPECT_EQ(Info_Text(), L"You have already configured all analog channels.");
     EXPECT_EQ(wizard->Find<ComboBox>(L"InputType")->Get_Selected_Index(), 4);
@@ -735,7 +735,7 @@ TEST_F(Wizard_Page, ANewChannelOnATakenNumberMovesSilentlyToTheFirstFreeOne) {
     Add_Row({L"T6", L"Voltage", L"6"});
     Open_Add();
     EXPECT_EQ(Selected_Text(wizard->Find<ComboBox>(L"ChannelNumber")), L"2");
-    page->Home_InfoMessage->Set_Text(L"");
+    (void)page->Show_Info_Message(L"");
     ASSERT_TRUE(Driver().Select(L"ChannelNumber", 5));
     EXPECT_EQ(Selected_Text(wizard->Find<ComboBox>(L"ChannelNumber")), L"2");
     EXPECT_EQ(Info_Text(), L"");
@@ -848,7 +848,7 @@ TEST_F(Wizard_Page, WithNoFreeChannelNothingIsSelectedNothingMarkedAndTheSaveIsR
     EXPECT_EQ(Info_Text(), L"Requires two consecutive open channels.");
     EXPECT_EQ(State(L"CH8 States"), L"CH_8_Unconfigured");
     ASSERT_TRUE(Driver().Retype(L"ChannelName", L"Pair"));
-    page->Home_InfoMessage->Set_Text(L"");
+    (void)page->Show_Info_Message(L"");
     EXPECT_FALSE(page->Validate_Channel_Input());
     EXPECT_EQ(Info_Text(), L"Requires two consecutive open channels.");
 }
@@ -931,7 +931,7 @@ TEST_F(Wizard_Page, WithAllMathChannelsUsedANewOneGetsNoNumberAndCannotBeSaved) 
     EXPECT_EQ(Info_Text(), L"You have already configured all virtual math input channels.");
     EXPECT_EQ(wizard->Find<ComboBox>(L"VirtualChannelNumberComboBox")->Get_Selected_Index(), -1);
     ASSERT_TRUE(Driver().Retype(L"ChannelName", L"Extra"));
-    page->Home_InfoMessage->Set_Text(L"");
+    (void)page->Show_Info_Message(L"");
     EXPECT_FALSE(page->Validate_Virtual_Channel());
     EXPECT_EQ(Info_Text(), L"You have already configured all virtual math input channels.");
 }

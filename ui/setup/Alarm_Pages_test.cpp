@@ -139,10 +139,24 @@ protected:
         return element && element->Is_Effectively_Visible();
     }
 
-    static Routed_Event_Args args;
-};
+    // The home page's element of that name, as the screen shows it.
+    std::shared_ptr<Element> Home(std::wstring_view name) const { return Test_Driver(page).Find(name); }
+    std::wstring Home_Text(std::wstring_view name) const {
+        return Test_Driver(page).Read(name, "Text").value_or(L"<none>");
+    }
 
-Routed_Event_Args Alarm_Pages::args;
+    // A touch on the home page's element; false when the screen refuses it.
+    bool Touch(std::wstring_view name) const { return Test_Driver(page).Click(name); }
+
+    // The alarm table as the operator opens it: a status bar's alarm button, then Show in its
+    // pop-up (the button answers only once a channel is configured).
+    void Show_Alarm_List() {
+        if (!Shown(Home(L"Home_AlarmOptions"))) {
+            ASSERT_TRUE(Touch(L"Alarm1"));
+        }
+        ASSERT_TRUE(Touch(L"ShowAlarm"));
+    }
+};
 
 // ---- The alarm editor ----------------------------------------------------------------------------
 
@@ -411,6 +425,7 @@ TEST_F(Alarm_Pages, DisableTellsTheEngineTheCheckedAlarmsInOrderAndClearsTheirIn
         while (Message_Queue_Manager::get_Instance()->Read_Int_NoWait(engine_side, &v)) items.push_back(v);
         return items;
     };
+    ASSERT_NO_FATAL_FAILURE(Show_Alarm_List());
     (void)drain();
     (void)disable.Wait(0);
     (void)enable.Wait(0);
@@ -418,8 +433,10 @@ TEST_F(Alarm_Pages, DisableTellsTheEngineTheCheckedAlarmsInOrderAndClearsTheirIn
     (void)page->Update_Alarm_Indication(1, 1, 0, 0, 1);
     ASSERT_EQ(page->Alarms()->alarmIdicationTable[1][1], 0);
     for (std::size_t i : {1u, 3u}) (void)Alarm_Row(i)->Set_Value(L"AlarmSelected", true);
-    page->EditAlarm->Set_Is_Enabled(false);
-    EXPECT_EQ(page->Disable_Alarm_Click(page->Disable_Alarm.get(), &args), platform::xaml::E_NOTIMPL);
+    // Two rows checked: Disable is offered and Edit is off, which the Disable brings back.
+    ASSERT_TRUE(Eventually([&] { return Home(L"Disable_Alarm")->Get_Is_Enabled(); }));
+    EXPECT_FALSE(Home(L"EditAlarm")->Get_Is_Enabled());
+    ASSERT_TRUE(Touch(L"Disable_Alarm"));
     EXPECT_EQ(drain(), (std::vector<std::int32_t>{1, 3}));
     EXPECT_EQ(disable.Wait(0), platform::Wait_Result::Signalled);
     EXPECT_EQ(disable.Wait(0), platform::Wait_Result::Timed_Out) << "set once";
@@ -429,8 +446,8 @@ TEST_F(Alarm_Pages, DisableTellsTheEngineTheCheckedAlarmsInOrderAndClearsTheirIn
     EXPECT_EQ(page->Alarms()->alarmEnabledTable[1], 0);
     EXPECT_EQ(page->Alarms()->alarmEnabledTable[0], 1);
     EXPECT_EQ(page->Alarms()->alarmIdicationTable[1][1], -1);
-    EXPECT_TRUE(page->EditAlarm->Get_Is_Enabled());
-    EXPECT_TRUE(page->DeleteAlarm->Get_Is_Enabled());
+    EXPECT_TRUE(Home(L"EditAlarm")->Get_Is_Enabled());
+    EXPECT_TRUE(Home(L"DeleteAlarm")->Get_Is_Enabled());
     Param_Store::Alarm_Parameter_List list;
     (void)mapper->Alarm_Parameter_List_Get(list);
     ASSERT_EQ(list.Count, 4);
@@ -439,49 +456,56 @@ TEST_F(Alarm_Pages, DisableTellsTheEngineTheCheckedAlarmsInOrderAndClearsTheirIn
     EXPECT_EQ(list.Records[3].Enable, 0);
 
     // Enabling them again: the same items with the other verb; Edit and Delete go off.
-    EXPECT_EQ(page->Enable_Alarm_Click(nullptr, &args), platform::xaml::E_INVALIDARG);
+    ASSERT_TRUE(Touch(L"Enable_Alarm"));
     EXPECT_EQ(drain(), (std::vector<std::int32_t>{1, 3}));
     EXPECT_EQ(enable.Wait(0), platform::Wait_Result::Signalled);
     EXPECT_EQ(Alarm_Row(3)->Get_Text(L"AlarmStatus"), L"Enabled");
-    EXPECT_FALSE(page->EditAlarm->Get_Is_Enabled());
-    EXPECT_FALSE(page->DeleteAlarm->Get_Is_Enabled());
+    EXPECT_FALSE(Home(L"EditAlarm")->Get_Is_Enabled());
+    EXPECT_FALSE(Home(L"DeleteAlarm")->Get_Is_Enabled());
     (void)mapper->Alarm_Parameter_List_Get(list);
     EXPECT_EQ(list.Records[3].Enable, 1);
 
-    // Nothing checked: nothing written, but the engine is still woken.
+    // Nothing checked: Disable is off, nothing is written and the engine is not woken.
     for (std::size_t i : {1u, 3u}) (void)Alarm_Row(i)->Set_Value(L"AlarmSelected", false);
-    (void)page->Disable_Alarm_Click(page->Disable_Alarm.get(), &args);
+    ASSERT_TRUE(Eventually([&] { return !Home(L"Disable_Alarm")->Get_Is_Enabled(); }));
+    EXPECT_FALSE(Touch(L"Disable_Alarm"));
     EXPECT_TRUE(drain().empty());
-    EXPECT_EQ(disable.Wait(0), platform::Wait_Result::Signalled);
+    EXPECT_EQ(disable.Wait(0), platform::Wait_Result::Timed_Out);
     EXPECT_EQ(Alarm_Row(1)->Get_Text(L"AlarmStatus"), L"Enabled");
 }
 
-TEST_F(Alarm_Pages, EditFillsTheEditorFromTheFirstCheckedRowOrFromNone) {
+TEST_F(Alarm_Pages, EditFillsTheEditorFromTheCheckedRowAndIsOffWithNone) {
     ASSERT_NO_FATAL_FAILURE(Add_Channels({2, 2}));
     ASSERT_NO_FATAL_FAILURE(
         Store_Alarms(1, {{0, L"100000,0,0,0.50,0.00,10.00,0"}, {0, L"100000,4,0,0.50,0.00,10.00,0"}}));
     ASSERT_NO_FATAL_FAILURE(Add_Alarm_Rows({{L"None", false}, {L"4", false}}));
-    (void)page->ShowAlarm_Click(page->ShowAlarm.get(), &args);
-    ASSERT_TRUE(page->Sub<::AlarmSettings>());
-    (void)page->EditAlarm_Click(page->EditAlarm.get(), &args);
-    EXPECT_EQ(page->Alarm_Edit().editAlarmIndex.load(), -1);
-    EXPECT_EQ(page->Alarm_Edit().isAlarmEdit.load(), 1);
-    EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 1);
-    ASSERT_TRUE(page->Sub<::AddAlarm>());
-    EXPECT_EQ(page->Sub<::AddAlarm>()->Find<TextBlock>(L"textBlock")->Get_Text(), L"Edit Alarm");
-    EXPECT_FALSE(Shown(page->Sub<::AlarmSettings>()));
-    EXPECT_TRUE(Shown(page->SaveApplyCancelToolbar));
+    ASSERT_NO_FATAL_FAILURE(Show_Alarm_List());
+    const auto list = page->Sub<::AlarmSettings>();
+    ASSERT_TRUE(list);
+    // Nothing checked: Edit is off and no editor opens.
+    EXPECT_FALSE(Touch(L"EditAlarm"));
+    EXPECT_FALSE(page->Sub<::AddAlarm>());
 
     (void)Alarm_Row(1)->Set_Value(L"AlarmSelected", true);
-    (void)page->EditAlarm_Click(page->EditAlarm.get(), &args);
+    ASSERT_TRUE(Eventually([&] { return Home(L"EditAlarm")->Get_Is_Enabled(); }));
+    ASSERT_TRUE(Touch(L"EditAlarm"));
     EXPECT_EQ(page->Alarm_Edit().editAlarmIndex.load(), 1);
+    EXPECT_EQ(page->Alarm_Edit().isAlarmEdit.load(), 1);
+    EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 1);
     const auto editor = page->Sub<::AddAlarm>();
     ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->Find<TextBlock>(L"textBlock")->Get_Text(), L"Edit Alarm");
+    EXPECT_FALSE(Shown(list));
+    EXPECT_TRUE(Shown(Home(L"SaveApplyCancelToolbar")));
     EXPECT_EQ(editor->Get_Alarm_Output(), L"4");
     EXPECT_EQ(editor->Find<TextBox>(L"AlarmHighThreshold")->Get_Text(), L"10.00");
     EXPECT_TRUE(editor->Find<CheckBox>(L"AlarmBuzzer")->Get_Is_Checked());
 
-    (void)page->AddAlarm_Click(page->AddAlarm.get(), &args);
+    // Back on the list with the row unchecked, Add opens the editor for a new alarm.
+    ASSERT_TRUE(Touch(L"Cancel"));
+    (void)Alarm_Row(1)->Set_Value(L"AlarmSelected", false);
+    ASSERT_TRUE(Eventually([&] { return Home(L"AddAlarm")->Get_Is_Enabled(); }));
+    ASSERT_TRUE(Touch(L"AddAlarm"));
     EXPECT_EQ(page->Alarm_Edit().isAlarmEdit.load(), 0);
     EXPECT_EQ(page->Sub<::AddAlarm>()->Find<TextBlock>(L"textBlock")->Get_Text(), L"Add Alarm");
 }
@@ -515,7 +539,7 @@ TEST_F(Alarm_Pages, EditShowsTheStoredAlarmOfEachKindAndCollectsItBackUnchanged)
     // The rows' texts are all another alarm's: the editor must not take them.
     ASSERT_NO_FATAL_FAILURE(
         Add_Alarm_Rows(std::vector<std::pair<std::wstring, bool>>(std::size(cases), {L"2", false})));
-    (void)page->ShowAlarm_Click(page->ShowAlarm.get(), &args);
+    ASSERT_NO_FATAL_FAILURE(Show_Alarm_List());
     for (std::size_t k = 0; k < std::size(cases); ++k) {
         const Stored_Alarm& c = cases[k];
         SCOPED_TRACE(c.what);
@@ -525,54 +549,66 @@ TEST_F(Alarm_Pages, EditShowsTheStoredAlarmOfEachKindAndCollectsItBackUnchanged)
         ASSERT_EQ(Param_Store::Alarm_Text(held), c.stored);
         ASSERT_EQ(held.Channel_Index, c.channel);
         ASSERT_EQ(Alarm_Row(k)->Set_Value(L"AlarmSelected", true), S_OK);
-        (void)page->EditAlarm_Click(page->EditAlarm.get(), &args);
+        ASSERT_TRUE(Eventually([&] { return Home(L"EditAlarm")->Get_Is_Enabled(); }));
+        ASSERT_TRUE(Touch(L"EditAlarm"));
         EXPECT_EQ(page->Alarm_Edit().editAlarmIndex.load(), static_cast<int>(k));
         const auto editor = page->Sub<::AddAlarm>();
         ASSERT_TRUE(editor);
         Expect_Shown_And_Collected(editor, c);
-        (void)page->Cancel_Click(page->Cancel.get(), &args);
+        ASSERT_TRUE(Touch(L"Cancel"));
         EXPECT_FALSE(page->Sub<::AddAlarm>());
         ASSERT_EQ(Alarm_Row(k)->Set_Value(L"AlarmSelected", false), S_OK);
     }
 }
 
 TEST_F(Alarm_Pages, DeleteHoldsTheListsUntilCancelAndBackUnchecksEveryRow) {
+    ASSERT_NO_FATAL_FAILURE(Add_Channels({2}));
     ASSERT_NO_FATAL_FAILURE(Add_Alarm_Rows({{L"None", false}, {L"1", false}, {L"2", false}}));
-    (void)page->ShowAlarm_Click(page->ShowAlarm.get(), &args);
+    ASSERT_NO_FATAL_FAILURE(Show_Alarm_List());
     ASSERT_TRUE(page->Sub<::AlarmSettings>());
     const auto list = page->Sub<::AlarmSettings>()->Find<Element>(L"Alarms");
-    (void)page->DeleteAlarm_Click(page->DeleteAlarm.get(), &args);
-    EXPECT_TRUE(Shown(page->DeleteCancelToolbar));
+    // Delete is offered once rows are checked.
+    EXPECT_FALSE(Touch(L"DeleteAlarm"));
+    for (std::size_t i : {0u, 2u}) (void)Alarm_Row(i)->Set_Value(L"AlarmSelected", true);
+    ASSERT_TRUE(Eventually([&] { return Home(L"DeleteAlarm")->Get_Is_Enabled(); }));
+    ASSERT_TRUE(Touch(L"DeleteAlarm"));
+    EXPECT_TRUE(Shown(Home(L"DeleteCancelToolbar")));
     EXPECT_FALSE(list->Get_Is_Enabled());
     EXPECT_EQ(page->Delete_Asked().deleteContext.load(), 9);
     EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 8);
-    EXPECT_EQ(page->DeleteText->Get_Text(), L"Are you sure you want to delete the selected alarm(s)?");
-    (void)page->CancelDelete_Click(page->CancelDelete.get(), &args);
+    EXPECT_EQ(Home_Text(L"DeleteText"), L"Are you sure you want to delete the selected alarm(s)?");
+    ASSERT_TRUE(Touch(L"CancelDelete"));
     EXPECT_TRUE(list->Get_Is_Enabled());
-    EXPECT_FALSE(Shown(page->DeleteCancelToolbar));
+    EXPECT_FALSE(Shown(Home(L"DeleteCancelToolbar")));
     EXPECT_EQ(page->Delete_Asked().deleteContext.load(), -1);
 
-    for (std::size_t i : {0u, 2u}) (void)Alarm_Row(i)->Set_Value(L"AlarmSelected", true);
-    EXPECT_EQ(page->Alarm_Rows()->Selection().i32Checked_Count.load(), 2);
-    (void)page->AlarmListBack_Click(page->AlarmListBack.get(), &args);
+    EXPECT_EQ(page->Alarm_Rows()->Selection().i32Checked_Count.load(), 2) << "Cancel keeps the checks";
+    ASSERT_TRUE(Touch(L"AlarmListBack"));
     for (std::size_t i = 0; i < 3; ++i) EXPECT_FALSE(Alarm_Row(i)->Get_Bool(L"AlarmSelected")) << i;
     EXPECT_EQ(page->Alarm_Rows()->Selection().i32Checked_Count.load(), 0);
     EXPECT_FALSE(page->Content_Children().Contains(*page->Sub<::AlarmSettings>()));
-    EXPECT_FALSE(Shown(page->AlarmSettingsToolbar));
+    EXPECT_FALSE(Shown(Home(L"AlarmSettingsToolbar")));
 }
 
 TEST_F(Alarm_Pages, TheListScrollsOnlyPastFiveRowsAndDownAfterUpJumpsFive) {
-    std::vector<std::pair<std::wstring, bool>> rows(12, {L"None", false});
+    ASSERT_NO_FATAL_FAILURE(Add_Channels({2, 2, 2, 2, 2, 2, 2}));
     ASSERT_NO_FATAL_FAILURE(Add_Alarm_Rows(std::vector<std::pair<std::wstring, bool>>(5, {L"None", false})));
-    (void)page->ShowAlarm_Click(page->ShowAlarm.get(), &args);
-    (void)page->AlarmListScrollDown_Click(page->AlarmListScrollDown.get(), &args);
-    EXPECT_EQ(page->List_Scroll_States().alarmListScroll.row, 0) << "five rows fit";
-    for (std::size_t i = 5; i < rows.size(); ++i) {
-        auto row = std::make_shared<::AlarmSetting>();
-        (void)row->Initialize(L"Ch1", L"CH1", L"Low", L"1", L"0.5", false, false, false, false, L"N", L"N",
-                              L"None", L"Disabled");
-        (*page->Alarm_Rows())->Append(row);
-    }
+    ASSERT_NO_FATAL_FAILURE(Show_Alarm_List());
+    EXPECT_FALSE(Touch(L"AlarmListScrollDown")) << "five rows fit";
+    EXPECT_EQ(page->List_Scroll_States().alarmListScroll.row, 0);
+    // Eleven alarms stored, two a channel, and a twelfth added through the editor: its Save
+    // brings the list back as the settings hold it, with its scroll buttons.
+    std::vector<std::pair<int, const wchar_t*>> stored;
+    for (int i = 0; i < 11; ++i) stored.emplace_back(i / 2, L"100000,0,0,0.50,0.00,10.00,0");
+    ASSERT_NO_FATAL_FAILURE(Store_Alarms(7, stored));
+    ASSERT_TRUE(Touch(L"AddAlarm"));
+    ASSERT_TRUE(page->Sub<::AddAlarm>());
+    Test_Driver editor(page->Sub<::AddAlarm>());
+    ASSERT_TRUE(editor.Select(L"ChannelListAlarm", 6));
+    ASSERT_TRUE(editor.Retype(L"AlarmHighThreshold", L"10"));
+    ASSERT_TRUE(Touch(L"Save"));
+    ASSERT_TRUE(Eventually([&] { return Shown(Home(L"AlarmListScrollDown")); }))
+        << platform::To_Utf8(Info_Text()) << " rows " << (*page->Alarm_Rows())->Size();
     const auto list = page->Sub<::AlarmSettings>()->Find<Items_Control>(L"Alarms");
     ASSERT_EQ(list->Item_Count(), 12u);
     struct Step {
@@ -587,9 +623,9 @@ TEST_F(Alarm_Pages, TheListScrollsOnlyPastFiveRowsAndDownAfterUpJumpsFive) {
     const Step steps[] = {{true, 5}, {true, 6}, {false, 1}, {false, 0}, {false, 0}, {true, 5}};
     for (const Step& s : steps) {
         if (s.down) {
-            (void)page->AlarmListScrollDown_Click(page->AlarmListScrollDown.get(), &args);
+            ASSERT_TRUE(Touch(L"AlarmListScrollDown"));
         } else {
-            (void)page->AlarmListScrollUp_Click(page->AlarmListScrollUp.get(), &args);
+            ASSERT_TRUE(Touch(L"AlarmListScrollUp"));
         }
         screen.Render(*page);
         EXPECT_EQ(page->List_Scroll_States().alarmListScroll.row, s.row);
@@ -598,16 +634,21 @@ TEST_F(Alarm_Pages, TheListScrollsOnlyPastFiveRowsAndDownAfterUpJumpsFive) {
 }
 
 TEST_F(Alarm_Pages, AnAlarmButtonOpensAndClosesItsPopUpOnlyWithChannels) {
-    page->Home_SettingOptions->Set_Visibility(Visibility::Visible);
-    (void)page->Alarm2_Click(page->Alarm2.get(), &args);
+    // The settings menu out from the home toolbar.
+    if (!Shown(Home(L"Home_Tool_Expanded"))) {
+        ASSERT_TRUE(Touch(L"Home_Tools"));
+    }
+    ASSERT_TRUE(Touch(L"Home_Settings"));
+    ASSERT_TRUE(Shown(Home(L"Home_SettingOptions")));
+    ASSERT_TRUE(Touch(L"Alarm2"));
     EXPECT_EQ(Info_Text(), L"No channels have been configured");
-    EXPECT_FALSE(Shown(page->Home_AlarmOptions));
+    EXPECT_FALSE(Shown(Home(L"Home_AlarmOptions")));
     ASSERT_NO_FATAL_FAILURE(Add_Channels({2}));
-    (void)page->Alarm2_Click(page->Alarm2.get(), &args);
-    EXPECT_TRUE(Shown(page->Home_AlarmOptions));
-    EXPECT_FALSE(Shown(page->Home_SettingOptions));
-    (void)page->Alarm2_Click(page->Alarm2.get(), &args);
-    EXPECT_FALSE(Shown(page->Home_AlarmOptions));
+    ASSERT_TRUE(Touch(L"Alarm2"));
+    EXPECT_TRUE(Shown(Home(L"Home_AlarmOptions")));
+    EXPECT_FALSE(Shown(Home(L"Home_SettingOptions")));
+    ASSERT_TRUE(Touch(L"Alarm2"));
+    EXPECT_FALSE(Shown(Home(L"Home_AlarmOptions")));
 }
 
 TEST_F(Alarm_Pages, BackClosesHelpThenHistoryThenTheActiveAlarms) {
@@ -620,25 +661,25 @@ TEST_F(Alarm_Pages, BackClosesHelpThenHistoryThenTheActiveAlarms) {
     ASSERT_TRUE(page->Sub<::ActiveAlarm>());
     const auto active_list = page->Sub<::ActiveAlarm>()->Find<Items_Control>(L"Alarms");
     ASSERT_EQ(active_list->Item_Count(), 1u) << "only the raised, enabled alarm";
-    EXPECT_TRUE(Shown(page->ActiveAlarmToolbar));
+    EXPECT_TRUE(Shown(Home(L"ActiveAlarmToolbar")));
     const auto active_help = page->Sub<::ActiveAlarm>()->Find<Element>(L"HelpScreen");
 
     struct Step {
         const char* what;
-        Page_Handler handler;
+        const wchar_t* touched;
         bool active_help, history_shown, history_help, history_button, active_shown;
     };
     const Step steps[] = {
-        {"help of the active alarms", &MainPage::ActiveAlarmHelp_Click, true, false, false, false, true},
-        {"back closes that help", &MainPage::ActiveAlarmBack_Click, false, false, false, true, true},
-        {"the history", &MainPage::AlarmHistory_Click, false, true, false, false, false},
-        {"help of the history", &MainPage::ActiveAlarmHelp_Click, false, true, true, false, false},
-        {"back closes that help", &MainPage::ActiveAlarmBack_Click, false, true, false, false, false},
-        {"back closes the history", &MainPage::ActiveAlarmBack_Click, false, false, false, true, true},
+        {"help of the active alarms", L"ActiveAlarmHelp", true, false, false, false, true},
+        {"back closes that help", L"ActiveAlarmBack", false, false, false, true, true},
+        {"the history", L"AlarmHistory", false, true, false, false, false},
+        {"help of the history", L"ActiveAlarmHelp", false, true, true, false, false},
+        {"back closes that help", L"ActiveAlarmBack", false, true, false, false, false},
+        {"back closes the history", L"ActiveAlarmBack", false, false, false, true, true},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
-        (void)(page.get()->*s.handler)(page->ActiveAlarmBack.get(), &args);
+        ASSERT_TRUE(Touch(s.touched));
         EXPECT_EQ(Shown(active_help), s.active_help);
         const bool history_in =
             page->Sub<::AlarmHistory>() && page->Content_Children().Contains(*page->Sub<::AlarmHistory>());
@@ -646,13 +687,13 @@ TEST_F(Alarm_Pages, BackClosesHelpThenHistoryThenTheActiveAlarms) {
         if (page->Sub<::AlarmHistory>()) {
             EXPECT_EQ(Shown(page->Sub<::AlarmHistory>()->Find<Element>(L"HelpScreen")), s.history_help);
         }
-        EXPECT_EQ(Shown(page->AlarmHistory), s.history_button);
+        EXPECT_EQ(Shown(Home(L"AlarmHistory")), s.history_button);
         EXPECT_EQ(Shown(page->Sub<::ActiveAlarm>()), s.active_shown);
     }
     EXPECT_EQ(page->Alarms()->Alarm_History_Open(), 0);
-    (void)page->ActiveAlarmBack_Click(page->ActiveAlarmBack.get(), &args);
+    ASSERT_TRUE(Touch(L"ActiveAlarmBack"));
     EXPECT_FALSE(page->Content_Children().Contains(*page->Sub<::ActiveAlarm>()));
-    EXPECT_FALSE(Shown(page->ActiveAlarmToolbar));
+    EXPECT_FALSE(Shown(Home(L"ActiveAlarmToolbar")));
 }
 
 // ---- The display-group editor --------------------------------------------------------------------

@@ -36,6 +36,12 @@ protected:
         return page->Sub<::TriggerSettings_ThresholdList>();
     }
 
+    // The home page's element of that name, as the screen shows it.
+    std::shared_ptr<Element> Home(std::wstring_view name) const { return Test_Driver(page).Find(name); }
+    std::wstring Home_Text(std::wstring_view name) const {
+        return Test_Driver(page).Read(name, "Text").value_or(L"<none>");
+    }
+
     std::shared_ptr<TriggerSettings_AddThreshold> Editor() const {
         return page->Sub<::TriggerSettings_AddThreshold>();
     }
@@ -70,7 +76,7 @@ TEST_F(Threshold_Pages, TheListShowsTheRowsOfItsTriggerWithTheirCaptions) {
     ASSERT_EQ(list->Find<ListBox>(L"ThresholdList")->Item_Count(), 2u);
     EXPECT_EQ(list->Find<ListBox>(L"ThresholdList")->Get_Item_Text(0), L"CH1");
     EXPECT_FALSE(Seen(list->Find<ScrollViewer>(L"HelpScreen")));
-    EXPECT_TRUE(Shown(page->ThresholdListToolbar));
+    EXPECT_TRUE(Shown(Home(L"ThresholdListToolbar")));
 }
 
 // The header box over the rows: all checked, all cleared, an empty list, and the other list
@@ -89,7 +95,7 @@ TEST_F(Threshold_Pages, TheHeaderBoxChecksOrClearsEveryRowOfTheListShown) {
     EXPECT_EQ(page->Threshold_Rows(false)->Selection().i32Checked_Count.load(), 3);
     EXPECT_EQ(page->Threshold_Rows(false)->Selection().i32Last_Selected.load(), 1);
     // The event thread of the home page takes the event and enables Edit and Delete.
-    EXPECT_TRUE(Eventually([&] { return page->DeleteTrigger->Get_Is_Enabled(); }));
+    EXPECT_TRUE(Eventually([&] { return Home(L"DeleteTrigger")->Get_Is_Enabled(); }));
 
     ASSERT_TRUE(driver.Click(L"multiThresholdSelect"));
     for (std::size_t i = 0; i < 3; ++i) EXPECT_FALSE(Row_Checked(*page->Threshold_Rows(false), i)) << i;
@@ -112,10 +118,10 @@ TEST_F(Threshold_Pages, AddOpensAnEmptyEditorOverTheListWithSaveAndCancel) {
     EXPECT_EQ(editor->Load_Result(), S_OK);
     EXPECT_EQ(page->Threshold_Edit().isThresholdEdit.load(), 0);
     EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 3);
-    EXPECT_TRUE(Shown(page->SaveApplyCancelToolbar));
-    EXPECT_TRUE(Shown(page->Save));
-    EXPECT_FALSE(Shown(page->Apply));
-    EXPECT_EQ(page->Cancel->Get_Tag(), L"Cancel");
+    EXPECT_TRUE(Shown(Home(L"SaveApplyCancelToolbar")));
+    EXPECT_TRUE(Shown(Home(L"Save")));
+    EXPECT_FALSE(Shown(Home(L"Apply")));
+    EXPECT_EQ(Home(L"Cancel")->Get_Tag(), L"Cancel");
     EXPECT_EQ(editor->Find<TextBlock>(L"textBlock")->Get_Text(), L"Add Channel Threshold");
     EXPECT_TRUE(page->Content_Children().Contains(*editor));
     ASSERT_EQ(editor->Find<ComboBox>(L"ThresholdChannelSelect")->Item_Count(), 4u);
@@ -190,16 +196,15 @@ TEST_F(Threshold_Pages, TheChannelChosenDecidesTheTypesAndTheLevelBoxes) {
     EXPECT_EQ(editor->Get_Channel_Number(L"Nobody"), L"");
 }
 
-TEST_F(Threshold_Pages, EditWithNoRowCheckedOpensTheEditorAsBindDataLeftIt) {
+TEST_F(Threshold_Pages, EditWithNoRowCheckedIsRefusedAndKeepsTheEarlierEditsRow) {
     Add_Threshold_Row(true, L"", L"Ch3", L"Low", L"1.00");
     ASSERT_TRUE(Open_List(true));
     home_test::Settings_State_Steps::Threshold_Edited_Before(*page, 6);
-    // The toolbar keeps Edit disabled with nothing checked; the handler itself copes.
-    (void)page->EditTrigger_Click(nullptr, nullptr);
-    const auto editor = Editor();
-    ASSERT_TRUE(editor);
-    EXPECT_EQ(editor->Find<TextBlock>(L"textBlock")->Get_Text(), L"Edit Channel Threshold");
-    EXPECT_EQ(editor->Find<ComboBox>(L"ThresholdChannelSelect")->Get_Selected_Index(), 0);
+    // The toolbar keeps Edit disabled with nothing checked: the touch is refused and no editor
+    // opens, the earlier edit's row kept.
+    EXPECT_FALSE(Home(L"EditTrigger")->Get_Is_Enabled());
+    EXPECT_FALSE(Test_Driver(page).Click(L"EditTrigger"));
+    EXPECT_FALSE(Editor());
     EXPECT_EQ(page->Threshold_Edit().editThresholdIndex.load(), 6);
 }
 
@@ -296,10 +301,10 @@ TEST_F(Threshold_Pages, DeleteAsksFirstAndFreezesTheChecks) {
     const auto list = Open_List(true);
     ASSERT_TRUE(list);
     (void)(*page->Threshold_Rows(true))->Get(0)->Set_Value(L"ThresholdSelected", true);
-    ASSERT_TRUE(Eventually([&] { return page->DeleteTrigger->Get_Is_Enabled(); }));
+    ASSERT_TRUE(Eventually([&] { return Home(L"DeleteTrigger")->Get_Is_Enabled(); }));
     ASSERT_TRUE(Test_Driver(page).Click(L"DeleteTrigger"));
-    EXPECT_TRUE(Shown(page->DeleteCancelToolbar));
-    EXPECT_EQ(page->DeleteText->Get_Text(),
+    EXPECT_TRUE(Shown(Home(L"DeleteCancelToolbar")));
+    EXPECT_EQ(Home_Text(L"DeleteText"),
               L"Are you sure you want to delete the selected trigger threshold(s)?");
     EXPECT_EQ(page->Delete_Asked().deleteContext.load(), 3);
     EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 7);
@@ -315,14 +320,14 @@ TEST_F(Threshold_Pages, BackReturnsToTheTriggerSettingsWithApplyAndCancel) {
     ASSERT_TRUE(Test_Driver(page).Click(L"ThresholdListBack"));
     EXPECT_FALSE(page->Sub<::TriggerSettings_ThresholdList>());
     EXPECT_FALSE(page->Content_Children().Contains(*list));
-    EXPECT_FALSE(Shown(page->ThresholdListToolbar));
+    EXPECT_FALSE(Shown(Home(L"ThresholdListToolbar")));
     EXPECT_EQ(trigger->Get_Visibility(), Visibility::Visible);
     EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 0);
-    EXPECT_TRUE(Shown(page->SaveApplyCancelToolbar));
-    EXPECT_TRUE(Shown(page->Apply));
-    EXPECT_FALSE(Shown(page->Save));
-    EXPECT_EQ(page->Apply->Get_Tag(), L"Apply");
-    EXPECT_EQ(page->SaveApplyText->Get_Text(), L"");
+    EXPECT_TRUE(Shown(Home(L"SaveApplyCancelToolbar")));
+    EXPECT_TRUE(Shown(Home(L"Apply")));
+    EXPECT_FALSE(Shown(Home(L"Save")));
+    EXPECT_EQ(Home(L"Apply")->Get_Tag(), L"Apply");
+    EXPECT_EQ(Home_Text(L"SaveApplyText"), L"");
 }
 
 TEST_F(Threshold_Pages, HelpShowsTheListsHelpWithTheBackToolbar) {
@@ -330,7 +335,7 @@ TEST_F(Threshold_Pages, HelpShowsTheListsHelpWithTheBackToolbar) {
     ASSERT_TRUE(list);
     ASSERT_TRUE(Test_Driver(page).Click(L"ThresholdListHelp"));
     EXPECT_TRUE(Seen(list->Find<ScrollViewer>(L"HelpScreen")));
-    EXPECT_TRUE(Shown(page->BackToolbar));
+    EXPECT_TRUE(Shown(Home(L"BackToolbar")));
     EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), 21);
 }
 

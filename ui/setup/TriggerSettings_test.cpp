@@ -519,7 +519,7 @@ TEST_F(Trigger_Settings_Page, AThresholdButtonWithoutChannelsSaysSoAndOpensNothi
     ASSERT_TRUE(page->Sub<::TriggerSettings_ThresholdList>());
     EXPECT_EQ(page->Shows_Start_Thresholds(), 0);
     EXPECT_EQ(trigger->Get_Visibility(), Visibility::Collapsed);
-    EXPECT_TRUE(Shown(page->ThresholdListToolbar));
+    EXPECT_TRUE(Shown(Test_Driver(page).Find(L"ThresholdListToolbar")));
 }
 
 // ---- The check on Apply reads the page -------------------------------------------------------
