@@ -15,7 +15,8 @@ public:
     static constexpr std::uint16_t First_Code = 561;
     static constexpr std::uint16_t Last_Code = 565;
 
-    explicit Battery_Command(Server_State& state) : Command_Group(state) {}
+    Battery_Command(Server_State& state, Param_Store::Configuration_Manager& settings)
+        : Command_Group(state, settings) {}
 
     // Sets the initial values and opens the read sides of "battery_info" and "adapter_info".
     void Initialize() override;

@@ -10,10 +10,13 @@ namespace server {
 struct Server_State;
 
 // One command group of the text protocol (device, battery, channels, ...): a handler object with
-// its own settings facade and caches, reached by the router for its code ranges.
-class Command_Group : public Param_Store::Configuration_Manager {
+// its own caches, reached by the router for its code ranges. The settings it reads and writes go
+// through the command server's one settings facade; who is logged in, and with which rights, is
+// the device session's (Server_State::Session), never the group's.
+class Command_Group {
 public:
-    explicit Command_Group(Server_State& state) : State(state) {}
+    Command_Group(Server_State& state, Param_Store::Configuration_Manager& settings)
+        : State(state), Settings(settings) {}
     Command_Group(const Command_Group&) = delete;
     Command_Group& operator=(const Command_Group&) = delete;
     virtual ~Command_Group() = default;
@@ -26,15 +29,9 @@ public:
     // the live-data group's result reaches the dispatcher's caller).
     virtual int Process_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position) = 0;
 
-    // The PC's link ended (the cable was pulled): a group that holds a log-in of its own ends it.
-    virtual void Link_Ended() {}
-
-    // Before every request, before the device's current user is followed: a group that holds a
-    // log-in of its own settles it against what the touch screen did meanwhile.
-    virtual void Request_Starts() {}
-
 protected:
     Server_State& State;
+    Param_Store::Configuration_Manager& Settings;
 };
 
 }  // namespace server

@@ -34,7 +34,7 @@ Command_Server::Command_Server(Server_State& state, std::span<const Command_Grou
     : state_(state) {
     routes_.reserve(groups.size());
     for (const auto& entry : groups) {
-        routes_.push_back(Route{&entry, entry.Make(state_)});
+        routes_.push_back(Route{&entry, entry.Make(state_, settings_)});
     }
 }
 
@@ -44,7 +44,7 @@ void Command_Server::Initialize_Handlers() {
     // A restart ends every log-in a PC held: the device starts on the screen's user or the guest,
     // and with that user's configuration loaded.
     state_.Session.Server_Started();
-    (void)state_.Session.Settle(*this);
+    (void)state_.Session.Settle(settings_);
     Follow_Current_User();
     std::vector<const Route*> order;
     for (const auto& route : routes_) order.push_back(&route);
@@ -129,19 +129,16 @@ void Command_Server::Refuse_Request(Serial_Port* port, std::string_view beginnin
 void Command_Server::USB_Logout() {
     ++logouts_;
     state_.Session.PC_Session_Ended();
-    Forget_Login();
-    // The groups drop the log-in they hold themselves, so that the same user logging in again
-    // elsewhere does not hand the rights back to whoever holds the cable next.
-    for (auto& route : routes_) route.group->Link_Ended();
+    Follow_PC_Log_In();
     // The cable's log-in ended with it: the device goes back to the screen's user or the guest,
     // and the engine measures that user's channels.
-    (void)state_.Session.Settle(*this);
+    (void)state_.Session.Settle(settings_);
     Follow_Current_User();
 }
 
 void Command_Server::Follow_Screen() {
     if (!state_.Session.Screen_Session_Ended_Since()) return;
-    (void)state_.Session.Settle(*this);
+    (void)state_.Session.Settle(settings_);
     Follow_Current_User();
 }
 
@@ -154,15 +151,23 @@ void Command_Server::Follow_Current_User() {
     // The session record names the device's current user: the one logged in on the screen, the
     // PC's account while its log-in lasts, the guest otherwise.
     std::wstring language;
-    (void)Get_Current_Language_ID(language);
+    (void)Param_Store::Configuration_Manager::Get_Current_Language_ID(language);
     // Before the first start stored a language, the device's first one, as its folders are made.
-    if (language_ID().empty()) language_ID() = L"0409";
-    (void)Get_Current_Path();
+    if (Param_Store::Configuration_Manager::language_ID().empty())
+        Param_Store::Configuration_Manager::language_ID() = L"0409";
+    (void)settings_.Get_Current_Path();
+}
+
+void Command_Server::Follow_PC_Log_In() {
+    if (!state_.Session.Live_PC_Log_In()) settings_.Forget_Login();
 }
 
 int Command_Server::Dispatch(std::uint16_t code, Request_Cursor position, Reply_Text& reply,
                              bool& stream_result) {
-    for (auto& route : routes_) route.group->Request_Starts();
+    Follow_PC_Log_In();
+    // The device's current user as the session's rule has it, whatever the screen or a PC did
+    // meanwhile; the engine is told when that changes the configuration it measures.
+    (void)state_.Session.Settle(settings_);
     Follow_Current_User();
     for (auto& route : routes_) {
         if (code >= route.entry->First_Code && code <= route.entry->Last_Code) {

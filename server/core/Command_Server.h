@@ -22,7 +22,7 @@ namespace server {
 struct Command_Group_Entry {
     std::uint16_t First_Code = 0;
     std::uint16_t Last_Code = 0;
-    std::unique_ptr<Command_Group> (*Make)(Server_State&) = nullptr;
+    std::unique_ptr<Command_Group> (*Make)(Server_State&, Param_Store::Configuration_Manager&) = nullptr;
     // Place in the start-up initialisation of the handler caches (ascending).
     int Initialize_Order = 0;
     // The group's result is the dispatcher's result (the live-data group: 1 streams, 0 stops).
@@ -30,8 +30,8 @@ struct Command_Group_Entry {
 };
 
 template <class Group>
-std::unique_ptr<Command_Group> Make_Group(Server_State& state) {
-    return std::make_unique<Group>(state);
+std::unique_ptr<Command_Group> Make_Group(Server_State& state, Param_Store::Configuration_Manager& settings) {
+    return std::make_unique<Group>(state, settings);
 }
 
 // The server program's shared values (the ones `Command_Server::get_Instance` uses).
@@ -41,8 +41,10 @@ Server_State& Process_Server_State();
 std::span<const Command_Group_Entry> Server_Command_Groups();
 
 // The one object that holds the command groups of the text protocol and dispatches requests to
-// them. Its own settings facade serves the log-out after a cable pull.
-class Command_Server : public Param_Store::Configuration_Manager {
+// them. It owns the server's one settings facade, which every group is given: the process's
+// settings folder, the shared areas and the caches of the alarm and threshold lists are one for
+// all groups, and the facade's log-in is the PC's (see `settings_`).
+class Command_Server {
 public:
     // The server program's object, built with `Server_Command_Groups()` on the first call and
     // never destroyed.
@@ -77,8 +79,8 @@ public:
     // The self-test's named objects, which no request reaches.
     const Diagnostic_Command& Diagnostics() const { return diagnostics_; }
 
-    // Logs this object's settings facade and every group's log-in out and settles the device's
-    // current user (the PC's session ended with a cable pull).
+    // The PC's session ended with a cable pull: its log-in ends and the device's current user is
+    // settled again.
     void USB_Logout();
     // When the screen has ended its session since the last look: the device's current user is
     // settled again (a PC's log-in that still lasts becomes current, with its configuration).
@@ -104,11 +106,18 @@ private:
     // Makes the settings folder of the device's current user the process's settings folder, so
     // that the PC reads and writes what the screen's user sees. Before every request.
     void Follow_Current_User();
+    // The facade forgets a log-in the session no longer has (a pull, a session opened on the
+    // screen since), so that the same account logging in elsewhere later hands nothing back.
+    void Follow_PC_Log_In();
     int Dispatch(std::uint16_t code, Request_Cursor position, Reply_Text& reply, bool& stream_result);
     void Send(Serial_Port* port, std::string_view reply_text);
     static void Copy_Reply(std::string_view reply_text, std::span<char> reply);
 
     Server_State& state_;
+    // The facade every group reads and writes the settings through; built before the groups, which
+    // are given it. Its log-in is the session's PC log-in while that lasts (the library lets an
+    // administrator logged in on it reset another user's password), and nobody's once it ended.
+    Param_Store::Configuration_Manager settings_;
     std::vector<Route> routes_;
     Diagnostic_Command diagnostics_;
     std::uint32_t logouts_ = 0;

@@ -28,8 +28,8 @@ constexpr std::uint8_t Request_Medium = Server_State::USB_Medium;
 
 }  // namespace
 
-Device_Command::Device_Command(Server_State& state)
-    : Command_Group(state),
+Device_Command::Device_Command(Server_State& state, Param_Store::Configuration_Manager& settings)
+    : Command_Group(state, settings),
       comm_type_event_(platform::Named_Event::Create_Or_Open(named_objects::Comm_Type_Event)),
       comm_type_info_(
           Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::Comm_Type_Info)),

@@ -17,7 +17,7 @@ public:
     static constexpr std::uint16_t First_Code = 100;
     static constexpr std::uint16_t Last_Code = 110;
 
-    explicit Device_Command(Server_State& state);
+    Device_Command(Server_State& state, Param_Store::Configuration_Manager& settings);
 
     // Clears the medium mask and sets the identity defaults.
     void Initialize() override;

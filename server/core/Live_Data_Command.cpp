@@ -6,7 +6,8 @@ namespace {
 constexpr std::uint16_t Last_Data_Code = 557;  // 556 and 557 both carry DATA
 }
 
-Live_Data_Command::Live_Data_Command(Server_State& state) : Command_Group(state) {}
+Live_Data_Command::Live_Data_Command(Server_State& state, Param_Store::Configuration_Manager& settings)
+    : Command_Group(state, settings) {}
 
 int Live_Data_Command::Process_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position) {
     reply.Clear();

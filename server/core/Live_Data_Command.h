@@ -15,7 +15,7 @@ public:
     static constexpr std::uint16_t First_Code = 556;
     static constexpr std::uint16_t Last_Code = 560;
 
-    explicit Live_Data_Command(Server_State& state);
+    Live_Data_Command(Server_State& state, Param_Store::Configuration_Manager& settings);
 
     int Process_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position) override;
 };

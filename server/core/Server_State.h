@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 #include "server/core/Device_Session.h"
 
@@ -31,11 +30,6 @@ struct Server_State {
     std::array<std::uint16_t, Channel_Positions> Channel_ID_Table{};
     // The last SRATE value a data-session request handled; 0 until one was.
     std::atomic<std::int32_t> Sampling_Rate{0};
-    // The account whose rights the request at hand has (Device_Session::Request_Rights, settled
-    // by the user commands at the start of every request); empty without one. The file commands
-    // take their rights from it. Read and written only inside the dispatcher's calls.
-    std::wstring Link_User;
-    bool Link_User_Is_Administrator = false;
 };
 
 }  // namespace server

@@ -114,22 +114,20 @@ TEST_F(Live_Data_With_Engine, TheEngineEndsOnTheStreamAskedLastWhateverItWasBusy
     auto mutex = platform::Named_Mutex::Create_Or_Open(named_objects::Live_Data_Mutex);
     ASSERT_TRUE(area && mutex);
     const auto published = [&] {
-        if (mutex.Lock(live_data::k_Mutex_Wait_Ms) != platform::Wait_Result::Signalled) return false;
+        const platform::Named_Mutex_Lock hold(mutex, live_data::k_Mutex_Wait_Ms);
+        if (!hold) return false;
         live_data::Live_Data_Area copy;
         std::memcpy(&copy, area.Data(), sizeof copy);
-        (void)mutex.Unlock();
         return copy.count[0] != 0;
     };
     const std::string accepted = Reply_Frame(557, "ERRID 15001;");
-    // A request sent while the server still takes the cable's plug is dropped with the line: it
-    // is sent again until answered.
+    // Each request goes once, also right after a plug: the line keeps it until the server has the
+    // plug, and a request the server never answers is a fault of its own.
     const auto asked = [&](const char* request) {
-        return Eventually([&] {
-            Send(request);
-            return Receive_Until(
-                       [&](const std::string& text) { return text.find(accepted) != std::string::npos; }, 2s)
-                       .find(accepted) != std::string::npos;
-        });
+        Send(request);
+        return Receive_Until([&](const std::string& text) {
+                   return text.find(accepted) != std::string::npos;
+               }).find(accepted) != std::string::npos;
     };
 
     enum class Step { Data_1, Data_0, Pull, Plug };

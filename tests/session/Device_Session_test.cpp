@@ -221,9 +221,13 @@ protected:
 
     static std::string Ask(std::string_view request) { return pc_->Exchange(std::string(request) + "\r"); }
 
-    // The sampling period `SRATE ?` names, in ms; 0 when the answer is none.
+    // The sampling period `SRATE ?` names, in ms; 0 when the answer is none. Asked while the
+    // stream runs too: the DATA frames already on the line come ahead of the answer.
     static long Asked_Period_Ms() {
-        const std::string reply = Ask("% 0 0 00527 SRATE ?;");
+        EXPECT_TRUE(pc_->Send_Request("% 0 0 00527 SRATE ?;"));
+        const std::string reply = pc_->Receive_Until([](std::string_view wire) {
+            return wire.find("0xA5 0x00 0x00 00527 ") != std::string_view::npos;
+        });
         const std::size_t at = reply.find("SRATE ");
         if (at == std::string::npos) return 0;
         const long code = std::atol(reply.c_str() + at + 6);

@@ -159,8 +159,9 @@ bool Limits_Within_Display_Range(const Param_Store::Channel_Parameters& channel,
 
 }  // namespace
 
-Alarm_Trigger_Handler::Alarm_Trigger_Handler(Server_State& state)
-    : Command_Group(state), table_(std::make_unique<Alarm_Trigger_Table>()) {}
+Alarm_Trigger_Handler::Alarm_Trigger_Handler(Server_State& state,
+                                             Param_Store::Configuration_Manager& settings)
+    : Command_Group(state, settings), table_(std::make_unique<Alarm_Trigger_Table>()) {}
 
 void Alarm_Trigger_Handler::Initialize() { Init_Alarm_Trigger_Table(); }
 
@@ -191,9 +192,9 @@ void Alarm_Trigger_Handler::Init_Alarm_Trigger_Table() {
 }
 
 void Alarm_Trigger_Handler::Get_Alarm_Settings() {
-    channels_ = Initialize_Channel(false);
+    channels_ = Settings.Initialize_Channel(false);
     if (!channels_) channels_ = std::make_unique<Param_Store::Channel_Parameter_List>();
-    alarms_ = Initialize_Alarm(false);
+    alarms_ = Settings.Initialize_Alarm(false);
     auto& columns = table_->Alarms;
     const auto count = static_cast<std::size_t>(std::clamp<std::int32_t>(alarms_.Count, 0, Alarm_Positions));
     columns.Count = static_cast<std::uint8_t>(count);
@@ -214,9 +215,9 @@ void Alarm_Trigger_Handler::Get_Alarm_Settings() {
 }
 
 void Alarm_Trigger_Handler::Get_Trigger_Settings() {
-    trigger_ = Initialize_Trigger(true);
+    trigger_ = Settings.Initialize_Trigger(true);
     for (std::size_t half : {Start_Half, Stop_Half}) {
-        auto list = Initialize_Threshold(half == Start_Half);
+        auto list = Settings.Initialize_Threshold(half == Start_Half);
         thresholds_[half] = list ? *list : Param_Store::Threshold_Parameter_List{};
         auto& columns = table_->Thresholds[half];
         const auto count = static_cast<std::size_t>(
@@ -550,7 +551,7 @@ void Alarm_Trigger_Handler::Process_Alarm_Delete(std::optional<std::string_view>
     // An identifier that no alarm has deletes nothing and is answered as a delete is: after it no
     // alarm has that identifier. A delete the settings library refuses is reported.
     if (p == count) return;
-    if (Alarm_Settings_Delete({static_cast<int>(p)}) != 0) {
+    if (Settings.Alarm_Settings_Delete({static_cast<int>(p)}) != 0) {
         slot->Refuse();
         return;
     }
@@ -568,7 +569,7 @@ void Alarm_Trigger_Handler::Process_Threshold_Delete(std::optional<std::string_v
     std::size_t p = 0;
     while (p < count && columns.IDs[p] != *id) ++p;
     if (p == count) return;  // nothing to delete: answered as an alarm's is
-    if (Threshold_Settings_Delete({static_cast<int>(p)}, half == Start_Half) != 0) {
+    if (Settings.Threshold_Settings_Delete({static_cast<int>(p)}, half == Start_Half) != 0) {
         slot->Refuse();
         return;
     }
@@ -627,8 +628,8 @@ bool Alarm_Trigger_Handler::Set_Alarm_Settings(std::size_t alarm_position,
     } else if (!edit_Alarm_Flag) {
         return false;
     }
-    const int result =
-        edit_Alarm_Flag ? Alarm_Settings_Edit(static_cast<int>(p), alarm) : Alarm_Settings_Set(alarm);
+    const int result = edit_Alarm_Flag ? Settings.Alarm_Settings_Edit(static_cast<int>(p), alarm)
+                                       : Settings.Alarm_Settings_Set(alarm);
     return result == 0;
 }
 
@@ -673,12 +674,13 @@ bool Alarm_Trigger_Handler::Set_Trigger_Settings(std::size_t half, std::optional
     record.Alarm_Output[half] = columns.Halves[half].Timer;
     record.AM_PM[half] = columns.Halves[half].AM_PM;
     record.Repeat = columns.Repeat;
-    if (Trigger_Settings_Set(record) != 0) return false;
+    if (Settings.Trigger_Settings_Set(record) != 0) return false;
     if (!threshold_write) return true;
 
     const bool start = half == Start_Half;
-    const int result = edit_Threshold_Flag ? Threshold_Settings_Edit(static_cast<int>(p), threshold, start)
-                                           : Threshold_Settings_Set(threshold, start);
+    const int result = edit_Threshold_Flag
+                           ? Settings.Threshold_Settings_Edit(static_cast<int>(p), threshold, start)
+                           : Settings.Threshold_Settings_Set(threshold, start);
     return result == 0;
 }
 

@@ -39,7 +39,7 @@ public:
     static constexpr std::uint16_t First_Code = 531;
     static constexpr std::uint16_t Last_Code = 545;
 
-    explicit Alarm_Trigger_Handler(Server_State& state);
+    Alarm_Trigger_Handler(Server_State& state, Param_Store::Configuration_Manager& settings);
 
     void Initialize() override;
     int Process_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position) override;

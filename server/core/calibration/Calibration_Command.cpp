@@ -107,7 +107,8 @@ void Format_All_Channels(Reply_Text& text,
     }
 }
 
-Calibration_Command::Calibration_Command(Server_State& state) : Command_Group(state) {
+Calibration_Command::Calibration_Command(Server_State& state, Param_Store::Configuration_Manager& settings)
+    : Command_Group(state, settings) {
     Initialize_Calibration_Events();
 }
 

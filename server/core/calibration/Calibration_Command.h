@@ -43,7 +43,7 @@ public:
     // as soon as its event wakes it, so a full queue means it is stalled.
     static constexpr platform::Milliseconds Value_Write_Wait_Ms = 1000;
 
-    explicit Calibration_Command(Server_State& state);
+    Calibration_Command(Server_State& state, Param_Store::Configuration_Manager& settings);
 
     int Process_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position) override;
 

@@ -53,7 +53,9 @@ void Fill_Names(std::array<Text_Value, N>& rows, std::span<const std::string_vie
 
 }  // namespace
 
-Channel_Settings_Handler::Channel_Settings_Handler(Server_State& state) : Command_Group(state) {
+Channel_Settings_Handler::Channel_Settings_Handler(Server_State& state,
+                                                   Param_Store::Configuration_Manager& settings)
+    : Command_Group(state, settings) {
     Init_Channel_Table();
 }
 
@@ -72,10 +74,10 @@ void Channel_Settings_Handler::Get_Channel_Settings() {
     // request re-reads the file only when the area cannot hold that user's channels: nothing
     // was loaded into it yet, or this process now works for another user.
     std::wstring folder;
-    getCurrentPath(folder);
-    list_ = Initialize_Channel(false);
+    Param_Store::Configuration_Manager::getCurrentPath(folder);
+    list_ = Settings.Initialize_Channel(false);
     const bool user_changed = folder_known_ && folder != loaded_folder_;
-    if (!list_ || list_->Count <= 0 || user_changed) list_ = Initialize_Channel(true);
+    if (!list_ || list_->Count <= 0 || user_changed) list_ = Settings.Initialize_Channel(true);
     if (!list_) list_ = std::make_unique<Param_Store::Channel_Parameter_List>();
     loaded_folder_ = std::move(folder);
     folder_known_ = true;
@@ -96,7 +98,7 @@ int Channel_Settings_Handler::Set_Channel_Settings(std::size_t position) {
     work_record_ = add ? Param_Store::Channel_Parameters{} : list_->Records[position];
     if (!channels::Record_From_Row(table_.Rows[position], work_record_)) return -1;
     Name_Unit_As_Listed(add);
-    return Channel_Settings_Edit(add ? -1 : static_cast<int>(position), work_record_);
+    return Settings.Channel_Settings_Edit(add ? -1 : static_cast<int>(position), work_record_);
 }
 
 void Channel_Settings_Handler::Name_Unit_As_Listed(bool add) {
@@ -117,10 +119,10 @@ void Channel_Settings_Handler::Name_Unit_As_Listed(bool add) {
 void Channel_Settings_Handler::Keep_Sampling_Within_Inputs() {
     // As the wizard's Save on the screen: a channel that takes more inputs slows a sampling rate
     // the front end no longer keeps up with to the fastest it does, the logging rate with it.
-    const auto channels = Initialize_Channel(false);
+    const auto channels = Settings.Initialize_Channel(false);
     if (!channels) return;
-    Param_Store::Data_Session_Parameter_List session = Initialize_Data_Session(false);
-    if (session.Count <= 0) session = Initialize_Data_Session(true);
+    Param_Store::Data_Session_Parameter_List session = Settings.Initialize_Data_Session(false);
+    if (session.Count <= 0) session = Settings.Initialize_Data_Session(true);
     if (session.Count <= 0) return;
     Param_Store::Data_Session_Parameters record = session.Records[0];
     const int sampling =
@@ -134,7 +136,7 @@ void Channel_Settings_Handler::Keep_Sampling_Within_Inputs() {
     };
     (void)Widen_Record_Text(name(record.Sampling_Rate_Index), record.Sampling_Rate_Name);
     (void)Widen_Record_Text(name(record.Logging_Rate_Index), record.Logging_Rate_Name);
-    if (Data_Session_Set(record) != 0)
+    if (Settings.Data_Session_Set(record) != 0)
         platform::trace::Debug_Output("server: the sampling rate for the inputs in use was not stored");
 }
 
@@ -315,7 +317,7 @@ void Channel_Settings_Handler::Delete_Channel(Request_Cursor position) {
         return;
     }
     delete_position_ = static_cast<std::uint8_t>(found);
-    (void)Channel_Settings_Delete({static_cast<int>(delete_position_)});
+    (void)Settings.Channel_Settings_Delete({static_cast<int>(delete_position_)});
     State.Channel_Count = static_cast<std::uint8_t>(table_.Count - 1);
     ++channel_delete_count_;
     Renumber_After_Delete(delete_position_, table_.Count);

@@ -24,7 +24,7 @@ public:
     // Items one request may carry.
     static constexpr std::size_t Item_Count = 40;
 
-    explicit Channel_Settings_Handler(Server_State& state);
+    Channel_Settings_Handler(Server_State& state, Param_Store::Configuration_Manager& settings);
 
     void Initialize() override { Init_Channel_Table(); }
     int Process_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position) override {

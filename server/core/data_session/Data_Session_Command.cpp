@@ -39,7 +39,10 @@ const Session_Rate* Find_Session_Rate(std::int32_t code) {
     return nullptr;
 }
 
-Data_Session_Command::Data_Session_Command(Server_State& state) : Command_Group(state) { Initialize(); }
+Data_Session_Command::Data_Session_Command(Server_State& state, Param_Store::Configuration_Manager& settings)
+    : Command_Group(state, settings) {
+    Initialize();
+}
 
 void Data_Session_Command::Initialize() {
     // Shown only when the settings cannot be read.
@@ -64,10 +67,10 @@ void Data_Session_Command::Initialize() {
 }
 
 void Data_Session_Command::Get_Data_Session_Settings() {
-    list_ = Initialize_Data_Session(false);
+    list_ = Settings.Initialize_Data_Session(false);
     // Nothing in the shared area yet: the current user's file fills it (without telling the
     // acquisition engine, which a question must not disturb).
-    if (list_.Count <= 0) list_ = Initialize_Data_Session(true);
+    if (list_.Count <= 0) list_ = Settings.Initialize_Data_Session(true);
     if (list_.Count <= 0) return;
     const Param_Store::Data_Session_Parameters& stored = list_.Records[0];
     record_ = stored;
@@ -103,13 +106,13 @@ int Data_Session_Command::Set_Data_Session_Settings() {
     }
     Set_Rate_Name(record_.Sampling_Rate_Name, Sampling_Rate);
     Set_Rate_Name(record_.Logging_Rate_Name, Logging_Rate);
-    return Data_Session_Set(record_);
+    return Settings.Data_Session_Set(record_);
 }
 
 bool Data_Session_Command::Settle_Rates() {
     // The page's rules: the inputs in use bound the sampling rate, a sampling rate asked alone
     // carries the logging rate with it, and a logging rate asked faster is refused.
-    const auto channels = Initialize_Channel(false);
+    const auto channels = Settings.Initialize_Channel(false);
     const int used_slots = channels ? Param_Store::Used_Input_Slots(*channels) : 0;
     const Param_Store::Session_Rate_Indexes stored{record_.Sampling_Rate_Index, record_.Logging_Rate_Index};
     const auto index = [](std::int32_t code) { return code - Rate_Code_Offset; };

@@ -40,7 +40,7 @@ public:
     static constexpr std::uint16_t First_Code = 526;
     static constexpr std::uint16_t Last_Code = 530;
 
-    explicit Data_Session_Command(Server_State& state);
+    Data_Session_Command(Server_State& state, Param_Store::Configuration_Manager& settings);
 
     // The initial values, the lists and the rate names.
     void Initialize() override;

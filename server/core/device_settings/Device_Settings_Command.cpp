@@ -256,15 +256,15 @@ void Command::Get_Device_Settings() {
     table_.Current_Year = clock_.wYear;
 
     // Re-read the current user's files, so that what the touch screen set is answered at once.
-    (void)Initialize_ScreenOption(screen_list_);
-    (void)Initialize_Language(language_list_);
-    (void)Initialize_Communication(communication_list_);
-    (void)Initialize_EmailSetting(email_list_, true);
-    (void)Screen_Option_Get(screen_list_);
-    (void)Language_Settings_Get(language_list_);
-    (void)Ethernet_Configuration_Get(communication_list_);
-    (void)Email_Settings_Get(email_list_);
-    (void)Device_About_Get(about_list_);
+    (void)Settings.Initialize_ScreenOption(screen_list_);
+    (void)Settings.Initialize_Language(language_list_);
+    (void)Settings.Initialize_Communication(communication_list_);
+    (void)Settings.Initialize_EmailSetting(email_list_, true);
+    (void)Settings.Screen_Option_Get(screen_list_);
+    (void)Settings.Language_Settings_Get(language_list_);
+    (void)Settings.Ethernet_Configuration_Get(communication_list_);
+    (void)Settings.Email_Settings_Get(email_list_);
+    (void)Settings.Device_About_Get(about_list_);
 
     const auto& screen = screen_list_.Records[0];
     table_.Graph_Colour = static_cast<std::uint16_t>(screen.Grid_Colour);
@@ -444,11 +444,11 @@ bool Command::Set_Device_Settings() {
         if (item->Also.Store != nullptr) item->Also.Store(table_, records);
     if (records.Text_Refused) return false;
 
-    bool stored = Screen_Option_Set(records.Screen) == 0;
-    stored = Language_Settings_Set(records.Language, -1) == 0 && stored;
-    stored = Communication_Configuration_Set(records.Communication) == 0 && stored;
-    stored = Email_Settings_Set(records.Email) == 0 && stored;
-    stored = Device_About_Set(records.About) == 0 && stored;
+    bool stored = Settings.Screen_Option_Set(records.Screen) == 0;
+    stored = Settings.Language_Settings_Set(records.Language, -1) == 0 && stored;
+    stored = Settings.Communication_Configuration_Set(records.Communication) == 0 && stored;
+    stored = Settings.Email_Settings_Set(records.Email) == 0 && stored;
+    stored = Settings.Device_About_Set(records.About) == 0 && stored;
     return stored;
 }
 

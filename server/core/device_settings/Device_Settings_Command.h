@@ -82,7 +82,8 @@ public:
     // The contact address answered to "EMAIL": the one the about page shows.
     static constexpr std::string_view Contact_Email = "sales@example.com";
 
-    explicit Device_Settings_Command(Server_State& state) : Command_Group(state) {}
+    Device_Settings_Command(Server_State& state, Param_Store::Configuration_Manager& settings)
+        : Command_Group(state, settings) {}
 
     void Initialize() override;
     int Process_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position) override;

@@ -215,13 +215,14 @@ std::optional<std::wstring> Usable_Path(std::string_view value, bool whole_folde
 
 int File_Command::Change_Refusal(const std::wstring& path) const {
     std::wstring current;
-    Param_Store::Configuration_Manager probe;
-    (void)probe.Get_Current_User_Path(current);
+    (void)Settings.Get_Current_User_Path(current);
+    // The rights of the log-in made on this request's own link, while it lasts.
+    const auto link_user = State.Session.Request_Rights();
     const auto may_change = [&](const Folder_Owner& owner) {
-        if (State.Link_User_Is_Administrator) return true;
+        if (link_user && link_user->administrator) return true;
         if (owner.Everyone) return false;
         return owner.User.empty() || (!current.empty() && platform::Equal_No_Case(owner.User, current)) ||
-               (!State.Link_User.empty() && platform::Equal_No_Case(owner.User, State.Link_User));
+               (link_user && platform::Equal_No_Case(owner.User, link_user->user));
     };
     // Where the path leads counts as much as what it says: a link in one's own folder may lead
     // into another's.

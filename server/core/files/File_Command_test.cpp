@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -386,6 +387,57 @@ TEST_F(File_Rights, AnotherUsersFilesNeedThatUsersOrAnAdministratorsLogIn) {
     ASSERT_EQ(Ask("% 0 0 00501 NAME kavri PSW brisk;"), File_Result(501, 15001));
     EXPECT_EQ(Ask("% 0 0 00572 DEL " + Card("bobby") + "/Log/run.csv;"), File_Result(572, 15001));
     EXPECT_FALSE(fs::exists(Host(Card("bobby") + "/Log/run.csv")));
+}
+
+// The rights of a file request are those the session gives the request's own link, asked when the
+// file group decides: a server built of the file group alone, where no other group runs before
+// it, answers by them, and a log-in on one link gives nothing to another or to the next cable.
+TEST_F(File_Rights, TheSessionGivesTheRequestsLinkItsRights) {
+    constexpr Command_Group_Entry Files_Alone[] = {
+        {File_Command::First_Code, File_Command::Last_Code, &Make_Group<File_Command>, 1, false},
+    };
+    Command_Server files(state, Files_Alone);
+    const auto ask = [](Command_Server& server, const std::string& request, Session_Link link) {
+        std::array<char, 1000> reply{};
+        (void)server.Process_Request(nullptr, request, reply, true, link);
+        return std::string(reply.data());
+    };
+    const std::uint32_t first_cable = state.Session.Cable_Plugged();
+    const Session_Link cable = Session_Link::Cable(first_cable);
+    ASSERT_EQ(ask(commands, "% 0 0 00501 NAME alice PSW pw1;", cable), File_Result(501, 15001));
+
+    struct Case {
+        const char* what;
+        std::string request;
+        Session_Link link;
+        int errid;
+    };
+    const Case alice_on_the_cable[] = {
+        {"her own folder, on her cable", "% 0 0 00567 MD " + Card("alice") + "/Log/mine;", cable, 15001},
+        {"another's folder", "% 0 0 00567 MD " + Card("bobby") + "/Log/hers;", cable, 15031},
+        {"her folder, on the network link", "% 0 0 00567 MD " + Card("alice") + "/Log/net;",
+         Session_Link::Network(), 15031},
+        {"her file, on her cable", "% 0 0 00572 DEL " + Card("alice") + "/Log/run.csv;", cable, 15001},
+    };
+    for (const Case& c : alice_on_the_cable) {
+        EXPECT_EQ(ask(files, c.request, c.link),
+                  File_Result(static_cast<std::uint16_t>(std::stoi(c.request.substr(6, 5))), c.errid))
+            << c.what;
+    }
+    EXPECT_TRUE(fs::is_directory(Host(Card("alice") + "/Log/mine")));
+    EXPECT_FALSE(fs::exists(Host(Card("bobby") + "/Log/hers")));
+    EXPECT_FALSE(fs::exists(Host(Card("alice") + "/Log/net")));
+    EXPECT_FALSE(fs::exists(Host(Card("alice") + "/Log/run.csv")));
+
+    // An administrator's log-in on the cable changes anyone's; the next cable has no log-in.
+    ASSERT_EQ(ask(commands, "% 0 0 00501 NAME kavri PSW brisk;", cable), File_Result(501, 15001));
+    EXPECT_EQ(ask(files, "% 0 0 00572 DEL " + Card("bobby") + "/Log/run.csv;", cable),
+              File_Result(572, 15001));
+    EXPECT_FALSE(fs::exists(Host(Card("bobby") + "/Log/run.csv")));
+    (void)state.Session.Cable_Pulled();
+    const Session_Link next_cable = Session_Link::Cable(state.Session.Cable_Plugged());
+    EXPECT_EQ(ask(files, "% 0 0 00568 RD " + Card("bobby") + "/Log;", next_cable), File_Result(568, 15031));
+    EXPECT_TRUE(fs::is_directory(Host(Card("bobby") + "/Log")));
 }
 
 TEST_F(File_Commands, TheReservedCodeRefusesEverything) {

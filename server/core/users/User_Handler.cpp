@@ -54,7 +54,7 @@ int User_Handler::Process_Command(Reply_Text& reply, std::uint16_t code, Request
 void User_Handler::Init_User_Table() {
     // The library appends the built-in administrator to the list it is given on a first start.
     users_ = {};
-    (void)Initialize_User(users_);
+    (void)Settings.Initialize_User(users_);
 }
 
 template <std::size_t N>
@@ -73,7 +73,7 @@ void User_Handler::Read_Keyed_Values(Request_Cursor position, std::optional<std:
 
 void User_Handler::Get_User_Settings() {
     users_ = {};
-    (void)Users_List_Get(users_);
+    (void)Settings.Users_List_Get(users_);
     table_.Account_Count = static_cast<std::size_t>(std::clamp<std::int32_t>(
         users_.Count, 0, static_cast<std::int32_t>(std::min(Account_Positions, std::size(users_.Records)))));
     for (std::size_t p = 0; p < table_.Accounts.size(); ++p) {
@@ -101,22 +101,7 @@ std::size_t User_Handler::Find_Account(std::string_view name) const {
     return table_.Account_Count;
 }
 
-std::optional<Device_Session::PC_Log_In> User_Handler::Link_User() {
-    auto log_in = State.Session.Request_Rights();
-    // This facade's log-in is the session's: once that ended (the cable pulled, a session opened
-    // on the screen since) it must not come back with the same user later.
-    if (!State.Session.Live_PC_Log_In()) Forget_Login();
-    return log_in;
-}
-
-void User_Handler::Request_Starts() {
-    const auto user = Link_User();
-    State.Link_User = user ? user->user : std::wstring();
-    State.Link_User_Is_Administrator = user && user->administrator;
-    // The device's current user as the session's rule has it, whatever the screen or a PC did
-    // meanwhile; the engine is told when that changes the configuration it measures.
-    (void)State.Session.Settle(*this);
-}
+std::optional<Device_Session::PC_Log_In> User_Handler::Link_User() { return State.Session.Request_Rights(); }
 
 bool User_Handler::Administrator_On_Link() {
     auto user = Link_User();
@@ -199,16 +184,17 @@ int User_Handler::Log_In(Request_Cursor position, std::optional<std::string_view
     // account's rights; whether the account also becomes the device's current user is the
     // session's rule (only while nobody is on the screen).
     const std::uint32_t screen_sessions = Param_Store::Session_Record::Read().sessions_opened;
-    if (User_Login_Without_Device(name, password) != Param_Store::User_Success) return ERRID_Login_Refused;
+    if (Settings.User_Login_Without_Device(name, password) != Param_Store::User_Success)
+        return ERRID_Login_Refused;
     Param_Store::User_Parameters me;
-    (void)Get_Current_User_Info(me);
+    (void)Settings.Get_Current_User_Info(me);
     // A session opened on the screen while the credentials were checked ends this log-in at once.
     if (!State.Session.PC_Logged_In(
             {.user = name, .administrator = me.Role == 0, .link = State.Session.Request_Link()},
             screen_sessions)) {
-        Forget_Login();
+        Settings.Forget_Login();
     }
-    (void)State.Session.Settle(*this);
+    (void)State.Session.Settle(Settings);
     return ERRID_Accepted;
 }
 
@@ -217,14 +203,12 @@ int User_Handler::Log_Out(Request_Cursor position, std::optional<std::string_vie
     Read_Keyed_Values(position, first, std::array<std::string_view, 1>{"NAME"}, values);
     if (!values[0]) return ERRID_Refused;
     State.Session.PC_Logged_Out();
-    Forget_Login();
+    Settings.Forget_Login();
     // The device goes back to the screen's user or the guest, and the engine measures its channels.
-    (void)State.Session.Settle(*this);
-    (void)Get_Current_Path();
+    (void)State.Session.Settle(Settings);
+    (void)Settings.Get_Current_Path();
     return ERRID_Accepted;
 }
-
-void User_Handler::Link_Ended() { Forget_Login(); }
 
 int User_Handler::Add_Account(Request_Cursor position, std::optional<std::string_view> first) {
     std::array<std::optional<std::string_view>, 3> values;
@@ -251,7 +235,7 @@ bool User_Handler::Set_User_Settings(const std::wstring& name, const std::wstrin
     }
     user.Role = role_column - 1;
     // A name that exists, an eleventh account or a name that cannot be a user's is refused.
-    return Save_User(user) == Param_Store::User_Success;
+    return Settings.Save_User(user) == Param_Store::User_Success;
 }
 
 void User_Handler::Ask_Account(Request_Cursor position, std::string_view first, Reply_Text& payload,
@@ -301,7 +285,7 @@ int User_Handler::Change_Password(Request_Cursor position, std::optional<std::st
     // Another user's password is changed by an administrator logged in on this link only.
     if (!own && !(link_user && link_user->administrator)) return ERRID_Login_Refused;
     const int result =
-        User_Change_Password(name, platform::From_Utf8(*values[1]), platform::From_Utf8(*values[2]));
+        Settings.User_Change_Password(name, platform::From_Utf8(*values[1]), platform::From_Utf8(*values[2]));
     if (result == Param_Store::User_Success) return ERRID_Accepted;
     return result == Param_Store::User_Wrong_Password ? ERRID_Login_Refused : ERRID_Refused;
 }
@@ -320,7 +304,7 @@ int User_Handler::Delete_Account(Request_Cursor position, std::optional<std::str
         Param_Store::Same_Name_But_Case(Param_Store::Record_Text(users_.Records[p].User_Name), screen_user)) {
         return ERRID_Refused;
     }
-    return User_Delete({static_cast<int>(p)}) == 0 ? ERRID_Accepted : ERRID_Refused;
+    return Settings.User_Delete({static_cast<int>(p)}) == 0 ? ERRID_Accepted : ERRID_Refused;
 }
 
 void User_Handler::List_Roles(Request_Cursor position, std::string_view first, Reply_Text& payload) {

@@ -28,7 +28,7 @@ public:
     static constexpr std::size_t Account_Positions = 20;
     static constexpr std::size_t Role_Positions = 20;
 
-    explicit User_Handler(Server_State& state) : Command_Group(state) {}
+    using Command_Group::Command_Group;
 
     void Initialize() override;
     int Process_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position) override;
@@ -37,10 +37,6 @@ public:
     void Init_User_Table();
     // One request of `code`: the reply frame text into `reply`. Returns 0.
     int Parse_User_Info(Reply_Text& reply, std::uint16_t code, Request_Cursor position);
-
-    // Logs the link's user out.
-    void Link_Ended() override;
-    void Request_Starts() override;
 
 private:
     struct Account {
