@@ -465,7 +465,7 @@ TEST_F(Home_Settings_Save, SavingANewClockRebuildsTheLiveGraphsTimeLabels) {
     // A rebuild asked for before the save is taken now, on the old clock.
     (void)page->Update_Time_Axis(true);
 
-    page->Home_SettingOptions->Set_Visibility(Visibility::Visible);
+    ASSERT_TRUE(Touch_On(L"Home_Settings"));
     ASSERT_TRUE(Test_Driver(page).Click(L"DeviceSetting"));
     ASSERT_TRUE(page->Sub<::DeviceSettings_Language>());
     const int minute = (platform::Get_Local_Time().wMinute + 30) % 60;
@@ -500,7 +500,7 @@ TEST_F(Home_Settings_Save, TheTwentyFourHourClockReachesTheGraphsLabelsAtOnce) {
     (void)page->Update_Time_Axis(true);
     EXPECT_EQ(Label_Field(*graph, 0), 3) << platform::To_Utf8(graph->Find<TextBlock>(L"Time1")->Get_Text());
 
-    page->Home_SettingOptions->Set_Visibility(Visibility::Visible);
+    ASSERT_TRUE(Touch_On(L"Home_Settings"));
     ASSERT_TRUE(Test_Driver(page).Click(L"DeviceSetting"));
     ASSERT_TRUE(page->Sub<::DeviceSettings_Language>());
     ASSERT_TRUE(Test_Driver(page->Sub<::DeviceSettings_Language>()).Set_Checked(L"TimeFormat_24", true));
@@ -522,7 +522,11 @@ TEST_F(Home_Settings_Save, LeavingTheScreenOptionsOrDisplayTabStoresWhatItShows)
         if (tab == 12) {
             ASSERT_TRUE(Open_Page<::DeviceSettings_Contrast>());
         }
-        page->Home_InfoMessage->Set_Text(L"");
+        // A message still up from the case before is touched away.
+        if (Shown(L"Home_Info")) {
+            ASSERT_TRUE(Touch_On(L"Home_InfoMessage"));
+        }
+        ASSERT_EQ(Info_Text(), L"");
         Opened_Under_Tab(tab);
         EXPECT_EQ(page->Close_Device_Settings(), 0);
         Param_Store::Screen_Option_Parameter_List options;
