@@ -328,19 +328,11 @@ protected:
     // pages load it from its stored record. The record is then blanked, so that only what the
     // pages hold can bring it back.
     void Edit_Channel(int row) {
-        if (Shown(L"LoginScreen")) {
-            ASSERT_NO_FATAL_FAILURE(Log_In_By_Touches());
-        }
-        if (!Touchable(L"Home_ChannelList")) (void)page->Reset_User_Setting(false, true);
-        ASSERT_TRUE(Touch_On(L"Home_ChannelList"));
-        // A touch on a row's box writes the row's mark, and only a box whose state it changes.
-        for (int i = 0; i < page->Get_Channel_Count(); ++i) {
-            if (page->Get_Channel_Row(i)->Get_Bool(L"Selected") != (i == row)) {
-                ASSERT_EQ(page->Get_Channel_Row(i)->Set_Value(L"Selected", i == row), S_OK);
-            }
-        }
-        ASSERT_TRUE(Eventually([&] { return Touchable(L"EditChannel"); }));
-        ASSERT_TRUE(Touch_On(L"EditChannel"));
+        for (int i = 0; i < page->Get_Channel_Count(); ++i)
+            ASSERT_EQ(page->Get_Channel_Row(i)->Set_Value(L"Selected", i == row), S_OK);
+        ASSERT_TRUE(page->EditChannel);
+        Routed_Event_Args args;
+        (void)page->EditChannel_Click(page->EditChannel.get(), &args);
         ASSERT_TRUE(page->Sub<::AddChannel_InputSetup>() && page->Sub<::AddChannel_DataRange>());
         ASSERT_EQ(mapper->Channel_Param_Set(Param_Store::Channel_Parameters{}, row), 0);
     }

@@ -14,6 +14,7 @@
 #include "ui/home/Home_Events.h"
 #include "ui/home/MainPage_Page_Fixture.h"
 #include "ui/home/Settings_Page_Test_Support.h"
+#include "ui/home/testing/Home_Page_Host.h"
 #include "ui/review/Graph.h"
 #include "ui/setup/Data_Range_Rules.h"
 
@@ -41,6 +42,7 @@ protected:
 };
 
 TEST_F(Home_Settings_Save, ChannelFieldsFromTheWizardPages) {
+    ASSERT_NO_FATAL_FAILURE(Log_In_By_Touches());
     struct Case {
         const char* what;
         bool physical;
@@ -133,6 +135,7 @@ TEST_F(Home_Settings_Save, ChannelFieldsFromTheWizardPages) {
 }
 
 TEST_F(Home_Settings_Save, AnEditedChannelKeepsItsThresholdsAndTakesItsDisplayGroups) {
+    ASSERT_NO_FATAL_FAILURE(Log_In_By_Touches());
     Store_Channels();
     Param_Store::Threshold_Parameters threshold;
     threshold.Channel_Number = 17;
@@ -171,9 +174,12 @@ TEST_F(Home_Settings_Save, AnEditedChannelKeepsItsThresholdsAndTakesItsDisplayGr
 }
 
 TEST_F(Home_Settings_Save, ThresholdLevelsFromTheRowText) {
+    ASSERT_NO_FATAL_FAILURE(Log_In_By_Touches());
     Store_Channels();
     // The editor offers the channels of the page's rows, as after the log-in's reload.
     page->Getchannel_Parameter_List(*mapper->Initialize_Channel());
+    // The threshold list that offers the editor: a start trigger that waits for thresholds.
+    home_testing::Store_Threshold_Trigger(true, false);
     auto entry = Open_Page<::TriggerSettings_AddThreshold>();
     ASSERT_TRUE(entry);
     Test_Driver driver(entry);
@@ -455,7 +461,7 @@ int Label_Field(const Graph& graph, std::size_t offset) {
 // A new clock saved on the General tab moves the live graph's time labels to it at once, while
 // the chart is still filling (a scrolling chart moves its labels every tenth tick anyway).
 TEST_F(Home_Settings_Save, SavingANewClockRebuildsTheLiveGraphsTimeLabels) {
-    Log_In();
+    ASSERT_NO_FATAL_FAILURE(Log_In_By_Touches());
     Graph* graph = Filling_Graph(*page, *mapper);
     ASSERT_TRUE(graph);
     ASSERT_FALSE(HasFailure());
@@ -485,7 +491,7 @@ TEST_F(Home_Settings_Save, TheTwentyFourHourClockReachesTheGraphsLabelsAtOnce) {
     Param_Store::Language_Parameters twelve;
     twelve.Clock_24_Hour = false;
     ASSERT_EQ(mapper->Language_Configuration_Set(twelve, -1), 0);
-    Log_In();
+    ASSERT_NO_FATAL_FAILURE(Log_In_By_Touches());
     page->Set_Time_Format(0);
     Graph* graph = Filling_Graph(*page, *mapper);
     ASSERT_TRUE(graph);

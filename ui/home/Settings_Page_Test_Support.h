@@ -44,6 +44,12 @@ protected:
     // page is given.
     template <class Sub_Page>
     std::shared_ptr<Sub_Page> Open_Page() {
+        // The wizard's two pages open together: the one asked for second is there already.
+        if constexpr (std::is_same_v<Sub_Page, ::AddChannel_InputSetup> ||
+                      std::is_same_v<Sub_Page, ::AddChannel_DataRange>) {
+            const auto& open = page->Sub<Sub_Page>();
+            if (open && page->Content_Children().Contains(*open)) return open;
+        }
         const std::vector<std::wstring_view> touches = Touches_To<Sub_Page>();
         EXPECT_FALSE(touches.empty()) << platform::To_Utf8(Sub_Page_Class<Sub_Page>);
         if (Shown(L"LoginScreen")) {
