@@ -74,7 +74,34 @@ MainPage::MainPage() : Sub_Pages(pApplication, homeContentChildren, theme_.theme
     wizard_.Hold_Pages(Sub<::AddChannel_InputSetup>(), Sub<::AddChannel_DataRange>());
 }
 
-void MainPage::Give_Content() { home_steps::Give_Content_To_Page(*this); }
+void MainPage::Give_Content() { Clear_Screen_For_Page(); }
+
+void MainPage::Ask_Stop_Logging(int context) {
+    Show(SaveApplyCancelToolbar);
+    Collapse(Save);
+    Show(Apply);
+    if (SaveApplyText) SaveApplyText->Set_Text(Message_Text(L"15145"));
+    if (Apply) Apply->Set_Tag(Message_Text(L"HOME_TBI_135"));
+    if (Cancel) Cancel->Set_Tag(Message_Text(L"HOME_TBI_136"));
+    Collapse(Help);
+    Save_Apply_Acts_On(context);
+}
+
+void MainPage::Clear_Screen_For_Page() {
+    Reset_Popups();
+    home_steps::Collapse_All({Sub<::Graph>(), Sub<::Statistics>(), Home_Tiles});
+    // The page's own toolbar takes the home toolbar's place.
+    home_steps::Collapse_All({Home_Tool_Collapsed, Home_Tool_Expanded});
+}
+
+void MainPage::Offer_Apply_Toolbar() {
+    Show(SaveApplyCancelToolbar);
+    Collapse(Save);
+    Show(Apply);
+    if (Apply) Apply->Set_Tag(Message_Text(L"HOME_TBI_113"));
+    if (Cancel) Cancel->Set_Tag(Message_Text(L"HOME_TBI_114"));
+    if (SaveApplyText) SaveApplyText->Set_Text(L"");
+}
 
 bool MainPage::Add_To_Content(std::shared_ptr<Element> element) {
     return homeContentChildren.Add(std::move(element));

@@ -576,6 +576,15 @@ public:
     const Toolbar_Context& Toolbar_Contexts() const { return toolbar_; }
     // From now on the shared toolbar's Save and Apply act on `context` (home_steps::Context_*).
     void Save_Apply_Acts_On(int context);
+    // The stop-logging question (15145) on the shared toolbar, Apply captioned "Yes" and Cancel
+    // "No"; Apply then acts on `context`.
+    void Ask_Stop_Logging(int context);
+    // The Save/Apply toolbar with Apply and Cancel and no question above them, for a page whose
+    // changes take effect on Apply.
+    void Offer_Apply_Toolbar();
+    // A page that opens owns the content area: the pop-ups close, the live view (tiles, graph and
+    // statistics) and both home toolbars go.
+    void Clear_Screen_For_Page();
     // From now on Help shows, and Back closes, the help of `context`.
     void Help_Shows(int context);
     // The device-settings pages are left: no tab is open.

@@ -21,8 +21,7 @@ protected:
     void SetUp() override {
         Logged_In_Home_Page::SetUp();
         if (HasFatalFailure()) return;
-        Settings_State_Steps::Session_Open(*page, true);
-        Log_In();
+        ASSERT_NO_FATAL_FAILURE(Log_In_By_Touches());
         (void)other_.Initialize_Channel(false);
     }
 
@@ -57,7 +56,7 @@ TEST_F(Home_Channel_Change, AnotherProgramsAddGroupAndDeleteReachTheRowsAndTiles
         [&] { return page->Get_Channel_Count() == 2 && page->Groups().Displayed_Channel_Count() == 1; }));
     EXPECT_EQ(Name(1), L"Door");
     EXPECT_EQ((*page->Groups().Group_Channels(0))[0], 1);
-    EXPECT_EQ(page->DisplayCH1_Collapsed->Get_Content(),
+    EXPECT_EQ(On_Screen_As<Button>(L"DisplayCH1_Collapsed")->Get_Content(),
               page->Get_Channel_Row(0)->Get_Text(L"ChannenlNum") + L" : Oven");
 
     // The grouped channel goes: the next one takes its row, not its name or its group place.
@@ -149,13 +148,16 @@ TEST_F(Home_Channel_Change, AnotherProgramsTriggerThresholdsAndRatesReachTheOpen
         ASSERT_EQ(other_.Data_Session_Set(session), 0);
         EXPECT_TRUE(Eventually([&] {
             return page->Live_View().Sample_Interval_Ms() == interval &&
-                   page->Home_Sampling->Get_Text() == text;
+                   On_Screen_As<TextBlock>(L"Home_Sampling")->Get_Text() == text;
         })) << interval;
     }
 }
 
 TEST_F(Home_Channel_Change, NothingIsLoadedBeforeALogIn) {
-    Settings_State_Steps::Session_Open(*page, false);
+    // The session ends as the operator ends it: the log-in screen stands until the next log-in.
+    ASSERT_TRUE(Touch_On(L"Status_Login"));
+    ASSERT_TRUE(Touch_On(L"Logout"));
+    ASSERT_TRUE(Shown(L"LoginScreen"));
     ASSERT_EQ(other_.Channel_Settings_Set(PC_Channel(L"Oven", 0)), 0);
     EXPECT_TRUE(Nothing_Happens_Within(std::chrono::milliseconds(500),
                                        [&] { return page->Get_Channel_Count() != 0; }));

@@ -62,50 +62,57 @@ TEST_F(Live_View, TheCurrentGroupFillsItsPanelsInChannelOrder) {
     ASSERT_EQ(page->Update_Channel_Tiles(), 0);
 
     EXPECT_EQ(page->Groups().Displayed_Channel_Count(), 2);
-    EXPECT_EQ(Vis(page->DisplayCH1), Visibility::Visible);
-    EXPECT_EQ(Vis(page->DisplayCH2), Visibility::Visible);
-    EXPECT_EQ(Vis(page->DisplayCH3), Visibility::Collapsed);
-    EXPECT_EQ(Vis(page->DisplayCH4), Visibility::Collapsed);
-    EXPECT_EQ(page->DisplayCH1_Collapsed->Get_Content(), L"3 : Ch2");
-    EXPECT_EQ(page->DisplayCH2_Collapsed->Get_Content(), L"6 : Ch5");
-    EXPECT_EQ(page->DisplayCH1_Collapsed->Get_Background()->Get_Color().Argb(), 0xFFFF0000U);  // red
-    EXPECT_EQ(page->DisplayCH2_Collapsed->Get_Background()->Get_Color().Argb(), 0xFF008000U);  // green
-    EXPECT_EQ(page->DisplayCH1_Collapsed->Get_Foreground()->Get_Color().Argb(), 0xFF000000U);  // on red
-    EXPECT_EQ(page->DisplayCH2_Collapsed->Get_Foreground()->Get_Color().Argb(), 0xFFFFFFFFU);  // on green
+    EXPECT_EQ(Vis(On_Screen_As<Grid>(L"DisplayCH1")), Visibility::Visible);
+    EXPECT_EQ(Vis(On_Screen_As<Grid>(L"DisplayCH2")), Visibility::Visible);
+    EXPECT_EQ(Vis(On_Screen_As<Grid>(L"DisplayCH3")), Visibility::Collapsed);
+    EXPECT_EQ(Vis(On_Screen_As<Grid>(L"DisplayCH4")), Visibility::Collapsed);
+    EXPECT_EQ(On_Screen_As<Button>(L"DisplayCH1_Collapsed")->Get_Content(), L"3 : Ch2");
+    EXPECT_EQ(On_Screen_As<Button>(L"DisplayCH2_Collapsed")->Get_Content(), L"6 : Ch5");
+    EXPECT_EQ(On_Screen_As<Button>(L"DisplayCH1_Collapsed")->Get_Background()->Get_Color().Argb(),
+              0xFFFF0000U);  // red
+    EXPECT_EQ(On_Screen_As<Button>(L"DisplayCH2_Collapsed")->Get_Background()->Get_Color().Argb(),
+              0xFF008000U);  // green
+    EXPECT_EQ(On_Screen_As<Button>(L"DisplayCH1_Collapsed")->Get_Foreground()->Get_Color().Argb(),
+              0xFF000000U);  // on red
+    EXPECT_EQ(On_Screen_As<Button>(L"DisplayCH2_Collapsed")->Get_Foreground()->Get_Color().Argb(),
+              0xFFFFFFFFU);  // on green
     // The enlarged form keeps its symbol and shows the tile's caption under it, on the
     // channel's colour; the tiles start compact, so no tile shows it yet.
-    EXPECT_EQ(page->DisplayCH2_Expanded->Get_Content(), L"");
-    EXPECT_EQ(page->DisplayCH2_Expanded->Get_Tag(), L"6 : Ch5");
-    EXPECT_EQ(page->DisplayCH2_Expanded->Get_Background()->Get_Color().Argb(), 0xFF008000U);
-    EXPECT_EQ(page->DisplayCH2_Expanded->Get_Foreground()->Get_Color().Argb(), 0xFFFFFFFFU);
-    for (const auto& form : {page->DisplayCH1_Expanded, page->DisplayCH2_Expanded}) {
+    EXPECT_EQ(On_Screen_As<Button>(L"DisplayCH2_Expanded")->Get_Content(), L"");
+    EXPECT_EQ(On_Screen_As<Button>(L"DisplayCH2_Expanded")->Get_Tag(), L"6 : Ch5");
+    EXPECT_EQ(On_Screen_As<Button>(L"DisplayCH2_Expanded")->Get_Background()->Get_Color().Argb(),
+              0xFF008000U);
+    EXPECT_EQ(On_Screen_As<Button>(L"DisplayCH2_Expanded")->Get_Foreground()->Get_Color().Argb(),
+              0xFFFFFFFFU);
+    for (const auto& form :
+         {On_Screen_As<Button>(L"DisplayCH1_Expanded"), On_Screen_As<Button>(L"DisplayCH2_Expanded")}) {
         EXPECT_EQ(Vis(form), Visibility::Collapsed);
     }
     EXPECT_EQ(page->Tiles().Row_Channels(), (std::array<int, 8>{2, 5, 0, 1, 3, 4, 6, 7}));
-    EXPECT_EQ(page->Group2->Get_Background(), page->Theme().selectedButtonBrush);
-    EXPECT_EQ(page->Group1->Get_Background(), page->Theme().whiteButtonBrush);
-    EXPECT_EQ(page->Group4->Get_Background(), page->Theme().lightButtonBrush);
+    EXPECT_EQ(On_Screen_As<Button>(L"Group2")->Get_Background(), page->Theme().selectedButtonBrush);
+    EXPECT_EQ(On_Screen_As<Button>(L"Group1")->Get_Background(), page->Theme().whiteButtonBrush);
+    EXPECT_EQ(On_Screen_As<Button>(L"Group4")->Get_Background(), page->Theme().lightButtonBrush);
     EXPECT_EQ(page->Get_Nth_Display_Channel(2), 5);
     EXPECT_EQ(page->Get_Nth_Display_Channel(3), -1);
 
     EXPECT_EQ(page->Set_Display_Channel_View(2), 0);
-    EXPECT_EQ(Vis(page->DisplayCH2_Expanded), Visibility::Visible);
-    EXPECT_EQ(Vis(page->DisplayCH2_Collapsed), Visibility::Collapsed);
-    EXPECT_EQ(Vis(page->DisplayCH1_Expanded), Visibility::Collapsed);
+    EXPECT_EQ(Vis(On_Screen_As<Button>(L"DisplayCH2_Expanded")), Visibility::Visible);
+    EXPECT_EQ(Vis(On_Screen_As<Button>(L"DisplayCH2_Collapsed")), Visibility::Collapsed);
+    EXPECT_EQ(Vis(On_Screen_As<Button>(L"DisplayCH1_Expanded")), Visibility::Collapsed);
     // Tiles made anew keep the panel that is enlarged; the home page made anew shows all compact.
     Enlarged_Panel(2);
     EXPECT_EQ(page->Update_Channel_Tiles(), 0);
-    EXPECT_EQ(Vis(page->DisplayCH2_Expanded), Visibility::Visible);
-    EXPECT_EQ(Vis(page->DisplayCH1_Expanded), Visibility::Collapsed);
+    EXPECT_EQ(Vis(On_Screen_As<Button>(L"DisplayCH2_Expanded")), Visibility::Visible);
+    EXPECT_EQ(Vis(On_Screen_As<Button>(L"DisplayCH1_Expanded")), Visibility::Collapsed);
     EXPECT_EQ(page->Reset_Main_Page(), 0);
-    EXPECT_EQ(Vis(page->DisplayCH2_Expanded), Visibility::Collapsed);
-    EXPECT_EQ(Vis(page->DisplayCH2_Collapsed), Visibility::Visible);
+    EXPECT_EQ(Vis(On_Screen_As<Button>(L"DisplayCH2_Expanded")), Visibility::Collapsed);
+    EXPECT_EQ(Vis(On_Screen_As<Button>(L"DisplayCH2_Collapsed")), Visibility::Visible);
 
     EXPECT_EQ(page->Is_Any_Group_Channel_Selected(), 1);
     EXPECT_EQ(page->Reset_Channel_Groups(), 0);
     EXPECT_EQ(page->Is_Any_Group_Channel_Selected(), 0);
     EXPECT_EQ(page->Groups().Displayed_Channel_Count(), 0);
-    EXPECT_EQ(Vis(page->DisplayCH1), Visibility::Collapsed);
+    EXPECT_EQ(Vis(On_Screen_As<Grid>(L"DisplayCH1")), Visibility::Collapsed);
 }
 
 TEST_F(Live_View, EachTileIsOneColourItsChannelsFromFrameToBody) {
@@ -124,10 +131,10 @@ TEST_F(Live_View, EachTileIsOneColourItsChannelsFromFrameToBody) {
         std::shared_ptr<Button> tile;
         std::uint32_t colour;
     } panels[] = {
-        {page->DisplayCH1_Collapsed, 0xFFA0522DU},  // Sienna
-        {page->DisplayCH2_Collapsed, 0xFFFFE4E1U},  // Misty_Rose
-        {page->DisplayCH3_Collapsed, 0xFF0000FFU},  // Blue
-        {page->DisplayCH4_Collapsed, 0xFFFF0000U},  // outside the table: red
+        {On_Screen_As<Button>(L"DisplayCH1_Collapsed"), 0xFFA0522DU},  // Sienna
+        {On_Screen_As<Button>(L"DisplayCH2_Collapsed"), 0xFFFFE4E1U},  // Misty_Rose
+        {On_Screen_As<Button>(L"DisplayCH3_Collapsed"), 0xFF0000FFU},  // Blue
+        {On_Screen_As<Button>(L"DisplayCH4_Collapsed"), 0xFFFF0000U},  // outside the table: red
     };
     for (std::size_t k = 0; k < std::size(panels); ++k) {
         EXPECT_EQ(argb(panels[k].tile, Property::Background), panels[k].colour) << k;
@@ -154,8 +161,8 @@ TEST_F(Live_View, RateTextsAndTheLoggingIntervalNeverBelowTheSampleInterval) {
     };
     for (const auto& s : steps) {
         EXPECT_EQ(s.sampling ? page->SetSamplingRate(s.ms) : page->SetLoggingRate(s.ms), 0);
-        EXPECT_EQ(page->Home_Sampling->Get_Text(), s.sampling_text) << s.ms;
-        EXPECT_EQ(page->Home_Logging->Get_Text(), s.logging_text) << s.ms;
+        EXPECT_EQ(On_Screen_As<TextBlock>(L"Home_Sampling")->Get_Text(), s.sampling_text) << s.ms;
+        EXPECT_EQ(On_Screen_As<TextBlock>(L"Home_Logging")->Get_Text(), s.logging_text) << s.ms;
         for (const auto& column : page->Live_Columns())
             EXPECT_EQ(column.values.size(), s.column_size) << s.ms;
     }
@@ -329,22 +336,14 @@ class Live_View_At_Ten : public Live_View {
 protected:
     platform::testing::Test_Clock clock{Utc_Of_Local(10, 2, 7, 250)};
 
-    // A Graph with the time-scale button and the six labels.
-    void Show_Graph(const std::string& scale_text) {
-        auto graph = std::make_shared<Graph>();
-        std::string labels;
-        for (int k = 1; k <= 6; ++k)
-            labels += "<TextBlock x:Name=\"Time" + std::to_string(k) + "\" Text=\"old\"/>";
-        ASSERT_EQ(graph->Load_Markup_Text(
-                      "<UserControl xmlns=\"http://schemas.microsoft.com/winfx/2006/xaml/presentation\"\n"
-                      "             xmlns:x=\"http://schemas.microsoft.com/winfx/2006/xaml\">\n"
-                      "  <StackPanel x:Name=\"LayoutRoot\"><Button x:Name=\"RescaleGraph\" Content=\"" +
-                      scale_text + "\"/>" + labels + "</StackPanel>\n</UserControl>\n"),
-                  S_OK);
-        // The markup holds part of the page: the elements it has are bound, as the home page
-        // reaches them.
-        (void)graph->InitializeComponent();
-        page->Hold_Sub<::Graph>(graph);
+    // The live graph the page makes, opened by its view button, on the time scale whose caption
+    // its time-scale button shows (the page's own restore of a stored scale writes it so).
+    void Show_Graph(const std::wstring& scale_text) {
+        if (!page->Sub<::Graph>()) {
+            ASSERT_TRUE(Touch_On(L"Waveform"));
+        }
+        ASSERT_TRUE(page->Sub<::Graph>());
+        page->Sub<::Graph>()->Set_Time_Scale_Text(scale_text);
     }
 
     std::array<std::wstring, 6> Labels() const {
@@ -363,25 +362,25 @@ TEST_F(Live_View_At_Ten, TimeLabelsFollowTheScaleTheClockAndItsFormatAndTheGroup
     Group(0, {1});
     ASSERT_EQ(page->Groups().Current_Group(), 0);  // the group shown at the start
     page->Set_Time_Format(1);
-    page->Status_Time->Set_Text(L"10:02");
-    Show_Graph("5 min/div");
+    Show_Graph(L"5 min/div");
     ASSERT_EQ(page->Update_Time_Axis_Labels(-1), 0);
     EXPECT_EQ(Labels(),
               (Labels_Of{L"09:37:07", L"09:42:07", L"09:47:07", L"09:52:07", L"09:57:07", L"10:02:07"}));
 
     // The hour is the clock's, whatever the status bar still shows: its text lags a format change.
-    Show_Graph("1 hr/div");
+    Show_Graph(L"1 hr/div");
     page->Set_Time_Format(0);
-    page->Status_Time->Set_Text(L"1:02 AM");
     ASSERT_EQ(page->Update_Time_Axis_Labels(1), 0);
     EXPECT_EQ(Labels(), (Labels_Of{L"10:02", L"11:02", L"12:02", L"01:02", L"02:02", L"03:02"}));
     page->Set_Time_Format(1);
     ASSERT_EQ(page->Update_Time_Axis_Labels(1), 0);
     EXPECT_EQ(Labels(), (Labels_Of{L"10:02", L"11:02", L"12:02", L"13:02", L"14:02", L"15:02"}));
 
-    Show_Graph("5 weeks/div");
+    // A scale the page does not know leaves the labels as they were.
+    const Labels_Of before = Labels();
+    Show_Graph(L"5 weeks/div");
     ASSERT_EQ(page->Update_Time_Axis_Labels(1), 0);
-    EXPECT_EQ(Labels(), (Labels_Of{L"old", L"old", L"old", L"old", L"old", L"old"}));
+    EXPECT_EQ(Labels(), before);
 
     Show_Group(2);  // no channel
     ASSERT_EQ(page->Update_Time_Axis_Labels(1), 0);

@@ -301,9 +301,10 @@ TEST_P(Home_Markup_Copy, LosesOnlyTheElementWhoseNameIsGone) {
         EXPECT_EQ(Bound_Element(*page, row.name) == nullptr, Narrow(row.name) == name) << Narrow(row.name);
     }
     // The rest of the page is whole: captioned, and showing the log-in screen.
-    EXPECT_EQ(page->Home_Tools->Get_Tag(), L"Tools");
-    EXPECT_EQ(page->LoginScreen->Get_Visibility(), Visibility::Visible);
-    EXPECT_EQ(page->Home_Tool_Expanded->Get_Visibility(), Visibility::Collapsed);
+    const Test_Driver screen(page);
+    EXPECT_EQ(screen.Read(L"Home_Tools", "Tag").value_or(L""), L"Tools");
+    EXPECT_EQ(screen.Find(L"LoginScreen")->Get_Visibility(), Visibility::Visible);
+    EXPECT_EQ(screen.Find(L"Home_Tool_Expanded")->Get_Visibility(), Visibility::Collapsed);
 }
 
 // An element with a caption and handlers, a pop-up's text, a list, a toolbar of its own and a

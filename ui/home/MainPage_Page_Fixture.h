@@ -104,6 +104,21 @@ protected:
 
     void TearDown() override { Unload(); }
 
+    bool Shown(const std::shared_ptr<Element>& element) const {
+        return element && element->Get_Visibility() == Visibility::Visible;
+    }
+
+    // A touch on the named element; false when the screen refused it (hidden, disabled, missing).
+    bool Touch_On(std::wstring_view name) { return Test_Driver(page).Click(name); }
+
+    // The named element as the screen shows it, for reading (empty when there is none).
+    std::shared_ptr<Element> On_Screen(std::wstring_view name) const { return Test_Driver(page).Find(name); }
+    template <class T>
+    std::shared_ptr<T> On_Screen_As(std::wstring_view name) const {
+        return Test_Driver(page).Find_As<T>(name);
+    }
+    bool Shown(std::wstring_view name) const { return Shown(On_Screen(name)); }
+
     // n channel rows in place of the page's list: number i + 1, name "Ch<i>", and what `fill`
     // sets of row i.
     void Add_Channels_With(int n, const std::function<void(InputChannel&, int)>& fill) {
@@ -140,10 +155,29 @@ protected:
         ASSERT_EQ(page->Load_Result(), S_OK);
     }
 
-    // As after a log-in: the log-in screen gone, the home toolbar out.
+    // As after a log-in: the log-in screen gone, the home toolbar out, nobody's settings read in
+    // and no session opened. No touch reaches that state (every log-in opens a session and reads
+    // its user's settings), so the two elements are set; Log_In_By_Touches is the operator's way.
     void Log_In() {
-        page->LoginScreen->Set_Visibility(Visibility::Collapsed);
-        page->Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
+        On_Screen(L"LoginScreen")->Set_Visibility(Visibility::Collapsed);
+        On_Screen(L"Home_Tool_Expanded")->Set_Visibility(Visibility::Visible);
+    }
+
+    // The built-in administrator logs in on the log-in screen, as the operator does (his settings
+    // are read in as every log-in reads them); the home toolbar is touched out when the log-in left
+    // it in.
+    void Log_In_By_Touches() {
+        Test_Driver driver(page);
+        if (Shown(L"LoginScreen")) {
+            ASSERT_TRUE(driver.Retype(L"Login_Username", L"kavri"));
+            ASSERT_TRUE(driver.Retype(L"Login_Password", L"brisk"));
+            ASSERT_TRUE(driver.Click(L"Login"));
+            ASSERT_FALSE(Shown(L"LoginScreen")) << platform::To_Utf8(Info_Text());
+        }
+        if (!Shown(L"Home_Tool_Expanded")) {
+            ASSERT_TRUE(driver.Click(L"Home_Tools"));
+        }
+        ASSERT_TRUE(Shown(L"Home_Tool_Expanded"));
     }
 
     // A sub-page opened as the page's handlers open it, with its toolbar shown.
@@ -155,11 +189,10 @@ protected:
         return sub;
     }
 
-    bool Shown(const std::shared_ptr<Element>& element) const {
-        return element && element->Get_Visibility() == Visibility::Visible;
+    std::wstring Info_Text() const {
+        const auto message = On_Screen_As<TextBlock>(L"Home_InfoMessage");
+        return message ? message->Get_Text() : std::wstring();
     }
-
-    std::wstring Info_Text() const { return page->Home_InfoMessage->Get_Text(); }
 
     // Whether the screen drew the list's item wholly inside the list's view (to half a pixel).
     static bool Drawn_In_View(platform::render::Renderer& screen, const Items_Control& list,

@@ -117,29 +117,12 @@ inline void Tell(MainPage& page, const wchar_t* id) { (void)page.Show_Info_Messa
 
 // The stop-logging question (15145) on the shared toolbar, Apply captioned "Yes" and Cancel "No";
 // Apply then acts on `context`.
-inline void Show_Stop_Question(MainPage& page, int context) {
-    Show(page.SaveApplyCancelToolbar);
-    Collapse(page.Save);
-    Show(page.Apply);
-    if (page.SaveApplyText) page.SaveApplyText->Set_Text(Message_Text(L"15145"));
-    if (page.Apply) page.Apply->Set_Tag(Message_Text(L"HOME_TBI_135"));
-    if (page.Cancel) page.Cancel->Set_Tag(Message_Text(L"HOME_TBI_136"));
-    Collapse(page.Help);
-    page.Save_Apply_Acts_On(context);
-}
-
-// The row of channel tiles at the foot of the live view.
-inline std::shared_ptr<Element> Channel_Tiles(const MainPage& page) { return page.Home_Tiles; }
+inline void Show_Stop_Question(MainPage& page, int context) { page.Ask_Stop_Logging(context); }
 
 // A page that opens owns the content area: the home page's pop-ups close (at most one is open,
 // and none stays over a page) and its live view goes, tiles, graph and statistics alike, so that
 // nothing of it shows through or over the page. Reset_Main_Page brings the live view back.
-inline void Give_Content_To_Page(MainPage& page) {
-    page.Reset_Popups();
-    Collapse_All({page.Sub<::Graph>(), page.Sub<::Statistics>(), Channel_Tiles(page)});
-    // The page's own toolbar takes the home toolbar's place.
-    Collapse_All({page.Home_Tool_Collapsed, page.Home_Tool_Expanded});
-}
+inline void Give_Content_To_Page(MainPage& page) { page.Clear_Screen_For_Page(); }
 
 // Back to the bare content area before a page opens over it.
 inline void Clear_Content_For_Page(MainPage& page) {
@@ -149,14 +132,7 @@ inline void Clear_Content_For_Page(MainPage& page) {
 
 // The Save/Apply toolbar with Apply and Cancel and no question above them, for a page whose
 // changes take effect on Apply.
-inline void Offer_Apply(MainPage& page) {
-    Show(page.SaveApplyCancelToolbar);
-    Collapse(page.Save);
-    Show(page.Apply);
-    if (page.Apply) page.Apply->Set_Tag(Message_Text(L"HOME_TBI_113"));
-    if (page.Cancel) page.Cancel->Set_Tag(Message_Text(L"HOME_TBI_114"));
-    if (page.SaveApplyText) page.SaveApplyText->Set_Text(L"");
-}
+inline void Offer_Apply(MainPage& page) { page.Offer_Apply_Toolbar(); }
 
 inline std::wstring Theme_State(const MainPage& page) {
     return std::wstring(screen_options::Theme_State_Of(page.Theme().Theme_Colour()));

@@ -9,7 +9,6 @@
 #include "ui/home/MainPage_Page_Steps.h"
 
 using home_steps::Among;
-using home_steps::Channel_Tiles;
 using home_steps::Collapse;
 using home_steps::Collapse_All;
 using home_steps::Show;
@@ -178,7 +177,7 @@ int MainPage::Reset_Main_Page() {
     // A step that goes on to a page (the channel list after the wizard, an editor that refused its
     // entry) closes the pop-ups without bringing the live view back over that page.
     if (Page_Holds_Content(*this)) {
-        Collapse_All({Sub<::Graph>(), Sub<::Statistics>(), Channel_Tiles(*this)});
+        Collapse_All({Sub<::Graph>(), Sub<::Statistics>(), Home_Tiles});
         Compact_All_Panels();
         return 0;
     }
@@ -193,7 +192,7 @@ int MainPage::Reset_Main_Page() {
         Collapse(Sub<::Graph>());
         Show(Sub<::Statistics>());
     }
-    Show(Channel_Tiles(*this));
+    Show(Home_Tiles);
     Compact_All_Panels();
     return 0;
 }

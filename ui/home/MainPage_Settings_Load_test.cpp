@@ -314,16 +314,17 @@ TEST_F(Home_Settings_Load, ThresholdRowsAndTheirScrollButtons) {
     EXPECT_EQ(second->Get_Text(L"ChannelNumber"), L"3 - 4");
     EXPECT_EQ(second->Get_Text(L"detection"), L"Window In");
     // The stop list, loaded last, has four rows or fewer.
-    EXPECT_FALSE(Shown(page->ThresholdScrollUp));
+    EXPECT_FALSE(Shown(On_Screen_As<Button>(L"ThresholdScrollUp")));
 
     Param_Store::Threshold_Parameter_List five;
     five.Count = 5;
     page->Map_Threshold_Parameter_List(five, true);
-    EXPECT_TRUE(Shown(page->ThresholdScrollUp) && Shown(page->ThresholdScrollDown));
+    EXPECT_TRUE(Shown(On_Screen_As<Button>(L"ThresholdScrollUp")) &&
+                Shown(On_Screen_As<Button>(L"ThresholdScrollDown")));
 
     EXPECT_EQ(page->Show_Threshold_List(false), 0);
     EXPECT_EQ(page->Shows_Start_Thresholds(), 0);
-    EXPECT_TRUE(Shown(page->ThresholdListToolbar));
+    EXPECT_TRUE(Shown(On_Screen_As<Grid>(L"ThresholdListToolbar")));
     ASSERT_TRUE(page->Sub<::TriggerSettings_ThresholdList>());
     EXPECT_TRUE(page->Content_Children().Contains(*page->Sub<::TriggerSettings_ThresholdList>()));
 }

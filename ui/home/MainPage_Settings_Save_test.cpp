@@ -14,6 +14,7 @@
 #include "ui/home/Home_Events.h"
 #include "ui/home/MainPage_Page_Fixture.h"
 #include "ui/home/Settings_Page_Test_Support.h"
+#include "ui/home/testing/Home_Page_Host.h"
 #include "ui/review/Graph.h"
 #include "ui/setup/Data_Range_Rules.h"
 
@@ -41,6 +42,7 @@ protected:
 };
 
 TEST_F(Home_Settings_Save, ChannelFieldsFromTheWizardPages) {
+    ASSERT_NO_FATAL_FAILURE(Log_In_By_Touches());
     struct Case {
         const char* what;
         bool physical;
@@ -133,6 +135,7 @@ TEST_F(Home_Settings_Save, ChannelFieldsFromTheWizardPages) {
 }
 
 TEST_F(Home_Settings_Save, AnEditedChannelKeepsItsThresholdsAndTakesItsDisplayGroups) {
+    ASSERT_NO_FATAL_FAILURE(Log_In_By_Touches());
     Store_Channels();
     Param_Store::Threshold_Parameters threshold;
     threshold.Channel_Number = 17;
@@ -171,9 +174,12 @@ TEST_F(Home_Settings_Save, AnEditedChannelKeepsItsThresholdsAndTakesItsDisplayGr
 }
 
 TEST_F(Home_Settings_Save, ThresholdLevelsFromTheRowText) {
+    ASSERT_NO_FATAL_FAILURE(Log_In_By_Touches());
     Store_Channels();
     // The editor offers the channels of the page's rows, as after the log-in's reload.
     page->Getchannel_Parameter_List(*mapper->Initialize_Channel());
+    // The threshold list that offers the editor: a start trigger that waits for thresholds.
+    home_testing::Store_Threshold_Trigger(true, false);
     auto entry = Open_Page<::TriggerSettings_AddThreshold>();
     ASSERT_TRUE(entry);
     Test_Driver driver(entry);
@@ -455,7 +461,7 @@ int Label_Field(const Graph& graph, std::size_t offset) {
 // A new clock saved on the General tab moves the live graph's time labels to it at once, while
 // the chart is still filling (a scrolling chart moves its labels every tenth tick anyway).
 TEST_F(Home_Settings_Save, SavingANewClockRebuildsTheLiveGraphsTimeLabels) {
-    Log_In();
+    ASSERT_NO_FATAL_FAILURE(Log_In_By_Touches());
     Graph* graph = Filling_Graph(*page, *mapper);
     ASSERT_TRUE(graph);
     ASSERT_FALSE(HasFailure());
@@ -465,7 +471,7 @@ TEST_F(Home_Settings_Save, SavingANewClockRebuildsTheLiveGraphsTimeLabels) {
     // A rebuild asked for before the save is taken now, on the old clock.
     (void)page->Update_Time_Axis(true);
 
-    page->Home_SettingOptions->Set_Visibility(Visibility::Visible);
+    ASSERT_TRUE(Touch_On(L"Home_Settings"));
     ASSERT_TRUE(Test_Driver(page).Click(L"DeviceSetting"));
     ASSERT_TRUE(page->Sub<::DeviceSettings_Language>());
     const int minute = (platform::Get_Local_Time().wMinute + 30) % 60;
@@ -485,7 +491,7 @@ TEST_F(Home_Settings_Save, TheTwentyFourHourClockReachesTheGraphsLabelsAtOnce) {
     Param_Store::Language_Parameters twelve;
     twelve.Clock_24_Hour = false;
     ASSERT_EQ(mapper->Language_Configuration_Set(twelve, -1), 0);
-    Log_In();
+    ASSERT_NO_FATAL_FAILURE(Log_In_By_Touches());
     page->Set_Time_Format(0);
     Graph* graph = Filling_Graph(*page, *mapper);
     ASSERT_TRUE(graph);
@@ -500,7 +506,7 @@ TEST_F(Home_Settings_Save, TheTwentyFourHourClockReachesTheGraphsLabelsAtOnce) {
     (void)page->Update_Time_Axis(true);
     EXPECT_EQ(Label_Field(*graph, 0), 3) << platform::To_Utf8(graph->Find<TextBlock>(L"Time1")->Get_Text());
 
-    page->Home_SettingOptions->Set_Visibility(Visibility::Visible);
+    ASSERT_TRUE(Touch_On(L"Home_Settings"));
     ASSERT_TRUE(Test_Driver(page).Click(L"DeviceSetting"));
     ASSERT_TRUE(page->Sub<::DeviceSettings_Language>());
     ASSERT_TRUE(Test_Driver(page->Sub<::DeviceSettings_Language>()).Set_Checked(L"TimeFormat_24", true));
@@ -522,7 +528,11 @@ TEST_F(Home_Settings_Save, LeavingTheScreenOptionsOrDisplayTabStoresWhatItShows)
         if (tab == 12) {
             ASSERT_TRUE(Open_Page<::DeviceSettings_Contrast>());
         }
-        page->Home_InfoMessage->Set_Text(L"");
+        // A message still up from the case before is touched away.
+        if (Shown(L"Home_Info")) {
+            ASSERT_TRUE(Touch_On(L"Home_InfoMessage"));
+        }
+        ASSERT_EQ(Info_Text(), L"");
         Opened_Under_Tab(tab);
         EXPECT_EQ(page->Close_Device_Settings(), 0);
         Param_Store::Screen_Option_Parameter_List options;

@@ -214,11 +214,12 @@ struct Display_State_Steps {
 
 }  // namespace home_test
 
-// The test driver's look-up of the page's element member by its markup name; empty when unbound
-// or not an element of the page. The page itself reaches its elements by member.
+// The page's element of that markup name as binding finds it: in the page's own name scope and of
+// the kind the page keeps for it; empty when the markup has no such element (or one of another
+// kind), or the name is not one of the page's elements.
 inline std::shared_ptr<platform::xaml::Element> Bound_Element(const MainPage& page, std::wstring_view name) {
 #define HOME_TEST_BOUND(kind, member) \
-    if (name == L## #member) return page.member;
+    if (name == L## #member) return std::dynamic_pointer_cast<platform::xaml::kind>(page.Find_In_Scope(name));
     MAINPAGE_ELEMENTS(HOME_TEST_BOUND)
 #undef HOME_TEST_BOUND
     return nullptr;

@@ -33,53 +33,75 @@ protected:
     Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
     Param_Store::Configuration_Manager reader;
 
-    // A settings page opened by the handler its button runs, as the program opens it: the one
-    // opener of the home page places it, and the handler fills it, its lists included, from the
-    // stored settings and the channels the page holds. A page the test gave stays where it is
-    // and is filled by the same handler.
+    // A settings page opened by the touches that open it, as the operator opens it from the home
+    // screen (logged in by touches first when the log-in screen stands; the home key first when another page
+    // holds the screen): the button's handler places it through the one opener of the home page and
+    // fills it, its lists included, from the stored settings and the channels the page holds. A
+    // page the test gave stays where it is and is filled by the same handler. The threshold editor
+    // opens from the start-threshold list, which a stored threshold start trigger offers
+    // (home_testing::Store_Threshold_Trigger). The display tab's contrast page has no tab a touch
+    // reaches (the markup keeps it collapsed): the screen-options tab fills it, hidden, and that
+    // page is given.
     template <class Sub_Page>
     std::shared_ptr<Sub_Page> Open_Page() {
-        const auto opener = Opener_Of<Sub_Page>();
-        if constexpr (std::is_same_v<Sub_Page, ::DeviceSettings_ScreenOpt> ||
-                      std::is_same_v<Sub_Page, ::DeviceSettings_Contrast>) {
-            // A device-settings tab, checked as a touch checks it (the display tab, which the
-            // markup keeps collapsed, included): the tab left is unchecked first and stores its page.
-            const auto& tab = std::is_same_v<Sub_Page, ::DeviceSettings_Contrast>
-                                  ? page->DeviceSettings_Display
-                                  : page->DeviceSettings_ScreenOptions;
-            tab->Set_Is_Checked(false);
-            tab->Set_Is_Checked(true);
-        } else if (opener != nullptr) {
-            (void)(page.get()->*opener)(nullptr, nullptr);
+        // The wizard's two pages open together: the one asked for second is there already.
+        if constexpr (std::is_same_v<Sub_Page, ::AddChannel_InputSetup> ||
+                      std::is_same_v<Sub_Page, ::AddChannel_DataRange>) {
+            const auto& open = page->Sub<Sub_Page>();
+            if (open && page->Content_Children().Contains(*open)) return open;
+        }
+        const std::vector<std::wstring_view> touches = Touches_To<Sub_Page>();
+        EXPECT_FALSE(touches.empty()) << platform::To_Utf8(Sub_Page_Class<Sub_Page>);
+        if (Shown(L"LoginScreen")) {
+            Log_In_By_Touches();
+            if (HasFatalFailure()) return nullptr;
+        }
+        Test_Driver driver(page);
+        if (!touches.empty() && !Touchable(touches.front())) (void)page->Reset_User_Setting(false, true);
+        for (const std::wstring_view touch : touches) {
+            const bool tab = touch.starts_with(L"DeviceSettings_");
+            if (!(tab ? driver.Set_Checked(touch, true) : driver.Click(touch))) {
+                ADD_FAILURE() << "refused: " << platform::To_Utf8(std::wstring(touch));
+                return nullptr;
+            }
         }
         const std::shared_ptr<Sub_Page>& opened = page->Sub<Sub_Page>();
-        EXPECT_TRUE(opener != nullptr && opened) << platform::To_Utf8(Sub_Page_Class<Sub_Page>);
+        EXPECT_TRUE(opened) << platform::To_Utf8(Sub_Page_Class<Sub_Page>);
         return opened;
     }
 
-    using Handler = HRESULT (MainPage::*)(Element*, Routed_Event_Args*);
+    bool Touchable(std::wstring_view name) const {
+        const auto element = On_Screen(name);
+        return element && element->Is_Effectively_Visible() && element->Is_Effectively_Enabled();
+    }
 
-    // The handler of the button that opens the page (the wizard's opens both of its pages).
+    // The buttons the operator touches, from the home screen, to open the page (the wizard's first
+    // button opens both of its pages; a device-settings tab is checked).
     template <class Sub_Page>
-    static Handler Opener_Of() {
+    static std::vector<std::wstring_view> Touches_To() {
         if constexpr (std::is_same_v<Sub_Page, ::AddChannel_InputSetup> ||
                       std::is_same_v<Sub_Page, ::AddChannel_DataRange>)
-            return &MainPage::Home_AddChannel_Click;
-        if constexpr (std::is_same_v<Sub_Page, ::AddAlarm>) return &MainPage::AddAlarm_Click;
+            return {L"Home_AddChannel"};
+        if constexpr (std::is_same_v<Sub_Page, ::AddAlarm>)
+            return {L"Home_Settings", L"AlarmSetting", L"AddAlarm"};
         if constexpr (std::is_same_v<Sub_Page, ::TriggerSettings_AddThreshold>)
-            return &MainPage::AddTrigger_Click;
-        if constexpr (std::is_same_v<Sub_Page, ::TriggerSettings>) return &MainPage::TriggerSetting_Click;
+            return {L"Home_Settings", L"TriggerSetting", L"StartThreshold", L"AddTrigger"};
+        if constexpr (std::is_same_v<Sub_Page, ::TriggerSettings>)
+            return {L"Home_Settings", L"TriggerSetting"};
         if constexpr (std::is_same_v<Sub_Page, ::DataSessionSettings>)
-            return &MainPage::DataSessionSetting_Click;
+            return {L"Home_Settings", L"DataSessionSetting"};
         if constexpr (std::is_same_v<Sub_Page, ::DeviceSettings_Language>)
-            return &MainPage::DeviceSetting_Click;
-        if constexpr (std::is_same_v<Sub_Page, ::DeviceSettings_ScreenOpt>)
-            return &MainPage::DeviceSettings_ScreenOptions_Checked;
-        if constexpr (std::is_same_v<Sub_Page, ::DeviceSettings_Contrast>)
-            return &MainPage::DeviceSettings_Display_Checked;
+            return {L"Home_Settings", L"DeviceSetting"};
+        if constexpr (std::is_same_v<Sub_Page, ::DeviceSettings_ScreenOpt> ||
+                      std::is_same_v<Sub_Page, ::DeviceSettings_Contrast>)
+            return {L"Home_Settings", L"DeviceSetting", L"DeviceSettings_ScreenOptions"};
+        if constexpr (std::is_same_v<Sub_Page, ::DeviceSettings_Communication>)
+            return {L"Home_Settings", L"DeviceSetting", L"DeviceSettings_Communication"};
+        if constexpr (std::is_same_v<Sub_Page, ::DeviceSettings_Diagnostic>)
+            return {L"Home_Settings", L"DeviceSetting", L"DeviceSettings_Diagnostics"};
         if constexpr (std::is_same_v<Sub_Page, ::UserManagement>)
-            return &MainPage::DeviceSettings_UserManagement_Checked;
-        return nullptr;
+            return {L"Home_Settings", L"DeviceSetting", L"DeviceSettings_UserManagement"};
+        return {};
     }
 
     // The channels the list pages and the entry pages choose from: a voltage input on input 0,

@@ -33,12 +33,14 @@ protected:
         ASSERT_EQ(page->Load_Result(), platform::xaml::S_OK);
     }
 
-    // As after a log-in, with no toolbar out: the log-in screen and both home toolbars away.
+    // As after a log-in, with no toolbar out: the log-in screen and both home toolbars away, the
+    // page's rows and sub-pages as they are. No log-in leaves that (every log-in reads its user's
+    // settings anew and brings the home toolbar out), so the three elements are set.
     void Go_Home() {
         using platform::xaml::Visibility;
-        page->LoginScreen->Set_Visibility(Visibility::Collapsed);
-        page->Home_Tool_Collapsed->Set_Visibility(Visibility::Collapsed);
-        page->Home_Tool_Expanded->Set_Visibility(Visibility::Collapsed);
+        const platform::xaml::Test_Driver screen(page);
+        for (const wchar_t* name : {L"LoginScreen", L"Home_Tool_Collapsed", L"Home_Tool_Expanded"})
+            screen.Find(name)->Set_Visibility(Visibility::Collapsed);
     }
 };
 
