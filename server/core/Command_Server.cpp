@@ -153,11 +153,9 @@ int Command_Server::Route_Command(std::uint16_t code, Request_Cursor position, R
 void Command_Server::Follow_Current_User() {
     // The session record names the device's current user: the one logged in on the screen, the
     // PC's account while its log-in lasts, the guest otherwise.
-    std::wstring language;
-    (void)Get_Current_Language_ID(language);
     // Before the first start stored a language, the device's first one, as its folders are made.
-    if (language_ID().empty()) language_ID() = L"0409";
-    (void)Get_Current_Path();
+    if (Current_Language_Code().empty()) language_ID() = L"0409";
+    (void)Set_Current_User_Config_Path();
 }
 
 int Command_Server::Dispatch(std::uint16_t code, Request_Cursor position, Reply_Text& reply,

@@ -220,7 +220,7 @@ int User_Handler::Log_Out(Request_Cursor position, std::optional<std::string_vie
     Forget_Login();
     // The device goes back to the screen's user or the guest, and the engine measures its channels.
     (void)State.Session.Settle(*this);
-    (void)Get_Current_Path();
+    (void)Set_Current_User_Config_Path();
     return ERRID_Accepted;
 }
 
