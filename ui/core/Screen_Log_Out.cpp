@@ -11,7 +11,7 @@ void Run(const std::function<void()>& step) {
 
 }  // namespace
 
-void Log_Out_Of_Screen(Configuration_Setting_Mapper& mapper, const std::wstring& user,
+void Log_Out_Of_Screen(kavri_ui::Configuration_Setting_Mapper& mapper, const std::wstring& user,
                        const Screen_Log_Out_Steps& steps, std::uint32_t pause_ms) {
     Configuration_Setting_Mapper::Begin_Screen_Log_Out();
     (void)mapper.User_Logout(user);

@@ -20,7 +20,9 @@
 #include <functional>
 #include <string>
 
+namespace kavri_ui {
 class Configuration_Setting_Mapper;
+}  // namespace kavri_ui
 
 struct Screen_Log_Out_Steps {
     std::function<void()> forget_user;
@@ -31,5 +33,5 @@ struct Screen_Log_Out_Steps {
 };
 
 // Runs the log-out of `user` through the program's mapper; a step left empty is skipped.
-void Log_Out_Of_Screen(Configuration_Setting_Mapper& mapper, const std::wstring& user,
+void Log_Out_Of_Screen(kavri_ui::Configuration_Setting_Mapper& mapper, const std::wstring& user,
                        const Screen_Log_Out_Steps& steps, std::uint32_t pause_ms);
