@@ -96,7 +96,8 @@ public:
     // the program's memory of the device it runs on: one of each per device root (the program's
     // one root; a process that moves to a fresh root finds them empty, as a freshly started program
     // does, and never reads or writes those of another root).
-    // The current language code ("0409"); empty until read from or stored into the registry.
+    // The language code this program stored last ("0409"), which stands for the device's while
+    // the registry holds none; empty until the program stores one.
     static std::wstring& language_ID();
     // The installed languages, in "Lang_Default.txt" order.
     static std::vector<Locale_Parameters>& Language_List();
@@ -117,14 +118,15 @@ public:
     std::wstring Get_Log_Path();
     // The current user's screenshot folder on that medium, ending in "/Screen_Capture/", created.
     std::wstring Get_Current_Screen_Path();
-    // The current user's folder on the internal flash, ending in "/"; also makes the user's
-    // "Config" folder the process's settings folder (Set_Current_User_Config_Path).
+    // The language in these paths is the device's current one (Current_Language_Code).
+    // The current user's folder on the internal flash, ending in "/". Reads only: the process's
+    // settings folder moves to it through Set_Current_User_Config_Path.
     std::wstring Get_Current_Path();
     // Makes "/NANDFlash/" + language + "/Profiles/" + the device's current user + "/Config" the
     // process's settings folder. True when that folder does not exist.
     bool Set_Current_User_Config_Path();
     // Root by storage value (0 "/Hard Disk/", 1 "/SDMemory/", other "/NANDFlash/") + language +
-    // "/Profiles/" + current user; the language is refreshed from the registry first.
+    // "/Profiles/" + current user.
     std::wstring Get_Default_Profile_Path(int storage);
     // "/SDMemory/" (true) or "/Hard Disk/" (false) + language + "/Profiles".
     static std::wstring Get_Profile_Path(bool card);
@@ -236,9 +238,12 @@ public:
     // name (out) = the device's current user (settings/session/Session_Record.h, which alone
     // changes it and stores it in the registry's "Current_Path"). Returns a copy of it.
     std::wstring Get_Current_User_Path(std::wstring& name) const;
-    // code = the registry's current language, which also becomes language_ID; a process whose
-    // value is missing keeps the language_ID it had.
+    // code = the registry's current language; language_ID where the registry holds none. Reads
+    // only: another program may change the language at any time, so every path of the library
+    // asks for it afresh (Current_Language_Code) instead of keeping what a read found.
     static Registry_Status Get_Current_Language_ID(std::wstring& code);
+    // The code Get_Current_Language_ID gives.
+    static std::wstring Current_Language_Code();
     // Stores the language in the registry and the on-screen keyboard, and as language_ID. Returns 0.
     static Registry_Status Set_Current_Language_ID(const std::wstring& code);
     // The on-screen keyboard's default input language.

@@ -74,7 +74,7 @@ std::optional<std::wstring> Memory_Map_Manager::Path_Of(CONFIG_TYPE type) const 
                                       std::wstring(entry->name) + L" not used\r\n");
         return std::nullopt;
     }
-    return Configuration_Path(type, Configuration_Manager::language_ID(), folder);
+    return Configuration_Path(type, Configuration_Manager::Current_Language_Code(), folder);
 }
 
 bool Memory_Map_Manager::Knows_User_Folder() {
@@ -85,10 +85,6 @@ bool Memory_Map_Manager::Knows_User_Folder() {
 
 int Memory_Map_Manager::Read_Configuration(std::vector<Config_Fields>& lines, CONFIG_TYPE type) {
     DAQ_TRACE_SCOPE("Memory_Map_Manager::Read_Configuration");
-    // The registry is the source of the current language, which picks the user list's file.
-    std::wstring language;
-    (void)Configuration_Manager::Get_Current_Language_ID(language);
-
     // Before anyone logged in (a program reading its settings at start) there is no user's file to
     // read, as for a user who never stored one: nothing is wrong, so nothing is traced. A write
     // without a user's folder is refused and traced in Path_Of.

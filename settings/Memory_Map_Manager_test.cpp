@@ -119,12 +119,13 @@ TEST_F(Settings_File_Test, UserListFollowsTheRegistrysLanguage) {
     ASSERT_EQ(manager.Write_Configuration({L"kavri;brisk;0;1;\r\n"}, CONFIG_TYPE_USER), 0);
     EXPECT_TRUE(std::filesystem::exists(root_.Path() / "NANDFlash" / "0409" / "Profiles" / "UserConf.txt"));
 
-    // Another program switches the language: the next read refreshes it and finds no user list.
+    // Another program switches the language: the next read looks under it and finds no user
+    // list; the read leaves this program's own language as it was.
     auto peer = Peer({"language-set", "040C"});
     ASSERT_EQ(Next_Line(peer), "set");
     std::vector<Config_Fields> lines;
     EXPECT_EQ(manager.Read_Configuration(lines, CONFIG_TYPE_USER), -1);
-    EXPECT_EQ(Configuration_Manager::language_ID(), L"040C");
+    EXPECT_EQ(Configuration_Manager::language_ID(), L"0409");
 
     (void)Configuration_Manager::Set_Current_Language_ID(L"0409");
     ASSERT_EQ(manager.Read_Configuration(lines, CONFIG_TYPE_USER), 0);

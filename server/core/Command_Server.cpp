@@ -150,12 +150,10 @@ int Command_Server::Route_Command(std::uint16_t code, Request_Cursor position, R
 void Command_Server::Follow_Current_User() {
     // The session record names the device's current user: the one logged in on the screen, the
     // PC's account while its log-in lasts, the guest otherwise.
-    std::wstring language;
-    (void)Param_Store::Configuration_Manager::Get_Current_Language_ID(language);
     // Before the first start stored a language, the device's first one, as its folders are made.
-    if (Param_Store::Configuration_Manager::language_ID().empty())
+    if (settings_.Current_Language_Code().empty())
         Param_Store::Configuration_Manager::language_ID() = L"0409";
-    (void)settings_.Get_Current_Path();
+    (void)settings_.Set_Current_User_Config_Path();
 }
 
 void Command_Server::Follow_PC_Log_In() {

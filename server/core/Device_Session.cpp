@@ -227,13 +227,13 @@ std::wstring Device_Session::Settle(Param_Store::Configuration_Manager& settings
         // period, which five inputs and more cannot take. Read before the channels that the engine
         // configures the board for.
         if (settings.Initialize_Data_Session(false).Count <= 0) {
-            (void)settings.Get_Current_Path();
+            (void)settings.Set_Current_User_Config_Path();
             (void)settings.Initialize_Data_Session(true);
             (void)Param_Store::Configuration_Manager::Notify(Param_Store::CONFIG_NOTIFY_TYPE_DATA_SESSION);
         }
         const auto channels = settings.Initialize_Channel(false);
         if (!channels || channels->Count <= 0) {
-            (void)settings.Get_Current_Path();
+            (void)settings.Set_Current_User_Config_Path();
             (void)settings.Initialize_Channel(true);
         }
     }
@@ -245,20 +245,18 @@ bool Device_Session::Screen_Session_Ended_Since() const {
 }
 
 bool Device_Session::Language_Known() {
-    std::wstring language;
-    (void)Param_Store::Configuration_Manager::Get_Current_Language_ID(language);
-    return !language.empty();
+    return !Param_Store::Configuration_Manager::Current_Language_Code().empty();
 }
 
 bool Device_Session::Load_Configuration(Param_Store::Configuration_Manager& settings) {
-    // The user's folder is under the device's language, which this process may not have read yet
-    // (at its start, before the language group's): a folder built without it holds nobody's
-    // files, and a load from it would leave the areas empty. A device whose language is not set
-    // yet has no user's settings to load; the next settle tries again.
+    // The user's folder is under the device's language, which the registry may not hold yet (the
+    // device's first start, before the screen program installed its languages): a folder built
+    // without it holds nobody's files, and a load from it would leave the areas empty. A device whose
+    // language is not set yet has no user's settings to load; the next settle tries again.
     if (!Language_Known()) return false;
     // The user's folder becomes the process's settings folder first; each load announces itself,
     // and the engine reconfigures the front end for the channels and rates it finds.
-    (void)settings.Get_Current_Path();
+    (void)settings.Set_Current_User_Config_Path();
     // A user who never saved a data session (the guest of a new device) has no file for it: the
     // defaults, without a warning.
     (void)settings.Initialize_Data_Session(true);

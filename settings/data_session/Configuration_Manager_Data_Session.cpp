@@ -63,7 +63,8 @@ namespace {
 void Name_Rate(Data_Session_Memory_Map_Manager& manager, long index, bool sampling) {
     Data_Session_Parameter_List list;
     manager.Get_Memory_Map(list);
-    const std::wstring name = Rate_Name(static_cast<int>(index), Configuration_Manager::language_ID());
+    const std::wstring name =
+        Rate_Name(static_cast<int>(index), Configuration_Manager::Current_Language_Code());
     if (name.empty()) return;
     Put_Record_Text_Cut(sampling ? list.Records[0].Sampling_Rate_Name : list.Records[0].Logging_Rate_Name,
                         name);
@@ -100,8 +101,9 @@ void Configuration_Manager::Give_New_User_A_Data_Session() {
     Data_Session_Parameter_List list;
     list.Count = 1;
     Data_Session_Parameters& record = list.Records[0];
-    Put_Record_Text_Cut(record.Sampling_Rate_Name, Rate_Name(record.Sampling_Rate_Index, language_ID()));
-    Put_Record_Text_Cut(record.Logging_Rate_Name, Rate_Name(record.Logging_Rate_Index, language_ID()));
+    const std::wstring language = Current_Language_Code();
+    Put_Record_Text_Cut(record.Sampling_Rate_Name, Rate_Name(record.Sampling_Rate_Index, language));
+    Put_Record_Text_Cut(record.Logging_Rate_Name, Rate_Name(record.Logging_Rate_Index, language));
     // Only the file is the new user's: the area keeps what it holds until the log-in loads it.
     auto& manager = Lazy_Manager(Data_Session_Manager, named_objects::Data_Session_Memory);
     Data_Session_Parameter_List held;

@@ -53,7 +53,7 @@ std::vector<Locale_Parameters> Configuration_Manager::Initialize_Language_List()
         const Locale_Parameters language = Language_List()[i];
         if (language.Current_Flag == L"1") {
             current_code = language.Language_Code;
-            setCurrentPath(std::wstring(Internal_Flash_Root) + language_ID() + L"/Profiles");
+            setCurrentPath(std::wstring(Internal_Flash_Root) + Current_Language_Code() + L"/Profiles");
         }
         if (!first_start) continue;
         const int index = static_cast<int>(i);

@@ -79,7 +79,7 @@ const wchar_t* Configuration_Manager::File_Storage_Memory_Get() {
 std::wstring Configuration_Manager::Get_Log_Path() {
     DAQ_TRACE_SCOPE("Configuration_Manager::Get_Log_Path");
     std::wstring path = File_Storage_Memory_Get();
-    path += language_ID();
+    path += Current_Language_Code();
     path += Profiles;
     path += L"/" + Path_User_Name() + L"/Log";
     (void)Create_Recursive_Folders(path);
@@ -89,7 +89,7 @@ std::wstring Configuration_Manager::Get_Log_Path() {
 std::wstring Configuration_Manager::Get_Current_Screen_Path() {
     DAQ_TRACE_SCOPE("Configuration_Manager::Get_Current_Screen_Path");
     std::wstring path = File_Storage_Memory_Get();
-    path += language_ID();
+    path += Current_Language_Code();
     path += Profiles;
     path += L"/" + Path_User_Name() + L"/Log";
     // At the "Log" folder itself: a user named "Logan" keeps the right folders.
@@ -108,32 +108,27 @@ bool Configuration_Manager::Set_Current_User_Config_Path() {
 
 std::wstring Configuration_Manager::Get_Current_Path() {
     DAQ_TRACE_SCOPE("Configuration_Manager::Get_Current_Path");
-    (void)Set_Current_User_Config_Path();
-    std::wstring path;
-    getCurrentPath(path);
-    return Cut_At_Last_Component(path, L"Config");
+    return Get_Default_Profile_Path(Storage_Internal_Flash) + L"/";
 }
 
 std::wstring Configuration_Manager::Get_Default_Profile_Path(int storage) {
     DAQ_TRACE_SCOPE("Configuration_Manager::Get_Default_Profile_Path");
-    std::wstring code;
-    (void)Get_Current_Language_ID(code);
     std::wstring path = Storage_Root(storage);
-    path += language_ID();
+    path += Current_Language_Code();
     path += Profiles;
     return path + L"/" + Path_User_Name();
 }
 
 std::wstring Configuration_Manager::Get_Profile_Path(bool card) {
     std::wstring path = card ? SD_Card_Root : USB_Storage_Root;
-    path += language_ID();
+    path += Current_Language_Code();
     path += Profiles;
     return path;
 }
 
 std::wstring Configuration_Manager::Get_Default_User_Config_Path() {
     std::wstring path = Internal_Flash_Root;
-    path += language_ID();
+    path += Current_Language_Code();
     path += Profiles;
     path += L"/";
     path += Guest_User;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "platform/fs/Device_Path.h"
@@ -140,6 +141,7 @@ TEST_F(Profiles_Test, NamesHoldingLogOrConfigKeepTheirFolders) {
     EXPECT_EQ(manager_.Get_Current_Screen_Path(), L"/NANDFlash/0409/Profiles/Logan/Screen_Capture/");
     Log_In_Name(L"Configurator");
     EXPECT_EQ(manager_.Get_Current_Path(), L"/NANDFlash/0409/Profiles/Configurator/");
+    (void)manager_.Set_Current_User_Config_Path();
     std::wstring settings;
     Configuration_Manager::getCurrentPath(settings);
     EXPECT_EQ(settings, L"/NANDFlash/0409/Profiles/Configurator/Config");
@@ -151,6 +153,67 @@ TEST_F(Profiles_Test, ARegistryUserThatIsNoFolderNameIsGuest) {
     EXPECT_EQ(manager_.Get_Current_Path(), L"/NANDFlash/0409/Profiles/GUEST/");
     EXPECT_EQ(manager_.Get_Default_Profile_Path(1), L"/SDMemory/0409/Profiles/GUEST");
     EXPECT_FALSE(Folder_Exists(L"/NANDFlash/registry"));
+}
+
+// Every program reads the paths while others change the device's language and user: a read gives
+// what holds now, and leaves the program's own settings folder and language where its own
+// operations put them (a reader that moved them would write its user's settings into another's
+// folder, or under a language the device left).
+TEST_F(Profiles_Test, ReadersFollowAnotherProgramsChangesAndMoveNothingOfTheirOwn) {
+    Log_In_Name(L"tech01");
+    const std::wstring own_folder = L"/NANDFlash/0409/Profiles/tech01/Config";
+    auto other = Peer({"language-set", "040C"});
+    ASSERT_EQ(Next_Line(other), "set");
+    ASSERT_TRUE(Session_Record::Screen_Session_Opened(L"anna"));
+
+    struct Case {
+        const char* reader;
+        std::function<std::wstring()> read;
+        std::wstring expected;
+    };
+    const Case cases[] = {
+        {"Get_Current_Path", [&] { return manager_.Get_Current_Path(); }, L"/NANDFlash/040C/Profiles/anna/"},
+        {"Get_Default_Profile_Path", [&] { return manager_.Get_Default_Profile_Path(1); },
+         L"/SDMemory/040C/Profiles/anna"},
+        {"Get_Current_Language_ID",
+         [] {
+             std::wstring code;
+             (void)Configuration_Manager::Get_Current_Language_ID(code);
+             return code;
+         },
+         L"040C"},
+        {"Current_Language_Code", [] { return Configuration_Manager::Current_Language_Code(); }, L"040C"},
+        {"Get_Current_User_Path",
+         [&] {
+             std::wstring name;
+             return manager_.Get_Current_User_Path(name);
+         },
+         L"anna"},
+        {"Get_Profile_Path", [] { return Configuration_Manager::Get_Profile_Path(true); },
+         L"/SDMemory/040C/Profiles"},
+        {"Get_Default_User_Config_Path", [] { return Configuration_Manager::Get_Default_User_Config_Path(); },
+         L"/NANDFlash/040C/Profiles/GUEST/Config"},
+        {"Get_Log_Path", [&] { return manager_.Get_Log_Path(); }, L"/NANDFlash/040C/Profiles/anna/Log"},
+        {"Get_Current_Screen_Path", [&] { return manager_.Get_Current_Screen_Path(); },
+         L"/NANDFlash/040C/Profiles/anna/Screen_Capture/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reader);
+        // This program last stored "0409" and works in tech01's folder.
+        Configuration_Manager::language_ID() = L"0409";
+        Configuration_Manager::setCurrentPath(own_folder);
+        EXPECT_EQ(c.read(), c.expected);
+        std::wstring folder;
+        Configuration_Manager::getCurrentPath(folder);
+        EXPECT_EQ(folder, own_folder);
+        EXPECT_EQ(Configuration_Manager::language_ID(), L"0409");
+    }
+
+    // The operation that follows the device moves the settings folder.
+    EXPECT_TRUE(manager_.Set_Current_User_Config_Path());
+    std::wstring folder;
+    Configuration_Manager::getCurrentPath(folder);
+    EXPECT_EQ(folder, L"/NANDFlash/040C/Profiles/anna/Config");
 }
 
 TEST_F(Profiles_Test, ProfilePathsByMedium) {

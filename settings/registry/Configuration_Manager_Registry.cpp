@@ -79,12 +79,14 @@ Registry_Status Configuration_Manager::Get_Current_Language_ID(std::wstring& cod
     DAQ_TRACE_SCOPE("Configuration_Manager::Get_Current_Language_ID");
     Registry_Status status =
         Read_Text(registry_values::Current_Lang_ID, code, registry_values::Current_Lang_ID_Bytes);
-    if (code.empty() && !language_ID().empty()) {
-        code = language_ID();
-    } else {
-        language_ID() = code;
-    }
+    if (code.empty()) code = language_ID();
     return status;
+}
+
+std::wstring Configuration_Manager::Current_Language_Code() {
+    std::wstring code;
+    (void)Get_Current_Language_ID(code);
+    return code;
 }
 
 Registry_Status Configuration_Manager::Set_Current_Language_ID(const std::wstring& code) {

@@ -104,14 +104,16 @@ TEST_F(Registry_Values_Test, UserNamesUpToTheirLimit) {
 }
 
 TEST_F(Registry_Values_Test, LanguageStoredByOneProcessIsAnothersLanguage) {
+    (void)Configuration_Manager::Set_Current_Language_ID(L"0409");
     auto setter = Peer({"language-set", "040C"});
     ASSERT_EQ(Next_Line(setter), "set");
     std::wstring code;
     EXPECT_EQ(Configuration_Manager::Get_Current_Language_ID(code), Registry_Success);
     EXPECT_EQ(code, L"040C");
-    EXPECT_EQ(Configuration_Manager::language_ID(), L"040C");
+    // Reading keeps this program's own language as it stored it.
+    EXPECT_EQ(Configuration_Manager::language_ID(), L"0409");
     auto reader = Peer({"language-get"});
-    EXPECT_EQ(Next_Line(reader), "0 040C 040C");
+    EXPECT_EQ(Next_Line(reader), "0 040C (none)");
 
     // The language also went to the on-screen keyboard.
     EXPECT_EQ(Text_Of(Root::Classes_Root, registry_values::Western_Input_Key, L"DefaultInputLanguage"),

@@ -11,6 +11,7 @@
 //   registry-set                store every device registry value -> "set <statuses>"
 //   language-set CODE           Set_Current_Language_ID -> "set"
 //   language-get                Get_Current_Language_ID -> "<status> <code> <language_ID>"
+//                               ("(none)" for an empty language_ID)
 //   session-churn N             N times: a session opened on the screen for "anna" or "bob" in
 //                               turn and a whole log-out -> "done"
 //   session-wait-log-out MS     -> "waiting", then "ended <0|1>" (Wait_For_Log_Out_End)
@@ -162,8 +163,9 @@ int main(int argc, char** argv) {
     if (command == "language-get") {
         std::wstring code;
         Registry_Status status = Configuration_Manager::Get_Current_Language_ID(code);
+        const std::wstring& own = Configuration_Manager::language_ID();
         Say(std::to_string(status) + " " + platform::To_Utf8(code) + " " +
-            platform::To_Utf8(Configuration_Manager::language_ID()));
+            (own.empty() ? std::string("(none)") : platform::To_Utf8(own)));
         return 0;
     }
     if (command == "session-churn" && args.size() == 2) {

@@ -62,7 +62,7 @@ std::int32_t Stored_Form(const std::wstring& given, std::wstring& stored) {
 // them. The user's logs and screen captures, on every medium, are measurement data and stay.
 void Remove_Settings_Folder(const std::wstring& name) {
     if (!User_Name_Is_Valid(name) || platform::Equal_No_Case(name, Guest_User)) return;
-    std::wstring code = Configuration_Manager::language_ID();
+    std::wstring code = Configuration_Manager::Current_Language_Code();
     if (code.empty()) code = Default_Language_Code;
     if (!Is_Plain_Path_Component(code)) return;
     const std::wstring folder = std::wstring(Internal_Flash_Root) + code + L"/profiles/" + name + L"/Config";
@@ -77,7 +77,7 @@ void Remove_Settings_Folder(const std::wstring& name) {
 // lacks (its settings folder went with that account).
 void Make_User_Folders(Configuration_Manager& manager, const std::wstring& name) {
     if (manager.Create_Config_Directory(name, -1) != -1) return;
-    std::wstring code = Configuration_Manager::language_ID();
+    std::wstring code = Configuration_Manager::Current_Language_Code();
     if (code.empty()) code = Default_Language_Code;
     const std::wstring folder = std::wstring(Internal_Flash_Root) + code + L"/profiles/" + name;
     for (auto sub_folder : User_Sub_Folders) {

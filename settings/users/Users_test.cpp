@@ -369,9 +369,15 @@ TEST_F(Users_Test, LogInInOneProcessSelectsTheFoldersOfAnother) {
     ASSERT_EQ(Next_Line(peer), "login 0");
     EXPECT_EQ(peer.Wait(), 0);
 
+    // Reading the path moves nothing here; following the device does.
     Configuration_Manager other;
-    EXPECT_EQ(other.Get_Current_Path(), L"/NANDFlash/0409/Profiles/Logan/");
     std::wstring settings;
+    Configuration_Manager::getCurrentPath(settings);
+    const std::wstring before = settings;
+    EXPECT_EQ(other.Get_Current_Path(), L"/NANDFlash/0409/Profiles/Logan/");
+    Configuration_Manager::getCurrentPath(settings);
+    EXPECT_EQ(settings, before);
+    (void)other.Set_Current_User_Config_Path();
     Configuration_Manager::getCurrentPath(settings);
     EXPECT_EQ(settings, L"/NANDFlash/0409/Profiles/Logan/Config");
 
@@ -380,7 +386,8 @@ TEST_F(Users_Test, LogInInOneProcessSelectsTheFoldersOfAnother) {
     ASSERT_TRUE(Session_Record::Screen_Session_Opened(L"kavri"));
     auto follower = platform::testing::Child_Process("settings_users_peer", {"current-path"});
     EXPECT_EQ(Next_Line(follower), "path /NANDFlash/0409/Profiles/kavri/");
-    EXPECT_EQ(Next_Line(follower), "settings /NANDFlash/0409/Profiles/kavri/Config");
+    EXPECT_EQ(Next_Line(follower), "settings /NANDFlash/0409/Profiles");
+    EXPECT_EQ(Next_Line(follower), "followed /NANDFlash/0409/Profiles/kavri/Config");
 
     // A refused log-in elsewhere changes nothing here.
     auto refused = platform::testing::Child_Process("settings_users_peer", {"login", "../kavri", "brisk"});

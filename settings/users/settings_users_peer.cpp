@@ -4,7 +4,8 @@
 //   login NAME PASSWORD    Initialize_Language_List, Initialize_User, User_Login and, when it
 //                          logs in, the session the screen opens -> "login <status>"
 //   current-path           Initialize_Language_List, Get_Current_Path -> "path <folder>" and
-//                          "settings <this process's settings folder>"
+//                          "settings <this process's settings folder>", then
+//                          Set_Current_User_Config_Path -> "followed <the settings folder>"
 //   users                  Initialize_User -> "read <0|1>", then "<name> <role> <EULA flag>" per user
 // Texts are UTF-8.
 #include <cstdio>
@@ -54,6 +55,9 @@ int main(int argc, char** argv) {
         std::wstring settings;
         Configuration_Manager::getCurrentPath(settings);
         Say("settings " + platform::To_Utf8(settings));
+        (void)manager.Set_Current_User_Config_Path();
+        Configuration_Manager::getCurrentPath(settings);
+        Say("followed " + platform::To_Utf8(settings));
         return 0;
     }
     if (command == "users") {

@@ -18,6 +18,7 @@
 #include "ui/core/Brightness_Control.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Message_Texts.h"
+#include "ui/core/Screen_Log_Out.h"
 #include "ui/device/UserManagement.h"
 #include "ui/home/Home_Events.h"
 #include "ui/home/MainPage.h"
@@ -265,33 +266,32 @@ HRESULT MainPage::Logout_Click(Element* sender, Routed_Event_Args* args) {
         return Handler_Result(sender, args);
     }
     const std::wstring user = Status_Login ? Status_Login->Get_Content() : std::wstring();
-    Configuration_Setting_Mapper::Begin_Screen_Log_Out();
-    (void)Configuration_Setting_Mapper::get_Instance()->User_Logout(user);
-    session_.isSessionActive = 0;
-    session_.isGuestSession = 0;
-    Enable(Login_Username, true);
-    Show_Log_In_Icon(*this);
-    if (Login_Username) Login_Username->Set_Text(L"");
-    Clear(Login_Password);
-    // The next user never finds the rows or the account an administrator chose.
-    if (UserManagement* users = Sub<::UserManagement>().get()) {
-        users->Uncheck_All();
-        users->Clear_Selected_User();
-    }
-    platform::Sleep(Logout_Step_Pause_Ms);
-    (void)Reset_User_Setting(true, false);
-    Disable_Toolbar_Buttons();
-    platform::Sleep(Logout_Step_Pause_Ms);
-    (void)Reset_Main_Page();
-    platform::Sleep(Logout_Step_Pause_Ms);
-    Init_Configuration_Setting();
-    // Only now, with the guest's configuration loaded here, may the server put the device on
-    // another user (a PC's log-in that still lasts): earlier, this load would undo its load.
-    Configuration_Setting_Mapper::End_Screen_Session();
-    platform::Sleep(Logout_Step_Pause_Ms);
-    backlight_.Set_Logged_Out(true);
-    Show(LoginScreen);
-    Collapse(Home_LoginOptions);
+    Screen_Log_Out_Steps steps;
+    steps.forget_user = [this] {
+        session_.isSessionActive = 0;
+        session_.isGuestSession = 0;
+        Enable(Login_Username, true);
+        Show_Log_In_Icon(*this);
+        if (Login_Username) Login_Username->Set_Text(L"");
+        Clear(Login_Password);
+        // The next user never finds the rows or the account an administrator chose.
+        if (UserManagement* users = Sub<::UserManagement>().get()) {
+            users->Uncheck_All();
+            users->Clear_Selected_User();
+        }
+    };
+    steps.reset_user_settings = [this] {
+        (void)Reset_User_Setting(true, false);
+        Disable_Toolbar_Buttons();
+    };
+    steps.reset_page = [this] { (void)Reset_Main_Page(); };
+    steps.load_guest_configuration = [this] { Init_Configuration_Setting(); };
+    steps.show_log_in = [this] {
+        backlight_.Set_Logged_Out(true);
+        Show(LoginScreen);
+        Collapse(Home_LoginOptions);
+    };
+    Log_Out_Of_Screen(*Configuration_Setting_Mapper::get_Instance(), user, steps, Logout_Step_Pause_Ms);
     return Handler_Result(sender, args);
 }
 

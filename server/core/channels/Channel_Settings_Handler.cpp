@@ -111,8 +111,8 @@ void Channel_Settings_Handler::Name_Unit_As_Listed(bool add) {
     const bool listed_again = add || std::any_of(std::begin(Unit_List_Keys), std::end(Unit_List_Keys),
                                                  [&](std::string_view key) { return Written_Any(key); });
     if (!listed_again) return;
-    if (const auto text =
-            Param_Store::Listed_Unit_Text(work_record_, Param_Store::Configuration_Manager::language_ID()))
+    if (const auto text = Param_Store::Listed_Unit_Text(
+            work_record_, Param_Store::Configuration_Manager::Current_Language_Code()))
         Param_Store::Put_Record_Text_Cut(work_record_.Custom_Unit, *text);
 }
 

@@ -110,9 +110,7 @@ bool Is_Storage_Root(std::wstring_view name) {
 
 // The language folder of the device's profiles, as the settings library names it ("0409").
 std::wstring Language_Folder() {
-    std::wstring code;
-    (void)Param_Store::Configuration_Manager::Get_Current_Language_ID(code);
-    if (code.empty()) code = Param_Store::Configuration_Manager::language_ID();
+    std::wstring code = Param_Store::Configuration_Manager::Current_Language_Code();
     if (code.empty() || !Safe_Names(code) || code.find_first_of(L"/\\") != std::wstring::npos)
         code = Default_Language_Folder;
     return code;

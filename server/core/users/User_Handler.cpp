@@ -206,7 +206,7 @@ int User_Handler::Log_Out(Request_Cursor position, std::optional<std::string_vie
     Settings.Forget_Login();
     // The device goes back to the screen's user or the guest, and the engine measures its channels.
     (void)State.Session.Settle(Settings);
-    (void)Settings.Get_Current_Path();
+    (void)Settings.Set_Current_User_Config_Path();
     return ERRID_Accepted;
 }
 
