@@ -729,7 +729,11 @@ TEST_F(Home_Events, APCConnectingClosesTheStoredFilesPageAndReturnsToTheLogIn) {
                  page->Stored_File_State().m_pScreenCaptureCollection ||
                  page->Stored_File_State().m_pStoredFileContext);
     EXPECT_EQ(page->Stored_File_State().storedFolderOpen.load(), 0);
-    EXPECT_EQ(Test_Driver(page).Find_As<Button>(L"Review")->Get_Content(), L"Open");
+    // Review is "Open" again, with its icon: the caption is the tag.
+    const auto review = Test_Driver(page).Find_As<Button>(L"Review");
+    ASSERT_TRUE(review);
+    EXPECT_EQ(review->Get_Tag(), Message_Text(L"HOME_TBI_138"));
+    EXPECT_TRUE(std::dynamic_pointer_cast<Path>(review->Get_Content_Element())) << "the icon stays";
     EXPECT_FALSE(Enabled(L"Review"));
     EXPECT_TRUE(Enabled(L"ChangePassword"));
     EXPECT_TRUE(Shown(E(L"LoginScreen")));
