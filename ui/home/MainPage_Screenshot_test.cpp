@@ -86,10 +86,10 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Aim_At_Current_User());
         Paint_Display();
     }
-    // The screenshot of the frozen second in the current user's screen-capture folder.
+    // The screenshot of the device clock's second in the current user's screen-capture folder.
     void Aim_At_Current_User() {
         folder = Configuration_Setting_Mapper::get_Instance()->Get_Current_Screen_Path();
-        path = folder + L"31_12_2019_23_59_59.jpg";
+        path = folder + Screenshot_File_Name(platform::Get_Local_Time());
         auto host = platform::fs::Host_Path(path);
         ASSERT_TRUE(host);
         file = *host;
@@ -262,12 +262,28 @@ TEST_F(Home_Screenshot, TheButtonAndTheScreenShotEventEachSaveOne) {
     ASSERT_TRUE(host && page->Sub<::Graph>());
     ASSERT_NO_FATAL_FAILURE(Expect_Popup_Elements());
     Test_Driver driver(page);
+    // One move of the device clock by a tick's period, and the tick that started after it; the
+    // ticks run one after another, so every tick owed before has run too.
+    const auto next_tick = [&] {
+        const std::uint64_t before = page->Tick().Ticks_Run();
+        clock.Advance(40ms);
+        const std::int64_t moved_to = platform::Monotonic_Ns();
+        const bool came = platform::testing::Eventually(
+            [&] {
+                return page->Tick().Ticks_Run() != before && page->Tick().Last_Tick_Start_Ns() >= moved_to;
+            },
+            platform::testing::Fault_Limit, 0ms);
+        driver.Run_Pending();
+        return came;
+    };
 
-    // The home toolbar is out after a log-in; the screenshot goes to the user's folder.
+    // The home toolbar is out after a log-in; the screenshot goes to the user's folder. The
+    // log-in's settings load pauses, which moves the clock: the ticks it is owed run first.
     ASSERT_TRUE(driver.Type(L"Login_Username", L"kavri"));
     ASSERT_TRUE(driver.Type(L"Login_Password", L"brisk"));
     ASSERT_TRUE(driver.Click(L"Login"));
     driver.Run_Pending();
+    for (int tick = 0; tick < 25; ++tick) ASSERT_TRUE(next_tick()) << "tick " << tick << " never came";
     ASSERT_NO_FATAL_FAILURE(Aim_At_Current_User());
     Close_Popup();
     ASSERT_TRUE(driver.Click(L"Home_Screenshot"));
@@ -292,18 +308,7 @@ TEST_F(Home_Screenshot, TheButtonAndTheScreenShotEventEachSaveOne) {
     // The page's own tick closes the pop-up: not before 75 ticks of 40 ms have passed on the
     // device clock, and surely some time after. Each move's tick is awaited (one that started
     // after the move), so that 74 ticks have truly run when the pop-up must still be there.
-    for (int tick = 1; tick < 75; ++tick) {
-        const std::uint64_t before = page->Tick().Ticks_Run();
-        clock.Advance(40ms);
-        const std::int64_t moved_to = platform::Monotonic_Ns();
-        ASSERT_TRUE(platform::testing::Eventually(
-            [&] {
-                return page->Tick().Ticks_Run() != before && page->Tick().Last_Tick_Start_Ns() >= moved_to;
-            },
-            platform::testing::Fault_Limit, 0ms))
-            << "tick " << tick << " never came";
-        driver.Run_Pending();
-    }
+    for (int tick = 1; tick < 75; ++tick) ASSERT_TRUE(next_tick()) << "tick " << tick << " never came";
     EXPECT_TRUE(Popup_Shown());
     EXPECT_TRUE(platform::testing::Eventually(
         [&] {

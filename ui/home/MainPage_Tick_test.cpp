@@ -107,7 +107,9 @@ protected:
     // Logged in and working: the log-in options open, the password typed at the log-in still in
     // its box.
     void Log_In_With_Options_Open() {
-        ASSERT_NO_FATAL_FAILURE(Log_In_By_Touch());
+        if (Visible(E(L"LoginScreen"))) {
+            ASSERT_NO_FATAL_FAILURE(Log_In_By_Touch());
+        }
         ASSERT_TRUE(driver->Click(L"Status_Login"));
         ASSERT_TRUE(Visible(E(L"Home_LoginOptions")));
     }
@@ -355,6 +357,10 @@ TEST_F(Home_Tick, AnIdleTickWakesTheUiThreadOnlyForTheClock) {
 }
 
 TEST_F(Home_Tick, TheLogInScreenReturnsAfterTheScreenTimeoutOnceAndNeverDuringTheSelfTest) {
+    // The first log-in loads the user's settings, whose pauses move the clock: the ticks they are
+    // owed run before the idle count is looked at.
+    ASSERT_NO_FATAL_FAILURE(Log_In_By_Touch());
+    Run_Ticks(25);
     // The screen-timeout choices in ticks: 30 s, 1, 2, 5 and 10 minutes.
     for (const int limit : {750, 1500, 3000, 7500, 15000}) {
         ASSERT_NO_FATAL_FAILURE(Log_In_With_Options_Open());
