@@ -410,9 +410,11 @@ TEST_F(Home_Tick, TheSlideShowPassesEmptyGroupsInOneTickEach) {
     Put_In_Group(0, 0);
     Put_In_Group(2, 5);
     Put_In_Group(2, 6);
-    // The live view as the home screen shows it: the graph of the waveform view.
+    // The live view as the home screen shows it: the graph of the waveform view. Its pause moves
+    // the clock; the ticks it is owed run before the slide show starts counting.
     (void)page->Reset_Main_Page();
     ASSERT_TRUE(Visible(page->Sub<::Graph>()));
+    Run_Ticks(5);
     Start_Slide_Show(10);
     struct Step {
         int ticks;
