@@ -12,6 +12,7 @@
 #include "ui/home/Home_Events.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
+#include "ui/home/MainPage_Review.h"
 
 using home_steps::Among;
 using home_steps::Collapse;
@@ -147,7 +148,9 @@ void MainPage::Close_Open_Sub_Pages() {
             storedFiles_.m_pScreenCaptureCollection.reset();
             storedFiles_.m_pStoredFileContext.reset();
             storedFiles_.storedFolderOpen = 0;
-            if (Review) Review->Set_Content(L"Open");
+            // Back to "Open" as the page leaves it at its top level: the caption is the tag, and
+            // the icon, the button's content, stays.
+            Set_Review_Button(*this, true);
             Collapse(StoredFilesToolbar);
             Release_Sub<::StoredFiles>();
         }

@@ -51,7 +51,7 @@ protected:
         ASSERT_TRUE(driver->Type(L"Login_Username", name));
         ASSERT_TRUE(driver->Type(L"Login_Password", password));
         ASSERT_TRUE(driver->Click(L"Login"));
-        ASSERT_FALSE(Shown(page->LoginScreen)) << platform::To_Utf8(Info_Text());
+        ASSERT_FALSE(Shown(driver->Find(L"LoginScreen"))) << platform::To_Utf8(Info_Text());
         driver->Run_Pending();
     }
 
@@ -85,7 +85,7 @@ TEST_F(Home_Control_State, TheLanguagePageShowsTheDevicesLanguageAndClockToAUser
         const platform::System_Time after = platform::Get_Local_Time();
 
         EXPECT_EQ(Selected(L"Language"), c.language);
-        EXPECT_FALSE(Shown(page->SaveApplyCancelToolbar)) << "no restart is asked for";
+        EXPECT_FALSE(Shown(driver->Find(L"SaveApplyCancelToolbar"))) << "no restart is asked for";
         EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), -1);
         EXPECT_FALSE(Shown(page->Sub<::DeviceSettings_Language>()->Find_Name(L"Restart_Warning")));
         EXPECT_EQ(Selected(L"Day"), after.wDay - 1);
@@ -122,8 +122,8 @@ TEST_F(Home_Control_State, ChangePasswordOverTheDeviceSettingsShowsItsFormAndCha
     ASSERT_NO_FATAL_FAILURE(Open_Device_Settings());
     ASSERT_TRUE(driver->Click(L"Status_Login"));
     ASSERT_TRUE(driver->Click(L"ChangePassword"));
-    EXPECT_TRUE(Shown(page->SubmitCancelToolbar));
-    EXPECT_FALSE(Shown(page->DeviceSettingsToolbar));
+    EXPECT_TRUE(Shown(driver->Find(L"SubmitCancelToolbar")));
+    EXPECT_FALSE(Shown(driver->Find(L"DeviceSettingsToolbar")));
     EXPECT_FALSE(page->Sub<::DeviceSettings_Language>() &&
                  page->Sub<::DeviceSettings_Language>()->Is_Effectively_Visible())
         << "the language page is gone";
@@ -131,7 +131,7 @@ TEST_F(Home_Control_State, ChangePasswordOverTheDeviceSettingsShowsItsFormAndCha
     ASSERT_TRUE(driver->Type(L"NewChangePassword", L"pass2"));
     ASSERT_TRUE(driver->Type(L"ConfirmChangePassword", L"pass2"));
     ASSERT_TRUE(driver->Click(L"Submit"));
-    EXPECT_FALSE(Shown(page->SubmitCancelToolbar));
+    EXPECT_FALSE(Shown(driver->Find(L"SubmitCancelToolbar")));
     EXPECT_TRUE(Configuration_Setting_Mapper::get_Instance()->Is_Current_User_Password(L"pass2"));
 }
 

@@ -55,11 +55,7 @@ protected:
     void Idle_Ticks(float ticks) { home_test::Display_State_Steps::Idle_For(*page, ticks); }
     void Log_Mode_Outside_The_Three() { home_test::Settings_State_Steps::Log_Mode_Outside_The_Three(*page); }
     void Log_Rows_Listed(int rows) { home_test::Settings_State_Steps::Log_Rows_Listed(*page, rows); }
-    void Stored_Folder_Open() {
-        home_test::Settings_State_Steps::Stored_Folder_Open(*page);
-        page->Review->Set_Content(L"Close");
-        page->Review->Set_Is_Enabled(true);
-    }
+    void Stored_Folder_Open() { home_test::Settings_State_Steps::Stored_Folder_Open(*page); }
     void User_Settings_Read_In() {
         home_test::Settings_State_Steps::Empty_Channel_Rows(*page);
         home_test::Settings_State_Steps::Empty_Alarm_Rows(*page);
@@ -84,8 +80,56 @@ protected:
     void Alarm_Rows_Read_In() { home_test::Settings_State_Steps::Empty_Alarm_Rows(*page); }
     void Panel_Enlarged(int panel) { home_test::Display_State_Steps::Panel_Enlarged(*page, panel); }
     void Device_Settings_Tab_Open(int tab) {
-        page->DeviceSettingsToolbar->Set_Visibility(Visibility::Visible);
         home_test::Settings_State_Steps::Device_Settings_Tab_Open(*page, tab);
+    }
+
+    // An element of the page as the operator sees it.
+    std::shared_ptr<Element> E(std::wstring_view name) const { return Test_Driver(page).Find(name); }
+    std::wstring Text_Of(std::wstring_view name) const {
+        return Test_Driver(page).Read(name, "Text").value_or(L"<none>");
+    }
+    bool Enabled(std::wstring_view name) const {
+        const auto element = E(name);
+        return element && element->Get_Is_Enabled();
+    }
+
+    // The built-in administrator logged in on the log-in screen.
+    void Log_In_By_Touch() {
+        Test_Driver driver(page);
+        ASSERT_TRUE(driver.Type(L"Login_Username", L"kavri"));
+        ASSERT_TRUE(driver.Type(L"Login_Password", L"brisk"));
+        ASSERT_TRUE(driver.Click(L"Login"));
+        ASSERT_FALSE(Shown(E(L"LoginScreen"))) << platform::To_Utf8(Info_Text());
+        driver.Run_Pending();
+    }
+    // Settings, Device Settings, then the tab's toggle when one is named.
+    void Open_Device_Settings(std::wstring_view tab = {}) {
+        Test_Driver driver(page);
+        ASSERT_TRUE(driver.Click(L"Home_Settings"));
+        ASSERT_TRUE(driver.Click(L"DeviceSetting"));
+        if (!tab.empty()) {
+            ASSERT_TRUE(driver.Set_Checked(tab, true)) << platform::To_Utf8(std::wstring(tab));
+        }
+    }
+    // The About tab's firmware upgrade from the SD card started as the operator starts it: the
+    // upgrade view (again after Cancel, when a run ended), then Upgrade.
+    void Start_Upgrade_From_About() {
+        Make_Folders(L"\\SDMemory");
+        Test_Driver driver(page);
+        if (E(L"CancelUpgrade")->Is_Effectively_Visible()) {
+            ASSERT_TRUE(driver.Click(L"CancelUpgrade"));
+        }
+        ASSERT_TRUE(page->Sub<::DeviceSettings_About>());
+        Test_Driver about(page->Sub<::DeviceSettings_About>());
+        ASSERT_TRUE(about.Click(L"Firmware_Upgrade"));
+        ASSERT_TRUE(about.Set_Checked(L"SD_Memory", true));
+        ASSERT_TRUE(driver.Click(L"Upgrade"));
+    }
+    // The information pop-up closed by a touch on its message, when it is open.
+    void Close_Info() {
+        if (Shown(E(L"Home_Info"))) {
+            ASSERT_TRUE(Test_Driver(page).Pointer_Down(L"Home_InfoMessage", {10, 10}));
+        }
     }
 };
 
@@ -155,11 +199,13 @@ TEST_F(Home_Events, ModelsSetTheNumberAndTheFirstTwoHideTheCommunicationTab) {
     };
     // clang-format on
     for (const Case& c : cases) {
-        page->DeviceSettings_Communication->Set_Visibility(Visibility::Visible);
+        // The model comes once, to a device just started: the tab is there until it comes.
+        ASSERT_NO_FATAL_FAILURE(Load());
+        ASSERT_TRUE(Shown(E(L"DeviceSettings_Communication")));
         home_test::Display_State_Steps::Spoil_Sample_Interval_Table(*page, 0);
         page->Handle_Home_Event(c.slot);
         EXPECT_EQ(page->Model(), c.model);
-        EXPECT_EQ(Shown(page->DeviceSettings_Communication), c.tab_shown) << c.model;
+        EXPECT_EQ(Shown(E(L"DeviceSettings_Communication")), c.tab_shown) << c.model;
         EXPECT_EQ(page->Live_View().Sample_Interval_Table()[0], 8.0F) << "the interval table is set again";
     }
 }
@@ -179,12 +225,11 @@ TEST_F(Home_Events, NoticesOfOverTemperatureAndOfUnreadableLogs) {
         {Slot_Log_File_Read_Error, 3, L""},
     };
     for (const Case& c : cases) {
-        page->Home_Info->Set_Visibility(Visibility::Collapsed);
-        page->Home_InfoMessage->Set_Text(L"");
+        ASSERT_NO_FATAL_FAILURE(Close_Info());
         Log_File_Read_Gave(c.read_result);
         page->Handle_Home_Event(c.slot);
         EXPECT_EQ(Info_Text(), c.text) << c.slot << " " << c.read_result;
-        EXPECT_EQ(Shown(page->Home_Info), !c.text.empty()) << c.slot << " " << c.read_result;
+        EXPECT_EQ(Shown(E(L"Home_Info")), !c.text.empty()) << c.slot << " " << c.read_result;
     }
 }
 
@@ -227,24 +272,24 @@ TEST_F(Home_Events, TheHomeKeyClosesWhatIsOpenUnlessTheSelfTestRuns) {
     Log_In();
     Channel_Rows_Read_In();
     (*page->Channel_Rows())->Append(std::make_shared<InputChannel>());
-    (void)Open<::ChannelList>(page->ChannelListToolbar);
+    ASSERT_TRUE(Test_Driver(page).Click(L"Home_ChannelList"));
 
     page->Diagnostics_Started();
     Idle_Ticks(500.0F);
     page->Handle_Home_Event(Slot_Home_Button);
     EXPECT_TRUE(page->Sub<::ChannelList>());
-    EXPECT_TRUE(Shown(page->ChannelListToolbar));
+    EXPECT_TRUE(Shown(E(L"ChannelListToolbar")));
     EXPECT_EQ(page->Countdowns().Idle_Ticks(), 500.0F);
 
     page->Diagnostics_Ended();
     page->Handle_Home_Event(Slot_Home_Button);
     EXPECT_FALSE(page->Sub<::ChannelList>());
-    EXPECT_FALSE(Shown(page->ChannelListToolbar));
+    EXPECT_FALSE(Shown(E(L"ChannelListToolbar")));
     EXPECT_EQ(page->Countdowns().Idle_Ticks(), 0.0F);
     // The Home key keeps the user's rows.
     ASSERT_TRUE(page->Channel_Rows());
     EXPECT_EQ((*page->Channel_Rows())->Size(), 1u);
-    EXPECT_TRUE(Shown(page->Home_Tool_Expanded));
+    EXPECT_TRUE(Shown(E(L"Home_Tool_Expanded")));
 }
 
 // ---- Firmware upgrade --------------------------------------------------------------------------
@@ -253,26 +298,30 @@ TEST_F(Home_Events, AStoredUpgradeResultIsShownInPlaceOfTheLogInScreen) {
     struct Case {
         std::int32_t status;
         bool popup;
-        std::wstring text;
+        const wchar_t* text;  // null: the message as it was
     };
     const Case cases[] = {
-        {0, false, L"before"},
+        {0, false, nullptr},
         {1, true, L"Firmware updated successfully !"},
         {-1, true, L"Firmware update failed ! Please try again. Error code: MSP"},
         {-2, true, L"Firmware update failed ! Please try again. Error code: IMX"},
-        {4, true, L"before"},
+        {4, true, nullptr},
     };
+    Test_Driver driver(page);
     for (const Case& c : cases) {
-        page->LoginScreen->Set_Visibility(Visibility::Visible);
-        page->popupMessageWindow->Set_Visibility(Visibility::Collapsed);
-        page->popupMessage->Set_Text(L"before");
+        // The last result acknowledged: the log-in screen is back.
+        if (Shown(E(L"popupMessageWindow"))) {
+            ASSERT_TRUE(driver.Click(L"popupOK"));
+        }
+        ASSERT_TRUE(Shown(E(L"LoginScreen")));
+        const std::wstring before = Text_Of(L"popupMessage");
         ASSERT_EQ(Param_Store::Configuration_Manager::Set_Firmware_Upgrade_Status(
                       static_cast<std::uint32_t>(c.status)),
                   Param_Store::Registry_Success);
         page->Handle_Home_Event(Slot_FW_Upgrade);
-        EXPECT_EQ(Shown(page->popupMessageWindow), c.popup) << c.status;
-        EXPECT_EQ(Shown(page->LoginScreen), !c.popup) << c.status;
-        EXPECT_EQ(page->popupMessage->Get_Text(), c.text) << c.status;
+        EXPECT_EQ(Shown(E(L"popupMessageWindow")), c.popup) << c.status;
+        EXPECT_EQ(Shown(E(L"LoginScreen")), !c.popup) << c.status;
+        EXPECT_EQ(Text_Of(L"popupMessage"), c.text ? c.text : before) << c.status;
         // Kept until the pop-up's OK acknowledges it.
         std::uint32_t stored = 99;
         ASSERT_EQ(Param_Store::Configuration_Manager::Get_Firmware_Upgrade_Status(stored),
@@ -282,7 +331,8 @@ TEST_F(Home_Events, AStoredUpgradeResultIsShownInPlaceOfTheLogInScreen) {
 }
 
 TEST_F(Home_Events, AFailedUpgradeFromTheAboutPageNamesItsCauseAndOffersTheUpgradeAgain) {
-    (void)Open<::DeviceSettings_About>(page->UpgradeToolbar);
+    ASSERT_NO_FATAL_FAILURE(Log_In_By_Touch());
+    ASSERT_NO_FATAL_FAILURE(Open_Device_Settings(L"DeviceSettings_About"));
     ASSERT_TRUE(page->Sub<::DeviceSettings_About>());
     const std::wstring head = L"Firmware update failure! ";
     const std::wstring tail = L"Please review the error message and try again.";
@@ -302,18 +352,18 @@ TEST_F(Home_Events, AFailedUpgradeFromTheAboutPageNamesItsCauseAndOffersTheUpgra
     const auto warning = page->Sub<::DeviceSettings_About>()->Find<TextBlock>(L"RestartWarning");
     const auto stage = page->Sub<::DeviceSettings_About>()->Find<TextBlock>(L"firmwareUpgradeStatus");
     ASSERT_TRUE(failure && warning && stage);
-    const std::shared_ptr<Element> status_bar[] = {page->Status_Login, page->Alarm1, page->Alarm2,
-                                                   page->Alarm3, page->Alarm4};
+    const std::shared_ptr<Element> status_bar[] = {E(L"Status_Login"), E(L"Alarm1"), E(L"Alarm2"),
+                                                   E(L"Alarm3"), E(L"Alarm4")};
     for (const Case& c : cases) {
         // As the run left the page: its first step shown, the status bar held still.
-        page->Upgrade->Set_Is_Enabled(false);
-        for (const auto& button : status_bar) button->Set_Is_Enabled(false);
-        Upgrade_Counted_To(0);
+        ASSERT_NO_FATAL_FAILURE(Start_Upgrade_From_About());
         page->Handle_Home_Event(Slot_Upgrade_Progress);
         ASSERT_EQ(stage->Get_Text(), L"Copying files from selected storage");
-        page->CancelUpgrade->Set_Visibility(Visibility::Collapsed);
-        failure->Set_Visibility(Visibility::Collapsed);
-        warning->Set_Visibility(Visibility::Visible);
+        ASSERT_FALSE(Enabled(L"Upgrade"));
+        ASSERT_FALSE(Shown(E(L"CancelUpgrade")));
+        ASSERT_FALSE(Shown(failure));
+        ASSERT_TRUE(Shown(warning));
+        for (const auto& button : status_bar) ASSERT_FALSE(button->Get_Is_Enabled());
         ASSERT_EQ(Param_Store::Configuration_Manager::Set_Firmware_Upgrade_Status(
                       static_cast<std::uint32_t>(c.status)),
                   Param_Store::Registry_Success);
@@ -321,8 +371,8 @@ TEST_F(Home_Events, AFailedUpgradeFromTheAboutPageNamesItsCauseAndOffersTheUpgra
         EXPECT_EQ(failure->Get_Text(), head + (c.cause.empty() ? L"" : c.cause + L" ") + tail) << c.status;
         EXPECT_TRUE(Shown(failure));
         EXPECT_FALSE(Shown(warning));
-        EXPECT_TRUE(page->Upgrade->Get_Is_Enabled());
-        EXPECT_TRUE(Shown(page->CancelUpgrade));
+        EXPECT_TRUE(Enabled(L"Upgrade"));
+        EXPECT_TRUE(Shown(E(L"CancelUpgrade")));
         EXPECT_EQ(stage->Get_Text(), L"") << "no stage under way";
         for (const auto& button : status_bar) EXPECT_TRUE(button->Get_Is_Enabled()) << c.status;
         // A step read after the refusal leaves the page as the refusal left it.
@@ -334,11 +384,14 @@ TEST_F(Home_Events, AFailedUpgradeFromTheAboutPageNamesItsCauseAndOffersTheUpgra
                   Param_Store::Registry_Success);
         EXPECT_EQ(stored, 0u) << "acknowledged";
     }
-    EXPECT_TRUE(Shown(page->LoginScreen)) << "the About page's result leaves the log-in screen alone";
+    EXPECT_FALSE(Shown(E(L"LoginScreen"))) << "the About page's result leaves the log-in screen alone";
+    EXPECT_FALSE(Shown(E(L"popupMessageWindow")));
 }
 
 TEST_F(Home_Events, UpgradeProgressCountsTheBootLaunchersSteps) {
-    (void)Open<::DeviceSettings_About>(page->UpgradeToolbar);
+    ASSERT_EQ(page->Connection().upgradeProgress.load(), 0) << "as the page starts";
+    ASSERT_NO_FATAL_FAILURE(Log_In_By_Touch());
+    ASSERT_NO_FATAL_FAILURE(Open_Device_Settings(L"DeviceSettings_About"));
     ASSERT_TRUE(page->Sub<::DeviceSettings_About>());
     const auto label = page->Sub<::DeviceSettings_About>()->Find<TextBlock>(L"percentageLabel");
     const auto stage = page->Sub<::DeviceSettings_About>()->Find<TextBlock>(L"firmwareUpgradeStatus");
@@ -362,8 +415,8 @@ TEST_F(Home_Events, UpgradeProgressCountsTheBootLaunchersSteps) {
         {L"48%", 48, L"Updating firmware"},
         {L"51%", 51, L"Updating firmware"},
     };
-    ASSERT_EQ(page->Connection().upgradeProgress.load(), 0) << "as the page starts";
-    page->Upgrade->Set_Is_Enabled(false);  // as the Upgrade button leaves it while the run goes on
+    ASSERT_NO_FATAL_FAILURE(Start_Upgrade_From_About());
+    ASSERT_FALSE(Enabled(L"Upgrade")) << "while the run goes on";
     for (const Step& s : steps) {
         page->Handle_Home_Event(Slot_Upgrade_Progress);
         EXPECT_EQ(label->Get_Text(), s.percent);
@@ -412,9 +465,9 @@ TEST_F(Home_Events, ChannelButtonsFollowTheCheckedRowsTheLogModeAndThePC) {
         page->Handle_Home_Event(Slot_Channel_Select);
         const std::string what = std::to_string(c.checked) + " checked, mode " + std::to_string(c.mode) +
                                  ", remote " + std::to_string(c.remote);
-        EXPECT_EQ(page->EditChannel->Get_Is_Enabled(), c.edit) << what;
-        EXPECT_EQ(page->CopyChannel->Get_Is_Enabled(), c.edit) << what;
-        EXPECT_EQ(page->DeleteChannel->Get_Is_Enabled(), c.remove) << what;
+        EXPECT_EQ(Enabled(L"EditChannel"), c.edit) << what;
+        EXPECT_EQ(Enabled(L"CopyChannel"), c.edit) << what;
+        EXPECT_EQ(Enabled(L"DeleteChannel"), c.remove) << what;
     }
 }
 
@@ -427,7 +480,7 @@ TEST_F(Home_Events, CheckingEveryChannelChecksTheSelectAllBoxAndUncheckingOneCle
         (*page->Channel_Rows())->Append(row);
         rows.push_back(row);
     }
-    (void)Open<::ChannelList>(page->ChannelListToolbar);
+    (void)Open<::ChannelList>(nullptr);
     const auto all = page->Sub<::ChannelList>()->Find<CheckBox>(L"SelectAllChannels");
     ASSERT_TRUE(all);
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -442,7 +495,7 @@ TEST_F(Home_Events, CheckingEveryChannelChecksTheSelectAllBoxAndUncheckingOneCle
 }
 
 TEST_F(Home_Events, UserButtonsAndTheBuiltInAdministrator) {
-    (void)Open<::UserManagement>(page->UserToolbar);
+    (void)Open<::UserManagement>(nullptr);
     ASSERT_TRUE(page->Users().m_pUserCollection);
     (*page->Users().m_pUserCollection)->Clear();
     std::vector<std::shared_ptr<UserData>> rows;
@@ -474,15 +527,15 @@ TEST_F(Home_Events, UserButtonsAndTheBuiltInAdministrator) {
         }
         page->Handle_Home_Event(Slot_User_Select);
         const std::string what = std::to_string(c.checked.size()) + " checked";
-        EXPECT_EQ(page->User_Add->Get_Is_Enabled(), c.add) << what;
-        EXPECT_EQ(page->User_DeleteUser->Get_Is_Enabled(), c.remove) << what;
-        EXPECT_EQ(page->User_ChangePassword->Get_Is_Enabled(), c.password) << what;
-        EXPECT_EQ(page->User_DeleteFiles->Get_Is_Enabled(), c.files) << what;
+        EXPECT_EQ(Enabled(L"User_Add"), c.add) << what;
+        EXPECT_EQ(Enabled(L"User_DeleteUser"), c.remove) << what;
+        EXPECT_EQ(Enabled(L"User_ChangePassword"), c.password) << what;
+        EXPECT_EQ(Enabled(L"User_DeleteFiles"), c.files) << what;
     }
 }
 
 TEST_F(Home_Events, SelectAllUsersChecksEveryRowAndRefreshesTheButtons) {
-    (void)Open<::UserManagement>(page->UserToolbar);
+    (void)Open<::UserManagement>(nullptr);
     const auto all = page->Sub<::UserManagement>()->Find<CheckBox>(L"multiUserSelect");
     ASSERT_TRUE(all && page->Users().m_pUserCollection);
     const std::size_t users = (*page->Users().m_pUserCollection)->Size();
@@ -497,8 +550,7 @@ TEST_F(Home_Events, SelectAllUsersChecksEveryRowAndRefreshesTheButtons) {
     page->Handle_Home_Event(Slot_All_User_Select);
     EXPECT_EQ(page->Users().m_pUserCollection->Selection().i32Checked_Count.load(), 0);
     // The refresh goes on through the user event to the page's thread.
-    EXPECT_TRUE(Eventually(
-        [&] { return page->User_Add->Get_Is_Enabled() && !page->User_DeleteUser->Get_Is_Enabled(); }));
+    EXPECT_TRUE(Eventually([&] { return Enabled(L"User_Add") && !Enabled(L"User_DeleteUser"); }));
 }
 
 TEST_F(Home_Events, AlarmButtonsDependOnTheStateOfTheCheckedAlarms) {
@@ -533,18 +585,18 @@ TEST_F(Home_Events, AlarmButtonsDependOnTheStateOfTheCheckedAlarms) {
         }
         page->Handle_Home_Event(Slot_Alarm_Select);
         const std::string what = std::to_string(c.checked.size()) + " checked";
-        EXPECT_EQ(page->AddAlarm->Get_Is_Enabled(), c.add) << what;
-        EXPECT_EQ(page->EditAlarm->Get_Is_Enabled(), c.edit) << what;
-        EXPECT_EQ(page->DeleteAlarm->Get_Is_Enabled(), c.remove) << what;
-        EXPECT_EQ(page->Disable_Alarm->Get_Is_Enabled(), c.on_off) << what;
-        EXPECT_EQ(page->Enable_Alarm->Get_Is_Enabled(), c.on_off) << what;
+        EXPECT_EQ(Enabled(L"AddAlarm"), c.add) << what;
+        EXPECT_EQ(Enabled(L"EditAlarm"), c.edit) << what;
+        EXPECT_EQ(Enabled(L"DeleteAlarm"), c.remove) << what;
+        EXPECT_EQ(Enabled(L"Disable_Alarm"), c.on_off) << what;
+        EXPECT_EQ(Enabled(L"Enable_Alarm"), c.on_off) << what;
     }
     // Two checked, both disabled: they may go.
     ASSERT_EQ(rows[0]->Set_Value(L"AlarmStatus", std::wstring(L"Disabled")), S_OK);
     ASSERT_EQ(rows[0]->Set_Value(L"AlarmSelected", true), S_OK);
     page->Handle_Home_Event(Slot_Alarm_Select);
-    EXPECT_TRUE(page->DeleteAlarm->Get_Is_Enabled());
-    EXPECT_FALSE(page->EditAlarm->Get_Is_Enabled());
+    EXPECT_TRUE(Enabled(L"DeleteAlarm"));
+    EXPECT_FALSE(Enabled(L"EditAlarm"));
 }
 
 TEST_F(Home_Events, ThresholdButtonsCountTheListShownAndNeedItsPage) {
@@ -568,19 +620,19 @@ TEST_F(Home_Events, ThresholdButtonsCountTheListShownAndNeedItsPage) {
     }
     for (const Case& c : cases) {
         if (c.page_open && !page->Sub<::TriggerSettings_ThresholdList>()) {
-            (void)Open<::TriggerSettings_ThresholdList>(page->ThresholdListToolbar);
+            (void)Open<::TriggerSettings_ThresholdList>(nullptr);
         }
         ASSERT_NO_FATAL_FAILURE(Check_First(*page->Threshold_Rows(true), L"ThresholdSelected", c.checked));
         page->Handle_Home_Event(Slot_Threshold_Select);
         const std::string what = std::to_string(c.checked) + (c.page_open ? " with the list" : " without it");
-        EXPECT_EQ(page->AddTrigger->Get_Is_Enabled(), c.add) << what;
-        EXPECT_EQ(page->DeleteTrigger->Get_Is_Enabled(), c.remove) << what;
-        EXPECT_EQ(page->EditTrigger->Get_Is_Enabled(), c.edit) << what;
+        EXPECT_EQ(Enabled(L"AddTrigger"), c.add) << what;
+        EXPECT_EQ(Enabled(L"DeleteTrigger"), c.remove) << what;
+        EXPECT_EQ(Enabled(L"EditTrigger"), c.edit) << what;
     }
 }
 
 TEST_F(Home_Events, StoredFileButtonsAndTheSelectAllBoxOfTheListShown) {
-    (void)Open<::StoredFiles>(page->StoredFilesToolbar);
+    (void)Open<::StoredFiles>(nullptr);
     const auto all = page->Sub<::StoredFiles>()->Find<CheckBox>(L"SelectAllStorageFiles");
     ASSERT_TRUE(all);
     Log_Rows_Listed(2);
@@ -599,10 +651,10 @@ TEST_F(Home_Events, StoredFileButtonsAndTheSelectAllBoxOfTheListShown) {
         ASSERT_NO_FATAL_FAILURE(
             Check_First(*page->Stored_File_State().Listed_Rows(), L"FileSelected", c.checked));
         page->Handle_Home_Event(Slot_Stored_File_Select);
-        for (const auto& button : std::initializer_list<std::shared_ptr<Element>>{page->Review, page->Rename})
+        for (const auto& button : std::initializer_list<std::shared_ptr<Element>>{E(L"Review"), E(L"Rename")})
             EXPECT_EQ(button->Get_Is_Enabled(), c.review_rename);
         for (const auto& button : std::initializer_list<std::shared_ptr<Element>>{
-                 page->DeleteFileFolder, page->CopyToInternal, page->CopyToSD, page->CopyToUSB}) {
+                 E(L"DeleteFileFolder"), E(L"CopyToInternal"), E(L"CopyToSD"), E(L"CopyToUSB")}) {
             EXPECT_EQ(button->Get_Is_Enabled(), c.others) << c.checked;
         }
         EXPECT_EQ(all->Get_Is_Checked(), c.all_checked) << c.checked;
@@ -633,10 +685,10 @@ TEST_F(Home_Events, TheConnectionByteChoosesTheIcon) {
         ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Byte(writer, c.byte, 1000));
         page->Handle_Home_Event(Slot_Comm_Type);
         EXPECT_EQ(page->Connection().commType.load(), c.byte);
-        EXPECT_EQ(Shown(page->ConnectionType), c.group) << int(c.byte);
-        EXPECT_EQ(Shown(page->USB_Connection), c.usb) << int(c.byte);
-        EXPECT_EQ(Shown(page->Ethernet_Connection), c.ethernet) << int(c.byte);
-        EXPECT_EQ(Shown(page->WiFi_Connection), c.wifi) << int(c.byte);
+        EXPECT_EQ(Shown(E(L"ConnectionType")), c.group) << int(c.byte);
+        EXPECT_EQ(Shown(E(L"USB_Connection")), c.usb) << int(c.byte);
+        EXPECT_EQ(Shown(E(L"Ethernet_Connection")), c.ethernet) << int(c.byte);
+        EXPECT_EQ(Shown(E(L"WiFi_Connection")), c.wifi) << int(c.byte);
         EXPECT_EQ(page->Connection().remoteLinkActive.load(), c.pc) << int(c.byte);
     }
 }
@@ -649,46 +701,69 @@ TEST_F(Home_Events, TwoConnectionBytesBehindOneEventAreBothShown) {
     ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Byte(writer, 4, 1000));
     page->Handle_Home_Event(Slot_Comm_Type);
     EXPECT_EQ(page->Connection().commType.load(), 4);
-    EXPECT_TRUE(Shown(page->WiFi_Connection) && Shown(page->ConnectionType));
+    EXPECT_TRUE(Shown(E(L"WiFi_Connection")) && Shown(E(L"ConnectionType")));
 }
 
 TEST_F(Home_Events, APCConnectingClosesTheStoredFilesPageAndReturnsToTheLogIn) {
-    Log_In();
-    (void)Open<::StoredFiles>(page->StoredFilesToolbar);
+    ASSERT_NO_FATAL_FAILURE(Log_In_By_Touch());
+    Test_Driver driver(page);
+    // The built-in administrator's log-in options hold Change Password off.
+    ASSERT_TRUE(driver.Click(L"Status_Login"));
+    ASSERT_FALSE(Enabled(L"ChangePassword"));
+    ASSERT_TRUE(driver.Click(L"Home_StoredFiles"));
+    ASSERT_TRUE(page->Sub<::StoredFiles>());
+    // A row checked turns Review on; then a folder is opened.
+    const auto& listed = page->Stored_File_State().Listed_Rows();
+    ASSERT_TRUE(listed && (*listed)->Size() > 0);
+    ASSERT_NO_FATAL_FAILURE(Check_First(*listed, L"FileSelected", 1));
+    page->Handle_Home_Event(Slot_Stored_File_Select);
+    ASSERT_TRUE(Enabled(L"Review"));
     Stored_Folder_Open();
-    page->ChangePassword->Set_Is_Enabled(false);
     const auto held = page->Sub<::StoredFiles>();
 
     page->Show_Connection_State(2);
     EXPECT_FALSE(page->Sub<::StoredFiles>());
     EXPECT_FALSE(page->Content_Children().Contains(*held));
-    EXPECT_FALSE(Shown(page->StoredFilesToolbar));
+    EXPECT_FALSE(Shown(E(L"StoredFilesToolbar")));
     EXPECT_FALSE(page->Stored_File_State().m_pStoredFileCollection ||
                  page->Stored_File_State().m_pScreenCaptureCollection ||
                  page->Stored_File_State().m_pStoredFileContext);
     EXPECT_EQ(page->Stored_File_State().storedFolderOpen.load(), 0);
-    EXPECT_EQ(page->Review->Get_Content(), L"Open");
-    EXPECT_FALSE(page->Review->Get_Is_Enabled());
-    EXPECT_TRUE(page->ChangePassword->Get_Is_Enabled());
-    EXPECT_TRUE(Shown(page->LoginScreen));
-    EXPECT_TRUE(Shown(page->USB_Connection));
+    // Review is "Open" again, with its icon: the caption is the tag.
+    const auto review = Test_Driver(page).Find_As<Button>(L"Review");
+    ASSERT_TRUE(review);
+    EXPECT_EQ(review->Get_Tag(), Message_Text(L"HOME_TBI_138"));
+    EXPECT_TRUE(std::dynamic_pointer_cast<Path>(review->Get_Content_Element())) << "the icon stays";
+    EXPECT_FALSE(Enabled(L"Review"));
+    EXPECT_TRUE(Enabled(L"ChangePassword"));
+    EXPECT_TRUE(Shown(E(L"LoginScreen")));
+    EXPECT_TRUE(Shown(E(L"USB_Connection")));
 }
 
 TEST_F(Home_Events, APCConnectingClosesTheTriggerPageAndItsThresholdList) {
-    Log_In();
-    (void)Open<::TriggerSettings>(page->SaveApplyCancelToolbar);
-    (void)Open<::TriggerSettings_ThresholdList>(page->ThresholdListToolbar);
-    page->Apply->Set_Visibility(Visibility::Visible);
+    ASSERT_NO_FATAL_FAILURE(Log_In_By_Touch());
+    Test_Driver driver(page);
+    ASSERT_TRUE(driver.Click(L"Home_Settings"));
+    ASSERT_TRUE(driver.Click(L"TriggerSetting"));
+    const auto trigger = page->Sub<::TriggerSettings>();
+    ASSERT_TRUE(trigger);
+    ASSERT_TRUE(E(L"Apply")->Is_Effectively_Visible());
+    // The start list, as the trigger page's Start Threshold opens it.
+    ASSERT_EQ(page->Show_Threshold_List(true), 0);
+    ASSERT_TRUE(Shown(E(L"ThresholdListToolbar")));
     const auto list = page->Sub<::TriggerSettings_ThresholdList>();
     page->Show_Connection_State(1);
-    EXPECT_FALSE(page->Sub<::TriggerSettings>());
+    // The page that was open is let go; the guest's settings, loaded by the log-out, may
+    // prepare a new one.
+    EXPECT_NE(page->Sub<::TriggerSettings>(), trigger);
+    EXPECT_FALSE(page->Content_Children().Contains(*trigger));
     EXPECT_FALSE(page->Content_Children().Contains(*list));
     EXPECT_TRUE(page->Sub<::TriggerSettings_ThresholdList>()) << "the list stays made";
     for (const auto& bar : std::initializer_list<std::shared_ptr<Element>>{
-             page->ThresholdListToolbar, page->SaveApplyCancelToolbar, page->Apply}) {
-        EXPECT_FALSE(Shown(bar));
+             E(L"ThresholdListToolbar"), E(L"SaveApplyCancelToolbar"), E(L"Apply")}) {
+        EXPECT_FALSE(bar->Is_Effectively_Visible()) << platform::To_Utf8(bar->Get_Name());
     }
-    EXPECT_TRUE(Shown(page->Ethernet_Connection));
+    EXPECT_TRUE(Shown(E(L"Ethernet_Connection")));
 }
 
 // ---- Log status ----------------------------------------------------------------------------------
@@ -710,25 +785,29 @@ TEST_F(Home_Events, TheLogButtonAndStateShowEachMode) {
         {1, 1, L"Armed", 0, L"Remote_Armed", true},
         {2, 1, Message_Text(L"HOME_TBI_111"), 0xFFFF0000, L"Remote_Logging", false},
     };
-    const auto marker = std::make_shared<Solid_Color_Brush>(Color{255, 1, 2, 3});
     Channels_Displayed(2);
     for (const Case& c : cases) {
-        page->Home_Log->Set_Foreground(marker);
-        page->Status_LogTime->Set_Text(L"00:01:02");
+        // Each mode follows a log that runs, in red, its clock shown by the tick.
+        PC_Link(false);
+        page->Update_Log_Status(2);
         Log_Running_For(1, 2);
+        ASSERT_TRUE(Eventually([&] { return !Text_Of(L"Status_LogTime").empty(); }));
+        const std::wstring log_time = Text_Of(L"Status_LogTime");
         PC_Link(c.remote != 0);
         page->Update_Log_Status(c.mode);
         const std::string what = "mode " + std::to_string(c.mode) + " remote " + std::to_string(c.remote);
         EXPECT_EQ(page->Connection().logMode.load(), c.mode) << what;
-        EXPECT_EQ(page->Home_Log->Get_Tag(), c.content) << what;
+        const auto log_button = Test_Driver(page).Find_As<Button>(L"Home_Log");
+        ASSERT_TRUE(log_button);
+        EXPECT_EQ(log_button->Get_Tag(), c.content) << what;
         // The caption is the tag: the icon stays the content.
-        EXPECT_EQ(page->Home_Log->Get_Content(), L"") << what;
-        EXPECT_EQ(page->Home_Log->Visual_Children().size(), 1u) << what;
-        const auto brush = page->Home_Log->Get_Foreground();
+        EXPECT_EQ(log_button->Get_Content(), L"") << what;
+        EXPECT_EQ(log_button->Visual_Children().size(), 1u) << what;
+        const auto brush = log_button->Get_Foreground();
         ASSERT_TRUE(brush);
-        EXPECT_EQ(brush->Get_Color().Argb(), c.colour == 0 ? 0xFF010203 : c.colour) << what;
+        EXPECT_EQ(brush->Get_Color().Argb(), c.colour == 0 ? 0xFFFF0000 : c.colour) << what;
         EXPECT_EQ(Mode_State(), c.state) << what;
-        EXPECT_EQ(page->Status_LogTime->Get_Text(), c.counters_reset ? L"" : L"00:01:02") << what;
+        EXPECT_EQ(Text_Of(L"Status_LogTime"), c.counters_reset ? L"" : log_time) << what;
         EXPECT_EQ(page->Countdowns().Log_Hours(), c.counters_reset ? 0 : 1) << what;
     }
     // Nothing is shown of a mode outside the three.
@@ -740,7 +819,7 @@ TEST_F(Home_Events, LoggingWithoutAGroupedChannelSaysSo) {
     ASSERT_EQ(page->Groups().Displayed_Channel_Count(), 0) << "no channel, as the page starts";
     page->Update_Log_Status(2);
     EXPECT_EQ(Info_Text(), Message_Text(L"15083"));
-    EXPECT_TRUE(Shown(page->Home_Info));
+    EXPECT_TRUE(Shown(E(L"Home_Info")));
 }
 
 TEST_F(Home_Events, TheMediumOfTheLogPathChoosesTheMemoryState) {
@@ -759,22 +838,22 @@ TEST_F(Home_Events, TheMediumOfTheLogPathChoosesTheMemoryState) {
 }
 
 TEST_F(Home_Events, TheSelfTestLocksTheSettingsNavigation) {
-    (void)Open<::DeviceSettings_Diagnostic>(page->DeviceSettingsToolbar);
+    (void)Open<::DeviceSettings_Diagnostic>(nullptr);
     ASSERT_TRUE(page->Sub<::DeviceSettings_Diagnostic>());
     const std::vector<std::shared_ptr<Element>> locked = {
         page->Sub<::DeviceSettings_Diagnostic>()->Find<Element>(L"Diagnostic"),
         page->Sub<::DeviceSettings_Diagnostic>()->Find<Element>(L"DiagnosticReport"),
-        page->DeviceSettings_Help,
-        page->DeviceSettings_UserManagement,
-        page->DeviceSettings_Communication,
-        page->DeviceSettings_ScreenOptions,
-        page->DeviceSettings_Language,
-        page->DeviceSettingsBack,
-        page->Status_Login,
-        page->Alarm1,
-        page->Alarm2,
-        page->Alarm3,
-        page->Alarm4};
+        E(L"DeviceSettings_Help"),
+        E(L"DeviceSettings_UserManagement"),
+        E(L"DeviceSettings_Communication"),
+        E(L"DeviceSettings_ScreenOptions"),
+        E(L"DeviceSettings_Language"),
+        E(L"DeviceSettingsBack"),
+        E(L"Status_Login"),
+        E(L"Alarm1"),
+        E(L"Alarm2"),
+        E(L"Alarm3"),
+        E(L"Alarm4")};
     for (const bool enable : {false, true}) {
         page->Enable_Settings_Controls(enable);
         for (const auto& element : locked) {
@@ -795,7 +874,7 @@ TEST_F(Home_Events, WifiAnswersGoToTheServerOnlyWhenThereIsOne) {
     page->Handle_Home_Event(Slot_Wifi_Connect);
     EXPECT_FALSE(Message_Queue_Manager::get_Instance()->Read_Byte_NoWait(server_side, &answer));
 
-    (void)Open<::DeviceSettings_Communication>(page->DeviceSettingsToolbar);
+    (void)Open<::DeviceSettings_Communication>(nullptr);
     const auto held = page->Sub<::DeviceSettings_Communication>();
     page->Handle_Home_Event(Slot_Update_Wifi_Stat);
     ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Read_Byte_NoWait(server_side, &answer));
@@ -808,15 +887,18 @@ TEST_F(Home_Events, WifiAnswersGoToTheServerOnlyWhenThereIsOne) {
 // ---- Resets ------------------------------------------------------------------------------------
 
 TEST_F(Home_Events, LogOutDropsThePreviousUsersRowsAndClosesTheUserList) {
-    Log_In();
-    (void)Open<::UserManagement>(page->UserToolbar);
-    page->DeviceSettingsToolbar->Set_Visibility(Visibility::Visible);
+    ASSERT_NO_FATAL_FAILURE(Log_In_By_Touch());
+    // The built-in administrator's log-in options hold Change Password off.
+    ASSERT_TRUE(Test_Driver(page).Click(L"Status_Login"));
+    ASSERT_FALSE(Enabled(L"ChangePassword"));
+    ASSERT_NO_FATAL_FAILURE(Open_Device_Settings(L"DeviceSettings_UserManagement"));
+    ASSERT_TRUE(page->Sub<::UserManagement>());
+    ASSERT_TRUE(Shown(E(L"UserToolbar")));
     const auto all = page->Sub<::UserManagement>()->Find<CheckBox>(L"multiUserSelect");
     ASSERT_TRUE(all);
     ASSERT_TRUE(Test_Driver(page->Sub<::UserManagement>()).Set_Checked(L"multiUserSelect", true));
     page->Refresh_User_Buttons(true);
     User_Settings_Read_In();
-    page->ChangePassword->Set_Is_Enabled(false);
     const std::size_t users = (*page->Users().m_pUserCollection)->Size();
 
     EXPECT_EQ(page->Reset_User_Setting(true, false), 0);
@@ -828,13 +910,13 @@ TEST_F(Home_Events, LogOutDropsThePreviousUsersRowsAndClosesTheUserList) {
     EXPECT_EQ(page->Used_Math_Slots()[15], 0);
     ASSERT_TRUE(page->Users().m_pUserCollection);
     EXPECT_EQ(page->Users().m_pUserCollection->Selection().i32Checked_Count.load(), 0);
-    EXPECT_FALSE(Shown(page->UserToolbar));
-    EXPECT_FALSE(Shown(page->DeviceSettingsToolbar));
+    EXPECT_FALSE(Shown(E(L"UserToolbar")));
+    EXPECT_FALSE(Shown(E(L"DeviceSettingsToolbar")));
     EXPECT_FALSE(Shown(page->Sub<::UserManagement>()));
     EXPECT_FALSE(all->Get_Is_Checked());
     EXPECT_EQ((*page->Users().m_pUserCollection)->Size(), users) << "the user list stays";
-    EXPECT_TRUE(page->ChangePassword->Get_Is_Enabled());
-    EXPECT_TRUE(Shown(page->Home_Tool_Expanded));
+    EXPECT_TRUE(Enabled(L"ChangePassword"));
+    EXPECT_TRUE(Shown(E(L"Home_Tool_Expanded")));
 }
 
 TEST_F(Home_Events, EveryResetRunsOnAPageWithNothingOpen) {
@@ -849,72 +931,126 @@ TEST_F(Home_Events, EveryResetRunsOnAPageWithNothingOpen) {
 }
 
 TEST_F(Home_Events, ResetMainPageClosesThePopUpsAndShowsTheViewChosen) {
+    ASSERT_NO_FATAL_FAILURE(Log_In_By_Touch());
+    Test_Driver driver(page);
+    // The home screen's buttons and the pop-up each opens.
+    const std::pair<const wchar_t*, const wchar_t*> openers[] = {
+        {L"Home_Views", L"Home_ViewChanger"},
+        {L"Home_Settings", L"Home_SettingOptions"},
+        {L"Home_DisplayChannel", L"Home_ChannelGroups"},
+        {L"Status_Login", L"Home_LoginOptions"}};
     const std::vector<std::shared_ptr<Element>> popups = {
-        page->Home_LoggingOption, page->Home_ChannelGroups,  page->Home_LoginOptions, page->Home_ViewChanger,
-        page->Home_AlarmOptions,  page->Home_SettingOptions, page->Home_HelpOptions,  page->Home_MemoryType};
+        E(L"Home_LoggingOption"), E(L"Home_ChannelGroups"),  E(L"Home_LoginOptions"), E(L"Home_ViewChanger"),
+        E(L"Home_AlarmOptions"),  E(L"Home_SettingOptions"), E(L"Home_HelpOptions"),  E(L"Home_MemoryType")};
     struct Case {
         int view;
         bool graph;
     };
     const wchar_t* const view_buttons[] = {L"Waveform", L"WaveformTable", L"Table", L"Digital"};
     for (const Case& c : {Case{0, true}, Case{1, true}, Case{2, false}, Case{3, false}}) {
-        page->Home_ViewChanger->Set_Visibility(Visibility::Visible);
-        ASSERT_TRUE(Test_Driver(page).Click(view_buttons[c.view])) << c.view;
+        ASSERT_TRUE(driver.Click(L"Home_Views"));
+        ASSERT_TRUE(driver.Click(view_buttons[c.view])) << c.view;
         ASSERT_EQ(page->View().Home_View(), c.view);
-        for (const auto& popup : popups) popup->Set_Visibility(Visibility::Visible);
-        Panel_Enlarged(3);
-        EXPECT_EQ(page->Reset_Main_Page(), 0);
-        for (const auto& popup : popups) EXPECT_FALSE(Shown(popup)) << platform::To_Utf8(popup->Get_Name());
-        EXPECT_EQ(Shown(page->Sub<::Graph>()), c.graph) << c.view;
-        EXPECT_EQ(Shown(page->Sub<::Statistics>()), !c.graph) << c.view;
-        EXPECT_EQ(page->View().Range_Panel(), 0);
-        EXPECT_TRUE(Shown(page->Home_Tool_Expanded));
-        EXPECT_FALSE(Shown(page->Home_Tool_Collapsed));
+        for (const auto& [button, opened] : openers) {
+            const std::string what = std::to_string(c.view) + " " + platform::To_Utf8(button);
+            ASSERT_TRUE(driver.Click(button)) << what;
+            ASSERT_TRUE(Shown(E(opened))) << what;
+            Panel_Enlarged(3);
+            EXPECT_EQ(page->Reset_Main_Page(), 0);
+            for (const auto& popup : popups)
+                EXPECT_FALSE(Shown(popup)) << what << " " << platform::To_Utf8(popup->Get_Name());
+            EXPECT_EQ(Shown(page->Sub<::Graph>()), c.graph) << what;
+            EXPECT_EQ(Shown(page->Sub<::Statistics>()), !c.graph) << what;
+            EXPECT_EQ(page->View().Range_Panel(), 0) << what;
+            EXPECT_TRUE(Shown(E(L"Home_Tool_Expanded"))) << what;
+            EXPECT_FALSE(Shown(E(L"Home_Tool_Collapsed"))) << what;
+        }
     }
 }
 
 TEST_F(Home_Events, LeavingTheDeviceSettingsReleasesTheTabsPageButKeepsTheScreenOptions) {
     struct Case {
         int tab;
+        const wchar_t* toggle;  // null: a tab no touch opens (the settings load makes its page)
         home_test::Sub_Page_Slot slot;
         bool kept;
     };
     const Case cases[] = {
-        {10, home_test::Slot_Of<::DeviceSettings_About>, false},
-        {11, home_test::Slot_Of<::DeviceSettings_Communication>, false},
-        {12, home_test::Slot_Of<::DeviceSettings_Contrast>, false},
-        {13, home_test::Slot_Of<::DeviceSettings_Diagnostic>, false},
-        {14, home_test::Slot_Of<::DeviceSettings_Language>, false},
-        {15, home_test::Slot_Of<::DeviceSettings_ScreenOpt>, true},
+        {10, L"DeviceSettings_About", home_test::Slot_Of<::DeviceSettings_About>, false},
+        {11, L"DeviceSettings_Communication", home_test::Slot_Of<::DeviceSettings_Communication>, false},
+        {12, nullptr, home_test::Slot_Of<::DeviceSettings_Contrast>, false},
+        {13, L"DeviceSettings_Diagnostics", home_test::Slot_Of<::DeviceSettings_Diagnostic>, false},
+        {14, L"DeviceSettings_Language", home_test::Slot_Of<::DeviceSettings_Language>, false},
+        {15, L"DeviceSettings_ScreenOptions", home_test::Slot_Of<::DeviceSettings_ScreenOpt>, true},
     };
+    ASSERT_NO_FATAL_FAILURE(Log_In_By_Touch());
+    // A model with the network link has the Communication tab.
+    page->Handle_Home_Event(Slot_Model_3);
     for (const Case& c : cases) {
-        const auto held = c.slot.made(*page);
+        ASSERT_NO_FATAL_FAILURE(Open_Device_Settings(c.toggle ? c.toggle : L""));
+        if (c.toggle == nullptr) {
+            (void)c.slot.made(*page);
+            Device_Settings_Tab_Open(c.tab);
+        }
+        const auto held = c.slot.held(*page);
         ASSERT_TRUE(held) << c.tab;
-        Device_Settings_Tab_Open(c.tab);
+        ASSERT_EQ(page->Toolbar_Contexts().deviceSettingsTab.load(), c.tab);
+        ASSERT_TRUE(Shown(E(L"DeviceSettingsToolbar")));
         EXPECT_EQ(page->Close_Device_Settings(), 0);
         EXPECT_FALSE(page->Content_Children().Contains(*held)) << c.tab;
         EXPECT_EQ(static_cast<bool>(c.slot.held(*page)), c.kept) << c.tab;
         EXPECT_EQ(page->Toolbar_Contexts().deviceSettingsTab.load(), -1);
-        EXPECT_FALSE(Shown(page->DeviceSettingsToolbar));
+        EXPECT_FALSE(Shown(E(L"DeviceSettingsToolbar")));
+        // The home screen again, for the next tab.
+        EXPECT_EQ(page->Reset_Main_Page(), 0);
     }
 }
 
 TEST_F(Home_Events, AfterLogOutOnlyTheButtonsThatNeedNoCheckedRowAreOn) {
-    for (const auto& button : std::initializer_list<std::shared_ptr<Element>>{
-             page->CopyChannel, page->User_Add, page->AddAlarm, page->AddTrigger, page->Review}) {
-        button->Set_Is_Enabled(
-            !(button == page->User_Add || button == page->AddAlarm || button == page->AddTrigger));
-    }
+    // The buttons as one checked row of each list left them.
+    Channel_Rows_Read_In();
+    auto channel = std::make_shared<InputChannel>();
+    ASSERT_EQ(channel->InitializeProperties(), S_OK);
+    (*page->Channel_Rows())->Append(channel);
+    ASSERT_NO_FATAL_FAILURE(Check_First(*page->Channel_Rows(), L"Selected", 1));
+    page->Handle_Home_Event(Slot_Channel_Select);
+    (void)Open<::StoredFiles>(nullptr);
+    Log_Rows_Listed(1);
+    ASSERT_NO_FATAL_FAILURE(Check_First(*page->Stored_File_State().Listed_Rows(), L"FileSelected", 1));
+    page->Handle_Home_Event(Slot_Stored_File_Select);
+    (void)Open<::UserManagement>(nullptr);
+    ASSERT_TRUE(page->Users().m_pUserCollection);
+    ASSERT_NO_FATAL_FAILURE(Check_First(*page->Users().m_pUserCollection, L"UserSelected", 1));
+    page->Handle_Home_Event(Slot_User_Select);
+    Alarm_Rows_Read_In();
+    auto alarm = std::make_shared<::AlarmSetting>();
+    ASSERT_EQ(alarm->Initialize(L"ch", L"1", L"High", L"1.0", L"0.1", false, false, false, false, L"", L"",
+                                L"1", L"Disabled"),
+              S_OK);
+    (*page->Alarm_Rows())->Append(alarm);
+    ASSERT_NO_FATAL_FAILURE(Check_First(*page->Alarm_Rows(), L"AlarmSelected", 1));
+    page->Handle_Home_Event(Slot_Alarm_Select);
+    page->Make_Threshold_Rows(true);
+    auto threshold = std::make_shared<Threshold>();
+    ASSERT_EQ(threshold->Initialize(L"CH1", L"Oven", L"High", L"10"), S_OK);
+    (*page->Threshold_Rows(true))->Append(threshold);
+    (void)Open<::TriggerSettings_ThresholdList>(nullptr);
+    ASSERT_NO_FATAL_FAILURE(Check_First(*page->Threshold_Rows(true), L"ThresholdSelected", 1));
+    page->Handle_Home_Event(Slot_Threshold_Select);
+    for (const wchar_t* on : {L"CopyChannel", L"Review"}) ASSERT_TRUE(Enabled(on)) << platform::To_Utf8(on);
+    for (const wchar_t* off : {L"User_Add", L"AddAlarm", L"AddTrigger"})
+        ASSERT_FALSE(Enabled(off)) << platform::To_Utf8(off);
+
     page->Disable_Toolbar_Buttons();
     for (const auto& button :
-         std::initializer_list<std::shared_ptr<Element>>{page->User_Add, page->AddAlarm, page->AddTrigger}) {
+         std::initializer_list<std::shared_ptr<Element>>{E(L"User_Add"), E(L"AddAlarm"), E(L"AddTrigger")}) {
         EXPECT_TRUE(button->Get_Is_Enabled()) << platform::To_Utf8(button->Get_Name());
     }
     for (const auto& button : std::initializer_list<std::shared_ptr<Element>>{
-             page->CopyChannel, page->DeleteChannel, page->EditChannel, page->User_DeleteUser,
-             page->User_ChangePassword, page->User_DeleteFiles, page->EditAlarm, page->DeleteAlarm,
-             page->Disable_Alarm, page->Enable_Alarm, page->DeleteTrigger, page->EditTrigger, page->Review,
-             page->Rename, page->DeleteFileFolder, page->CopyToInternal, page->CopyToSD, page->CopyToUSB}) {
+             E(L"CopyChannel"), E(L"DeleteChannel"), E(L"EditChannel"), E(L"User_DeleteUser"),
+             E(L"User_ChangePassword"), E(L"User_DeleteFiles"), E(L"EditAlarm"), E(L"DeleteAlarm"),
+             E(L"Disable_Alarm"), E(L"Enable_Alarm"), E(L"DeleteTrigger"), E(L"EditTrigger"), E(L"Review"),
+             E(L"Rename"), E(L"DeleteFileFolder"), E(L"CopyToInternal"), E(L"CopyToSD"), E(L"CopyToUSB")}) {
         EXPECT_FALSE(button->Get_Is_Enabled()) << platform::To_Utf8(button->Get_Name());
     }
 }

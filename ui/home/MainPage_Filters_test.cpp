@@ -6,6 +6,8 @@
 #include <optional>
 
 #include "platform/xaml/Test_Driver.h"
+#include "ui/app/Kavri_Resources.h"
+#include "ui/app/User_Controls.h"
 #include "ui/core/Utility_Manager.h"
 #include "ui/core/testing/Core_Test_Support.h"
 #include "ui/home/MainPage.h"
@@ -203,15 +205,23 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(page);
+        // The program's user controls and styles: loaded, the home page makes its graph, and the
+        // tick counts down only for the page in the host that has its graph.
+        ASSERT_EQ(RegisterUserControls(), S_OK);
+        const auto resources = Find_Kavri_Resource(L"App.xaml");
+        ASSERT_TRUE(resources);
+        ASSERT_EQ(app.Load_Resource_Dictionary_Text(*resources), S_OK) << app.Load_Error();
         host = app.Create_Host(page);
         ASSERT_TRUE(host);
+        ASSERT_TRUE(page->Sub<::Graph>());
         // The test's ticks are the only ones: the host's own would shorten the count on a slow run.
         page->Stop_Update_Timer();
-        // The tick counts down only for the page in the host that has its graph.
-        page->Hold_Sub<::Graph>(std::make_shared<Graph>());
     }
 
-    bool Shown() const { return page->Home_Info->Get_Visibility() == Visibility::Visible; }
+    bool Shown() const { return page->Find<Border>(L"Home_Info")->Get_Visibility() == Visibility::Visible; }
+    std::wstring Message() const {
+        return Test_Driver(page).Read(L"Home_InfoMessage", "Text").value_or(L"<none>");
+    }
     void Ticks(int count) {
         for (int i = 0; i < count; ++i) page->Update_Timer_Tick();
     }
@@ -222,7 +232,7 @@ TEST_F(Info_Popup, ASecondMessageIsShownForItsOwnThreeSeconds) {
     EXPECT_EQ(page->Countdowns().Popup_Timeout_Ticks(), 75);
     Ticks(25);  // 1 s
     EXPECT_EQ(page->Show_Info_Message(L"second"), 0);
-    EXPECT_EQ(page->Home_InfoMessage->Get_Text(), L"second");
+    EXPECT_EQ(Message(), L"second");
     Ticks(74);
     EXPECT_TRUE(Shown());
     Ticks(1);
@@ -238,7 +248,7 @@ TEST_F(Info_Popup, AMessageWithoutTextShowsNoEmptyBox) {
     (void)page->Show_Info_Message(L"Settings saved");
     EXPECT_EQ(page->Show_Info_Message(L""), 0);
     EXPECT_FALSE(Shown());
-    EXPECT_EQ(page->Home_InfoMessage->Get_Text(), L"");
+    EXPECT_EQ(Message(), L"");
     Ticks(100);
     EXPECT_FALSE(Shown());
 }
@@ -248,7 +258,7 @@ TEST_F(Info_Popup, TouchingTheMessageClosesItAtOnce) {
     Test_Driver driver(page);
     ASSERT_TRUE(driver.Pointer_Down(L"Home_InfoMessage", {10, 10}));
     EXPECT_FALSE(Shown());
-    EXPECT_EQ(page->Home_InfoMessage->Get_Text(), L"");
+    EXPECT_EQ(Message(), L"");
     EXPECT_EQ(page->Countdowns().Popup_Timeout_Ticks(), 0);
     // The countdown does not open it again.
     Ticks(100);

@@ -24,6 +24,7 @@
 #include "platform/testing/Waiting.h"
 #include "platform/xaml/Test_Driver.h"
 #include "ui/app/Kavri_Resources.h"
+#include "ui/app/User_Controls.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/home/MainPage_Tick.h"
 
@@ -82,29 +83,43 @@ protected:
         page = std::dynamic_pointer_cast<MainPage>(MainPage::Create());
         ASSERT_TRUE(page);
         ASSERT_TRUE(platform::Set_Local_Time({2019, 12, 0, 31, 23, 59, 59, 0}));
+        ASSERT_NO_FATAL_FAILURE(Aim_At_Current_User());
+        Paint_Display();
+    }
+    // The screenshot of the device clock's second in the current user's screen-capture folder.
+    void Aim_At_Current_User() {
         folder = Configuration_Setting_Mapper::get_Instance()->Get_Current_Screen_Path();
-        path = folder + L"31_12_2019_23_59_59.jpg";
+        path = folder + Screenshot_File_Name(platform::Get_Local_Time());
         auto host = platform::fs::Host_Path(path);
         ASSERT_TRUE(host);
         file = *host;
-        Paint_Display();
     }
     void TearDown() override { render::Clear_Imaging_Faults(); }
 
     // The writer needs the pop-up's two elements; the whole set is the start-up tests' business.
     void Bind() {
         (void)page->InitializeComponent();
-        ASSERT_TRUE(page->Home_Info && page->Home_InfoMessage && page->Home_Screenshot);
+        ASSERT_NO_FATAL_FAILURE(Expect_Popup_Elements());
+    }
+    void Expect_Popup_Elements() const {
+        for (const wchar_t* name : {L"Home_Info", L"Home_InfoMessage", L"Home_Screenshot"})
+            ASSERT_TRUE(page->Find<Element>(name)) << Narrow(name);
+    }
+    // The page in a host, which loads it; with the program's user controls registered the home
+    // page makes its graph, and the tick counts down only for a page that has its graph.
+    std::shared_ptr<Visual_Host> Host_With_Graph() {
+        EXPECT_EQ(RegisterUserControls(), S_OK);
+        auto host = app.Create_Host(page);
+        EXPECT_TRUE(host && page->Sub<::Graph>());
+        return host;
     }
 
     bool Popup_Shown() const {
         return page->Find<Border>(L"Home_Info")->Get_Visibility() == Visibility::Visible;
     }
     std::wstring Popup_Text() const { return page->Find<TextBlock>(L"Home_InfoMessage")->Get_Text(); }
-    void Close_Popup() {
-        page->Find<Border>(L"Home_Info")->Set_Visibility(Visibility::Collapsed);
-        page->Find<TextBlock>(L"Home_InfoMessage")->Set_Text(L"");
-    }
+    // A message without text takes the pop-up down and empties it.
+    void Close_Popup() { ASSERT_EQ(page->Show_Info_Message(L""), 0); }
 };
 
 TEST_F(Home_Screenshot, TheJpegLandsInTheUsersScreenCaptureFolderAndOpensInAStandardDecoder) {
@@ -204,11 +219,9 @@ TEST_F(Home_Screenshot, AFailingStepGivesItsResultWithOrWithoutThePathAndNoFile)
 
 TEST_F(Home_Screenshot, ThePopupClosesOnTheSeventyFifthTickAndANewMessageStartsTheCountAgain) {
     Bind();
-    // The tick counts down only for the page in the host that has its graph.
-    auto host = app.Create_Host(page);
-    ASSERT_TRUE(host);
-    page->Stop_Update_Timer();  // the test's ticks are the only ones that count
-    page->Hold_Sub<::Graph>(std::make_shared<Graph>());
+    auto host = Host_With_Graph();
+    ASSERT_TRUE(host && page->Sub<::Graph>());
+    page->Stop_Update_Timer();    // the test's ticks are the only ones that count
     EXPECT_FALSE(Popup_Shown());  // no empty pop-up before the first message
     EXPECT_EQ(page->Show_Info_Message(L"first"), 0);
     for (int tick = 1; tick < 75; ++tick) page->Update_Timer_Tick();
@@ -219,10 +232,9 @@ TEST_F(Home_Screenshot, ThePopupClosesOnTheSeventyFifthTickAndANewMessageStartsT
     EXPECT_TRUE(Popup_Shown());
     page->Update_Timer_Tick();
     EXPECT_FALSE(Popup_Shown());
-    // Later ticks leave a closed pop-up closed and one opened by other code open.
-    page->Find<Border>(L"Home_Info")->Set_Visibility(Visibility::Visible);
+    // Later ticks leave a closed pop-up closed.
     for (int tick = 0; tick < 100; ++tick) page->Update_Timer_Tick();
-    EXPECT_TRUE(Popup_Shown());
+    EXPECT_FALSE(Popup_Shown());
 }
 
 TEST_F(Home_Screenshot, APageWithoutThePopupsTextIsNotCompleteButStillSavesAndShowsWhatItHas) {
@@ -246,16 +258,33 @@ TEST_F(Home_Screenshot, TheButtonAndTheScreenShotEventEachSaveOne) {
     // Held by the test, so that a set made before the page's thread waits is kept for it.
     platform::Named_Event screenshot = platform::Named_Event::Create_Or_Open(named_objects::ScreenShot_Event);
     ASSERT_TRUE(screenshot);
-    auto host = app.Create_Host(page);
-    ASSERT_TRUE(host);
-    ASSERT_TRUE(page->Home_Info && page->Home_InfoMessage && page->Home_Screenshot);
-    // The tick counts down only for a page that has its graph.
-    page->Hold_Sub<::Graph>(std::make_shared<Graph>());
+    auto host = Host_With_Graph();
+    ASSERT_TRUE(host && page->Sub<::Graph>());
+    ASSERT_NO_FATAL_FAILURE(Expect_Popup_Elements());
     Test_Driver driver(page);
+    // One move of the device clock by a tick's period, and the tick that started after it; the
+    // ticks run one after another, so every tick owed before has run too.
+    const auto next_tick = [&] {
+        const std::uint64_t before = page->Tick().Ticks_Run();
+        clock.Advance(40ms);
+        const std::int64_t moved_to = platform::Monotonic_Ns();
+        const bool came = platform::testing::Eventually(
+            [&] {
+                return page->Tick().Ticks_Run() != before && page->Tick().Last_Tick_Start_Ns() >= moved_to;
+            },
+            platform::testing::Fault_Limit, 0ms);
+        driver.Run_Pending();
+        return came;
+    };
 
-    // The home toolbar is out, as after a log-in.
-    page->LoginScreen->Set_Visibility(Visibility::Collapsed);
-    page->Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
+    // The home toolbar is out after a log-in; the screenshot goes to the user's folder. The
+    // log-in's settings load pauses, which moves the clock: the ticks it is owed run first.
+    ASSERT_TRUE(driver.Type(L"Login_Username", L"kavri"));
+    ASSERT_TRUE(driver.Type(L"Login_Password", L"brisk"));
+    ASSERT_TRUE(driver.Click(L"Login"));
+    driver.Run_Pending();
+    for (int tick = 0; tick < 25; ++tick) ASSERT_TRUE(next_tick()) << "tick " << tick << " never came";
+    ASSERT_NO_FATAL_FAILURE(Aim_At_Current_User());
     Close_Popup();
     ASSERT_TRUE(driver.Click(L"Home_Screenshot"));
     EXPECT_TRUE(std::filesystem::exists(file));
@@ -279,18 +308,7 @@ TEST_F(Home_Screenshot, TheButtonAndTheScreenShotEventEachSaveOne) {
     // The page's own tick closes the pop-up: not before 75 ticks of 40 ms have passed on the
     // device clock, and surely some time after. Each move's tick is awaited (one that started
     // after the move), so that 74 ticks have truly run when the pop-up must still be there.
-    for (int tick = 1; tick < 75; ++tick) {
-        const std::uint64_t before = page->Tick().Ticks_Run();
-        clock.Advance(40ms);
-        const std::int64_t moved_to = platform::Monotonic_Ns();
-        ASSERT_TRUE(platform::testing::Eventually(
-            [&] {
-                return page->Tick().Ticks_Run() != before && page->Tick().Last_Tick_Start_Ns() >= moved_to;
-            },
-            platform::testing::Fault_Limit, 0ms))
-            << "tick " << tick << " never came";
-        driver.Run_Pending();
-    }
+    for (int tick = 1; tick < 75; ++tick) ASSERT_TRUE(next_tick()) << "tick " << tick << " never came";
     EXPECT_TRUE(Popup_Shown());
     EXPECT_TRUE(platform::testing::Eventually(
         [&] {

@@ -23,7 +23,6 @@
 #include "ui/core/BattProcess.h"
 #include "ui/core/Brightness_Control.h"
 #include "ui/display_data/ChannelDataQueue.h"
-#include "ui/home/Diagnostic_Rows_Test_Support.h"
 #include "ui/home/Home_Events.h"
 #include "ui/home/MainPage_Page_Fixture.h"
 #include "ui/home/MainPage_Test_Support.h"
@@ -77,6 +76,7 @@ protected:
     }
 
     std::wstring Text(std::wstring_view name) const { return driver->Read(name, "Text").value_or(L"<none>"); }
+    std::shared_ptr<Element> E(std::wstring_view name) const { return driver->Find(name); }
     bool Visible(const std::shared_ptr<Element>& element) const {
         return element->Get_Visibility() == Visibility::Visible;
     }
@@ -92,11 +92,26 @@ protected:
     void Log_Running_For(int hours, int minutes, int seconds) {
         home_test::Display_State_Steps::Log_Running_For(*page, hours, minutes, seconds);
     }
-    void Put_Log_In_Screen_Away() { page->LoginScreen->Set_Visibility(Visibility::Collapsed); }
-    void Log_In_Screen_Away_With_Password_Typed() {
-        Put_Log_In_Screen_Away();
-        page->Home_LoginOptions->Set_Visibility(Visibility::Visible);
-        page->Login_Password->Set_Password(L"secret");
+    // The built-in administrator logs in on the log-in screen; after a lock the name stays and only
+    // the password is typed again.
+    void Log_In_By_Touch() {
+        const auto name = E(L"Login_Username");
+        if (name && name->Get_Is_Enabled()) {
+            ASSERT_TRUE(driver->Retype(L"Login_Username", L"kavri"));
+        }
+        ASSERT_TRUE(driver->Retype(L"Login_Password", L"brisk"));
+        ASSERT_TRUE(driver->Click(L"Login"));
+        ASSERT_FALSE(Visible(E(L"LoginScreen")));
+        driver->Run_Pending();
+    }
+    // Logged in and working: the log-in options open, the password typed at the log-in still in
+    // its box.
+    void Log_In_With_Options_Open() {
+        if (Visible(E(L"LoginScreen"))) {
+            ASSERT_NO_FATAL_FAILURE(Log_In_By_Touch());
+        }
+        ASSERT_TRUE(driver->Click(L"Status_Login"));
+        ASSERT_TRUE(Visible(E(L"Home_LoginOptions")));
     }
     void Guest_Session() { home_test::Settings_State_Steps::Guest_Session(*page); }
     void Battery_Published(int adapter, int charge_state, int on_battery, int percent) {
@@ -124,7 +139,7 @@ protected:
     void Graph_View_Active(bool active) {
         home_test::Display_State_Steps::Live_Graph_Stopped(*page, !active);
     }
-    void Review_Open() { page->Hold_Sub<::ReviewMode>(std::make_shared<ReviewMode>()); }
+    void Review_Open() { page->Open_Review_Page(); }
     // Channel rows as the channel list holds them, and a stored-file list open over them.
     void Channel_Rows(std::shared_ptr<Row_List<InputChannel>> rows) {
         home_test::Settings_State_Steps::Channel_Rows_Are(*page, std::move(rows));
@@ -207,11 +222,13 @@ TEST_F(Home_Tick, TheBatteryIconFollowsTheMonitorsPercentageAndAdapter) {
     }
 
     // Unchanged percentage and adapter: no text and no state is set again, not even for a
-    // changed charge state.
-    page->Status_BatteryLevel->Set_Text(L"mark");
+    // changed charge state. The monitor's own drawing of another level marks what the tick left.
+    Battery_Published(0, 0, 1, 7);
+    page->Show_Battery_Status();
+    ASSERT_EQ(Text(L"Status_BatteryLevel"), L"7 %");
     Battery_Published(0, 1, 1, 5);
     Run_Ticks(2);
-    EXPECT_EQ(Text(L"Status_BatteryLevel"), L"mark");
+    EXPECT_EQ(Text(L"Status_BatteryLevel"), L"7 %");
     EXPECT_EQ(driver->State(L"Charging_Status"), L"NotCharging");
 
     // The monitor about to switch the device off has the level shown with its warning, while
@@ -253,16 +270,22 @@ TEST_F(Home_Tick, TheStatusClockShowsEitherFormatAcrossNoonAndMidnight) {
         ASSERT_TRUE(platform::File_Time_To_System_Time(at - 10'000'000, before));  // one second earlier
         ASSERT_TRUE(platform::Set_Local_Time(before));
         page->Set_Time_Format(c.format);
-        page->Status_Time->Set_Text(L"");
         (void)am.Wait(0);
         (void)pm.Wait(0);
-        // The clock moves on every 25th tick: within 25 ticks it has shown the second.
-        for (int tick = 0; tick < 25 && Text(L"Status_Time") != c.time; ++tick) Run_Ticks(1);
+        // The clock moves on every 25th tick, setting the event of its half of the day: within 25
+        // ticks it has shown the second (the text alone may already read so from the last update).
+        bool am_set = false;
+        bool pm_set = false;
+        for (int tick = 0; tick < 25 && !am_set && !pm_set; ++tick) {
+            Run_Ticks(1);
+            am_set = am.Wait(0) == platform::Wait_Result::Signalled;
+            pm_set = pm.Wait(0) == platform::Wait_Result::Signalled;
+        }
         EXPECT_EQ(Text(L"Status_Time"), c.time) << platform::To_Utf8(c.time);
         EXPECT_EQ(Text(L"Status_Date"), c.date) << platform::To_Utf8(c.time);
         if (c.format == 0) {
-            EXPECT_EQ(pm.Wait(0) == platform::Wait_Result::Signalled, c.pm) << platform::To_Utf8(c.time);
-            EXPECT_EQ(am.Wait(0) == platform::Wait_Result::Signalled, !c.pm) << platform::To_Utf8(c.time);
+            EXPECT_EQ(pm_set, c.pm) << platform::To_Utf8(c.time);
+            EXPECT_EQ(am_set, !c.pm) << platform::To_Utf8(c.time);
         }
         Run_Ticks(25);  // the next update lands one second later
     }
@@ -334,45 +357,50 @@ TEST_F(Home_Tick, AnIdleTickWakesTheUiThreadOnlyForTheClock) {
 }
 
 TEST_F(Home_Tick, TheLogInScreenReturnsAfterTheScreenTimeoutOnceAndNeverDuringTheSelfTest) {
+    // The first log-in loads the user's settings, whose pauses move the clock: the ticks they are
+    // owed run before the idle count is looked at.
+    ASSERT_NO_FATAL_FAILURE(Log_In_By_Touch());
+    Run_Ticks(25);
     // The screen-timeout choices in ticks: 30 s, 1, 2, 5 and 10 minutes.
     for (const int limit : {750, 1500, 3000, 7500, 15000}) {
-        // Logged in and working: the log-in screen is away, a password was being typed.
-        Log_In_Screen_Away_With_Password_Typed();
+        ASSERT_NO_FATAL_FAILURE(Log_In_With_Options_Open());
         Screen_Timeout_Ticks(limit);
         Touch();
         Run_Ticks(limit);
-        EXPECT_FALSE(Visible(page->LoginScreen)) << limit;
+        EXPECT_FALSE(Visible(E(L"LoginScreen"))) << limit;
         Run_Ticks(1);
-        EXPECT_TRUE(Visible(page->LoginScreen)) << limit;
-        EXPECT_EQ(page->Login_Password->Get_Password(), L"") << limit;
-        EXPECT_FALSE(Visible(page->Home_LoginOptions)) << limit;
+        EXPECT_TRUE(Visible(E(L"LoginScreen"))) << limit;
+        EXPECT_EQ(driver->Read(L"Login_Password", "Password"), L"") << limit;
+        EXPECT_FALSE(Visible(E(L"Home_LoginOptions"))) << limit;
         EXPECT_EQ(page->Backlight().Get_State(), BRIGHTNESS_DIMMED) << limit;
-        // Once per idle period: put away again, it stays away until a touch restarts the count.
-        Put_Log_In_Screen_Away();
+        // Once per idle period: a password typed on the locked screen, with no touch elsewhere,
+        // is not cleared again.
+        ASSERT_TRUE(driver->Type(L"Login_Password", L"secret"));
         Run_Ticks(limit / 10);
-        EXPECT_FALSE(Visible(page->LoginScreen)) << limit;
+        EXPECT_EQ(driver->Read(L"Login_Password", "Password"), L"secret") << limit;
+        EXPECT_TRUE(Visible(E(L"LoginScreen"))) << limit;
     }
 
     // "Never" locks.
+    ASSERT_NO_FATAL_FAILURE(Log_In_By_Touch());
     Screen_Timeout_Ticks(0);
     Touch();
     Run_Ticks(3000);
-    EXPECT_FALSE(Visible(page->LoginScreen));
+    EXPECT_FALSE(Visible(E(L"LoginScreen")));
 
     // The self-test holds the count; afterwards it goes on from where it stood.
     Screen_Timeout_Ticks(750);
     Touch();
     page->Diagnostics_Started();
     Run_Ticks(1000);
-    EXPECT_FALSE(Visible(page->LoginScreen));
+    EXPECT_FALSE(Visible(E(L"LoginScreen")));
     EXPECT_EQ(page->Countdowns().Idle_Ticks(), 0.0F);
     page->Diagnostics_Ended();
     // A guest session may leave the log-in screen again.
     Guest_Session();
-    page->CancelLogin->Set_Is_Enabled(false);
     Run_Ticks(751);
-    EXPECT_TRUE(Visible(page->LoginScreen));
-    EXPECT_TRUE(page->CancelLogin->Get_Is_Enabled());
+    EXPECT_TRUE(Visible(E(L"LoginScreen")));
+    EXPECT_TRUE(E(L"CancelLogin")->Get_Is_Enabled());
 }
 
 // ---- Slide show -----------------------------------------------------------------------------------
@@ -382,9 +410,11 @@ TEST_F(Home_Tick, TheSlideShowPassesEmptyGroupsInOneTickEach) {
     Put_In_Group(0, 0);
     Put_In_Group(2, 5);
     Put_In_Group(2, 6);
-    // The live view as the home screen shows it: the graph of the waveform view.
+    // The live view as the home screen shows it: the graph of the waveform view. Its pause moves
+    // the clock; the ticks it is owed run before the slide show starts counting.
     (void)page->Reset_Main_Page();
     ASSERT_TRUE(Visible(page->Sub<::Graph>()));
+    Run_Ticks(5);
     Start_Slide_Show(10);
     struct Step {
         int ticks;
@@ -586,13 +616,12 @@ protected:
     void SetUp() override {
         Home_Tick::SetUp();
         if (HasFatalFailure()) return;
-        auto diagnostic = std::make_shared<DeviceSettings_Diagnostic>();
-        ASSERT_EQ(diagnostic->Load_Markup_Text(home_test::Diagnostic_Rows_Markup()), S_OK)
-            << diagnostic->Load_Error();
-        // The rows' markup holds part of the page: the elements it has are bound, as the home
-        // page reaches them.
-        (void)diagnostic->InitializeComponent();
-        Diagnostic_Page(diagnostic);
+        // The page as the operator reaches it: Settings, Device Settings, the Diagnostics tab.
+        ASSERT_NO_FATAL_FAILURE(Log_In_By_Touch());
+        ASSERT_TRUE(driver->Click(L"Home_Settings"));
+        ASSERT_TRUE(driver->Click(L"DeviceSetting"));
+        ASSERT_TRUE(driver->Set_Checked(L"DeviceSettings_Diagnostics", true));
+        ASSERT_TRUE(page->Sub<::DeviceSettings_Diagnostic>());
         platform::Msg_Queue_Options options;
         options.flags = platform::Msg_Queue_Allow_Broken;
         options.max_messages = named_objects::Diagnostics_Progress_Max_Messages;
@@ -603,10 +632,6 @@ protected:
     void Post(int test, int status, int percent, int error = 0) {
         const named_objects::Diagnostics_Progress_Message message{test, status, percent, error};
         ASSERT_EQ(progress.Write(&message, sizeof message, 1000), platform::Msg_Queue_Result::Done);
-    }
-    // The diagnostics tab's rows, made here rather than through the settings menus.
-    void Diagnostic_Page(std::shared_ptr<DeviceSettings_Diagnostic> diagnostic) {
-        page->Hold_Sub<::DeviceSettings_Diagnostic>(std::move(diagnostic));
     }
     std::wstring Diag(std::wstring_view name, std::string_view property = "Text") const {
         return Test_Driver(page->Sub<::DeviceSettings_Diagnostic>()).Read(name, property).value_or(L"<none>");
@@ -620,7 +645,7 @@ TEST_F(Home_Tick_Self_Test, EachMessageFillsItsTestsRowAndTheLastOneEndsTheSelfT
         const wchar_t* current;
         const wchar_t* row;  // element prefix
         const wchar_t* result;
-        const wchar_t* status_text;  // null: left empty
+        const wchar_t* status_text;  // null: left as it was
         const wchar_t* bar;
         const wchar_t* overall;
     };
@@ -636,26 +661,32 @@ TEST_F(Home_Tick_Self_Test, EachMessageFillsItsTestsRowAndTheLastOneEndsTheSelfT
         {8, 0, 70, L"Battery Voltage", L"Batt", L"Failed", nullptr, L"70", L"8"},
     };
     for (const Step& s : steps) {
+        const std::wstring row = s.row;
+        const std::wstring status_before = Diag(row + L"_Status");
+        const std::wstring time_before = Diag(row + L"_Time");
         Post(s.test, s.status, s.percent);
         Run_Ticks(1);
         const std::string what = "test " + std::to_string(s.test) + " at " + std::to_string(s.percent);
-        const std::wstring row = s.row;
         EXPECT_EQ(Diag(L"Current_Test"), s.current) << what;
         EXPECT_EQ(Diag(row + L"_Result"), s.result) << what;
-        EXPECT_EQ(Diag(row + L"_Status"), s.status_text ? s.status_text : L"") << what;
+        EXPECT_EQ(Diag(row + L"_Status"), s.status_text ? s.status_text : status_before) << what;
         EXPECT_EQ(Diag(row + L"_ProgressBar", "Value"), s.bar) << what;
         EXPECT_EQ(Diag(L"Diag_ProgressBar", "Value"), s.overall) << what;
         const bool timed = s.status != 1 || s.percent == 100;
-        EXPECT_EQ(Diag(row + L"_Time").size(), timed ? 8u : 0u) << what;
+        if (timed) {
+            EXPECT_EQ(Diag(row + L"_Time").size(), 8u) << what;
+        } else {
+            EXPECT_EQ(Diag(row + L"_Time"), time_before) << what;
+        }
     }
 
     // The shutdown test asks its question once at half way, however long the answer takes.
     Post(9, 1, 50);
     Run_Ticks(1);
-    EXPECT_TRUE(Visible(page->autoShutdownPopUpMsg));
-    page->autoShutdownPopUpMsg->Set_Visibility(Visibility::Collapsed);
+    EXPECT_TRUE(Visible(E(L"autoShutdownPopUpMsg")));
+    ASSERT_TRUE(driver->Click(L"autoShutdownNo"));
     Run_Ticks(50);
-    EXPECT_FALSE(Visible(page->autoShutdownPopUpMsg));
+    EXPECT_FALSE(Visible(E(L"autoShutdownPopUpMsg")));
     EXPECT_EQ(Diag(L"Shutdown_ProgressBar", "Value"), L"60");
     EXPECT_EQ(page->Self_Test().Diagnostics_Running(), 1);
     // Its end ends the self-test display: later messages are left in the queue.
@@ -671,12 +702,6 @@ TEST_F(Home_Tick_Self_Test, EachMessageFillsItsTestsRowAndTheLastOneEndsTheSelfT
 
 TEST_F(Home_Tick_Self_Test, AFinishedRunFreesTheNavigationTheRunLocked) {
     // The page as the operator reaches it: Settings, Device Settings, the Diagnostics tab.
-    Diagnostic_Page(nullptr);
-    page->LoginScreen->Set_Visibility(Visibility::Collapsed);
-    page->Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
-    ASSERT_TRUE(driver->Click(L"Home_Settings"));
-    ASSERT_TRUE(driver->Click(L"DeviceSetting"));
-    ASSERT_TRUE(driver->Set_Checked(L"DeviceSettings_Diagnostics", true));
     ASSERT_TRUE(page->Sub<::DeviceSettings_Diagnostic>());
     const std::vector<std::wstring> locked = {L"Diagnostic",
                                               L"DiagnosticReport",
@@ -711,34 +736,36 @@ TEST_F(Home_Tick_Self_Test, AFinishedRunFreesTheNavigationTheRunLocked) {
     // Each can be pressed: the report opens, and Back leaves the device settings.
     EXPECT_TRUE(driver->Click(L"DiagnosticReport"));
     EXPECT_TRUE(driver->Click(L"DeviceSettingsBack"));
-    EXPECT_FALSE(Visible(page->DeviceSettingsToolbar));
+    EXPECT_FALSE(Visible(E(L"DeviceSettingsToolbar")));
 }
 
 TEST_F(Home_Tick_Self_Test, AFailedBuzzerShowsItsErrorCodeOnce) {
     page->Diagnostics_Started();
     Post(1, 0, 100, 42);
     Run_Ticks(1);
-    EXPECT_TRUE(Visible(page->Home_Info));
-    EXPECT_EQ(page->Home_InfoMessage->Get_Text(), L"42");
+    EXPECT_TRUE(Visible(E(L"Home_Info")));
+    EXPECT_EQ(Text(L"Home_InfoMessage"), L"42");
     EXPECT_EQ(Diag(L"Buzzer_Result"), L"Failed");
-    // The same message goes on being shown on the page, but the pop-up is not opened again.
-    page->Home_Info->Set_Visibility(Visibility::Collapsed);
+    // The same message goes on being shown on the page, but the pop-up, closed by a touch, is not
+    // opened again.
+    ASSERT_TRUE(driver->Pointer_Down(L"Home_InfoMessage", Point{10, 10}));
+    ASSERT_FALSE(Visible(E(L"Home_Info")));
     Run_Ticks(5);
-    EXPECT_FALSE(Visible(page->Home_Info));
+    EXPECT_FALSE(Visible(E(L"Home_Info")));
 }
 
 // ---- Pop-ups --------------------------------------------------------------------------------------
 
-TEST_F(Home_Tick, TheShutdownAnswersLeaveAsTheirEventsAndCloseTheQuestion) {
+TEST_F(Home_Tick_Self_Test, TheShutdownAnswersLeaveAsTheirEventsAndCloseTheQuestion) {
     platform::Named_Event yes = platform::Named_Event::Create_Or_Open(named_objects::Test_Auto_Shutdown);
     platform::Named_Event no = platform::Named_Event::Create_Or_Open(named_objects::No_Test_Shutdown_Circuit);
-    page->LoginScreen->Set_Visibility(Visibility::Collapsed);
+    page->Diagnostics_Started();
     struct Case {
         const wchar_t* button;
         platform::Named_Event* answered;
         platform::Named_Event* other;
     };
-    // "Yes" twice sets its event twice; the question is already away the second time.
+    // "Yes" twice sets its event twice. The shutdown test asks at half way each time it reports it.
     // clang-format off
     const Case cases[] = {
         {L"autoShutdownYes", &yes, &no},
@@ -747,17 +774,22 @@ TEST_F(Home_Tick, TheShutdownAnswersLeaveAsTheirEventsAndCloseTheQuestion) {
     };
     // clang-format on
     for (const Case& c : cases) {
-        page->autoShutdownPopUpMsg->Set_Visibility(Visibility::Visible);
+        Post(9, 1, 50);
+        Run_Ticks(1);
+        ASSERT_TRUE(Visible(E(L"autoShutdownPopUpMsg"))) << platform::To_Utf8(c.button);
         ASSERT_TRUE(driver->Click(c.button)) << platform::To_Utf8(c.button);
-        EXPECT_FALSE(Visible(page->autoShutdownPopUpMsg));
+        EXPECT_FALSE(Visible(E(L"autoShutdownPopUpMsg")));
         EXPECT_EQ(c.answered->Wait(0), platform::Wait_Result::Signalled) << platform::To_Utf8(c.button);
         EXPECT_EQ(c.other->Wait(0), platform::Wait_Result::Timed_Out) << platform::To_Utf8(c.button);
     }
-    EXPECT_EQ(page->autoShutdownYes_Click(nullptr, nullptr), platform::xaml::E_INVALIDARG);
-    EXPECT_EQ(yes.Wait(0), platform::Wait_Result::Signalled);
+    // With the question away, its buttons take no touch and answer nothing.
+    EXPECT_FALSE(driver->Click(L"autoShutdownYes"));
+    EXPECT_EQ(yes.Wait(0), platform::Wait_Result::Timed_Out);
 }
 
-TEST_F(Home_Tick, AgreeingWithDoNotShowAgainStoresOnlyTheFlagOfTheLoggedInUser) {
+// Nothing opens the licence pop-up: its box and its button take no touch, and no user's agreement
+// flag changes, logged in or not.
+TEST_F(Home_Tick, TheLicencePopUpIsNeverShownAndNoTouchChangesTheAgreementFlag) {
     // The built-in administrator of the default language.
     Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
     // The stored agreement flag of the user, read back from the user file.
@@ -771,26 +803,14 @@ TEST_F(Home_Tick, AgreeingWithDoNotShowAgainStoresOnlyTheFlagOfTheLoggedInUser) 
     };
     ASSERT_EQ(flag(), 1);
 
-    page->LoginScreen->Set_Visibility(Visibility::Collapsed);
-    // Nobody logged in: nothing is stored, ticked or not.
-    page->eulaPopupMessage->Set_Visibility(Visibility::Visible);
-    page->DoNotShowEula->Set_Is_Checked(true);
-    ASSERT_TRUE(driver->Click(L"btnEulaAgree"));
-    EXPECT_FALSE(Visible(page->eulaPopupMessage));
-    EXPECT_EQ(flag(), 1);
-
-    ASSERT_EQ(mapper->User_Login(L"kavri", L"brisk"), 0);
-    Configuration_Setting_Mapper::Begin_Screen_Session(L"kavri");
-    struct Case {
-        bool ticked;
-        int flag;
-    };
-    for (const Case& c : {Case{false, 1}, Case{true, 0}}) {
-        page->eulaPopupMessage->Set_Visibility(Visibility::Visible);
-        page->DoNotShowEula->Set_Is_Checked(c.ticked);
-        ASSERT_TRUE(driver->Click(L"btnEulaAgree"));
-        EXPECT_FALSE(Visible(page->eulaPopupMessage)) << c.ticked;
-        EXPECT_EQ(flag(), c.flag) << c.ticked;
+    for (const bool logged_in : {false, true}) {
+        if (logged_in) {
+            ASSERT_NO_FATAL_FAILURE(Log_In_By_Touch());
+        }
+        EXPECT_FALSE(Visible(E(L"eulaPopupMessage"))) << logged_in;
+        EXPECT_FALSE(driver->Set_Checked(L"DoNotShowEula", true)) << logged_in;
+        EXPECT_FALSE(driver->Click(L"btnEulaAgree")) << logged_in;
+        EXPECT_EQ(flag(), 1) << logged_in;
     }
     // The rest of the record is as it was: the same role, and the password still opens it.
     EXPECT_EQ(mapper->Get_Current_User_Role(), 0);
