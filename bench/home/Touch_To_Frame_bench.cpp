@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/fs/File_System.h"
@@ -153,15 +154,30 @@ struct Home_Screen {
     std::unique_ptr<platform::render::Renderer> renderer;
     std::unique_ptr<platform::render::Input_Router> input;
 
-    const char* Load() {
+    // Logged in as the guest, or as the built-in administrator where the opener is his alone.
+    const char* Load(bool administrator) {
         if (const char* failed = home_testing::Load_Program_Resources(app)) return failed;
         if (!home_testing::Show_Home_Page(app, page, host)) return "the home page cannot be loaded";
         renderer = std::make_unique<platform::render::Renderer>(800, 480, nullptr);
         input = std::make_unique<platform::render::Input_Router>(*renderer, page);
-        // As after the log-in: the log-in screen gone, the home toolbar out.
-        page->LoginScreen->Set_Visibility(Visibility::Collapsed);
-        page->Home_Tool_Collapsed->Set_Visibility(Visibility::Collapsed);
-        page->Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
+        // "Login as Guest", or the administrator's log-in typed: the home screen with its toolbar
+        // out.
+        Test_Driver driver(page);
+        if (!administrator) {
+            if (!driver.Click(L"CancelLogin")) return "the log-in is refused";
+        } else {
+            if (!driver.Type(L"Login_Username", L"kavri") || !driver.Type(L"Login_Password", L"brisk") ||
+                !driver.Click(L"Login"))
+                return "the log-in is refused";
+            // A log-in that opens a session shows the loading screen over the home screen first.
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            do {
+                Settle();
+                if (driver.State(L"LoadingScreenState") == L"NotLoading") break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            } while (std::chrono::steady_clock::now() < end);
+            if (driver.State(L"LoadingScreenState") != L"NotLoading") return "the loading screen stays";
+        }
         Settle();
         return nullptr;
     }
@@ -206,7 +222,8 @@ void BM_Touch_To_Frame(benchmark::State& state) {
     std::int64_t touches = 0;
     for (auto _ : state) {
         Home_Screen screen;
-        if (const char* error = screen.Load()) {
+        if (const char* error =
+                screen.Load(std::wstring_view(opener.button) == L"DeviceSettings_UserManagement")) {
             state.SkipWithError(error);
             break;
         }

@@ -44,8 +44,9 @@ struct Live_Graph_Screen {
         if (!home_testing::Show_Home_Page(app, page, host)) return false;
         graph = page->Sub<::Graph>().get();
         if (!graph) return false;
-        page->LoginScreen->Set_Visibility(Visibility::Collapsed);
-        page->Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
+        // "Login as Guest": the home screen with its toolbar out.
+        Test_Driver driver(page);
+        if (!driver.Click(L"CancelLogin")) return false;
         // Four channels in the first group, eight legend rows.
         home_test::Settings_State_Steps::Empty_Channel_Rows(*page);
         for (int i = 0; i < 8; ++i) {

@@ -80,7 +80,8 @@ struct Live_Home {
         driver = std::make_unique<Test_Driver>(page);
         driver->Run_Pending();
 
-        page->LoginScreen->Set_Visibility(Visibility::Collapsed);
+        // "Login as Guest": the home screen with its toolbar out.
+        if (!driver->Click(L"CancelLogin")) return "the log-in is refused";
         home_test::Settings_State_Steps::Empty_Channel_Rows(*page);
         for (int i = 0; i < Channels; ++i) {
             auto row = std::make_shared<InputChannel>();
@@ -100,12 +101,10 @@ struct Live_Home {
         page->Update_Log_Status(0);
         (void)page->SetSamplingRate(Fastest_Interval_Ms);
         page->Reset_Statistics();
-        switch (view) {
-            case 0: (void)page->Waveform_Click(nullptr, nullptr); break;
-            case 1: (void)page->WaveformTable_Click(nullptr, nullptr); break;
-            case 2: (void)page->Table_Click(nullptr, nullptr); break;
-            default: (void)page->Digital_Click(nullptr, nullptr); break;
-        }
+        // The view chosen on the toolbar's view menu.
+        const wchar_t* const views[] = {L"Waveform", L"WaveformTable", L"Table", L"Digital"};
+        if (!driver->Click(L"Home_Views") || !driver->Click(views[view < 3 ? view : 3]))
+            return "the view menu is refused";
         driver->Run_Pending();
         (void)page->Update_Channel_Tiles();
         renderer.Render(*page);

@@ -118,14 +118,25 @@ void BM_Review_Memory(benchmark::State& state) {
             Configuration_Setting_Mapper::get_Instance()->Get_Default_Profile_Path(2) + L"/Log";
         Make_Folders(folder);
         Write_Log(folder + L"/long.csv", 4, 1'500'000);
-        page->Release_Sub<::StoredFiles>();
-        (void)page->Open_Sub<::StoredFiles>();
+        // "Login as Guest", then Stored Files on the home toolbar.
+        if (!driver.Click(L"CancelLogin") || !driver.Click(L"Home_StoredFiles")) {
+            state.SkipWithError("the stored files cannot be opened by touches");
+            return;
+        }
         home_test::Settings_State_Steps::Internal_Log_Folder_Open(*page);
         page->Fill_Stored_File_List(true);
         (void)(*page->Stored_File_State().m_pLogFileCollection)
             ->Get(0)
             ->Set_Value(L"FileSelected", Bag_Value(true));
-        (void)page->Review_Click(nullptr, nullptr);
+        const auto review_offered = [&] {
+            const auto review = driver.Find(L"Review");
+            return review && review->Get_Is_Enabled();
+        };
+        for (int i = 0; i < 500 && !review_offered(); ++i) settle(std::chrono::milliseconds(10));
+        if (!driver.Click(L"Review")) {
+            state.SkipWithError("Review is not offered for the checked log");
+            return;
+        }
         while (page->Review_Page_State().Log_Loading()) {
             page->Load_Review_Block();
             driver.Run_Pending();
@@ -135,7 +146,7 @@ void BM_Review_Memory(benchmark::State& state) {
         const double reviewing = Resident_MB();
         state.counters["idle_MB"] = idle;
         state.counters["review_extra_MB"] = reviewing - idle;
-        (void)page->ReviewBack_Click(nullptr, nullptr);
+        (void)driver.Click(L"ReviewBack");
         host.reset();
         page.reset();
     }

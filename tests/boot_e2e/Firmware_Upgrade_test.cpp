@@ -126,15 +126,24 @@ std::wstring Front_End_Firmware() {
 
 class Firmware_Upgrade : public Device_Fixture {
 protected:
-    // The About page opened from the Help menu of a home page loaded in this process.
+    // The About page opened from the device settings of a home page loaded in this process, once
+    // the guest has logged in on it.
     std::shared_ptr<DeviceSettings_About> Open_About(ui_test::Page_In_Process& screen) {
         EXPECT_NO_FATAL_FAILURE(screen.Load());
         if (!screen.page) return nullptr;
         MainPage& page = *screen.page;
-        page.LoginScreen->Set_Visibility(platform::xaml::Visibility::Collapsed);
-        page.Home_HelpOptions->Set_Visibility(platform::xaml::Visibility::Visible);
-        EXPECT_TRUE(platform::xaml::Test_Driver(screen.page).Click(L"About"));
+        EXPECT_NO_FATAL_FAILURE(screen.Enter_As_Guest());
+        EXPECT_TRUE(home_testing::Open_Device_Settings_On(screen.page, L"DeviceSettings_About"));
         return std::dynamic_pointer_cast<DeviceSettings_About>(page.Sub<::DeviceSettings_About>());
+    }
+
+    // A guest's session on a page of its own, ended: the guest's first log-in gives its folder a
+    // data session, a file the upgrade must not be taken to have written.
+    void Guest_Has_Logged_In() {
+        ui_test::Page_In_Process screen;
+        ASSERT_NO_FATAL_FAILURE(screen.Load());
+        ASSERT_NO_FATAL_FAILURE(screen.Enter_As_Guest());
+        screen.Unload();
     }
 
     // Upgrade from the SD card, pressed as a person does on the About page of `screen`.
@@ -145,7 +154,7 @@ protected:
         ASSERT_TRUE(panel.Click(L"Firmware_Upgrade"));
         ASSERT_TRUE(panel.Click(L"SD_Memory"));
         ASSERT_TRUE(page.Click(L"Upgrade"));
-        EXPECT_FALSE(screen.page->Upgrade->Get_Is_Enabled());
+        EXPECT_FALSE(screen.Enabled(L"Upgrade"));
         EXPECT_EQ(about->Find<platform::xaml::TextBlock>(L"percentageLabel")->Get_Text(), L"0%");
         std::wstring source;
         (void)Configuration_Manager::Get_Firmware_Source_Location(source);
@@ -177,9 +186,9 @@ protected:
                                                 : L"too large for the internal memory. ";
             EXPECT_NE(failure().find(cause), std::wstring::npos) << platform::To_Utf8(failure());
             MainPage& page = *screen.page;
-            EXPECT_TRUE(page.Upgrade->Get_Is_Enabled());
-            for (const auto& button : {page.Status_Login, page.Alarm1, page.Alarm4})
-                EXPECT_TRUE(button->Get_Is_Enabled());
+            EXPECT_TRUE(screen.Enabled(L"Upgrade"));
+            for (const auto* button : {L"Status_Login", L"Alarm1", L"Alarm4"})
+                EXPECT_TRUE(screen.Enabled(button)) << platform::To_Utf8(button);
             const auto stage =
                 page.Sub<::DeviceSettings_About>()->Find<platform::xaml::TextBlock>(L"firmwareUpgradeStatus");
             EXPECT_EQ(stage ? stage->Get_Text() : L"?", L"");
@@ -343,6 +352,7 @@ TEST_F(Firmware_Upgrade, A_Package_With_Items_Outside_Its_Folder_Changes_Nothing
     // The run writes these two as they are here; the status is left out of the comparison.
     ASSERT_EQ(Configuration_Manager::Set_Firmware_Source_Location(L"\\SDMemory\\"), 0);
     ASSERT_EQ(Configuration_Manager::Set_IMX_Temp_Firmware_Version(0), 0);
+    ASSERT_NO_FATAL_FAILURE(Guest_Has_Logged_In());
     const std::string accounts_before = Read_File(accounts);
     const std::string languages_before = Read_File(languages);
     const auto registry_before = Registry_Without_Status(root_.Path());
@@ -378,6 +388,7 @@ TEST_F(Firmware_Upgrade, Unpacking_Stays_Within_The_Room_The_Flash_Has) {
             ASSERT_NO_FATAL_FAILURE(
                 Declare_Unpacked_Size(Package(), "KV_LOGMX_FW/DAQApp_V105/data.bin", 1u << 20));
         }
+        ASSERT_NO_FATAL_FAILURE(Guest_Has_Logged_In());
         const auto flash_before = Files_Under(Flash());
         const std::uint64_t bound = Bytes_Under(Flash()) + fs::file_size(Package()) + Room;
         std::ofstream(root_.Path() / "run" / "NANDFlash.capacity")

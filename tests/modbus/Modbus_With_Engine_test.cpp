@@ -251,20 +251,16 @@ TEST_F(Modbus_With_Engine, TheNetworkLinkLogsInAsTheUserLoggedInOnTheScreen) {
     MainPage& page = *screen.page;
     platform::xaml::Test_Driver touch(screen.page);
     const auto log_in = [&](std::wstring_view name, std::wstring_view password) {
-        page.Login_Username->Set_Text(L"");
-        page.Login_Password->Set_Password(L"");
-        ASSERT_TRUE(touch.Type(L"Login_Username", name));
-        ASSERT_TRUE(touch.Type(L"Login_Password", password));
+        ASSERT_TRUE(touch.Retype(L"Login_Username", name));
+        ASSERT_TRUE(touch.Retype(L"Login_Password", password));
         ASSERT_TRUE(touch.Click(L"Login"));
     };
-    const auto shown = [](const std::shared_ptr<platform::xaml::Element>& element) {
-        return element->Get_Visibility() == platform::xaml::Visibility::Visible;
-    };
+    const auto shown = [&](std::wstring_view name) { return screen.Shown(name); };
 
     // The built-in administrator: the home screen with his settings.
     ASSERT_NO_FATAL_FAILURE(log_in(L"kavri", L"brisk"));
-    EXPECT_FALSE(shown(page.LoginScreen));
-    EXPECT_EQ(page.Status_Login->Get_Content(), L"kavri");
+    EXPECT_FALSE(shown(L"LoginScreen"));
+    EXPECT_EQ(screen.Text(L"Status_Login"), L"kavri");
     EXPECT_TRUE(std::filesystem::is_directory(root_.Path() / "NANDFlash/0409/profiles/kavri/Config"))
         << "his settings";
 
@@ -276,19 +272,19 @@ TEST_F(Modbus_With_Engine, TheNetworkLinkLogsInAsTheUserLoggedInOnTheScreen) {
     ASSERT_EQ(Configuration_Setting_Mapper::get_Instance()->User_Param_Set(user), 0);
     ASSERT_TRUE(touch.Click(L"Status_Login"));
     ASSERT_TRUE(touch.Click(L"Logout"));
-    ASSERT_TRUE(shown(page.LoginScreen));
+    ASSERT_TRUE(shown(L"LoginScreen"));
 
     ASSERT_NO_FATAL_FAILURE(log_in(L"tester", L"wrong"));
-    EXPECT_EQ(page.Home_InfoMessage->Get_Text(), Message_Text(L"15060"));
-    EXPECT_TRUE(shown(page.LoginScreen));
+    EXPECT_EQ(screen.Text(L"Home_InfoMessage"), Message_Text(L"15060"));
+    EXPECT_TRUE(shown(L"LoginScreen"));
     EXPECT_EQ(page.Session().isSessionActive.load(), 0);
-    EXPECT_EQ(page.Status_Login->Get_Content(), L"");
-    EXPECT_EQ(page.Status_Login->Get_Tag(), Message_Text(L"HOME_TBI_140"))
+    EXPECT_EQ(screen.Text(L"Status_Login"), L"");
+    EXPECT_EQ(screen.Find(L"Status_Login")->Get_Tag(), Message_Text(L"HOME_TBI_140"))
         << "the icon over the Login caption";
 
     ASSERT_NO_FATAL_FAILURE(log_in(L"tester", L"probe1"));
-    EXPECT_FALSE(shown(page.LoginScreen));
-    EXPECT_EQ(page.Status_Login->Get_Content(), L"tester");
+    EXPECT_FALSE(shown(L"LoginScreen"));
+    EXPECT_EQ(screen.Text(L"Status_Login"), L"tester");
 
     // The client's link works on the device's current user, the one on the screen: its write is
     // the tester's.

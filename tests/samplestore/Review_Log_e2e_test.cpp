@@ -72,9 +72,8 @@ protected:
         ASSERT_FALSE(failed) << failed;
         ASSERT_TRUE(home_testing::Show_Home_Page(app_, page, host_));
         driver_ = std::make_unique<Test_Driver>(page);
-        // As after a log-in: the log-in screen gone, the home toolbar out.
-        page->LoginScreen->Set_Visibility(Visibility::Collapsed);
-        page->Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
+        // "Login as Guest": the home screen with its toolbar out.
+        ASSERT_TRUE(driver_->Click(L"CancelLogin"));
         ASSERT_TRUE(home_testing::Touch_In_Turn(page, {L"Home_StoredFiles"}));
         ASSERT_TRUE(page->Sub<::StoredFiles>());
         const auto list = page->Sub<::StoredFiles>()->Find<Items_Control>(L"StoredList");
@@ -98,10 +97,10 @@ protected:
             return false;
         };
         ASSERT_TRUE(touch_box_of(L"Log")) << "the log folder is listed";
-        ASSERT_TRUE(Pumping([&] { return page->Review->Get_Is_Enabled(); }));
+        ASSERT_TRUE(Pumping([&] { return driver_->Find(L"Review")->Get_Is_Enabled(); }));
         ASSERT_TRUE(driver_->Click(L"Review"));
         ASSERT_TRUE(touch_box_of(name)) << platform::To_Utf8(name) << " is listed";
-        ASSERT_TRUE(Pumping([&] { return page->Review->Get_Is_Enabled(); }));
+        ASSERT_TRUE(Pumping([&] { return driver_->Find(L"Review")->Get_Is_Enabled(); }));
         ASSERT_TRUE(driver_->Click(L"Review"));
         review = page->Sub<::ReviewMode>();
         ASSERT_TRUE(review);
@@ -313,13 +312,14 @@ TEST_F(Review_Log_Test, AfterAZoomThePagesTheCounterShowsReachTheLogsFirstAndLas
     const int span = review->Windows().Records_In_View();
     ASSERT_NEAR(span, 1'385, 2);
     const int pages = number(L"TotalPages");
-    EXPECT_EQ(page->PageSlider->Get_Maximum(), pages);
+    EXPECT_EQ(driver_->Find_As<Slider>(L"PageSlider")->Get_Maximum(), pages);
     const auto page_by_page = [&](const wchar_t* button, int steps, int direction) {
         for (int i = 0; i < steps; ++i) {
             const int before = number(L"CurrentPage");
             ASSERT_TRUE(driver_->Click(button));
             ASSERT_EQ(review->Windows().Records_In_View(), span);
-            EXPECT_EQ(static_cast<int>(page->PageSlider->Get_Value()), number(L"CurrentPage"));
+            EXPECT_EQ(static_cast<int>(driver_->Find_As<Slider>(L"PageSlider")->Get_Value()),
+                      number(L"CurrentPage"));
             // The last step may find the pages counted anew from the end it reached.
             if (i + 1 < steps) {
                 ASSERT_EQ(number(L"CurrentPage"), before + direction)

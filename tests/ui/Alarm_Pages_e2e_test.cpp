@@ -42,7 +42,9 @@ protected:
     void SetUp() override {
         Home_Page_E2E::SetUp();
         if (HasFatalFailure()) return;
-        page->LoginScreen->Set_Visibility(Visibility::Collapsed);
+        // The built-in administrator: the channels and alarms are stored in that user's files.
+        ASSERT_NO_FATAL_FAILURE(Log_In_Administrator());
+        ASSERT_NO_FATAL_FAILURE(Log_In_On_Screen());
     }
 
     // The settings read in as the touch-screen program holds them after its log-in, then the
@@ -83,9 +85,9 @@ protected:
         ASSERT_TRUE(editor.Click(L"AlarmOutput" + std::to_wstring(output)));
         ASSERT_TRUE(driver->Click(L"Save"));
         // The editor closes on the list it was opened from.
-        EXPECT_FALSE(page->Sub<::AddAlarm>()) << platform::To_Utf8(page->Home_InfoMessage->Get_Text());
+        EXPECT_FALSE(page->Sub<::AddAlarm>()) << platform::To_Utf8(Text(L"Home_InfoMessage"));
         EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), -1);
-        EXPECT_EQ(page->SaveApplyCancelToolbar->Get_Visibility(), Visibility::Collapsed);
+        EXPECT_FALSE(Shown(L"SaveApplyCancelToolbar"));
         EXPECT_EQ(page->Sub<::AlarmSettings>()->Get_Visibility(), Visibility::Visible);
     }
 
@@ -96,10 +98,9 @@ protected:
     }
 
     // A toolbar button once the event thread has offered it for the rows checked.
-    void Press(const std::shared_ptr<Button>& button) {
-        ASSERT_TRUE(Pumping([&] { return button->Get_Is_Enabled(); }))
-            << platform::To_Utf8(button->Get_Name());
-        ASSERT_TRUE(driver->Click(button->Get_Name()));
+    void Press(std::wstring_view button) {
+        ASSERT_TRUE(Pumping([&] { return Enabled(button); })) << platform::To_Utf8(std::wstring(button));
+        ASSERT_TRUE(driver->Click(button));
     }
 
     // The history page's lines of a detection, opened from the active alarms as the toolbar does.
@@ -163,7 +164,7 @@ TEST_F(Alarm_Pages_E2E, AnAlarmAddedAndSwitchedFromTheListIsEvaluatedByTheEngine
     // Both enabled from the list: the ramp raises both.
     Check_Row(0, true);
     Check_Row(1, true);
-    ASSERT_NO_FATAL_FAILURE(Press(page->Enable_Alarm));
+    ASSERT_NO_FATAL_FAILURE(Press(L"Enable_Alarm"));
     (void)mapper->Alarm_Parameter_List_Get(stored);
     EXPECT_EQ(stored.Records[0].Enable, 1);
     ASSERT_TRUE(Ramp_Raises_Witness());
@@ -183,7 +184,7 @@ TEST_F(Alarm_Pages_E2E, AnAlarmAddedAndSwitchedFromTheListIsEvaluatedByTheEngine
 
     // The High alarm disabled: the witness's next line comes, the High one does not.
     Check_Row(1, false);
-    ASSERT_NO_FATAL_FAILURE(Press(page->Disable_Alarm));
+    ASSERT_NO_FATAL_FAILURE(Press(L"Disable_Alarm"));
     ASSERT_TRUE(Ramp_Raises_Witness());
     ASSERT_TRUE(Pumping([&] { return History_Lines(L"Windows Out") == 2; }));
     EXPECT_EQ(History_Lines(L"High"), 1);
@@ -191,7 +192,7 @@ TEST_F(Alarm_Pages_E2E, AnAlarmAddedAndSwitchedFromTheListIsEvaluatedByTheEngine
     ASSERT_TRUE(Back_Down());
 
     // Enabled again: the next crossing raises it.
-    ASSERT_NO_FATAL_FAILURE(Press(page->Enable_Alarm));
+    ASSERT_NO_FATAL_FAILURE(Press(L"Enable_Alarm"));
     ASSERT_TRUE(Ramp_Raises_Witness());
     ASSERT_TRUE(Pumping([&] { return History_Lines(L"High") == 2; }));
     EXPECT_TRUE(Engine_Running());
@@ -201,7 +202,7 @@ TEST_F(Alarm_Pages_E2E, AnAlarmAddedAndSwitchedFromTheListIsEvaluatedByTheEngine
     const auto select_all = page->Sub<::AlarmSettings>()->Find<CheckBox>(L"SelectAllAlarm");
     ASSERT_TRUE(select_all);
     ASSERT_TRUE(Test_Driver(page->Sub<::AlarmSettings>()).Click(L"SelectAllAlarm"));
-    ASSERT_TRUE(Pumping([&] { return page->Disable_Alarm->Get_Is_Enabled(); }));
+    ASSERT_TRUE(Pumping([&] { return Enabled(L"Disable_Alarm"); }));
     EXPECT_EQ(page->Alarm_Rows()->Selection().i32Checked_Count.load(), 2);
     ASSERT_TRUE(driver->Click(L"AlarmListBack"));
     ASSERT_TRUE(driver->Click(L"Alarm1"));
@@ -214,11 +215,13 @@ TEST_F(Alarm_Pages_E2E, AnAlarmAddedAndSwitchedFromTheListIsEvaluatedByTheEngine
     ASSERT_TRUE(driver->Click(L"AlarmListBack"));
 
     // The alarm on output 1 raised and cleared shows its output green; the next session (here
-    // the guest's, entered from the log-in screen) finds that output as the device started.
+    // the guest's, entered from the log-in screen after the log-out) finds that output as the
+    // device started.
     ASSERT_TRUE(Back_Down());
     ASSERT_TRUE(Pumping([&] { return Indicator(1) == L"GreenA1"; })) << platform::To_Utf8(Indicator(1));
     ASSERT_TRUE(driver->Click(L"Status_Login"));
-    ASSERT_EQ(page->LoginScreen->Get_Visibility(), Visibility::Visible);
+    ASSERT_TRUE(driver->Click(L"Logout"));
+    ASSERT_TRUE(Shown(L"LoginScreen"));
     ASSERT_TRUE(driver->Click(L"CancelLogin"));
     EXPECT_TRUE(Pumping([&] { return Indicator(1) != L"GreenA1"; })) << platform::To_Utf8(Indicator(1));
     EXPECT_EQ(*driver->Read(L"Alarm1", "Background"), fresh_output_1);
@@ -247,8 +250,7 @@ TEST_F(Alarm_Pages_E2E, AChannelMovedToGroupTwoIsStoredShownLiveAndOfferedAgainW
     Ask("scenario input 1 voltage constant 2.5");
     // Group 1 holds four channels, "In5" none.
     const wchar_t* names[] = {L"Level", L"Supply", L"In3", L"In4", L"In5"};
-    // The built-in administrator logged in: the groups are stored in that user's channel file.
-    ASSERT_NO_FATAL_FAILURE(Log_In_Administrator());
+    // The built-in administrator is logged in: the groups are stored in that user's channel file.
     ASSERT_NO_FATAL_FAILURE(Start_Engine_On_Mapped_Settings());
     const std::uint32_t before = Last_Command();
     for (std::int32_t input = 0; input < 5; ++input) {
@@ -258,7 +260,6 @@ TEST_F(Alarm_Pages_E2E, AChannelMovedToGroupTwoIsStoredShownLiveAndOfferedAgainW
     ASSERT_NO_FATAL_FAILURE(Show_Stored_Channels(5));
     ASSERT_NO_FATAL_FAILURE(Show_First_Group());
     ASSERT_NO_FATAL_FAILURE(Start_Display_Data_Reader());
-    page->Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
 
     const auto box = [&](int slot) {
         return driver->Find_As<CheckBox>(L"groupCheck" + std::to_wstring(slot + 1));
@@ -287,7 +288,7 @@ TEST_F(Alarm_Pages_E2E, AChannelMovedToGroupTwoIsStoredShownLiveAndOfferedAgainW
     EXPECT_EQ(checked(), std::vector<int>{});
     ASSERT_TRUE(driver->Click(L"groupCheck2"));
     ASSERT_TRUE(driver->Click(L"Apply"));
-    EXPECT_EQ(page->Home_InfoMessage->Get_Text(), Message_Text(L"15082"));
+    EXPECT_EQ(Text(L"Home_InfoMessage"), Message_Text(L"15082"));
 
     // Stored: read back from the settings file by a fresh reader.
     const auto stored = Param_Store::Configuration_Manager{}.Initialize_Channel(true);
@@ -304,10 +305,10 @@ TEST_F(Alarm_Pages_E2E, AChannelMovedToGroupTwoIsStoredShownLiveAndOfferedAgainW
     }
 
     // Group 2 on the home screen: one tile, Supply's, and the board's 2.5 V in its digital box.
-    EXPECT_EQ(page->Home_GroupLabel->Get_Text(), L"Group 2");
-    EXPECT_TRUE(page->DisplayCH1_Collapsed->Get_Content().ends_with(L"Supply"))
-        << platform::To_Utf8(page->DisplayCH1_Collapsed->Get_Content());
-    EXPECT_EQ(page->DisplayCH2->Get_Visibility(), Visibility::Collapsed);
+    EXPECT_EQ(Text(L"Home_GroupLabel"), L"Group 2");
+    EXPECT_TRUE(Text(L"DisplayCH1_Collapsed").ends_with(L"Supply"))
+        << platform::To_Utf8(Text(L"DisplayCH1_Collapsed"));
+    EXPECT_FALSE(Shown(L"DisplayCH2"));
     ASSERT_TRUE(driver->Click(L"Home_Views"));
     ASSERT_TRUE(driver->Click(L"Digital"));
     const auto* statistics = dynamic_cast<Statistics*>(page->Sub<::Statistics>().get());

@@ -29,8 +29,6 @@ constexpr const wchar_t* Channel_Names[] = {L"North", L"East", L"South", L"West"
 
 class Channel_Delete_E2E : public Home_Page_Data_E2E {
 protected:
-    Routed_Event_Args args;
-
     bool Reads(int row, double percent) const {
         const auto channel = page->Get_Channel_Row(row);
         return channel && std::abs(std::wcstod(Data(row).c_str(), nullptr) - percent) < 0.5;
@@ -83,10 +81,9 @@ protected:
         for (int input = 0; input < 4; ++input) {
             ASSERT_EQ(settings_.Alarm_Settings_Set(High_Alarm(input, 90.0F, 1.0F, input + 1)), 0);
         }
-        page->Init_Configuration_Setting();
+        ASSERT_NO_FATAL_FAILURE(Log_In_On_Screen());
         ASSERT_EQ(page->Get_Channel_Count(), 4);
         ASSERT_NO_FATAL_FAILURE(Show_First_Group());
-        Close_Log_In_Screen();
     }
 };
 
@@ -97,9 +94,7 @@ TEST_F(Channel_Delete_E2E, TwoCheckedRowsApartGoWithTheirAlarmsAndTheEngineMeasu
     ASSERT_EQ(Front_End_Inputs(), (std::vector<int>{0, 1, 2, 3}));
 
     // The toolbar's channel list; the first and third rows checked by their boxes.
-    ASSERT_TRUE(driver->Click(L"Home_ChannelList") ||
-                page->Home_ChannelList_Click(page->Home_ChannelList.get(), &args) ==
-                    platform::xaml::E_NOTIMPL);
+    ASSERT_TRUE(driver->Click(L"Home_ChannelList"));
     ASSERT_TRUE(page->Sub<::ChannelList>());
     for (std::size_t row : {0u, 2u}) {
         ASSERT_EQ((*page->Channel_Rows())->Get(row)->Set_Value(L"Selected", true), S_OK);
@@ -140,7 +135,7 @@ TEST_F(Channel_Delete_E2E, TwoCheckedRowsApartGoWithTheirAlarmsAndTheEngineMeasu
     EXPECT_EQ((*page->Groups().Group_Colours(0))[0], 11);
     EXPECT_EQ((*page->Groups().Group_Colours(0))[1], 13);
     EXPECT_EQ(page->Delete_Asked().deleteContext.load(), -1);
-    EXPECT_FALSE(page->DeleteCancelToolbar->Get_Visibility() == Visibility::Visible);
+    EXPECT_FALSE(Shown(L"DeleteCancelToolbar"));
 
     // The engine reconfigures the front end for the two channels left and goes on measuring them.
     ASSERT_TRUE(Wait_For("START_MSP_DATA_ACQ", before, 30s));

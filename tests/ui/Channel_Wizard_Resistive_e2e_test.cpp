@@ -51,9 +51,8 @@ protected:
         ASSERT_TRUE(Param_Store::Set_Record_Text(pulses.Channel_Name, L"Pulses"));
         ASSERT_EQ(settings_.Channel_Settings_Set(pulses), 0);
         ASSERT_TRUE(Wait_For("START_MSP_DATA_ACQ", before, 30s));
-        page->Init_Configuration_Setting();
+        ASSERT_NO_FATAL_FAILURE(Log_In_On_Screen());
         ASSERT_EQ(page->Get_Channel_Count(), 1);
-        Close_Log_In_Screen();
     }
 
     // The board's element for pair p (inputs 2p and 2p + 1) at the temperature, described on the
@@ -71,7 +70,7 @@ protected:
                 ASSERT_EQ(Row(i)->Set_Value(L"Selected", i == row), S_OK);
             }
         }
-        ASSERT_TRUE(Pumping([&] { return page->EditChannel->Get_Is_Enabled(); }));
+        ASSERT_TRUE(Pumping([&] { return Enabled(L"EditChannel"); }));
     }
 
     // The wizard's two pages by touches: temperature, the sensor and its entry, a name, one
@@ -98,7 +97,7 @@ protected:
         if (edited >= 0) {
             ASSERT_TRUE(driver->Click(L"Apply"));
         }
-        ASSERT_EQ(page->Home_InfoMessage->Get_Text(), Message_Text(L"15081")) << "saved";
+        ASSERT_EQ(Text(L"Home_InfoMessage"), Message_Text(L"15081")) << "saved";
     }
 
     // The value of the row in degrees Celsius, whatever temperature unit the wizard chose.

@@ -57,7 +57,7 @@ protected:
         return alarms;
     }
 
-    std::wstring Info() const { return page->Home_InfoMessage->Get_Text(); }
+    std::wstring Info() const { return Text(L"Home_InfoMessage"); }
 
     // The witness channel stored before the engine runs; the page then holds the user's settings
     // as its log-in loads them.
@@ -71,9 +71,8 @@ protected:
         const std::uint32_t before = Last_Command();
         ASSERT_EQ(settings_.Channel_Settings_Set(Percent_Of_Ten_Volts()), 0);
         ASSERT_TRUE(Wait_For("START_MSP_DATA_ACQ", before, 30s));
-        page->Init_Configuration_Setting();
+        ASSERT_NO_FATAL_FAILURE(Log_In_On_Screen());
         ASSERT_EQ(page->Get_Channel_Count(), 1);
-        Close_Log_In_Screen();
     }
 
     // The channel list with exactly that row checked, as its check boxes are touched.
@@ -130,7 +129,7 @@ TEST_F(Channel_Wizard_E2E,
 
     // Copy: the wizard opens on it with the name "Oven_Copy"; saved as a third channel.
     ASSERT_NO_FATAL_FAILURE(Check_Only(1));
-    ASSERT_TRUE(Pumping([&] { return page->CopyChannel->Get_Is_Enabled(); }));
+    ASSERT_TRUE(Pumping([&] { return Enabled(L"CopyChannel"); }));
     ASSERT_TRUE(driver->Click(L"CopyChannel"));
     EXPECT_EQ(page->Sub<::AddChannel_InputSetup>()->Find<TextBox>(L"ChannelName")->Get_Text(), L"Oven_Copy");
     EXPECT_EQ(page->Wizard().isCopying(), 1);
@@ -154,14 +153,14 @@ TEST_F(Channel_Wizard_E2E,
 
     // Edit: renamed, the question first, then stored on Yes; only its own alarm goes.
     ASSERT_NO_FATAL_FAILURE(Check_Only(1));
-    ASSERT_TRUE(Pumping([&] { return page->EditChannel->Get_Is_Enabled(); }));
+    ASSERT_TRUE(Pumping([&] { return Enabled(L"EditChannel"); }));
     ASSERT_TRUE(driver->Click(L"EditChannel"));
     EXPECT_EQ(page->Wizard().isEditing(), 1);
     EXPECT_EQ(page->Sub<::AddChannel_InputSetup>()->Find<TextBox>(L"ChannelName")->Get_Text(), L"Oven");
     ASSERT_NO_FATAL_FAILURE(Type_Name(L"Kiln"));
     ASSERT_TRUE(driver->Click(L"DataRange"));
     ASSERT_TRUE(driver->Click(L"AddChannel_Save"));
-    EXPECT_NE(page->SaveApplyText->Get_Text().find(L"Alarms configured for this channels wil be deleted"),
+    EXPECT_NE(Text(L"SaveApplyText").find(L"Alarms configured for this channels wil be deleted"),
               std::wstring::npos);
     EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 18);
     EXPECT_EQ(Stored_Alarms().Count, 3) << "nothing happens before the answer";

@@ -83,8 +83,10 @@ TEST_F(Communication_By_Touch, AScanListsTheRadiosNetworksAndTheRightKeyJoinsOne
     Devctl({"wlan", "fail", "Broken", "on"});
     ASSERT_NO_FATAL_FAILURE(screen_.Load());
     MainPage& home = *screen_.page;
-    // The Comm. tab: the settings read in, then the page shown in the content area.
-    (void)home.DeviceSettings_Communication_Checked(nullptr, nullptr);
+    // The Comm. tab touched in the device settings: the settings read in, then the page shown in
+    // the content area.
+    ASSERT_NO_FATAL_FAILURE(screen_.Log_In_On_Screen());
+    ASSERT_TRUE(home_testing::Open_Device_Settings_On(screen_.page, L"DeviceSettings_Communication"));
     auto comm =
         std::dynamic_pointer_cast<DeviceSettings_Communication>(home.Sub<::DeviceSettings_Communication>());
     ASSERT_TRUE(comm);
@@ -108,11 +110,11 @@ TEST_F(Communication_By_Touch, AScanListsTheRadiosNetworksAndTheRightKeyJoinsOne
     EXPECT_EQ(info(), L"Connecting to WiFi Network...");
     EXPECT_FALSE(driver.Find(L"wifi_Connect")->Get_Is_Enabled());
     EXPECT_TRUE(comm->Wifi_Joining());
-    EXPECT_EQ(home.Loading_Text->Get_Text(), L"Connecting to Wifi Network");
+    EXPECT_EQ(screen_.Text(L"Loading_Text"), L"Connecting to Wifi Network");
     ASSERT_TRUE(screen_.Eventually([&] { return driver.Find(L"wifi_Connect")->Get_Is_Enabled(); }));
     EXPECT_EQ(info(), L"WIFI is not connected.");
     EXPECT_FALSE(comm->Wifi_Joining());
-    EXPECT_EQ(home.Loading_Text->Get_Text(), L"Loading");
+    EXPECT_EQ(screen_.Text(L"Loading_Text"), L"Loading");
 
     // The WPA2 network with its key.
     const int lab = 1;
@@ -168,7 +170,7 @@ TEST_F(Communication_By_Touch, AScanListsTheRadiosNetworksAndTheRightKeyJoinsOne
     EXPECT_TRUE(closed.expired());
     EXPECT_TRUE(screen_.Eventually(
         [&] { return Test_Driver(screen_.page).State(L"LoadingScreenState") == L"NotLoading"; }));
-    EXPECT_EQ(home.Loading_Text->Get_Text(), L"Loading");
+    EXPECT_EQ(screen_.Text(L"Loading_Text"), L"Loading");
 }
 
 // ---- From a PC -------------------------------------------------------------------------------

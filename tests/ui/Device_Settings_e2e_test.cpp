@@ -64,9 +64,8 @@ TEST_F(Diagnostic_Page_E2E, RunFillsTheRowsFromTheSelfTestProgramCancelResetsThe
     Play_Engine(0);  // the front end passes its part
     ASSERT_NO_FATAL_FAILURE(screen_.Load());
     MainPage& page = *screen_.page;
-    // As after a log-in: the log-in screen gone, the home toolbar out.
-    page.LoginScreen->Set_Visibility(Visibility::Collapsed);
-    page.Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
+    // "Login as Guest", the home toolbar out.
+    ASSERT_NO_FATAL_FAILURE(screen_.Enter_As_Guest());
     ASSERT_TRUE(home_testing::Open_Device_Settings_On(screen_.page, L"DeviceSettings_Diagnostics"));
     ASSERT_TRUE(page.Sub<::DeviceSettings_Diagnostic>());
     Test_Driver driver(page.Sub<::DeviceSettings_Diagnostic>());
@@ -188,10 +187,10 @@ TEST_F(Data_Session_E2E, TheSDCardChosenTakesTheNextLogAndAPulledCardFallsBackTo
     // The card pulled: choosing it again says so and ends on the internal memory.
     fs::remove_all(root_.Path() / "SDMemory");
     ASSERT_TRUE(driver.Select(L"FileLocation", 2));
-    page.Home_InfoMessage->Set_Text(L"");
+    ASSERT_NE(screen_.Text(L"Home_InfoMessage"), L"SD Memory not found.");
     ASSERT_TRUE(driver.Select(L"FileLocation", 1));
     EXPECT_EQ(driver.Find_As<ComboBox>(L"FileLocation")->Get_Selected_Index(), 2);
-    EXPECT_EQ(page.Home_InfoMessage->Get_Text(), L"SD Memory not found.");
+    EXPECT_EQ(screen_.Text(L"Home_InfoMessage"), L"SD Memory not found.");
 }
 
 // ---- Language, date and time -------------------------------------------------------------------
@@ -217,9 +216,8 @@ TEST_F(Language_Page_E2E, HalfPastTwelvePMMovesTheDeviceClockForTheEngineAndTheS
     ASSERT_EQ(registered.Wait(60000), platform::Wait_Result::Signalled) << "the engine never registered";
     ASSERT_NO_FATAL_FAILURE(screen_.Load());
     MainPage& page = *screen_.page;
-    // As after a log-in: the log-in screen gone, the home toolbar out.
-    page.LoginScreen->Set_Visibility(Visibility::Collapsed);
-    page.Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
+    // "Login as Guest", the home toolbar out.
+    ASSERT_NO_FATAL_FAILURE(screen_.Enter_As_Guest());
 
     // The engine waits, armed, for a log start at 12:30:10 PM today, given on the 12-hour clock.
     const platform::System_Time today = platform::Get_Local_Time();
@@ -260,7 +258,7 @@ TEST_F(Language_Page_E2E, HalfPastTwelvePMMovesTheDeviceClockForTheEngineAndTheS
     ASSERT_TRUE(driver.Select(L"Time_Hour", 11));
     ASSERT_TRUE(driver.Select(L"AM_PM_Selector", 1));
     ASSERT_TRUE(driver.Select(L"Time_Minute", 30));
-    EXPECT_TRUE(page.DeviceSettings_Save->Get_Is_Enabled());
+    EXPECT_TRUE(screen_.Enabled(L"DeviceSettings_Save"));
 
     // Saved as the device-settings Save does, once.
     ASSERT_TRUE(lang->SetDeviceTime(0));

@@ -13,7 +13,7 @@
 #include "settings/Configuration_Manager.h"
 #include "tests/engine/Test_Channels.h"
 #include "tests/ui/Home_Page_E2E.h"
-#include "ui/home/Diagnostic_Rows_Test_Support.h"
+#include "ui/device/DeviceSettings_Diagnostic.h"
 #include "ui/home/MainPage_Tick.h"
 
 namespace engine_test {
@@ -106,20 +106,19 @@ TEST_F(Home_Alarm_E2E, ALatchedAlarmStaysShownAfterItClearsUntilItIsDisabled) {
 TEST_F(Home_Alarm_E2E, TheSelfTestProgramsMessagesFillTheProgressRows) {
     Start_Engine();
     ASSERT_TRUE(Wait_For_Start_Up());
-    auto diagnostic = std::make_shared<DeviceSettings_Diagnostic>();
-    ASSERT_EQ(diagnostic->Load_Markup_Text(home_test::Diagnostic_Rows_Markup()), S_OK)
-        << diagnostic->Load_Error();
-    // The rows' markup holds part of the page: the elements it has are bound, as the home page
-    // reaches them.
-    (void)diagnostic->InitializeComponent();
-    page->Hold_Sub<::DeviceSettings_Diagnostic>(diagnostic);
-    const Test_Driver rows(diagnostic);
+    // The Diagnostic page, opened from the device settings by touches.
+    ASSERT_NO_FATAL_FAILURE(Log_In_Administrator());
+    ASSERT_NO_FATAL_FAILURE(Log_In_On_Screen());
+    ASSERT_TRUE(driver->Click(L"Home_Settings"));
+    ASSERT_TRUE(driver->Click(L"DeviceSetting"));
+    ASSERT_TRUE(driver->Set_Checked(L"DeviceSettings_Diagnostics", true));
+    const auto diagnostic = page->Sub<::DeviceSettings_Diagnostic>();
+    ASSERT_TRUE(diagnostic);
+    Test_Driver rows(diagnostic);
     const auto text = [&](std::wstring_view name) { return rows.Read(name, "Text").value_or(L"<none>"); };
-    // The Diagnostic page's start: the display runs, then the program is asked.
-    page->Diagnostics_Started();
+    // The page's Diagnostic button: the display runs and the program is asked.
     Child_Process diagnostics("Diagnostics.exe");
-    auto start = platform::Named_Event::Create_Or_Open(named_objects::Diagnostics_Start);
-    ASSERT_TRUE(start.Set());
+    ASSERT_TRUE(rows.Click(L"Diagnostic"));
     ASSERT_TRUE(Pumping([&] { return page->Self_Test().Diagnostics_Running() == 0; }, 120s))
         << platform::To_Utf8(text(L"Current_Test"));
     driver->Run_Pending();

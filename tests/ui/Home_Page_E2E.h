@@ -98,10 +98,32 @@ protected:
         ASSERT_EQ(page->Update_Channel_Tiles(), 0);
     }
 
-    // As after a log-in: the log-in screen gone, the home toolbar out.
-    void Close_Log_In_Screen() {
-        page->LoginScreen->Set_Visibility(Visibility::Collapsed);
-        page->Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
+    // The built-in administrator's log-in typed on the log-in screen, as the operator starts: the
+    // log-in loads the user's settings into the page and shows the home screen with its toolbar out.
+    void Log_In_On_Screen() {
+        ASSERT_TRUE(driver->Type(L"Login_Username", L"kavri"));
+        ASSERT_TRUE(driver->Type(L"Login_Password", L"brisk"));
+        ASSERT_TRUE(driver->Click(L"Login"));
+        ASSERT_TRUE(Pumping([&] { return !Shown(L"LoginScreen"); }));
+        ASSERT_TRUE(Shown(L"Home_Tool_Expanded"));
+    }
+
+    // Whether the page's element of that name is shown, as the driver finds it.
+    bool Shown(std::wstring_view name) const {
+        const auto element = driver->Find(name);
+        return element && element->Get_Visibility() == Visibility::Visible;
+    }
+    // The text the page's text block or box of that name shows; the content of a button.
+    std::wstring Text(std::wstring_view name) const {
+        if (const auto block = driver->Find_As<TextBlock>(name)) return block->Get_Text();
+        if (const auto box = driver->Find_As<TextBox>(name)) return box->Get_Text();
+        if (const auto control = driver->Find_As<Content_Control>(name)) return control->Get_Content();
+        return {};
+    }
+    // Whether the page's element of that name is enabled.
+    bool Enabled(std::wstring_view name) const {
+        const auto element = driver->Find(name);
+        return element && element->Get_Is_Enabled();
     }
 
     std::shared_ptr<InputChannel> Row(int index) const { return page->Get_Channel_Row(index); }

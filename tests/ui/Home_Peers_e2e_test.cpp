@@ -52,10 +52,6 @@ bool Engine_In_Mode(Page_In_Process& screen, std::uint32_t mode_line) {
     return screen.Eventually([&] { return GPIO_API::Read_Pin(gpio, mode_line) == 1u; });
 }
 
-bool Is_Shown(const std::shared_ptr<Element>& element) {
-    return element && element->Get_Visibility() == Visibility::Visible;
-}
-
 class Home_Log_Mode_E2E : public engine_test::Engine_Test {
 protected:
     void TearDown() override {
@@ -83,7 +79,7 @@ TEST_F(Home_Log_Mode_E2E, TheEnginesTriggerStartsTheLogAndTheHomePageShowsIt) {
     ASSERT_EQ(settings.Trigger_Settings_Set(record), 0);
     page.Update_Log_Status(1);
     ASSERT_EQ(page.Set_Log_Mode(1), 0);
-    EXPECT_EQ(page.Home_Log->Get_Tag(), L"Armed");
+    EXPECT_EQ(screen_.Find(L"Home_Log")->Get_Tag(), L"Armed");
 
     // The edge once the engine has taken the armed mode.
     ASSERT_TRUE(Engine_In_Mode(screen_, Armed_Line)) << "the engine never took the armed mode";
@@ -92,8 +88,8 @@ TEST_F(Home_Log_Mode_E2E, TheEnginesTriggerStartsTheLogAndTheHomePageShowsIt) {
     ASSERT_TRUE(screen_.Eventually([&] { return page.Connection().logMode.load() == 2; }))
         << "mode " << settings.Get_Log_Mode();
     EXPECT_EQ(Test_Driver(screen_.page).State(L"Mode"), L"Logging");
-    EXPECT_EQ(page.Home_Log->Get_Tag(), Message_Text(L"HOME_TBI_111"));
-    EXPECT_EQ(page.Home_Log->Get_Foreground()->Get_Color().Argb(), 0xFFFF0000u);
+    EXPECT_EQ(screen_.Find(L"Home_Log")->Get_Tag(), Message_Text(L"HOME_TBI_111"));
+    EXPECT_EQ(screen_.Find(L"Home_Log")->Get_Foreground()->Get_Color().Argb(), 0xFFFF0000u);
 
     // The stop edge, once the engine has taken the log it started: back to free running.
     ASSERT_TRUE(Engine_In_Mode(screen_, Logging_Line)) << "the engine never took its own log";
@@ -102,7 +98,7 @@ TEST_F(Home_Log_Mode_E2E, TheEnginesTriggerStartsTheLogAndTheHomePageShowsIt) {
     ASSERT_TRUE(screen_.Eventually([&] { return page.Connection().logMode.load() == 0; }))
         << "mode " << settings.Get_Log_Mode();
     EXPECT_EQ(Test_Driver(screen_.page).State(L"Mode"), L"FreeRunning");
-    EXPECT_EQ(page.Home_Log->Get_Tag(), Message_Text(L"HOME_TBI_101"));
+    EXPECT_EQ(screen_.Find(L"Home_Log")->Get_Tag(), Message_Text(L"HOME_TBI_101"));
 }
 
 // Pages loaded one after another in this process, each on a root of its own, as these tests load
@@ -145,9 +141,7 @@ TEST_F(Home_Log_Mode_E2E, ATimerTriggerSetOnTheTriggerPageStartsAndEndsTheLog) {
     ASSERT_EQ(registered.Wait(60000), platform::Wait_Result::Signalled) << "the engine never registered";
     ASSERT_NO_FATAL_FAILURE(screen_.Load());
     MainPage& page = *screen_.page;
-    // As after a log-in: the log-in screen gone, the home toolbar out.
-    page.LoginScreen->Set_Visibility(Visibility::Collapsed);
-    page.Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
+    ASSERT_NO_FATAL_FAILURE(screen_.Enter_As_Guest());
     ASSERT_TRUE(home_testing::Touch_In_Turn(screen_.page, {L"Home_Settings", L"TriggerSetting"}));
     const auto trigger = std::dynamic_pointer_cast<TriggerSettings>(page.Sub<::TriggerSettings>());
     ASSERT_TRUE(trigger);
@@ -280,13 +274,10 @@ TEST_F(Home_PC_E2E, APCOpeningTheSerialPortEndsTheLogInAndShowsTheUSBIcon) {
     ASSERT_NO_FATAL_FAILURE(screen_.Load());
     MainPage& page = *screen_.page;
     // The administrator is logged in and has opened the user list from the device settings.
-    ASSERT_EQ(Configuration_Setting_Mapper::get_Instance()->User_Login(L"kavri", L"brisk"), 0);
-    Configuration_Setting_Mapper::Begin_Screen_Session(L"kavri");
-    page.LoginScreen->Set_Visibility(Visibility::Collapsed);
-    page.Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
+    ASSERT_NO_FATAL_FAILURE(screen_.Log_In_On_Screen());
     ASSERT_TRUE(home_testing::Open_Device_Settings_On(screen_.page, L"DeviceSettings_UserManagement"));
     ASSERT_TRUE(page.Sub<::UserManagement>());
-    ASSERT_TRUE(Is_Shown(page.UserToolbar));
+    ASSERT_TRUE(screen_.Shown(L"UserToolbar"));
     const auto list = page.Sub<::UserManagement>();
 
     ASSERT_NO_FATAL_FAILURE(Start_Device());
@@ -295,20 +286,20 @@ TEST_F(Home_PC_E2E, APCOpeningTheSerialPortEndsTheLogInAndShowsTheUSBIcon) {
     (void)Exchange("% 0 0 00101 CONN 1;\r");
     // The server says "none" when it starts and "USB" when the PC connects.
     ASSERT_TRUE(screen_.Eventually(
-        [&] { return page.Connection().commType.load() == 2 && Is_Shown(page.ConnectionType); }));
-    EXPECT_TRUE(Is_Shown(page.USB_Connection));
-    EXPECT_TRUE(Is_Shown(page.ConnectionType));
-    EXPECT_FALSE(Is_Shown(page.Ethernet_Connection) || Is_Shown(page.WiFi_Connection));
-    EXPECT_TRUE(Is_Shown(page.LoginScreen));
+        [&] { return page.Connection().commType.load() == 2 && screen_.Shown(L"ConnectionType"); }));
+    EXPECT_TRUE(screen_.Shown(L"USB_Connection"));
+    EXPECT_TRUE(screen_.Shown(L"ConnectionType"));
+    EXPECT_FALSE(screen_.Shown(L"Ethernet_Connection") || screen_.Shown(L"WiFi_Connection"));
+    EXPECT_TRUE(screen_.Shown(L"LoginScreen"));
     EXPECT_FALSE(page.Sub<::UserManagement>());
     EXPECT_FALSE(page.Content_Children().Contains(*list));
-    EXPECT_FALSE(Is_Shown(page.UserToolbar) || Is_Shown(page.DeviceSettingsToolbar));
+    EXPECT_FALSE(screen_.Shown(L"UserToolbar") || screen_.Shown(L"DeviceSettingsToolbar"));
 
     // The PC leaves: the icons go.
     Unplug();
     EXPECT_TRUE(screen_.Eventually(
-        [&] { return !Is_Shown(page.USB_Connection) && page.Connection().commType.load() == 0; }));
-    EXPECT_FALSE(Is_Shown(page.ConnectionType));
+        [&] { return !screen_.Shown(L"USB_Connection") && page.Connection().commType.load() == 0; }));
+    EXPECT_FALSE(screen_.Shown(L"ConnectionType"));
 }
 
 // ---- The Log Data road ---------------------------------------------------------------------------
@@ -345,19 +336,19 @@ TEST_F(Home_Log_Road_E2E, LogDataStartsTheLogTheQuestionStopsItAndAStartTriggerA
 
     ASSERT_TRUE(Touch(L"Home_Log"));
     EXPECT_EQ(settings_.Get_Log_Mode(), Param_Store::LOGGING_MODE);
-    EXPECT_EQ(page.Home_Log->Get_Tag(), L"Stop Log");
-    EXPECT_EQ(page.Home_Log->Get_Foreground()->Get_Color().Argb(), 0xFFFF0000u);
+    EXPECT_EQ(screen_.Find(L"Home_Log")->Get_Tag(), L"Stop Log");
+    EXPECT_EQ(screen_.Find(L"Home_Log")->Get_Foreground()->Get_Color().Argb(), 0xFFFF0000u);
     // The engine heard "DAQLogModeChange" and the storage program writes the log.
     auto log = Wait_For_Rows(Log_File("tank.csv"), 30);
     ASSERT_GE(log.rows.size(), 30u);
     EXPECT_TRUE(screen_.Eventually([&] {
-        const std::wstring shown = page.Status_LogTime->Get_Text();
+        const std::wstring shown = screen_.Text(L"Status_LogTime");
         return !shown.empty() && shown != L"00:00:00";
     })) << "the log clock runs";
 
     // The question; No keeps logging.
     ASSERT_TRUE(Touch(L"Home_Log"));
-    EXPECT_EQ(page.SaveApplyText->Get_Text(), L"Are you sure you want to stop logging?");
+    EXPECT_EQ(screen_.Text(L"SaveApplyText"), L"Are you sure you want to stop logging?");
     ASSERT_TRUE(Touch(L"Cancel"));
     EXPECT_EQ(settings_.Get_Log_Mode(), Param_Store::LOGGING_MODE);
     EXPECT_TRUE(Grows(Log_File("tank.csv")));
@@ -366,9 +357,9 @@ TEST_F(Home_Log_Road_E2E, LogDataStartsTheLogTheQuestionStopsItAndAStartTriggerA
     ASSERT_TRUE(Touch(L"Home_Log"));
     ASSERT_TRUE(Touch(L"Apply"));
     EXPECT_EQ(settings_.Get_Log_Mode(), Param_Store::FREE_RUNNING);
-    EXPECT_EQ(page.Home_Log->Get_Tag(), L"Log Data");
+    EXPECT_EQ(screen_.Find(L"Home_Log")->Get_Tag(), L"Log Data");
     const std::wstring folder = Configuration_Setting_Mapper::get_Instance()->Get_Log_Path();
-    EXPECT_EQ(page.Home_InfoMessage->Get_Text(), L"Logged file saved at " + folder);
+    EXPECT_EQ(screen_.Text(L"Home_InfoMessage"), L"Logged file saved at " + folder);
     std::wstring file = folder;
     if (!file.ends_with(L'/') && !file.ends_with(L'\\')) file += L'/';
     const auto saved = platform::fs::Host_Path(file + L"tank.csv");
@@ -389,7 +380,7 @@ TEST_F(Home_Log_Road_E2E, LogDataStartsTheLogTheQuestionStopsItAndAStartTriggerA
     ASSERT_EQ(page.Start_Trigger(), 1);
     ASSERT_TRUE(Touch(L"Home_Log"));
     EXPECT_EQ(settings_.Get_Log_Mode(), Param_Store::ARMED_MODE);
-    EXPECT_EQ(page.Home_Log->Get_Tag(), L"Armed");
+    EXPECT_EQ(screen_.Find(L"Home_Log")->Get_Tag(), L"Armed");
     ASSERT_TRUE(Engine_In_Mode(screen_, Armed_Line)) << "the engine never took the armed mode";
     Devctl_Trigger(0);
     Devctl_Trigger(1);
@@ -429,7 +420,7 @@ TEST_F(Home_Log_Road_E2E, PullingTheCardWhileLoggingStopsTheLogOnTheScreenAndKee
     ASSERT_TRUE(file);
     const std::size_t before = Wait_For_Rows(*file, 30).rows.size();
     ASSERT_TRUE(screen_.Eventually(
-        [&] { return Is_Shown(page.Status_Log) && page.Connection().logMode.load() == 2; }));
+        [&] { return screen_.Shown(L"Status_Log") && page.Connection().logMode.load() == 2; }));
 
     // The card goes, with the open file on it, as the simulated slot takes it aside.
     const engine_test::fs::path aside = root_.Path() / "run" / "removed-media";
@@ -438,18 +429,18 @@ TEST_F(Home_Log_Road_E2E, PullingTheCardWhileLoggingStopsTheLogOnTheScreenAndKee
     engine_test::fs::rename(card, aside / "SDMemory");
     const std::wstring missing = Message_Text(L"15215");
     ASSERT_TRUE(screen_.Eventually(
-        [&] { return page.Connection().logMode.load() == 0 && page.Home_InfoMessage->Get_Text() == missing; },
+        [&] { return page.Connection().logMode.load() == 0 && screen_.Text(L"Home_InfoMessage") == missing; },
         30s))
         << "mode " << page.Connection().logMode.load() << ", message "
-        << platform::To_Utf8(page.Home_InfoMessage->Get_Text());
+        << platform::To_Utf8(screen_.Text(L"Home_InfoMessage"));
     const auto shown_after =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - pulled);
     std::printf("the pull was shown on the screen after %lld ms\n",
                 static_cast<long long>(shown_after.count()));
     EXPECT_EQ(settings_.Get_Log_Mode(), Param_Store::FREE_RUNNING);
-    EXPECT_EQ(page.Home_Log->Get_Tag(), L"Log Data");
-    EXPECT_FALSE(Is_Shown(page.Status_Log)) << "no lamp, no running clock";
-    EXPECT_EQ(page.Status_LogTime->Get_Text(), L"");
+    EXPECT_EQ(screen_.Find(L"Home_Log")->Get_Tag(), L"Log Data");
+    EXPECT_FALSE(screen_.Shown(L"Status_Log")) << "no lamp, no running clock";
+    EXPECT_EQ(screen_.Text(L"Status_LogTime"), L"");
 
     // Every row written before the pull is in the file on the card, numbered without a hole.
     const auto kept = Read(aside / "SDMemory" / engine_test::fs::relative(*file, card));

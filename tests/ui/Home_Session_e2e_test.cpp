@@ -30,6 +30,7 @@ protected:
         return *dynamic_cast<Statistics*>(page->Sub<::Statistics>().get());
     }
 
+    using Home_Page_Data_E2E::Shown;
     static bool Shown(const std::shared_ptr<Element>& element) {
         return element && element->Get_Visibility() == Visibility::Visible;
     }
@@ -46,41 +47,39 @@ protected:
         ASSERT_TRUE(Param_Store::Set_Record_Text(tank.Channel_Name, L"Tank"));
         ASSERT_EQ(settings_.Channel_Settings_Set(tank), 0);
         ASSERT_TRUE(Wait_For("START_MSP_DATA_ACQ", before, 30s));
-        ASSERT_TRUE(Shown(page->LoginScreen));
+        ASSERT_TRUE(Shown(L"LoginScreen"));
     }
 
     void Log_In_By_Touches() {
-        ASSERT_TRUE(Shown(page->LoginScreen));
-        page->Login_Username->Set_Text(L"");
-        ASSERT_TRUE(driver->Type(L"Login_Username", L"kavri"));
+        ASSERT_TRUE(Shown(L"LoginScreen"));
+        ASSERT_TRUE(driver->Retype(L"Login_Username", L"kavri"));
         ASSERT_TRUE(driver->Type(L"Login_Password", L"brisk"));
         ASSERT_TRUE(driver->Click(L"Login"));
-        ASSERT_FALSE(Shown(page->LoginScreen));
+        ASSERT_FALSE(Shown(L"LoginScreen"));
     }
 
     void Log_Out_By_Touches() {
         ASSERT_TRUE(driver->Click(L"Status_Login"));
         ASSERT_TRUE(driver->Click(L"Logout"));
-        ASSERT_TRUE(Shown(page->LoginScreen));
+        ASSERT_TRUE(Shown(L"LoginScreen"));
     }
 
     // Tile 1, curve 1 and digital box 1 of the administrator's channel, with its caption.
     void Expect_The_Users_Tile(const char* when) {
         SCOPED_TRACE(when);
         ASSERT_EQ(page->Get_Channel_Count(), 1);
-        EXPECT_TRUE(Shown(page->DisplayCH1));
-        EXPECT_EQ(page->DisplayCH1_Collapsed->Get_Content(), L"1 : Tank");
+        EXPECT_TRUE(Shown(L"DisplayCH1"));
+        EXPECT_EQ(Text(L"DisplayCH1_Collapsed"), L"1 : Tank");
         EXPECT_TRUE(Shown(Graph_Page().Find<Polyline>(L"Graph1")));
         EXPECT_TRUE(Shown(Statistics_Page().Find<Border>(L"CH1Box")));
         EXPECT_EQ(Statistics_Page().Find<TextBlock>(L"CH1Name")->Get_Text(), L"1 : Tank");
-        for (const auto& tile : {page->DisplayCH2, page->DisplayCH3, page->DisplayCH4})
-            EXPECT_FALSE(Shown(tile));
+        for (const auto* tile : {L"DisplayCH2", L"DisplayCH3", L"DisplayCH4"}) EXPECT_FALSE(Shown(tile));
     }
 
     // No tile, curve, box or row of anyone's.
     void Expect_Nothing_Shown() {
         EXPECT_EQ(page->Get_Channel_Count(), 0);
-        for (const auto& tile : {page->DisplayCH1, page->DisplayCH2, page->DisplayCH3, page->DisplayCH4})
+        for (const auto* tile : {L"DisplayCH1", L"DisplayCH2", L"DisplayCH3", L"DisplayCH4"})
             EXPECT_FALSE(Shown(tile));
         auto& graph = Graph_Page();
         for (const auto& curve : {graph.Find<Polyline>(L"Graph1"), graph.Find<Polyline>(L"Graph2"),
@@ -119,8 +118,8 @@ TEST_F(Home_Session_E2E, TheGuestFindsNoTileOfTheUserBeforeHimAndTheUsersChosenV
     // also while the engine goes on publishing.
     ASSERT_NO_FATAL_FAILURE(Log_Out_By_Touches());
     ASSERT_TRUE(driver->Click(L"CancelLogin"));
-    EXPECT_EQ(page->Status_Login->Get_Content(), L"Guest");
-    EXPECT_FALSE(Shown(page->LoginScreen));
+    EXPECT_EQ(Text(L"Status_Login"), L"Guest");
+    EXPECT_FALSE(Shown(L"LoginScreen"));
     ASSERT_NO_FATAL_FAILURE(Expect_Nothing_Shown());
     platform::testing::Watch_Window(500ms);  // the engine publishes meanwhile; the page shows none of it
     driver->Run_Pending();
@@ -141,20 +140,20 @@ TEST_F(Home_Session_E2E, TheGuestFindsNoTileOfTheUserBeforeHimAndTheUsersChosenV
 TEST_F(Home_Session_E2E, TheStatusBarsLogClockCountsWhileLogging) {
     ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_NO_FATAL_FAILURE(Log_In_By_Touches());
-    EXPECT_FALSE(Shown(page->Status_Log)) << "free running: no log state";
+    EXPECT_FALSE(Shown(L"Status_Log")) << "free running: no log state";
 
     ASSERT_TRUE(driver->Click(L"Home_Log"));
     ASSERT_EQ(page->Connection().logMode.load(), 2);
-    EXPECT_TRUE(Shown(page->Status_Log));
-    EXPECT_TRUE(Shown(page->Status_LogTime));
+    EXPECT_TRUE(Shown(L"Status_Log"));
+    EXPECT_TRUE(Shown(L"Status_LogTime"));
     std::wstring first;
     ASSERT_TRUE(Pumping([&] {
-        first = page->Status_LogTime->Get_Text();
+        first = Text(L"Status_LogTime");
         return Is_Clock_Text(first) && first != L"00:00:00";
     })) << platform::To_Utf8(first);
     std::wstring second;
     ASSERT_TRUE(Pumping([&] {
-        second = page->Status_LogTime->Get_Text();
+        second = Text(L"Status_LogTime");
         return Is_Clock_Text(second) && second > first;
     })) << platform::To_Utf8(first)
         << " then " << platform::To_Utf8(second);

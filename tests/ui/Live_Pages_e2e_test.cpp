@@ -94,20 +94,18 @@ protected:
             ASSERT_TRUE(Wait_For("START_MSP_DATA_ACQ", before, 30s));
         }
 
-        page->Init_Configuration_Setting();
+        ASSERT_NO_FATAL_FAILURE(Log_In_On_Screen());
         ASSERT_EQ(page->Get_Channel_Count(), 4);
         ASSERT_NO_FATAL_FAILURE(Show_First_Group());
         page->Reset_Statistics();
-        Close_Log_In_Screen();
     }
 };
 
 TEST_F(Live_Pages_E2E, TheHomeScreenShowsTheBoardsValuesFollowsItsRampAndCyclesTheGroups) {
     ASSERT_NO_FATAL_FAILURE(Start());
-    EXPECT_EQ(page->DisplayCH1_Collapsed->Get_Content(),
+    EXPECT_EQ(Text(L"DisplayCH1_Collapsed"),
               page->Get_Channel_Row(0)->Get_Text(L"ChannenlNum") + L" : Level");
-    EXPECT_EQ(page->DisplayCH2_Collapsed->Get_Content(),
-              page->Get_Channel_Row(1)->Get_Text(L"ChannenlNum") + L" : Kiln");
+    EXPECT_EQ(Text(L"DisplayCH2_Collapsed"), page->Get_Channel_Row(1)->Get_Text(L"ChannenlNum") + L" : Kiln");
 
     // Every channel's value, with its decimals, as the engine converts the board's inputs.
     ASSERT_TRUE(Pumping([&] {
@@ -169,12 +167,12 @@ TEST_F(Live_Pages_E2E, TheHomeScreenShowsTheBoardsValuesFollowsItsRampAndCyclesT
     home_test::Display_State_Steps::Slide_Show_Running(*page, true);
     const std::wstring loop = page->Get_Channel_Row(2)->Get_Text(L"ChannenlNum") + L" : Loop";
     const std::wstring level_caption = page->Get_Channel_Row(0)->Get_Text(L"ChannenlNum") + L" : Level";
-    ASSERT_TRUE(Pumping([&] { return page->DisplayCH1_Collapsed->Get_Content() == loop; }));
+    ASSERT_TRUE(Pumping([&] { return Text(L"DisplayCH1_Collapsed") == loop; }));
     EXPECT_EQ(page->Groups().Current_Group(), 1);
-    EXPECT_EQ(page->DisplayCH2_Collapsed->Get_Content(),
+    EXPECT_EQ(Text(L"DisplayCH2_Collapsed"),
               page->Get_Channel_Row(3)->Get_Text(L"ChannenlNum") + L" : Supply");
     EXPECT_EQ(Graph_Page().Chart()->Get_Curve(1)->Range_Max(), 0.0F);  // the loop's stored graph range
-    ASSERT_TRUE(Pumping([&] { return page->DisplayCH1_Collapsed->Get_Content() == level_caption; }));
+    ASSERT_TRUE(Pumping([&] { return Text(L"DisplayCH1_Collapsed") == level_caption; }));
     EXPECT_EQ(page->Groups().Current_Group(), 0);
     EXPECT_EQ(Graph_Page().Chart()->Get_Curve(1)->Range_Max(), 100.0F);
     home_test::Display_State_Steps::Slide_Show_Running(*page, false);

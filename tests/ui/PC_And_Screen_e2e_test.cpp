@@ -67,8 +67,7 @@ protected:
         ASSERT_TRUE(Param_Store::Set_Record_Text(user.Password, Second_Password));
         user.Role = 1;
         ASSERT_EQ(settings_.Save_User(user), Param_Store::User_Success);
-        page->Login_Username->Set_Text(L"");
-        ASSERT_TRUE(driver->Type(L"Login_Username", Second_User));
+        ASSERT_TRUE(driver->Retype(L"Login_Username", Second_User));
         ASSERT_TRUE(driver->Type(L"Login_Password", Second_Password));
         ASSERT_TRUE(driver->Click(L"Login"));
         ASSERT_EQ(page->Session().isSessionActive.load(), 1);
@@ -149,14 +148,14 @@ TEST_F(PC_And_Screen_E2E, APcWithoutLogInWorksOnTheScreensUserAndTheScreenFollow
 
     // Grouped by touches, its tile comes; the digital view reads the value with its unit and the
     // live graph draws its curve inside the graph.
-    Close_Log_In_Screen();
-    page->Home_ChannelGroups->Set_Visibility(Visibility::Visible);
+    ASSERT_TRUE(Shown(L"Home_Tool_Expanded"));
+    ASSERT_TRUE(driver->Click(L"Home_DisplayChannel"));
     ASSERT_TRUE(driver->Click(L"CustomGroup"));
     ASSERT_TRUE(page->Sub<::DisplayChannelSelect>());
     ASSERT_TRUE(Test_Driver(page->Sub<::DisplayChannelSelect>()).Set_Checked(L"groupCheck1", true));
     ASSERT_TRUE(driver->Click(L"Apply"));
     ASSERT_NO_FATAL_FAILURE(Show_First_Group());
-    EXPECT_EQ(page->DisplayCH1_Collapsed->Get_Content(), Row(0)->Get_Text(L"ChannenlNum") + L" : Oven");
+    EXPECT_EQ(Text(L"DisplayCH1_Collapsed"), Row(0)->Get_Text(L"ChannenlNum") + L" : Oven");
     Ask("scenario input 0 thermocouple K temperature constant 123.4");
     ASSERT_TRUE(driver->Click(L"Home_Views"));
     ASSERT_TRUE(driver->Click(L"Digital"));
@@ -191,7 +190,7 @@ TEST_F(PC_And_Screen_E2E, APcWithoutLogInWorksOnTheScreensUserAndTheScreenFollow
     ASSERT_EQ(PC("% 0 0 00518 CHID 1;"), "0xA5 0x00 0x00 00518 12 ERRID 15001; ");
     ASSERT_TRUE(Pumping([&] { return page->Get_Channel_Count() == 0; }));
     EXPECT_EQ(page->Groups().Displayed_Channel_Count(), 0);
-    EXPECT_NE(page->DisplayCH1->Get_Visibility(), Visibility::Visible);
+    EXPECT_FALSE(Shown(L"DisplayCH1"));
 
     EXPECT_TRUE(Stray_Settings_Files().empty()) << Stray_Settings_Files().front();
     EXPECT_TRUE(Engine_Running());
@@ -227,7 +226,7 @@ TEST_F(PC_And_Screen_E2E, APcStoredStartThresholdTriggerOpensItsListAndEditorOnT
     ASSERT_TRUE(Pumping([&] { return page->Get_Channel_Count() == 1; }));
     ASSERT_TRUE(Pumping([&] { return driver->State(L"LoadingScreenState") == L"NotLoading"; }));
 
-    Close_Log_In_Screen();
+    ASSERT_TRUE(Shown(L"Home_Tool_Expanded"));
     ASSERT_TRUE(driver->Click(L"Home_Settings"));
     ASSERT_TRUE(driver->Click(L"TriggerSetting"));
     ASSERT_TRUE(page->Sub<::TriggerSettings>());
@@ -251,7 +250,7 @@ TEST_F(PC_And_Screen_E2E, APcStoredStartThresholdTriggerOpensItsListAndEditorOnT
     const auto box = std::dynamic_pointer_cast<CheckBox>(item);
     ASSERT_TRUE(box);
     ASSERT_TRUE(box->Input_Click());
-    ASSERT_TRUE(Pumping([&] { return page->EditTrigger->Get_Is_Enabled(); }));
+    ASSERT_TRUE(Pumping([&] { return Enabled(L"EditTrigger"); }));
     ASSERT_TRUE(driver->Click(L"EditTrigger"));
     ASSERT_TRUE(page->Sub<::TriggerSettings_AddThreshold>());
     EXPECT_EQ(page->Threshold_Edit().isThresholdEdit.load(), 1);

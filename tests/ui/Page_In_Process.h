@@ -66,6 +66,45 @@ public:
         });
     }
 
+    // The page's element of that name, as the driver finds it (empty when it has none).
+    template <class T = Element>
+    std::shared_ptr<T> Find(std::wstring_view name) const {
+        return Test_Driver(page).Find_As<T>(name);
+    }
+    bool Shown(std::wstring_view name) const {
+        const auto element = Find(name);
+        return element && element->Get_Visibility() == Visibility::Visible;
+    }
+    // The text the text block or box of that name shows; the content of a button.
+    std::wstring Text(std::wstring_view name) const {
+        if (const auto block = Find<TextBlock>(name)) return block->Get_Text();
+        if (const auto box = Find<TextBox>(name)) return box->Get_Text();
+        if (const auto control = Find<Content_Control>(name)) return control->Get_Content();
+        return {};
+    }
+    bool Enabled(std::wstring_view name) const {
+        const auto element = Find(name);
+        return element && element->Get_Is_Enabled();
+    }
+
+    // The user's log-in typed on the log-in screen: the home screen with its toolbar out.
+    void Log_In_On_Screen(std::wstring_view user = L"kavri", std::wstring_view password = L"brisk") {
+        Test_Driver driver(page);
+        ASSERT_TRUE(driver.Retype(L"Login_Username", user));
+        ASSERT_TRUE(driver.Type(L"Login_Password", password));
+        ASSERT_TRUE(driver.Click(L"Login"));
+        ASSERT_TRUE(Eventually([&] { return !Shown(L"LoginScreen"); }));
+        ASSERT_TRUE(Shown(L"Home_Tool_Expanded"));
+    }
+
+    // "Login as Guest" touched on the log-in screen: the home screen with its toolbar out.
+    void Enter_As_Guest() {
+        Test_Driver driver(page);
+        ASSERT_TRUE(driver.Click(L"CancelLogin"));
+        ASSERT_TRUE(Eventually([&] { return !Shown(L"LoginScreen"); }));
+        ASSERT_TRUE(Shown(L"Home_Tool_Expanded"));
+    }
+
     std::shared_ptr<MainPage> page;
 
 private:
