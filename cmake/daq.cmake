@@ -480,7 +480,7 @@ function(daq_header_check)
     # A header that takes a definition from the test programs that include it, where the one of
     # its own folder gives none (the look tests' folder of reference pictures).
     set(owner "")
-    if(relative STREQUAL "ui/app/Page_Look_Test_Support.h")
+    if(relative STREQUAL "ui/app/testing/Page_Look_Test_Support.h")
       set(owner ui_home_test)
     endif()
     while(NOT owner AND NOT folder STREQUAL PROJECT_SOURCE_DIR)

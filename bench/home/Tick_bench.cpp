@@ -21,9 +21,9 @@
 #include "platform/xaml/Test_Driver.h"
 #include "ui/core/BattProcess.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
-#include "ui/home/MainPage_Test_Support.h"
 #include "ui/home/MainPage_Tick.h"
 #include "ui/home/testing/Home_Page_Host.h"
+#include "ui/home/testing/MainPage_Test_Support.h"
 
 namespace tick_bench {
 

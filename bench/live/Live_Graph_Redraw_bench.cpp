@@ -15,8 +15,8 @@
 #include "platform/render/Renderer.h"
 #include "platform/testing/Temp_Device_Root.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
-#include "ui/home/MainPage_Test_Support.h"
 #include "ui/home/testing/Home_Page_Host.h"
+#include "ui/home/testing/MainPage_Test_Support.h"
 #include "ui/review/Graph.h"
 
 namespace live_graph_redraw_bench {

@@ -32,9 +32,9 @@
 #include "platform/xaml/Test_Driver.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/display_data/ChannelDataQueue.h"
-#include "ui/home/MainPage_Test_Support.h"
 #include "ui/home/MainPage_Tick.h"
 #include "ui/home/testing/Home_Page_Host.h"
+#include "ui/home/testing/MainPage_Test_Support.h"
 
 namespace live_tick_bench {
 

@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "boot_launcher/bsl/testing/Simulated_Front_End.h"
-#include "boot_launcher/launcher/Launcher_Test_Support.h"
-#include "boot_launcher/package/Zip_Size_Test_Support.h"
+#include "boot_launcher/launcher/testing/Launcher_Test_Support.h"
+#include "boot_launcher/package/testing/Zip_Size_Test_Support.h"
 #include "common/Named_Objects.h"
 #include "platform/fs/File_System.h"
 #include "settings/Configuration_Manager.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "boot_launcher/launcher/Launcher_Test_Support.h"
+#include "boot_launcher/launcher/testing/Launcher_Test_Support.h"
 
 namespace launcher::testing {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "boot_launcher/launcher/Launcher_Test_Support.h"
+#include "boot_launcher/launcher/testing/Launcher_Test_Support.h"
 #include "platform/fs/File_System.h"
 
 namespace launcher::testing {

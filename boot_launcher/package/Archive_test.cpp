@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "boot_launcher/package/Archive_Names.h"
-#include "boot_launcher/package/Package_Test_Support.h"
 #include "boot_launcher/package/Zip_Crypto.h"
+#include "boot_launcher/package/testing/Package_Test_Support.h"
 #include "platform/fs/File_Stream.h"
 #include "platform/fs/File_System.h"
 #include "platform/fs/Wide_Text.h"

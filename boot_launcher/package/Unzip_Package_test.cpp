@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "boot_launcher/package/Package_Test_Support.h"
+#include "boot_launcher/package/testing/Package_Test_Support.h"
 #include "platform/fs/File_System.h"
 
 namespace launcher {

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "companions/diagnostics/Diagnostics_Test_Support.h"
+#include "companions/diagnostics/testing/Diagnostics_Test_Support.h"
 
 namespace diagnostics_program_test {
 

@@ -8,12 +8,12 @@
 
 #include "platform/Device_Root.h"
 #include "platform/kernel/Abandoned_Objects.h"
-#include "platform/kernel/Kernel_Test_Support.h"
 #include "platform/kernel/Msg_Queue.h"
 #include "platform/kernel/Named_Event.h"
 #include "platform/kernel/Named_Mutex.h"
 #include "platform/kernel/Shared_Area.h"
 #include "platform/kernel/Shared_Object.h"
+#include "platform/kernel/testing/Kernel_Test_Support.h"
 
 namespace platform::kernel_test {
 namespace {

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "platform/kernel/Kernel_Sync.h"
-#include "platform/kernel/Kernel_Test_Support.h"
+#include "platform/kernel/testing/Kernel_Test_Support.h"
 
 namespace platform::kernel_test {
 namespace {

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <thread>
 
-#include "platform/kernel/Kernel_Test_Support.h"
+#include "platform/kernel/testing/Kernel_Test_Support.h"
 
 namespace platform::kernel_test {
 namespace {

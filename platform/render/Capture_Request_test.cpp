@@ -2,8 +2,8 @@
 // hears at once when no screen serves the device root, and is told why when none comes.
 
 #include "platform/render/Capture_Request.h"
-#include "platform/render/Render_Test_Support.h"
 #include "platform/render/Screen.h"
+#include "platform/render/testing/Render_Test_Support.h"
 #include "platform/testing/Temp_Device_Root.h"
 
 #include <chrono>

@@ -3,7 +3,7 @@
 
 #include "platform/render/Imaging.h"
 #include "platform/render/Jpeg_Test_Decoder.h"
-#include "platform/render/Render_Test_Support.h"
+#include "platform/render/testing/Render_Test_Support.h"
 #include "platform/testing/Temp_Device_Root.h"
 
 #include <cstdio>

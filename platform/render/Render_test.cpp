@@ -7,7 +7,7 @@
 #include "platform/render/Look.h"
 #include "platform/render/Look_Check.h"
 #include "platform/render/Mouse_Points.h"
-#include "platform/render/Render_Test_Support.h"
+#include "platform/render/testing/Render_Test_Support.h"
 #include "platform/xaml/Render_Options.h"
 
 #include <cairo.h>

@@ -3,7 +3,7 @@
 // wakes for nothing drains its battery).
 
 #include "platform/render/Screen.h"
-#include "platform/render/Render_Test_Support.h"
+#include "platform/render/testing/Render_Test_Support.h"
 #include "platform/testing/Waiting.h"
 
 #include <algorithm>

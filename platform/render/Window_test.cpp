@@ -2,8 +2,8 @@
 // button's handler on the UI thread, and typing on the keyboard fills a text box. Skipped when
 // Xvfb or xdotool is not installed, failed so where the display is required.
 
-#include "platform/render/Render_Test_Support.h"
 #include "platform/render/Screen.h"
+#include "platform/render/testing/Render_Test_Support.h"
 #include "platform/testing/Child_Process.h"
 #include "platform/testing/Virtual_Display.h"
 #include "platform/testing/Waiting.h"

@@ -1,6 +1,6 @@
 // The event delivery rules, each shown by a small page, an action and the events it must give.
 
-#include "platform/xaml/Xaml_Test_Support.h"
+#include "platform/xaml/testing/Xaml_Test_Support.h"
 
 #include <algorithm>
 #include <chrono>

@@ -2,7 +2,7 @@
 // and user controls.
 
 #include "platform/testing/Temp_Device_Root.h"
-#include "platform/xaml/Xaml_Test_Support.h"
+#include "platform/xaml/testing/Xaml_Test_Support.h"
 
 #include <fstream>
 

@@ -1,7 +1,7 @@
 // Property bags, observable collections, the dispatcher and its threads, change stamps and the
 // host window.
 
-#include "platform/xaml/Xaml_Test_Support.h"
+#include "platform/xaml/testing/Xaml_Test_Support.h"
 
 #include <atomic>
 #include <chrono>

@@ -7,7 +7,7 @@
 #include "settings/Configuration_Manager.h"
 #include "settings/channels/Channel_Text_Codec.h"
 #include "settings/channels/Channels_Peer_Output.h"
-#include "settings/channels/Channels_Test_Support.h"
+#include "settings/channels/testing/Channels_Test_Support.h"
 
 namespace Param_Store::testing {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "common/Named_Objects.h"
 #include "settings/Configuration_Manager.h"
-#include "settings/channels/Channels_Test_Support.h"
+#include "settings/channels/testing/Channels_Test_Support.h"
 #include "settings/trigger/Trigger_Memory_Map_Manager.h"
 
 namespace Param_Store::testing {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <set>
 
-#include "boot_launcher/launcher/Launcher_Test_Support.h"
+#include "boot_launcher/launcher/testing/Launcher_Test_Support.h"
 #include "common/Named_Objects.h"
 #include "platform/kernel/Named_Event.h"
 #include "settings/Configuration_Manager.h"

@@ -10,7 +10,7 @@
 #include <optional>
 #include <thread>
 
-#include "boot_launcher/launcher/Launcher_Test_Support.h"
+#include "boot_launcher/launcher/testing/Launcher_Test_Support.h"
 #include "common/Named_Objects.h"
 #include "common/frontend/Front_End_Frame.h"
 #include "common/frontend/Front_End_Ids.h"

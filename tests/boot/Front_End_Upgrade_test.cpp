@@ -13,7 +13,7 @@
 #include <optional>
 #include <thread>
 
-#include "boot_launcher/launcher/Launcher_Test_Support.h"
+#include "boot_launcher/launcher/testing/Launcher_Test_Support.h"
 #include "common/Named_Objects.h"
 #include "common/gpio/GPIO_API.h"
 #include "platform/drivers/Board_Link.h"

@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "boot_launcher/install/Upgrade_Run.h"
-#include "boot_launcher/package/Zip_Size_Test_Support.h"
+#include "boot_launcher/package/testing/Zip_Size_Test_Support.h"
 #include "common/Named_Objects.h"
 #include "platform/fs/Wide_Text.h"
 #include "platform/kernel/Named_Event.h"

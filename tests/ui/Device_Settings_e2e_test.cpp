@@ -12,7 +12,7 @@
 #include <filesystem>
 
 #include "common/Named_Objects.h"
-#include "companions/diagnostics/Diagnostics_Test_Support.h"
+#include "companions/diagnostics/testing/Diagnostics_Test_Support.h"
 #include "platform/drivers/Board_Link.h"
 #include "platform/kernel/Named_Event.h"
 #include "platform/testing/Waiting.h"

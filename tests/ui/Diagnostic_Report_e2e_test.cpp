@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "companions/diagnostics/Diagnostics_Test_Support.h"
+#include "companions/diagnostics/testing/Diagnostics_Test_Support.h"
 #include "platform/clock/Clock.h"
 #include "ui/device/Diagnostic_Report_Reader.h"
 

@@ -15,8 +15,8 @@
 #include "settings/Record_Text.h"
 #include "tests/engine/Test_Channels.h"
 #include "tests/ui/Home_Page_E2E.h"
-#include "ui/home/MainPage_Test_Support.h"
 #include "ui/home/testing/Home_Page_Host.h"
+#include "ui/home/testing/MainPage_Test_Support.h"
 #include "ui/review/Graph.h"
 #include "ui/review/Statistics.h"
 

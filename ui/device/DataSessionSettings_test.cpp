@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "common/gpio/GPIO_API.h"
-#include "ui/device/Device_Page_Test_Support.h"
+#include "ui/device/testing/Device_Page_Test_Support.h"
 
 namespace device_test {
 namespace {

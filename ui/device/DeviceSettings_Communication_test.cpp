@@ -12,8 +12,8 @@
 #include "platform/registry/Registry.h"
 #include "ui/device/DeviceSettings_Communication.h"
 #include "ui/device/Device_Page_Support.h"
-#include "ui/device/Device_Page_Test_Support.h"
 #include "ui/device/Wlan_Support.h"
+#include "ui/device/testing/Device_Page_Test_Support.h"
 
 namespace device_test {
 namespace {

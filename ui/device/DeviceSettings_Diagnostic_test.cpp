@@ -11,8 +11,8 @@
 #include "common/Named_Objects.h"
 #include "platform/kernel/Named_Event.h"
 #include "ui/core/Message_Texts.h"
-#include "ui/device/Device_Page_Test_Support.h"
 #include "ui/device/Diagnostic_Report_Reader.h"
+#include "ui/device/testing/Device_Page_Test_Support.h"
 
 namespace device_test {
 namespace {

@@ -9,8 +9,8 @@
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/device/DeviceSettings_Contrast.h"
 #include "ui/device/DeviceSettings_Email.h"
-#include "ui/device/Device_Page_Test_Support.h"
 #include "ui/device/Screen_Option_Rules.h"
+#include "ui/device/testing/Device_Page_Test_Support.h"
 
 namespace device_test {
 namespace {

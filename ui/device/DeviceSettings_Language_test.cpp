@@ -11,7 +11,7 @@
 #include "platform/kernel/Named_Event.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/device/Date_Time_Rules.h"
-#include "ui/device/Device_Page_Test_Support.h"
+#include "ui/device/testing/Device_Page_Test_Support.h"
 
 namespace device_test {
 namespace {

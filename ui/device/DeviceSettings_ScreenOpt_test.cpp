@@ -8,7 +8,7 @@
 
 #include "platform/drivers/Board_State.h"
 #include "platform/input/Touch_Panel.h"
-#include "ui/device/Device_Page_Test_Support.h"
+#include "ui/device/testing/Device_Page_Test_Support.h"
 
 namespace device_test {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/device/Device_Page_Test_Support.h"
+#include "ui/device/testing/Device_Page_Test_Support.h"
 
 namespace device_test {
 namespace {

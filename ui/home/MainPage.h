@@ -675,7 +675,7 @@ private:
     platform::Named_Event stopEvent_;
     platform::Thread event_thread_;
 
-    // Set-up steps of the state no touch or event reaches (MainPage_Test_Support.h).
+    // Set-up steps of the state no touch or event reaches (ui/home/testing/MainPage_Test_Support.h).
     friend struct home_test::Display_State_Steps;
     friend struct home_test::Settings_State_Steps;
     Ink_State ink_;

@@ -10,7 +10,7 @@
 
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
-#include "ui/home/MainPage_Page_Fixture.h"
+#include "ui/home/testing/MainPage_Page_Fixture.h"
 #include "ui/review/Graph.h"
 
 namespace home_test {

@@ -9,9 +9,9 @@
 
 #include "platform/clock/Clock.h"
 #include "settings/Record_Text.h"
-#include "ui/app/Page_Look_Test_Support.h"
+#include "ui/app/testing/Page_Look_Test_Support.h"
 #include "ui/core/Message_Texts.h"
-#include "ui/home/MainPage_Page_Fixture.h"
+#include "ui/home/testing/MainPage_Page_Fixture.h"
 
 namespace mainpage_control_state_test {
 

@@ -15,10 +15,10 @@
 #include "settings/Record_Text.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/home/Home_Events.h"
-#include "ui/home/MainPage_Page_Fixture.h"
 #include "ui/home/MainPage_Page_Steps.h"
-#include "ui/home/MainPage_Test_Support.h"
 #include "ui/home/testing/Home_Page_Host.h"
+#include "ui/home/testing/MainPage_Page_Fixture.h"
+#include "ui/home/testing/MainPage_Test_Support.h"
 
 namespace mainpage_delete_test {
 

@@ -22,8 +22,8 @@
 #include "ui/home/Home_Events.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Events.h"
-#include "ui/home/MainPage_Page_Fixture.h"
-#include "ui/home/MainPage_Test_Support.h"
+#include "ui/home/testing/MainPage_Page_Fixture.h"
+#include "ui/home/testing/MainPage_Test_Support.h"
 
 namespace mainpage_events_test {
 

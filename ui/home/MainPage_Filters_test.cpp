@@ -11,7 +11,7 @@
 #include "ui/core/Utility_Manager.h"
 #include "ui/core/testing/Core_Test_Support.h"
 #include "ui/home/MainPage.h"
-#include "ui/home/MainPage_Test_Support.h"
+#include "ui/home/testing/MainPage_Test_Support.h"
 
 namespace mainpage_filters_test {
 

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "platform/xaml/Render_Options.h"
-#include "ui/home/MainPage_Page_Fixture.h"
+#include "ui/home/testing/MainPage_Page_Fixture.h"
 
 namespace mainpage_graph_styles_test {
 

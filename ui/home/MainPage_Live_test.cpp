@@ -12,8 +12,8 @@
 #include "platform/xaml/Test_Driver.h"
 #include "ui/display_data/ChannelDataQueue.h"
 #include "ui/home/MainPage.h"
-#include "ui/home/MainPage_Page_Fixture.h"
-#include "ui/home/MainPage_Test_Support.h"
+#include "ui/home/testing/MainPage_Page_Fixture.h"
+#include "ui/home/testing/MainPage_Test_Support.h"
 
 using namespace std::chrono_literals;
 

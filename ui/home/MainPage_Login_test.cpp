@@ -18,9 +18,9 @@
 #include "ui/device/DeviceSettings_About.h"
 #include "ui/device/UserManagement.h"
 #include "ui/home/Home_Events.h"
-#include "ui/home/MainPage_Page_Fixture.h"
 #include "ui/home/MainPage_Page_Steps.h"
 #include "ui/home/testing/Home_Page_Host.h"
+#include "ui/home/testing/MainPage_Page_Fixture.h"
 
 namespace mainpage_login_test {
 

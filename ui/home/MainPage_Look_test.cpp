@@ -17,19 +17,19 @@
 
 #include "platform/fs/File_Stream.h"
 #include "platform/render/Image_Codec.h"
-#include "platform/render/Render_Test_Support.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/testing/Render_Test_Support.h"
 #include "platform/xaml/Controls.h"
 #include "platform/xaml/Test_Driver.h"
 #include "settings/Configuration_Manager.h"
 #include "ui/app/Kavri_Resources.h"
-#include "ui/app/Page_Look_Test_Support.h"
 #include "ui/app/User_Controls.h"
+#include "ui/app/testing/Page_Look_Test_Support.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/core/testing/Core_Test_Support.h"
-#include "ui/home/MainPage_Test_Support.h"
 #include "ui/home/MainPage_Wiring.h"
+#include "ui/home/testing/MainPage_Test_Support.h"
 
 namespace mainpage_look_test {
 

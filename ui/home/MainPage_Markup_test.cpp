@@ -19,9 +19,9 @@
 #include "ui/core/testing/Core_Test_Support.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Elements.h"
-#include "ui/home/MainPage_Page_Fixture.h"
-#include "ui/home/MainPage_Test_Support.h"
 #include "ui/home/MainPage_Wiring.h"
+#include "ui/home/testing/MainPage_Page_Fixture.h"
+#include "ui/home/testing/MainPage_Test_Support.h"
 
 namespace mainpage_markup_test {
 

@@ -5,8 +5,8 @@
 #include "platform/power/Power.h"
 #include "settings/Configuration_Manager.h"
 #include "ui/core/Message_Texts.h"
-#include "ui/home/MainPage_Page_Fixture.h"
 #include "ui/home/MainPage_Page_Steps.h"
+#include "ui/home/testing/MainPage_Page_Fixture.h"
 
 namespace mainpage_openers_test {
 

@@ -21,9 +21,9 @@
 #include "platform/xaml/Test_Driver.h"
 #include "settings/Record_Text.h"
 #include "ui/core/Message_Texts.h"
-#include "ui/home/MainPage_Page_Fixture.h"
 #include "ui/home/MainPage_Tick.h"
 #include "ui/home/testing/Home_Page_Host.h"
+#include "ui/home/testing/MainPage_Page_Fixture.h"
 #include "ui/review/Graph.h"
 #include "ui/setup/AddChannel_InputSetup.h"
 

@@ -19,13 +19,13 @@
 #include "platform/testing/Child_Process.h"
 #include "platform/testing/Waiting.h"
 #include "ui/core/Message_Texts.h"
-#include "ui/home/MainPage_Page_Fixture.h"
 #include "ui/home/MainPage_Review.h"
 #include "ui/home/MainPage_Tick.h"
+#include "ui/home/testing/MainPage_Page_Fixture.h"
 #include "ui/review/ReviewMode.h"
 #include "ui/review/ReviewMode_ReadFile.h"
 #include "ui/review/Review_Colours.h"
-#include "ui/review/Review_Page_Test_Support.h"
+#include "ui/review/testing/Review_Page_Test_Support.h"
 
 namespace mainpage_review_test {
 

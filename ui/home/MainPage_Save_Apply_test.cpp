@@ -10,8 +10,8 @@
 #include "settings/Record_Text.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/home/MainPage_Page_Steps.h"
-#include "ui/home/Settings_Page_Test_Support.h"
 #include "ui/home/testing/Home_Page_Host.h"
+#include "ui/home/testing/Settings_Page_Test_Support.h"
 
 namespace mainpage_save_apply_test {
 

@@ -5,8 +5,8 @@
 
 #include "common/Named_Objects.h"
 #include "settings/Record_Text.h"
-#include "ui/home/MainPage_Page_Fixture.h"
-#include "ui/home/Settings_Page_Test_Support.h"
+#include "ui/home/testing/MainPage_Page_Fixture.h"
+#include "ui/home/testing/Settings_Page_Test_Support.h"
 
 namespace mainpage_settings_load_test {
 

@@ -16,8 +16,8 @@
 #include "settings/Record_Text.h"
 #include "ui/app/User_Controls.h"
 #include "ui/home/Home_Events.h"
-#include "ui/home/MainPage_Page_Fixture.h"
-#include "ui/home/Settings_Page_Test_Support.h"
+#include "ui/home/testing/MainPage_Page_Fixture.h"
+#include "ui/home/testing/Settings_Page_Test_Support.h"
 
 namespace mainpage_settings_round_trip_test {
 

@@ -12,9 +12,9 @@
 #include "ui/core/Message_Texts.h"
 #include "ui/device/Date_Time_Rules.h"
 #include "ui/home/Home_Events.h"
-#include "ui/home/MainPage_Page_Fixture.h"
-#include "ui/home/Settings_Page_Test_Support.h"
 #include "ui/home/testing/Home_Page_Host.h"
+#include "ui/home/testing/MainPage_Page_Fixture.h"
+#include "ui/home/testing/Settings_Page_Test_Support.h"
 #include "ui/review/Graph.h"
 #include "ui/setup/Data_Range_Rules.h"
 

@@ -10,7 +10,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/fs/Device_Path.h"
 #include "ui/core/Message_Texts.h"
-#include "ui/home/MainPage_Page_Fixture.h"
+#include "ui/home/testing/MainPage_Page_Fixture.h"
 
 namespace mainpage_storage_test {
 

@@ -7,8 +7,8 @@
 #include "settings/Record_Text.h"
 #include "settings/channels/Channel_Text_Codec.h"
 #include "ui/home/Home_Events.h"
-#include "ui/home/Settings_Page_Test_Support.h"
 #include "ui/home/testing/Home_Page_Host.h"
+#include "ui/home/testing/Settings_Page_Test_Support.h"
 
 namespace mainpage_threshold_list_test {
 

@@ -24,9 +24,9 @@
 #include "ui/core/Brightness_Control.h"
 #include "ui/display_data/ChannelDataQueue.h"
 #include "ui/home/Home_Events.h"
-#include "ui/home/MainPage_Page_Fixture.h"
-#include "ui/home/MainPage_Test_Support.h"
 #include "ui/home/MainPage_Tick.h"
+#include "ui/home/testing/MainPage_Page_Fixture.h"
+#include "ui/home/testing/MainPage_Test_Support.h"
 
 namespace mainpage_tick_test {
 

@@ -16,9 +16,9 @@
 #include "platform/render/Renderer.h"
 #include "settings/Configuration_Manager.h"
 #include "ui/core/Message_Texts.h"
-#include "ui/home/MainPage_Page_Fixture.h"
-#include "ui/home/MainPage_Test_Support.h"
 #include "ui/home/MainPage_Wiring.h"
+#include "ui/home/testing/MainPage_Page_Fixture.h"
+#include "ui/home/testing/MainPage_Test_Support.h"
 
 namespace mainpage_toolbar_test {
 

@@ -20,10 +20,10 @@
 #include "settings/Record_Text.h"
 #include "ui/app/User_Control_Classes.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
-#include "ui/home/MainPage_Page_Fixture.h"
 #include "ui/home/MainPage_Page_Steps.h"
-#include "ui/home/MainPage_Test_Support.h"
 #include "ui/home/MainPage_Wiring.h"
+#include "ui/home/testing/MainPage_Page_Fixture.h"
+#include "ui/home/testing/MainPage_Test_Support.h"
 
 namespace mainpage_test {
 

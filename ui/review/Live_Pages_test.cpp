@@ -19,8 +19,8 @@
 #include "ui/core/Message_Texts.h"
 #include "ui/core/testing/Core_Test_Support.h"
 #include "ui/display_data/ChannelDataQueue.h"
-#include "ui/home/MainPage_Test_Support.h"
 #include "ui/home/testing/Home_Page_Host.h"
+#include "ui/home/testing/MainPage_Test_Support.h"
 #include "ui/review/Graph.h"
 #include "ui/review/Statistics.h"
 

@@ -14,7 +14,7 @@
 #include "companions/samplestore/Log_File_Format.h"
 #include "platform/fs/Wide_Text.h"
 #include "ui/review/ReviewMode_ReadFile.h"
-#include "ui/review/Review_Page_Test_Support.h"
+#include "ui/review/testing/Review_Page_Test_Support.h"
 
 namespace reviewmodedispch_test {
 namespace {

@@ -19,13 +19,13 @@
 #include "platform/xaml/Test_Driver.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/home/MainPage_Page_Steps.h"
-#include "ui/home/MainPage_Test_Support.h"
 #include "ui/home/MainPage_Tick.h"
 #include "ui/home/Sub_Pages.h"
 #include "ui/home/testing/Home_Page_Look_Test.h"
+#include "ui/home/testing/MainPage_Test_Support.h"
 #include "ui/review/ReviewMode.h"
 #include "ui/review/ReviewMode_ReadFile.h"
-#include "ui/review/Review_Page_Test_Support.h"
+#include "ui/review/testing/Review_Page_Test_Support.h"
 
 namespace review_pages_look_test {
 

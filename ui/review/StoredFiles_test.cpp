@@ -11,7 +11,7 @@
 
 #include "ui/core/Row_List.h"
 #include "ui/core/Row_Models.h"
-#include "ui/review/Review_Page_Test_Support.h"
+#include "ui/review/testing/Review_Page_Test_Support.h"
 
 namespace storedfiles_test {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/app/Page_Look_Test_Support.h"
+#include "ui/app/testing/Page_Look_Test_Support.h"
 #include "ui/home/MainPage_Page_Steps.h"
 #include "ui/setup/AddChannel_DataRange.h"
 #include "ui/setup/AddChannel_Test_Support.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/app/Page_Look_Test_Support.h"
+#include "ui/app/testing/Page_Look_Test_Support.h"
 #include "ui/setup/AddChannel_Test_Support.h"
 
 namespace addchannel_inputsetup_look_test {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ui/app/App.h"
-#include "ui/app/Page_Look_Test_Support.h"
+#include "ui/app/testing/Page_Look_Test_Support.h"
 #include "ui/core/Row_List.h"
 #include "ui/core/Row_Models.h"
 #include "ui/core/Utility_Manager.h"
@@ -19,7 +19,7 @@
 #include "ui/home/MainPage_Tiles.h"
 #include "ui/setup/AddAlarm.h"
 #include "ui/setup/DisplayChannelSelect.h"
-#include "ui/setup/Setup_Look_Test_Support.h"
+#include "ui/setup/testing/Setup_Look_Test_Support.h"
 
 namespace alarm_pages_look_test {
 

@@ -6,7 +6,7 @@
 
 #include "settings/Record_Text.h"
 #include "settings/channels/Channel_Text_Codec.h"
-#include "ui/setup/Trigger_Pages_Test_Support.h"
+#include "ui/setup/testing/Trigger_Pages_Test_Support.h"
 
 namespace threshold_pages_test {
 

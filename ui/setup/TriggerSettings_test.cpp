@@ -8,7 +8,7 @@
 
 #include <optional>
 
-#include "ui/setup/Trigger_Pages_Test_Support.h"
+#include "ui/setup/testing/Trigger_Pages_Test_Support.h"
 
 namespace triggersettings_test {
 

@@ -10,15 +10,15 @@
 #include <functional>
 
 #include "ui/app/App.h"
-#include "ui/app/Page_Look_Test_Support.h"
+#include "ui/app/testing/Page_Look_Test_Support.h"
 #include "ui/core/Row_List.h"
 #include "ui/core/Row_Models.h"
 #include "ui/core/Utility_Manager.h"
-#include "ui/setup/Setup_Look_Test_Support.h"
 #include "ui/setup/TriggerSettings.h"
 #include "ui/setup/TriggerSettings_AddThreshold.h"
 #include "ui/setup/TriggerSettings_ThresholdList.h"
-#include "ui/setup/Trigger_Pages_Test_Support.h"
+#include "ui/setup/testing/Setup_Look_Test_Support.h"
+#include "ui/setup/testing/Trigger_Pages_Test_Support.h"
 
 namespace trigger_pages_look_test {
 

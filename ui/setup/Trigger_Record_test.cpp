@@ -9,7 +9,7 @@
 
 #include "settings/Configuration_Manager.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
-#include "ui/setup/Trigger_Pages_Test_Support.h"
+#include "ui/setup/testing/Trigger_Pages_Test_Support.h"
 
 namespace trigger_record_test {
 

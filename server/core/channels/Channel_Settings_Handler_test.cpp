@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/kernel/Named_Event.h"
-#include "server/core/channels/Channel_Test_Support.h"
+#include "server/core/channels/testing/Channel_Test_Support.h"
 
 namespace server::testing {
 namespace {

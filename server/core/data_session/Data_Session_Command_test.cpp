@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/kernel/Named_Event.h"
-#include "server/core/channels/Channel_Test_Support.h"
+#include "server/core/channels/testing/Channel_Test_Support.h"
 #include "settings/Record_Text.h"
 
 namespace server::testing {

@@ -1,7 +1,7 @@
 #pragma once
 
 // For the look tests of the pages that the home page shows over its content area: the look test's
-// application and renderer (ui/app/Page_Look_Test_Support.h) with the home page made, shown by the
+// application and renderer (ui/app/testing/Page_Look_Test_Support.h) with the home page made, shown by the
 // test's host and loaded, and taken to the state after a log-in, so that a page under test is
 // drawn where and as the operator sees it.
 
@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "ui/app/Page_Look_Test_Support.h"
+#include "ui/app/testing/Page_Look_Test_Support.h"
 #include "ui/home/testing/Home_Page_Host.h"
 
 namespace home_testing {

@@ -12,8 +12,8 @@
 
 #include "platform/clock/Test_Clock.h"
 #include "platform/xaml/Test_Driver.h"
-#include "ui/home/MainPage_Page_Fixture.h"
 #include "ui/home/MainPage_Page_Steps.h"
+#include "ui/home/testing/MainPage_Page_Fixture.h"
 #include "ui/setup/TriggerSettings.h"
 #include "ui/setup/TriggerSettings_AddThreshold.h"
 #include "ui/setup/TriggerSettings_ThresholdList.h"

@@ -6,7 +6,7 @@
 // the page's reference picture.
 //
 // A test executable that includes this defines RENDER_TEST_DATA as its folder of reference
-// pictures (see platform/render/Render_Test_Support.h). Set RENDER_UPDATE_REFERENCE=1 to re-make
+// pictures (see platform/render/testing/Render_Test_Support.h). Set RENDER_UPDATE_REFERENCE=1 to re-make
 // the pictures on purpose; look at every one before committing it.
 
 #include <gtest/gtest.h>
@@ -27,8 +27,8 @@
 #include "platform/render/Image_Codec.h"
 #include "platform/render/Look.h"
 #include "platform/render/Look_Check.h"
-#include "platform/render/Render_Test_Support.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/testing/Render_Test_Support.h"
 #include "platform/xaml/Controls.h"
 #include "settings/Configuration_Manager.h"
 #include "ui/app/Kavri_Resources.h"
@@ -261,7 +261,7 @@ inline std::vector<std::string> Light_Fields(platform::render::Renderer& rendere
 }
 
 // The frame drawn last compared with RENDER_TEST_DATA/<name>.png (800 x 480), as closely as
-// platform/render/Render_Test_Support.h says. A frame that differs is left in the temporary folder
+// platform/render/testing/Render_Test_Support.h says. A frame that differs is left in the temporary folder
 // as <name>.drawn.png for a person to look at.
 inline void Expect_Reference_Picture(const platform::render::Renderer& renderer, const std::string& name) {
     namespace fs = std::filesystem;

@@ -21,8 +21,8 @@
 #include <utility>
 #include <vector>
 
-#include "boot_launcher/Host_Shell_Test_Support.h"
 #include "boot_launcher/launcher/Launcher_Files.h"
+#include "boot_launcher/testing/Host_Shell_Test_Support.h"
 #include "platform/fs/Wide_Text.h"
 #include "platform/process/Process.h"
 #include "platform/registry/Registry.h"

@@ -17,8 +17,8 @@
 #include "platform/render/Renderer.h"
 #include "platform/xaml/Controls.h"
 #include "ui/app/App.h"
-#include "ui/app/Page_Look_Test_Support.h"
 #include "ui/app/User_Control_Classes.h"
+#include "ui/app/testing/Page_Look_Test_Support.h"
 
 namespace setup_look {
 

@@ -16,9 +16,9 @@
 #include "settings/Configuration_Manager.h"
 #include "ui/app/User_Control_Classes.h"
 #include "ui/device/DeviceSettings_Email.h"
-#include "ui/home/MainPage_Page_Fixture.h"
 #include "ui/home/MainPage_Page_Steps.h"
 #include "ui/home/testing/Home_Page_Host.h"
+#include "ui/home/testing/MainPage_Page_Fixture.h"
 
 namespace device_test {
 

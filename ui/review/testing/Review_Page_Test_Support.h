@@ -14,8 +14,8 @@
 #include "companions/samplestore/Log_File_Format.h"
 #include "platform/clock/Clock.h"
 #include "platform/fs/File_Stream.h"
-#include "ui/home/MainPage_Page_Fixture.h"
 #include "ui/home/MainPage_Page_Steps.h"
+#include "ui/home/testing/MainPage_Page_Fixture.h"
 
 namespace review_test {
 

@@ -29,7 +29,7 @@
 #include "ui/core/testing/Core_Test_Support.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
-#include "ui/home/MainPage_Test_Support.h"
+#include "ui/home/testing/MainPage_Test_Support.h"
 
 namespace home_test {
 

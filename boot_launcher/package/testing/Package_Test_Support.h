@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "boot_launcher/Host_Shell_Test_Support.h"
+#include "boot_launcher/testing/Host_Shell_Test_Support.h"
 #include "platform/fs/Device_Path.h"
 #include "platform/testing/Temp_Device_Root.h"
 

@@ -11,8 +11,8 @@
 
 #include "platform/clock/Clock.h"
 #include "settings/Record_Text.h"
-#include "ui/home/MainPage_Page_Fixture.h"
 #include "ui/home/MainPage_Page_Steps.h"
+#include "ui/home/testing/MainPage_Page_Fixture.h"
 
 namespace home_test {
 
