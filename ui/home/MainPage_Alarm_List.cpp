@@ -330,6 +330,10 @@ HRESULT MainPage::ShowAlarm_Click(Element* sender, Routed_Event_Args* args) {
         settingRows_.m_pAlarmData = std::move(context);
         if (Sub<::AlarmSettings>()) Sub<::AlarmSettings>()->Show_Rows(settingRows_.m_pAlarmData);
     }
+    // The reset above took the scroll buttons away; a list longer than the view needs them back.
+    const bool scroll = Alarm_Rows_Shown(*this) > Rows_In_View;
+    Show(AlarmListScrollUp, scroll);
+    Show(AlarmListScrollDown, scroll);
     return Handler_Result(sender, args);
 }
 

@@ -380,8 +380,12 @@ protected:
         Data_Range_Page::SetUp();
         if (HasFatalFailure()) return;
         constexpr std::wstring_view config = L"/NANDFlash/0409/Profiles/kavri/Config";
-        ASSERT_EQ(mapper->User_Login(L"kavri", L"brisk"), 0);
-        Configuration_Setting_Mapper::Begin_Screen_Session(L"kavri");
+        Test_Driver home(page);
+        ASSERT_TRUE(home.Type(L"Login_Username", L"kavri"));
+        ASSERT_TRUE(home.Type(L"Login_Password", L"brisk"));
+        ASSERT_TRUE(home.Click(L"Login"));
+        ASSERT_FALSE(Seen(L"LoginScreen"))
+            << platform::To_Utf8(home.Read(L"Home_InfoMessage", "Text").value_or(L""));
         Make_Folders(config);
         Param_Store::Configuration_Manager::setCurrentPath(std::wstring(config));
         (void)mapper->Initialize_Channel();
@@ -396,13 +400,35 @@ protected:
         ASSERT_TRUE(channels);
         page->Getchannel_Parameter_List(*channels);
         row = page->Get_Channel_Count() - 1;
-        for (int i = 0; i <= row; ++i)
-            ASSERT_EQ(page->Get_Channel_Row(i)->Set_Value(L"Selected", i == row), S_OK);
-        Routed_Event_Args args;
-        const auto& button = copy ? page->CopyChannel : page->EditChannel;
-        ASSERT_TRUE(button);
-        (void)page->EditChannel_Click(button.get(), &args);
+        Test_Driver home(page);
+        // The wizard an earlier pass left open is cancelled and its entries discarded.
+        if (Seen(L"AddChannelToolBar")) {
+            ASSERT_TRUE(home.Click(L"AddChannel_Cancel"));
+            ASSERT_TRUE(home.Click(L"Apply"));
+        }
+        if (!Seen(L"Home_ChannelList")) {
+            ASSERT_TRUE(home.Click(L"Home_Tools"));
+        }
+        ASSERT_TRUE(home.Click(L"Home_ChannelList"));
+        // A touch on a row's check box turns it over: only the rows that change are touched.
+        for (int i = 0; i <= row; ++i) {
+            if (page->Get_Channel_Row(i)->Get_Bool(L"Selected") != (i == row)) {
+                ASSERT_EQ(page->Get_Channel_Row(i)->Set_Value(L"Selected", i == row), S_OK);
+            }
+        }
+        const std::wstring_view button = copy ? L"CopyChannel" : L"EditChannel";
+        ASSERT_TRUE(Eventually([&] {
+            const auto element = home.Find(button);
+            return element && element->Is_Effectively_Enabled();
+        })) << "checked "
+            << page->Channel_Rows()->Selection().Get_Checked_Count();
+        ASSERT_TRUE(home.Click(button));
         ASSERT_EQ(page->Sub<::AddChannel_InputSetup>(), wizard);
+    }
+
+    bool Seen(std::wstring_view name) const {
+        const auto element = Test_Driver(page).Find(name);
+        return element && element->Is_Effectively_Visible();
     }
 
     Param_Store::Channel_Parameters Stored(int row) const {

@@ -633,6 +633,32 @@ TEST_F(Alarm_Pages, TheListScrollsOnlyPastFiveRowsAndDownAfterUpJumpsFive) {
     }
 }
 
+// Twelve alarms stored before the list is first opened from the status bar: the list opens with
+// its scroll buttons, and they scroll it.
+TEST_F(Alarm_Pages, AListOfMoreThanFiveStoredAlarmsOpensFromTheStatusBarWithItsScrollButtons) {
+    ASSERT_NO_FATAL_FAILURE(Add_Channels({2, 2, 2, 2, 2, 2, 2}));
+    std::vector<std::pair<int, const wchar_t*>> stored;
+    for (int i = 0; i < 12; ++i) stored.emplace_back(i / 2, L"100000,0,0,0.50,0.00,10.00,0");
+    ASSERT_NO_FATAL_FAILURE(Store_Alarms(7, stored));
+    page->Map_Alarm_Parameter_List(Configuration_Setting_Mapper::get_Instance()->Initialize_Alarm());
+    ASSERT_NO_FATAL_FAILURE(Show_Alarm_List());
+    const auto list = page->Sub<::AlarmSettings>()->Find<Items_Control>(L"Alarms");
+    ASSERT_EQ(list->Item_Count(), 12u);
+    EXPECT_TRUE(Shown(Home(L"AlarmListScrollUp")));
+    ASSERT_TRUE(Shown(Home(L"AlarmListScrollDown")));
+    platform::render::Renderer screen(800, 480, nullptr);
+    screen.Render(*page);
+    ASSERT_FALSE(Drawn_In_View(screen, *list, 11)) << "twelve rows do not fit";
+    ASSERT_TRUE(Touch(L"AlarmListScrollDown"));
+    screen.Render(*page);
+    EXPECT_EQ(page->List_Scroll_States().alarmListScroll.row, 5);
+    EXPECT_TRUE(Drawn_In_View(screen, *list, 5));
+    ASSERT_TRUE(Touch(L"AlarmListScrollUp"));
+    screen.Render(*page);
+    EXPECT_EQ(page->List_Scroll_States().alarmListScroll.row, 0);
+    EXPECT_TRUE(Drawn_In_View(screen, *list, 0));
+}
+
 TEST_F(Alarm_Pages, AnAlarmButtonOpensAndClosesItsPopUpOnlyWithChannels) {
     // The settings menu out from the home toolbar.
     if (!Shown(Home(L"Home_Tool_Expanded"))) {
