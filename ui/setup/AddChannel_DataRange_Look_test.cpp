@@ -14,7 +14,7 @@
 #include "ui/app/testing/Page_Look_Test_Support.h"
 #include "ui/home/MainPage_Page_Steps.h"
 #include "ui/setup/AddChannel_DataRange.h"
-#include "ui/setup/AddChannel_Test_Support.h"
+#include "ui/setup/testing/AddChannel_Test_Support.h"
 
 namespace addchannel_datarange_look_test {
 

@@ -10,7 +10,7 @@
 #include "settings/Record_Text.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/home/MainPage_Page_Steps.h"
-#include "ui/setup/AddChannel_Test_Support.h"
+#include "ui/setup/testing/AddChannel_Test_Support.h"
 
 namespace addchannel_datarange_test {
 

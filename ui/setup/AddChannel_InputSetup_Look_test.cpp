@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ui/app/testing/Page_Look_Test_Support.h"
-#include "ui/setup/AddChannel_Test_Support.h"
+#include "ui/setup/testing/AddChannel_Test_Support.h"
 
 namespace addchannel_inputsetup_look_test {
 

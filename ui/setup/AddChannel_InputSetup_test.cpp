@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "ui/setup/AddChannel_Test_Support.h"
+#include "ui/setup/testing/AddChannel_Test_Support.h"
 
 namespace addchannel_inputsetup_test {
 
