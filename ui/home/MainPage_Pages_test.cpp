@@ -95,18 +95,6 @@ protected:
         Logged_In_Home_Page::TearDown();
     }
 
-    // The page's element of that name as the screen shows it.
-    std::shared_ptr<Element> Named(std::wstring_view name) const { return Test_Driver(page).Find(name); }
-    bool Seen(std::wstring_view name) const { return Shown(Named(name)); }
-    std::wstring Text_Of(std::wstring_view name) const {
-        const auto text = Test_Driver(page).Find_As<TextBlock>(name);
-        return text ? text->Get_Text() : L"(no text block " + std::wstring(name) + L")";
-    }
-    std::wstring Content_Of(std::wstring_view name) const {
-        const auto control = Test_Driver(page).Find_As<Content_Control>(name);
-        return control ? control->Get_Content() : L"(no control " + std::wstring(name) + L")";
-    }
-
     // Voltage channels on inputs 1, 2, ... in the first display group, stored as the wizard
     // stores them and read in as the log-in reads them: the tiles show them.
     void Group_Channels(std::initializer_list<const wchar_t*> names) {
@@ -149,12 +137,12 @@ protected:
     void Act(std::wstring_view what) {
         if (what == L"MemoryType") {
             ASSERT_NO_FATAL_FAILURE(Touch({L"Home_StoredFiles", L"StorageSelect"}));
-            ASSERT_TRUE(Seen(L"Home_MemoryType"));
+            ASSERT_TRUE(Shown(L"Home_MemoryType"));
             ASSERT_NO_FATAL_FAILURE(Touch({L"StoredFilesBack"}));
         } else if (what == L"LoggingOption") {
             page->Set_Start_Trigger(1);
             ASSERT_NO_FATAL_FAILURE(Touch({L"Home_Log", L"Home_Log"}));
-            ASSERT_TRUE(Seen(L"Home_LoggingOption"));
+            ASSERT_TRUE(Shown(L"Home_LoggingOption"));
         } else if (what == L"ActiveAlarms") {
             page->Open_Active_Alarm_Page();
         } else if (what == L"LoadReview") {
@@ -224,8 +212,8 @@ protected:
     void Close_Message() {
         // The page's thread may put it up a moment after the touch.
         ASSERT_TRUE(Eventually([&] {
-            if (Seen(L"Home_Info")) (void)driver->Click(L"Home_Info");
-            return !Seen(L"Home_Info");
+            if (Shown(L"Home_Info")) (void)driver->Click(L"Home_Info");
+            return !Shown(L"Home_Info");
         }));
     }
 
@@ -423,7 +411,7 @@ TEST_P(Home_Page_Path, OwnsTheContentAreaAndEveryControlItEnablesTakesATouch) {
         SCOPED_TRACE("after the pop-up of " + Narrow(popup));
         // The tiles are out before the page opens: they are what a page must hide.
         Draw();
-        ASSERT_TRUE(Seen(L"DisplayCH1"));
+        ASSERT_TRUE(Shown(L"DisplayCH1"));
         // The path's own pop-up is open before it anyway.
         if (popup != path.touches.front()) {
             ASSERT_NO_FATAL_FAILURE(Touch({popup}));
@@ -505,7 +493,7 @@ TEST_F(Home_Pages, AfterTheLogInReloadAndAWifiRequestTheLiveViewShowsNoSettingsP
         }
     }
     EXPECT_EQ(shown, std::vector<std::string>{});
-    EXPECT_TRUE(Seen(L"DisplayCH1"));
+    EXPECT_TRUE(Shown(L"DisplayCH1"));
     EXPECT_TRUE(Shown(page->Sub<::Graph>()));
 }
 
@@ -564,7 +552,7 @@ TEST_F(Home_Pages, TheGroupEditorOpenedFromTheChannelListLeavesNoListBehind) {
         ASSERT_NO_FATAL_FAILURE(Close_Message());
         driver->Run_Pending();
         Draw();
-        EXPECT_FALSE(Seen(L"ChannelListToolbar"));
+        EXPECT_FALSE(Shown(L"ChannelListToolbar"));
         const auto content = page->Find<Element>(L"Home_Content");
         ASSERT_TRUE(content);
         const render::Rect area = Box_Of(*content);
@@ -575,8 +563,8 @@ TEST_F(Home_Pages, TheGroupEditorOpenedFromTheChannelListLeavesNoListBehind) {
                 break;
             }
         }
-        EXPECT_TRUE(Seen(L"DisplayCH1"));
-        EXPECT_TRUE(Seen(L"Home_Tool_Expanded"));
+        EXPECT_TRUE(Shown(L"DisplayCH1"));
+        EXPECT_TRUE(Shown(L"Home_Tool_Expanded"));
     }
 }
 
@@ -642,7 +630,7 @@ TEST_F(Home_Pages, TheLogDataButtonKeepsItsIconAndShowsOneCaption) {
         Draw();
         for (const render::Drawn_Element& d : screen.Last_Drawn()) {
             if (d.element->Kind() == Element_Kind::Path &&
-                d.element->Get_Parent() == Named(L"Home_Log").get() && d.marks)
+                d.element->Get_Parent() == On_Screen(L"Home_Log").get() && d.marks)
                 return true;
         }
         return false;
@@ -650,12 +638,12 @@ TEST_F(Home_Pages, TheLogDataButtonKeepsItsIconAndShowsOneCaption) {
     ASSERT_TRUE(icon_drawn());
     ASSERT_NO_FATAL_FAILURE(Touch({L"Home_Log"}));
     ASSERT_EQ(page->Connection().logMode.load(), 2);
-    EXPECT_EQ(Named(L"Home_Log")->Get_Tag(), Message_Text(L"HOME_TBI_111"));
+    EXPECT_EQ(On_Screen(L"Home_Log")->Get_Tag(), Message_Text(L"HOME_TBI_111"));
     EXPECT_EQ(Content_Of(L"Home_Log"), L"") << "a text beside the caption";
     EXPECT_TRUE(icon_drawn()) << "logging";
     ASSERT_NO_FATAL_FAILURE(Touch({L"Home_Log", L"Apply"}));
     ASSERT_EQ(page->Connection().logMode.load(), 0);
-    EXPECT_EQ(Named(L"Home_Log")->Get_Tag(), Message_Text(L"HOME_TBI_101"));
+    EXPECT_EQ(On_Screen(L"Home_Log")->Get_Tag(), Message_Text(L"HOME_TBI_101"));
     EXPECT_EQ(Content_Of(L"Home_Log"), L"");
     EXPECT_TRUE(icon_drawn()) << "stopped";
 }
@@ -668,7 +656,7 @@ TEST_F(Home_Pages, EachPageOfTheHomeHelpShowsItsTexts) {
         std::size_t texts = 0;
         for (const render::Drawn_Element& d : screen.Last_Drawn()) {
             if (d.element->Kind() == Element_Kind::TextBlock && d.marks &&
-                Within(d.element, Named(L"Home_HelpScreen").get()))
+                Within(d.element, On_Screen(L"Home_HelpScreen").get()))
                 ++texts;
         }
         return texts;
@@ -678,12 +666,12 @@ TEST_F(Home_Pages, EachPageOfTheHomeHelpShowsItsTexts) {
     for (int step = 0; step < 5; ++step) {
         ASSERT_NO_FATAL_FAILURE(Touch({L"Back_ScrollDown"}));
         EXPECT_GE(texts_drawn(), 2u) << "page " << page->View().Home_Help_Page();
-        EXPECT_EQ(Foreign_Marks(*Named(L"Home_HelpScreen")), std::vector<std::string>{});
+        EXPECT_EQ(Foreign_Marks(*On_Screen(L"Home_HelpScreen")), std::vector<std::string>{});
     }
     ASSERT_NO_FATAL_FAILURE(Touch({L"Back"}));
-    EXPECT_FALSE(Seen(L"Home_HelpScreen"));
-    EXPECT_TRUE(Seen(L"Home_Tool_Expanded"));
-    EXPECT_TRUE(Seen(L"DisplayCH1")) << "the tiles are back";
+    EXPECT_FALSE(Shown(L"Home_HelpScreen"));
+    EXPECT_TRUE(Shown(L"Home_Tool_Expanded"));
+    EXPECT_TRUE(Shown(L"DisplayCH1")) << "the tiles are back";
     EXPECT_TRUE(Shown(page->Sub<::Graph>()));
 }
 
@@ -925,7 +913,7 @@ TEST_F(Home_Pages_Redrawn, EachStoredFilesListingReplacesTheOneBefore) {
     ASSERT_NO_FATAL_FAILURE(Touch({L"Home_StoredFiles"}));
     EXPECT_EQ(Stale_Pixels(), "0 pixels differ") << "top level";
     ASSERT_NO_FATAL_FAILURE(Check_Stored_Row(L"Log"));
-    ASSERT_TRUE(Eventually([&] { return Named(L"Review")->Get_Is_Enabled(); }));
+    ASSERT_TRUE(Eventually([&] { return On_Screen(L"Review")->Get_Is_Enabled(); }));
     EXPECT_EQ(Stale_Pixels(), "0 pixels differ") << "row checked";
     ASSERT_NO_FATAL_FAILURE(Touch({L"Review"}));
     ASSERT_EQ(page->Stored_File_State().storedFolderOpen.load(), 1);
@@ -1011,7 +999,7 @@ TEST_F(Home_Pages, BackClosesTheHelpScreenOfEveryContextAndNothingWithoutOne) {
         return viewer->Scroll_To_Vertical_Offset(offset) ? offset : 0.0;
     };
     const auto home_key = [&] {
-        if (page->Sub<::ReviewMode>() && Seen(L"ReviewBack")) {
+        if (page->Sub<::ReviewMode>() && Shown(L"ReviewBack")) {
             ASSERT_TRUE(driver->Click(L"ReviewBack"));
         }
         (void)page->Reset_User_Setting(false, true);
@@ -1036,7 +1024,7 @@ TEST_F(Home_Pages, BackClosesTheHelpScreenOfEveryContextAndNothingWithoutOne) {
         if (help) {
             EXPECT_FALSE(Shown(help));
         }
-        EXPECT_FALSE(Seen(L"BackToolbar"));
+        EXPECT_FALSE(Shown(L"BackToolbar"));
         EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), -1);
         if (read_to > 0) {
             ++scrolled;
@@ -1048,14 +1036,14 @@ TEST_F(Home_Pages, BackClosesTheHelpScreenOfEveryContextAndNothingWithoutOne) {
             EXPECT_EQ(page->Stored_File_State().storedFilesShowInternal.load(), 1);
         }
         if (c.context == 27) {
-            EXPECT_TRUE(Seen(L"SubmitCancelToolbar"));
+            EXPECT_TRUE(Shown(L"SubmitCancelToolbar"));
         }
         ASSERT_NO_FATAL_FAILURE(home_key());
     }
     EXPECT_GE(scrolled, 18u) << "the pages' help screens are scroll viewers";
 
     // The home help, closed from its own page and from the annotation's, opens at its top.
-    const auto home_help = std::dynamic_pointer_cast<ScrollViewer>(Named(L"Home_HelpScreen"));
+    const auto home_help = std::dynamic_pointer_cast<ScrollViewer>(On_Screen(L"Home_HelpScreen"));
     ASSERT_TRUE(home_help);
     for (const auto& [context, touches] :
          {std::pair<int, std::vector<std::wstring_view>>{0, {L"Home_Help"}},
@@ -1082,7 +1070,7 @@ TEST_F(Home_Pages, BackClosesTheHelpScreenOfEveryContextAndNothingWithoutOne) {
     Settings_State_Steps::Help_Open(*page, 23);
     ASSERT_TRUE(driver->Click(L"Back"));
     EXPECT_FALSE(page->Sub<::DeviceSettings_About>() || page->Content_Children().Contains(*about));
-    EXPECT_FALSE(Seen(L"BackToolbar") || Seen(L"Home_HelpOptions"));
+    EXPECT_FALSE(Shown(L"BackToolbar") || Shown(L"Home_HelpOptions"));
     ASSERT_NO_FATAL_FAILURE(home_key());
 
     // With a context no help screen gives, Back does nothing: the home help stays with its toolbar.
@@ -1090,7 +1078,7 @@ TEST_F(Home_Pages, BackClosesTheHelpScreenOfEveryContextAndNothingWithoutOne) {
         ASSERT_NO_FATAL_FAILURE(Touch({L"Home_Help"}));
         Settings_State_Steps::Help_Open(*page, context);
         ASSERT_TRUE(driver->Click(L"Back"));
-        EXPECT_TRUE(Seen(L"BackToolbar")) << context;
+        EXPECT_TRUE(Shown(L"BackToolbar")) << context;
         EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), context);
         ASSERT_NO_FATAL_FAILURE(home_key());
     }
@@ -1137,15 +1125,15 @@ TEST_F(Home_Pages, AnAlarmListReloadedWhileEveryRowIsCheckedLeavesNothingChecked
     for (const Reload& reload : reloads) {
         SCOPED_TRACE(reload.name);
         ASSERT_NO_FATAL_FAILURE(Touch({L"Alarm1", L"ShowAlarm", L"SelectAllAlarm"}));
-        ASSERT_TRUE(Eventually([&] { return Named(L"DeleteAlarm")->Get_Is_Enabled(); }));
+        ASSERT_TRUE(Eventually([&] { return On_Screen(L"DeleteAlarm")->Get_Is_Enabled(); }));
         ASSERT_TRUE(box()->Get_Is_Checked());
         ASSERT_NO_FATAL_FAILURE(reload.run());
         ASSERT_TRUE(Eventually([&] { return page->Get_Channel_Count() == reload.channels_after; }));
         ASSERT_EQ((*page->Alarm_Rows())->Size(), 2u);
         EXPECT_EQ(rows_checked(), 0);
         EXPECT_TRUE(Eventually([&] {
-            return !box()->Get_Is_Checked() && !Named(L"DeleteAlarm")->Get_Is_Enabled() &&
-                   !Named(L"Disable_Alarm")->Get_Is_Enabled() && Named(L"AddAlarm")->Get_Is_Enabled();
+            return !box()->Get_Is_Checked() && !On_Screen(L"DeleteAlarm")->Get_Is_Enabled() &&
+                   !On_Screen(L"Disable_Alarm")->Get_Is_Enabled() && On_Screen(L"AddAlarm")->Get_Is_Enabled();
         })) << "box "
             << box()->Get_Is_Checked() << ", " << (*page->Alarm_Rows()).Selection().i32Checked_Count.load()
             << " counted";

@@ -54,24 +54,14 @@ protected:
 
     bool Click(std::wstring_view name) { return Test_Driver(page).Click(name); }
 
-    // The page's element of that name as the screen shows it, and what it writes.
-    std::shared_ptr<Element> Named(std::wstring_view name) const { return Test_Driver(page).Find(name); }
-    bool Seen(std::wstring_view name) const { return Shown(Named(name)); }
-    std::wstring Text_Of(std::wstring_view name) const {
-        const auto text = Test_Driver(page).Find_As<TextBlock>(name);
-        return text ? text->Get_Text() : L"(no text block " + std::wstring(name) + L")";
-    }
-    std::wstring Content_Of(std::wstring_view name) const {
-        const auto control = Test_Driver(page).Find_As<Content_Control>(name);
-        return control ? control->Get_Content() : L"(no control " + std::wstring(name) + L")";
-    }
+    // What the page's toggles show.
     bool Checked(std::wstring_view name) const {
         const auto toggle = Test_Driver(page).Find_As<ToggleButton>(name);
         return toggle && toggle->Get_Is_Checked();
     }
 
     // The home toolbar out, as its arrow brings it out when a view retracted it.
-    bool Toolbar_Out() { return Seen(L"Home_Tool_Expanded") || Click(L"Home_Tools"); }
+    bool Toolbar_Out() { return Shown(L"Home_Tool_Expanded") || Click(L"Home_Tools"); }
 
     // A pop-up of the home toolbar opened by its button, unless it is open already.
     bool Open_Popup(std::wstring_view popup) {
@@ -83,9 +73,9 @@ protected:
             {L"Home_ChannelGroups", L"Home_DisplayChannel"},
             {L"Home_SettingOptions", L"Home_Settings"},
         };
-        if (Seen(popup)) return true;
+        if (Shown(popup)) return true;
         for (const Opener& o : openers) {
-            if (o.popup == popup) return Toolbar_Out() && Click(o.button) && Seen(popup);
+            if (o.popup == popup) return Toolbar_Out() && Click(o.button) && Shown(popup);
         }
         ADD_FAILURE() << "no button opens " << Narrow(popup);
         return false;
@@ -116,22 +106,22 @@ TEST_F(Home_Toolbar, LogDataStartsAsksBeforeStoppingAndStopsOnlyOnYes) {
     EXPECT_EQ(page->Connection().logMode.load(), 2);
     EXPECT_EQ(Stored_Log_Mode(), 2);
     EXPECT_EQ(Mode_State(), L"Logging");
-    EXPECT_EQ(Named(L"Home_Log")->Get_Tag(), Message_Text(L"HOME_TBI_111"));
+    EXPECT_EQ(On_Screen(L"Home_Log")->Get_Tag(), Message_Text(L"HOME_TBI_111"));
 
     // The question, on the shared toolbar.
     ASSERT_TRUE(Click(L"Home_Log"));
-    EXPECT_TRUE(Seen(L"SaveApplyCancelToolbar"));
+    EXPECT_TRUE(Shown(L"SaveApplyCancelToolbar"));
     EXPECT_EQ(Text_Of(L"SaveApplyText"), Message_Text(L"15145"));
-    EXPECT_EQ(Named(L"Apply")->Get_Tag(), L"Yes");
-    EXPECT_EQ(Named(L"Cancel")->Get_Tag(), L"No");
-    EXPECT_FALSE(Seen(L"Save") || Seen(L"Help"));
+    EXPECT_EQ(On_Screen(L"Apply")->Get_Tag(), L"Yes");
+    EXPECT_EQ(On_Screen(L"Cancel")->Get_Tag(), L"No");
+    EXPECT_FALSE(Shown(L"Save") || Shown(L"Help"));
     EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 2);
     EXPECT_EQ(page->Connection().logMode.load(), 2) << "asking stops nothing";
 
     // No: the log goes on.
     ASSERT_TRUE(Click(L"Cancel"));
-    EXPECT_FALSE(Seen(L"SaveApplyCancelToolbar"));
-    EXPECT_TRUE(Seen(L"Help"));
+    EXPECT_FALSE(Shown(L"SaveApplyCancelToolbar"));
+    EXPECT_TRUE(Shown(L"Help"));
     EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), -1);
     EXPECT_EQ(Stored_Log_Mode(), 2);
 
@@ -144,8 +134,8 @@ TEST_F(Home_Toolbar, LogDataStartsAsksBeforeStoppingAndStopsOnlyOnYes) {
     EXPECT_EQ(Info_Text(),
               L"Logged file saved at " + Configuration_Setting_Mapper::get_Instance()->Get_Log_Path());
     EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), -1);
-    EXPECT_FALSE(Seen(L"SaveApplyCancelToolbar"));
-    EXPECT_TRUE(Seen(L"Save")) << "the toolbar's default buttons are back";
+    EXPECT_FALSE(Shown(L"SaveApplyCancelToolbar"));
+    EXPECT_TRUE(Shown(L"Save")) << "the toolbar's default buttons are back";
 }
 
 TEST_F(Home_Toolbar, WithAStartTriggerLogDataArmsAndItsOptionsOverrideOrDisarm) {
@@ -153,29 +143,29 @@ TEST_F(Home_Toolbar, WithAStartTriggerLogDataArmsAndItsOptionsOverrideOrDisarm) 
     Add_Channels(1);
     Start_Trigger_Set();
     ASSERT_TRUE(Click(L"Home_Log"));
-    EXPECT_EQ(Named(L"Home_Log")->Get_Tag(), L"Armed");
+    EXPECT_EQ(On_Screen(L"Home_Log")->Get_Tag(), L"Armed");
     EXPECT_EQ(Stored_Log_Mode(), 1);
 
     // A second press opens the options over any other pop-up; a third closes them.
     ASSERT_TRUE(Open_Popup(L"Home_ViewChanger"));
     ASSERT_TRUE(Click(L"Home_Log"));
-    EXPECT_TRUE(Seen(L"Home_LoggingOption"));
-    EXPECT_FALSE(Seen(L"Home_ViewChanger"));
+    EXPECT_TRUE(Shown(L"Home_LoggingOption"));
+    EXPECT_FALSE(Shown(L"Home_ViewChanger"));
     ASSERT_TRUE(Click(L"Home_Log"));
-    EXPECT_FALSE(Seen(L"Home_LoggingOption"));
+    EXPECT_FALSE(Shown(L"Home_LoggingOption"));
 
     ASSERT_TRUE(Click(L"Home_Log"));
     ASSERT_TRUE(Click(L"Home_FreeRunning"));
     EXPECT_EQ(Stored_Log_Mode(), 0);
     EXPECT_EQ(Mode_State(), L"FreeRunning");
-    EXPECT_FALSE(Seen(L"Home_LoggingOption"));
+    EXPECT_FALSE(Shown(L"Home_LoggingOption"));
 
     ASSERT_TRUE(Click(L"Home_Log"));
     ASSERT_TRUE(Click(L"Home_Log"));
     ASSERT_TRUE(Click(L"Home_OverrideArmed"));
     EXPECT_EQ(Stored_Log_Mode(), 2);
     EXPECT_EQ(Mode_State(), L"Logging");
-    EXPECT_FALSE(Seen(L"Home_LoggingOption"));
+    EXPECT_FALSE(Shown(L"Home_LoggingOption"));
 }
 
 // ---- Pop-ups and the toolbar ------------------------------------------------------------------------
@@ -212,41 +202,41 @@ TEST_F(Home_Toolbar, EachPopUpButtonOpensItsOwnAndClosesTheOthers) {
         for (const Case& before : openers) {
             const std::string what = Narrow(c.button) + " after " + Narrow(before.button);
             ASSERT_TRUE(Click(before.button)) << what;
-            ASSERT_TRUE(Seen(before.popup)) << what;
+            ASSERT_TRUE(Shown(before.popup)) << what;
             ASSERT_TRUE(Click(c.button)) << what;
             if (std::wstring_view(before.popup) == c.popup) {
                 // Its own was open: the press closed it, with every other.
-                for (const wchar_t* popup : all) EXPECT_FALSE(Seen(popup)) << what;
+                for (const wchar_t* popup : all) EXPECT_FALSE(Shown(popup)) << what;
                 ASSERT_TRUE(Click(c.button)) << what;
             }
             for (const wchar_t* popup : all)
-                EXPECT_EQ(Seen(popup), std::wstring_view(popup) == c.popup) << what << " " << Narrow(popup);
+                EXPECT_EQ(Shown(popup), std::wstring_view(popup) == c.popup) << what << " " << Narrow(popup);
             ASSERT_TRUE(Click(c.button)) << what;
-            for (const wchar_t* popup : all) EXPECT_FALSE(Seen(popup)) << what << " closed again";
+            for (const wchar_t* popup : all) EXPECT_FALSE(Shown(popup)) << what << " closed again";
         }
     }
     ASSERT_TRUE(Click(L"Home_DisplayChannel"));
-    EXPECT_EQ(Named(L"Home_ChannelGroups")->Get_Grid_Row(), 4);
-    EXPECT_EQ(Named(L"Home_ChannelGroups")->Get_Grid_Column(), 4);
-    EXPECT_TRUE(Seen(L"CustomGroup"));
+    EXPECT_EQ(On_Screen(L"Home_ChannelGroups")->Get_Grid_Row(), 4);
+    EXPECT_EQ(On_Screen(L"Home_ChannelGroups")->Get_Grid_Column(), 4);
+    EXPECT_TRUE(Shown(L"CustomGroup"));
 
     // The toolbar retracts and comes out again.
     ASSERT_TRUE(Click(L"HomeToolbarBack"));
-    EXPECT_TRUE(Seen(L"Home_Tool_Collapsed"));
-    EXPECT_FALSE(Seen(L"Home_Tool_Expanded") || Seen(L"Home_ChannelGroups"));
+    EXPECT_TRUE(Shown(L"Home_Tool_Collapsed"));
+    EXPECT_FALSE(Shown(L"Home_Tool_Expanded") || Shown(L"Home_ChannelGroups"));
     ASSERT_TRUE(Click(L"Home_Tools"));
-    EXPECT_FALSE(Seen(L"Home_Tool_Collapsed"));
-    EXPECT_TRUE(Seen(L"Home_Tool_Expanded"));
+    EXPECT_FALSE(Shown(L"Home_Tool_Collapsed"));
+    EXPECT_TRUE(Shown(L"Home_Tool_Expanded"));
 
     // Help: the overview, closed again by Back.
     ASSERT_TRUE(Open_Popup(L"Home_SettingOptions"));
     ASSERT_TRUE(Click(L"Home_Help"));
-    EXPECT_TRUE(Seen(L"Home_HelpScreen") && Seen(L"HelpScreen_Home") && Seen(L"BackToolbar"));
-    EXPECT_FALSE(Seen(L"Home_SettingOptions") || Seen(L"HelpScreen_Waveform"));
+    EXPECT_TRUE(Shown(L"Home_HelpScreen") && Shown(L"HelpScreen_Home") && Shown(L"BackToolbar"));
+    EXPECT_FALSE(Shown(L"Home_SettingOptions") || Shown(L"HelpScreen_Waveform"));
     EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), 0);
     EXPECT_EQ(page->View().Home_Help_Page(), 4);
     ASSERT_TRUE(Click(L"Back"));
-    EXPECT_FALSE(Seen(L"Home_HelpScreen") || Seen(L"BackToolbar") || Seen(L"Back_ScrollUp"));
+    EXPECT_FALSE(Shown(L"Home_HelpScreen") || Shown(L"BackToolbar") || Shown(L"Back_ScrollUp"));
     EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), -1);
 }
 
@@ -276,19 +266,19 @@ TEST_F(Home_Toolbar, EachViewShowsItsControlHelpAndScrollButtonsFromItsRowCount)
         ASSERT_TRUE(Click_In(L"Home_ViewChanger", c.button)) << Narrow(c.button);
         const std::string what = Narrow(c.button) + " with " + std::to_string(c.channels);
         EXPECT_EQ(page->View().Home_View(), c.view) << what;
-        EXPECT_EQ(Seen(L"Home_ScrollUp") && Seen(L"Home_ScrollDown"), c.scroll) << what;
-        EXPECT_EQ(Seen(L"Home_Tool_Collapsed"), c.scroll) << what;
-        EXPECT_EQ(Seen(L"Home_Tool_Expanded"), !c.scroll) << what;
+        EXPECT_EQ(Shown(L"Home_ScrollUp") && Shown(L"Home_ScrollDown"), c.scroll) << what;
+        EXPECT_EQ(Shown(L"Home_Tool_Collapsed"), c.scroll) << what;
+        EXPECT_EQ(Shown(L"Home_Tool_Expanded"), !c.scroll) << what;
         EXPECT_EQ(Shown(page->Sub<::Graph>()), c.graph) << what;
         EXPECT_EQ(Shown(page->Sub<::Statistics>()), !c.graph) << what;
-        EXPECT_EQ(Seen(L"Home_InfoOverlay"), c.view == 0) << what;
-        EXPECT_EQ(Seen(L"ResetStat"), c.view == 2) << what;
-        EXPECT_FALSE(Seen(L"Home_ViewChanger")) << what;
+        EXPECT_EQ(Shown(L"Home_InfoOverlay"), c.view == 0) << what;
+        EXPECT_EQ(Shown(L"ResetStat"), c.view == 2) << what;
+        EXPECT_FALSE(Shown(L"Home_ViewChanger")) << what;
         for (const wchar_t* help : {L"HelpScreen_Waveform", L"HelpScreen_WaveformTable", L"HelpScreen_Table",
                                     L"HelpScreen_Digital"})
-            EXPECT_EQ(Seen(help), std::wstring_view(help) == c.help) << what << " " << Narrow(help);
+            EXPECT_EQ(Shown(help), std::wstring_view(help) == c.help) << what << " " << Narrow(help);
         for (int b = 0; b < 4; ++b) {
-            const auto brush = Named(buttons[b])->Get_Background();
+            const auto brush = On_Screen(buttons[b])->Get_Background();
             const auto expected = b == c.view          ? page->Theme().selectedButtonBrush
                                   : (b == 1 || b == 3) ? page->Theme().lightButtonBrush
                                                        : page->Theme().whiteButtonBrush;
@@ -315,9 +305,9 @@ TEST_F(Home_Toolbar, EachViewShowsItsControlHelpAndScrollButtonsFromItsRowCount)
         PC_Link(c.remote != 0);
         // From a view without it, so that the table view's own press shows it.
         ASSERT_TRUE(Click_In(L"Home_ViewChanger", L"Waveform"));
-        ASSERT_FALSE(Seen(L"ResetStat"));
+        ASSERT_FALSE(Shown(L"ResetStat"));
         ASSERT_TRUE(Click_In(L"Home_ViewChanger", L"Table"));
-        EXPECT_EQ(Seen(L"ResetStat"), c.offered) << c.log_mode << " " << c.remote;
+        EXPECT_EQ(Shown(L"ResetStat"), c.offered) << c.log_mode << " " << c.remote;
     }
     PC_Link(false);
 }
@@ -338,7 +328,7 @@ TEST_F(Home_Toolbar, TheSlideShowRunsOnlyOverGroupedChannelsAndGroupButtonsChoos
     ASSERT_TRUE(Click_In(L"Home_ViewChanger", L"SlideShow"));
     EXPECT_EQ(page->Countdowns().Slide_Show_On(), 1);
     EXPECT_EQ(slide_show(), L"Slide Show - ON");
-    EXPECT_FALSE(Named(L"Home_DisplayChannel")->Get_Is_Enabled());
+    EXPECT_FALSE(On_Screen(L"Home_DisplayChannel")->Get_Is_Enabled());
     ASSERT_TRUE(Click_In(L"Home_ViewChanger", L"SlideShow"));
     EXPECT_EQ(page->Countdowns().Slide_Show_On(), 0);
     EXPECT_EQ(slide_show(), L"Slide Show - OFF");
@@ -352,14 +342,14 @@ TEST_F(Home_Toolbar, TheSlideShowRunsOnlyOverGroupedChannelsAndGroupButtonsChoos
     EXPECT_EQ(page->Countdowns().Slide_Show_On(), 0);
     EXPECT_EQ(page->Countdowns().Slide_Show_Counter(), 0);
     EXPECT_EQ(slide_show(), L"Slide Show - OFF");
-    EXPECT_TRUE(Named(L"Home_DisplayChannel")->Get_Is_Enabled());
+    EXPECT_TRUE(On_Screen(L"Home_DisplayChannel")->Get_Is_Enabled());
 
     // A running slide show steps the groups itself: the groups' pop-up takes no touch.
     Group(2, {1});
     ASSERT_TRUE(Click_In(L"Home_ViewChanger", L"SlideShow"));
     ASSERT_EQ(page->Countdowns().Slide_Show_On(), 1);
     EXPECT_FALSE(Click(L"Home_DisplayChannel"));
-    EXPECT_FALSE(Seen(L"Home_ChannelGroups"));
+    EXPECT_FALSE(Shown(L"Home_ChannelGroups"));
     // Switched off, a group button shows its group and starts nothing.
     ASSERT_TRUE(Click_In(L"Home_ViewChanger", L"SlideShow"));
     ASSERT_EQ(page->Countdowns().Slide_Show_On(), 0);
@@ -368,7 +358,7 @@ TEST_F(Home_Toolbar, TheSlideShowRunsOnlyOverGroupedChannelsAndGroupButtonsChoos
     EXPECT_EQ(Text_Of(L"Home_GroupLabel"), L"Group 3");
     EXPECT_EQ(page->Groups().Displayed_Channel_Count(), 1);
     EXPECT_EQ(page->Countdowns().Slide_Show_On(), 0);
-    EXPECT_FALSE(Seen(L"Home_ChannelGroups"));
+    EXPECT_FALSE(Shown(L"Home_ChannelGroups"));
 }
 
 // ---- Row scrolling -------------------------------------------------------------------------------------
@@ -378,7 +368,7 @@ TEST_F(Home_Toolbar, ScrollingMovesTheRowsOutsideTheGroupThroughTheOtherChannels
     Add_Channels(12);
     Group(0, {0, 3, 6, 9});
     ASSERT_TRUE(Click_In(L"Home_ViewChanger", L"WaveformTable"));
-    ASSERT_TRUE(Seen(L"Home_ScrollDown"));
+    ASSERT_TRUE(Shown(L"Home_ScrollDown"));
     ASSERT_GE(page->Tiles().Other_Channels().size(), 8u);
     ASSERT_EQ(
         std::vector<int>(page->Tiles().Other_Channels().begin(), page->Tiles().Other_Channels().begin() + 8),
@@ -477,9 +467,9 @@ TEST_F(Home_Toolbar, TheOpenersPutTheirPageOverTheContentWithItsToolbar) {
     EXPECT_TRUE(page->Content_Children().Contains(*page->Sub<::ChannelList>()));
     EXPECT_EQ(page->Sub<::ChannelList>()->Get_Grid_Column_Span(), 10);
     EXPECT_EQ(page->Sub<::ChannelList>()->Get_Grid_Row_Span(), 10);
-    EXPECT_TRUE(Seen(L"ChannelListToolbar"));
-    EXPECT_TRUE(Seen(L"ChannelList_ScrollUp") && Seen(L"ChannelList_ScrollDown"));
-    EXPECT_FALSE(Shown(page->Sub<::Graph>()) || Seen(L"Home_Tool_Expanded"));
+    EXPECT_TRUE(Shown(L"ChannelListToolbar"));
+    EXPECT_TRUE(Shown(L"ChannelList_ScrollUp") && Shown(L"ChannelList_ScrollDown"));
+    EXPECT_FALSE(Shown(page->Sub<::Graph>()) || Shown(L"Home_Tool_Expanded"));
 
     // The wizard: both pages made, the data-range page behind the input page.
     Model_Inputs(8, 4);
@@ -491,7 +481,7 @@ TEST_F(Home_Toolbar, TheOpenersPutTheirPageOverTheContentWithItsToolbar) {
     ASSERT_TRUE(page->Sub<::AddChannel_InputSetup>() && page->Sub<::AddChannel_DataRange>());
     EXPECT_TRUE(page->Content_Children().Contains(*page->Sub<::AddChannel_InputSetup>()));
     EXPECT_FALSE(Shown(page->Sub<::AddChannel_DataRange>()));
-    EXPECT_TRUE(Seen(L"AddChannelToolBar"));
+    EXPECT_TRUE(Shown(L"AddChannelToolBar"));
     EXPECT_TRUE(Checked(L"InputSetup"));
     EXPECT_EQ(page->Wizard().copyMode(), 1);
     EXPECT_EQ(page->Channel_Edit().editRowIndex.load(), -1);
@@ -503,9 +493,9 @@ TEST_F(Home_Toolbar, TheOpenersPutTheirPageOverTheContentWithItsToolbar) {
     ASSERT_TRUE(Toolbar_Out());
     ASSERT_TRUE(Click(L"Home_StoredFiles"));
     ASSERT_TRUE(page->Sub<::StoredFiles>() && page->Stored_File_State().m_pStoredFileCollection);
-    EXPECT_TRUE(Seen(L"StoredFilesToolbar"));
-    EXPECT_FALSE(Seen(L"Rename") || Seen(L"DeleteFileFolder"));
-    EXPECT_FALSE(Named(L"Review")->Get_Is_Enabled());
+    EXPECT_TRUE(Shown(L"StoredFilesToolbar"));
+    EXPECT_FALSE(Shown(L"Rename") || Shown(L"DeleteFileFolder"));
+    EXPECT_FALSE(On_Screen(L"Review")->Get_Is_Enabled());
     EXPECT_EQ(page->Stored_File_State().i32_Stored_Files_Type.load(), -1);
     const auto& rows = *page->Stored_File_State().m_pStoredFileCollection;
     ASSERT_EQ(rows->Size(), 2u);
@@ -531,12 +521,12 @@ TEST_F(Home_Toolbar, TheDisplayGroupEditorIsMadeOnceAndAppliesOrCancelsThroughTh
     ASSERT_TRUE(page->Sub<::DisplayChannelSelect>());
     const auto editor = page->Sub<::DisplayChannelSelect>();
     EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 6);
-    EXPECT_TRUE(Seen(L"SaveApplyCancelToolbar") && Seen(L"Apply"));
-    EXPECT_FALSE(Seen(L"Save"));
-    EXPECT_EQ(Named(L"Apply")->Get_Tag(), L"Apply");
-    EXPECT_EQ(Named(L"Cancel")->Get_Tag(), L"Cancel");
+    EXPECT_TRUE(Shown(L"SaveApplyCancelToolbar") && Shown(L"Apply"));
+    EXPECT_FALSE(Shown(L"Save"));
+    EXPECT_EQ(On_Screen(L"Apply")->Get_Tag(), L"Apply");
+    EXPECT_EQ(On_Screen(L"Cancel")->Get_Tag(), L"Cancel");
     EXPECT_FALSE(Shown(page->Sub<::Graph>()) || Shown(page->Sub<::Statistics>()) ||
-                 Seen(L"Home_Tool_Expanded"));
+                 Shown(L"Home_Tool_Expanded"));
     // While it is open neither opener, the groups' pop-up nor the channel list's button, takes a
     // touch: the editor is made once.
     EXPECT_FALSE(Click(L"CustomGroup") || Click(L"ChannelGroups"));
@@ -554,7 +544,7 @@ TEST_F(Home_Toolbar, TheDisplayGroupEditorIsMadeOnceAndAppliesOrCancelsThroughTh
     ASSERT_TRUE(Click(L"Apply"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15103"));
     EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 6);
-    EXPECT_TRUE(Seen(L"SaveApplyCancelToolbar"));
+    EXPECT_TRUE(Shown(L"SaveApplyCancelToolbar"));
 
     ASSERT_EQ((*page->Channel_Rows())->Get(1)->Set_Value(L"ChannelColorIndex", 1), S_OK);
     ASSERT_TRUE(Click(L"Apply"));
@@ -627,7 +617,7 @@ TEST_F(Home_Toolbar, TheGroupEditorShowsTheHomeGroupsAndApplyTakesTheOperatorsCh
     EXPECT_EQ(page->Groups().Displayed_Channel_Count(), 2);
     EXPECT_TRUE(Content_Of(L"DisplayCH1_Collapsed").ends_with(L"Ch1"));
     EXPECT_TRUE(Content_Of(L"DisplayCH2_Collapsed").ends_with(L"Ch2"));
-    EXPECT_FALSE(Seen(L"DisplayCH3"));
+    EXPECT_FALSE(Shown(L"DisplayCH3"));
 
     // Opened again: the groups as applied, the current one shown; at most four a group.
     ASSERT_TRUE(Click_In(L"Home_ChannelGroups", L"CustomGroup"));
@@ -670,7 +660,7 @@ protected:
     // The strokes the annotation surface draws, in the order the touches take them.
     std::vector<std::shared_ptr<Polyline>> Strokes() const {
         std::vector<std::shared_ptr<Polyline>> strokes;
-        for (const auto& child : Named(L"Home_Ink")->Visual_Children()) {
+        for (const auto& child : On_Screen(L"Home_Ink")->Visual_Children()) {
             if (auto stroke = std::dynamic_pointer_cast<Polyline>(child))
                 strokes.push_back(std::move(stroke));
         }
@@ -689,7 +679,7 @@ TEST_F(Home_Annotation, StrokesDrawnByThePointerShowOnTheFrameAndTheFiftyFirstRe
     Log_In();
     ASSERT_TRUE(Click(L"Home_Annotate"));
     EXPECT_EQ(page->View().Graph_View_Active(), 0);
-    EXPECT_TRUE(Seen(L"Home_Ink") && Seen(L"AnnotateToolbar"));
+    EXPECT_TRUE(Shown(L"Home_Ink") && Shown(L"AnnotateToolbar"));
     ASSERT_EQ(Strokes().size(), 50u);
     renderer.Render(*page);
     platform::render::Input_Router input(renderer, page);
@@ -733,7 +723,7 @@ TEST_F(Home_Annotation, StrokesDrawnByThePointerShowOnTheFrameAndTheFiftyFirstRe
     for (const auto& stroke : Strokes())
         EXPECT_EQ(stroke->Get_Points() ? stroke->Get_Points()->Size() : 0u, 0u);
     EXPECT_EQ(page->View().Graph_View_Active(), 1);
-    EXPECT_FALSE(Seen(L"Home_Ink") || Seen(L"AnnotateToolbar"));
+    EXPECT_FALSE(Shown(L"Home_Ink") || Shown(L"AnnotateToolbar"));
 }
 
 TEST_F(Home_Annotation, SaveKeepsTheStrokesInTheSavedPictureAndThenClearsThem) {
@@ -765,7 +755,7 @@ TEST_F(Home_Annotation, SaveKeepsTheStrokesInTheSavedPictureAndThenClearsThem) {
     EXPECT_LT((stroke >> 8) & 0xFF, 80u);
 
     EXPECT_EQ(page->View().Graph_View_Active(), 1);
-    EXPECT_FALSE(Seen(L"Home_Ink") || Seen(L"AnnotateToolbar"));
+    EXPECT_FALSE(Shown(L"Home_Ink") || Shown(L"AnnotateToolbar"));
     for (const auto& line : Strokes()) EXPECT_EQ(line->Get_Points() ? line->Get_Points()->Size() : 0u, 0u);
 }
 
@@ -774,15 +764,15 @@ TEST_F(Home_Annotation, HelpHidesTheSurfaceAndBackBringsItBackWithTheViewsHelp) 
     ASSERT_TRUE(Click(L"Home_Annotate"));
     ASSERT_TRUE(Click(L"AnnotateHelp"));
     EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), 26);
-    EXPECT_TRUE(Seen(L"HelpScreen_Annotate") && Seen(L"Home_HelpScreen") && Seen(L"BackToolbar"));
-    EXPECT_FALSE(Seen(L"Home_Ink") || Seen(L"HelpScreen_Waveform"));
+    EXPECT_TRUE(Shown(L"HelpScreen_Annotate") && Shown(L"Home_HelpScreen") && Shown(L"BackToolbar"));
+    EXPECT_FALSE(Shown(L"Home_Ink") || Shown(L"HelpScreen_Waveform"));
     ASSERT_TRUE(Click(L"Back"));
-    EXPECT_TRUE(Seen(L"Home_Ink") && Seen(L"HelpScreen_Waveform"));
-    EXPECT_FALSE(Seen(L"HelpScreen_Annotate") || Seen(L"Home_HelpScreen") || Seen(L"BackToolbar"));
+    EXPECT_TRUE(Shown(L"Home_Ink") && Shown(L"HelpScreen_Waveform"));
+    EXPECT_FALSE(Shown(L"HelpScreen_Annotate") || Shown(L"Home_HelpScreen") || Shown(L"BackToolbar"));
     EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), -1);
     // A second Back is not offered; the surface stays.
     EXPECT_FALSE(Click(L"Back"));
-    EXPECT_TRUE(Seen(L"Home_Ink"));
+    EXPECT_TRUE(Shown(L"Home_Ink"));
     EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), -1);
 }
 
@@ -795,8 +785,8 @@ TEST_F(Home_Toolbar, APanelButtonEnlargesItsPanelAndAnyExpandButtonReturns) {
     ASSERT_EQ(page->Update_Channel_Tiles(), 0);
     ASSERT_TRUE(Click(L"DisplayCH3_Collapsed"));
     EXPECT_EQ(page->View().Range_Panel(), 3);
-    EXPECT_TRUE(Seen(L"DisplayCH3_Expanded"));
-    EXPECT_FALSE(Seen(L"DisplayCH3_Collapsed"));
+    EXPECT_TRUE(Shown(L"DisplayCH3_Expanded"));
+    EXPECT_FALSE(Shown(L"DisplayCH3_Collapsed"));
     ASSERT_TRUE(Click(L"DisplayCH3_Expanded"));
     EXPECT_EQ(page->View().Range_Panel(), 0);
 

@@ -118,6 +118,15 @@ protected:
         return Test_Driver(page).Find_As<T>(name);
     }
     bool Shown(std::wstring_view name) const { return Shown(On_Screen(name)); }
+    // What the named text block or content control shows, or a note that there is none of them.
+    std::wstring Text_Of(std::wstring_view name) const {
+        const auto text = On_Screen_As<TextBlock>(name);
+        return text ? text->Get_Text() : L"(no text block " + std::wstring(name) + L")";
+    }
+    std::wstring Content_Of(std::wstring_view name) const {
+        const auto control = On_Screen_As<Content_Control>(name);
+        return control ? control->Get_Content() : L"(no control " + std::wstring(name) + L")";
+    }
 
     // n channel rows in place of the page's list: number i + 1, name "Ch<i>", and what `fill`
     // sets of row i.
