@@ -520,6 +520,9 @@ public:
     // The active-alarm page over the content area with its toolbar, listing the enabled alarms
     // that an output indicator shows as raised now, in alarm-list order.
     void Open_Active_Alarm_Page();
+    // The alarm list's scroll buttons, shown while the list holds more rows than its view, however
+    // it was opened or changed.
+    void Show_Alarm_List_Scroll(std::size_t rows);
 
     // ---- After a log-in, and the user page's deletes (MainPage_Login.cpp) ----
     // The end of a log-in and of "Login as Guest": a new session resets the page and loads the

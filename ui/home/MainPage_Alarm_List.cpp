@@ -117,6 +117,12 @@ int Alarm_Rows_Shown(const MainPage& page) {
 
 }  // namespace
 
+void MainPage::Show_Alarm_List_Scroll(std::size_t rows) {
+    const bool scroll = rows > static_cast<std::size_t>(Rows_In_View);
+    Show(AlarmListScrollUp, scroll);
+    Show(AlarmListScrollDown, scroll);
+}
+
 void MainPage::Disable_Checked_Alarms() {
     for (std::size_t i = 0; m_pAlarmCollection && i < (*m_pAlarmCollection)->Size(); ++i) {
         const auto row = (*m_pAlarmCollection)->Get(i);
@@ -331,9 +337,7 @@ HRESULT MainPage::ShowAlarm_Click(Element* sender, Routed_Event_Args* args) {
         if (Sub<::AlarmSettings>()) Sub<::AlarmSettings>()->Show_Rows(settingRows_.m_pAlarmData);
     }
     // The reset above took the scroll buttons away; a list longer than the view needs them back.
-    const bool scroll = Alarm_Rows_Shown(*this) > Rows_In_View;
-    Show(AlarmListScrollUp, scroll);
-    Show(AlarmListScrollDown, scroll);
+    Show_Alarm_List_Scroll(static_cast<std::size_t>(Alarm_Rows_Shown(*this)));
     return Handler_Result(sender, args);
 }
 

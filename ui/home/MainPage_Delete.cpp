@@ -50,7 +50,6 @@ constexpr std::uint32_t Tiles_Settle_Ms = 300;
 
 // Rows from which a list shows its scroll buttons.
 constexpr std::size_t Channel_Rows_Scrolled = 6;
-constexpr std::size_t Alarm_Rows_Scrolled = 6;
 constexpr std::size_t Threshold_Rows_Scrolled = 5;
 // Channels from which the home toolbar keeps its row scrolling.
 constexpr std::size_t Home_Rows_Scrolled = 7;
@@ -351,9 +350,7 @@ void MainPage::Delete_Checked_Alarm_Rows() {
         (void)rows.Remove_At(static_cast<std::size_t>(*at));
         if (settingRows_.m_pAlarmData) m_pAlarmCollection->Selection().Decrement_Checked_Count();
     }
-    const bool scroll = rows.Size() >= Alarm_Rows_Scrolled;
-    Show(AlarmListScrollUp, scroll);
-    Show(AlarmListScrollDown, scroll);
+    Show_Alarm_List_Scroll(rows.Size());
     (void)Signal_Home_Event(Slot_Alarm_Select);
     enable_lists();
     if (positions.empty()) return;

@@ -57,7 +57,6 @@ constexpr std::uint32_t Row_Settle_Ms = 200;
 constexpr std::uint32_t Row_Settle_Short_Ms = 100;
 
 constexpr int Thresholds_Per_Screen = 3;
-constexpr int Alarms_Per_Screen = 5;
 constexpr int Alarms_Per_Channel = 2;
 constexpr std::size_t Users_Kept = 10;
 // The message files have no text for a full user list: the page keeps its own, by the language
@@ -244,9 +243,7 @@ bool Save_Alarm(MainPage& page) {
         (void)page.Signal_Home_Event(Slot_Alarm_Select);
         page.Save_Alarm_Parameters(page.Alarm_Edit().editAlarmIndex.load());
     }
-    const bool scroll = rows->Size() > Alarms_Per_Screen;
-    Show_Or_Collapse(page.AlarmListScrollUp, scroll);
-    Show_Or_Collapse(page.AlarmListScrollDown, scroll);
+    page.Show_Alarm_List_Scroll(rows->Size());
     Show(page.Sub<::AlarmSettings>());
     Collapse(page.SaveApplyCancelToolbar);
     // The list's own toolbar comes back with the list.
