@@ -103,6 +103,17 @@ protected:
         ASSERT_TRUE(driver->Click(L"Login"));
         ASSERT_FALSE(Visible(E(L"LoginScreen")));
         driver->Run_Pending();
+        ASSERT_NO_FATAL_FAILURE(Owed_Tick_Run());
+    }
+    // The log-in's pauses move the frozen clock past the tick's deadline: the one tick they owe
+    // (missed deadlines collapse into one) runs before the test counts ticks of its own.
+    void Owed_Tick_Run() {
+        const std::int64_t now = platform::Monotonic_Ns();
+        if (now < page->Tick().Last_Tick_Start_Ns() + std::chrono::nanoseconds(40ms).count()) return;
+        ASSERT_TRUE(platform::testing::Eventually([&] { return page->Tick().Last_Tick_Start_Ns() >= now; },
+                                                  platform::testing::Fault_Limit, 0ms))
+            << "the tick the log-in owes never came";
+        driver->Run_Pending();
     }
     // Logged in and working: the log-in options open, the password typed at the log-in still in
     // its box.
