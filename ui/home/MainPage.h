@@ -603,6 +603,25 @@ public:
     void Forget_Edited_Row();
 
 private:
+    // Each implementation file's tables and helpers over the elements and handlers, defined in that
+    // file: as nested parts of the page they reach what it keeps to itself.
+    struct Wiring_Parts;
+    struct Captions_Parts;
+    struct Events_Parts;
+    struct Reset_Parts;
+    struct Toolbar_Parts;
+    struct Wizard_Parts;
+    struct Save_Apply_Parts;
+    struct Review_Parts;
+    struct Delete_Parts;
+    struct Login_Parts;
+    struct Alarm_List_Parts;
+    struct Threshold_List_Parts;
+    struct Openers_Parts;
+    struct Self_Test_Parts;
+    struct Popups_Parts;
+    struct Battery_Icon_Parts;
+
     // The holder's step for a page that opens (home_steps::Give_Content_To_Page).
     void Give_Content() override;
 
