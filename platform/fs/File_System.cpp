@@ -381,7 +381,7 @@ bool Move_File(std::wstring_view source, std::wstring_view target) {
     if (error == EINVAL) {
         auto relative = to->lexically_relative(*from);
         if (!relative.empty() && *relative.begin() != "..") return Fail(Error_Access_Denied);  // into itself
-        // A file system without the no-replace rename: the test above has to do.
+        // A file system without the no-replace rename: the existence check above has to do.
         return ::rename(from->c_str(), to->c_str()) == 0 || Fail_Errno();
     }
     if (error == EXDEV && !S_ISDIR(source_info.st_mode)) {

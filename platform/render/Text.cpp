@@ -111,7 +111,7 @@ Text_Engine::~Text_Engine() {
 
 std::string Text_Engine::Key(const std::wstring& text, const Text_Style& style) const {
     // Built by hand: a page looks up every text it shows on each layout, and printf's number
-    // formatting was a large part of that.
+    // formatting would cost much of that look-up.
     std::string key;
     key.reserve(32 + style.family.size() + text.size());
     auto number = [&key](double value, int decimals) {

@@ -24,7 +24,7 @@ class USB_Server {
 public:
     // Runs Start.
     USB_Server(Server_State& state, Serial_Port& port);
-    // The device never ends the thread; a test does, here.
+    // Stops and joins the thread, then closes the port (the device itself never ends the thread).
     ~USB_Server();
     USB_Server(const USB_Server&) = delete;
     USB_Server& operator=(const USB_Server&) = delete;

@@ -53,7 +53,9 @@ std::vector<Locale_Parameters> Configuration_Manager::Initialize_Language_List()
         const Locale_Parameters language = Language_List()[i];
         if (language.Current_Flag == L"1") {
             current_code = language.Language_Code;
-            setCurrentPath(std::wstring(Internal_Flash_Root) + Current_Language_Code() + L"/Profiles");
+            // The language the list makes current, which the registry learns only below (on a
+            // first start it holds none yet).
+            setCurrentPath(std::wstring(Internal_Flash_Root) + current_code + L"/Profiles");
         }
         if (!first_start) continue;
         const int index = static_cast<int>(i);

@@ -156,6 +156,35 @@ TEST_F(Language_List_Test, FirstStartOnAnEmptyDeviceBuildsEveryLanguage) {
     EXPECT_EQ(japanese.User_Login(L"山川花", L"山川花"), 0);
 }
 
+// The settings folder the list leaves is the profiles folder of the language it makes current,
+// also where the registry holds no language yet: never a path without its language folder.
+TEST_F(Language_List_Test, TheSettingsFolderIsTheProfilesFolderOfTheCurrentLanguage) {
+    struct Case {
+        const char* what;
+        std::string list;  // "Lang_Default.txt"; empty: none, the device's first start
+        std::wstring folder;
+    };
+    const Case cases[] = {
+        {"a new device's first start", "", L"/NANDFlash/0409/Profiles"},
+        {"a list whose current language is French", "0409;English;kavri;X;0;\r\n040C;French;qz;X;1;\r\n",
+         L"/NANDFlash/040C/Profiles"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::testing::Temp_Device_Root device;
+        ASSERT_TRUE(platform::registry::Provision());
+        if (!c.list.empty()) {
+            Make_Folders(L"/NANDFlash");
+            Write_File(List_File, c.list);
+        }
+        (void)Configuration_Manager().Initialize_Language_List();
+        std::wstring folder;
+        Configuration_Manager::getCurrentPath(folder);
+        EXPECT_EQ(platform::To_Utf8(folder), platform::To_Utf8(c.folder));
+        EXPECT_EQ(Configuration_Manager::Current_Language_Code(), c.folder.substr(11, 4));
+    }
+}
+
 TEST_F(Language_List_Test, EnglishMessageFile) {
     Make_Folders(L"/NANDFlash");
     EXPECT_EQ(Memory_Map_Manager{}.Write_Default_Language_Data(L"/NANDFlash/", -1), 0);

@@ -38,9 +38,9 @@ inline constexpr std::size_t Password_Hash_Length = 32;
 [[nodiscard]] bool Verify_Password(std::wstring_view password, std::wstring_view stored);
 
 // Set to "1" in the environment, every hash of the process takes Argon2id's least cost (one pass
-// over 8 KiB) instead of the device's (two passes over 19 MiB). The test runs set it for all the
-// programs they start: each fresh device hashes its nine languages' administrators, which took
-// half of the tests' time. The stored form is the same; a hash made at one cost never verifies at
+// over 8 KiB) instead of the device's (two passes over 19 MiB). Test runs set it for all the
+// programs they start: each fresh device hashes its nine languages' administrators, a large cost
+// at the device's setting. The stored form is the same; a hash made at one cost never verifies at
 // the other, so all programs of one device must share the setting. A device never sets it.
 inline constexpr const char* Minimal_Hash_Cost_Variable = "DAQ_MINIMAL_PASSWORD_HASH";
 

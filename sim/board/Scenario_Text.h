@@ -41,7 +41,7 @@ namespace board {
 
 // What `devctl --help` tells of this text form: the statements and an example of each kind, as
 // `devctl scenario` takes them (one statement an argument, quoted on a shell's command line).
-// A test parses every example, so the help cannot drift from the grammar.
+// Every example must parse as it stands, so that the help never drifts from the grammar.
 inline constexpr const char* Scenario_Help =
     "\n"
     "Scenario statements (`scenario` takes each statement as one argument, so quote it; `scenario -`\n"

@@ -76,8 +76,8 @@ int BattProcess::Init_Gauge() {
         status_.Percentage = i32Batt_Perc.load();
     } else {
         // The gauge kept its count (a restart of the program, not of the battery): its level is
-        // known now. Published as 0 until the first update, it showed a red, empty battery for
-        // the first seconds of every start. No full charge is learned yet, so it stays below 100.
+        // known now and published at once, so the icon never shows an empty battery while the
+        // first update is due. No full charge is learned yet, so it stays below 100.
         const std::int32_t percent = std::min(Percentage_Of(m_i32Charge_Count, m_i32Full_Charge_Count), 99);
         i32Batt_Perc = percent;
         status_.Percentage = percent;

@@ -112,8 +112,15 @@ HRESULT Row_Model::Apply_Check_Rule(std::wstring_view name, const Bag_Value& val
                                     std::wstring_view check_property, std::atomic<std::int32_t>* count,
                                     std::atomic<std::int32_t>& last_selected, std::atomic<bool>& changed,
                                     platform::Named_Event* event) {
+    // Only a write that the property takes and that turns the row's check over counts: a row
+    // written as it already stands, or with a value of another kind, which the property refuses,
+    // leaves the list's count, its last value and the event alone.
+    Bag_Value held;
     int v = 0;
-    const bool is_check = name == check_property && Check_Value(value, v);
+    int was = 0;
+    const bool is_check = name == check_property && platform::xaml::Succeeded(Get_Value(name, held)) &&
+                          held.index() == value.index() && Check_Value(value, v) && Check_Value(held, was) &&
+                          v != was;
     if (is_check) {
         last_selected = v;
         if (count != nullptr) *count += v == 1 ? 1 : -1;

@@ -46,7 +46,8 @@ protected:
                             std::shared_ptr<platform::xaml::Observable_Collection_Base> list);
 
     // The check rule of the counting models: a change of the check property to v (1 or 0) makes
-    // the last check value v and adds or removes one checked row; every change, of any property,
+    // the last check value v and adds or removes one checked row; a write of the value the row
+    // already holds, or of one the property refuses, is no change. Every write, of any property,
     // raises the change flag; a check change then signals the event. The value goes on to the
     // property (E_FAIL for an unknown name). `count` is null for a check property that only
     // records its value.

@@ -121,14 +121,18 @@ struct Counting_Model {
     std::shared_ptr<Checked_Row_Model> (*make)();
 };
 
+std::shared_ptr<Checked_Row_Model> Alarm_Setting_Row() { return Alarm_Row(); }
+
+constexpr Counting_Model Counting_Models[] = {
+    {"stored file", L"FileSelected", named_objects::Stored_File_Select_Event, Stored_File_Row},
+    {"user", L"UserSelected", named_objects::User_Select_Event, User_Row},
+    {"threshold", L"ThresholdSelected", named_objects::Threshold_Select_Event, Oven_Threshold_Row},
+    {"channel", L"Selected", named_objects::Channel_Select_Event, Channel_Row},
+    {"alarm", L"AlarmSelected", named_objects::Alarm_Select_Event, Alarm_Setting_Row},
+};
+
 TEST_F(Row_Models_Test, EveryCountingModelCountsItsCheckProperty) {
-    const Counting_Model models[] = {
-        {"stored file", L"FileSelected", named_objects::Stored_File_Select_Event, Stored_File_Row},
-        {"user", L"UserSelected", named_objects::User_Select_Event, User_Row},
-        {"threshold", L"ThresholdSelected", named_objects::Threshold_Select_Event, Oven_Threshold_Row},
-        {"channel", L"Selected", named_objects::Channel_Select_Event, Channel_Row},
-    };
-    for (const auto& model : models) {
+    for (const auto& model : Counting_Models) {
         SCOPED_TRACE(model.what);
         auto event = platform::Named_Event::Create_Or_Open(model.event);
         const auto checks = std::make_shared<Selection_State>();
@@ -148,6 +152,38 @@ TEST_F(Row_Models_Test, EveryCountingModelCountsItsCheckProperty) {
         EXPECT_EQ(checks->i32Last_Selected.load(), 0);
         EXPECT_EQ(a->Set_Value(L"NoSuchProperty", 1), E_FAIL);
         EXPECT_EQ(Signals(event), 0);
+    }
+}
+
+// A row written as it already stands, or with a value its check refuses, turns no check over:
+// the list's count stays with the rows shown checked, so the buttons that act on them follow.
+TEST_F(Row_Models_Test, AWriteThatTurnsNoCheckOverCountsNothing) {
+    for (const auto& model : Counting_Models) {
+        SCOPED_TRACE(model.what);
+        auto event = platform::Named_Event::Create_Or_Open(model.event);
+        const auto checks = std::make_shared<Selection_State>();
+        auto checked = model.make(), unchecked = model.make();
+        checked->Share_Selection(checks);
+        unchecked->Share_Selection(checks);
+        EXPECT_EQ(checked->Set_Value(model.check, true), S_OK);
+        EXPECT_EQ(Signals(event), 1);
+
+        EXPECT_EQ(unchecked->Set_Value(model.check, false), S_OK);
+        EXPECT_EQ(checks->i32Checked_Count.load(), 1) << "an unchecked row written unchecked";
+        EXPECT_EQ(checks->i32Last_Selected.load(), 1);
+        EXPECT_EQ(checked->Set_Value(model.check, true), S_OK);
+        EXPECT_EQ(checks->i32Checked_Count.load(), 1) << "a checked row written checked";
+        EXPECT_EQ(unchecked->Set_Value(model.check, 1), platform::xaml::E_INVALIDARG);
+        EXPECT_FALSE(unchecked->Get_Bool(model.check));
+        EXPECT_EQ(checks->i32Checked_Count.load(), 1) << "a number the check refuses";
+        EXPECT_EQ(Signals(event), 0);
+
+        EXPECT_EQ(checked->Set_Value(model.check, false), S_OK);
+        EXPECT_EQ(checks->i32Checked_Count.load(), 0);
+        EXPECT_EQ(unchecked->Set_Value(model.check, false), S_OK);
+        EXPECT_EQ(checks->i32Checked_Count.load(), 0) << "never below none";
+        EXPECT_EQ(checks->i32Last_Selected.load(), 0);
+        EXPECT_EQ(Signals(event), 1);
     }
 }
 

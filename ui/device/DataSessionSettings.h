@@ -79,7 +79,7 @@ public:
 
     // Whether the page holds an open GPIO driver handle.
     bool Has_Gpio_Handle() const { return gpio_ != nullptr; }
-    // Watches the handle, so that a test sees it closed once the page is gone.
+    // A watch on the handle, which expires once the page and the handle are gone.
     std::weak_ptr<platform::Stream_Device> Gpio_Handle_Watch() const { return gpio_; }
 
     // ---- Named elements ----

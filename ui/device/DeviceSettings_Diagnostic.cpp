@@ -172,8 +172,8 @@ void DeviceSettings_Diagnostic::Read_Report() {
         diagnostic_report::Report_Path(Get_Configuration_Manager().Get_Default_Profile_Path(4));
     const auto texts = diagnostic_report::Read_Report_File(path);
     if (!texts) return;
-    // The report's status words are the self-test program's English ones; the run showed them in
-    // the operator's language, and so does the report.
+    // The report's status words are the self-test program's English ones; the progress rows show
+    // them in the operator's language, and so does the report.
     const std::pair<std::wstring_view, const wchar_t*> statuses[] = {{L"Passed", L"DIAG_TEXT_102"},
                                                                      {L"Failed", L"DIAG_TEXT_104"}};
     for (const diagnostic_report::Report_Text& text : *texts) {
