@@ -43,19 +43,6 @@ void Enable_Alarm_Lists(MainPage& page, bool enabled) {
     if (page.Sub<::ActiveAlarm>()) page.Sub<::ActiveAlarm>()->Enable_List(enabled);
 }
 
-// The shared toolbar as the alarm editor uses it: Save and Cancel.
-void Show_Alarm_Editor_Toolbar(MainPage& page) {
-    Show(page.Sub<::AlarmSettings>(), false);
-    // The editor's toolbar takes the list's place: one toolbar at a time takes the touches.
-    Show(page.AlarmSettingsToolbar, false);
-    Show(page.SaveApplyCancelToolbar, true);
-    Show(page.Save, true);
-    Show(page.Apply, false);
-    if (page.Cancel) page.Cancel->Set_Tag(Message_Text(L"HOME_TBI_114"));
-    if (page.SaveApplyText) page.SaveApplyText->Set_Text(L"");
-    page.Save_Apply_Acts_On(1);
-}
-
 void Set_Editor_Title(MainPage& page, const wchar_t* id) {
     if (page.Sub<::AddAlarm>()) page.Sub<::AddAlarm>()->Set_Title(Message_Text(id));
 }
@@ -116,6 +103,21 @@ int Alarm_Rows_Shown(const MainPage& page) {
 }
 
 }  // namespace
+
+struct MainPage::Alarm_List_Parts {
+    // The shared toolbar as the alarm editor uses it: Save and Cancel.
+    static void Show_Alarm_Editor_Toolbar(MainPage& page) {
+        Show(page.Sub<::AlarmSettings>(), false);
+        // The editor's toolbar takes the list's place: one toolbar at a time takes the touches.
+        Show(page.AlarmSettingsToolbar, false);
+        Show(page.SaveApplyCancelToolbar, true);
+        Show(page.Save, true);
+        Show(page.Apply, false);
+        if (page.Cancel) page.Cancel->Set_Tag(Message_Text(L"HOME_TBI_114"));
+        if (page.SaveApplyText) page.SaveApplyText->Set_Text(L"");
+        page.Save_Apply_Acts_On(1);
+    }
+};
 
 void MainPage::Show_Alarm_List_Scroll(std::size_t rows) {
     const bool scroll = rows > static_cast<std::size_t>(Rows_In_View);
@@ -184,7 +186,7 @@ HRESULT MainPage::AlarmListBack_Click(Element* sender, Routed_Event_Args* args) 
 
 HRESULT MainPage::AddAlarm_Click(Element* sender, Routed_Event_Args* args) {
     alarmEdit_.isAlarmEdit = 0;
-    Show_Alarm_Editor_Toolbar(*this);
+    Alarm_List_Parts::Show_Alarm_Editor_Toolbar(*this);
     (void)Open_Sub<::AddAlarm>();
     Set_Editor_Title(*this, L"ALM_TBI_200");
     if (Sub<::AddAlarm>()) Sub<::AddAlarm>()->BindData();
@@ -192,7 +194,7 @@ HRESULT MainPage::AddAlarm_Click(Element* sender, Routed_Event_Args* args) {
 }
 
 HRESULT MainPage::EditAlarm_Click(Element* sender, Routed_Event_Args* args) {
-    Show_Alarm_Editor_Toolbar(*this);
+    Alarm_List_Parts::Show_Alarm_Editor_Toolbar(*this);
     alarmEdit_.isAlarmEdit = 1;
     (void)Open_Sub<::AddAlarm>();
     if (Sub<::AddAlarm>())

@@ -12,7 +12,7 @@
 #include "ui/home/Home_Events.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
-#include "ui/home/MainPage_Review.h"
+#include "ui/home/MainPage_Review_Parts.h"
 
 using home_steps::Among;
 using home_steps::Collapse;
@@ -150,7 +150,7 @@ void MainPage::Close_Open_Sub_Pages() {
             storedFiles_.storedFolderOpen = 0;
             // Back to "Open" as the page leaves it at its top level: the caption is the tag, and
             // the icon, the button's content, stays.
-            Set_Review_Button(*this, true);
+            Review_Parts::Set_Review_Button(*this, true);
             Collapse(StoredFilesToolbar);
             Release_Sub<::StoredFiles>();
         }

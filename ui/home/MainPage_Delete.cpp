@@ -149,24 +149,6 @@ private:
     std::vector<int> marked_;
 };
 
-// Every channel goes, so every alarm goes with it, whatever its channel number; the page is back
-// to a device without channels.
-void Delete_All_Channels(MainPage& page, Observable_Collection<InputChannel>& rows, Alarm_Removal& removal) {
-    rows.Clear();
-    if (removal.Mark_All()) Set_Alarm_Event(named_objects::Disable_Alarm);
-    for (int slot = 0; slot < 20; ++slot) (void)page.Clear_Channel_Slot_Used(slot);
-    for (int slot = 0; slot < 16; ++slot) (void)page.Clear_Virtual_Slot_Used(slot);
-    page.Stop_Slide_Show();
-    if (page.SlideShow) page.SlideShow->Set_Content(Message_Text(L"HOME_TBI_162"));
-    page.Update_Log_Status(0);
-    Enable(page.Home_DisplayChannel, true);
-    (void)page.Reset_Channel_Groups();
-    (void)page.Initialize_Input_Channel();
-    page.Note_Displayed_Channel_Count(0);
-    page.Clear_Input_Counts();
-    if (page.Channel_Rows()) page.Channel_Rows()->Selection().Set_Checked_Count(0);
-}
-
 // A virtual channel computed from a checked channel is checked too; one computed from such a
 // virtual channel as well.
 void Check_Dependent_Virtual_Channels(Observable_Collection<InputChannel>& rows) {
@@ -252,24 +234,45 @@ void Drop_Deleted_Alarm_Rows(MainPage& page, const std::vector<int>& alarm_index
     }
 }
 
-// The channel list and the home toolbar for the `c` channels left; the tiles anew when any went.
-void Show_Channels_Left(MainPage& page, std::size_t c, bool deleted) {
-    Show(page.ChannelList_ScrollUp, c >= Channel_Rows_Scrolled);
-    Show(page.ChannelList_ScrollDown, c >= Channel_Rows_Scrolled);
-    if (deleted) {
-        platform::Sleep(Tiles_Settle_Ms);
-        (void)page.Update_Channel_Tiles();
-    }
-    if (page.Sub<::ChannelList>()) page.Sub<::ChannelList>()->Enable_List(true);
-    if (c < Home_Rows_Scrolled) {
-        Show(page.Home_ScrollUp, false);
-        Show(page.Home_ScrollDown, false);
-        Show(page.Home_Tool_Collapsed, false);
-        Show(page.Home_Tool_Expanded, true);
-    }
-}
-
 }  // namespace
+
+struct MainPage::Delete_Parts {
+    // Every channel goes, so every alarm goes with it, whatever its channel number; the page is back
+    // to a device without channels.
+    static void Delete_All_Channels(MainPage& page, Observable_Collection<InputChannel>& rows,
+                                    Alarm_Removal& removal) {
+        rows.Clear();
+        if (removal.Mark_All()) Set_Alarm_Event(named_objects::Disable_Alarm);
+        for (int slot = 0; slot < 20; ++slot) (void)page.Clear_Channel_Slot_Used(slot);
+        for (int slot = 0; slot < 16; ++slot) (void)page.Clear_Virtual_Slot_Used(slot);
+        page.Stop_Slide_Show();
+        if (page.SlideShow) page.SlideShow->Set_Content(Message_Text(L"HOME_TBI_162"));
+        page.Update_Log_Status(0);
+        Enable(page.Home_DisplayChannel, true);
+        (void)page.Reset_Channel_Groups();
+        (void)page.Initialize_Input_Channel();
+        page.Note_Displayed_Channel_Count(0);
+        page.Clear_Input_Counts();
+        if (page.Channel_Rows()) page.Channel_Rows()->Selection().Set_Checked_Count(0);
+    }
+
+    // The channel list and the home toolbar for the `c` channels left; the tiles anew when any went.
+    static void Show_Channels_Left(MainPage& page, std::size_t c, bool deleted) {
+        Show(page.ChannelList_ScrollUp, c >= Channel_Rows_Scrolled);
+        Show(page.ChannelList_ScrollDown, c >= Channel_Rows_Scrolled);
+        if (deleted) {
+            platform::Sleep(Tiles_Settle_Ms);
+            (void)page.Update_Channel_Tiles();
+        }
+        if (page.Sub<::ChannelList>()) page.Sub<::ChannelList>()->Enable_List(true);
+        if (c < Home_Rows_Scrolled) {
+            Show(page.Home_ScrollUp, false);
+            Show(page.Home_ScrollDown, false);
+            Show(page.Home_Tool_Collapsed, false);
+            Show(page.Home_Tool_Expanded, true);
+        }
+    }
+};
 
 void MainPage::Ask_Delete_Of(int context) { deleteQuestion_.deleteContext = context; }
 
@@ -309,7 +312,7 @@ void MainPage::Delete_Checked_Channels() {
     std::size_t s = 0;
     for (std::size_t i = 0; i < n; ++i) s += Is_Checked(rows.Get_Bag(i), L"Selected") ? 1 : 0;
     if (s > 0 && s == n) {
-        Delete_All_Channels(*this, rows, removal);
+        Delete_Parts::Delete_All_Channels(*this, rows, removal);
         // Each index counts in the list as it stands after the removals before it.
         channel_indexes.assign(n, 0);
     } else if (s > 0) {
@@ -326,7 +329,7 @@ void MainPage::Delete_Checked_Channels() {
     (void)mapper->Alarm_Parameter_List_Get(alarms);
     Map_Alarm_Parameter_List(alarms);
     Clear_Alarm_Indication();
-    Show_Channels_Left(*this, rows.Size(), !channel_indexes.empty());
+    Delete_Parts::Show_Channels_Left(*this, rows.Size(), !channel_indexes.empty());
 }
 
 void MainPage::Delete_Checked_Alarm_Rows() {

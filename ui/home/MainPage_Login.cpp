@@ -77,22 +77,6 @@ constexpr std::wstring_view Log_In_Icon_Data =
     L"M12,3 A4.5,4.5 0 1 0 12.01,3 Z M4,21 C4,14 20,14 20,21 V22 H4 Z";
 constexpr int Uniform_Stretch = 2;
 
-void Show_Log_In_Icon(MainPage& page) {
-    if (!page.Status_Login) return;
-    auto icon = std::make_shared<Path>();
-    icon->Set_Data(std::wstring(Log_In_Icon_Data));
-    icon->Set_Width(20);
-    icon->Set_Height(20);
-    (void)icon->Set_Property(Property::Stretch, Uniform_Stretch);
-    if (page.App() != nullptr) {
-        if (auto brush = page.App()->Resources().Find_Brush(L"BlackModeTextColor"))
-            icon->Set_Fill(std::move(brush));
-    }
-    (void)page.Status_Login->Set_Content_Element(std::move(icon));
-    const std::wstring caption = Message_Text(L"HOME_TBI_140");
-    page.Status_Login->Set_Tag(caption.empty() ? std::wstring(L"Login") : caption);
-}
-
 void Send_Credential(const Queue_Handle& queue, const std::wstring& text) {
     User_Credential_Message message{};
     const std::size_t length = std::min(text.size(), User_Credential_Message::Max_Characters);
@@ -104,6 +88,37 @@ void Send_Credential(const Queue_Handle& queue, const std::wstring& text) {
 }
 
 }  // namespace
+
+struct MainPage::Login_Parts {
+    static void Show_Log_In_Icon(MainPage& page) {
+        if (!page.Status_Login) return;
+        auto icon = std::make_shared<Path>();
+        icon->Set_Data(std::wstring(Log_In_Icon_Data));
+        icon->Set_Width(20);
+        icon->Set_Height(20);
+        (void)icon->Set_Property(Property::Stretch, Uniform_Stretch);
+        if (page.App() != nullptr) {
+            if (auto brush = page.App()->Resources().Find_Brush(L"BlackModeTextColor"))
+                icon->Set_Fill(std::move(brush));
+        }
+        (void)page.Status_Login->Set_Content_Element(std::move(icon));
+        const std::wstring caption = Message_Text(L"HOME_TBI_140");
+        page.Status_Login->Set_Tag(caption.empty() ? std::wstring(L"Login") : caption);
+    }
+
+    static void Show_Home_Help_Page(MainPage& page) {
+        const std::shared_ptr<Element> panels[Help_Pages] = {
+            page.HelpScreen_Waveform, page.HelpScreen_WaveformTable, page.HelpScreen_Table,
+            page.HelpScreen_Digital, page.HelpScreen_Home};
+        for (int i = 0; i < Help_Pages; ++i) {
+            if (i == page.View().Home_Help_Page()) {
+                Show(panels[i]);
+            } else {
+                Collapse(panels[i]);
+            }
+        }
+    }
+};
 
 std::wstring Battery_Popup_Text(int charge_state, int on_battery, int level, float seconds_to_empty) {
     wchar_t text[160] = {};
@@ -271,7 +286,7 @@ HRESULT MainPage::Logout_Click(Element* sender, Routed_Event_Args* args) {
         session_.isSessionActive = 0;
         session_.isGuestSession = 0;
         Enable(Login_Username, true);
-        Show_Log_In_Icon(*this);
+        Login_Parts::Show_Log_In_Icon(*this);
         if (Login_Username) Login_Username->Set_Text(L"");
         Clear(Login_Password);
         // The next user never finds the rows or the account an administrator chose.
@@ -599,31 +614,14 @@ HRESULT MainPage::Password_PasswordChanged(Element* sender, Routed_Event_Args* a
     return Handler_Result(sender, args);
 }
 
-namespace {
-
-void Show_Home_Help_Page(MainPage& page) {
-    const std::shared_ptr<Element> panels[Help_Pages] = {page.HelpScreen_Waveform,
-                                                         page.HelpScreen_WaveformTable, page.HelpScreen_Table,
-                                                         page.HelpScreen_Digital, page.HelpScreen_Home};
-    for (int i = 0; i < Help_Pages; ++i) {
-        if (i == page.View().Home_Help_Page()) {
-            Show(panels[i]);
-        } else {
-            Collapse(panels[i]);
-        }
-    }
-}
-
-}  // namespace
-
 HRESULT MainPage::Back_ScrollUp_Click(Element* sender, Routed_Event_Args* args) {
     Turn_To_Help_Page((View().Home_Help_Page() + Help_Pages - 1) % Help_Pages);
-    Show_Home_Help_Page(*this);
+    Login_Parts::Show_Home_Help_Page(*this);
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::Back_ScrollDown_Click(Element* sender, Routed_Event_Args* args) {
     Turn_To_Help_Page((View().Home_Help_Page() + 1) % Help_Pages);
-    Show_Home_Help_Page(*this);
+    Login_Parts::Show_Home_Help_Page(*this);
     return Handler_Result(sender, args);
 }

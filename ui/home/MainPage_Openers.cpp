@@ -450,26 +450,24 @@ HRESULT MainPage::LanguageList_SelectionChanged(Element* sender, Routed_Event_Ar
     return Handler_Result(sender, args);
 }
 
-namespace {
-
-void Scroll_Language_List(MainPage& page, Scroll_State& state, bool up) {
-    if (!page.LanguageList) return;
-    home_toolbar::Language_Scroll scroll{state.row, state.direction};
-    const int shown =
-        home_toolbar::Scroll_Language(scroll, up, static_cast<int>(page.LanguageList->Item_Count()));
-    state = {scroll.index, scroll.direction};
-    if (shown >= 0) (void)page.LanguageList->Scroll_Into_View(shown);
-}
-
-}  // namespace
+struct MainPage::Openers_Parts {
+    static void Scroll_Language_List(MainPage& page, Scroll_State& state, bool up) {
+        if (!page.LanguageList) return;
+        home_toolbar::Language_Scroll scroll{state.row, state.direction};
+        const int shown =
+            home_toolbar::Scroll_Language(scroll, up, static_cast<int>(page.LanguageList->Item_Count()));
+        state = {scroll.index, scroll.direction};
+        if (shown >= 0) (void)page.LanguageList->Scroll_Into_View(shown);
+    }
+};
 
 HRESULT MainPage::Language_ScrollUp_Click(Element* sender, Routed_Event_Args* args) {
-    Scroll_Language_List(*this, listScrolls_.languageListScroll, true);
+    Openers_Parts::Scroll_Language_List(*this, listScrolls_.languageListScroll, true);
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::Language_ScrollDown_Click(Element* sender, Routed_Event_Args* args) {
-    Scroll_Language_List(*this, listScrolls_.languageListScroll, false);
+    Openers_Parts::Scroll_Language_List(*this, listScrolls_.languageListScroll, false);
     return Handler_Result(sender, args);
 }
 

@@ -138,8 +138,4 @@ inline std::wstring Theme_State(const MainPage& page) {
     return std::wstring(screen_options::Theme_State_Of(page.Theme().Theme_Colour()));
 }
 
-// Closes the channel wizard, saved or cancelled: to the channel list when it was opened from
-// there, else to the live view.
-void Close_Channel_Wizard(MainPage& page);
-
 }  // namespace home_steps

@@ -12,7 +12,7 @@
 #include "ui/core/Message_Texts.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
-#include "ui/home/MainPage_Review.h"
+#include "ui/home/MainPage_Review_Parts.h"
 #include "ui/home/MainPage_Tick.h"
 #include "ui/review/ReviewMode.h"
 #include "ui/review/ReviewModeDispCh.h"
@@ -58,7 +58,7 @@ int Ceil_Div(int a, int b) { return (a + b - 1) / b; }
 
 }  // namespace
 
-void Set_Review_Button(MainPage& page, bool open) {
+void MainPage::Review_Parts::Set_Review_Button(MainPage& page, bool open) {
     if (!page.Review) return;
     page.Review->Set_Tag(Message_Text(open ? L"HOME_TBI_138" : L"HOME_TBI_139"));
     if (const auto icon = std::dynamic_pointer_cast<Path>(page.Review->Get_Content_Element())) {
@@ -82,8 +82,11 @@ void Uncheck_All_Stored_Files(MainPage& page) {
     if (page.Sub<::StoredFiles>()) page.Sub<::StoredFiles>()->Set_All_Checked(false);
 }
 
+}  // namespace
+
 // The log or screen-capture folder's files in the list.
-void Open_Stored_Folder(MainPage& page, Stored_Files_State& files, const Property_Bag& folder) {
+void MainPage::Review_Parts::Open_Stored_Folder(MainPage& page, Stored_Files_State& files,
+                                                const Property_Bag& folder) {
     files.storedFolderOpen = 1;
     const bool captures = folder.Get_Text(L"FileName") == L"Screen_Capture";
     files.i32_Stored_Files_Type = captures ? Listing_Captures : Listing_Logs;
@@ -96,7 +99,8 @@ void Open_Stored_Folder(MainPage& page, Stored_Files_State& files, const Propert
 }
 
 // The first checked capture, shown over the page area.
-void Show_Checked_Capture(MainPage& page, Stored_Files_State& files, Review_State& review) {
+void MainPage::Review_Parts::Show_Checked_Capture(MainPage& page, Stored_Files_State& files,
+                                                  Review_State& review) {
     const auto capture = First_Checked_File(files.m_pScreenCaptureCollection);
     if (!capture) return;
     files.storedFilesShowInternal = 0;
@@ -120,8 +124,6 @@ void Show_Checked_Capture(MainPage& page, Stored_Files_State& files, Review_Stat
     if (files.m_pScreenCaptureCollection) files.m_pScreenCaptureCollection->Selection().Set_Checked_Count(0);
     page.Help_Shows(Help_Screen_Capture);
 }
-
-}  // namespace
 
 int MainPage::Read_Review_Log(const std::wstring& path) {
     Review_State::Loading& loading = review_.loading;
@@ -208,9 +210,9 @@ HRESULT MainPage::Review_Click(Element* sender, Routed_Event_Args* args) {
             Enable(b, false);
         }
         if (row->Get_Text(L"FileType") == L"Directory") {
-            Open_Stored_Folder(*this, storedFiles_, *row);
+            Review_Parts::Open_Stored_Folder(*this, storedFiles_, *row);
         } else if (storedFiles_.i32_Stored_Files_Type.load() == Listing_Captures) {
-            Show_Checked_Capture(*this, storedFiles_, review_);
+            Review_Parts::Show_Checked_Capture(*this, storedFiles_, review_);
         } else if (storedFiles_.i32_Stored_Files_Type.load() == Listing_Logs) {
             Review_Checked_Log(*this, storedFiles_, review_.logFileReadResult, folder);
         }
@@ -387,9 +389,7 @@ HRESULT MainPage::btnZoomOut_Click(Element* sender, Routed_Event_Args* args) {
     return Handler_Result(sender, args);
 }
 
-namespace {
-
-void Move_Checked_Cursors(MainPage& page, int direction) {
+void MainPage::Review_Parts::Move_Checked_Cursors(MainPage& page, int direction) {
     const bool a = page.cursorAToggle && page.cursorAToggle->Get_Is_Checked();
     const bool b = page.cursorBToggle && page.cursorBToggle->Get_Is_Checked();
     const auto review = page.Sub<::ReviewMode>();
@@ -404,15 +404,13 @@ void Move_Checked_Cursors(MainPage& page, int direction) {
     if (b) review->Move_Cursor(direction, review_cursor::Cursor_B, step, review_cursor::From_Button);
 }
 
-}  // namespace
-
 HRESULT MainPage::btnCursorLeft_Click(Element* sender, Routed_Event_Args* args) {
-    Move_Checked_Cursors(*this, review_cursor::Left);
+    Review_Parts::Move_Checked_Cursors(*this, review_cursor::Left);
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::btnCursorRight_Click(Element* sender, Routed_Event_Args* args) {
-    Move_Checked_Cursors(*this, review_cursor::Right);
+    Review_Parts::Move_Checked_Cursors(*this, review_cursor::Right);
     return Handler_Result(sender, args);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// What the review handlers share with the stored-files handlers.
+// The review handlers' state, kept by the home page.
 
 #include <atomic>
 #include <cstdint>
@@ -11,12 +11,6 @@
 #include "platform/xaml/Resources.h"
 #include "ui/review/ReviewMode_ReadFile.h"
 #include "ui/review/Review_Data_Store.h"
-
-class MainPage;
-
-// The Review button of the stored-files toolbar: "Open" with the open icon (folders and screen
-// captures) or "Review" with the review icon (logs).
-void Set_Review_Button(MainPage& page, bool open);
 
 // What the review handlers keep between touches. The UI thread writes it; the event thread reads
 // the last read result to word its message.

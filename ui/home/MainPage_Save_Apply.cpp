@@ -16,6 +16,7 @@
 #include "ui/home/MainPage_Page_Steps.h"
 #include "ui/home/MainPage_Settings_Load.h"
 #include "ui/home/MainPage_Sub_Pages.h"
+#include "ui/home/MainPage_Wizard_Parts.h"
 #include "ui/setup/Alarm_Page_Interfaces.h"
 
 using home_steps::Among;
@@ -105,12 +106,26 @@ void Users_Page_Back_To_List(MainPage& page) {
 
 }  // namespace
 
+struct MainPage::Save_Apply_Parts {
+    // The saves by the toolbar's context: false when an entry was refused (its message shown).
+    static bool Save_New_User(MainPage& page, User_Rows& users);
+    static bool Save_Threshold(MainPage& page, Setting_Rows& lists);
+    static bool Save_Alarm(MainPage& page);
+    static bool Save_Data_Session(MainPage& page);
+    static bool Save_Rename(MainPage& page);
+    static void Toolbar_Tail(MainPage& page, const std::shared_ptr<Element>& restored);
+    // The applies by the toolbar's context; those that return false were refused.
+    static bool Apply_Triggers(MainPage& page);
+    static void Apply_Stop_Logging_And_Log_Out(MainPage& page);
+    static void Apply_Discard_Channel(MainPage& page);
+    static bool Apply_Display_Groups(MainPage& page);
+    static void Apply_Year_Reset(MainPage& page);
+};
+
 // ---- Save ------------------------------------------------------------------------------------------
 
-namespace {
-
 // False when an entry was refused (its message shown).
-bool Save_New_User(MainPage& page, User_Rows& users) {
+bool MainPage::Save_Apply_Parts::Save_New_User(MainPage& page, User_Rows& users) {
     if (!users.m_pUserCollection) users.m_pUserCollection = std::make_shared<Row_List<UserData>>();
     if (!users.m_pUserContext) {
         auto context = std::make_shared<UserData>();
@@ -153,7 +168,7 @@ bool Save_New_User(MainPage& page, User_Rows& users) {
     return true;
 }
 
-bool Save_Threshold(MainPage& page, Setting_Rows& lists) {
+bool MainPage::Save_Apply_Parts::Save_Threshold(MainPage& page, Setting_Rows& lists) {
     const auto& form = page.Sub<::TriggerSettings_AddThreshold>();
     if (!form || !form->Has_Channels()) return Tell(page, L"15084"), false;
     const Threshold_Entry entry = form->Collect_Record({});
@@ -206,7 +221,7 @@ bool Save_Threshold(MainPage& page, Setting_Rows& lists) {
     return true;
 }
 
-bool Save_Alarm(MainPage& page) {
+bool MainPage::Save_Apply_Parts::Save_Alarm(MainPage& page) {
     if (!page.Sub<::AddAlarm>()) return Tell(page, L"15084"), false;
     const Alarm_Entry entry = page.Sub<::AddAlarm>()->Collect_Record({});
     if (entry.refusal != nullptr) return Tell(page, entry.refusal), false;
@@ -252,7 +267,7 @@ bool Save_Alarm(MainPage& page) {
     return true;
 }
 
-bool Save_Data_Session(MainPage& page) {
+bool MainPage::Save_Apply_Parts::Save_Data_Session(MainPage& page) {
     // What the page shows; a list with nothing chosen keeps -1, and changes no rate.
     Param_Store::Data_Session_Parameters chosen{};
     chosen.Sampling_Rate_Index = chosen.Logging_Rate_Index = -1;
@@ -281,7 +296,7 @@ bool Save_Data_Session(MainPage& page) {
     return true;
 }
 
-bool Save_Rename(MainPage& page) {
+bool MainPage::Save_Apply_Parts::Save_Rename(MainPage& page) {
     const auto record =
         page.Sub<::StoredFiles>() ? page.Sub<::StoredFiles>()->Collect_Record({}) : Stored_File_Rename{};
     std::wstring target = record.target;
@@ -303,31 +318,29 @@ bool Save_Rename(MainPage& page) {
 
 // The toolbar's common last steps: hidden, its default buttons back, the graph's range tools
 // closed.
-void Toolbar_Tail(MainPage& page, const std::shared_ptr<Element>& restored) {
+void MainPage::Save_Apply_Parts::Toolbar_Tail(MainPage& page, const std::shared_ptr<Element>& restored) {
     Collapse(page.SaveApplyCancelToolbar);
     Show(restored);
     Show(page.Help);
     if (page.Sub<::Graph>()) page.Sub<::Graph>()->Close_Range_Tools();
 }
 
-}  // namespace
-
 HRESULT MainPage::Save_Click(Element* sender, Routed_Event_Args* args) {
     const HRESULT result = Handler_Result(sender, args);
     bool accepted = true;
     bool handled = true;
     switch (toolbar_.saveApplyContext.load()) {
-        case Context_New_User: accepted = Save_New_User(*this, users_); break;
-        case Context_Threshold: accepted = Save_Threshold(*this, settingRows_); break;
-        case Context_Alarm: accepted = Save_Alarm(*this); break;
-        case Context_Pages: accepted = Save_Data_Session(*this); break;
-        case Context_Rename: accepted = Save_Rename(*this); break;
+        case Context_New_User: accepted = Save_Apply_Parts::Save_New_User(*this, users_); break;
+        case Context_Threshold: accepted = Save_Apply_Parts::Save_Threshold(*this, settingRows_); break;
+        case Context_Alarm: accepted = Save_Apply_Parts::Save_Alarm(*this); break;
+        case Context_Pages: accepted = Save_Apply_Parts::Save_Data_Session(*this); break;
+        case Context_Rename: accepted = Save_Apply_Parts::Save_Rename(*this); break;
         default: handled = false; break;
     }
     // A refused entry leaves the page and the toolbar for the operator to correct.
     if (!accepted) return result;
     if (handled) Save_Apply_Acts_On(Context_None);
-    Toolbar_Tail(*this, Apply);
+    Save_Apply_Parts::Toolbar_Tail(*this, Apply);
     return result;
 }
 
@@ -351,23 +364,6 @@ bool Apply_Password(MainPage& page) {
     return true;
 }
 
-bool Apply_Triggers(MainPage& page) {
-    // The page's own checks run before anything is stored; a refusal leaves the page as it is.
-    if (::TriggerSettings* triggers = page.Sub<::TriggerSettings>().get()) {
-        if (!triggers->Validate_Trigger_Settings()) {
-            if (!triggers->Validation_Message().empty())
-                (void)page.Show_Info_Message(triggers->Validation_Message());
-            return false;
-        }
-    }
-    page.Save_Trigger_Parameters();
-    page.Release_Sub<::TriggerSettings>();
-    Tell(page, L"15003");
-    Collapse(page.SaveApplyCancelToolbar);
-    (void)page.Reset_Main_Page();
-    return true;
-}
-
 void Apply_Stop_Logging(MainPage& page) {
     (void)page.Reset_Main_Page();
     page.Update_Log_Status(Log_Free_Running);
@@ -375,24 +371,6 @@ void Apply_Stop_Logging(MainPage& page) {
                                  Configuration_Setting_Mapper::get_Instance()->Get_Log_Path());
     page.Save_Apply_Acts_On(Context_None);
     (void)page.Set_Log_Mode(Log_Free_Running);
-}
-
-// Yes to the question a log-out asked while logging: the log ends as the operator's stop, then the
-// session; the stop's words are shown over the log-in screen, where the next user sees them.
-void Apply_Stop_Logging_And_Log_Out(MainPage& page) {
-    const std::wstring folder = Configuration_Setting_Mapper::get_Instance()->Get_Log_Path();
-    (void)page.Reset_Main_Page();
-    page.Update_Log_Status(Log_Free_Running);
-    page.Save_Apply_Acts_On(Context_None);
-    (void)page.Set_Log_Mode(Log_Free_Running);
-    (void)page.Logout_Click(nullptr, nullptr);
-    (void)page.Show_Info_Message(L"Logged file saved at " + folder);
-}
-
-void Apply_Discard_Channel(MainPage& page) {
-    page.Wizard().Cancelled();
-    home_steps::Close_Channel_Wizard(page);
-    page.Save_Apply_Acts_On(Context_None);
 }
 
 // The editor leaves the content area with its working copy; the next opening makes a new one.
@@ -431,7 +409,61 @@ bool Colours_Repeat_In_A_Group(const MainPage& page, const Group_Flags& flags) {
     return false;
 }
 
-bool Apply_Display_Groups(MainPage& page) {
+// False when refused (its message shown).
+bool Apply_Language(MainPage& page) {
+    const int index = page.Sub<::DeviceSettings_Language>()
+                          ? page.Sub<::DeviceSettings_Language>()->Collect_Record({}).Language_Index
+                          : -1;
+    // With nothing chosen there is no language to change to.
+    if (index < 0) return true;
+    // The restart would cut an armed or running log mid-file.
+    if (page.Connection().logMode.load() != Log_Free_Running) return Tell(page, L"15142"), false;
+    Param_Store::Language_Parameters record{};
+    record.Language_Index = index;
+    (void)Configuration_Setting_Mapper::get_Instance()->Language_Configuration_Set(record, index);
+    (void)platform::power::Set_System_Power_State({}, platform::power::Power_State_Reset, 0);
+    page.Save_Apply_Acts_On(Context_None);
+    return true;
+}
+
+}  // namespace
+
+bool MainPage::Save_Apply_Parts::Apply_Triggers(MainPage& page) {
+    // The page's own checks run before anything is stored; a refusal leaves the page as it is.
+    if (::TriggerSettings* triggers = page.Sub<::TriggerSettings>().get()) {
+        if (!triggers->Validate_Trigger_Settings()) {
+            if (!triggers->Validation_Message().empty())
+                (void)page.Show_Info_Message(triggers->Validation_Message());
+            return false;
+        }
+    }
+    page.Save_Trigger_Parameters();
+    page.Release_Sub<::TriggerSettings>();
+    Tell(page, L"15003");
+    Collapse(page.SaveApplyCancelToolbar);
+    (void)page.Reset_Main_Page();
+    return true;
+}
+
+// Yes to the question a log-out asked while logging: the log ends as the operator's stop, then the
+// session; the stop's words are shown over the log-in screen, where the next user sees them.
+void MainPage::Save_Apply_Parts::Apply_Stop_Logging_And_Log_Out(MainPage& page) {
+    const std::wstring folder = Configuration_Setting_Mapper::get_Instance()->Get_Log_Path();
+    (void)page.Reset_Main_Page();
+    page.Update_Log_Status(Log_Free_Running);
+    page.Save_Apply_Acts_On(Context_None);
+    (void)page.Set_Log_Mode(Log_Free_Running);
+    (void)page.Logout_Click(nullptr, nullptr);
+    (void)page.Show_Info_Message(L"Logged file saved at " + folder);
+}
+
+void MainPage::Save_Apply_Parts::Apply_Discard_Channel(MainPage& page) {
+    page.Wizard().Cancelled();
+    Wizard_Parts::Close_Channel_Wizard(page);
+    page.Save_Apply_Acts_On(Context_None);
+}
+
+bool MainPage::Save_Apply_Parts::Apply_Display_Groups(MainPage& page) {
     page.Reset_Popups();
     Group_Flags flags{};
     Group_Colours colours{};
@@ -469,30 +501,11 @@ bool Apply_Display_Groups(MainPage& page) {
     return true;
 }
 
-// False when refused (its message shown).
-bool Apply_Language(MainPage& page) {
-    const int index = page.Sub<::DeviceSettings_Language>()
-                          ? page.Sub<::DeviceSettings_Language>()->Collect_Record({}).Language_Index
-                          : -1;
-    // With nothing chosen there is no language to change to.
-    if (index < 0) return true;
-    // The restart would cut an armed or running log mid-file.
-    if (page.Connection().logMode.load() != Log_Free_Running) return Tell(page, L"15142"), false;
-    Param_Store::Language_Parameters record{};
-    record.Language_Index = index;
-    (void)Configuration_Setting_Mapper::get_Instance()->Language_Configuration_Set(record, index);
-    (void)platform::power::Set_System_Power_State({}, platform::power::Power_State_Reset, 0);
-    page.Save_Apply_Acts_On(Context_None);
-    return true;
-}
-
-void Apply_Year_Reset(MainPage& page) {
+void MainPage::Save_Apply_Parts::Apply_Year_Reset(MainPage& page) {
     page.Language_Save_Parameters(true);
     (void)page.DeviceSettingsBack_Click(nullptr, nullptr);
     Show(page.Help);
 }
-
-}  // namespace
 
 HRESULT MainPage::Apply_Click(Element* sender, Routed_Event_Args* args) {
     const HRESULT result = Handler_Result(sender, args);
@@ -502,14 +515,14 @@ HRESULT MainPage::Apply_Click(Element* sender, Routed_Event_Args* args) {
             Save_Apply_Acts_On(Context_None);
             break;
         case Context_Pages:
-            if (!Apply_Triggers(*this)) return result;
+            if (!Save_Apply_Parts::Apply_Triggers(*this)) return result;
             Save_Apply_Acts_On(Context_None);
             break;
         case Context_Stop_Logging: Apply_Stop_Logging(*this); break;
-        case Context_Stop_Logging_Log_Out: Apply_Stop_Logging_And_Log_Out(*this); break;
-        case Context_Discard_Channel: Apply_Discard_Channel(*this); break;
+        case Context_Stop_Logging_Log_Out: Save_Apply_Parts::Apply_Stop_Logging_And_Log_Out(*this); break;
+        case Context_Discard_Channel: Save_Apply_Parts::Apply_Discard_Channel(*this); break;
         case Context_Display_Groups:
-            if (!Apply_Display_Groups(*this)) return result;
+            if (!Save_Apply_Parts::Apply_Display_Groups(*this)) return result;
             break;
         case Context_Channel_Alarms:
             Save_Apply_Acts_On(Context_Channel_Confirmed);
@@ -519,10 +532,10 @@ HRESULT MainPage::Apply_Click(Element* sender, Routed_Event_Args* args) {
     }
     // These two are looked at whatever happened above.
     if (toolbar_.saveApplyContext.load() == Context_Language && !Apply_Language(*this)) return result;
-    if (toolbar_.saveApplyContext.load() == Context_Year_Reset) Apply_Year_Reset(*this);
+    if (toolbar_.saveApplyContext.load() == Context_Year_Reset) Save_Apply_Parts::Apply_Year_Reset(*this);
     // The confirmed channel save is the wizard's until it ends it.
     if (toolbar_.saveApplyContext.load() != Context_Channel_Confirmed) Save_Apply_Acts_On(Context_None);
-    Toolbar_Tail(*this, Save);
+    Save_Apply_Parts::Toolbar_Tail(*this, Save);
     return result;
 }
 

@@ -9,7 +9,7 @@
 #include "ui/core/Utility_Manager.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
-#include "ui/home/MainPage_Review.h"
+#include "ui/home/MainPage_Review_Parts.h"
 
 using home_steps::Clear_Content_For_Page;
 using home_steps::Collapse_All;
@@ -58,7 +58,7 @@ HRESULT MainPage::Home_StoredFiles_Click(Element* sender, Routed_Event_Args* arg
     // The top level, whichever listing the page was left in (the home key leaves it in a
     // folder): its Review button opens a folder.
     storedFiles_.storedFolderOpen = 0;
-    Set_Review_Button(*this, true);
+    Review_Parts::Set_Review_Button(*this, true);
     Clear_Content_For_Page(*this);
     Show(StoredFilesToolbar);
     Collapse_All({Rename, DeleteFileFolder});
@@ -269,6 +269,6 @@ HRESULT MainPage::StoredFilesBack_Click(Element* sender, Routed_Event_Args* args
     storedFiles_.storedFolderOpen = 0;
     storedFiles_.storedFilesShowInternal = 1;
     (void)Home_StoredFiles_Click(nullptr, nullptr);
-    Set_Review_Button(*this, true);
+    Review_Parts::Set_Review_Button(*this, true);
     return Handler_Result(sender, args);
 }

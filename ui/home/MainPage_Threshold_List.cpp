@@ -31,17 +31,6 @@ void Caption_Tag(const std::shared_ptr<Element>& element, const wchar_t* id) {
     if (element) element->Set_Tag(Message_Text(id));
 }
 
-// The shared toolbar as the threshold editor uses it: Save and Cancel.
-void Show_Editor_Toolbar(MainPage& page) {
-    // The editor's toolbar takes the list's place: one toolbar at a time takes the touches.
-    Show(page.ThresholdListToolbar, false);
-    Show(page.SaveApplyCancelToolbar, true);
-    Show(page.Save, true);
-    Show(page.Apply, false);
-    Caption_Tag(page.Cancel, L"HOME_TBI_114");
-    page.Save_Apply_Acts_On(3);
-}
-
 // The shown threshold page when its list holds enough rows for the scroll buttons to act.
 std::shared_ptr<::TriggerSettings_ThresholdList> Scrolled_List(const MainPage& page) {
     const auto& list = page.Sub<::TriggerSettings_ThresholdList>();
@@ -76,9 +65,22 @@ void Set_Heading(const std::shared_ptr<::TriggerSettings_AddThreshold>& editor, 
 
 }  // namespace
 
+struct MainPage::Threshold_List_Parts {
+    // The shared toolbar as the threshold editor uses it: Save and Cancel.
+    static void Show_Editor_Toolbar(MainPage& page) {
+        // The editor's toolbar takes the list's place: one toolbar at a time takes the touches.
+        Show(page.ThresholdListToolbar, false);
+        Show(page.SaveApplyCancelToolbar, true);
+        Show(page.Save, true);
+        Show(page.Apply, false);
+        Caption_Tag(page.Cancel, L"HOME_TBI_114");
+        page.Save_Apply_Acts_On(3);
+    }
+};
+
 HRESULT MainPage::AddTrigger_Click(Element* sender, Routed_Event_Args* args) {
     thresholdEdit_.isThresholdEdit = 0;
-    Show_Editor_Toolbar(*this);
+    Threshold_List_Parts::Show_Editor_Toolbar(*this);
     if (const auto& form = Open_Sub<::TriggerSettings_AddThreshold>()) {
         Set_Heading(form, L"THR_TEXT_100");
         form->BindData();
@@ -88,7 +90,7 @@ HRESULT MainPage::AddTrigger_Click(Element* sender, Routed_Event_Args* args) {
 
 HRESULT MainPage::EditTrigger_Click(Element* sender, Routed_Event_Args* args) {
     thresholdEdit_.isThresholdEdit = 1;
-    Show_Editor_Toolbar(*this);
+    Threshold_List_Parts::Show_Editor_Toolbar(*this);
     // Created here, the page joins the content area; one that exists is shown as it is.
     if (!Sub<::TriggerSettings_AddThreshold>()) (void)Open_Sub<::TriggerSettings_AddThreshold>();
     if (!Sub<::TriggerSettings_AddThreshold>()) return Handler_Result(sender, args);

@@ -89,6 +89,12 @@ constexpr std::array<View_Row, 4> Views = {{
 
 }  // namespace
 
+struct MainPage::Toolbar_Parts {
+    static void Toggle_Popup(MainPage& page, const std::shared_ptr<Element>& own);
+    static void Show_View(MainPage& page, Home_View_State& view, const View_Row& row);
+    static void Show_Group(MainPage& page, int group);
+};
+
 // ---- Arithmetic ----------------------------------------------------------------------------------
 
 namespace home_toolbar {
@@ -144,10 +150,8 @@ int Scroll_Language(Language_Scroll& scroll, bool up, int entries) {
 
 // ---- Toolbar and pop-ups -------------------------------------------------------------------------
 
-namespace {
-
 // The seven pop-ups of the home toolbar but one, collapsed; `own` toggled.
-void Toggle_Popup(MainPage& page, const std::shared_ptr<Element>& own) {
+void MainPage::Toolbar_Parts::Toggle_Popup(MainPage& page, const std::shared_ptr<Element>& own) {
     for (const auto& popup :
          {page.Home_ViewChanger, page.Home_ChannelGroups, page.Home_SettingOptions, page.Home_LoggingOption,
           page.Home_LoginOptions, page.Home_AlarmOptions, page.Home_HelpOptions}) {
@@ -156,6 +160,8 @@ void Toggle_Popup(MainPage& page, const std::shared_ptr<Element>& own) {
     const bool shown = Visible(own);
     if (own) own->Set_Visibility(shown ? Visibility::Collapsed : Visibility::Visible);
 }
+
+namespace {
 
 // The live view gives the content area to a sub-page.
 
@@ -190,12 +196,12 @@ HRESULT MainPage::HomeToolbarBack_Click(Element* sender, Routed_Event_Args* args
 }
 
 HRESULT MainPage::Home_Views_Click(Element* sender, Routed_Event_Args* args) {
-    Toggle_Popup(*this, Home_ViewChanger);
+    Toolbar_Parts::Toggle_Popup(*this, Home_ViewChanger);
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::Home_Settings_Click(Element* sender, Routed_Event_Args* args) {
-    Toggle_Popup(*this, Home_SettingOptions);
+    Toolbar_Parts::Toggle_Popup(*this, Home_SettingOptions);
     return Handler_Result(sender, args);
 }
 
@@ -205,7 +211,7 @@ HRESULT MainPage::Home_DisplayChannel_Click(Element* sender, Routed_Event_Args* 
         Home_ChannelGroups->Set_Grid_Column(4);
     }
     Show(CustomGroup);
-    Toggle_Popup(*this, Home_ChannelGroups);
+    Toolbar_Parts::Toggle_Popup(*this, Home_ChannelGroups);
     return Handler_Result(sender, args);
 }
 
@@ -269,9 +275,7 @@ HRESULT MainPage::Home_OverrideArmed_Click(Element* sender, Routed_Event_Args* a
 
 // ---- Views and the slide show --------------------------------------------------------------------
 
-namespace {
-
-void Show_View(MainPage& page, Home_View_State& view, const View_Row& row) {
+void MainPage::Toolbar_Parts::Show_View(MainPage& page, Home_View_State& view, const View_Row& row) {
     const std::shared_ptr<UserControl> control = row.graph
                                                      ? std::shared_ptr<UserControl>(page.Sub<::Graph>())
                                                      : std::shared_ptr<UserControl>(page.Sub<::Statistics>());
@@ -334,25 +338,23 @@ void Show_View(MainPage& page, Home_View_State& view, const View_Row& row) {
     }
 }
 
-}  // namespace
-
 HRESULT MainPage::Waveform_Click(Element* sender, Routed_Event_Args* args) {
-    Show_View(*this, view_, Views[View_Waveform]);
+    Toolbar_Parts::Show_View(*this, view_, Views[View_Waveform]);
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::WaveformTable_Click(Element* sender, Routed_Event_Args* args) {
-    Show_View(*this, view_, Views[View_Waveform_Table]);
+    Toolbar_Parts::Show_View(*this, view_, Views[View_Waveform_Table]);
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::Table_Click(Element* sender, Routed_Event_Args* args) {
-    Show_View(*this, view_, Views[View_Table]);
+    Toolbar_Parts::Show_View(*this, view_, Views[View_Table]);
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::Digital_Click(Element* sender, Routed_Event_Args* args) {
-    Show_View(*this, view_, Views[View_Digital]);
+    Toolbar_Parts::Show_View(*this, view_, Views[View_Digital]);
     return Handler_Result(sender, args);
 }
 
@@ -381,9 +383,7 @@ HRESULT MainPage::SlideShow_Click(Element* sender, Routed_Event_Args* args) {
 
 // ---- Display groups --------------------------------------------------------------------------------
 
-namespace {
-
-void Show_Group(MainPage& page, int group) {
+void MainPage::Toolbar_Parts::Show_Group(MainPage& page, int group) {
     static constexpr std::array<const wchar_t*, 4> Labels = {L"HOME_TBI_121", L"HOME_TBI_122",
                                                              L"HOME_TBI_123", L"HOME_TBI_124"};
     if (page.Home_GroupLabel)
@@ -394,25 +394,23 @@ void Show_Group(MainPage& page, int group) {
     (void)page.Reset_Main_Page();
 }
 
-}  // namespace
-
 HRESULT MainPage::Group1_Click(Element* sender, Routed_Event_Args* args) {
-    Show_Group(*this, 0);
+    Toolbar_Parts::Show_Group(*this, 0);
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::Group2_Click(Element* sender, Routed_Event_Args* args) {
-    Show_Group(*this, 1);
+    Toolbar_Parts::Show_Group(*this, 1);
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::Group3_Click(Element* sender, Routed_Event_Args* args) {
-    Show_Group(*this, 2);
+    Toolbar_Parts::Show_Group(*this, 2);
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::Group4_Click(Element* sender, Routed_Event_Args* args) {
-    Show_Group(*this, 3);
+    Toolbar_Parts::Show_Group(*this, 3);
     return Handler_Result(sender, args);
 }
 

@@ -22,6 +22,7 @@
 #include "ui/home/Channel_Record_View.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
+#include "ui/home/MainPage_Wizard_Parts.h"
 #include "ui/setup/AddChannel_DataRange.h"
 #include "ui/setup/AddChannel_InputSetup.h"
 
@@ -134,37 +135,6 @@ constexpr std::wstring_view Wizard_Edit_Warning =
     L"Do you wish to proceed ?";
 
 void Wizard_Tell(MainPage& page, const wchar_t* id) { (void)page.Show_Info_Message(Message_Text(id)); }
-
-}  // namespace
-
-// The wizard's pages leave the content area before the page is reset: the reset keeps the live
-// view away while a page holds the area, and with the wizard still there it left an empty home
-// screen, whatever the language. Opened from the channel list, the wizard closes to the list;
-// opened over the live view, to the live view.
-void home_steps::Close_Channel_Wizard(MainPage& page) {
-    Collapse(page.AddChannelToolBar);
-    if (page.Sub<::Graph>()) page.Sub<::Graph>()->Close_Range_Tools();
-    for (const auto& wizard :
-         Pages_Of(page.Sub<::AddChannel_InputSetup>(), page.Sub<::AddChannel_DataRange>())) {
-        if (Among(page.Content_Children(), wizard)) (void)page.Take_Out_Of_Content(wizard);
-    }
-    if (Among(page.Content_Children(), page.Sub<::ChannelList>())) Show(page.Sub<::ChannelList>());
-    (void)page.Reset_Main_Page();
-}
-
-namespace {
-
-void Close_Wizard(MainPage& page) { home_steps::Close_Channel_Wizard(page); }
-
-// The toolbar's yes/no question in SaveApplyText.
-void Wizard_Ask(MainPage& page, std::wstring text) {
-    Show(page.SaveApplyCancelToolbar);
-    Show(page.Apply);
-    if (page.Apply) page.Apply->Set_Tag(Message_Text(L"HOME_TBI_135"));
-    Collapse(page.Save);
-    if (page.Cancel) page.Cancel->Set_Tag(Message_Text(L"HOME_TBI_136"));
-    if (page.SaveApplyText) page.SaveApplyText->Set_Text(std::move(text));
-}
 
 bool Wizard_Entries_Valid(MainPage& page) {
     return !page.Wizard().Is_Physical_Input() ? page.Validate_Virtual_Channel()
@@ -348,37 +318,6 @@ void Wizard_Drop_Channel_Alarms(MainPage& page, Param_Store::Alarm_Parameter_Lis
     page.Clear_Alarm_Indication();
 }
 
-// The save of an edit: asks first (the channel's alarms go with it, whether it has any or not),
-// then puts the row in the edited one's place. False while the question is open or when the edit
-// is refused.
-bool Wizard_Replace_Edited_Channel(MainPage& page, const std::shared_ptr<InputChannel>& row, bool physical) {
-    const int context = page.Toolbar_Contexts().saveApplyContext.load();
-    if (context != Wizard_Context_Alarms && context != Wizard_Context_Confirmed) {
-        page.Save_Apply_Acts_On(Wizard_Context_Alarms);
-        Wizard_Ask(page, std::wstring(Wizard_Edit_Warning));
-        return false;
-    }
-    if (context == Wizard_Context_Alarms) return false;
-    const int edited = page.Channel_Edit().editRowIndex.load();
-    if (!page.Channel_Rows() || edited < 0 ||
-        static_cast<std::size_t>(edited) >= (*page.Channel_Rows())->Size())
-        return false;
-    // A refused edit must not have switched off a single alarm: the colour is checked first.
-    const int new_colour = row->Get_Int(L"ChannelColorIndex");
-    if (cw::Colour_Conflict(Wizard_Groups(page), edited, new_colour))
-        return Wizard_Tell(page, L"15103"), false;
-
-    auto alarms = std::make_unique<Param_Store::Alarm_Parameter_List>();
-    (void)Configuration_Setting_Mapper::get_Instance()->Alarm_Parameter_List_Get(*alarms);
-    const int alarm_count = std::clamp<int>(alarms->Count, 0, static_cast<int>(Alarm_Tables::Entries));
-    const std::vector<int> marked = Wizard_Disable_Channel_Alarms(page, *alarms, alarm_count, edited);
-    platform::Sleep(Wizard_Settle_Ms);
-    Wizard_Recolour_Groups(page, edited, new_colour);
-    Wizard_Put_Edited_Row(page, row, edited, physical);
-    Wizard_Drop_Channel_Alarms(page, *alarms, alarm_count, marked);
-    return true;
-}
-
 // The save of a new channel (or a copy): stored, listed and counted against the model's slots.
 void Wizard_Append_Channel(MainPage& page, const Input_Settings& in, const std::shared_ptr<InputChannel>& row,
                            bool physical) {
@@ -387,45 +326,6 @@ void Wizard_Append_Channel(MainPage& page, const Input_Settings& in, const std::
     if (!physical) return;
     const auto [analog, digital] = cw::Counter_Steps(in.input_type, in.sensor_type, in.sub_type);
     page.Count_Inputs(analog, digital);
-}
-
-// The slots the saved channel takes, a sampling rate the front end keeps up with, the tiles, and
-// the wizard closed over the channel list.
-void Wizard_Complete_Save(MainPage& page, const Input_Settings& in, bool physical) {
-    page.Wizard().Saved();
-    if (physical) {
-        const auto number = page.Sub<::AddChannel_InputSetup>()
-                                ? page.Sub<::AddChannel_InputSetup>()->Chosen_Number()
-                                : AddChannel_InputSetup::Number_Choice{};
-        for (const int slot :
-             cw::Slots_Marked(page.Model(), number.list_length, number.input_type, number.position))
-            (void)page.Set_Channel_Slot_Used(slot);
-    } else {
-        (void)page.Set_Virtual_Slot_Used(in.math_position);
-    }
-    const int minimum = Minimum_Sample_Interval(page.Get_Used_Channel_Slot_Count());
-    if (page.Live_View().Sample_Interval_Ms() < minimum) (void)page.SetSamplingRate(minimum);
-    const int rows = page.Get_Channel_Count();
-    if (rows > Channel_Rows_In_View) {
-        Show(page.ChannelList_ScrollUp);
-        Show(page.ChannelList_ScrollDown);
-    }
-    platform::Sleep(Wizard_Settle_Ms);
-    (void)page.Update_Channel_Tiles();
-    Wizard_Tell(page, L"15081");
-    Close_Wizard(page);
-    const int view = page.View().Home_View();
-    if (view == 1 || view == 2) {
-        if (rows > Wizard_Home_Rows_In_View) {
-            Show(page.Home_ScrollUp);
-            Show(page.Home_ScrollDown);
-            Show(page.Home_Tool_Collapsed);
-            Collapse(page.Home_Tool_Expanded);
-        } else {
-            Collapse_All({page.Home_ScrollUp, page.Home_ScrollDown});
-        }
-    }
-    page.Save_Apply_Acts_On(Wizard_Context_None);
 }
 
 // ---- Edit and copy: the wizard filled from a stored channel ----
@@ -455,8 +355,113 @@ bool Wizard_Copy_Fits(MainPage& page, const std::wstring& type) {
     return true;
 }
 
+// The stored channel of the list's row, as the list shows it.
+Param_Store::Channel_Parameters Wizard_Stored_Channel(int index) {
+    Param_Store::Channel_Parameters stored;
+    (void)Configuration_Setting_Mapper::get_Instance()->Get_Channel_Data(index, stored);
+    return channel_view::As_Shown(stored);
+}
+}  // namespace
+
+// The wizard's pages leave the content area before the page is reset: the reset keeps the live
+// view away while a page holds the area, and with the wizard still there it left an empty home
+// screen, whatever the language. Opened from the channel list, the wizard closes to the list;
+// opened over the live view, to the live view.
+void MainPage::Wizard_Parts::Close_Channel_Wizard(MainPage& page) {
+    Collapse(page.AddChannelToolBar);
+    if (page.Sub<::Graph>()) page.Sub<::Graph>()->Close_Range_Tools();
+    for (const auto& wizard :
+         Pages_Of(page.Sub<::AddChannel_InputSetup>(), page.Sub<::AddChannel_DataRange>())) {
+        if (Among(page.Content_Children(), wizard)) (void)page.Take_Out_Of_Content(wizard);
+    }
+    if (Among(page.Content_Children(), page.Sub<::ChannelList>())) Show(page.Sub<::ChannelList>());
+    (void)page.Reset_Main_Page();
+}
+
+// The toolbar's yes/no question in SaveApplyText.
+void MainPage::Wizard_Parts::Wizard_Ask(MainPage& page, std::wstring text) {
+    Show(page.SaveApplyCancelToolbar);
+    Show(page.Apply);
+    if (page.Apply) page.Apply->Set_Tag(Message_Text(L"HOME_TBI_135"));
+    Collapse(page.Save);
+    if (page.Cancel) page.Cancel->Set_Tag(Message_Text(L"HOME_TBI_136"));
+    if (page.SaveApplyText) page.SaveApplyText->Set_Text(std::move(text));
+}
+
+// The save of an edit: asks first (the channel's alarms go with it, whether it has any or not),
+// then puts the row in the edited one's place. False while the question is open or when the edit
+// is refused.
+bool MainPage::Wizard_Parts::Wizard_Replace_Edited_Channel(MainPage& page,
+                                                           const std::shared_ptr<InputChannel>& row,
+                                                           bool physical) {
+    const int context = page.Toolbar_Contexts().saveApplyContext.load();
+    if (context != Wizard_Context_Alarms && context != Wizard_Context_Confirmed) {
+        page.Save_Apply_Acts_On(Wizard_Context_Alarms);
+        Wizard_Ask(page, std::wstring(Wizard_Edit_Warning));
+        return false;
+    }
+    if (context == Wizard_Context_Alarms) return false;
+    const int edited = page.Channel_Edit().editRowIndex.load();
+    if (!page.Channel_Rows() || edited < 0 ||
+        static_cast<std::size_t>(edited) >= (*page.Channel_Rows())->Size())
+        return false;
+    // A refused edit must not have switched off a single alarm: the colour is checked first.
+    const int new_colour = row->Get_Int(L"ChannelColorIndex");
+    if (cw::Colour_Conflict(Wizard_Groups(page), edited, new_colour))
+        return Wizard_Tell(page, L"15103"), false;
+
+    auto alarms = std::make_unique<Param_Store::Alarm_Parameter_List>();
+    (void)Configuration_Setting_Mapper::get_Instance()->Alarm_Parameter_List_Get(*alarms);
+    const int alarm_count = std::clamp<int>(alarms->Count, 0, static_cast<int>(Alarm_Tables::Entries));
+    const std::vector<int> marked = Wizard_Disable_Channel_Alarms(page, *alarms, alarm_count, edited);
+    platform::Sleep(Wizard_Settle_Ms);
+    Wizard_Recolour_Groups(page, edited, new_colour);
+    Wizard_Put_Edited_Row(page, row, edited, physical);
+    Wizard_Drop_Channel_Alarms(page, *alarms, alarm_count, marked);
+    return true;
+}
+
+// The slots the saved channel takes, a sampling rate the front end keeps up with, the tiles, and
+// the wizard closed over the channel list.
+void MainPage::Wizard_Parts::Wizard_Complete_Save(MainPage& page, const Input_Settings& in, bool physical) {
+    page.Wizard().Saved();
+    if (physical) {
+        const auto number = page.Sub<::AddChannel_InputSetup>()
+                                ? page.Sub<::AddChannel_InputSetup>()->Chosen_Number()
+                                : AddChannel_InputSetup::Number_Choice{};
+        for (const int slot :
+             cw::Slots_Marked(page.Model(), number.list_length, number.input_type, number.position))
+            (void)page.Set_Channel_Slot_Used(slot);
+    } else {
+        (void)page.Set_Virtual_Slot_Used(in.math_position);
+    }
+    const int minimum = Minimum_Sample_Interval(page.Get_Used_Channel_Slot_Count());
+    if (page.Live_View().Sample_Interval_Ms() < minimum) (void)page.SetSamplingRate(minimum);
+    const int rows = page.Get_Channel_Count();
+    if (rows > Channel_Rows_In_View) {
+        Show(page.ChannelList_ScrollUp);
+        Show(page.ChannelList_ScrollDown);
+    }
+    platform::Sleep(Wizard_Settle_Ms);
+    (void)page.Update_Channel_Tiles();
+    Wizard_Tell(page, L"15081");
+    Close_Channel_Wizard(page);
+    const int view = page.View().Home_View();
+    if (view == 1 || view == 2) {
+        if (rows > Wizard_Home_Rows_In_View) {
+            Show(page.Home_ScrollUp);
+            Show(page.Home_ScrollDown);
+            Show(page.Home_Tool_Collapsed);
+            Collapse(page.Home_Tool_Expanded);
+        } else {
+            Collapse_All({page.Home_ScrollUp, page.Home_ScrollDown});
+        }
+    }
+    page.Save_Apply_Acts_On(Wizard_Context_None);
+}
+
 // The input page over the home view, its physical/virtual choice fixed to the row's kind.
-AddChannel_InputSetup* Wizard_Open_Input_Page(MainPage& page, bool is_virtual) {
+AddChannel_InputSetup* MainPage::Wizard_Parts::Wizard_Open_Input_Page(MainPage& page, bool is_virtual) {
     Collapse(page.Sub<::ChannelList>());
     (void)page.Reset_Main_Page();
     Collapse_All(
@@ -475,7 +480,8 @@ AddChannel_InputSetup* Wizard_Open_Input_Page(MainPage& page, bool is_virtual) {
 
 // A copy takes a free input of the stored channel's type; false (the wizard closed) when there is
 // none.
-bool Wizard_Copy_Has_Input(MainPage& page, const Param_Store::Channel_Parameters& record) {
+bool MainPage::Wizard_Parts::Wizard_Copy_Has_Input(MainPage& page,
+                                                   const Param_Store::Channel_Parameters& record) {
     const int type_index =
         channel_identity::Input_Type_Index(channel_identity::Input_Type_Name(record.Input_Type));
     if (type_index < 0 || record.Channel_Type != 1) return true;
@@ -483,17 +489,9 @@ bool Wizard_Copy_Has_Input(MainPage& page, const Param_Store::Channel_Parameters
     const bool three_or_four_wire = (subtype >= 3 && subtype <= 8) || (subtype >= 12 && subtype <= 17);
     const bool pair = type_index == 1 || (type_index == 0 && record.Sensor_Type == 2 && three_or_four_wire);
     if (page.getNextChannelIndex(type_index, pair) != -1) return true;
-    Close_Wizard(page);
+    Close_Channel_Wizard(page);
     return false;
 }
-
-// The stored channel of the list's row, as the list shows it.
-Param_Store::Channel_Parameters Wizard_Stored_Channel(int index) {
-    Param_Store::Channel_Parameters stored;
-    (void)Configuration_Setting_Mapper::get_Instance()->Get_Channel_Data(index, stored);
-    return channel_view::As_Shown(stored);
-}
-}  // namespace
 
 // ---- Tabs ----------------------------------------------------------------------------------------
 
@@ -539,19 +537,19 @@ HRESULT MainPage::AddChannel_Save_Click(Element* sender, Routed_Event_Args* args
     if (!row) return result;
     const bool physical = wizard_.Is_Physical_Input();
     if (wizard_.editMode()) {
-        if (!Wizard_Replace_Edited_Channel(*this, row, physical)) return result;
+        if (!Wizard_Parts::Wizard_Replace_Edited_Channel(*this, row, physical)) return result;
     } else {
         Wizard_Append_Channel(*this, in, row, physical);
         if (!wizard_.copyMode()) return result;
     }
-    Wizard_Complete_Save(*this, in, physical);
+    Wizard_Parts::Wizard_Complete_Save(*this, in, physical);
     return result;
 }
 
 // ---- Cancel and help -----------------------------------------------------------------------------
 
 HRESULT MainPage::AddChannel_Cancel_Click(Element* sender, Routed_Event_Args* args) {
-    Wizard_Ask(*this, Message_Text(L"15104"));
+    Wizard_Parts::Wizard_Ask(*this, Message_Text(L"15104"));
     Save_Apply_Acts_On(Wizard_Context_Discard);
     return Handler_Result(sender, args);
 }
@@ -585,13 +583,13 @@ HRESULT MainPage::EditChannel_Click(Element* sender, Routed_Event_Args* args) {
     m_pEditChannelData = row;
 
     if (copy && !Wizard_Copy_Fits(*this, type)) return result;
-    auto* input_page = Wizard_Open_Input_Page(*this, type == L"Virtual");
+    auto* input_page = Wizard_Parts::Wizard_Open_Input_Page(*this, type == L"Virtual");
     if (input_page == nullptr) return result;
     if (!Open_Sub<::AddChannel_DataRange>()) return result;
     Collapse(Sub<::AddChannel_DataRange>());
     if (InputSetup) InputSetup->Set_Is_Checked(true);
     const Param_Store::Channel_Parameters record = Wizard_Stored_Channel(index);
-    if (copy && !Wizard_Copy_Has_Input(*this, record)) return result;
+    if (copy && !Wizard_Parts::Wizard_Copy_Has_Input(*this, record)) return result;
     wizard_.Load_Record(&record);
     if (copy) wizard_.Name_As_Copy();
     return result;
