@@ -47,12 +47,6 @@ struct Battery_Look {
     std::wstring text;
     const wchar_t* charger;
     const wchar_t* level_state;
-
-    void Show(MainPage& page) const {
-        if (page.Status_BatteryLevel) page.Status_BatteryLevel->Set_Text(text);
-        if (charger != nullptr) (void)page.Go_To_State(charger, true);
-        if (level_state != nullptr) (void)page.Go_To_State(level_state, true);
-    }
 };
 
 Battery_Look Look_Of(const Battery_Status_Record& status, int level) {
@@ -64,6 +58,14 @@ Battery_Look Look_Of(const Battery_Status_Record& status, int level) {
 
 }  // namespace
 
+struct MainPage::Battery_Icon_Parts {
+    static void Show(MainPage& page, const Battery_Look& look) {
+        if (page.Status_BatteryLevel) page.Status_BatteryLevel->Set_Text(look.text);
+        if (look.charger != nullptr) (void)page.Go_To_State(look.charger, true);
+        if (look.level_state != nullptr) (void)page.Go_To_State(look.level_state, true);
+    }
+};
+
 int MainPage::Update_Battery_Icon(int& percent, int& adapter_connected) {
     const int adapter = battery_status_.adapterConnected.load();
     const int level = battery_status_.Percentage.load();
@@ -73,12 +75,14 @@ int MainPage::Update_Battery_Icon(int& percent, int& adapter_connected) {
         return 0;
     battery_icon_.shownBatteryPercent = level;
     battery_icon_.shownAdapterConnected = adapter;
-    home_tick::On_Ui(*this, [look = Look_Of(battery_status_, level)](MainPage& page) { look.Show(page); });
+    home_tick::On_Ui(*this, [look = Look_Of(battery_status_, level)](MainPage& page) {
+        Battery_Icon_Parts::Show(page, look);
+    });
     return 0;
 }
 
 void MainPage::Show_Battery_Status() {
     // Drawn here and now; the tick, which keeps what it showed last, draws the same again at its
     // next look.
-    Look_Of(battery_status_, battery_status_.Percentage.load()).Show(*this);
+    Battery_Icon_Parts::Show(*this, Look_Of(battery_status_, battery_status_.Percentage.load()));
 }

@@ -8,10 +8,12 @@
 
 using page_captions::As_Tag;
 
-namespace {
+struct MainPage::Captions_Parts {
+    static const page_captions::Caption_Row<MainPage> Captions[];
+};
 
 // The toolbar buttons first, then the flat buttons and the labels.
-const page_captions::Caption_Row<MainPage> Captions[] = {
+const page_captions::Caption_Row<MainPage> MainPage::Captions_Parts::Captions[] = {
     {&MainPage::Home_Tools, As_Tag{L"HOME_TBI_100"}},
     {&MainPage::HomeToolbarBack, As_Tag{L"HOME_TBI_100"}},
     {&MainPage::Home_Log, As_Tag{L"HOME_TBI_101"}},
@@ -130,10 +132,8 @@ const page_captions::Caption_Row<MainPage> Captions[] = {
     {&MainPage::Loading_Text, L"STR_TBI_403"},
 };
 
-}  // namespace
-
 void MainPage::Set_Captions() {
     // The captions come from the table as it stands after the reload, whatever the reload says.
     (void)App::Load_Language_Resources();
-    page_captions::Set_Captions(*this, Captions);
+    page_captions::Set_Captions(*this, Captions_Parts::Captions);
 }

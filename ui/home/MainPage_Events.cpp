@@ -145,107 +145,116 @@ void Channel_Selection_Changed(MainPage& page) {
     page.Enable_Channel_Delete_Button(n >= 1);
 }
 
-void User_Selection_Changed(MainPage& page) {
-    const auto rows = page.Users().m_pUserCollection;
-    const int n = Checked_Count(rows);
-    ::UserManagement* users = page.Sub<::UserManagement>().get();
-    if (users != nullptr && Take_Uncheck(rows, &Selection_State::Get_Selection_Flag))
-        users->Check_Select_All(false);
-    if (users != nullptr && n != 0 && n == Row_Count(rows)) users->Check_Select_All(true);
-    if (n == 0) {
-        if (users != nullptr) users->Check_Select_All(false);
-        Enable_Buttons({page.User_Add},
-                       {page.User_DeleteUser, page.User_ChangePassword, page.User_DeleteFiles});
-    } else if (n == 1) {
-        Enable_Buttons({page.User_ChangePassword, page.User_DeleteUser, page.User_DeleteFiles},
-                       {page.User_Add});
-    } else {
-        Enable_Buttons({page.User_DeleteUser, page.User_DeleteFiles},
-                       {page.User_Add, page.User_ChangePassword});
-    }
-    // The built-in administrator can be neither deleted nor given a password here.
-    if (page.Sub<::UserManagement>() && page.Users().m_pUserCollection) {
-        for (std::size_t i = 0; i < (*page.Users().m_pUserCollection)->Size(); ++i) {
-            const auto row = (*page.Users().m_pUserCollection)->Get(i);
-            if (!row || row->Get_Text(L"UserName") != L"kavri") continue;
-            if (row->Get_Bool(L"UserSelected"))
-                Enable_Buttons({}, {page.User_ChangePassword, page.User_DeleteUser});
-            break;
+}  // namespace
+
+// The buttons that act on a list's checked rows follow its checks.
+struct MainPage::Events_Parts {
+    static void User_Selection_Changed(MainPage& page) {
+        const auto rows = page.Users().m_pUserCollection;
+        const int n = Checked_Count(rows);
+        ::UserManagement* users = page.Sub<::UserManagement>().get();
+        if (users != nullptr && Take_Uncheck(rows, &Selection_State::Get_Selection_Flag))
+            users->Check_Select_All(false);
+        if (users != nullptr && n != 0 && n == Row_Count(rows)) users->Check_Select_All(true);
+        if (n == 0) {
+            if (users != nullptr) users->Check_Select_All(false);
+            Enable_Buttons({page.User_Add},
+                           {page.User_DeleteUser, page.User_ChangePassword, page.User_DeleteFiles});
+        } else if (n == 1) {
+            Enable_Buttons({page.User_ChangePassword, page.User_DeleteUser, page.User_DeleteFiles},
+                           {page.User_Add});
+        } else {
+            Enable_Buttons({page.User_DeleteUser, page.User_DeleteFiles},
+                           {page.User_Add, page.User_ChangePassword});
+        }
+        // The built-in administrator can be neither deleted nor given a password here.
+        if (page.Sub<::UserManagement>() && page.Users().m_pUserCollection) {
+            for (std::size_t i = 0; i < (*page.Users().m_pUserCollection)->Size(); ++i) {
+                const auto row = (*page.Users().m_pUserCollection)->Get(i);
+                if (!row || row->Get_Text(L"UserName") != L"kavri") continue;
+                if (row->Get_Bool(L"UserSelected"))
+                    Enable_Buttons({}, {page.User_ChangePassword, page.User_DeleteUser});
+                break;
+            }
         }
     }
-}
 
-void Alarm_Selection_Changed(MainPage& page) {
-    const auto rows = page.Alarm_Rows();
-    const int n = Checked_Count(rows);
-    const auto& list = page.Sub<::AlarmSettings>();
-    if (list && Take_Uncheck(rows, &Selection_State::Get_Last_Selected_Value)) list->Check_Select_All(false);
-    if (list && n != 0 && n == Row_Count(rows)) list->Check_Select_All(true);
-    if (n == 0) {
-        if (list) list->Check_Select_All(false);
-        Enable_Buttons({page.AddAlarm},
-                       {page.EditAlarm, page.DeleteAlarm, page.Disable_Alarm, page.Enable_Alarm});
-        return;
-    }
-    // The checked rows' states as the alarm list shows them.
-    std::vector<std::wstring> checked_states;
-    if (page.Alarm_Rows()) {
-        for (std::size_t i = 0; i < (*page.Alarm_Rows())->Size(); ++i) {
-            const auto row = (*page.Alarm_Rows())->Get(i);
-            if (row && row->Get_Bool(L"AlarmSelected"))
-                checked_states.push_back(row->Get_Text(L"AlarmStatus"));
+    static void Alarm_Selection_Changed(MainPage& page) {
+        const auto rows = page.Alarm_Rows();
+        const int n = Checked_Count(rows);
+        const auto& list = page.Sub<::AlarmSettings>();
+        if (list && Take_Uncheck(rows, &Selection_State::Get_Last_Selected_Value))
+            list->Check_Select_All(false);
+        if (list && n != 0 && n == Row_Count(rows)) list->Check_Select_All(true);
+        if (n == 0) {
+            if (list) list->Check_Select_All(false);
+            Enable_Buttons({page.AddAlarm},
+                           {page.EditAlarm, page.DeleteAlarm, page.Disable_Alarm, page.Enable_Alarm});
+            return;
+        }
+        // The checked rows' states as the alarm list shows them.
+        std::vector<std::wstring> checked_states;
+        if (page.Alarm_Rows()) {
+            for (std::size_t i = 0; i < (*page.Alarm_Rows())->Size(); ++i) {
+                const auto row = (*page.Alarm_Rows())->Get(i);
+                if (row && row->Get_Bool(L"AlarmSelected"))
+                    checked_states.push_back(row->Get_Text(L"AlarmStatus"));
+            }
+        }
+        if (n == 1) {
+            const bool disabled = !checked_states.empty() && checked_states.front() == L"Disabled";
+            Enable_Buttons({page.Disable_Alarm, page.Enable_Alarm}, {page.AddAlarm});
+            home_steps::Enable(page.EditAlarm, disabled);
+            home_steps::Enable(page.DeleteAlarm, disabled);
+        } else {
+            bool any_enabled = false;
+            for (const auto& state : checked_states) any_enabled = any_enabled || state == L"Enabled";
+            Enable_Buttons({page.Disable_Alarm, page.Enable_Alarm}, {page.AddAlarm, page.EditAlarm});
+            home_steps::Enable(page.DeleteAlarm, !any_enabled);
         }
     }
-    if (n == 1) {
-        const bool disabled = !checked_states.empty() && checked_states.front() == L"Disabled";
-        Enable_Buttons({page.Disable_Alarm, page.Enable_Alarm}, {page.AddAlarm});
-        home_steps::Enable(page.EditAlarm, disabled);
-        home_steps::Enable(page.DeleteAlarm, disabled);
-    } else {
-        bool any_enabled = false;
-        for (const auto& state : checked_states) any_enabled = any_enabled || state == L"Enabled";
-        Enable_Buttons({page.Disable_Alarm, page.Enable_Alarm}, {page.AddAlarm, page.EditAlarm});
-        home_steps::Enable(page.DeleteAlarm, !any_enabled);
-    }
-}
 
-void Threshold_Selection_Changed(MainPage& page) {
-    const bool start = page.Shows_Start_Thresholds();
-    const auto rows = page.Threshold_Rows(start);
-    const int n = Checked_Count(rows);
-    if (page.Sub<::TriggerSettings_ThresholdList>()) {
-        // Checked exactly while every row of the list shown is.
-        page.Sub<::TriggerSettings_ThresholdList>()->Check_Select_All(n != 0 && n == Row_Count(rows));
+    static void Threshold_Selection_Changed(MainPage& page) {
+        const bool start = page.Shows_Start_Thresholds();
+        const auto rows = page.Threshold_Rows(start);
+        const int n = Checked_Count(rows);
+        if (page.Sub<::TriggerSettings_ThresholdList>()) {
+            // Checked exactly while every row of the list shown is.
+            page.Sub<::TriggerSettings_ThresholdList>()->Check_Select_All(n != 0 && n == Row_Count(rows));
+        }
+        const int shown = page.Sub<::TriggerSettings_ThresholdList>() ? n : 0;
+        if (shown == 0) {
+            Enable_Buttons({page.AddTrigger}, {page.DeleteTrigger, page.EditTrigger});
+        } else if (shown == 1) {
+            Enable_Buttons({page.DeleteTrigger, page.EditTrigger}, {page.AddTrigger});
+        } else {
+            Enable_Buttons({page.DeleteTrigger}, {page.AddTrigger, page.EditTrigger});
+        }
     }
-    const int shown = page.Sub<::TriggerSettings_ThresholdList>() ? n : 0;
-    if (shown == 0) {
-        Enable_Buttons({page.AddTrigger}, {page.DeleteTrigger, page.EditTrigger});
-    } else if (shown == 1) {
-        Enable_Buttons({page.DeleteTrigger, page.EditTrigger}, {page.AddTrigger});
-    } else {
-        Enable_Buttons({page.DeleteTrigger}, {page.AddTrigger, page.EditTrigger});
-    }
-}
 
-void Stored_File_Selection_Changed(MainPage& page) {
-    const Stored_Files_State& listed = page.Stored_File_State();
-    const auto shown = listed.Listed_Rows();
-    const int n = Checked_Count(shown);
-    const auto& files = page.Sub<::StoredFiles>();
-    if (files && Take_Uncheck(shown, &Selection_State::Get_Last_Check_State)) files->Set_All_Checked(false);
-    if (files) files->Set_All_Checked(n != 0 && n == Row_Count(shown));
-    if (n == 0) {
-        Enable_Buttons({}, {page.Review, page.Rename, page.DeleteFileFolder, page.CopyToInternal,
-                            page.CopyToSD, page.CopyToUSB});
-    } else if (n == 1) {
-        Enable_Buttons({page.Review, page.Rename, page.DeleteFileFolder, page.CopyToInternal, page.CopyToSD,
-                        page.CopyToUSB},
-                       {});
-    } else {
-        Enable_Buttons({page.DeleteFileFolder, page.CopyToInternal, page.CopyToSD, page.CopyToUSB},
-                       {page.Review, page.Rename});
+    static void Stored_File_Selection_Changed(MainPage& page) {
+        const Stored_Files_State& listed = page.Stored_File_State();
+        const auto shown = listed.Listed_Rows();
+        const int n = Checked_Count(shown);
+        const auto& files = page.Sub<::StoredFiles>();
+        if (files && Take_Uncheck(shown, &Selection_State::Get_Last_Check_State))
+            files->Set_All_Checked(false);
+        if (files) files->Set_All_Checked(n != 0 && n == Row_Count(shown));
+        if (n == 0) {
+            Enable_Buttons({}, {page.Review, page.Rename, page.DeleteFileFolder, page.CopyToInternal,
+                                page.CopyToSD, page.CopyToUSB});
+        } else if (n == 1) {
+            Enable_Buttons({page.Review, page.Rename, page.DeleteFileFolder, page.CopyToInternal,
+                            page.CopyToSD, page.CopyToUSB},
+                           {});
+        } else {
+            Enable_Buttons({page.DeleteFileFolder, page.CopyToInternal, page.CopyToSD, page.CopyToUSB},
+                           {page.Review, page.Rename});
+        }
     }
-}
+};
+
+namespace {
 
 // Puts the row's choice back where the refusal left it and has its check box show it: the box
 // was toggled by the touch, so the value is written afresh even when the row already holds it.
@@ -573,10 +582,10 @@ void MainPage::Remote_Connection(bool connected) {
 void MainPage::Selection_Refresh(int slot) {
     switch (slot) {
         case Slot_Channel_Select: Channel_Selection_Changed(*this); break;
-        case Slot_User_Select: User_Selection_Changed(*this); break;
-        case Slot_Alarm_Select: Alarm_Selection_Changed(*this); break;
-        case Slot_Threshold_Select: Threshold_Selection_Changed(*this); break;
-        case Slot_Stored_File_Select: Stored_File_Selection_Changed(*this); break;
+        case Slot_User_Select: Events_Parts::User_Selection_Changed(*this); break;
+        case Slot_Alarm_Select: Events_Parts::Alarm_Selection_Changed(*this); break;
+        case Slot_Threshold_Select: Events_Parts::Threshold_Selection_Changed(*this); break;
+        case Slot_Stored_File_Select: Events_Parts::Stored_File_Selection_Changed(*this); break;
         default: break;
     }
 }

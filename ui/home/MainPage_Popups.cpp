@@ -15,23 +15,21 @@
 using platform::xaml::Routed_Event_Args;
 using platform::xaml::Visibility;
 
-namespace {
-
-void Answer_Shutdown_Question(MainPage& page, std::wstring_view event_name) {
-    if (page.autoShutdownPopUpMsg) page.autoShutdownPopUpMsg->Set_Visibility(Visibility::Collapsed);
-    auto answer = platform::Named_Event::Create_Or_Open(event_name);
-    if (answer) (void)answer.Set();
-}
-
-}  // namespace
+struct MainPage::Popups_Parts {
+    static void Answer_Shutdown_Question(MainPage& page, std::wstring_view event_name) {
+        if (page.autoShutdownPopUpMsg) page.autoShutdownPopUpMsg->Set_Visibility(Visibility::Collapsed);
+        auto answer = platform::Named_Event::Create_Or_Open(event_name);
+        if (answer) (void)answer.Set();
+    }
+};
 
 HRESULT MainPage::autoShutdownYes_Click(Element* sender, Routed_Event_Args* args) {
-    Answer_Shutdown_Question(*this, named_objects::Test_Auto_Shutdown);
+    Popups_Parts::Answer_Shutdown_Question(*this, named_objects::Test_Auto_Shutdown);
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::autoShutdownNo_Click(Element* sender, Routed_Event_Args* args) {
-    Answer_Shutdown_Question(*this, named_objects::No_Test_Shutdown_Circuit);
+    Popups_Parts::Answer_Shutdown_Question(*this, named_objects::No_Test_Shutdown_Circuit);
     return Handler_Result(sender, args);
 }
 

@@ -14,6 +14,7 @@ using home_steps::Collapse_All;
 using home_steps::Show;
 using home_steps::Visible;
 using platform::xaml::Element;
+using platform::xaml::UserControl;
 using platform::xaml::Visibility;
 
 namespace {
@@ -34,128 +35,6 @@ void Empty_And_Release(std::shared_ptr<Row_List<Row>>& list) {
     list.reset();
 }
 
-// The previous user's rows, slots and checks go; the next settings load builds them anew.
-void Release_User_Rows(MainPage& page, Stored_Files_State& files, Setting_Rows& lists) {
-    if (page.Sub<::ChannelList>()) {
-        Collapse(page.ChannelListToolbar);
-        if (Among(page.Content_Children(), page.Sub<::ChannelList>())) page.Release_Sub<::ChannelList>();
-    }
-    lists.m_pChannelListContext.reset();
-    page.Free_All_Slots();
-    page.Let_Go_Channel_Rows();
-    page.Let_Go_Alarm_Rows();
-    lists.m_pAlarmData.reset();
-    page.Let_Go_Threshold_Rows(true);
-    lists.m_pStartThresholdContext.reset();
-    lists.m_pStopThresholdContext.reset();
-    page.Let_Go_Threshold_Rows(false);
-    if (files.m_pStoredFileCollection) {
-        Empty_And_Release(files.m_pStoredFileCollection);
-        files.m_pStoredFileContext.reset();
-    }
-    Empty_And_Release(files.m_pScreenCaptureCollection);
-    Empty_And_Release(files.m_pLogFileCollection);
-    Empty_And_Release(lists.m_pAlarmHistoryCollection);
-    for (auto& list : lists.extraAlarmCollections) Empty_And_Release(list);
-    // The user list stays for the next log-in's accounts, none checked.
-    if (page.Users().m_pUserCollection) page.Users().m_pUserCollection->Selection().Set_Checked_Count(0);
-}
-
-void Close_Trigger_Page(MainPage& page) {
-    if (!Among(page.Content_Children(), page.Sub<::TriggerSettings>())) return;
-    page.Close_Sub<::TriggerSettings>();
-    Collapse(page.SaveApplyCancelToolbar);
-    Collapse(page.Apply);
-    page.Release_Sub<::TriggerSettings>();
-}
-
-void Close_Input_Pages(MainPage& page) {
-    if (!Visible(page.AddChannelToolBar)) return;
-    Collapse(page.AddChannelToolBar);
-    if (Among(page.Content_Children(), page.Sub<::AddChannel_InputSetup>()))
-        page.Release_Sub<::AddChannel_InputSetup>();
-    if (Among(page.Content_Children(), page.Sub<::AddChannel_DataRange>()))
-        page.Release_Sub<::AddChannel_DataRange>();
-}
-
-void Close_Display_Select(MainPage& page) {
-    if (!page.Sub<::DisplayChannelSelect>()) return;
-    page.Sub<::DisplayChannelSelect>()->Close_Help(false);
-    Collapse(page.ChannelListToolbar);
-    if (Among(page.Content_Children(), page.Sub<::DisplayChannelSelect>())) {
-        page.Release_Sub<::DisplayChannelSelect>();
-        Collapse(page.ChannelListToolbar);
-        page.Release_Sub<::ChannelList>();
-        Collapse(page.ChannelListToolbar);
-    }
-}
-
-// The threshold, trigger, channel wizard, display-channel and channel-list pages.
-void Close_Setup_Pages(MainPage& page) {
-    if (page.Sub<::TriggerSettings_AddThreshold>()) {
-        page.Close_Sub<::TriggerSettings_AddThreshold>();
-        Collapse(page.SaveApplyCancelToolbar);
-        page.Release_Sub<::TriggerSettings_AddThreshold>();
-    }
-    Close_Trigger_Page(page);
-    if (Visible(page.ThresholdListToolbar)) {
-        Collapse(page.ThresholdListToolbar);
-        page.Close_Sub<::TriggerSettings_ThresholdList>();
-        if (page.Sub<::TriggerSettings_ThresholdList>())
-            page.Sub<::TriggerSettings_ThresholdList>()->Close_Help(false);
-        Close_Trigger_Page(page);
-    }
-    if (page.Sub<::DisplayChannelSelect>()) {
-        Close_Display_Select(page);
-        Close_Input_Pages(page);
-    }
-    if (page.Sub<::ChannelList>()) {
-        page.Release_Sub<::ChannelList>();
-        Collapse(page.ChannelListToolbar);
-    }
-    Close_Input_Pages(page);
-    Close_Display_Select(page);
-}
-
-// The device settings, data session, alarm, stored files, review, user and About pages, and the
-// help screen.
-void Close_Other_Pages(MainPage& page) {
-    if (Visible(page.DeviceSettingsToolbar)) (void)page.Close_Device_Settings();
-    Collapse(page.SubmitCancelToolbar);
-    if (page.Sub<::DataSessionSettings>()) {
-        page.Close_Sub<::DataSessionSettings>();
-        Collapse(page.SaveApplyCancelToolbar);
-        page.Release_Sub<::DataSessionSettings>();
-    }
-    if (page.Sub<::AddAlarm>()) {
-        page.Release_Sub<::AddAlarm>();
-        if (Visible(page.SaveApplyCancelToolbar)) Collapse(page.SaveApplyCancelToolbar);
-    }
-    if (Visible(page.AlarmSettingsToolbar)) {
-        Collapse(page.AlarmSettingsToolbar);
-        page.Release_Sub<::AlarmSettings>();
-    }
-    if (Visible(page.StoredFilesToolbar)) {
-        Collapse(page.StoredFilesToolbar);
-        page.Release_Sub<::StoredFiles>();
-    }
-    if (Visible(page.ReviewModeToolbar)) (void)page.StoredFilesBack_Click(nullptr, nullptr);
-    if (page.Sub<::UserManagement>()) {
-        page.Sub<::UserManagement>()->Set_Visibility(Visibility::Collapsed);
-        page.Sub<::UserManagement>()->Close_Help(false);
-        Collapse(page.UserToolbar);
-        page.Sub<::UserManagement>()->Check_Select_All(false);
-        Collapse(page.SaveApplyCancelToolbar);
-    }
-    if (Visible(page.SaveApplyCancelToolbar)) Collapse(page.SaveApplyCancelToolbar);
-    Show(page.Help);
-    Collapse(page.Home_HelpScreen);
-    if (page.Sub<::DeviceSettings_About>()) {
-        page.Release_Sub<::DeviceSettings_About>();
-        Collapse(page.UpgradeToolbar);
-    }
-}
-
 // A page shown in the content area (the live view's graph and statistics are no pages): the
 // home page's live view stays away while one is there.
 bool Page_Holds_Content(const MainPage& page) {
@@ -168,6 +47,130 @@ bool Page_Holds_Content(const MainPage& page) {
 }
 
 }  // namespace
+
+struct MainPage::Reset_Parts {
+    // The previous user's rows, slots and checks go; the next settings load builds them anew.
+    static void Release_User_Rows(MainPage& page, Stored_Files_State& files, Setting_Rows& lists) {
+        if (page.Sub<::ChannelList>()) {
+            Collapse(page.ChannelListToolbar);
+            if (Among(page.Content_Children(), page.Sub<::ChannelList>())) page.Release_Sub<::ChannelList>();
+        }
+        lists.m_pChannelListContext.reset();
+        page.Free_All_Slots();
+        page.Let_Go_Channel_Rows();
+        page.Let_Go_Alarm_Rows();
+        lists.m_pAlarmData.reset();
+        page.Let_Go_Threshold_Rows(true);
+        lists.m_pStartThresholdContext.reset();
+        lists.m_pStopThresholdContext.reset();
+        page.Let_Go_Threshold_Rows(false);
+        if (files.m_pStoredFileCollection) {
+            Empty_And_Release(files.m_pStoredFileCollection);
+            files.m_pStoredFileContext.reset();
+        }
+        Empty_And_Release(files.m_pScreenCaptureCollection);
+        Empty_And_Release(files.m_pLogFileCollection);
+        Empty_And_Release(lists.m_pAlarmHistoryCollection);
+        for (auto& list : lists.extraAlarmCollections) Empty_And_Release(list);
+        // The user list stays for the next log-in's accounts, none checked.
+        if (page.Users().m_pUserCollection) page.Users().m_pUserCollection->Selection().Set_Checked_Count(0);
+    }
+
+    static void Close_Trigger_Page(MainPage& page) {
+        if (!Among(page.Content_Children(), page.Sub<::TriggerSettings>())) return;
+        page.Close_Sub<::TriggerSettings>();
+        Collapse(page.SaveApplyCancelToolbar);
+        Collapse(page.Apply);
+        page.Release_Sub<::TriggerSettings>();
+    }
+
+    static void Close_Input_Pages(MainPage& page) {
+        if (!Visible(page.AddChannelToolBar)) return;
+        Collapse(page.AddChannelToolBar);
+        if (Among(page.Content_Children(), page.Sub<::AddChannel_InputSetup>()))
+            page.Release_Sub<::AddChannel_InputSetup>();
+        if (Among(page.Content_Children(), page.Sub<::AddChannel_DataRange>()))
+            page.Release_Sub<::AddChannel_DataRange>();
+    }
+
+    static void Close_Display_Select(MainPage& page) {
+        if (!page.Sub<::DisplayChannelSelect>()) return;
+        page.Sub<::DisplayChannelSelect>()->Close_Help(false);
+        Collapse(page.ChannelListToolbar);
+        if (Among(page.Content_Children(), page.Sub<::DisplayChannelSelect>())) {
+            page.Release_Sub<::DisplayChannelSelect>();
+            Collapse(page.ChannelListToolbar);
+            page.Release_Sub<::ChannelList>();
+            Collapse(page.ChannelListToolbar);
+        }
+    }
+
+    // The threshold, trigger, channel wizard, display-channel and channel-list pages.
+    static void Close_Setup_Pages(MainPage& page) {
+        if (page.Sub<::TriggerSettings_AddThreshold>()) {
+            page.Close_Sub<::TriggerSettings_AddThreshold>();
+            Collapse(page.SaveApplyCancelToolbar);
+            page.Release_Sub<::TriggerSettings_AddThreshold>();
+        }
+        Close_Trigger_Page(page);
+        if (Visible(page.ThresholdListToolbar)) {
+            Collapse(page.ThresholdListToolbar);
+            page.Close_Sub<::TriggerSettings_ThresholdList>();
+            if (page.Sub<::TriggerSettings_ThresholdList>())
+                page.Sub<::TriggerSettings_ThresholdList>()->Close_Help(false);
+            Close_Trigger_Page(page);
+        }
+        if (page.Sub<::DisplayChannelSelect>()) {
+            Close_Display_Select(page);
+            Close_Input_Pages(page);
+        }
+        if (page.Sub<::ChannelList>()) {
+            page.Release_Sub<::ChannelList>();
+            Collapse(page.ChannelListToolbar);
+        }
+        Close_Input_Pages(page);
+        Close_Display_Select(page);
+    }
+
+    // The device settings, data session, alarm, stored files, review, user and About pages, and the
+    // help screen.
+    static void Close_Other_Pages(MainPage& page) {
+        if (Visible(page.DeviceSettingsToolbar)) (void)page.Close_Device_Settings();
+        Collapse(page.SubmitCancelToolbar);
+        if (page.Sub<::DataSessionSettings>()) {
+            page.Close_Sub<::DataSessionSettings>();
+            Collapse(page.SaveApplyCancelToolbar);
+            page.Release_Sub<::DataSessionSettings>();
+        }
+        if (page.Sub<::AddAlarm>()) {
+            page.Release_Sub<::AddAlarm>();
+            if (Visible(page.SaveApplyCancelToolbar)) Collapse(page.SaveApplyCancelToolbar);
+        }
+        if (Visible(page.AlarmSettingsToolbar)) {
+            Collapse(page.AlarmSettingsToolbar);
+            page.Release_Sub<::AlarmSettings>();
+        }
+        if (Visible(page.StoredFilesToolbar)) {
+            Collapse(page.StoredFilesToolbar);
+            page.Release_Sub<::StoredFiles>();
+        }
+        if (Visible(page.ReviewModeToolbar)) (void)page.StoredFilesBack_Click(nullptr, nullptr);
+        if (page.Sub<::UserManagement>()) {
+            page.Sub<::UserManagement>()->Set_Visibility(Visibility::Collapsed);
+            page.Sub<::UserManagement>()->Close_Help(false);
+            Collapse(page.UserToolbar);
+            page.Sub<::UserManagement>()->Check_Select_All(false);
+            Collapse(page.SaveApplyCancelToolbar);
+        }
+        if (Visible(page.SaveApplyCancelToolbar)) Collapse(page.SaveApplyCancelToolbar);
+        Show(page.Help);
+        Collapse(page.Home_HelpScreen);
+        if (page.Sub<::DeviceSettings_About>()) {
+            page.Release_Sub<::DeviceSettings_About>();
+            Collapse(page.UpgradeToolbar);
+        }
+    }
+};
 
 int MainPage::Reset_Main_Page() {
     Collapse(Home_Tool_Collapsed);
@@ -250,13 +253,13 @@ int MainPage::Close_Device_Settings() {
 
 int MainPage::Reset_User_Setting(bool logout, bool homeKey) {
     if (!homeKey) {
-        Release_User_Rows(*this, storedFiles_, settingRows_);
+        Reset_Parts::Release_User_Rows(*this, storedFiles_, settingRows_);
         Forget_Alarm_Indication();
     }
     if (Visible(AnnotateToolbar)) (void)CancelAnnotate_Click(nullptr, nullptr);
     if (Visible(UserToolbar) && Visible(DeviceSettingsToolbar)) (void)Close_Device_Settings();
-    Close_Setup_Pages(*this);
-    Close_Other_Pages(*this);
+    Reset_Parts::Close_Setup_Pages(*this);
+    Reset_Parts::Close_Other_Pages(*this);
     Collapse(BackToolbar);
     Collapse(DeleteCancelToolbar);
     if (logout && Visible(UserToolbar)) {

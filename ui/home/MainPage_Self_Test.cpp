@@ -54,6 +54,13 @@ std::wstring Clock_Text() {
 
 }  // namespace
 
+struct MainPage::Self_Test_Parts {
+    // On the UI thread.
+    static void Ask_Shutdown_Question(MainPage& page) {
+        if (page.autoShutdownPopUpMsg) page.autoShutdownPopUpMsg->Set_Visibility(Visibility::Visible);
+    }
+};
+
 namespace home_tick {
 
 void Show_Self_Test_Progress(MainPage& page, bool new_message) {
@@ -65,9 +72,8 @@ void Show_Self_Test_Progress(MainPage& page, bool new_message) {
     const bool running = message.status == 1 && message.progress < 100;
     const bool failed = message.status != 1;
 
-    bool ask_shutdown = false;
     if (running && message.test == Shutdown_Test && message.progress == Question_Progress) {
-        ask_shutdown = true;
+        // Rewriting the message asks the question.
         message.progress = Question_Asked_Progress;
         std::array<std::uint8_t, 16> bytes{};
         std::memcpy(bytes.data(), &message, sizeof message);
@@ -82,12 +88,9 @@ void Show_Self_Test_Progress(MainPage& page, bool new_message) {
     if (finished) page.Mark_Self_Test_Ending();
     const bool show_error = failed && message.test == 1 && message.error != 0 && new_message;
 
-    On_Ui(page, [message, row, passed, running, failed, ask_shutdown, volts, show_error,
-                 finished](MainPage& ui) {
+    On_Ui(page, [message, row, passed, running, failed, volts, show_error, finished](MainPage& ui) {
         // The run is over: the navigation the Diagnostic page locked when it started is free again.
         if (finished) ui.Enable_Settings_Controls(true);
-        if (ask_shutdown && ui.autoShutdownPopUpMsg)
-            ui.autoShutdownPopUpMsg->Set_Visibility(Visibility::Visible);
         if (show_error) (void)ui.Show_Info_Message(std::to_wstring(message.error));
         const auto& diagnostic = ui.Sub<::DeviceSettings_Diagnostic>();
         struct End_Display {
@@ -143,6 +146,9 @@ bool MainPage::Read_Self_Test_Message(platform::Milliseconds wait_ms) {
 
 void MainPage::Rewrite_Self_Test_Message(const std::array<std::uint8_t, 16>& message) {
     selfTest_.diagnosticsMessage = message;
+    // The message is rewritten only past the shutdown question's progress, as the question is asked:
+    // it goes to the UI thread ahead of the step's other element changes.
+    home_tick::On_Ui(*this, Self_Test_Parts::Ask_Shutdown_Question);
 }
 
 void MainPage::Mark_Self_Test_Ending() { selfTest_.diagnosticsRunning = Self_Test_Ending; }

@@ -23,15 +23,12 @@ using platform::xaml::ToggleButton;
 
 namespace {
 
-// One row an attachment (MainPage_Handlers.h): the element's x:Name, its event, and the handler,
-// whose name and member pointer both come from the one argument.
-#define WIRE(handler, element, event)                                         \
-    Wiring_Row{                                                               \
-        L"" #element, Handler_Event::event, L"" #handler, &MainPage::handler, \
-        [](const MainPage& page) -> std::shared_ptr<platform::xaml::Element> { return page.element; }},
+// One row an attachment (MainPage_Handlers.h): the element's x:Name, its event, and the handler's
+// name. The page's own table (Wiring_Parts) is made from the same rows in the same order.
+#define WIRING_NAMES(handler, element, event) Wiring_Row{L"" #element, Handler_Event::event, L"" #handler},
 
-constexpr auto Wiring_Table = std::to_array<Wiring_Row>({MAINPAGE_HANDLERS(WIRE, WIRE)});
-#undef WIRE
+constexpr auto Wiring_Table = std::to_array<Wiring_Row>({MAINPAGE_HANDLERS(WIRING_NAMES, WIRING_NAMES)});
+#undef WIRING_NAMES
 
 // The page's settings-change registrations: (event name, kind of change).
 struct Registration_Row {
@@ -94,25 +91,56 @@ bool Add_To_Event(Element& element, Handler_Event event,
 
 }  // namespace
 
+// What the page attaches: each row of Wiring_Table with the handler and the element bound to the
+// row's name, all three from the row's own arguments.
+struct MainPage::Wiring_Parts {
+    struct Attachment {
+        Wiring_Row row;
+        Page_Handler implementation;
+        std::shared_ptr<Element> (*bound)(const MainPage& page);
+    };
+
+#define WIRE(handler, element, event)                                                            \
+    Attachment{Wiring_Row{L"" #element, Handler_Event::event, L"" #handler}, &MainPage::handler, \
+               [](const MainPage& page) -> std::shared_ptr<Element> { return page.element; }},
+
+    static constexpr auto Attachments = std::to_array<Attachment>({MAINPAGE_HANDLERS(WIRE, WIRE)});
+#undef WIRE
+
+    // The rows the page attaches are those the table lists, in its order.
+    static constexpr bool Same_As_Table() {
+        if (Attachments.size() != Wiring_Table.size()) return false;
+        for (std::size_t i = 0; i < Attachments.size(); ++i) {
+            const Wiring_Row& attached = Attachments[i].row;
+            const Wiring_Row& listed = Wiring_Table[i];
+            if (attached.element != listed.element || attached.event != listed.event ||
+                attached.handler != listed.handler)
+                return false;
+        }
+        return true;
+    }
+};
+
 std::span<const Wiring_Row> MainPage_Wiring_Table() { return Wiring_Table; }
 
 HRESULT MainPage::InitializeComponent() { return BIND_PAGE_ELEMENTS(MAINPAGE_ELEMENTS).Result(); }
 
 void MainPage::Attach_Handlers() {
+    static_assert(Wiring_Parts::Same_As_Table());
     attachment_count_ = 0;
-    for (const Wiring_Row& row : Wiring_Table) {
-        const auto element = row.bound(*this);
+    for (const Wiring_Parts::Attachment& attachment : Wiring_Parts::Attachments) {
+        const auto element = attachment.bound(*this);
         if (!element) continue;  // its name was not found: it gets no handler
-        if (row.event == Handler_Event::ValueChanged && element == PageSlider) {
+        if (attachment.row.event == Handler_Event::ValueChanged && element == PageSlider) {
             PageSlider->Set_Minimum(Page_Slider_Step);
             PageSlider->Set_Small_Change(Page_Slider_Step);
             PageSlider->Set_Large_Change(Page_Slider_Step);
         }
-        const Wiring_Row* entry = &row;
-        const bool added =
-            Add_To_Event(*element, row.event, [this, entry](Element& sender, Routed_Event_Args& args) {
-                (void)(this->*entry->implementation)(&sender, &args);
-            });
+        const Wiring_Parts::Attachment* entry = &attachment;
+        const bool added = Add_To_Event(*element, attachment.row.event,
+                                        [this, entry](Element& sender, Routed_Event_Args& args) {
+                                            (void)(this->*entry->implementation)(&sender, &args);
+                                        });
         if (added) ++attachment_count_;
     }
 }

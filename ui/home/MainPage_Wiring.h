@@ -21,13 +21,11 @@ enum class Handler_Event {
     SelectionChanged,
 };
 
+// An attachment by its names; the page keeps the handler and the element it reaches to itself.
 struct Wiring_Row {
     std::wstring_view element;  // x:Name
     Handler_Event event;
-    std::wstring_view handler;  // the MainPage method's name, from the same token as `implementation`
-    Page_Handler implementation;
-    // The page's member of that name.
-    std::shared_ptr<platform::xaml::Element> (*bound)(const MainPage& page);
+    std::wstring_view handler;  // the MainPage method's name, from the same token the page attaches
 };
 
 // The rows in attachment order (where one element has two handlers for one event, in the
