@@ -360,10 +360,11 @@ public:
 
     // ---- Self-test display (MainPage_Self_Test.cpp) ----
     // The self-test display (Self_Test_State): the UI thread starts and ends it; the tick's thread
-    // reads the next message (true when one came), rewrites it and marks the end.
+    // reads the next message (true when one came), asks the shutdown question (the message
+    // rewritten as asked, the question shown) and marks the end.
     const Self_Test_State& Self_Test() const { return selfTest_; }
     bool Read_Self_Test_Message(platform::Milliseconds wait_ms);
-    void Rewrite_Self_Test_Message(const std::array<std::uint8_t, 16>& message);
+    void Ask_Shutdown_Question(const std::array<std::uint8_t, 16>& asked);
     void Start_Self_Test_Display() { selfTest_.diagnosticsRunning = 1; }
     void Mark_Self_Test_Ending();
     void End_Self_Test_Display() { selfTest_.diagnosticsRunning = 0; }

@@ -73,11 +73,10 @@ void Show_Self_Test_Progress(MainPage& page, bool new_message) {
     const bool failed = message.status != 1;
 
     if (running && message.test == Shutdown_Test && message.progress == Question_Progress) {
-        // Rewriting the message asks the question.
         message.progress = Question_Asked_Progress;
         std::array<std::uint8_t, 16> bytes{};
         std::memcpy(bytes.data(), &message, sizeof message);
-        page.Rewrite_Self_Test_Message(bytes);
+        page.Ask_Shutdown_Question(bytes);
     }
     float volts = 0.0F;
     if (passed && message.test == Battery_Test)
@@ -144,10 +143,10 @@ bool MainPage::Read_Self_Test_Message(platform::Milliseconds wait_ms) {
                        &got) == platform::Msg_Queue_Result::Done;
 }
 
-void MainPage::Rewrite_Self_Test_Message(const std::array<std::uint8_t, 16>& message) {
-    selfTest_.diagnosticsMessage = message;
-    // The message is rewritten only past the shutdown question's progress, as the question is asked:
-    // it goes to the UI thread ahead of the step's other element changes.
+void MainPage::Ask_Shutdown_Question(const std::array<std::uint8_t, 16>& asked) {
+    // The message stands past the question's progress from now on, so the question is asked once;
+    // it is shown ahead of the step's other element changes.
+    selfTest_.diagnosticsMessage = asked;
     home_tick::On_Ui(*this, Self_Test_Parts::Ask_Shutdown_Question);
 }
 
