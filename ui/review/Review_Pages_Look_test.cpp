@@ -105,6 +105,22 @@ protected:
     void Load_Home() {
         ASSERT_NO_FATAL_FAILURE(Home_Page_Look_Test::Load_Home());
         Go_Home();
+        // No battery monitor reads a board here: a full battery stands in for its reading, as the
+        // status bar shows one before the tick's first look at it, so that a picture taken after
+        // the screen has served the tick shows the same.
+        home_test::Settings_State_Steps::Battery_Published(*page, 0, 0, 1, 100);
+    }
+
+    // The screen served until a tick that began after now has handed over what it drew (a tick
+    // begun before may have drawn the battery as it stood then).
+    void Serve_A_Whole_Tick() {
+        const std::uint64_t ticks = page->Tick().Ticks_Run();
+        Test_Driver driver(page);
+        EXPECT_TRUE(platform::testing::Eventually([&] {
+            driver.Run_Pending();
+            return page->Tick().Ticks_Run() >= ticks + 2;
+        }));
+        driver.Run_Pending();
     }
 
     // A log's header read, as the stored-files page's Review reads it.
@@ -129,6 +145,7 @@ protected:
             return !review->Windows().Empty() &&
                    review->Windows().Loaded_Records() == page->Review_Page_State().reader.Get_Record_Total();
         }));
+        Serve_A_Whole_Tick();
         return review;
     }
 
@@ -194,6 +211,7 @@ protected:
         }));
         EXPECT_TRUE(driver.Click(L"Review"));
         EXPECT_EQ(page->Stored_File_State().storedFolderOpen.load(), 1);
+        Serve_A_Whole_Tick();
         return stored;
     }
 
