@@ -107,7 +107,8 @@ protected:
     }
 
     void TearDown() override {
-        if (page) (void)page->ReviewBack_Click(nullptr, nullptr);
+        // The review left by its Back, which ends the log's reading.
+        if (page) (void)Test_Driver(page).Click(L"ReviewBack");
         Loaded_Home_Page::TearDown();
     }
 
@@ -185,6 +186,29 @@ protected:
         const auto block = owner->Find<TextBlock>(name);
         return block ? block->Get_Text() : L"<missing>";
     }
+
+    // What the toolbar's Review button offers: opening a folder or reviewing a file.
+    std::wstring Review_Offer() const {
+        const auto button = On_Screen_As<Button>(L"Review");
+        return button ? button->Get_Tag() : L"<missing>";
+    }
+
+    bool Enabled(std::wstring_view name) const {
+        const auto element = On_Screen(name);
+        return element && element->Get_Is_Enabled();
+    }
+
+    // A touch held on the repeat button, lifted once `seen` holds: its press steps once and each
+    // repeat of the held button once more. `seen` is read after the press and again each time the
+    // screen has served what was posted to it, which holds at most one repeat (a repeat is not
+    // followed by another before the screen has served it). False when the button refused the
+    // touch or `seen` never held.
+    bool Hold(std::wstring_view button, const std::function<bool()>& seen) {
+        Test_Driver driver(page);
+        if (!driver.Pointer_Down(button, Point{0, 0})) return false;
+        const bool held = seen() || Eventually(seen);
+        return driver.Pointer_Up(button, Point{0, 0}) && held;
+    }
 };
 
 // The test program's resident memory.
@@ -205,13 +229,13 @@ TEST_F(Home_Review, ALogOpensFromItsFolderAndLoadsBlockByBlock) {
     // The folder's files are listed and the button now reviews.
     EXPECT_EQ(page->Stored_File_State().i32_Stored_Files_Type.load(), 0);
     EXPECT_EQ(page->Stored_File_State().storedFolderOpen.load(), 1);
-    EXPECT_EQ(page->Review->Get_Tag(), Message_Text(L"HOME_TBI_139"));
+    EXPECT_EQ(Review_Offer(), Message_Text(L"HOME_TBI_139"));
     Check_And_Press(L"run.csv", L"Review");
     auto review = page->Sub<::ReviewMode>();
     ASSERT_TRUE(review);
     EXPECT_EQ(page->Review_Page_State().logFileReadResult.load(), 0);
-    EXPECT_TRUE(Shown(page->ReviewModeToolbar));
-    EXPECT_FALSE(Shown(page->StoredFilesToolbar));
+    EXPECT_TRUE(Shown(L"ReviewModeToolbar"));
+    EXPECT_FALSE(Shown(L"StoredFilesToolbar"));
     EXPECT_FALSE(Shown(page->Sub<::StoredFiles>()));
     EXPECT_EQ(page->Review_Page_State().reader.Get_Record_Total(), 80'000);
     EXPECT_TRUE(review->Windows().Empty()) << "nothing drawn before the first block";
@@ -271,7 +295,7 @@ TEST_F(Home_Review, ALogOpensFromItsFolderAndLoadsBlockByBlock) {
     ASSERT_TRUE(Test_Driver(page).Click(L"ReviewBack"));
     EXPECT_FALSE(page->Sub<::ReviewMode>());
     EXPECT_FALSE(page->Review_Page_State().reader.Is_File_Open());
-    EXPECT_TRUE(Shown(page->StoredFilesToolbar));
+    EXPECT_TRUE(Shown(L"StoredFilesToolbar"));
     EXPECT_EQ(page->Review_Page_State().store.Bytes_In_Use(), 0u);
 
     // Opened again: a new page, without the zoom levels or cursors of the one before.
@@ -304,20 +328,19 @@ TEST_F(Home_Review, CursorsStepPointByPointAndFasterWhileHeld) {
         return std::wstring(text.data());
     };
     EXPECT_EQ(Text(review, L"Cursor_A_value"), value_at(start));
-    // Held: every repeat of the button's Click comes without a release, 1, 2 and 3 points.
+    // Held: the press and each repeat that comes without a release, 1, 2 and 3 points.
     std::vector<int> indexes;
-    Routed_Event_Args repeat_args;
-    for (int repeat = 0; repeat < 3; ++repeat) {
-        (void)page->btnCursorRight_Click(page->btnCursorRight.get(), &repeat_args);
-        indexes.push_back(review->Shown_Cursors().a_index);
-    }
+    ASSERT_TRUE(Hold(L"btnCursorRight", [&] {
+        const int index = review->Shown_Cursors().a_index;
+        if (indexes.empty() || indexes.back() != index) indexes.push_back(index);
+        return indexes.size() == 3;
+    })) << ::testing::PrintToString(indexes);
     EXPECT_EQ(indexes, (std::vector<int>{start + 1, start + 3, start + 6}));
     EXPECT_EQ(Text(review, L"Cursor_A_value"), value_at(start + 6));
     std::array<wchar_t, 32> second{};
     (void)std::swprintf(second.data(), second.size(), L"%1.1f", (start + 7) * 0.5 + 100);
     EXPECT_EQ(Text(review, L"tableValueA2"), std::wstring(second.data()));
     // Released, the next press moves one point again.
-    ASSERT_TRUE(driver.Pointer_Up(L"btnCursorRight", Point{0, 0}));
     ASSERT_TRUE(driver.Click(L"btnCursorRight"));
     EXPECT_EQ(review->Shown_Cursors().a_index, start + 7);
     // A cannot pass B.
@@ -394,11 +417,7 @@ TEST_F(Home_Review, CursorsStayOnThePlotShownAfterAZoomAndTheTableBack) {
     expect_on_plot("zoomed on the wide plot");
     // Held, cursor A runs on past where the narrower plot ends.
     ASSERT_TRUE(driver.Set_Checked(L"cursorAToggle", true));
-    Routed_Event_Args repeat_args;
-    for (int repeat = 0; repeat < 40 && line_a->Get_Canvas_Left() <= 660; ++repeat)
-        (void)page->btnCursorRight_Click(page->btnCursorRight.get(), &repeat_args);
-    ASSERT_TRUE(driver.Pointer_Up(L"btnCursorRight", Point{0, 0}));
-    ASSERT_GT(line_a->Get_Canvas_Left(), 660);
+    ASSERT_TRUE(Hold(L"btnCursorRight", [&] { return line_a->Get_Canvas_Left() > 660; }));
 
     ASSERT_TRUE(driver.Click(L"showTable"));
     ASSERT_EQ(review->Windows().Width(), 650);
@@ -406,10 +425,15 @@ TEST_F(Home_Review, CursorsStayOnThePlotShownAfterAZoomAndTheTableBack) {
     EXPECT_EQ(line_b->Get_Canvas_Left(), 650);
     expect_on_plot("the table back");
 
-    // Held left, then a zoom between the cursors: the new window lies within the one shown.
-    for (int repeat = 0; repeat < 10; ++repeat)
-        (void)page->btnCursorLeft_Click(page->btnCursorLeft.get(), &repeat_args);
-    ASSERT_TRUE(driver.Pointer_Up(L"btnCursorLeft", Point{0, 0}));
+    // Held left for the press and nine repeats, then a zoom between the cursors: the new window
+    // lies within the one shown.
+    int steps = 0;
+    double last_a = line_a->Get_Canvas_Left();
+    ASSERT_TRUE(Hold(L"btnCursorLeft", [&] {
+        if (line_a->Get_Canvas_Left() != last_a) ++steps;
+        last_a = line_a->Get_Canvas_Left();
+        return steps == 10;
+    }));
     expect_on_plot("A moved back");
     const Zoom_Level shown = review->Windows().Top();
     ASSERT_TRUE(driver.Click(L"btnZoomIn"));
@@ -427,9 +451,7 @@ TEST_F(Home_Review, CursorsStayOnThePlotShownAfterAZoomAndTheTableBack) {
     ASSERT_EQ(review->Windows().Levels().size(), 1u);
     ASSERT_TRUE(driver.Set_Checked(L"cursorAToggle", false));
     ASSERT_TRUE(driver.Set_Checked(L"cursorBToggle", true));
-    for (int repeat = 0; repeat < 40 && line_b->Get_Canvas_Left() > 325; ++repeat)
-        (void)page->btnCursorLeft_Click(page->btnCursorLeft.get(), &repeat_args);
-    ASSERT_TRUE(driver.Pointer_Up(L"btnCursorLeft", Point{0, 0}));
+    ASSERT_TRUE(Hold(L"btnCursorLeft", [&] { return line_b->Get_Canvas_Left() <= 325; }));
     const double b = line_b->Get_Canvas_Left();
     ASSERT_NEAR(b, 325, 30);
     ASSERT_TRUE(driver.Click(L"btnZoomIn"));
@@ -502,7 +524,7 @@ TEST_F(Home_Review, TheChannelListChoosesUpToFourChannelsInFileOrder) {
     ASSERT_TRUE(driver.Click(L"Review_DisplayChannel"));
     ASSERT_TRUE(page->Sub<::ReviewModeDispCh>());
     EXPECT_FALSE(Shown(page->Sub<::ReviewMode>()));
-    EXPECT_TRUE(Shown(page->reviewModeScrollGrid));
+    EXPECT_TRUE(Shown(L"reviewModeScrollGrid"));
     const auto list = List(page->Sub<::ReviewModeDispCh>(), L"ReviewMode_ChList");
     ASSERT_EQ(list->Item_Count(), 6u);
     EXPECT_EQ(Text(page->Sub<::ReviewModeDispCh>(), L"ReviewMode_DispCh_Num"), L"Channel Number");
@@ -611,11 +633,11 @@ TEST_F(Home_Review, AMillionRecordLogPagesOnlyThroughLoadedRecords) {
     EXPECT_EQ(Text(review, L"CurrentPage"), L"5");
     // The slider and the tool buttons take turns.
     ASSERT_TRUE(driver.Click(L"btnScrollBarShow"));
-    EXPECT_TRUE(Shown(page->PageSliderPanel));
-    EXPECT_FALSE(Shown(page->reviewToolsSubPanel));
+    EXPECT_TRUE(Shown(L"PageSliderPanel"));
+    EXPECT_FALSE(Shown(L"reviewToolsSubPanel"));
     ASSERT_TRUE(driver.Click(L"btnScrollBarHide"));
-    EXPECT_FALSE(Shown(page->PageSliderPanel));
-    EXPECT_TRUE(Shown(page->reviewToolsSubPanel));
+    EXPECT_FALSE(Shown(L"PageSliderPanel"));
+    EXPECT_TRUE(Shown(L"reviewToolsSubPanel"));
 
     // Back: the records' memory goes back to the system, not only to the program's allocator,
     // which would keep it for as long as the logger runs.
@@ -641,7 +663,7 @@ TEST_F(Home_Review, AnUnreadableLogStaysInTheStoredFiles) {
     Check_And_Press(L"bad.csv", L"Review");
     EXPECT_EQ(page->Review_Page_State().logFileReadResult.load(), 2);
     EXPECT_FALSE(page->Sub<::ReviewMode>());
-    EXPECT_FALSE(Shown(page->ReviewModeToolbar));
+    EXPECT_FALSE(Shown(L"ReviewModeToolbar"));
     EXPECT_TRUE(Eventually([&] { return Info_Text() == L"Log file reading error!. Corrupted log file!"; }));
 }
 
@@ -650,14 +672,14 @@ TEST_F(Home_Review, AScreenCaptureIsShownOverThePage) {
     List_Top_Level();
     Check_And_Press(L"Screen_Capture", L"Review");
     EXPECT_EQ(page->Stored_File_State().i32_Stored_Files_Type.load(), 1);
-    EXPECT_EQ(page->Review->Get_Tag(), Message_Text(L"HOME_TBI_138"));
+    EXPECT_EQ(Review_Offer(), Message_Text(L"HOME_TBI_138"));
     Check_And_Press(L"cap.jpg", L"Review");
     ASSERT_TRUE(page->Review_Page_State().pImage);
     EXPECT_TRUE(page->Content_Children().Contains(*page->Review_Page_State().pImage));
     EXPECT_EQ(page->Review_Page_State().pBitmapImage->Get_Uri_Source(),
               Profile(2) + L"/Screen_Capture/cap.jpg");
     EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), 24);
-    EXPECT_TRUE(Shown(page->BackToolbar));
+    EXPECT_TRUE(Shown(L"BackToolbar"));
 }
 
 class Home_Stored_Toolbar : public Home_Review {};
@@ -676,20 +698,17 @@ TEST_F(Home_Stored_Toolbar, CopiesReachTheOtherMediaAndAPulledCardIsNamed) {
                   platform::fs::Invalid_Attributes);
     }
     // The card pulled: the copy names the missing card and never reports success.
-    page->Home_InfoMessage->Set_Text(L"");
+    page->Show_Info_Message(L"");
     {
         platform::testing::Child_Process devctl("devctl", {"sd", "pull"});
         ASSERT_EQ(devctl.Wait(30s), 0);
     }
     ASSERT_EQ(platform::fs::Get_File_Attributes(L"/SDMemory"), platform::fs::Invalid_Attributes);
-    page->CopyToSD->Set_Is_Enabled(true);
-    page->CopyToSD->Set_Visibility(Visibility::Visible);
     ASSERT_TRUE(Test_Driver(page).Click(L"CopyToSD"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15215"));
 
     // A file gone from the source between listing and copy is a failure.
     ASSERT_TRUE(platform::fs::Delete_File(Profile(2) + L"/Log/b.csv"));
-    page->CopyToUSB->Set_Is_Enabled(true);
     ASSERT_TRUE(Test_Driver(page).Click(L"CopyToUSB"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15002"));
 }
@@ -703,7 +722,7 @@ TEST_F(Home_Stored_Toolbar, RenameOffersTheFirstCheckedFileAndSelectAllChecksEve
     EXPECT_FALSE(page->Sub<::StoredFiles>()->Find<CheckBox>(L"SelectAllStorageFiles")->Input_Click());
     EXPECT_EQ(Checked_Files(), 0);
     Check_And_Press(L"Log", L"Review");
-    EXPECT_TRUE(Shown(page->StoredFiles_ScrollDown));
+    EXPECT_TRUE(Shown(L"StoredFiles_ScrollDown"));
     ASSERT_TRUE(page->Sub<::StoredFiles>()->Find<CheckBox>(L"SelectAllStorageFiles")->Input_Click());
     EXPECT_EQ(Checked_Files(), 12);
     EXPECT_EQ(page->Get_Selected_Stored_Files().size(), 12u);
@@ -711,11 +730,18 @@ TEST_F(Home_Stored_Toolbar, RenameOffersTheFirstCheckedFileAndSelectAllChecksEve
     EXPECT_EQ(Checked_Files(), 0);
     EXPECT_TRUE(page->Get_Selected_Stored_Files().empty());
 
+    // One file is renamed at a time: with a second checked the button refuses the touch, and
+    // with that one unchecked again it offers the one still checked.
     const auto list = List(page->Sub<::StoredFiles>(), L"StoredList");
     Touch_Row(list, 3);
+    ASSERT_TRUE(Eventually([&] { return Enabled(L"Rename"); }));
     Touch_Row(list, 5);
-    ASSERT_TRUE(Eventually([&] { return page->Rename->Get_Is_Enabled() || Checked_Files() == 2; }));
-    (void)page->Rename_Click(page->Rename.get(), nullptr);
+    ASSERT_TRUE(Eventually([&] { return !Enabled(L"Rename"); }));
+    EXPECT_FALSE(driver.Click(L"Rename"));
+    EXPECT_FALSE(Shown(page->Sub<::StoredFiles>()->Find_Name(L"Rename_Grid")));
+    Touch_Row(list, 5);
+    ASSERT_TRUE(Eventually([&] { return Enabled(L"Rename"); }));
+    ASSERT_TRUE(driver.Click(L"Rename"));
     EXPECT_EQ(page->Stored_File_State().renameRowIndex.load(), 3);
     EXPECT_EQ(page->Sub<::StoredFiles>()->Find<TextBox>(L"Source_Name")->Get_Text(),
               list->Get_Items_Source()->Get_Bag(3)->Get_Text(L"FileName"));
@@ -725,10 +751,15 @@ TEST_F(Home_Stored_Toolbar, RenameOffersTheFirstCheckedFileAndSelectAllChecksEve
     (void)driver.Type(L"Target_Name", L" a/b");
     EXPECT_EQ(page->Sub<::StoredFiles>()->Find<TextBox>(L"Target_Name")->Get_Text(), L"ab");
 
-    // Back from the folder lists the top level again; from the top level it leaves the page.
-    (void)page->StoredFilesBack_Click(page->StoredFilesBack.get(), nullptr);
+    // Back from the folder (the form cancelled, which brings the page's toolbar back) lists the
+    // top level again; from the top level it leaves the page.
+    ASSERT_TRUE(driver.Click(L"Cancel"));
+    ASSERT_TRUE(driver.Click(L"StoredFilesBack"));
     EXPECT_EQ(page->Stored_File_State().storedFolderOpen.load(), 0);
-    EXPECT_EQ(page->Review->Get_Tag(), Message_Text(L"HOME_TBI_138"));
+    EXPECT_EQ(Review_Offer(), Message_Text(L"HOME_TBI_138"));
+    ASSERT_TRUE(driver.Click(L"StoredFilesBack"));
+    EXPECT_FALSE(page->Sub<::StoredFiles>());
+    EXPECT_TRUE(Shown(L"Home_Tool_Expanded"));
 }
 
 TEST_F(Home_Stored_Toolbar, HelpTellsOfTheFoldersAtTheTopLevelAndOfTheFilesInAFolder) {
@@ -780,11 +811,11 @@ TEST_F(Home_Stored_Toolbar, DeleteRemovesTheCheckedFilesOrEveryFileOfTheFolder) 
     // Two of three checked: those two go, from the medium and from the list.
     Touch_Row(list, static_cast<std::size_t>(Row_Named(list, L"a.csv")));
     Check_And_Press(L"c.txt", L"DeleteFileFolder");
-    EXPECT_TRUE(Shown(page->DeleteCancelToolbar));
-    EXPECT_EQ(page->DeleteText->Get_Text(), Message_Text(L"15211"));
+    EXPECT_TRUE(Shown(L"DeleteCancelToolbar"));
+    EXPECT_EQ(Text_Of(L"DeleteText"), Message_Text(L"15211"));
     EXPECT_EQ(page->Delete_Asked().deleteContext.load(), 16);
     ASSERT_TRUE(Test_Driver(page).Click(L"Delete"));
-    EXPECT_FALSE(Shown(page->DeleteCancelToolbar));
+    EXPECT_FALSE(Shown(L"DeleteCancelToolbar"));
     EXPECT_EQ(page->Delete_Asked().deleteContext.load(), -1);
     EXPECT_FALSE(Exists(log + L"a.csv"));
     EXPECT_FALSE(Exists(log + L"c.txt"));

@@ -80,7 +80,8 @@ protected:
         statistics = page->Sub<::Statistics>().get();
         ASSERT_TRUE(graph && statistics);
         Go_Home();
-        page->Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
+        // The home screen with its toolbar out, as the page leaves it whenever it comes back home.
+        ASSERT_EQ(page->Reset_Main_Page(), 0);
         page->Getchannel_Parameter_List(*mapper->Initialize_Channel());
         page->Choose_Group(0);
         ASSERT_EQ(page->SetSamplingRate(100), 0);

@@ -105,6 +105,22 @@ protected:
     void Load_Home() {
         ASSERT_NO_FATAL_FAILURE(Home_Page_Look_Test::Load_Home());
         Go_Home();
+        // No battery monitor reads a board here: a full battery stands in for its reading, as the
+        // status bar shows one before the tick's first look at it, so that a picture taken after
+        // the screen has served the tick shows the same.
+        home_test::Settings_State_Steps::Battery_Published(*page, 0, 0, 1, 100);
+    }
+
+    // The screen served until a tick that began after now has handed over what it drew (a tick
+    // begun before may have drawn the battery as it stood then).
+    void Serve_A_Whole_Tick() {
+        const std::uint64_t ticks = page->Tick().Ticks_Run();
+        Test_Driver driver(page);
+        EXPECT_TRUE(platform::testing::Eventually([&] {
+            driver.Run_Pending();
+            return page->Tick().Ticks_Run() >= ticks + 2;
+        }));
+        driver.Run_Pending();
     }
 
     // A log's header read, as the stored-files page's Review reads it.
@@ -129,24 +145,24 @@ protected:
             return !review->Windows().Empty() &&
                    review->Windows().Loaded_Records() == page->Review_Page_State().reader.Get_Record_Total();
         }));
+        Serve_A_Whole_Tick();
         return review;
     }
 
+    // The review toolbar's channel button, as the operator touches it on the review page (the
+    // review opened first when it is not).
     std::shared_ptr<UserControl> Open_Channel_List() {
-        // The review toolbar's channel button, as the operator touches it.
-        page->ReviewModeToolbar->Set_Visibility(Visibility::Visible);
+        if (!page->Sub<::ReviewMode>() && !Open_Review()) return nullptr;
         EXPECT_TRUE(Test_Driver(page).Click(L"Review_DisplayChannel"));
         const std::shared_ptr<UserControl> list = page->Sub<::ReviewModeDispCh>();
         EXPECT_TRUE(list);
         return list;
     }
 
+    // The internal memory's log folder on the stored-files page, as the operator opens it: Back
+    // to the home screen from the stored files (or the home screen's toolbar brought out), the
+    // toolbar's Stored Files, then the log folder's row checked and opened.
     std::shared_ptr<UserControl> Open_Stored_Files() {
-        page->StoredFilesToolbar->Set_Visibility(Visibility::Visible);
-        page->Rename->Set_Visibility(Visibility::Visible);
-        page->Release_Sub<::StoredFiles>();
-        (void)page->Open_Sub<::StoredFiles>();
-        EXPECT_TRUE(page->Sub<::StoredFiles>());
         const std::wstring folder =
             Configuration_Setting_Mapper::get_Instance()->Get_Default_Profile_Path(2) + L"/Log";
         Make_Folders(folder);
@@ -176,9 +192,37 @@ protected:
                 *host_path,
                 std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(seconds))));
         }
-        home_test::Settings_State_Steps::Internal_Log_Folder_Open(*page);
-        page->Fill_Stored_File_List(true);
-        return page->Sub<::StoredFiles>();
+        Test_Driver driver(page);
+        if (Shown(L"StoredFilesToolbar")) {
+            EXPECT_TRUE(driver.Click(L"StoredFilesBack"));
+        } else {
+            (void)page->Reset_Main_Page();
+        }
+        if (!Shown(L"StoredFilesToolbar")) {
+            EXPECT_TRUE(driver.Click(L"Home_StoredFiles"));
+        }
+        const auto stored = page->Sub<::StoredFiles>();
+        const auto list = stored ? stored->Find<Items_Control>(L"StoredList") : nullptr;
+        const auto box = list ? review_test::Check_Box_In(list->Get_Item(1)) : nullptr;
+        EXPECT_TRUE(box && box->Input_Click()) << "the log folder's row";
+        EXPECT_TRUE(platform::testing::Eventually([&] {
+            driver.Run_Pending();
+            return Usable(L"Review");
+        }));
+        EXPECT_TRUE(driver.Click(L"Review"));
+        EXPECT_EQ(page->Stored_File_State().storedFolderOpen.load(), 1);
+        Serve_A_Whole_Tick();
+        return stored;
+    }
+
+    bool Shown(std::wstring_view name) const {
+        const auto element = Test_Driver(page).Find(name);
+        return element && element->Get_Visibility() == Visibility::Visible;
+    }
+
+    bool Usable(std::wstring_view name) const {
+        const auto element = Test_Driver(page).Find(name);
+        return element && element->Is_Effectively_Visible() && element->Is_Effectively_Enabled();
     }
 };
 
@@ -217,8 +261,8 @@ TEST_F(Review_Look, StoredFilesCaptionsFitInEveryLanguage) {
         ASSERT_TRUE(large);
         { std::ofstream(*large).put('x'); }
         std::filesystem::resize_file(*large, (std::uintmax_t{1} << 29) - 1);
-        Routed_Event_Args args;
-        (void)page->Home_StoredFiles_Click(page->Home_StoredFiles.get(), &args);
+        // Back from the log folder lists the top level.
+        ASSERT_TRUE(Test_Driver(page).Click(L"StoredFilesBack"));
         const std::string record = renderer.Frame_Record(*page);
         EXPECT_NE(record.find("\t524287.999023 KB\n"), std::string::npos) << record;
         EXPECT_NE(record.find("\t117.187500 KB\n"), std::string::npos) << record;
@@ -238,7 +282,6 @@ TEST_F(Review_Look, ReviewPagesFitInEveryLanguage) {
         const auto review = Open_Review();
         ASSERT_TRUE(review);
         page_look::Expect_Look(renderer, *page, "ReviewMode Curves", language, review.get());
-        review->Set_Visibility(Visibility::Collapsed);
         const auto list = Open_Channel_List();
         ASSERT_TRUE(list);
         page_look::Expect_Look(renderer, *page, "ReviewModeDispCh Default", language, list.get());
@@ -266,7 +309,6 @@ TEST_F(Review_Look, ReviewPagesAreFingerSized) {
     const auto review = Open_Review();
     ASSERT_TRUE(review);
     EXPECT_EQ(page_look::Small_Touch_Targets(renderer, *page), std::vector<std::string>{}) << "review";
-    review->Set_Visibility(Visibility::Collapsed);
     const auto list = Open_Channel_List();
     ASSERT_TRUE(list);
     EXPECT_EQ(list->Find<TextBlock>(L"ReviewMode_DispCh_Num")->Get_Text(), L"Channel Number");
