@@ -224,10 +224,10 @@ TEST_F(Channel_Wizard, ANewThermocoupleIsStoredAndListed) {
     EXPECT_EQ(page->Inputs_Counted().Analog_Slot_Count(), 1);
     EXPECT_EQ(page->Is_Channel_Slot_Used(0), 1);
     EXPECT_EQ(page->Wizard().copyMode(), 0);
-    EXPECT_FALSE(Shown(page->AddChannelToolBar));
+    EXPECT_FALSE(Shown(L"AddChannelToolBar"));
     EXPECT_FALSE(page->Content_Children().Contains(*page->Sub<::AddChannel_DataRange>()));
-    // The wizard is gone: a further Save stores nothing.
-    (void)page->AddChannel_Save_Click(nullptr, nullptr);
+    // The wizard is gone: its Save takes no further touch and nothing more is stored.
+    EXPECT_FALSE(home->Click(L"AddChannel_Save"));
     EXPECT_EQ(Stored().Count, 1);
 }
 
@@ -248,20 +248,20 @@ protected:
 
     // The channel list with that row checked, as a touch on its box writes it.
     void Check(int row, bool checked = true) {
-        if (!Shown(page->ChannelListToolbar)) {
+        if (!Shown(L"ChannelListToolbar")) {
             ASSERT_TRUE(home->Click(L"Home_ChannelList"));
         }
         if (Row(row)->Get_Bool(L"Selected") != checked) {
             ASSERT_EQ(Row(row)->Set_Value(L"Selected", checked), S_OK);
         }
         ASSERT_TRUE(Eventually([&] {
-            return page->EditChannel->Get_Is_Enabled() ==
+            return On_Screen(L"EditChannel")->Get_Is_Enabled() ==
                    (page->Channel_Rows()->Selection().i32Checked_Count.load() == 1);
         }));
     }
 
     bool Wizard_Open() const {
-        return Shown(page->AddChannelToolBar) &&
+        return Shown(L"AddChannelToolBar") &&
                page->Content_Children().Contains(*page->Sub<::AddChannel_DataRange>());
     }
 };
@@ -360,7 +360,7 @@ TEST_F(Channel_Wizard_With_Channels, EachRefusalOfTheSaveShowsItsMessageStoresNo
         EXPECT_TRUE(Wizard_Open());
         // Leaving the wizard: Cancel and Yes to the discard question.
         ASSERT_TRUE(home->Click(L"AddChannel_Cancel"));
-        EXPECT_EQ(page->SaveApplyText->Get_Text(), Message_Text(L"15104"));
+        EXPECT_EQ(Text_Of(L"SaveApplyText"), Message_Text(L"15104"));
         EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 5);
         ASSERT_TRUE(home->Click(L"Apply"));
         EXPECT_FALSE(Wizard_Open());
@@ -371,7 +371,7 @@ TEST_F(Channel_Wizard_With_Channels, TheRangeTabIsRefusedWhileTheInputPageIsInco
     ASSERT_NO_FATAL_FAILURE(Open_Add(L""));
     ASSERT_TRUE(home->Click(L"DataRange"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15090"));
-    EXPECT_TRUE(page->InputSetup->Get_Is_Checked());
+    EXPECT_TRUE(On_Screen_As<RadioButton>(L"InputSetup")->Get_Is_Checked());
     EXPECT_TRUE(Shown(page->Sub<::AddChannel_InputSetup>()));
     EXPECT_FALSE(Shown(page->Sub<::AddChannel_DataRange>()));
     // Completed, the range page takes over with a filter chosen.
@@ -384,7 +384,7 @@ TEST_F(Channel_Wizard_With_Channels, TheRangeTabIsRefusedWhileTheInputPageIsInco
     ASSERT_TRUE(home->Click(L"AddChannel_Help"));
     EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), 4);
     EXPECT_TRUE(Shown(Range_Page().Find<ScrollViewer>(L"HelpScreen")));
-    EXPECT_TRUE(Shown(page->BackToolbar));
+    EXPECT_TRUE(Shown(L"BackToolbar"));
 }
 
 TEST_F(Channel_Wizard_With_Channels, AVoltageChannelOpensForEditAndCopyWithItsOwnSettings) {
@@ -407,7 +407,7 @@ TEST_F(Channel_Wizard_With_Channels, AVoltageChannelOpensForEditAndCopyWithItsOw
                   Row(1)->Get_Text(L"DisplayRangeHigh"));
         EXPECT_EQ(Range_Page().Find<ComboBox>(L"InputRangeVoltage")->Get_Selected_Index(), 4);
         EXPECT_EQ(Range_Page().Find<ComboBox>(L"AvgFilter")->Get_Selected_Index(), 1);
-        EXPECT_TRUE(page->InputSetup->Get_Is_Checked());
+        EXPECT_TRUE(On_Screen_As<RadioButton>(L"InputSetup")->Get_Is_Checked());
         if (!copy) {
             // Level's input is refused and another one offered; its own is taken again.
             ASSERT_TRUE(Input().Select(L"ChannelNumber", 0));
@@ -420,8 +420,8 @@ TEST_F(Channel_Wizard_With_Channels, AVoltageChannelOpensForEditAndCopyWithItsOw
         if (!copy) {
             // The question, then No: nothing stored, the wizard stays.
             EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 18) << platform::To_Utf8(Info_Text());
-            EXPECT_TRUE(Shown(page->Apply));
-            EXPECT_FALSE(Shown(page->Save));
+            EXPECT_TRUE(Shown(L"Apply"));
+            EXPECT_FALSE(Shown(L"Save"));
             ASSERT_TRUE(home->Click(L"Cancel"));
             EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), -1);
             EXPECT_TRUE(Wizard_Open());
@@ -459,7 +459,7 @@ TEST_F(Channel_Wizard_With_Channels, AVoltageChannelOpensForEditAndCopyWithItsOw
 // next Delete takes the checked original alone, never the copy.
 TEST_F(Channel_Wizard_With_Channels, ASavedCopyAddsAnUncheckedRowAndKeepsTheCopiedOneChecked) {
     ASSERT_NO_FATAL_FAILURE(Check(0));
-    ASSERT_TRUE(Eventually([&] { return page->CopyChannel->Get_Is_Enabled(); }));
+    ASSERT_TRUE(Eventually([&] { return On_Screen(L"CopyChannel")->Get_Is_Enabled(); }));
     ASSERT_TRUE(home->Click(L"CopyChannel"));
     ASSERT_TRUE(home->Click(L"DataRange"));
     ASSERT_TRUE(home->Click(L"AddChannel_Save"));
@@ -469,11 +469,11 @@ TEST_F(Channel_Wizard_With_Channels, ASavedCopyAddsAnUncheckedRowAndKeepsTheCopi
     for (int row = 0; row < 3; ++row)
         EXPECT_EQ(Row(row)->Get_Bool(L"Selected"), checked[row]) << "row " << row;
     EXPECT_EQ(page->Channel_Rows()->Selection().i32Checked_Count.load(), 1);
-    EXPECT_TRUE(Eventually([&] { return page->CopyChannel->Get_Is_Enabled(); }));
+    EXPECT_TRUE(Eventually([&] { return On_Screen(L"CopyChannel")->Get_Is_Enabled(); }));
 
-    ASSERT_TRUE(Eventually([&] { return page->DeleteChannel->Get_Is_Enabled(); }));
+    ASSERT_TRUE(Eventually([&] { return On_Screen(L"DeleteChannel")->Get_Is_Enabled(); }));
     ASSERT_TRUE(home->Click(L"DeleteChannel"));
-    EXPECT_EQ(page->DeleteText->Get_Text(), Message_Text(L"15105"));
+    EXPECT_EQ(Text_Of(L"DeleteText"), Message_Text(L"15105"));
     ASSERT_TRUE(home->Click(L"Delete"));
     std::vector<std::wstring> left;
     for (int row = 0; row < page->Get_Channel_Count(); ++row)
@@ -486,15 +486,14 @@ TEST_F(Channel_Wizard_With_Channels, EitherChannelOpensForEditOnItsOwnInputWitho
     for (const int row : {0, 1}) {
         SCOPED_TRACE(row);
         page->Show_Info_Message(L"");
-        if (page->Home_Info) page->Home_Info->Set_Visibility(Visibility::Collapsed);
         ASSERT_NO_FATAL_FAILURE(Check(row));
         ASSERT_TRUE(home->Click(L"EditChannel"));
         const auto& input = *page->Sub<::AddChannel_InputSetup>();
-        EXPECT_FALSE(Shown(page->Home_Info)) << platform::To_Utf8(Info_Text());
+        EXPECT_FALSE(Shown(L"Home_Info")) << platform::To_Utf8(Info_Text());
         EXPECT_NE(Info_Text(), Message_Text(L"15093"));
         EXPECT_EQ(input.Find<ComboBox>(L"ChannelNumber")->Get_Selected_Index(), row) << "its own input";
         ASSERT_TRUE(home->Click(L"AddChannel_Cancel"));
-        if (Shown(page->SaveApplyCancelToolbar)) {
+        if (Shown(L"SaveApplyCancelToolbar")) {
             ASSERT_TRUE(home->Click(L"Apply"));
         }
         EXPECT_FALSE(Wizard_Open());
@@ -602,25 +601,25 @@ TEST_F(Channel_Wizard_With_Channels, AnEditToTheColourOfAnotherGroupMemberIsRefu
 
 TEST_F(Channel_Wizard_With_Channels, TheEditAndCopyButtonsOpenNothingWithoutARowOrAFreeInput) {
     ASSERT_TRUE(home->Click(L"Home_ChannelList"));
-    Routed_Event_Args args;
-    // No checked row: the buttons are disabled, their handler sets the mode and opens nothing.
-    EXPECT_FALSE(page->CopyChannel->Get_Is_Enabled());
-    EXPECT_EQ(page->EditChannel_Click(page->CopyChannel.get(), &args), platform::xaml::E_NOTIMPL);
-    EXPECT_EQ(page->Wizard().copyMode(), 1);
-    EXPECT_EQ(page->Wizard().isCopying(), 1);
+    // No checked row: the buttons are disabled, a touch on them sets no mode and opens nothing.
+    EXPECT_FALSE(On_Screen(L"CopyChannel")->Get_Is_Enabled());
+    EXPECT_FALSE(home->Click(L"CopyChannel"));
+    EXPECT_FALSE(On_Screen(L"EditChannel")->Get_Is_Enabled());
+    EXPECT_FALSE(home->Click(L"EditChannel"));
+    EXPECT_EQ(page->Wizard().copyMode(), 0);
+    EXPECT_EQ(page->Wizard().isCopying(), 0);
     EXPECT_EQ(page->Wizard().editMode(), 0);
-    EXPECT_FALSE(Shown(page->AddChannelToolBar));
+    EXPECT_FALSE(Shown(L"AddChannelToolBar"));
     EXPECT_FALSE(page->Sub<::AddChannel_InputSetup>());
-    EXPECT_EQ(page->EditChannel_Click(nullptr, nullptr), platform::xaml::E_INVALIDARG);
     // Every analog input in use: a copy of an analog channel is refused.
     ASSERT_NO_FATAL_FAILURE(Check(0));
     home_test::Display_State_Steps::Inputs_In_Use(*page, 16, page->Inputs_Counted().Digital_Channel_Count());
     ASSERT_TRUE(home->Click(L"CopyChannel"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15089"));
-    EXPECT_FALSE(Shown(page->AddChannelToolBar));
+    EXPECT_FALSE(Shown(L"AddChannelToolBar"));
     // An edit needs no free input.
     ASSERT_TRUE(home->Click(L"EditChannel"));
-    EXPECT_TRUE(Shown(page->AddChannelToolBar));
+    EXPECT_TRUE(Shown(L"AddChannelToolBar"));
     EXPECT_EQ(page->Sub<::AddChannel_InputSetup>()->Find<TextBox>(L"ChannelName")->Get_Text(), L"Level");
 }
 
@@ -700,7 +699,7 @@ protected:
 };
 
 TEST_F(Channel_List_Buttons, TheScrollButtonsStepTheRowAndBringItIntoView) {
-    ASSERT_TRUE(Shown(page->ChannelList_ScrollUp) && Shown(page->ChannelList_ScrollDown));
+    ASSERT_TRUE(Shown(L"ChannelList_ScrollUp") && Shown(L"ChannelList_ScrollDown"));
     ASSERT_EQ(List()->Item_Count(), 8u);
     EXPECT_FALSE(Wholly_Shown(7));
     struct Step {
@@ -735,21 +734,21 @@ TEST_F(Channel_List_Buttons, HelpTheDeleteQuestionAndBack) {
     ASSERT_TRUE(home->Click(L"ChannelList_Help"));
     EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), 8);
     EXPECT_TRUE(Shown(page->Sub<::ChannelList>()->Find<Element>(L"HelpScreen")));
-    EXPECT_TRUE(Shown(page->BackToolbar));
+    EXPECT_TRUE(Shown(L"BackToolbar"));
     ASSERT_TRUE(home->Click(L"Back"));
 
     ASSERT_NO_FATAL_FAILURE(Check(3));
-    ASSERT_TRUE(Eventually([&] { return page->DeleteChannel->Get_Is_Enabled(); }));
+    ASSERT_TRUE(Eventually([&] { return On_Screen(L"DeleteChannel")->Get_Is_Enabled(); }));
     ASSERT_TRUE(home->Click(L"DeleteChannel"));
-    EXPECT_TRUE(Shown(page->DeleteCancelToolbar));
-    EXPECT_EQ(page->DeleteText->Get_Text(), Message_Text(L"15105"));
+    EXPECT_TRUE(Shown(L"DeleteCancelToolbar"));
+    EXPECT_EQ(Text_Of(L"DeleteText"), Message_Text(L"15105"));
     EXPECT_FALSE(page->Sub<::ChannelList>()->Find<Element>(L"SelectAllChannels")->Get_Is_Enabled());
     EXPECT_EQ(page->Delete_Asked().deleteContext.load(), 1);
     EXPECT_EQ(Stored().Count, 8) << "the question deletes nothing";
     ASSERT_TRUE(home->Click(L"CancelDelete"));
 
     ASSERT_TRUE(home->Click(L"ChannelListBack"));
-    EXPECT_FALSE(Shown(page->ChannelListToolbar));
+    EXPECT_FALSE(Shown(L"ChannelListToolbar"));
     EXPECT_FALSE(page->Content_Children().Contains(*page->Sub<::ChannelList>()));
 }
 
@@ -809,17 +808,17 @@ protected:
         const bool graph = page->View().Home_View() <= 1;
         EXPECT_TRUE(Shown(graph ? std::shared_ptr<Element>(page->Sub<::Graph>()) : page->Sub<::Statistics>()))
             << "view " << page->View().Home_View();
-        EXPECT_TRUE(Shown(page->Home_Tiles));
-        EXPECT_TRUE(Shown(page->Home_Tool_Expanded));
-        EXPECT_FALSE(Shown(page->AddChannelToolBar));
+        EXPECT_TRUE(Shown(L"Home_Tiles"));
+        EXPECT_TRUE(Shown(L"Home_Tool_Expanded"));
+        EXPECT_FALSE(Shown(L"AddChannelToolBar"));
     }
 
     void Check(int row) {
-        if (!Shown(page->ChannelListToolbar)) {
+        if (!Shown(L"ChannelListToolbar")) {
             ASSERT_TRUE(home->Click(L"Home_ChannelList"));
         }
         ASSERT_EQ(page->Get_Channel_Row(row)->Set_Value(L"Selected", true), S_OK);
-        ASSERT_TRUE(Eventually([&] { return page->EditChannel->Get_Is_Enabled(); }));
+        ASSERT_TRUE(Eventually([&] { return On_Screen(L"EditChannel")->Get_Is_Enabled(); }));
     }
 
     // The row names the channel by the fixed names, opens for editing as it, and is stored

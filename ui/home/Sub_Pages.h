@@ -74,12 +74,6 @@ public:
         page.reset();
     }
 
-    // Holds a page made elsewhere in place of the one held (tests give their own).
-    template <class Page>
-    void Hold_Sub(std::shared_ptr<Page> page) {
-        std::get<std::shared_ptr<Page>>(pages_) = std::move(page);
-    }
-
 protected:
     // A page opened takes the content area from what the holder shows there.
     virtual void Give_Content() = 0;

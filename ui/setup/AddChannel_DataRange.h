@@ -151,10 +151,9 @@ public:
 
     // ---- Handlers: E_INVALIDARG without sender or arguments, else E_NOTIMPL; the work is done
     // in both cases ----
-    // The page's own preset (Take_Preset_Frame) runs these two without sender or arguments; virtual
-    // so that the input page's tests can count those runs on a stand-in of this page.
-    virtual HRESULT InputUnitType_SelectionChanged(Element* sender, Args* args);
-    virtual HRESULT InputRangeVoltage_SelectionChanged(Element* sender, Args* args);
+    // The page's own preset (Take_Preset_Frame) runs these two without sender or arguments.
+    HRESULT InputUnitType_SelectionChanged(Element* sender, Args* args);
+    HRESULT InputRangeVoltage_SelectionChanged(Element* sender, Args* args);
     HRESULT EnggUnitType_SelectionChanged(Element* sender, Args* args);
     HRESULT EnggUnit_SelectionChanged(Element* sender, Args* args);
     HRESULT DecimalPlaces_SelectionChanged(Element* sender, Args* args);

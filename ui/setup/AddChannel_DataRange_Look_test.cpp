@@ -33,7 +33,7 @@ protected:
         home_test::Settings_State_Steps::Model_Reported(*page, 2);
         data = page->Open_Sub<::AddChannel_DataRange>();
         ASSERT_TRUE(data);
-        Create_Wizard(2, false);
+        Create_Wizard(2);
         Wizard_Screen_With_Two_Channels();
         // The sources of a math channel lend it their display range.
         for (std::size_t i = 0; i < 2; ++i) {

@@ -28,7 +28,7 @@ protected:
         home_test::Settings_State_Steps::Model_Reported(*page, 2);
         data = page->Open_Sub<::AddChannel_DataRange>();
         ASSERT_TRUE(data);
-        Create_Wizard(2, false);
+        Create_Wizard(2);
     }
     void TearDown() override {
         data.reset();

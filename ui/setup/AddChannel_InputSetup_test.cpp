@@ -234,7 +234,6 @@ protected:
         for (const wchar_t* box :
              {L"ResetTime", L"ChannelName", L"CHALinearScaleConstTextbox", L"CHBLinearScaleConstTextbox"})
             if (const auto e = d.Find(box); e && e->Has_Focus()) focus = box;
-        const Test_Driver next_page(range);
         return {
             {"section", std::wstring(shown(L"PhysicalInput") ? L"physical" : L"") +
                             (shown(L"VirtualMath") ? L"virtual" : L"")},
@@ -256,8 +255,8 @@ protected:
             {"b", read(L"CHBLinearScaleConstTextbox", "Text")},
             {"focus", focus},
             {"info", Info_Text()},
-            {"next", next_page.State(L"RangeState") + L" " + range->Text(L"InputRangeLabel") + L" " +
-                         range->Text(L"DisplayRangeHigh")},
+            {"next",
+             Range_State() + L" " + Range_Text(L"InputRangeLabel") + L" " + Range_Text(L"DisplayRangeHigh")},
         };
     }
 };
@@ -275,13 +274,13 @@ TEST_F(Wizard_Presses, EachTouchShowsWhatItsOwnHandlerShowsAndNothingElse) {
     const Press presses[] = {
         {"InputType", Pick(L"InputType", 2),
          {{"type", L"Voltage"}, {"sensor", L"-"}, {"sub", L"-"}, {"help", L"HelpScreen_Voltage"},
-          {"next", L"Voltage Input Range "}}},
+          {"next", L"Voltage Input Range 50"}}},
         {"InputType", Pick(L"InputType", 0),
          {{"type", L"Temperature"}, {"sensor", L"Thermocouple"}, {"sub", L"J Type"},
-          {"help", L"HelpScreen_Temperature"}, {"next", L"Temperature Input Range "}}},
+          {"help", L"HelpScreen_Temperature"}, {"next", L"Temperature Input Range 1100"}}},
         {"SensorType", Pick(L"SensorType", 2),
          {{"sensor", L"RTD"}, {"sub", L"2,3W - PT100 0.00392"}, {"number", L"3 - 4"},
-          {"map", L"CCSS............ ...."}}},
+          {"map", L"CCSS............ ...."}, {"next", L"Temperature Input Range 850"}}},
         {"ChannelNumber", Pick(L"ChannelNumber", 3), {{"number", L"7 - 8"}, {"map", L"CC....SS........ ...."}}},
         // A new channel's other sub type starts again on the first free pair.
         {"SensorRange", Pick(L"SensorRange", 15),
@@ -291,7 +290,7 @@ TEST_F(Wizard_Presses, EachTouchShowsWhatItsOwnHandlerShowsAndNothingElse) {
          {{"name", L"Tank1"}, {"focus", L"ChannelName"}}},
         {"Virtual_Math checked, Physical_Input unchecked", Check(L"Virtual_Math"),
          {{"section", L"virtual"}, {"common", L"424,79,0,0"}, {"help", L"HelpScreen_Virtual"}, {"math", L"M1"},
-          {"math map", L"S..............."}, {"next", L"Virtual Input Range "}}},
+          {"math map", L"S..............."}, {"next", L"Virtual Input Range 0"}}},
         {"VirtualChannelNumber", Pick(L"VirtualChannelNumberComboBox", 3),
          {{"math", L"M4"}, {"math map", L"...S............"}}},
         {"Channel1", Pick(L"Channel1", 1), {{"sources", L"In2   + In2"}}},
@@ -306,11 +305,11 @@ TEST_F(Wizard_Presses, EachTouchShowsWhatItsOwnHandlerShowsAndNothingElse) {
         {"Physical_Input checked, Virtual_Math unchecked", Check(L"Physical_Input"),
          {{"section", L"physical"}, {"common", L"424,152,0,0"}, {"help", L"HelpScreen_Temperature"},
           {"sensor", L"Thermocouple"}, {"sub", L"J Type"}, {"number", L"3"}, {"map", L"CCS............. ...."},
-          {"next", L"Temperature Input Range "}}},
+          {"next", L"Temperature Input Range 1100"}}},
         {"InputType", Pick(L"InputType", 4),
          {{"type", L"Digital"}, {"sensor", L"Frequency"}, {"sub", L"Frequency"}, {"number", L"D1"},
           {"map", L"CC.............. S..."}, {"help", L"HelpScreen_Frequency"},
-          {"next", L"Frequency Input Frequency "}}},
+          {"next", L"Frequency Input Frequency 250"}}},
         {"SensorType", Pick(L"SensorType", 1),
          {{"sensor", L"Totalizer"}, {"sub", L"-"}, {"reset", L""}, {"help", L"HelpScreen_Totalizer"},
           {"next", L"Counter Input Frequency 1000"}}},
@@ -323,7 +322,7 @@ TEST_F(Wizard_Presses, EachTouchShowsWhatItsOwnHandlerShowsAndNothingElse) {
          {{"reset", L"40"}, {"focus", L"ResetTime"}, {"next", L"Counter Input Frequency 40"}}},
         {"SensorType", Pick(L"SensorType", 0),
          {{"sensor", L"Frequency"}, {"sub", L"Frequency"}, {"reset", L"-"}, {"help", L"HelpScreen_Frequency"},
-          {"next", L"Frequency Input Frequency 40"}}},
+          {"next", L"Frequency Input Frequency 250"}}},
         {"SensorRange", Pick(L"SensorRange", 2),
          {{"sub", L"Volumetric Flow Rate"}, {"next", L"FlowRate Input Range 500"}}},
     };
@@ -891,8 +890,8 @@ TEST_F(Wizard_Page, ANewVirtualChannelGetsTheSourcesTheFirstFreeMathChannelAndIt
     ASSERT_TRUE(Driver().Select(L"VirtualChannelNumberComboBox", 0));
     EXPECT_EQ(Info_Text(), L"Channel Number has already been configured.");
     EXPECT_EQ(Selected_Text(wizard->Find<ComboBox>(L"VirtualChannelNumberComboBox")), L"M2");
-    EXPECT_EQ(range->Text(L"InputRangeLabel"), L"Input Range");
-    EXPECT_EQ(range->Selected(L"InputUnitType"), 0);
+    EXPECT_EQ(Range_Text(L"InputRangeLabel"), L"Input Range");
+    EXPECT_EQ(Range_Selected(L"InputUnitType"), 0);
     // Back to the physical section.
     ASSERT_TRUE(Driver().Set_Checked(L"Physical_Input", true));
     EXPECT_EQ(wizard->Find<Grid>(L"Common")->Get_Margin().top, 152.0);
@@ -945,7 +944,7 @@ TEST_F(Wizard_Page, ACopiedVirtualChannelKeepsItsFactorsButTakesTheNextFreeNumbe
     EXPECT_EQ(Selected_Text(wizard->Find<ComboBox>(L"VirtualChannelNumberComboBox")), L"M2");
     EXPECT_EQ(wizard->Find<TextBox>(L"CHALinearScaleConstTextbox")->Get_Text(), L"2.5");
     EXPECT_EQ(wizard->Find<TextBox>(L"CHBLinearScaleConstTextbox")->Get_Text(), L"-1");
-    EXPECT_EQ(range->Selected(L"InputUnitType"), 5);
+    EXPECT_EQ(Range_Selected(L"InputUnitType"), 5);
     EXPECT_EQ(wizard->Find<TextBox>(L"ChannelName")->Get_Text(), L"M-one_Copy");
 }
 
@@ -988,13 +987,13 @@ TEST_P(Presets, ANewChannelStartsTheDataRangePageWithItsPreset) {
     if (c.sub_type >= 0) {
         ASSERT_TRUE(Driver().Select(L"SensorRange", c.sub_type));
     }
-    EXPECT_EQ(Test_Driver(range).State(L"RangeState"), c.state);
-    EXPECT_EQ(range->Text(L"InputRangeLabel"), c.label);
-    EXPECT_EQ(range->Selected(L"InputUnitType"), c.unit_type);
+    EXPECT_EQ(Range_State(), c.state);
+    EXPECT_EQ(Range_Text(L"InputRangeLabel"), c.label);
+    EXPECT_EQ(Range_Selected(L"InputUnitType"), c.unit_type);
     EXPECT_EQ(range->Find<ComboBox>(L"InputUnitType")->Item_Count(), c.unit_entries);
     EXPECT_EQ(range->Find<ComboBox>(L"InputUnitType")->Get_Is_Enabled(), c.units_enabled);
     EXPECT_EQ(range->Find<ComboBox>(L"InputUnitType")->Get_Opacity(), c.units_enabled ? 1.0 : 0.6);
-    EXPECT_EQ(range->Selected(L"DecimalPlaces"), c.decimal_places);
+    EXPECT_EQ(Range_Selected(L"DecimalPlaces"), c.decimal_places);
     const std::pair<const wchar_t*, const wchar_t*> texts[] = {
         // clang-format off
         {L"InputRangeLow", c.input.low},
@@ -1009,7 +1008,7 @@ TEST_P(Presets, ANewChannelStartsTheDataRangePageWithItsPreset) {
     };
     for (const auto& [name, text] : texts) {
         if (text) {
-            EXPECT_EQ(range->Text(name), text) << platform::To_Utf8(name);
+            EXPECT_EQ(Range_Text(name), text) << platform::To_Utf8(name);
         }
     }
     EXPECT_EQ(range->Kind().input_type, wizard->Find<ComboBox>(L"InputType")->Get_Selected_Index());
@@ -1045,33 +1044,42 @@ INSTANTIATE_TEST_SUITE_P(
     });
 // clang-format on
 
+// A temperature offers 0 or 1 decimal places: the oven keeps its 1.
 TEST_F(Wizard_Page, AnEditedOrCopiedChannelRestoresItsStoredUnitAndACopyItsDecimals) {
     Create_Wizard(2);
-    Add_Row({L"Oven", L"Temperature", L"2", 0, 1, 5, 3});
+    Add_Row({L"Oven", L"Temperature", L"2", 0, 1, 5, 1});
     Open_Edit(0);
-    EXPECT_EQ(range->Selected(L"InputUnitType"), 5);
-    EXPECT_EQ(range->Selected(L"DecimalPlaces"), 0);
+    EXPECT_EQ(Range_Selected(L"InputUnitType"), 5);
+    EXPECT_EQ(Range_Selected(L"DecimalPlaces"), 1);
     EXPECT_TRUE(range->Find<ComboBox>(L"InputUnitType")->Get_Is_Enabled());
-    EXPECT_EQ(Test_Driver(range).State(L"RangeState"), L"Temperature");
+    EXPECT_EQ(Range_State(), L"Temperature");
     Open_Edit(0, true);
-    EXPECT_EQ(range->Selected(L"InputUnitType"), 5);
-    EXPECT_EQ(range->Selected(L"DecimalPlaces"), 3);
+    EXPECT_EQ(Range_Selected(L"InputUnitType"), 5);
+    EXPECT_EQ(Range_Selected(L"DecimalPlaces"), 1);
     page->Wizard().Choice_Changed(true);
     Open_Add();
-    EXPECT_EQ(range->Selected(L"InputUnitType"), 0);
-    EXPECT_EQ(range->Selected(L"DecimalPlaces"), 0);
+    EXPECT_EQ(Range_Selected(L"InputUnitType"), 0);
+    EXPECT_EQ(Range_Selected(L"DecimalPlaces"), 0);
 }
 
 TEST_F(Wizard_Page, AFrequencyInputRunsTheUnitHandlerAndAVoltageInputTheRangeHandler) {
     Create_Wizard(2);
     Open_Add();
+    // The range handler: the first voltage range's limits in the input and display boxes.
     ASSERT_TRUE(Driver().Select(L"InputType", 2));
-    EXPECT_GE(range->voltage_handler_runs, 1);
-    EXPECT_EQ(range->Selected(L"InputRangeVoltage"), 0);
+    EXPECT_EQ(Range_Selected(L"InputRangeVoltage"), 0);
+    EXPECT_EQ(Range_Text(L"InputRangeLow") + L" " + Range_Text(L"InputRangeHigh"), L"-50 50");
+    EXPECT_EQ(Range_Text(L"DisplayRangeLow") + L" " + Range_Text(L"DisplayRangeHigh"), L"-50 50");
+    EXPECT_EQ(range->Input_Range_Limits().low, -50.0F);
+    EXPECT_EQ(range->Input_Range_Limits().high, 50.0F);
+    EXPECT_EQ(Range_Selected(L"InputUnitType"), 14);
+    // The unit handler: the unit chain run to the frequency units.
     ASSERT_TRUE(Driver().Select(L"InputType", 4));
-    EXPECT_GE(range->unit_handler_runs, 1);
-    EXPECT_EQ(Test_Driver(range).State(L"RangeState"), L"Frequency");
-    EXPECT_EQ(range->Text(L"InputRangeLabel"), L"Input Frequency");
+    EXPECT_EQ(Items(Test_Driver(range).Find_As<ComboBox>(L"EnggUnit")),
+              (Texts{L"Hz", L"KHz", L"MHz", L"RPM", L"RPH"}));
+    EXPECT_EQ(Range_Selected(L"EnggUnit"), 0);
+    EXPECT_EQ(Range_State(), L"Frequency");
+    EXPECT_EQ(Range_Text(L"InputRangeLabel"), L"Input Frequency");
 }
 
 // ---- Field handlers ---------------------------------------------------------------------------------
@@ -1093,7 +1101,7 @@ TEST_F(Wizard_Page, TheBoxesFilterWhatIsTypedAndEnterMovesToTheSecondScaleFactor
     ASSERT_TRUE(Driver().Select(L"SensorType", 1));
     ASSERT_TRUE(Driver().Clear(L"ResetTime"));
     ASSERT_TRUE(Driver().Type(L"ResetTime", L"5000"));
-    EXPECT_EQ(range->Text(L"DisplayRangeHigh"), L"5000");
+    EXPECT_EQ(Range_Text(L"DisplayRangeHigh"), L"5000");
     EXPECT_FALSE(Driver().Type(L"ResetTime", L"67890"));  // eight digits at most
     EXPECT_EQ(wizard->Find<TextBox>(L"ResetTime")->Get_Text(), L"50006789");
     (void)Driver().Type(L"ChannelName", L" Tank;1/2");

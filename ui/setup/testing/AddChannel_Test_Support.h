@@ -1,9 +1,9 @@
 #pragma once
 
 // For the channel wizard's page tests: the home page loaded on a device root of its own (with the
-// language folders the settings library writes at its first start), the input page created as
-// the home page creates its sub-pages, a stand-in data-range page that records what the presets
-// hand it, channel rows with their slots, and the three ways the home page opens the wizard.
+// language folders the settings library writes at its first start), the wizard's two pages made
+// as the home page makes its sub-pages, channel rows with their slots, and the three ways the home
+// page opens the wizard.
 
 #include <gtest/gtest.h>
 
@@ -25,75 +25,6 @@ namespace wizard_test {
 
 using namespace platform::xaml;
 
-// The elements the presets write on the data-range page, with its range states.
-inline constexpr const char* Data_Range_Markup =
-    R"(<UserControl xmlns="http://schemas.microsoft.com/winfx/2006/xaml/presentation"
-             xmlns:x="http://schemas.microsoft.com/winfx/2006/xaml">
-  <Grid x:Name="LayoutRoot">
-    <VisualStateManager.VisualStateGroups>
-      <VisualStateGroup x:Name="RangeState">
-        <VisualState x:Name="Temperature"/><VisualState x:Name="Strain"/><VisualState x:Name="Voltage"/>
-        <VisualState x:Name="Current"/><VisualState x:Name="Frequency"/><VisualState x:Name="FlowRate"/>
-        <VisualState x:Name="Counter"/><VisualState x:Name="ResetCounter"/><VisualState x:Name="Virtual"/>
-      </VisualStateGroup>
-    </VisualStateManager.VisualStateGroups>
-    <StackPanel>
-      <TextBlock x:Name="InputRangeLabel"/>
-      <ComboBox x:Name="InputUnitType"/>
-      <ComboBox x:Name="InputRangeVoltage">
-        <ComboBoxItem Content="a"/><ComboBoxItem Content="b"/><ComboBoxItem Content="c"/><ComboBoxItem Content="d"/>
-        <ComboBoxItem Content="e"/><ComboBoxItem Content="f"/><ComboBoxItem Content="g"/>
-      </ComboBox>
-      <ComboBox x:Name="DecimalPlaces">
-        <ComboBoxItem Content="0"/><ComboBoxItem Content="1"/><ComboBoxItem Content="2"/><ComboBoxItem Content="3"/>
-      </ComboBox>
-      <TextBox x:Name="InputRangeLow"/><TextBox x:Name="InputRangeHigh"/>
-      <TextBox x:Name="DisplayRangeLow"/><TextBox x:Name="DisplayRangeHigh"/>
-      <TextBox x:Name="GraphRangeLow"/><TextBox x:Name="GraphRangeHigh"/>
-      <TextBox x:Name="K_FactorTextbox"/><TextBox x:Name="ZeroAdjust"/>
-    </StackPanel>
-  </Grid>
-</UserControl>)";
-
-// The elements of Data_Range_Markup, which the range page binds to its members of the same names.
-inline constexpr std::wstring_view Stand_In_Data_Range_Elements[] = {
-    L"LayoutRoot",     L"InputRangeLabel", L"InputUnitType",   L"InputRangeVoltage", L"DecimalPlaces",
-    L"InputRangeLow",  L"InputRangeHigh",  L"DisplayRangeLow", L"DisplayRangeHigh",  L"GraphRangeLow",
-    L"GraphRangeHigh", L"K_FactorTextbox", L"ZeroAdjust",
-};
-
-// The range page with its two preset handlers counted instead of run.
-class Recording_Data_Range : public AddChannel_DataRange {
-public:
-    // The stand-in markup's elements bound by the page's own binding, which finds the page's other
-    // elements missing; S_OK when all of the stand-in's are there.
-    HRESULT Bind_Stand_In() {
-        (void)InitializeComponent();
-        for (const std::wstring_view name : Stand_In_Data_Range_Elements)
-            if (!Find_Name(name)) return E_FAIL;
-        return S_OK;
-    }
-    int unit_handler_runs = 0;
-    int voltage_handler_runs = 0;
-    HRESULT InputUnitType_SelectionChanged(Element*, Routed_Event_Args*) override {
-        ++unit_handler_runs;
-        return E_NOTIMPL;
-    }
-    HRESULT InputRangeVoltage_SelectionChanged(Element*, Routed_Event_Args*) override {
-        ++voltage_handler_runs;
-        return E_NOTIMPL;
-    }
-    std::wstring Text(std::wstring_view name) const {
-        if (auto box = Find<TextBox>(name)) return box->Get_Text();
-        if (auto block = Find<TextBlock>(name)) return block->Get_Text();
-        return L"<missing>";
-    }
-    int Selected(std::wstring_view name) const {
-        auto list = Find<ComboBox>(name);
-        return list ? list->Get_Selected_Index() : -2;
-    }
-};
-
 // A stored channel as the channel list shows it.
 struct Row {
     std::wstring name;
@@ -108,7 +39,7 @@ struct Row {
 class Wizard_Page : public home_test::Loaded_Home_Page {
 protected:
     std::shared_ptr<AddChannel_InputSetup> wizard;
-    std::shared_ptr<Recording_Data_Range> range;
+    std::shared_ptr<AddChannel_DataRange> range;
 
     void SetUp() override {
         // The settings library's first start on this device root: the message files.
@@ -128,14 +59,12 @@ protected:
 
     // The wizard pages made as the home page makes them on the first opening, for a device of
     // that model. The model is known before: the page hides the terminals it lacks at load.
-    void Create_Wizard(int model, bool with_range_page = true) {
+    void Create_Wizard(int model) {
         home_test::Settings_State_Steps::Model_Reported(*page, model);
-        if (with_range_page) {
-            range = std::make_shared<Recording_Data_Range>();
-            ASSERT_EQ(range->Load_Markup_Text(Data_Range_Markup), S_OK) << range->Load_Error();
-            ASSERT_EQ(range->Bind_Stand_In(), S_OK);
-            page->Hold_Sub<::AddChannel_DataRange>(range);
-        }
+        // The range page is made once and kept, as the home page keeps it between wizards.
+        range = page->Open_Sub<::AddChannel_DataRange>();
+        ASSERT_TRUE(range);
+        ASSERT_EQ(range->Load_Result(), S_OK);
         // A new wizard page each time, as after the wizard was let go.
         page->Release_Sub<::AddChannel_InputSetup>();
         wizard = page->Open_Sub<::AddChannel_InputSetup>();
@@ -190,14 +119,12 @@ protected:
             Add_Row({L"D" + std::to_wstring(i), L"Digital", L"D" + std::to_wstring(i + 1)});
     }
 
-    // The content area as the home page leaves it to the wizard: the log-in screen and the home
-    // toolbars gone, the wizard's toolbar below, and two temperature channels stored (a math
-    // channel's sources).
+    // The content area as the home page leaves it to the wizard, opened by its Add button after a
+    // log-in: the log-in screen and the home toolbars gone, the range page made but hidden, the
+    // wizard's toolbar below; and two temperature channels stored (a math channel's sources).
     void Wizard_Screen_With_Two_Channels() {
-        page->LoginScreen->Set_Visibility(Visibility::Collapsed);
-        page->Home_Tool_Expanded->Set_Visibility(Visibility::Collapsed);
-        page->Home_Tool_Collapsed->Set_Visibility(Visibility::Collapsed);
-        page->AddChannelToolBar->Set_Visibility(Visibility::Visible);
+        Log_In();
+        ASSERT_TRUE(Touch_On(L"Home_AddChannel"));
         Add_Row({L"Inlet", L"Temperature", L"1"});
         Add_Row({L"Outlet", L"Temperature", L"2"});
     }
@@ -249,6 +176,17 @@ protected:
     }
 
     Test_Driver Driver() const { return Test_Driver(wizard); }
+
+    // What the range page shows: a text box's or text block's text, a list's chosen position
+    // (-2 without the list), the state of its range group.
+    std::wstring Range_Text(std::wstring_view name) const {
+        return Test_Driver(range).Read(name, "Text").value_or(L"<missing>");
+    }
+    int Range_Selected(std::wstring_view name) const {
+        const auto list = Test_Driver(range).Find_As<ComboBox>(name);
+        return list ? list->Get_Selected_Index() : -2;
+    }
+    std::wstring Range_State() const { return Test_Driver(range).State(L"RangeState"); }
 
     std::vector<std::wstring> Items(const std::shared_ptr<ComboBox>& list) const {
         std::vector<std::wstring> texts;
