@@ -4,11 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/testing/Waiting.h"
+#include "settings/Record_Text.h"
+#include "settings/users/User_Parameters.h"
+#include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/device/DeviceSettings_About.h"
 #include "ui/device/UserManagement.h"
 #include "ui/home/MainPage_Page_Steps.h"
 #include "ui/home/testing/Home_Page_Look_Test.h"
+#include "ui/home/testing/MainPage_Test_Support.h"
 
 namespace user_pages_look_test {
 
@@ -29,35 +40,82 @@ const View_Case Views[] = {
 
 class User_Pages_Look : public home_testing::Home_Page_Look_Test {
 protected:
-    // Three accounts besides the built-in administrator, as the users tab lists them.
-    std::shared_ptr<UserManagement> Open_Users(const wchar_t* state) {
-        Go_Home();
-        for (const auto& [name, role] :
-             {std::pair{L"operator1", L"Normal"}, {L"shiftlead", L"Admin"}, {L"visitor", L"Normal"}}) {
-            auto row = std::make_shared<UserData>();
-            (void)row->Initialize(name, L"", role);
-            (*page->Users().m_pUserCollection)->Append(std::move(row));
+    static constexpr std::wstring_view Password = L"pass1";
+
+    void SetUp() override {
+        Home_Page_Look_Test::SetUp();
+        if (HasFatalFailure()) return;
+        Freeze_Clock();
+    }
+
+    // Three accounts besides the built-in administrator, as the users tab lists them, stored in
+    // the language set now (each language keeps its own accounts).
+    static void Store_Accounts() {
+        const std::pair<const wchar_t*, std::int32_t> accounts[] = {
+            {L"operator1", 1}, {L"shiftlead", 0}, {L"visitor", 1}};
+        for (const auto& [name, role] : accounts) {
+            Param_Store::User_Parameters user;
+            ASSERT_TRUE(Param_Store::Set_Record_Text(user.User_Name, name));
+            ASSERT_TRUE(Param_Store::Set_Record_Text(user.Password, Password));
+            user.Role = role;
+            const int stored = Configuration_Setting_Mapper::get_Instance()->User_Param_Set(user);
+            ASSERT_TRUE(stored == 0 || stored == Param_Store::User_Name_Exists) << stored;
         }
-        page->Release_Sub<::UserManagement>();
-        (void)page->Open_Sub<::UserManagement>();
+    }
+
+    // The users page in the view named by its state, as a user reaches it: an administrator's
+    // Users tab of the device settings, then Add User, or Change pass on a checked account; the
+    // own password from the status bar's log-in menu of an ordinary user.
+    std::shared_ptr<UserManagement> Open_Users(const wchar_t* state) {
+        const std::wstring_view view = state;
+        Store_Accounts();
+        Log_In_As(view == L"ChangePassword" ? L"operator1" : L"shiftlead", Password);
+        if (HasFatalFailure()) return nullptr;
+        Test_Driver driver(page);
+        if (view == L"ChangePassword") {
+            EXPECT_TRUE(driver.Click(L"Status_Login"));
+            EXPECT_TRUE(driver.Click(L"ChangePassword"));
+        } else {
+            EXPECT_TRUE(home_testing::Open_Device_Settings_On(page, L"DeviceSettings_UserManagement"));
+        }
+        if (view == L"AddUser") {
+            EXPECT_TRUE(driver.Click(L"User_Add"));
+        }
+        if (view == L"ChangePasswordAdmin") {
+            Check_Account(L"operator1");
+            EXPECT_TRUE(platform::testing::Eventually([&] {
+                driver.Run_Pending();
+                return driver.Find(L"User_ChangePassword")->Get_Is_Enabled();
+            })) << "Change pass stays disabled";
+            EXPECT_TRUE(driver.Click(L"User_ChangePassword"));
+        }
         auto users = page->Sub<::UserManagement>();
         EXPECT_TRUE(users);
-        if (!users) return users;
-        users->Bind_List(page->Users().m_pUserContext);
-        (void)users->Go_To_State(state);
-        const std::wstring_view view = state;
-        if (view == L"Users") {
-            page->UserToolbar->Set_Visibility(Visibility::Visible);
-        } else if (view == L"ChangePassword") {
-            Routed_Event_Args args;
-            (void)page->ChangePassword_Click(page->ChangePassword.get(), &args);
-        } else {
-            page->SaveApplyCancelToolbar->Set_Visibility(Visibility::Visible);
-            page->Save->Set_Visibility(view == L"AddUser" ? Visibility::Visible : Visibility::Collapsed);
-            page->Apply->Set_Visibility(view == L"AddUser" ? Visibility::Collapsed : Visibility::Visible);
+        if (users) {
+            EXPECT_EQ(Test_Driver(users).State(L"View"), std::wstring(view));
         }
-        if (view == L"AddUser") (void)users->Clear_New_User_Fields();
         return users;
+    }
+
+    // A touch on the check box of the account's row on the users page.
+    void Check_Account(std::wstring_view name) {
+        const auto list = Test_Driver(page).Find_As<Items_Control>(L"UserList");
+        ASSERT_TRUE(list);
+        const auto rows = list->Get_Items_Source();
+        std::size_t row = 0;
+        while (rows && row < rows->Size() && rows->Get_Bag(row)->Get_Text(L"UserName") != name) ++row;
+        ASSERT_TRUE(rows && row < rows->Size()) << Narrow(name) << " not listed";
+        const auto box = Check_Box_In(list->Get_Item(row));
+        ASSERT_TRUE(box && box->Input_Click()) << Narrow(name);
+    }
+
+    static std::shared_ptr<CheckBox> Check_Box_In(const std::shared_ptr<Element>& element) {
+        if (!element) return nullptr;
+        if (auto box = std::dynamic_pointer_cast<CheckBox>(element)) return box;
+        for (const auto& child : element->Visual_Children()) {
+            if (auto box = Check_Box_In(child)) return box;
+        }
+        return nullptr;
     }
 
     // A log-in with a wrong password, as the user makes it: the refusal shown over the log-in screen.
@@ -88,15 +146,19 @@ protected:
         }
     }
 
+    // The About page as an administrator reaches it: the About tab of the device settings, and
+    // its Firmware Upgrade for the upgrade view.
     std::shared_ptr<DeviceSettings_About> Open_About(bool upgrade_view) {
-        Go_Home();
+        Store_Accounts();
+        Log_In_As(L"shiftlead", Password);
+        if (HasFatalFailure()) return nullptr;
         home_test::Settings_State_Steps::Model_Reported(*page, 3);
-        Routed_Event_Args args;
-        (void)page->About_Click(page->About.get(), &args);
+        EXPECT_TRUE(home_testing::Open_Device_Settings_On(page, L"DeviceSettings_About"));
         auto about = page->Sub<::DeviceSettings_About>();
         EXPECT_TRUE(about);
-        if (about && upgrade_view)
-            (void)about->Firmware_Upgrade_Click(about->Find<Button>(L"Firmware_Upgrade").get(), &args);
+        if (about && upgrade_view) {
+            EXPECT_TRUE(Test_Driver(page).Click(L"Firmware_Upgrade"));
+        }
         return about;
     }
 };

@@ -15,10 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock/Test_Clock.h"
 #include "platform/fs/File_Stream.h"
 #include "platform/render/Image_Codec.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/testing/Render_Test_Support.h"
+#include "platform/testing/Waiting.h"
 #include "platform/xaml/Controls.h"
 #include "platform/xaml/Test_Driver.h"
 #include "settings/Configuration_Manager.h"
@@ -34,6 +36,7 @@
 namespace mainpage_look_test {
 
 using namespace platform::xaml;
+using namespace std::chrono_literals;
 namespace render = platform::render;
 
 enum class Shown_As { Tag, Content, Text };
@@ -202,10 +205,58 @@ class Home_Look : public page_look::Page_Look_Test {
 protected:
     using Page_Look_Test::Show;
     std::shared_ptr<MainPage> page;
+    std::unique_ptr<platform::testing::Test_Clock> clock;
+    // Ticks after which the battery monitor has taken its first reading, with some to spare.
+    static constexpr std::uint64_t Past_First_Battery_Reading = 140;
 
     void TearDown() override {
         Page_Look_Test::TearDown();
-        page.reset();
+        page.reset();  // stops the tick before the clock goes
+        clock.reset();
+    }
+
+    // The device clock held still before the page loads: the page's tick then runs only when
+    // the test moves the clock, and what the status bar shows is the time the test set.
+    void Freeze_Clock() { clock = std::make_unique<platform::testing::Test_Clock>(); }
+
+    // One tick of the page's own timer on the frozen clock, awaited, with its changes run here.
+    void Run_Tick(Test_Driver& driver) {
+        const std::uint64_t ran = page->Tick().Ticks_Run();
+        clock->Advance(40ms);
+        const std::int64_t moved_to = platform::Monotonic_Ns();
+        ASSERT_TRUE(platform::testing::Eventually(
+            [&] { return page->Tick().Ticks_Run() != ran && page->Tick().Last_Tick_Start_Ns() >= moved_to; },
+            platform::testing::Fault_Limit, 0ms))
+            << "tick " << ran + 1 << " never came";
+        driver.Run_Pending();
+    }
+
+    // The status-bar clock as the page's own tick shows it at the local time `at`, in the given
+    // format (0: 12-hour), on the frozen clock: set a second short of it and moved a tick at a
+    // time until the clock reads `shown` (it moves once a second, so within two seconds' ticks).
+    // The ticks first run on past the battery monitor's first reading, 125 ticks in, which reads
+    // an empty battery where no board answers: a full battery is then taken as its reading, so
+    // that the icon shows what a charged device shows until the next reading a minute later.
+    void Show_Clock_At(const platform::System_Time& at, int format, std::wstring_view shown) {
+        ASSERT_TRUE(clock);
+        Test_Driver driver(page);
+        driver.Run_Pending();
+        if (page->Tick().Ticks_Run() < Past_First_Battery_Reading) {
+            while (page->Tick().Ticks_Run() < Past_First_Battery_Reading) {
+                ASSERT_NO_FATAL_FAILURE(Run_Tick(driver));
+            }
+            home_test::Settings_State_Steps::Battery_Published(*page, 0, 0, 1, 100);
+        }
+        platform::File_Time time{};
+        ASSERT_TRUE(platform::System_Time_To_File_Time(at, time));
+        platform::System_Time before{};
+        ASSERT_TRUE(platform::File_Time_To_System_Time(time - platform::File_Time_Per_Second, before));
+        ASSERT_TRUE(platform::Set_Local_Time(before));
+        page->Set_Time_Format(format);
+        for (int tick = 0; tick < 60 && driver.Read(L"Status_Time", "Text") != shown; ++tick) {
+            ASSERT_NO_FATAL_FAILURE(Run_Tick(driver));
+        }
+        ASSERT_EQ(driver.Read(L"Status_Time", "Text").value_or(L"<none>"), shown);
     }
 
     static void Switch_Language(int index) { page_look::Switch_Language(index); }
@@ -242,6 +293,35 @@ protected:
     }
 
     std::vector<std::string> Overflows() { return page_look::Overflows(renderer, *page); }
+
+    // The stored-files folder listed at the top level opened as the operator opens it: a touch on
+    // its row's check box, then Review once the page's event thread has enabled it.
+    void Open_Stored_Folder(std::wstring_view folder) {
+        Test_Driver driver(page);
+        const auto list = driver.Find_As<Items_Control>(L"StoredList");
+        ASSERT_TRUE(list);
+        const auto rows = list->Get_Items_Source();
+        std::size_t row = 0;
+        while (rows && row < rows->Size() && rows->Get_Bag(row)->Get_Text(L"FileName") != folder) ++row;
+        ASSERT_TRUE(rows && row < rows->Size()) << Narrow(folder) << " not listed";
+        const auto box = Check_Box_In(list->Get_Item(row));
+        ASSERT_TRUE(box && box->Input_Click()) << Narrow(folder);
+        ASSERT_TRUE(platform::testing::Eventually([&] {
+            driver.Run_Pending();
+            return driver.Find(L"Review")->Get_Is_Enabled();
+        })) << "Review stays disabled";
+        ASSERT_TRUE(driver.Click(L"Review"));
+    }
+
+    // The first check box in the element or below it, as in a list row's template.
+    static std::shared_ptr<CheckBox> Check_Box_In(const std::shared_ptr<Element>& element) {
+        if (!element) return nullptr;
+        if (auto box = std::dynamic_pointer_cast<CheckBox>(element)) return box;
+        for (const auto& child : element->Visual_Children()) {
+            if (auto box = Check_Box_In(child)) return box;
+        }
+        return nullptr;
+    }
 };
 
 TEST_F(Home_Look, EveryCaptionIsTheEnglishTextLetterForLetter) {
@@ -325,6 +405,7 @@ const std::vector<std::vector<std::wstring_view>> Home_Views = {
 TEST_P(Home_Look_Language, NoCaptionIsCutOnTheLogInScreenTheHomeScreenItsPopUpsAndToolbars) {
     const int language = GetParam();
     Switch_Language(language);
+    Freeze_Clock();
     Load();
     ASSERT_EQ(Named(L"Home_Tools")->Get_Tag(),
               Read_Message_File(std::wstring(L"\\NANDFlash\\") + Language_Codes[language] +
@@ -341,16 +422,24 @@ TEST_P(Home_Look_Language, NoCaptionIsCutOnTheLogInScreenTheHomeScreenItsPopUpsA
     page_look::Expect_Look(renderer, *page, "MainPage Home", language, nullptr, Theme());
     // The home toolbar in one row, its captions whole: every button still finger-sized.
     EXPECT_EQ(page_look::Small_Touch_Targets(renderer, *page), std::vector<std::string>{});
-    // The status-bar clock at its widest, in either form.
-    for (const wchar_t* time : {L"00:00:00 AM", L"12:59:58 PM", L"23:59:58"}) {
-        page->Status_Date->Set_Text(L"12/31/2026");
-        page->Status_Time->Set_Text(time);
-        std::vector<std::string> clock;
+    // The status-bar clock at its widest, in either form, as the page's tick shows it on the
+    // last day of a year.
+    struct Clock_Case {
+        platform::System_Time at;
+        int format;
+        const wchar_t* shown;
+    };
+    for (const Clock_Case& c : {Clock_Case{{2026, 12, 0, 31, 0, 0, 0, 0}, 0, L"12:00:00 AM"},
+                                Clock_Case{{2026, 12, 0, 31, 12, 59, 58, 0}, 0, L"12:59:58 PM"},
+                                Clock_Case{{2026, 12, 0, 31, 23, 59, 58, 0}, 1, L"23:59:58"}}) {
+        ASSERT_NO_FATAL_FAILURE(Show_Clock_At(c.at, c.format, c.shown));
+        EXPECT_EQ(Test_Driver(page).Read(L"Status_Date", "Text"), L"12/31/2026");
+        std::vector<std::string> shown;
         for (const std::string& overflow : Overflows()) {
             if (overflow.starts_with("Status_Time") || overflow.starts_with("Status_Date"))
-                clock.push_back(overflow);
+                shown.push_back(overflow);
         }
-        EXPECT_EQ(clock, std::vector<std::string>{}) << Narrow(time);
+        EXPECT_EQ(shown, std::vector<std::string>{}) << Narrow(c.shown);
     }
     // "!" marks an element the view hides (the medium shown has no copy to itself).
     const auto show_view = [&](const std::vector<std::wstring_view>& view, bool shown) {
@@ -367,19 +456,18 @@ TEST_P(Home_Look_Language, NoCaptionIsCutOnTheLogInScreenTheHomeScreenItsPopUpsA
                                Theme());
         show_view(view, false);
     }
-    // A folder of Stored Files opened: Review reads "Review" (logs) or "Open" (screen captures)
-    // beside Rename, Delete and the copies to the other media.
-    const std::vector<std::wstring_view> folder = {L"StoredFilesToolbar", L"Rename", L"DeleteFileFolder",
-                                                   L"CopyToInternal", L"!CopyToSD"};
-    const std::wstring before = page->Review->Get_Tag();
-    show_view(folder, true);
-    for (const wchar_t* caption : {L"HOME_TBI_139", L"HOME_TBI_138"}) {
-        page->Review->Set_Tag(Message_Text(caption));
+    // A folder of Stored Files opened from their top level: Review reads "Review" (logs) or
+    // "Open" (screen captures) beside Rename, Delete and the copies to the other media.
+    Test_Driver driver(page);
+    ASSERT_TRUE(driver.Click(L"Home_StoredFiles"));
+    for (const auto& [folder, caption] :
+         {std::pair{L"Log", L"HOME_TBI_139"}, std::pair{L"Screen_Capture", L"HOME_TBI_138"}}) {
+        ASSERT_NO_FATAL_FAILURE(Open_Stored_Folder(folder));
+        EXPECT_EQ(driver.Read(L"Review", "Tag"), Message_Text(caption));
         page_look::Expect_Look(renderer, *page, "MainPage StoredFilesFolder " + Narrow(caption), language,
                                nullptr, Theme());
+        ASSERT_TRUE(driver.Click(L"StoredFilesBack"));  // back to the top level
     }
-    show_view(folder, false);
-    page->Review->Set_Tag(before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Home_Look_Language, ::testing::Range(0, 9),
@@ -392,11 +480,13 @@ INSTANTIATE_TEST_SUITE_P(Languages, Home_Look_Language, ::testing::Range(0, 9),
 // drawn by parts is the frame drawn whole.
 TEST_F(Home_Look, TheClockSwitchedToTwentyFourHoursLeavesNoPixelOfTheTwelveHourText) {
     Switch_Language(1);
+    Freeze_Clock();
     Load();
     Go_Home();
-    page->Status_Time->Set_Text(L"12:59:58 PM");
+    const platform::System_Time noon_past{2026, 12, 0, 31, 12, 59, 58, 0};
+    ASSERT_NO_FATAL_FAILURE(Show_Clock_At(noon_past, 0, L"12:59:58 PM"));
     renderer.Render(*page);
-    page->Status_Time->Set_Text(L"12:59:58");
+    ASSERT_NO_FATAL_FAILURE(Show_Clock_At(noon_past, 1, L"12:59:58"));
     renderer.Render(*page);
     platform::render::Renderer whole(800, 480, nullptr);
     whole.Render(*page);
@@ -497,8 +587,9 @@ TEST_F(Home_Look, TheLogMediumLostMessageReadsInEveryLanguage) {
         Load();
         Go_Home();
         page->Show_Log_Medium_Lost();
-        ASSERT_TRUE(page->Home_InfoMessage);
-        EXPECT_EQ(page->Home_InfoMessage->Get_Text(), Message_Text(L"15215"));
+        const auto message = Test_Driver(page).Find_As<TextBlock>(L"Home_InfoMessage");
+        ASSERT_TRUE(message);
+        EXPECT_EQ(message->Get_Text(), Message_Text(L"15215"));
         page_look::Expect_Look(renderer, *page, "MainPage LogMediumLost", language, nullptr, Theme());
         if (out != nullptr && (language == 0 || language == 1 || language == 3)) {
             for (const wchar_t* theme : {L"White", L"Black"}) {
@@ -624,8 +715,11 @@ protected:
 // smaller font, never cut. The first group is pictured.
 TEST_F(Home_Look_Tiles, EveryTileShowsItsWholeCaptionHoweverLongTheName) {
     Load();
-    const std::shared_ptr<Button> tiles[] = {page->DisplayCH1_Collapsed, page->DisplayCH2_Collapsed,
-                                             page->DisplayCH3_Collapsed, page->DisplayCH4_Collapsed};
+    const Test_Driver screen(page);
+    const std::shared_ptr<Button> tiles[] = {
+        screen.Find_As<Button>(L"DisplayCH1_Collapsed"), screen.Find_As<Button>(L"DisplayCH2_Collapsed"),
+        screen.Find_As<Button>(L"DisplayCH3_Collapsed"), screen.Find_As<Button>(L"DisplayCH4_Collapsed")};
+    for (const auto& tile : tiles) ASSERT_TRUE(tile);
     for (int g = 1; g >= 0; --g) {
         ASSERT_NO_FATAL_FAILURE(Show_Tiles(g));
         renderer.Render(*page);
