@@ -307,6 +307,16 @@ function(daq_add_benchmark name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  daq_benchmark_target(${name})
+endfunction()
+
+# daq_benchmark_target(NAME): a benchmark program, run by hand: part of target `benchmarks`, and of
+# the whole build unless DAQ_BENCHMARKS_IN_ALL is off (scripts/test, which runs none of them).
+function(daq_benchmark_target name)
+  add_dependencies(benchmarks ${name})
+  if(NOT DAQ_BENCHMARKS_IN_ALL)
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
 endfunction()
 
 # daq_add_fuzzer(NAME SOURCES src... FUZZES lib... [LIBS lib...] CORPUS folder)

@@ -1,16 +1,19 @@
 #include "platform/boot/Process_Tree.h"
 
 #include <dirent.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <string>
-#include <thread>
 
 namespace platform::boot {
 namespace {
@@ -31,6 +34,31 @@ pid_t Parent_Of(pid_t pid) {
 
 bool Contains(const std::vector<pid_t>& list, pid_t pid) {
     return std::find(list.begin(), list.end(), pid) != list.end();
+}
+
+// Waits until one of `processes` ends (or has ended already), or until `deadline`: each is watched
+// through a descriptor of its own, which the system makes readable at its end. A process started
+// meanwhile is not watched; the caller finds it when it looks again. Where the system has no such
+// descriptors, it looks again after a short pause.
+void Wait_For_An_End(const std::vector<pid_t>& processes, std::chrono::steady_clock::time_point deadline) {
+    std::vector<pollfd> watch;
+    bool already_ended = false;
+    for (pid_t pid : processes) {
+        const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+        if (fd >= 0) {
+            watch.push_back({fd, POLLIN, 0});
+        } else if (errno == ESRCH) {
+            already_ended = true;
+        }
+    }
+    if (!already_ended) {
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        int timeout_ms = static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, 60000));
+        if (watch.size() < processes.size()) timeout_ms = std::min(timeout_ms, 20);
+        (void)::poll(watch.data(), watch.size(), timeout_ms);
+    }
+    for (const pollfd& entry : watch) ::close(entry.fd);
 }
 
 }  // namespace
@@ -112,7 +140,7 @@ void End_Descendants(pid_t ancestor, const std::vector<pid_t>& keep, std::chrono
             // between (a program starting another while it ends) is ended on the next pass.
             deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        Wait_For_An_End(left, deadline);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/prctl.h>
@@ -36,6 +37,8 @@
 #include "platform/kernel/Abandoned_Objects.h"
 #include "platform/power/Power.h"
 #include "platform/process/Process.h"
+
+extern char** environ;
 
 namespace {
 
@@ -156,17 +159,23 @@ int Fail(const std::string& message) {
 
 // Starts the board beside this program and waits until it answers.
 pid_t Start_Board(const fs::path& devsim, const fs::path& root, char model) {
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        int null = ::open("/dev/null", O_WRONLY);
-        if (null >= 0) ::dup2(null, STDOUT_FILENO);
-        std::string root_text = root.string();
-        const char model_text[] = {model, '\0'};
-        ::execl(devsim.c_str(), devsim.c_str(), "--root", root_text.c_str(), "--model", model_text,
-                static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    if (pid < 0) return -1;
+    // Spawned, not forked: a copy of this process (and of the address sanitizer's page tables in
+    // the sanitizer build) would cost more than the board's start.
+    std::string devsim_text = devsim.string();
+    std::string root_text = root.string();
+    char model_text[] = {model, '\0'};
+    char root_option[] = "--root";
+    char model_option[] = "--model";
+    char* const arguments[] = {devsim_text.data(), root_option, root_text.data(),
+                               model_option,       model_text,  nullptr};
+    posix_spawn_file_actions_t actions;
+    if (::posix_spawn_file_actions_init(&actions) != 0) return -1;
+    pid_t pid = -1;
+    const bool spawned =
+        ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0) == 0 &&
+        ::posix_spawn(&pid, devsim_text.c_str(), &actions, nullptr, arguments, environ) == 0;
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (!spawned) return -1;
     auto deadline = std::chrono::steady_clock::now() + Board_Start_Timeout;
     while (std::chrono::steady_clock::now() < deadline) {
         auto reply = platform::board_link::Request("ping", 1000);

@@ -3,8 +3,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <malloc.h>
+#include <sched.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -23,6 +27,9 @@
 #include "platform/fs/Wide_Text.h"
 
 extern char** environ;
+// The C library's clone under its own name: the thread sanitizer's stand-in for `clone` takes
+// every child for a copy of the process, and breaks its own state for one that shares its memory.
+extern "C" int __clone(int (*start)(void*), void* stack, int flags, void* argument, ...);
 
 namespace platform::process {
 namespace {
@@ -64,20 +71,63 @@ std::optional<std::filesystem::path> Runnable_Program(std::wstring_view device_p
     return host;
 }
 
+// What the caller hands to the process that starts the program; it lies in the caller's memory,
+// which that process shares.
+struct Start_Request {
+    char* const* argv = nullptr;
+    char* const* envp = nullptr;
+    const posix_spawn_file_actions_t* actions = nullptr;
+    const posix_spawnattr_t* attributes = nullptr;
+    pid_t program = -1;
+    int error = 0;
+};
+
+// Runs in a process that shares the caller's memory while the caller waits: it starts the program
+// and ends at once, so the program belongs to no waiting parent. It takes no lock and allocates
+// nothing (the caller's other threads may hold the allocator), and ends by the system call itself,
+// past the sanitizers' exit hooks, which belong to the caller.
+[[gnu::no_sanitize_address]] int Start_And_Leave(void* data) {
+    auto* request = static_cast<Start_Request*>(data);
+    request->error = ::posix_spawn(&request->program, request->argv[0], request->actions, request->attributes,
+                                   request->argv, request->envp);
+    ::syscall(SYS_exit_group, 0);
+    return 0;
+}
+
+// The stack of the process that starts the program, with a guard page below it.
+class Start_Stack {
+public:
+    static constexpr std::size_t Bytes = 128 * 1024;
+    Start_Stack() {
+        void* area =
+            ::mmap(nullptr, Bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+        if (area == MAP_FAILED) return;
+        area_ = static_cast<char*>(area);
+        (void)::mprotect(area_, static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)), PROT_NONE);
+    }
+    ~Start_Stack() {
+        if (area_ != nullptr) ::munmap(area_, Bytes);
+    }
+    Start_Stack(const Start_Stack&) = delete;
+    Start_Stack& operator=(const Start_Stack&) = delete;
+    // The top of the stack (it grows down); null when there is none.
+    void* Top() const { return area_ == nullptr ? nullptr : area_ + Bytes; }
+
+private:
+    char* area_ = nullptr;
+};
+
 // The program starts from a grandchild of this process: the child ends at once, so the program
 // belongs to no waiting parent and starts also when the caller has ended meanwhile. A start at a
 // later time waits in the system's shell ("sleep", then exec), not in a copy of the caller, so
 // that no process under the caller's program name stands around while it waits; no file beside
-// the program is needed. The grandchild keeps none of the caller's files (sockets, pipes) but
-// stdin, stdout and stderr. Between fork and exec only calls that are safe in a copy of a process
-// with several threads are made. With `wait_for_exec` the outcome of the exec is awaited: a
-// failure comes back as its error number on the status pipe, which a successful exec closes.
-bool Launch(const std::filesystem::path& program, std::int64_t deadline_ns, bool wait_for_exec) {
-    int status_pipe[2];
-    if (::pipe2(status_pipe, O_CLOEXEC) != 0) {
-        fs::Set_Last_Error(fs::Error_General_Failure);
-        return false;
-    }
+// the program is needed. The program keeps none of the caller's files (sockets, pipes) but stdin,
+// stdout and stderr, and no signal handler, ignored or blocked signal of the caller. Neither
+// process copies the caller: the child runs in the caller's memory while the caller waits for it
+// (a copy of a large program's page tables, and of the address sanitizer's, would cost more than
+// the rest of the start), and the grandchild is spawned from it, so that its exec's outcome is
+// known when the child has ended.
+bool Launch(const std::filesystem::path& program, std::int64_t deadline_ns) {
     std::string file = program.string();
     std::vector<std::string> arguments = {file};
     const std::int64_t wait_ns = deadline_ns > 0 ? deadline_ns - Real_Monotonic_Ns() : 0;
@@ -96,58 +146,36 @@ bool Launch(const std::filesystem::path& program, std::int64_t deadline_ns, bool
     for (auto& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);
 
-    // No signal handler of this process may run in the copies.
-    sigset_t all_signals, caller_mask;
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    sigset_t all_signals, no_signals;
     sigfillset(&all_signals);
-    ::pthread_sigmask(SIG_SETMASK, &all_signals, &caller_mask);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const pid_t grandchild = ::fork();
-        if (grandchild != 0) {
-            if (grandchild < 0) {
-                const int error = errno;
-                (void)!::write(status_pipe[1], &error, sizeof error);
+    sigemptyset(&no_signals);
+    const bool actions_made = ::posix_spawn_file_actions_init(&actions) == 0;
+    bool ready = actions_made && ::posix_spawn_file_actions_addclosefrom_np(&actions, 3) == 0;
+    bool attributes_made = ready && ::posix_spawnattr_init(&attributes) == 0;
+    ready = attributes_made && ::posix_spawnattr_setsigdefault(&attributes, &all_signals) == 0 &&
+            ::posix_spawnattr_setsigmask(&attributes, &no_signals) == 0 &&
+            ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK) == 0;
+    Start_Stack stack;
+    bool started = false;
+    if (ready && stack.Top() != nullptr) {
+        Start_Request request{argv.data(), envp.data(), &actions, &attributes};
+        // No signal handler of this process may run in the child, which shares its memory.
+        sigset_t caller_mask;
+        ::pthread_sigmask(SIG_SETMASK, &all_signals, &caller_mask);
+        const pid_t child =
+            ::__clone(Start_And_Leave, stack.Top(), CLONE_VM | CLONE_VFORK | SIGCHLD, &request);
+        ::pthread_sigmask(SIG_SETMASK, &caller_mask, nullptr);
+        if (child > 0) {
+            int raw = 0;
+            while (::waitpid(child, &raw, 0) < 0 && errno == EINTR) {
             }
-            ::_exit(grandchild < 0 ? 1 : 0);
+            started = WIFEXITED(raw) && WEXITSTATUS(raw) == 0 && request.error == 0;
         }
-        // The status pipe goes to descriptor 3 (closed by the exec), everything above it closes.
-        if (status_pipe[1] != 3) {
-            ::dup2(status_pipe[1], 3);
-            ::fcntl(3, F_SETFD, FD_CLOEXEC);
-        }
-        ::close_range(4, ~0U, 0);
-        for (int signal = 1; signal < NSIG; ++signal) {
-            struct sigaction standard {};
-            standard.sa_handler = SIG_DFL;
-            (void)::sigaction(signal, &standard, nullptr);  // refused for KILL and STOP, which need none
-        }
-        sigset_t no_signals;
-        sigemptyset(&no_signals);
-        ::sigprocmask(SIG_SETMASK, &no_signals, nullptr);
-        ::execve(argv[0], argv.data(), envp.data());
-        const int error = errno;
-        (void)!::write(3, &error, sizeof error);
-        ::_exit(127);
     }
-    ::pthread_sigmask(SIG_SETMASK, &caller_mask, nullptr);
-    ::close(status_pipe[1]);
-    if (pid < 0) {
-        ::close(status_pipe[0]);
-        fs::Set_Last_Error(fs::Error_General_Failure);
-        return false;
-    }
-    int raw = 0;
-    while (::waitpid(pid, &raw, 0) < 0 && errno == EINTR) {
-    }
-    bool started = WIFEXITED(raw) && WEXITSTATUS(raw) == 0;
-    if (started && wait_for_exec) {
-        int error = 0;
-        ssize_t got;
-        while ((got = ::read(status_pipe[0], &error, sizeof error)) < 0 && errno == EINTR) {
-        }
-        started = got == 0;
-    }
-    ::close(status_pipe[0]);
+    if (attributes_made) ::posix_spawnattr_destroy(&attributes);
+    if (actions_made) ::posix_spawn_file_actions_destroy(&actions);
     if (!started) fs::Set_Last_Error(fs::Error_General_Failure);
     return started;
 }
@@ -237,7 +265,7 @@ bool Is_Gone(int pid) {
 
 bool Start_Program(std::wstring_view device_path) {
     auto program = Runnable_Program(device_path);
-    return program && Launch(*program, 0, true);
+    return program && Launch(*program, 0);
 }
 
 bool Start_Program_At(std::wstring_view device_path, const System_Time& local_time) {
@@ -252,7 +280,7 @@ bool Start_Program_At(std::wstring_view device_path, const System_Time& local_ti
                        static_cast<std::int64_t>(Get_System_Time_As_File_Time());
     // The start waits on the host's monotonic clock: the delay is measured on the device clock now.
     std::int64_t deadline = delay_100ns > 0 ? Real_Monotonic_Ns() + delay_100ns * 100 : 0;
-    return Launch(*program, deadline, false);
+    return Launch(*program, deadline);
 }
 
 std::vector<Process_Entry> Process_Snapshot() {

@@ -1,16 +1,24 @@
 #include "platform/process/Process.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
+#include <sstream>
 #include <thread>
 
 #include <gtest/gtest.h>
 
+#include "platform/fs/File_System.h"
 #include "platform/testing/Child_Process.h"
 #include "platform/testing/Temp_Device_Root.h"
 #include "platform/testing/Waiting.h"
@@ -88,6 +96,104 @@ TEST_F(Process_Test, StartsRefuseWhatCannotRun) {
     EXPECT_FALSE(platform::process::Start_Program_At(L"\\Windows\\Missing.exe", platform::Get_Local_Time()));
     EXPECT_FALSE(
         platform::process::Start_Program_At(L"\\Windows\\TestWorker.exe", {2024, 2, 0, 30, 0, 0, 0, 0}));
+}
+
+// Files that may be run but that the system cannot start: the start finds out when it happens.
+TEST_F(Process_Test, StartsReportAProgramTheSystemCannotStart) {
+    struct Case {
+        const char* file;
+        const char* content;
+    };
+    const Case cases[] = {
+        {"Garbage.exe", "not a program"},                              // no known format
+        {"Script.exe", "#!/nonexistent/interpreter\necho started\n"},  // its interpreter is missing
+    };
+    platform::System_Time past = platform::Get_Local_Time();
+    past.wYear = static_cast<std::uint16_t>(past.wYear - 1);
+    if (past.wMonth == 2 && past.wDay == 29) past.wDay = 28;
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.file);
+        const fs::path file = root_.Path() / "Windows" / entry.file;
+        std::ofstream(file) << entry.content;
+        ::chmod(file.c_str(), 0755);
+        const std::wstring device_path =
+            L"\\Windows\\" + std::wstring(entry.file, entry.file + std::strlen(entry.file));
+        EXPECT_FALSE(platform::process::Start_Program(device_path));
+        EXPECT_EQ(platform::fs::Last_Error(), platform::fs::Error_General_Failure);
+        EXPECT_FALSE(platform::process::Start_Program_At(device_path, past));
+        EXPECT_EQ(platform::fs::Last_Error(), platform::fs::Error_General_Failure);
+    }
+}
+
+// What a process shows of itself to the system.
+struct Process_View {
+    pid_t parent = -1;
+    std::set<int> descriptors;
+    std::uint64_t blocked_signals = ~std::uint64_t{0};  // bit n - 1 for signal n
+    std::uint64_t ignored_signals = ~std::uint64_t{0};
+    fs::path folder;
+};
+
+Process_View View_Of(int pid) {
+    Process_View view;
+    const fs::path proc = "/proc/" + std::to_string(pid);
+    std::ifstream status(proc / "status");
+    for (std::string line; std::getline(status, line);) {
+        std::istringstream fields(line);
+        std::string key, value;
+        fields >> key >> value;
+        if (key == "PPid:") view.parent = std::stoi(value);
+        if (key == "SigBlk:") view.blocked_signals = std::stoull(value, nullptr, 16);
+        if (key == "SigIgn:") view.ignored_signals = std::stoull(value, nullptr, 16);
+    }
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(proc / "fd", error)) {
+        view.descriptors.insert(std::stoi(entry.path().filename().string()));
+    }
+    view.folder = fs::read_symlink(proc / "cwd", error);
+    return view;
+}
+
+// A started program is nobody's child that could forget to wait for it, and takes nothing of the
+// program that started it but its standard streams, its working folder and its environment: no
+// other open file, no blocked or ignored signal.
+TEST_F(Process_Test, AStartedProgramKeepsOnlyTheStandardStreamsFolderAndEnvironment) {
+    const int open_file = ::open("/dev/null", O_RDONLY);  // inheritable, unlike the platform's own
+    ASSERT_GE(open_file, 3);
+    sigset_t usr1, caller_mask;
+    sigemptyset(&usr1);
+    sigaddset(&usr1, SIGUSR1);
+    ::pthread_sigmask(SIG_BLOCK, &usr1, &caller_mask);
+    auto* const caller_usr2 = ::signal(SIGUSR2, SIG_IGN);
+
+    const bool started = platform::process::Start_Program(L"\\Windows\\TestWorker.exe");
+
+    ::signal(SIGUSR2, caller_usr2);
+    ::pthread_sigmask(SIG_SETMASK, &caller_mask, nullptr);
+    ::close(open_file);
+    ASSERT_TRUE(started);
+    int pid = 0;
+    ASSERT_TRUE(Eventually([&] {
+        auto found = platform::process::Process_Snapshot();
+        auto worker = std::find_if(found.begin(), found.end(),
+                                   [](const auto& entry) { return entry.exe_name == Worker; });
+        pid = worker == found.end() ? 0 : worker->id;
+        return pid != 0;
+    }));
+    // The program's own start-up (a sanitizer's) may hold a file open for a moment.
+    Process_View view;
+    EXPECT_TRUE(Eventually([&] {
+        view = View_Of(pid);
+        return view.descriptors == std::set<int>{0, 1, 2};
+    })) << "descriptors: "
+        << ::testing::PrintToString(view.descriptors);
+    EXPECT_NE(view.parent, ::getpid());
+    EXPECT_EQ(view.blocked_signals, 0u);
+    // Signals 32 and 33 are the C library's own, which it leaves ignored in a program it spawns
+    // until the program needs them.
+    constexpr std::uint64_t Library_Signals = (std::uint64_t{1} << 31) | (std::uint64_t{1} << 32);
+    EXPECT_EQ(view.ignored_signals & ~Library_Signals, 0u);
+    EXPECT_EQ(view.folder, fs::current_path());
 }
 
 TEST_F(Process_Test, EndingANameThatRunsTwiceEndsTheFirstOnly) {
