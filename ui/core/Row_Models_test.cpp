@@ -219,6 +219,26 @@ TEST_F(Row_Models_Test, EachListCountsTheChecksOfItsOwnRows) {
     EXPECT_EQ(stop.Selection().i32Checked_Count.load(), 0);
 }
 
+// A delete takes the checked rows and lowers the count once for each: taking a list's last row has
+// emptied the count already, and it stays at none rather than going below, where the list's Add
+// would stay refused.
+TEST_F(Row_Models_Test, ADeleteOfEveryCheckedRowLeavesNoneChecked) {
+    Row_List<Threshold> rows;
+    auto a = Threshold_Row(L"A"), b = Threshold_Row(L"B"), c = Threshold_Row(L"C");
+    for (const auto& row : {a, b, c}) rows->Append(row);
+    for (const auto& row : {a, c}) EXPECT_EQ(row->Set_Value(L"ThresholdSelected", true), S_OK);
+    ASSERT_EQ(rows.Selection().Get_Checked_Count(), 2);
+    ASSERT_TRUE(rows->Remove_At(2));
+    rows.Selection().Decrement_Checked_Count();
+    EXPECT_EQ(rows.Selection().Get_Checked_Count(), 1) << "a row that is not the last";
+    EXPECT_EQ(b->Set_Value(L"ThresholdSelected", true), S_OK);
+    for (std::size_t at : {1u, 0u}) {
+        ASSERT_TRUE(rows->Remove_At(at));
+        rows.Selection().Decrement_Checked_Count();
+    }
+    EXPECT_EQ(rows.Selection().Get_Checked_Count(), 0);
+}
+
 // A row of a list whose rows count their selections in `count`.
 std::shared_ptr<ReviewDispCh_Model> Review_Row(int n,
                                                std::shared_ptr<ReviewDispCh_Model::Selection_Count> count =

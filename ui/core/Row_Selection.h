@@ -15,9 +15,14 @@ struct Selection_State {
     std::atomic<bool> bSelection_Changed{false};
 
     // The select-all handlers set the count to the rows shown or to 0; the delete handlers lower
-    // it once per checked row they remove (not below 0 only because they remove checked rows).
+    // it once per checked row they remove, never below 0: taking a list's last row has set it to
+    // 0 already, and a count below 0 would keep the list's Add refused.
     void Set_Checked_Count(std::int32_t value) { i32Checked_Count = value; }
-    void Decrement_Checked_Count() { --i32Checked_Count; }
+    void Decrement_Checked_Count() {
+        std::int32_t count = i32Checked_Count.load();
+        while (count > 0 && !i32Checked_Count.compare_exchange_weak(count, count - 1)) {
+        }
+    }
     std::int32_t Get_Checked_Count() const { return i32Checked_Count.load(); }
     // The last check change's value (1 checked, 0 unchecked), under the names each list's
     // readers know it by: the channels', alarms' and thresholds', the stored files' and the

@@ -1,14 +1,16 @@
 // The shared Save/Apply/Cancel toolbar and its Help for every value of saveApplyContext, on the
-// page's own markup with the real settings library: the checks of the entries with their
-// messages, what is kept and what the screen shows after. The forms' entries are given to the
-// pages here under the names the forms use.
+// page's own markup with the real settings library: each form opened by the touches that open it,
+// its entries typed and chosen as the operator does, the checks of the entries with their
+// messages, what is kept and what the screen shows after.
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/power/Power.h"
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
 #include "ui/core/Message_Texts.h"
+#include "ui/home/Home_Events.h"
 #include "ui/home/MainPage_Page_Steps.h"
 #include "ui/home/testing/Home_Page_Host.h"
 #include "ui/home/testing/Settings_Page_Test_Support.h"
@@ -18,61 +20,119 @@ namespace mainpage_save_apply_test {
 using namespace home_test;
 using namespace platform::xaml;
 
+// A stored input channel: its name, input type (0 temperature, 2 voltage, 3 current, 4 digital),
+// channel number and display range.
+struct Input {
+    const wchar_t* name;
+    int input_type;
+    int number;
+    float low, high;
+};
+
+// The first check box in the element or below it, as in a list row's template.
+std::shared_ptr<CheckBox> Check_Box_In(const std::shared_ptr<Element>& element) {
+    if (!element) return nullptr;
+    if (auto box = std::dynamic_pointer_cast<CheckBox>(element)) return box;
+    for (const auto& child : element->Visual_Children()) {
+        if (auto box = Check_Box_In(child)) return box;
+    }
+    return nullptr;
+}
+
 class Home_Save_Apply : public Settings_Pages {
 protected:
     bool Click(std::wstring_view name) { return Test_Driver(page).Click(name); }
+    int Save_Context() const { return page->Toolbar_Contexts().saveApplyContext.load(); }
+    int Help_Context() const { return page->Toolbar_Contexts().helpContext.load(); }
 
-    // The shared toolbar as an opening handler leaves it.
-    void Ask(int context, bool save_shown) {
-        page->SaveApplyCancelToolbar->Set_Visibility(Visibility::Visible);
-        page->Save->Set_Visibility(save_shown ? Visibility::Visible : Visibility::Collapsed);
-        page->Apply->Set_Visibility(save_shown ? Visibility::Collapsed : Visibility::Visible);
-        home_test::Settings_State_Steps::Save_Apply_Asks(*page, context);
-    }
-
-    // An entry of a form: the page's own when its markup has it, else added under its name.
-    template <class T>
-    std::shared_ptr<T> Give(const std::shared_ptr<UserControl>& form, std::wstring_view name) {
-        if (auto own = form->Find<T>(name)) return own;
-        auto element = std::make_shared<T>();
-        element->Set_Name(std::wstring(name));
-        EXPECT_TRUE(Element_Collection(form->Visual_Children().front()).Add(element));
-        return element;
-    }
-
-    std::shared_ptr<ComboBox> Give_List(const std::shared_ptr<UserControl>& form, std::wstring_view name,
-                                        std::initializer_list<const wchar_t*> entries, int chosen) {
-        auto list = Give<ComboBox>(form, name);
-        list->Get_Items().Clear();
-        for (const wchar_t* entry : entries) {
-            auto item = std::make_shared<ComboBoxItem>();
-            item->Set_Content(entry);
-            EXPECT_TRUE(list->Get_Items().Add(item));
+    // The channels stored, then read in by the administrator's log-in on the log-in screen.
+    void Log_In_With(std::initializer_list<Input> inputs) {
+        for (const Input& input : inputs) {
+            Param_Store::Channel_Parameters record;
+            record.Channel_Type = 1;
+            record.Input_Type = input.input_type;
+            record.Channel_Number = input.number;
+            record.Virtual_Channel_Number = -1;
+            record.Decimal_Places = 2;
+            record.Display_Range_Low = input.low;
+            record.Display_Range_High = input.high;
+            ASSERT_TRUE(Param_Store::Set_Record_Text(record.Channel_Name, input.name));
+            ASSERT_EQ(mapper->Channel_Param_Set(record, -1), 0);
         }
-        EXPECT_TRUE(list->Set_Selected_Index(chosen));
-        return list;
+        ASSERT_NO_FATAL_FAILURE(Log_In_By_Touches());
+        ASSERT_EQ(page->Get_Channel_Count(), static_cast<int>(inputs.size()));
     }
 
-    // Channel rows: name, input type, display range.
-    void Add_Channel(const wchar_t* name, const wchar_t* type, const wchar_t* low, const wchar_t* high) {
-        if (!page->Channel_Rows()) home_test::Settings_State_Steps::Empty_Channel_Rows(*page);
-        auto row = std::make_shared<InputChannel>();
-        ASSERT_EQ(row->InitializeProperties(), S_OK);
-        ASSERT_EQ(row->Set_Value(L"ChannelName", std::wstring(name)), S_OK);
-        ASSERT_EQ(row->Set_Value(L"ChannenlNum", std::to_wstring((*page->Channel_Rows())->Size() + 1)), S_OK);
-        ASSERT_EQ(row->Set_Value(L"InputType", std::wstring(type)), S_OK);
-        ASSERT_EQ(row->Set_Value(L"DisplayRangeLow", std::wstring(low)), S_OK);
-        ASSERT_EQ(row->Set_Value(L"DisplayRangeHigh", std::wstring(high)), S_OK);
-        (*page->Channel_Rows())->Append(row);
+    // A touch on the information pop-up closes it and empties its text.
+    void Dismiss_Info() {
+        if (Shown(L"Home_Info")) {
+            ASSERT_TRUE(Click(L"Home_InfoMessage"));
+        }
+        ASSERT_EQ(Info_Text(), L"");
+    }
+
+    // A toolbar button once the page's event thread has offered it for the rows checked. The rows'
+    // class keeps the selection event of the first device root of the process, so the page's own
+    // event of that list is set here as well.
+    void Press(std::wstring_view button, int slot) {
+        const auto element = On_Screen(button);
+        ASSERT_TRUE(element) << Narrow(button);
+        ASSERT_TRUE(Eventually([&] {
+            if (Click(button)) return true;
+            (void)page->Signal_Home_Event(slot);
+            return false;
+        })) << Narrow(button)
+            << " shown " << element->Is_Effectively_Visible() << " enabled "
+            << element->Is_Effectively_Enabled();
+    }
+
+    // The row's box in the page's list touched until the row shows checked, then the button pressed
+    // once the page's event thread has offered it for the rows checked. The page's saves come back
+    // from the settings library as a change of the stored list, which reads the rows in anew,
+    // unchecked: the operator touches the box again, as he sees it empty.
+    template <class Rows>
+    void Check_And_Press(const std::function<Rows()>& rows, const std::shared_ptr<UserControl>& owner,
+                         std::wstring_view list, std::size_t row, std::wstring_view flag,
+                         std::wstring_view button, int slot) {
+        ASSERT_TRUE(Eventually([&] {
+            const Rows shown = rows();
+            if (!shown || row >= (*shown)->Size()) return false;
+            if (!(*shown)->Get(row)->Get_Bool(std::wstring(flag))) Touch_Row(owner, list, row);
+            if (Click(button)) return true;
+            (void)page->Signal_Home_Event(slot);
+            return false;
+        })) << Narrow(button);
+    }
+
+    void Check_Alarm_And_Press(std::size_t row, std::wstring_view button) {
+        Check_And_Press<std::shared_ptr<Row_List<::AlarmSetting>>>(
+            [&] { return page->Alarm_Rows(); }, page->Sub<::AlarmSettings>(), L"Alarms", row,
+            L"AlarmSelected", button, Slot_Alarm_Select);
+    }
+
+    // A touch on the check box of the row of a page's list, as the list shows it: the screen's
+    // pending work (the rows laid out anew after the list changed) is done before a finger lands.
+    void Touch_Row(const std::shared_ptr<UserControl>& owner, std::wstring_view list, std::size_t row) {
+        ASSERT_TRUE(owner);
+        Test_Driver(page).Run_Pending();
+        const auto items = owner->Find<Items_Control>(list);
+        ASSERT_TRUE(items) << Narrow(list);
+        const auto box = Check_Box_In(items->Get_Item(row));
+        ASSERT_TRUE(box) << Narrow(list) << " " << row;
+        ASSERT_TRUE(box->Input_Click()) << Narrow(list) << " " << row;
     }
 
     // After Cancel: put away with Help back (Save or Apply stays as the opener left it).
     bool Put_Away() const {
-        return !Shown(page->SaveApplyCancelToolbar) && Shown(page->Help) &&
-               page->Toolbar_Contexts().saveApplyContext.load() == -1;
+        return !Shown(L"SaveApplyCancelToolbar") && Shown(L"Help") && Save_Context() == -1;
     }
 
     // After a Save or Apply that went through: put away with both default buttons back.
+    bool Toolbar_At_Rest() const {
+        return !Shown(L"SaveApplyCancelToolbar") && Shown(L"Save") && Shown(L"Apply") && Shown(L"Help") &&
+               Save_Context() == -1;
+    }
+
     static int Alarm_Type_Index(std::wstring_view detection) {
         const std::wstring_view types[] = {L"High", L"Low", L"Window In", L"Window Out", L"Open Sensor"};
         for (int i = 0; i < 5; ++i) {
@@ -88,16 +148,14 @@ protected:
         return Test_Driver(form).Select(list, index);
     }
 
-    // The settings pop-up's trigger button on a stored threshold start trigger, then its threshold
-    // button.
+    // The start trigger's threshold list on a stored threshold start trigger: the settings pop-up's
+    // trigger button, then the trigger page's threshold button.
     bool Open_Start_Threshold_List() {
-        home_testing::Store_Threshold_Trigger(true, false);
-        page->Home_SettingOptions->Set_Visibility(Visibility::Visible);
-        EXPECT_TRUE(Click(L"TriggerSetting"));
+        EXPECT_TRUE(home_testing::Open_Threshold_Trigger(page, true, false));
         EXPECT_TRUE(page->Sub<::TriggerSettings>());
         if (!page->Sub<::TriggerSettings>()) return false;
         EXPECT_TRUE(Test_Driver(page->Sub<::TriggerSettings>()).Click(L"StartThreshold"));
-        return page->Sub<::TriggerSettings_ThresholdList>() && Shown(page->ThresholdListToolbar);
+        return page->Sub<::TriggerSettings_ThresholdList>() && Shown(L"ThresholdListToolbar");
     }
 
     // The list's Add button: the threshold editor with Save and Cancel.
@@ -112,6 +170,12 @@ protected:
         return page->Sub<::AddAlarm>();
     }
 
+    // The alarm list from the settings pop-up.
+    void Open_Alarm_List() {
+        ASSERT_TRUE(home_testing::Touch_In_Turn(page, {L"Home_Settings", L"AlarmSetting"}));
+        ASSERT_TRUE(page->Sub<::AlarmSettings>());
+    }
+
     // A box emptied and typed into, as the operator replaces its text; an empty text only empties.
     // False when the box refused a character.
     static bool Enter(const std::shared_ptr<UserControl>& form, std::wstring_view box,
@@ -119,46 +183,52 @@ protected:
         return Test_Driver(form).Retype(box, text);
     }
 
-    bool Toolbar_At_Rest() const {
-        return !Shown(page->SaveApplyCancelToolbar) && Shown(page->Save) && Shown(page->Apply) &&
-               Shown(page->Help) && page->Toolbar_Contexts().saveApplyContext.load() == -1;
+    // The shared toolbar up with Save (the data session page) or Apply (the trigger page) as their
+    // buttons put it up, then told to act on nothing, as the page's own parts tell it once their
+    // question is answered.
+    void Toolbar_Over_Nothing(bool save_shown) {
+        if (save_shown) {
+            ASSERT_TRUE(Open_Page<::DataSessionSettings>());
+        } else {
+            ASSERT_TRUE(Open_Page<::TriggerSettings>());
+        }
+        ASSERT_TRUE(Shown(L"SaveApplyCancelToolbar"));
+        ASSERT_EQ(Shown(L"Save"), save_shown);
+        ASSERT_EQ(Shown(L"Apply"), !save_shown);
+        page->Save_Apply_Acts_On(-1);
     }
 };
 
 TEST_F(Home_Save_Apply, WithNothingBehindItEachButtonOnlyPutsTheToolbarAway) {
-    Log_In();
+    ASSERT_NO_FATAL_FAILURE(Log_In_By_Touches());
     for (const wchar_t* button : {L"Save", L"Apply", L"Cancel"}) {
-        Ask(-1, std::wstring_view(button) == L"Save");
-        page->Help->Set_Visibility(Visibility::Collapsed);
-        page->Help->Set_Visibility(Visibility::Visible);
+        ASSERT_NO_FATAL_FAILURE(Toolbar_Over_Nothing(std::wstring_view(button) == L"Save")) << Narrow(button);
         ASSERT_TRUE(Click(button)) << Narrow(button);
         EXPECT_TRUE(std::wstring_view(button) == L"Cancel" ? Put_Away() : Toolbar_At_Rest())
             << Narrow(button);
     }
     // Help with nothing behind it shows nothing.
-    Ask(-1, true);
+    ASSERT_NO_FATAL_FAILURE(Toolbar_Over_Nothing(true));
     ASSERT_TRUE(Click(L"Help"));
-    EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), -1);
-    EXPECT_FALSE(Shown(page->BackToolbar));
+    EXPECT_EQ(Help_Context(), -1);
+    EXPECT_FALSE(Shown(L"BackToolbar"));
 }
 
 // ---- New user and password --------------------------------------------------------------------------------
 
 TEST_F(Home_Save_Apply, ANewUserIsCheckedInTheOrderOfItsMessages) {
-    Log_In();
-    page->Release_Sub<::UserManagement>();
-    (void)page->Open_Sub<::UserManagement>();
-    const auto& form = page->Sub<::UserManagement>();
+    ASSERT_NO_FATAL_FAILURE(Log_In_By_Touches());
+    // The user list with its toolbar, from the device settings: its Add shows the new user's form.
+    const auto form = Open_Page<::UserManagement>();
+    ASSERT_TRUE(form);
     ASSERT_TRUE(form->Find<TextBox>(L"UserName") && form->Find<PasswordBox>(L"Password") &&
                 form->Find<PasswordBox>(L"ConfirmPassword"));
+    ASSERT_TRUE(Shown(L"UserToolbar"));
     Test_Driver entries(form);
     const auto fill = [&](std::wstring_view user, std::wstring_view password, std::wstring_view confirm) {
         return entries.Retype(L"UserName", user) && entries.Retype(L"Password", password) &&
                entries.Retype(L"ConfirmPassword", confirm) && entries.Select(L"RoleList", 1);
     };
-    (void)Give_List(form, L"RoleList", {L"Admin", L"Normal"}, 1);
-    // The user list's toolbar, as the list opens with it: its Add shows the new user's form.
-    page->UserToolbar->Set_Visibility(Visibility::Visible);
     struct Case {
         const wchar_t* user;
         const wchar_t* password;
@@ -180,15 +250,14 @@ TEST_F(Home_Save_Apply, ANewUserIsCheckedInTheOrderOfItsMessages) {
     const std::size_t users_before = (*page->Users().m_pUserCollection)->Size();
     for (const Case& c : cases) {
         ASSERT_TRUE(Click(L"User_Add"));
-        page->Home_InfoMessage->Set_Text(L"");
+        ASSERT_NO_FATAL_FAILURE(Dismiss_Info());
         ASSERT_TRUE(fill(c.user, c.password, c.confirm)) << Narrow(c.user);
         ASSERT_TRUE(Click(L"Save"));
         const std::string what = Narrow(c.user) + "/" + Narrow(c.password) + "/" + Narrow(c.confirm);
         if (*c.message != 0) {
             EXPECT_EQ(Info_Text(), Message_Text(c.message)) << what;
-            EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 7)
-                << what << ": the form stays for a correction";
-            EXPECT_TRUE(Shown(page->SaveApplyCancelToolbar)) << what;
+            EXPECT_EQ(Save_Context(), 7) << what << ": the form stays for a correction";
+            EXPECT_TRUE(Shown(L"SaveApplyCancelToolbar")) << what;
         } else {
             EXPECT_TRUE(Toolbar_At_Rest()) << what;
         }
@@ -205,8 +274,8 @@ TEST_F(Home_Save_Apply, ANewUserIsCheckedInTheOrderOfItsMessages) {
     EXPECT_TRUE(found);
 
     const auto add = [&](const std::wstring& name) {
-        page->Home_InfoMessage->Set_Text(L"");
-        return Click(L"User_Add") && fill(name, L"secret", L"secret") && Click(L"Save");
+        Dismiss_Info();
+        return !HasFatalFailure() && Click(L"User_Add") && fill(name, L"secret", L"secret") && Click(L"Save");
     };
     // The same name again.
     ASSERT_TRUE(add(L"abcdef"));
@@ -217,21 +286,34 @@ TEST_F(Home_Save_Apply, ANewUserIsCheckedInTheOrderOfItsMessages) {
     for (wchar_t letter = L'a'; letter <= L'k'; ++letter) {
         const std::size_t before = (*page->Users().m_pUserCollection)->Size();
         ASSERT_TRUE(add(std::wstring(L"extra") + letter));
-        if (page->Toolbar_Contexts().saveApplyContext.load() != -1) break;  // refused
+        if (Save_Context() != -1) break;  // refused
         ASSERT_EQ((*page->Users().m_pUserCollection)->Size(), before + 1);
-        EXPECT_EQ(Shown(page->User_ScrollUp) && Shown(page->User_ScrollDown), before + 1 > 5) << before + 1;
+        EXPECT_EQ(Shown(L"User_ScrollUp") && Shown(L"User_ScrollDown"), before + 1 > 5) << before + 1;
     }
-    EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 7) << "refused once the list is full";
+    EXPECT_EQ(Save_Context(), 7) << "refused once the list is full";
     EXPECT_EQ(Info_Text(), L"Cannot add more than ten users.");
     EXPECT_EQ((*page->Users().m_pUserCollection)->Size(), 10u);
 }
 
 TEST_F(Home_Save_Apply, APasswordChangeIsCheckedAndCancelReturnsToTheUserList) {
-    Log_In();
-    page->Release_Sub<::UserManagement>();
-    (void)page->Open_Sub<::UserManagement>();
-    auto password = Give<PasswordBox>(page->Sub<::UserManagement>(), L"NewChangePassword");
-    auto confirm = Give<PasswordBox>(page->Sub<::UserManagement>(), L"ConfirmChangePassword");
+    ASSERT_NO_FATAL_FAILURE(Log_In_By_Touches());
+    const auto form = Open_Page<::UserManagement>();
+    ASSERT_TRUE(form);
+    // A user added on the page, then checked in the list: Change Password opens his form.
+    Test_Driver entries(form);
+    ASSERT_TRUE(Click(L"User_Add"));
+    ASSERT_TRUE(entries.Retype(L"UserName", L"opera") && entries.Retype(L"Password", L"first1") &&
+                entries.Retype(L"ConfirmPassword", L"first1") && entries.Select(L"RoleList", 1));
+    ASSERT_TRUE(Click(L"Save"));
+    ASSERT_TRUE(Toolbar_At_Rest()) << Narrow(Info_Text());
+    const auto& users = page->Users().m_pUserCollection;
+    ASSERT_TRUE(users);
+    std::size_t row = 0;
+    while (row < (*users)->Size() && (*users)->Get(row)->Get_Text(L"UserName") != L"opera") ++row;
+    ASSERT_NO_FATAL_FAILURE(Check_And_Press<std::shared_ptr<Row_List<UserData>>>(
+        [&] { return page->Users().m_pUserCollection; }, form, L"UserList", row, L"UserSelected",
+        L"User_ChangePassword", Slot_User_Select));
+    ASSERT_EQ(Save_Context(), 8);
     struct Case {
         const wchar_t* password;
         const wchar_t* confirm;
@@ -245,21 +327,25 @@ TEST_F(Home_Save_Apply, APasswordChangeIsCheckedAndCancelReturnsToTheUserList) {
         {L"secret", L"secret", L""},
     };
     for (const Case& c : cases) {
-        Ask(8, false);
-        password->Set_Password(c.password);
-        confirm->Set_Password(c.confirm);
+        ASSERT_NO_FATAL_FAILURE(Dismiss_Info());
+        ASSERT_TRUE(entries.Retype(L"NewChangePassword", c.password)) << Narrow(c.password);
+        ASSERT_TRUE(entries.Retype(L"ConfirmChangePassword", c.confirm)) << Narrow(c.password);
         ASSERT_TRUE(Click(L"Apply"));
         if (*c.message != 0) {
             EXPECT_EQ(Info_Text(), Message_Text(c.message)) << Narrow(c.password);
-            EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 8);
+            EXPECT_EQ(Save_Context(), 8);
         } else {
             EXPECT_TRUE(Toolbar_At_Rest());
         }
     }
+    {
+        Param_Store::Configuration_Manager other;
+        EXPECT_EQ(other.User_Login(L"opera", L"secret"), 0) << "the new password is stored";
+    }
     // Help of the password form, then Cancel.
-    Ask(8, false);
+    ASSERT_NO_FATAL_FAILURE(Press(L"User_ChangePassword", Slot_User_Select));
     ASSERT_TRUE(Click(L"Help"));
-    EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), 28);
+    EXPECT_EQ(Help_Context(), 28);
     ASSERT_TRUE(Click(L"Back"));
     ASSERT_TRUE(Click(L"Cancel"));
     EXPECT_TRUE(Put_Away());
@@ -268,10 +354,8 @@ TEST_F(Home_Save_Apply, APasswordChangeIsCheckedAndCancelReturnsToTheUserList) {
 // ---- Thresholds and alarms --------------------------------------------------------------------------------
 
 TEST_F(Home_Save_Apply, AThresholdIsCheckedAgainstItsChannelAndJoinsItsList) {
-    Log_In();
-    Add_Channel(L"Tank", L"Voltage", L"0", L"100");
-    Add_Channel(L"Door", L"Digital", L"0", L"1");
-    Add_Channel(L"Flow", L"Current", L"0", L"20");
+    ASSERT_NO_FATAL_FAILURE(Log_In_With(
+        {{L"Tank", 2, 0, 0, 100}, {L"Door", 4, 17, 0, 1}, {L"Flow", 3, 1, 0, 20}, {L"Heat", 0, 2, 0, 500}}));
     // The start trigger's threshold list, reached from the settings pop-up and the trigger page.
     ASSERT_TRUE(Open_Start_Threshold_List());
     struct Case {
@@ -315,11 +399,11 @@ TEST_F(Home_Save_Apply, AThresholdIsCheckedAgainstItsChannelAndJoinsItsList) {
         if (c.then_type >= 0) {
             ASSERT_TRUE(Choose(form, L"ThresholdType", c.then_type)) << c.what;
         }
-        page->Home_InfoMessage->Set_Text(L"");
+        ASSERT_NO_FATAL_FAILURE(Dismiss_Info());
         ASSERT_TRUE(Click(L"Save")) << c.what;
         if (*c.message != 0) {
             EXPECT_EQ(Info_Text(), Message_Text(c.message)) << c.what;
-            EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 3) << c.what;
+            EXPECT_EQ(Save_Context(), 3) << c.what;
             EXPECT_EQ(page->Sub<::TriggerSettings_AddThreshold>(), form) << c.what;
             // Cancel lets the refused form go: the next one starts empty.
             ASSERT_TRUE(Click(L"Cancel")) << c.what;
@@ -335,44 +419,38 @@ TEST_F(Home_Save_Apply, AThresholdIsCheckedAgainstItsChannelAndJoinsItsList) {
         EXPECT_EQ(row->Get_Text(L"detection"), c.stored_detection) << c.what;
         EXPECT_EQ(row->Get_Text(L"threshold"), c.stored_value) << c.what;
     }
-    // Three rows fit; the fourth brings the scroll buttons.
-    EXPECT_FALSE(Shown(page->ThresholdScrollUp));
-    Add_Channel(L"Heat", L"Temperature", L"0", L"500");
-    auto form = Open_Threshold_Editor();
-    ASSERT_TRUE(form);
-    ASSERT_TRUE(Choose(form, L"ThresholdChannelSelect", 3));
-    ASSERT_TRUE(Choose(form, L"ThresholdType", 0));
-    ASSERT_TRUE(Test_Driver(form).Type(L"txtUpperThreshold", L"300"));
-    ASSERT_TRUE(Click(L"Save"));
-    EXPECT_TRUE(Shown(page->ThresholdScrollUp) && Shown(page->ThresholdScrollDown));
-
     // Editing the first checked row keeps its place and lets the same channel be chosen.
-    (void)(*page->Threshold_Rows(true))->Get(0)->Set_Value(L"ThresholdSelected", true);
-    (void)page->EditTrigger_Click(nullptr, nullptr);
-    form = page->Sub<::TriggerSettings_AddThreshold>();
+    ASSERT_NO_FATAL_FAILURE(Check_And_Press<std::shared_ptr<Row_List<Threshold>>>(
+        [&] { return page->Threshold_Rows(true); }, page->Sub<::TriggerSettings_ThresholdList>(),
+        L"ThresholdList", 0, L"ThresholdSelected", L"EditTrigger", Slot_Threshold_Select));
+    auto form = page->Sub<::TriggerSettings_AddThreshold>();
     ASSERT_TRUE(form);
     EXPECT_EQ(page->Threshold_Edit().editThresholdIndex.load(), 0);
     ASSERT_TRUE(Choose(form, L"ThresholdType", 0));
     ASSERT_TRUE(Test_Driver(form).Retype(L"txtUpperThreshold", L"70"));
     ASSERT_TRUE(Click(L"Save"));
+
+    // Three rows fit; the fourth brings the scroll buttons.
+    EXPECT_FALSE(Shown(L"ThresholdScrollUp"));
+    ASSERT_NO_FATAL_FAILURE(Press(L"AddTrigger", Slot_Threshold_Select));
+    form = page->Sub<::TriggerSettings_AddThreshold>();
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(Choose(form, L"ThresholdChannelSelect", 3));
+    ASSERT_TRUE(Choose(form, L"ThresholdType", 0));
+    ASSERT_TRUE(Test_Driver(form).Type(L"txtUpperThreshold", L"300"));
+    ASSERT_TRUE(Click(L"Save"));
+    EXPECT_TRUE(Shown(L"ThresholdScrollUp") && Shown(L"ThresholdScrollDown"));
     EXPECT_EQ((*page->Threshold_Rows(true))->Size(), 4u);
     EXPECT_EQ((*page->Threshold_Rows(true))->Get(0)->Get_Text(L"threshold"), L"70.00");
     EXPECT_EQ((*page->Threshold_Rows(true))->Get(0)->Get_Text(L"detection"), L"High");
 }
 
 TEST_F(Home_Save_Apply, AnAlarmIsCheckedAndAChannelTakesTwoAtMost) {
-    Log_In();
     // The stored channels as the log-in loads them; the voltage input shows 0 to 100.
-    Store_Channels();
-    page->Init_Configuration_Setting();
-    ASSERT_EQ(page->Get_Channel_Count(), 3);
-    const auto volts = (*page->Channel_Rows())->Get(0);
-    ASSERT_EQ(volts->Set_Value(L"DisplayRangeLow", std::wstring(L"0")), S_OK);
-    ASSERT_EQ(volts->Set_Value(L"DisplayRangeHigh", std::wstring(L"100")), S_OK);
+    ASSERT_NO_FATAL_FAILURE(
+        Log_In_With({{L"Volts", 2, 0, 0, 100}, {L"Door", 4, 17, 0, 1}, {L"Flow", 3, 1, 0, 20}}));
     // The alarm settings from the settings pop-up.
-    page->Home_SettingOptions->Set_Visibility(Visibility::Visible);
-    ASSERT_TRUE(Click(L"AlarmSetting"));
-    ASSERT_TRUE(page->Sub<::AlarmSettings>());
+    ASSERT_NO_FATAL_FAILURE(Open_Alarm_List());
     struct Case {
         const char* what;
         const wchar_t* detection;
@@ -410,11 +488,11 @@ TEST_F(Home_Save_Apply, AnAlarmIsCheckedAndAChannelTakesTwoAtMost) {
         EXPECT_EQ(form->Find<TextBox>(L"AlarmHysteresis")->Get_Text(),
                   c.hysteresis_shown ? c.hysteresis_shown : c.hysteresis)
             << c.what;
-        page->Home_InfoMessage->Set_Text(L"");
+        ASSERT_NO_FATAL_FAILURE(Dismiss_Info());
         ASSERT_TRUE(Click(L"Save")) << c.what;
         if (*c.message != 0) {
             EXPECT_EQ(Info_Text(), Message_Text(c.message)) << c.what;
-            EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 1) << c.what;
+            EXPECT_EQ(Save_Context(), 1) << c.what;
             EXPECT_EQ(page->Sub<::AddAlarm>(), form) << c.what;
             ASSERT_TRUE(Click(L"Cancel")) << c.what;
             EXPECT_FALSE(page->Sub<::AddAlarm>()) << c.what;
@@ -435,11 +513,9 @@ TEST_F(Home_Save_Apply, AnAlarmIsCheckedAndAChannelTakesTwoAtMost) {
     EXPECT_EQ(alarms.Records[1].Alarm_Type, 4);
     EXPECT_EQ(alarms.Records[1].Hysteresis, 0.0F);
 
-    // Editing the first checked row is accepted, in its place.
-    ASSERT_EQ((*page->Alarm_Rows())->Get(0)->Set_Value(L"AlarmSelected", true), S_OK);
-    // The home page's event thread enables Edit for the one checked row.
-    ASSERT_TRUE(Eventually([&] { return page->EditAlarm->Get_Is_Enabled(); }));
-    ASSERT_TRUE(Click(L"EditAlarm"));
+    // Editing the first checked row is accepted, in its place. The home page's event thread
+    // offers Edit for the one checked row.
+    ASSERT_NO_FATAL_FAILURE(Check_Alarm_And_Press(0, L"EditAlarm"));
     ASSERT_TRUE(page->Sub<::AddAlarm>());
     EXPECT_EQ(page->Alarm_Edit().editAlarmIndex.load(), 0);
     EXPECT_EQ(page->Sub<::AddAlarm>()->Find<TextBox>(L"AlarmHighThreshold")->Get_Text(), L"90.00");
@@ -461,10 +537,10 @@ TEST_F(Home_Save_Apply, AnAlarmIsCheckedAndAChannelTakesTwoAtMost) {
 
     // Cancel lets the form go and gives the list back. (The edited row is no longer checked: Add
     // comes back.)
-    ASSERT_TRUE(Eventually([&] { return page->AddAlarm->Get_Is_Enabled(); }));
-    ASSERT_TRUE(Open_Alarm_Editor());
+    ASSERT_NO_FATAL_FAILURE(Press(L"AddAlarm", Slot_Alarm_Select));
+    ASSERT_TRUE(page->Sub<::AddAlarm>());
     ASSERT_TRUE(Click(L"Help"));
-    EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), 3);
+    EXPECT_EQ(Help_Context(), 3);
     ASSERT_TRUE(Click(L"Back"));
     ASSERT_TRUE(Click(L"Cancel"));
     EXPECT_FALSE(page->Sub<::AddAlarm>());
@@ -474,14 +550,8 @@ TEST_F(Home_Save_Apply, AnAlarmIsCheckedAndAChannelTakesTwoAtMost) {
 // A window alarm typed into the editor reads in the list as the same alarm does after a reload,
 // and an edit gives its two levels back to their boxes.
 TEST_F(Home_Save_Apply, AWindowAlarmReadsInTheListAsItsStoredRecordDoes) {
-    Log_In();
-    Store_Channels();
-    page->Init_Configuration_Setting();
-    const auto volts = (*page->Channel_Rows())->Get(0);
-    ASSERT_EQ(volts->Set_Value(L"DisplayRangeLow", std::wstring(L"-20")), S_OK);
-    ASSERT_EQ(volts->Set_Value(L"DisplayRangeHigh", std::wstring(L"100")), S_OK);
-    page->Home_SettingOptions->Set_Visibility(Visibility::Visible);
-    ASSERT_TRUE(Click(L"AlarmSetting"));
+    ASSERT_NO_FATAL_FAILURE(Log_In_With({{L"Volts", 2, 0, -20, 100}, {L"Door", 4, 17, 0, 1}}));
+    ASSERT_NO_FATAL_FAILURE(Open_Alarm_List());
     const auto form = Open_Alarm_Editor();
     ASSERT_TRUE(form);
     ASSERT_TRUE(Choose(form, L"ChannelListAlarm", 0));
@@ -497,9 +567,7 @@ TEST_F(Home_Save_Apply, AWindowAlarmReadsInTheListAsItsStoredRecordDoes) {
     EXPECT_EQ((*page->Alarm_Rows())->Get(0)->Get_Text(L"Threshold"), L"-5.00 - 40.00");
     EXPECT_EQ((*page->Alarm_Rows())->Get(0)->Get_Text(L"Threshold"), Alarm_Threshold_Text(alarms.Records[0]));
 
-    ASSERT_EQ((*page->Alarm_Rows())->Get(0)->Set_Value(L"AlarmSelected", true), S_OK);
-    ASSERT_TRUE(Eventually([&] { return page->EditAlarm->Get_Is_Enabled(); }));
-    ASSERT_TRUE(Click(L"EditAlarm"));
+    ASSERT_NO_FATAL_FAILURE(Check_Alarm_And_Press(0, L"EditAlarm"));
     ASSERT_TRUE(page->Sub<::AddAlarm>());
     EXPECT_EQ(page->Sub<::AddAlarm>()->Find<TextBox>(L"AlarmLowThreshold")->Get_Text(), L"-5.00");
     EXPECT_EQ(page->Sub<::AddAlarm>()->Find<TextBox>(L"AlarmHighThreshold")->Get_Text(), L"40.00");
@@ -513,24 +581,21 @@ TEST_F(Home_Save_Apply, AWindowAlarmReadsInTheListAsItsStoredRecordDoes) {
 
 // Apply on the trigger page: the page's own checks first, its message, nothing stored until they pass.
 TEST_F(Home_Save_Apply, TheTriggerPageIsCheckedBeforeApplyStoresIt) {
-    Log_In();
+    ASSERT_NO_FATAL_FAILURE(Log_In_By_Touches());
     const auto stored_start = [&] { return mapper->Trigger_Param_Get().Records[0].Event_Type[0]; };
     const int before = stored_start();
-    page->Home_SettingOptions->Set_Visibility(Visibility::Visible);
-    ASSERT_TRUE(Click(L"TriggerSetting"));
-    const auto triggers = page->Sub<::TriggerSettings>();
+    const auto triggers = Open_Page<::TriggerSettings>();
     ASSERT_TRUE(triggers);
-    Test_Driver form(triggers);
     ASSERT_TRUE(Choose(triggers, L"StartTriggerType", 1));  // a timer
     EXPECT_TRUE(Enter(triggers, L"hour", L"1"));
     EXPECT_TRUE(Enter(triggers, L"min", L""));
     EXPECT_TRUE(Enter(triggers, L"sec", L"0"));
-    page->Home_InfoMessage->Set_Text(L"");
+    ASSERT_NO_FATAL_FAILURE(Dismiss_Info());
     ASSERT_TRUE(Click(L"Apply"));
     EXPECT_EQ(Info_Text(), L"Please fill in all of the fields");
-    EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 0);
+    EXPECT_EQ(Save_Context(), 0);
     EXPECT_EQ(page->Sub<::TriggerSettings>(), triggers) << "the page stays with its entries";
-    EXPECT_TRUE(Shown(triggers) && Shown(page->SaveApplyCancelToolbar) && Shown(page->Apply));
+    EXPECT_TRUE(Shown(triggers) && Shown(L"SaveApplyCancelToolbar") && Shown(L"Apply"));
     EXPECT_EQ(stored_start(), before) << "nothing stored";
 
     EXPECT_TRUE(Enter(triggers, L"min", L"30"));
@@ -547,33 +612,32 @@ TEST_F(Home_Save_Apply, TheTriggerPageIsCheckedBeforeApplyStoresIt) {
 // ---- Data session and rename --------------------------------------------------------------------------------
 
 TEST_F(Home_Save_Apply, TheDataSessionNeedsACustomNameAndIsKeptAfterSave) {
-    Log_In();
-    page->Release_Sub<::DataSessionSettings>();
-    (void)page->Open_Sub<::DataSessionSettings>();
-    const auto& form = page->Sub<::DataSessionSettings>();
-    (void)Give_List(form, L"FileNaming", {L"Auto", L"Custom"}, 1);
-    auto name = Give<TextBox>(form, L"FileNameValue");
-    (void)Give_List(form, L"SamplingRate", {L"8 ms", L"20 ms", L"40 ms", L"100 ms", L"200 ms", L"1 s"}, 5);
-    (void)Give_List(form, L"LoggingRate", {L"8 ms", L"20 ms", L"40 ms", L"100 ms", L"200 ms", L"1 s", L"5 s"},
-                    6);
-    Ask(0, true);
+    ASSERT_NO_FATAL_FAILURE(Log_In_By_Touches());
+    const auto form = Open_Page<::DataSessionSettings>();
+    ASSERT_TRUE(form);
+    Test_Driver session(form);
+    // A custom name chosen and none typed; the rates of 1 s and 5 s.
+    ASSERT_TRUE(session.Select(L"FileNaming", 1));
+    ASSERT_TRUE(session.Clear(L"FileNameValue"));
+    ASSERT_TRUE(Choose(form, L"SamplingRate", 5));
+    ASSERT_TRUE(Choose(form, L"LoggingRate", 6));
     ASSERT_TRUE(Click(L"Save"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15201"));
-    EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 0);
+    EXPECT_EQ(Save_Context(), 0);
 
     // Help while Apply is hidden is the data session's.
     ASSERT_TRUE(Click(L"Help"));
-    EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), 9);
+    EXPECT_EQ(Help_Context(), 9);
     ASSERT_TRUE(Click(L"Back"));
 
     // A name typed is held to the rule of every file name: refused, never stored.
-    Test_Driver session(form);
     for (std::wstring refused : {L"NUL", L"nul.csv", L"CLOCK$", L"COM1", L"run.", L"a,b", L"a:b",
                                  L"run\u00A0", L"\uFEFFrun", L"a\u3000b"}) {
         ASSERT_TRUE(session.Retype(L"FileNameValue", refused)) << refused.size();
+        ASSERT_NO_FATAL_FAILURE(Dismiss_Info());
         ASSERT_TRUE(Click(L"Save"));
         EXPECT_EQ(Info_Text(), Message_Text(L"15203")) << refused.size();
-        EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 0);
+        EXPECT_EQ(Save_Context(), 0);
     }
     ASSERT_TRUE(session.Clear(L"FileNameValue"));
 
@@ -590,27 +654,39 @@ TEST_F(Home_Save_Apply, TheDataSessionNeedsACustomNameAndIsKeptAfterSave) {
     ASSERT_GE(sessions.Count, 1);
     EXPECT_EQ(sessions.Records[0].Sampling_Rate_Index, 5);
     EXPECT_EQ(sessions.Records[0].File_Naming, 0);
-    (void)name;
 }
 
 TEST_F(Home_Save_Apply, ARenameNeedsANameAndCancelClosesTheForm) {
-    Log_In();
-    page->Release_Sub<::StoredFiles>();
-    (void)page->Open_Sub<::StoredFiles>();
-    const auto& form = page->Sub<::StoredFiles>();
-    // The internal memory listed with its log folder's row checked; Rename opens the form on it.
-    page->Sub<::StoredFiles>()->Fill(home_test::Settings_State_Steps::Internal_Top_Level_Listed(*page));
-    ASSERT_EQ((*page->Stored_File_State().m_pStoredFileCollection)->Get(1)->Set_Value(L"FileSelected", true),
-              S_OK);
-    (void)page->Rename_Click(page->Rename.get(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(Log_In_By_Touches());
+    const std::wstring log_folder =
+        Configuration_Setting_Mapper::get_Instance()->Get_Default_Profile_Path(2) + L"/Log";
+    Write_File(log_folder + L"/run1.csv", "x");
+    // The internal memory's log folder listed from the home toolbar; its file checked, Rename opens
+    // the form on it.
+    ASSERT_TRUE(Click(L"Home_StoredFiles"));
+    const auto form = page->Sub<::StoredFiles>();
+    ASSERT_TRUE(form);
+    const auto list = form->Find<Items_Control>(L"StoredList");
+    ASSERT_TRUE(list);
+    const auto check_and_press = [&](std::wstring_view name, std::wstring_view button) {
+        const auto rows = list->Get_Items_Source();
+        std::size_t row = 0;
+        while (rows && row < rows->Size() && rows->Get_Bag(row)->Get_Text(L"FileName") != name) ++row;
+        ASSERT_TRUE(rows && row < rows->Size()) << Narrow(name);
+        const auto box = Check_Box_In(list->Get_Item(row));
+        ASSERT_TRUE(box && box->Input_Click()) << Narrow(name);
+        ASSERT_NO_FATAL_FAILURE(Press(button, Slot_Stored_File_Select));
+    };
+    ASSERT_NO_FATAL_FAILURE(check_and_press(L"Log", L"Review"));
+    ASSERT_NO_FATAL_FAILURE(check_and_press(L"run1.csv", L"Rename"));
     ASSERT_TRUE(Shown(form->Find<Element>(L"Rename_Grid")));
     EXPECT_FALSE(Shown(form->Find<Element>(L"StoredList")));
-    EXPECT_EQ(form->Find<TextBox>(L"Source_Name")->Get_Text(), L"Log");
+    EXPECT_EQ(form->Find<TextBox>(L"Source_Name")->Get_Text(), L"run1.csv");
     ASSERT_TRUE(Click(L"Save"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15201"));
-    EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 15);
+    EXPECT_EQ(Save_Context(), 15);
     ASSERT_TRUE(Click(L"Help"));
-    EXPECT_EQ(page->Toolbar_Contexts().helpContext.load(), 18);
+    EXPECT_EQ(Help_Context(), 18);
     ASSERT_TRUE(Click(L"Back"));
     ASSERT_TRUE(Click(L"Cancel"));
     EXPECT_FALSE(Shown(form->Find<Element>(L"Rename_Grid")));
@@ -621,75 +697,113 @@ TEST_F(Home_Save_Apply, ARenameNeedsANameAndCancelClosesTheForm) {
 // ---- The channel wizard's questions ---------------------------------------------------------------------------
 
 TEST_F(Home_Save_Apply, DiscardingTheWizardKeepsItsPagesAndNoStaysInIt) {
-    Log_In();
-    page->Release_Sub<::AddChannel_InputSetup>();
-    (void)page->Open_Sub<::AddChannel_InputSetup>();
-    page->Release_Sub<::AddChannel_DataRange>();
-    (void)page->Open_Sub<::AddChannel_DataRange>();
-    page->AddChannelToolBar->Set_Visibility(Visibility::Visible);
+    // A voltage input, a digital input and a virtual channel on a 16-input device, listed from the
+    // home toolbar.
+    Store_Channels();
+    ASSERT_NO_FATAL_FAILURE(Log_In_By_Touches());
+    page->Handle_Home_Event(Slot_Model_2);
+    ASSERT_EQ(page->Get_Model_Number(), 2);
+    ASSERT_EQ(page->Get_Channel_Count(), 3);
+    ASSERT_TRUE(Click(L"Home_ChannelList"));
+    ASSERT_TRUE(page->Sub<::ChannelList>());
+    // The list's Edit or Copy on one checked row opens the wizard on its stored channel.
+    const auto open_stored = [&](std::size_t row, std::wstring_view button) {
+        for (std::size_t i = 0; i < 3; ++i) {
+            if ((*page->Channel_Rows())->Get(i)->Get_Bool(L"Selected") != (i == row)) {
+                ASSERT_NO_FATAL_FAILURE(Touch_Row(page->Sub<::ChannelList>(), L"Channels", i));
+            }
+        }
+        ASSERT_NO_FATAL_FAILURE(Press(button, Slot_Channel_Select));
+        ASSERT_TRUE(page->Sub<::AddChannel_InputSetup>() && page->Sub<::AddChannel_DataRange>());
+        ASSERT_TRUE(Shown(L"AddChannelToolBar"));
+    };
     for (const bool copy : {false, true}) {
-        page->Wizard().Open_Stored(copy, true);
+        ASSERT_NO_FATAL_FAILURE(open_stored(0, copy ? L"CopyChannel" : L"EditChannel")) << copy;
         ASSERT_EQ(page->Wizard().editMode() + page->Wizard().copyMode(), 1) << copy;
-        Ask(5, false);
+        // The wizard's Cancel asks; No stays in the wizard.
+        ASSERT_TRUE(Click(L"AddChannel_Cancel"));
+        ASSERT_EQ(Save_Context(), 5);
         ASSERT_TRUE(Click(L"Cancel"));
         EXPECT_EQ(page->Wizard().editMode(), 0) << copy;
         EXPECT_EQ(page->Wizard().copyMode(), 0) << copy;
         EXPECT_TRUE(page->Content_Children().Contains(*page->Sub<::AddChannel_InputSetup>()))
             << "No: the wizard stays";
+        // Yes leaves it, back to the list.
+        ASSERT_TRUE(Click(L"AddChannel_Cancel"));
+        ASSERT_TRUE(Click(L"Apply"));
+        ASSERT_TRUE(Shown(L"ChannelListToolbar")) << copy;
     }
 
-    page->Wizard().Open_Stored(false, false);
-    Ask(5, false);
+    // The virtual channel's edit discarded: the wizard leaves its math section.
+    ASSERT_NO_FATAL_FAILURE(open_stored(2, L"EditChannel"));
+    ASSERT_EQ(page->Wizard().Is_Physical_Input(), 0);
+    ASSERT_TRUE(Click(L"AddChannel_Cancel"));
     ASSERT_TRUE(Click(L"Apply"));
     EXPECT_TRUE(page->Sub<::AddChannel_InputSetup>() && page->Sub<::AddChannel_DataRange>())
         << "both pages are kept";
     EXPECT_FALSE(page->Content_Children().Contains(*page->Sub<::AddChannel_InputSetup>()));
     EXPECT_FALSE(page->Content_Children().Contains(*page->Sub<::AddChannel_DataRange>()));
-    EXPECT_FALSE(Shown(page->AddChannelToolBar));
+    EXPECT_FALSE(Shown(L"AddChannelToolBar"));
     EXPECT_EQ(page->Wizard().isEditing(), 0);
     EXPECT_EQ(page->Wizard().Is_Physical_Input(), 1);
     EXPECT_TRUE(Toolbar_At_Rest());
 
     // Yes to the warning about an edited channel's alarms hands the save back to the wizard.
-    Ask(18, false);
+    ASSERT_NO_FATAL_FAILURE(open_stored(0, L"EditChannel"));
+    ASSERT_TRUE(Click(L"AddChannel_Save"));
+    ASSERT_EQ(Save_Context(), 18) << Narrow(Info_Text()) << " | " << Narrow(Text_Of(L"SaveApplyText"));
     ASSERT_TRUE(Click(L"Apply"));
-    EXPECT_NE(page->Toolbar_Contexts().saveApplyContext.load(), 18);
-    EXPECT_FALSE(Shown(page->SaveApplyCancelToolbar));
+    EXPECT_NE(Save_Context(), 18);
+    EXPECT_FALSE(Shown(L"SaveApplyCancelToolbar"));
 }
 
 // ---- Language and year ---------------------------------------------------------------------------------------
 
 class Home_Save_Apply_Language : public Home_Save_Apply {
 protected:
+    // The language page from the device settings: the device runs in English.
     void SetUp() override {
         Home_Save_Apply::SetUp();
+        if (HasFatalFailure()) return;
         (void)Param_Store::Configuration_Manager{}.Initialize_Language_List();
-        page->Release_Sub<::DeviceSettings_Language>();
-        (void)page->Open_Sub<::DeviceSettings_Language>();
-        language = Give_List(page->Sub<::DeviceSettings_Language>(), L"Language",
-                             {L"English", L"français", L"italiano"}, 2);
-        warning = Give<TextBlock>(page->Sub<::DeviceSettings_Language>(), L"Restart_Warning");
-        warning->Set_Visibility(Visibility::Collapsed);
+        ASSERT_NO_FATAL_FAILURE(Log_In_By_Touches());
+        language_page = Open_Page<::DeviceSettings_Language>();
+        ASSERT_TRUE(language_page);
+        warning = language_page->Find<Element>(L"Restart_Warning");
+        ASSERT_TRUE(warning);
     }
 
-    std::shared_ptr<ComboBox> language;
-    std::shared_ptr<TextBlock> warning;
+    // Italian chosen in the page's list: the toolbar asks for the restart. (English first, when
+    // it is chosen already, so that the choice is a change.)
+    void Choose_Italian() {
+        Test_Driver languages(language_page);
+        if (language_page->Find<Items_Control>(L"Language")->Get_Selected_Index() == Italian) {
+            ASSERT_TRUE(languages.Select(L"Language", 0));
+        }
+        ASSERT_TRUE(languages.Select(L"Language", Italian));
+        ASSERT_EQ(Save_Context(), 17);
+        ASSERT_TRUE(Shown(L"SaveApplyCancelToolbar") && Shown(L"Apply"));
+    }
+
+    static constexpr int Italian = 2;
+    std::shared_ptr<DeviceSettings_Language> language_page;
+    std::shared_ptr<Element> warning;
 };
 
 TEST_F(Home_Save_Apply_Language, ApplyStoresTheLanguageAndRestartsUnlessALogRunsAndCancelWarns) {
-    Log_In();
     const std::size_t resets = Restarts_Asked();
-    Ask(17, false);
+    EXPECT_FALSE(Shown(warning));
+    ASSERT_NO_FATAL_FAILURE(Choose_Italian());
     ASSERT_TRUE(Click(L"Cancel"));
     EXPECT_TRUE(Shown(warning)) << "another language than the current one is still chosen";
     EXPECT_EQ(Language_After_Restart(), L"0409") << "nothing stored";
 
     // An armed logger keeps the question up, with the reason.
     page->Update_Log_Status(1);
-    Ask(17, false);
+    ASSERT_NO_FATAL_FAILURE(Choose_Italian());
     ASSERT_TRUE(Click(L"Apply"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15142"));
-    EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 17);
+    EXPECT_EQ(Save_Context(), 17);
     EXPECT_EQ(Restarts_Asked(), resets);
     EXPECT_EQ(Language_After_Restart(), L"0409");
 
@@ -700,23 +814,23 @@ TEST_F(Home_Save_Apply_Language, ApplyStoresTheLanguageAndRestartsUnlessALogRuns
 }
 
 TEST_F(Home_Save_Apply_Language, TheYearResetLeavesTheDeviceSettingsAndCancelGivesHelpBack) {
-    Log_In();
-    page->DeviceSettingsToolbar->Set_Visibility(Visibility::Visible);
-    ASSERT_TRUE(Click(L"DeviceSettings_Language"));
+    ASSERT_TRUE(Shown(L"DeviceSettingsToolbar"));
     ASSERT_EQ(page->Toolbar_Contexts().deviceSettingsTab.load(), 14);
-    Ask(20, false);
-    page->Help->Set_Visibility(Visibility::Collapsed);
+    // The page's Reset Year asks, Help put away while the question stands.
+    ASSERT_TRUE(Test_Driver(language_page).Click(L"ResetYearButton"));
+    ASSERT_EQ(Save_Context(), 20);
+    ASSERT_FALSE(Shown(L"Help"));
     ASSERT_TRUE(Click(L"Cancel"));
     EXPECT_TRUE(Put_Away());
-    EXPECT_TRUE(Shown(page->DeviceSettingsToolbar));
+    EXPECT_TRUE(Shown(L"DeviceSettingsToolbar"));
 
-    Ask(20, false);
-    page->Help->Set_Visibility(Visibility::Collapsed);
+    ASSERT_TRUE(Test_Driver(language_page).Click(L"ResetYearButton"));
+    ASSERT_FALSE(Shown(L"Help"));
     ASSERT_TRUE(Click(L"Apply"));
-    EXPECT_FALSE(Shown(page->DeviceSettingsToolbar));
+    EXPECT_FALSE(Shown(L"DeviceSettingsToolbar"));
     EXPECT_FALSE(page->Sub<::DeviceSettings_Language>());
     EXPECT_EQ(page->Toolbar_Contexts().deviceSettingsTab.load(), -1);
-    EXPECT_TRUE(Shown(page->Help));
+    EXPECT_TRUE(Shown(L"Help"));
 }
 
 }  // namespace mainpage_save_apply_test

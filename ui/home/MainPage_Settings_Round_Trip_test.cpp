@@ -1,14 +1,15 @@
 // Every kind of setting in a round trip on a device root: the settings library writes the user's
-// files directly; the home page loads them into its rows and into the settings pages; the stored
-// settings are then cleared and written again only from what the pages hold (a channel from the
-// wizard's pages as its edit opens them, an alarm or a threshold from its editor); the files must
-// come out byte for byte as the library wrote them.
+// files directly; the log-in reads them into the home page's rows; then one page at a time is
+// opened by the touches that open it and filled from them, its stored settings are cleared and
+// written again only from what the page holds (a channel from the wizard's pages as the list's Edit
+// opens them, an alarm from its editor as Edit opens it, a threshold from its editor); each file
+// must come out byte for byte as the library wrote it.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
-#include <map>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "ui/home/Home_Events.h"
 #include "ui/home/testing/MainPage_Page_Fixture.h"
 #include "ui/home/testing/Settings_Page_Test_Support.h"
+#include "ui/review/testing/Review_Page_Test_Support.h"
 
 namespace mainpage_settings_round_trip_test {
 
@@ -38,105 +40,8 @@ int Position(const std::array<std::wstring_view, N>& table, const std::wstring& 
     return found == table.end() ? -1 : static_cast<int>(found - table.begin());
 }
 
-// The entries a page's class puts into one of its lists; a list without entries refuses every
-// selection.
-inline void Fill_List(const std::shared_ptr<UserControl>& sub, std::wstring_view name,
-                      const std::vector<std::wstring>& texts) {
-    const auto list = sub->Find<Items_Control>(name);
-    ASSERT_TRUE(list) << platform::To_Utf8(name);
-    list->Get_Items().Clear();
-    for (const std::wstring& text : texts) {
-        auto item = std::make_shared<ComboBoxItem>();
-        item->Set_Content(text);
-        ASSERT_TRUE(list->Get_Items().Add(item));
-    }
-}
-
-inline std::vector<std::wstring> Numbered(int count, std::wstring_view prefix = L"") {
-    std::vector<std::wstring> texts;
-    for (int i = 0; i < count; ++i) texts.push_back(std::wstring(prefix) + std::to_wstring(i));
-    return texts;
-}
-
 class Home_Settings_Round_Trip : public Settings_Pages {
 protected:
-    // The pages the round trip fills: placed by the home page's opener and shown, with list
-    // entries of the test's own in place of the pages' (the held data range page is markup
-    // alone, and the channel entry below chooses by those positions).
-    template <class Sub_Page>
-    std::shared_ptr<Sub_Page> Open_Page() {
-        const std::wstring_view class_name = Sub_Page_Class<Sub_Page>;
-        // One the test gave stays where it is; the home page opens the others.
-        std::shared_ptr<Sub_Page> member = page->Sub<Sub_Page>();
-        if (!member) member = page->Open_Sub<Sub_Page>();
-        EXPECT_TRUE(member) << platform::To_Utf8(class_name);
-        if (!member) return nullptr;
-        member->Set_Visibility(Visibility::Visible);
-        const std::map<std::wstring_view, std::vector<std::wstring>> lists = {
-            // channel wizard
-            {L"InputType", {L"Temperature", L"Strain Gauge", L"Voltage", L"Current", L"Digital"}},
-            {L"SensorType", Numbered(3)},
-            {L"SensorRange", Numbered(18)},
-            {L"ChannelNumber", Numbered(16)},
-            {L"ChannelColor", Numbered(20)},
-            {L"Channel1", home_test::Channel_Names},
-            {L"Channel2", home_test::Channel_Names},
-            {L"Operator", {L"+", L"-", L"*", L"/"}},
-            {L"VirtualChannelNumberComboBox", Numbered(16, L"M")},
-            {L"InputRangeVoltage", Numbered(8)},
-            {L"DecimalPlaces", Numbered(5)},
-            {L"InputUnitType", Numbered(18)},
-            {L"EnggUnitType", Numbered(2)},
-            {L"EnggUnit", {L"V", L"mV", L"kV"}},
-            {L"AvgFilter", Numbered(6)},
-            // threshold and alarm entry
-            {L"ThresholdChannelSelect", home_test::Channel_Names},
-            {L"ThresholdType", {L"High", L"Low", L"Window In", L"Window Out", L"Open Sensor"}},
-            {L"ChannelListAlarm", home_test::Channel_Names},
-            {L"AlarmType", {L"High", L"Low", L"Window In", L"Window Out", L"Open Sensor"}},
-            // trigger
-            {L"StartTriggerType", Numbered(7)},
-            {L"StopTriggerType", Numbered(7)},
-            {L"Start_AM_PM_Selector", {L"AM", L"PM"}},
-            {L"Stop_AM_PM_Selector", {L"AM", L"PM"}},
-            {L"day", Numbered(31)},
-            {L"month", Numbered(12)},
-            {L"year", Numbered(10)},
-            {L"StopDay", Numbered(31)},
-            {L"StopMonth", Numbered(12)},
-            {L"StopYear", Numbered(10)},
-            // data session
-            {L"SamplingRate", Numbered(14, L"rate ")},
-            {L"LoggingRate", Numbered(14, L"every ")},
-            {L"LoggingMode", Numbered(2)},
-            {L"FileType", Numbered(2)},
-            {L"FileLocation", {L"USB", L"SD", L"Internal"}},
-            {L"FileCreation", Numbered(2)},
-            {L"FileNaming", {L"Auto", L"Custom"}},
-            {L"SelectFile", Numbered(4)},
-            // language, date and time
-            {L"Language", Numbered(9)},
-            {L"Day", Numbered(31)},
-            {L"Month", Numbered(12)},
-            {L"Year", {}},
-            {L"Time_Hour", Numbered(24)},
-            {L"Time_Minute", Numbered(60)},
-            {L"AM_PM_Selector", {L"AM", L"PM"}},
-            // screen options
-            {L"ScreenTimeout", Numbered(6)},
-            {L"SlideShowTime", Numbered(5)},
-            {L"BackgroundColor", Numbered(3)},
-            {L"GridColor", Numbered(5)},
-            {L"KeySound", Numbered(2)},
-            // users
-            {L"RoleList", {L"Admin", L"Normal"}},
-        };
-        for (const auto& [name, texts] : lists) {
-            if (member->template Find<Items_Control>(name)) Fill_List(member, name, texts);
-        }
-        return member;
-    }
-
     // What a device holds after its pages were used: channels of three kinds, alarms with every
     // flag, start and stop thresholds, a trigger, a data session, the clock and language, screen
     // options and a network setting.
@@ -206,7 +111,7 @@ protected:
             std::uint8_t screenshot, mail, buzzer, latch, sensor_check;
         };
         const Alarm alarms[] = {
-            {0, 0, 2, 0, 7.5F, 0.5F, 1, 1, 0, 1, 1},
+            {0, 0, 2, 0, 4.5F, 0.5F, 1, 1, 0, 1, 1},
             {0, 3, 0, 1.5F, 3, 0.25F, 0, 0, 1, 0, 0},
             {1, 1, 4, -1, 0, 0, 0, 1, 1, 0, 1},
         };
@@ -313,37 +218,48 @@ protected:
         ASSERT_EQ(reader.Communication_Configuration_Set(network), 0);
     }
 
-    // Everything the saves write, back to the library's defaults, so that only the saves can
-    // bring the settings back. The channels stay: each is blanked as its edit opens.
-    void Clear_Stored() {
-        mapper->Alarm_Param_Delete({});
-        for (const bool start : {true, false}) mapper->Threshold_Delete_param({}, start);
-        ASSERT_EQ(mapper->Trigger_Param_Set(Param_Store::Trigger_Parameters{}), 0);
-        ASSERT_EQ(mapper->Data_Session_Configuration_Set(Param_Store::Data_Session_Parameters{}), 0);
-        ASSERT_EQ(mapper->Language_Configuration_Set(Param_Store::Language_Parameters{}, -1), 0);
-        ASSERT_EQ(mapper->Screen_Option_Configuration_Set(Param_Store::Screen_Option_Parameters{}), 0);
+    bool Click(std::wstring_view name) { return Test_Driver(page).Click(name); }
+
+    // The file as the library wrote it.
+    void Expect_As_Written(std::size_t file) {
+        EXPECT_EQ(Config_File(User_Files[file]), written[file]) << platform::To_Utf8(User_Files[file]);
     }
 
-    // The channel of that row opened for an edit as the list's Edit button opens it: the wizard's
-    // pages load it from its stored record. The record is then blanked, so that only what the
-    // pages hold can bring it back.
-    void Edit_Channel(int row) {
-        for (int i = 0; i < page->Get_Channel_Count(); ++i)
-            ASSERT_EQ(page->Get_Channel_Row(i)->Set_Value(L"Selected", i == row), S_OK);
-        ASSERT_TRUE(page->EditChannel);
-        Routed_Event_Args args;
-        (void)page->EditChannel_Click(page->EditChannel.get(), &args);
-        ASSERT_TRUE(page->Sub<::AddChannel_InputSetup>() && page->Sub<::AddChannel_DataRange>());
-        ASSERT_EQ(mapper->Channel_Param_Set(Param_Store::Channel_Parameters{}, row), 0);
+    // The home screen back, as the home key brings it, with the home toolbar out.
+    void Go_Home() {
+        if (!Touchable(L"Home_ChannelList")) (void)page->Reset_User_Setting(false, true);
+        if (!Touchable(L"Home_ChannelList")) {
+            ASSERT_TRUE(Click(L"Home_Tools"));
+        }
+        ASSERT_TRUE(Touchable(L"Home_ChannelList"));
     }
 
-    // The alarm entry page given a stored alarm, as its edit gives it.
-    void Enter_Alarm(const Param_Store::Alarm_Parameters& record) {
-        ASSERT_TRUE(page->Sub<::AddAlarm>());
-        page->Sub<::AddAlarm>()->Load_Record(&record);
+    // The row's box in the page's list touched until the row shows checked (and the others
+    // unchecked), then the button pressed once the page's event thread has offered it. A save comes
+    // back from the settings library as a change of the stored list, which reads the rows in anew,
+    // unchecked: the operator touches the box again, as he sees it.
+    template <class Rows>
+    void Check_Only_And_Press(const std::function<Rows()>& rows, const std::shared_ptr<UserControl>& owner,
+                              std::wstring_view list, std::size_t row, std::wstring_view flag,
+                              std::wstring_view button, int slot) {
+        ASSERT_TRUE(owner);
+        const auto items = owner->Find<Items_Control>(list);
+        ASSERT_TRUE(items) << platform::To_Utf8(list);
+        ASSERT_TRUE(Eventually([&] {
+            const Rows shown = rows();
+            if (!shown || row >= (*shown)->Size()) return false;
+            for (std::size_t i = 0; i < (*shown)->Size(); ++i) {
+                if ((*shown)->Get(i)->Get_Bool(std::wstring(flag)) == (i == row)) continue;
+                const auto box = review_test::Check_Box_In(items->Get_Item(i));
+                if (!box || !box->Input_Click()) return false;
+            }
+            if (Click(button)) return true;
+            (void)page->Signal_Home_Event(slot);
+            return false;
+        })) << platform::To_Utf8(button);
     }
 
-    // The threshold entry page set to a threshold row's channel and detection, as its edit does.
+    // The threshold entry page set to a threshold row's channel and detection by touches.
     void Enter_Threshold(const Threshold& row) {
         Test_Driver driver(page->Sub<::TriggerSettings_AddThreshold>());
         const auto names = home_test::Channel_Names;
@@ -357,6 +273,8 @@ protected:
             ASSERT_TRUE(driver.Select(L"ThresholdType", type));
         }
     }
+
+    std::array<std::string, User_Files.size()> written;
 };
 
 TEST_F(Home_Settings_Round_Trip, EveryKindOfSettingComesBackByteForByte) {
@@ -367,80 +285,186 @@ TEST_F(Home_Settings_Round_Trip, EveryKindOfSettingComesBackByteForByte) {
     // The stick the log files go to is plugged: the data-session page checks it.
     Make_Folders(L"\\Hard Disk");
     Store_Directly(now);
-    std::array<std::string, User_Files.size()> written;
     for (std::size_t f = 0; f < User_Files.size(); ++f) written[f] = Config_File(User_Files[f]);
     ASSERT_NE(written[0], "<missing>");
+    const Param_Store::Trigger_Parameters trigger = mapper->Trigger_Param_Get().Records[0];
 
-    // Files -> pages: the log-in's reload and the per-page loads, on a 16-input device.
-    page->Handle_Home_Event(Slot_Model_2);
-    ASSERT_EQ(page->Get_Model_Number(), 2);
-    ASSERT_TRUE(Open_Page<::DataSessionSettings>());
-    ASSERT_TRUE(Open_Page<::DeviceSettings_ScreenOpt>());
-    ASSERT_TRUE(Open_Page<::TriggerSettings>());
-    ASSERT_TRUE(Open_Page<::DeviceSettings_Language>());
-    ASSERT_TRUE(Open_Page<::AddAlarm>());
-    ASSERT_TRUE(Open_Page<::TriggerSettings_AddThreshold>());
-    page->Init_Configuration_Setting();
-    page->Language_Load_Parameters();
-    page->Communication_Load_Parameters();
-    // What the pages show of it.
-    Test_Driver pages(page);
-    EXPECT_EQ(pages.Find_As<Items_Control>(L"SamplingRate")->Get_Selected_Index(), 3);
-    EXPECT_EQ(page->Sub<::TriggerSettings>()->Find<TextBox>(L"hour")->Get_Text(), L"14");
-    EXPECT_TRUE(page->Sub<::TriggerSettings>()->Find<ToggleButton>(L"StartTh")->Get_Is_Checked());
-    EXPECT_EQ(page->Sub<::TriggerSettings>()->Find<TextBox>(L"StopSec")->Get_Text(), L"5");
-    EXPECT_EQ(page->Sub<::DeviceSettings_ScreenOpt>()->Find<Range_Base>(L"BrightnessSlide")->Get_Value(),
-              73.0);
-    EXPECT_EQ(page->Theme().Theme_Colour(), 0) << "background 1 is the black theme";
-    EXPECT_EQ(page->Countdowns().Auto_Lock_Ticks(), 3000.0F);
-    EXPECT_EQ(page->Time_Format(), 1);
-    EXPECT_EQ(Test_Driver(page).State(L"Memory"), L"USBMemory1") << "the log files go to the USB stick";
-    ASSERT_TRUE(page->Sub<::DeviceSettings_Communication>());
-    EXPECT_TRUE(page->Sub<::DeviceSettings_Communication>()
-                    ->Find<ToggleButton>(L"Communication_Ethernet")
-                    ->Get_Is_Checked());
-    EXPECT_EQ(page->Sub<::DeviceSettings_Communication>()->Find<Element>(L"Ethernet")->Get_Visibility(),
-              Visibility::Visible);
-    // The language page shows the format the load set (the page's own step).
-    ASSERT_TRUE(Test_Driver(page->Sub<::DeviceSettings_Language>())
-                    .Set_Checked(L"TimeFormat_24", page->Time_Format() == 1));
-
-    // Pages -> records -> files, with nothing left of the stored settings. Edit hands the alarm
-    // editor the stored alarm: the alarms are read before they go.
-    Param_Store::Alarm_Parameter_List stored_alarms;
-    (void)Configuration_Setting_Mapper::get_Instance()->Alarm_Parameter_List_Get(stored_alarms);
-    Clear_Stored();
+    // Files -> rows: the log-in's reload, on a 16-input device with a network interface.
+    page->Handle_Home_Event(Slot_Model_4);
+    ASSERT_EQ(page->Get_Model_Number(), 4);
+    ASSERT_NO_FATAL_FAILURE(Log_In_By_Touches());
     ASSERT_EQ(page->Get_Channel_Count(), 3);
-    for (int i = 0; i < 3; ++i) {
-        SCOPED_TRACE(i);
-        ASSERT_NO_FATAL_FAILURE(Edit_Channel(i));
-        ASSERT_NE(Config_File(L"/ChannelConf.txt"), written[0]);
-        page->Save_Channel_Parameters(i);
+    EXPECT_EQ(page->Time_Format(), 1);
+
+    // The data session: its page shows the stored rates and medium; what it holds is stored again.
+    {
+        SCOPED_TRACE("data session");
+        const auto session = Open_Page<::DataSessionSettings>();
+        ASSERT_TRUE(session);
+        EXPECT_EQ(session->Find<Items_Control>(L"SamplingRate")->Get_Selected_Index(), 3);
+        EXPECT_EQ(Test_Driver(page).State(L"Memory"), L"USBMemory1") << "the log files go to the USB stick";
+        ASSERT_EQ(mapper->Data_Session_Configuration_Set(Param_Store::Data_Session_Parameters{}), 0);
+        ASSERT_NE(Config_File(User_Files[5]), written[5]);
+        page->Data_Session_Save_Parameters();
+        Expect_As_Written(5);
+        ASSERT_TRUE(Click(L"Cancel"));
     }
-    ASSERT_EQ((*page->Alarm_Rows())->Size(), 3u);
+    // The screen options.
+    {
+        SCOPED_TRACE("screen options");
+        const auto screen = Open_Page<::DeviceSettings_ScreenOpt>();
+        ASSERT_TRUE(screen);
+        EXPECT_EQ(screen->Find<Range_Base>(L"BrightnessSlide")->Get_Value(), 73.0);
+        EXPECT_EQ(page->Theme().Theme_Colour(), 0) << "background 1 is the black theme";
+        EXPECT_EQ(page->Countdowns().Auto_Lock_Ticks(), 3000.0F);
+        ASSERT_EQ(mapper->Screen_Option_Configuration_Set(Param_Store::Screen_Option_Parameters{}), 0);
+        ASSERT_NE(Config_File(User_Files[7]), written[7]);
+        page->Screen_Option_Save_Parameters();
+        Expect_As_Written(7);
+        ASSERT_TRUE(Click(L"DeviceSettingsBack"));
+        Expect_As_Written(7);
+    }
+    // The network setting, kept as it is when its page is left.
+    {
+        SCOPED_TRACE("communication");
+        const auto network = Open_Page<::DeviceSettings_Communication>();
+        ASSERT_TRUE(network);
+        EXPECT_TRUE(network->Find<ToggleButton>(L"Communication_Ethernet")->Get_Is_Checked());
+        EXPECT_EQ(network->Find<Element>(L"Ethernet")->Get_Visibility(), Visibility::Visible);
+        page->Communication_Leave_Page();
+        ASSERT_TRUE(Click(L"DeviceSettingsBack"));
+        Expect_As_Written(8);
+    }
+    // The language, date and time.
+    {
+        SCOPED_TRACE("language");
+        const auto language = Open_Page<::DeviceSettings_Language>();
+        ASSERT_TRUE(language);
+        // The page shows the format the load set (the page's own step).
+        ASSERT_TRUE(Test_Driver(language).Set_Checked(L"TimeFormat_24", page->Time_Format() == 1));
+        ASSERT_EQ(mapper->Language_Configuration_Set(Param_Store::Language_Parameters{}, -1), 0);
+        ASSERT_NE(Config_File(User_Files[6]), written[6]);
+        page->Language_Save_Parameters(false);
+        Expect_As_Written(6);
+        ASSERT_TRUE(Click(L"DeviceSettingsBack"));
+    }
+    // The trigger.
+    {
+        SCOPED_TRACE("trigger");
+        const auto triggers = Open_Page<::TriggerSettings>();
+        ASSERT_TRUE(triggers);
+        EXPECT_EQ(triggers->Find<TextBox>(L"hour")->Get_Text(), L"14");
+        EXPECT_TRUE(triggers->Find<ToggleButton>(L"StartTh")->Get_Is_Checked());
+        EXPECT_EQ(triggers->Find<TextBox>(L"StopSec")->Get_Text(), L"5");
+        ASSERT_EQ(mapper->Trigger_Param_Set(Param_Store::Trigger_Parameters{}), 0);
+        ASSERT_NE(Config_File(User_Files[2]), written[2]);
+        page->Save_Trigger_Parameters();
+        Expect_As_Written(2);
+        ASSERT_TRUE(Click(L"Cancel"));
+    }
+    // The channels, with the alarms and thresholds that their records name: those are cleared
+    // with them and come back from their editors below.
+    Param_Store::Alarm_Parameter_List stored_alarms;
+    (void)mapper->Alarm_Parameter_List_Get(stored_alarms);
     ASSERT_EQ(stored_alarms.Count, 3);
-    for (int k = 0; k < stored_alarms.Count; ++k) {
-        Enter_Alarm(stored_alarms.Records[k]);
-        page->Save_Alarm_Parameters(-1);
-    }
+    std::vector<std::pair<std::shared_ptr<Threshold>, bool>> thresholds;
     for (const bool start : {true, false}) {
-        const auto& rows = page->Threshold_Rows(start);
-        ASSERT_TRUE(rows);
-        for (std::size_t t = 0; t < (*rows)->Size(); ++t) {
-            const auto row = (*rows)->Get(t);
-            Enter_Threshold(*row);
-            page->Save_Threshold_Parameters(-1, row.get(), start);
+        ASSERT_TRUE(page->Threshold_Rows(start));
+        for (std::size_t t = 0; t < (*page->Threshold_Rows(start))->Size(); ++t)
+            thresholds.emplace_back((*page->Threshold_Rows(start))->Get(t), start);
+    }
+    ASSERT_EQ(thresholds.size(), 3u);
+    // The alarms go by the alarm list's Delete on every row checked, as the operator clears them.
+    {
+        SCOPED_TRACE("alarms deleted");
+        ASSERT_NO_FATAL_FAILURE(Go_Home());
+        ASSERT_TRUE(home_testing::Touch_In_Turn(page, {L"Home_Settings", L"AlarmSetting"}));
+        const auto list = page->Sub<::AlarmSettings>()->Find<Items_Control>(L"Alarms");
+        ASSERT_TRUE(list);
+        ASSERT_TRUE(Eventually([&] {
+            const auto rows = page->Alarm_Rows();
+            for (std::size_t i = 0; rows && i < (*rows)->Size(); ++i) {
+                if ((*rows)->Get(i)->Get_Bool(L"AlarmSelected")) continue;
+                const auto box = review_test::Check_Box_In(list->Get_Item(i));
+                if (!box || !box->Input_Click()) return false;
+            }
+            if (Click(L"DeleteAlarm")) return true;
+            (void)page->Signal_Home_Event(Slot_Alarm_Select);
+            return false;
+        }));
+        ASSERT_TRUE(Click(L"Delete"));
+        Param_Store::Alarm_Parameter_List left;
+        (void)mapper->Alarm_Parameter_List_Get(left);
+        ASSERT_EQ(left.Count, 0);
+        ASSERT_EQ((*page->Alarm_Rows())->Size(), 0u);
+        ASSERT_TRUE(Click(L"AlarmListBack"));
+    }
+    for (const bool start : {true, false}) mapper->Threshold_Delete_param({}, start);
+    // Each channel from the wizard's pages as the list's Edit opens them, its record blanked
+    // first; the wizard is then left by its Cancel.
+    {
+        SCOPED_TRACE("channels");
+        ASSERT_NO_FATAL_FAILURE(Go_Home());
+        ASSERT_TRUE(Click(L"Home_ChannelList"));
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_NO_FATAL_FAILURE(Check_Only_And_Press<std::shared_ptr<Row_List<InputChannel>>>(
+                [&] { return page->Channel_Rows(); }, page->Sub<::ChannelList>(), L"Channels",
+                static_cast<std::size_t>(i), L"Selected", L"EditChannel", Slot_Channel_Select));
+            ASSERT_TRUE(page->Sub<::AddChannel_InputSetup>() && page->Sub<::AddChannel_DataRange>());
+            ASSERT_EQ(mapper->Channel_Param_Set(Param_Store::Channel_Parameters{}, i), 0);
+            ASSERT_NE(Config_File(User_Files[0]), written[0]);
+            page->Save_Channel_Parameters(i);
+            ASSERT_TRUE(Click(L"AddChannel_Cancel"));
+            ASSERT_TRUE(Click(L"Apply"));
         }
     }
-    page->Save_Trigger_Parameters();
-    page->Data_Session_Save_Parameters();
-    page->Language_Save_Parameters(false);
-    page->Screen_Option_Save_Parameters();
-    page->Communication_Leave_Page();
-
-    for (std::size_t f = 0; f < User_Files.size(); ++f) {
-        EXPECT_EQ(Config_File(User_Files[f]), written[f]) << platform::To_Utf8(User_Files[f]);
+    // Each alarm from the editor the list's Add opens, given the stored alarm as Edit gives it;
+    // the editor's Save stores it.
+    {
+        SCOPED_TRACE("alarms");
+        ASSERT_NO_FATAL_FAILURE(Go_Home());
+        ASSERT_TRUE(home_testing::Touch_In_Turn(page, {L"Home_Settings", L"AlarmSetting"}));
+        for (int k = 0; k < stored_alarms.Count; ++k) {
+            SCOPED_TRACE(k);
+            ASSERT_TRUE(Eventually([&] {
+                if (Click(L"AddAlarm")) return true;
+                (void)page->Signal_Home_Event(Slot_Alarm_Select);
+                return false;
+            })) << "checked "
+                << page->Alarm_Rows()->Selection().Get_Checked_Count() << " of "
+                << (*page->Alarm_Rows())->Size();
+            ASSERT_TRUE(page->Sub<::AddAlarm>());
+            page->Sub<::AddAlarm>()->Load_Record(&stored_alarms.Records[k]);
+            ASSERT_TRUE(Click(L"Save"));
+            ASSERT_FALSE(page->Sub<::AddAlarm>()) << platform::To_Utf8(Info_Text());
+        }
+        Expect_As_Written(1);
     }
+    // The thresholds, each from the editor, which the start-threshold list offers on a threshold
+    // start trigger (the stored trigger is put back after).
+    {
+        SCOPED_TRACE("thresholds");
+        ASSERT_NO_FATAL_FAILURE(Go_Home());
+        home_testing::Store_Threshold_Trigger(true, false);
+        ASSERT_TRUE(home_testing::Touch_In_Turn(page, {L"Home_Settings", L"TriggerSetting"}));
+        ASSERT_TRUE(Test_Driver(page->Sub<::TriggerSettings>()).Click(L"StartThreshold"));
+        for (const auto& [row, start] : thresholds) {
+            ASSERT_TRUE(Eventually([&] { return Click(L"AddTrigger"); }));
+            ASSERT_TRUE(page->Sub<::TriggerSettings_AddThreshold>());
+            ASSERT_NO_FATAL_FAILURE(Enter_Threshold(*row));
+            page->Save_Threshold_Parameters(-1, row.get(), start);
+            ASSERT_TRUE(Click(L"Cancel"));
+        }
+        Expect_As_Written(3);
+        Expect_As_Written(4);
+        ASSERT_TRUE(Click(L"ThresholdListBack"));
+        ASSERT_TRUE(Click(L"Cancel"));
+        ASSERT_EQ(mapper->Trigger_Param_Set(trigger), 0);
+    }
+    Expect_As_Written(0);
+
+    for (std::size_t f = 0; f < User_Files.size(); ++f) Expect_As_Written(f);
 }
 
 }  // namespace mainpage_settings_round_trip_test
