@@ -25,8 +25,8 @@ using platform::testing::Eventually;
 pid_t Spawn(std::vector<const char*> arguments) {
     arguments.push_back(nullptr);
     pid_t pid = -1;
-    const int error = ::posix_spawn(&pid, arguments[0], nullptr, nullptr, const_cast<char* const*>(arguments.data()),
-                                    environ);
+    const int error = ::posix_spawn(&pid, arguments[0], nullptr, nullptr,
+                                    const_cast<char* const*>(arguments.data()), environ);
     return error == 0 ? pid : -1;
 }
 
