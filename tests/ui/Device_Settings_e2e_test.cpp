@@ -143,17 +143,19 @@ protected:
 
 TEST_F(Data_Session_E2E, TheSDCardChosenTakesTheNextLogAndAPulledCardFallsBackToTheInternalMemory) {
     fs::create_directories(root_.Path() / "SDMemory");  // the card is in
-    ASSERT_NO_FATAL_FAILURE(Start_With_Channel());
+    // The administrator's log-in typed on the log-in screen first: the channel and the session are
+    // then stored in the user's settings, which the log-in read.
     ASSERT_NO_FATAL_FAILURE(screen_.Load());
     MainPage& page = *screen_.page;
-    // As after a log-in: the log-in screen gone, the home toolbar out.
-    page.LoginScreen->Set_Visibility(Visibility::Collapsed);
-    page.Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
+    ASSERT_NO_FATAL_FAILURE(screen_.Log_In_On_Screen());
+    ASSERT_NO_FATAL_FAILURE(Start_With_Channel());
     // The session (internal memory, the custom name "tank") saved in the logged-in user's settings.
-    ASSERT_NO_FATAL_FAILURE(Log_In_Administrator(root_.Path()));
     Param_Store::Data_Session_Parameter_List stored;
     ASSERT_EQ(settings_.Data_Session_Get(stored), 0);
-    ASSERT_EQ(std::u16string(stored.Records[0].File_Name), u"tank");
+    stored.Records[0].Storage_Field = 2;
+    stored.Records[0].File_Naming = 1;
+    stored.Records[0].File_Type = 1;
+    ASSERT_TRUE(Param_Store::Set_Record_Text(stored.Records[0].File_Name, L"tank"));
     ASSERT_EQ(settings_.Data_Session_Set(stored.Records[0]), 0);
 
     // Opened by touches on the stored session, the SD card chosen by a touch, and stored as the

@@ -202,9 +202,8 @@ TEST_F(Home_Log_Mode_E2E, AStartThresholdAddedInTheEditorStartsTheLogWhenTheLeve
 
     ASSERT_NO_FATAL_FAILURE(screen_.Load());
     MainPage& page = *screen_.page;
-    // As after a log-in: the log-in screen gone, the home toolbar out.
-    page.LoginScreen->Set_Visibility(Visibility::Collapsed);
-    page.Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
+    // The administrator's log-in typed on the log-in screen: the home toolbar out.
+    ASSERT_NO_FATAL_FAILURE(screen_.Log_In_On_Screen());
     // The home page's channel and threshold lists, as the log-in's reload reads them.
     Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
     page.Getchannel_Parameter_List(*mapper->Initialize_Channel());
@@ -323,16 +322,23 @@ protected:
 };
 
 TEST_F(Home_Log_Road_E2E, LogDataStartsTheLogTheQuestionStopsItAndAStartTriggerArmsTheLogger) {
-    ASSERT_NO_FATAL_FAILURE(Start_With_Channel());
+    // "Login as Guest" touched first: the guest's settings, where the session and the channel are
+    // then stored.
     ASSERT_NO_FATAL_FAILURE(screen_.Load());
+    ASSERT_NO_FATAL_FAILURE(screen_.Enter_As_Guest());
     MainPage& page = *screen_.page;
-    // As after a log-in: the operator's channel in the page's rows, the home toolbar out.
+    Param_Store::Data_Session_Parameters session;
+    session.Storage_Field = 2;  // internal memory
+    session.File_Naming = 1;
+    session.File_Type = 1;
+    ASSERT_TRUE(Param_Store::Set_Record_Text(session.File_Name, L"tank"));
+    ASSERT_EQ(settings_.Data_Session_Set(session), 0);
+    ASSERT_NO_FATAL_FAILURE(Start_With_Channel());
+    // The operator's channel in the page's rows.
     const auto channels = settings_.Initialize_Channel(false);
     ASSERT_TRUE(channels);
     page.Getchannel_Parameter_List(*channels);
     ASSERT_EQ(page.Get_Channel_Count(), 1);
-    page.LoginScreen->Set_Visibility(Visibility::Collapsed);
-    page.Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
 
     ASSERT_TRUE(Touch(L"Home_Log"));
     EXPECT_EQ(settings_.Get_Log_Mode(), Param_Store::LOGGING_MODE);
@@ -404,15 +410,15 @@ TEST_F(Home_Log_Road_E2E, PullingTheCardWhileLoggingStopsTheLogOnTheScreenAndKee
     session.File_Naming = 1;
     session.File_Type = 1;
     ASSERT_TRUE(Param_Store::Set_Record_Text(session.File_Name, L"tank"));
+    // "Login as Guest" touched first: the guest's settings, where the session and channel are stored.
+    ASSERT_NO_FATAL_FAILURE(screen_.Load());
+    ASSERT_NO_FATAL_FAILURE(screen_.Enter_As_Guest());
+    MainPage& page = *screen_.page;
     ASSERT_EQ(settings_.Data_Session_Set(session), 0);
     ASSERT_NO_FATAL_FAILURE(Start_With_Channel());
-    ASSERT_NO_FATAL_FAILURE(screen_.Load());
-    MainPage& page = *screen_.page;
     const auto channels = settings_.Initialize_Channel(false);
     ASSERT_TRUE(channels);
     page.Getchannel_Parameter_List(*channels);
-    page.LoginScreen->Set_Visibility(Visibility::Collapsed);
-    page.Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
 
     ASSERT_TRUE(Touch(L"Home_Log"));
     ASSERT_EQ(settings_.Get_Log_Mode(), Param_Store::LOGGING_MODE);
