@@ -544,12 +544,6 @@ public:
     // The checked start or stop thresholds, by isStartThresholdList (3).
     void Delete_Checked_Thresholds();
 
-    // ---- Element handlers, one list per file that defines them (MainPage_Handlers.h) ----
-    MAINPAGE_HANDLERS(MAINPAGE_DECLARE_HANDLER, MAINPAGE_DECLARED_ALREADY)
-
-    // ---- Named elements, bound by InitializeComponent ----
-    MAINPAGE_ELEMENTS(PAGE_ELEMENT_MEMBER)
-
     // ---- Platform objects ----
     // The content area's children: the sub-pages placed there and the review's picture.
     const platform::xaml::Element_Collection& Content_Children() const { return homeContentChildren; }
@@ -604,6 +598,12 @@ public:
     void Forget_Edited_Row();
 
 private:
+    // ---- Element handlers, one list per file that defines them (MainPage_Handlers.h) ----
+    MAINPAGE_HANDLERS(MAINPAGE_DECLARE_HANDLER, MAINPAGE_DECLARED_ALREADY)
+
+    // ---- Named elements, bound by InitializeComponent ----
+    MAINPAGE_ELEMENTS(PAGE_ELEMENT_MEMBER)
+
     // Each implementation file's tables and helpers over the elements and handlers, defined in that
     // file: as nested parts of the page they reach what it keeps to itself.
     struct Wiring_Parts;
