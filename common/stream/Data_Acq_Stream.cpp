@@ -15,22 +15,26 @@ Stream Stream::Open() {
 }
 
 bool Stream::Write(bool wanted) {
-    if (!*this || mutex_.Lock(k_Mutex_Wait_Ms) != platform::Wait_Result::Signalled) return false;
-    Stream_State state;
-    std::memcpy(&state, area_.Data(), sizeof state);
-    state.wanted = wanted ? 1U : 0U;
-    ++state.changes;
-    std::memcpy(area_.Data(), &state, sizeof state);
-    (void)mutex_.Unlock();
+    if (!*this) return false;
+    {
+        platform::Named_Mutex_Lock hold(mutex_, k_Mutex_Wait_Ms);
+        if (!hold) return false;
+        Stream_State state;
+        std::memcpy(&state, area_.Data(), sizeof state);
+        state.wanted = wanted ? 1U : 0U;
+        ++state.changes;
+        std::memcpy(area_.Data(), &state, sizeof state);
+    }
     // Set after the value is in: a reader woken by it reads this write or a later one.
     return changed_.Set();
 }
 
 std::optional<Stream_State> Stream::Read() {
-    if (!*this || mutex_.Lock(k_Mutex_Wait_Ms) != platform::Wait_Result::Signalled) return std::nullopt;
+    if (!*this) return std::nullopt;
+    platform::Named_Mutex_Lock hold(mutex_, k_Mutex_Wait_Ms);
+    if (!hold) return std::nullopt;
     Stream_State state;
     std::memcpy(&state, area_.Data(), sizeof state);
-    (void)mutex_.Unlock();
     return state;
 }
 
