@@ -705,6 +705,9 @@ int main(int argc, char** argv) {
     Clock::time_point logging_started, logging_stopped;
     std::wstring log_medium = L"/SDMemory";
     int logs_started = 0;
+    // The log files on the log's medium before the last log was started: the last log's own file
+    // is the one not among them.
+    std::vector<fs::path> files_before_last_log;
 
     if (ok) {
         // A logger that runs for long runs on its mains adapter, as its user has it.
@@ -743,6 +746,7 @@ int main(int argc, char** argv) {
         poller.Start();
     }
     // The log, started with the log button.
+    files_before_last_log = Log_Files(root, log_medium);
     if (ok && !person.Start_Log()) fail(person.Error());
     logging_started = Clock::now();
     ++logs_started;
@@ -775,6 +779,7 @@ int main(int argc, char** argv) {
             measured_from = std::chrono::duration<double>(Clock::now() - start).count() / 60.0;
         if (Clock::now() >= next_log && Clock::now() < end && options->fault != "sd-pull") {
             next_log = Clock::now() + log_period;
+            files_before_last_log = Log_Files(root, log_medium);
             if (!person.Stop_Log() || !person.Start_Log()) {
                 fail(person.Error());
                 break;
@@ -861,6 +866,7 @@ int main(int argc, char** argv) {
                     fail("the log went on without its card");
                 // The operator chooses the internal memory and logs again.
                 if (!Set_Session(settings, 2)) fail("the data session was not stored");
+                files_before_last_log = Log_Files(root, L"/NANDFlash");
                 if (!person.Start_Log()) fail(person.Error());
                 logging_started = Clock::now();
                 ++logs_started;
@@ -872,13 +878,18 @@ int main(int argc, char** argv) {
             10s, std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now())));
     }
 
-    // A log started in the run's last seconds is stopped once it holds its first row, as an
-    // operator stops a log that has begun: on a loaded machine the first row can take seconds.
+    // A log started in the run's last seconds is stopped once its own file holds its first row, as
+    // an operator stops a log that has begun: on a loaded machine the file and its first row can
+    // take seconds, and the log before it may be written last while it closes.
     if (ok) {
         (void)Eventually(
             [&] {
-                const auto files = Log_Files(root, log_medium);
-                return !files.empty() && Check_Log(files.back()).rows > 0;
+                for (const auto& file : Log_Files(root, log_medium)) {
+                    const bool earlier = std::find(files_before_last_log.begin(), files_before_last_log.end(),
+                                                   file) != files_before_last_log.end();
+                    if (!earlier && Check_Log(file).rows > 0) return true;
+                }
+                return false;
             },
             60s);
     }
