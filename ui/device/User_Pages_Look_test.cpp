@@ -82,7 +82,7 @@ protected:
             EXPECT_TRUE(driver.Click(L"User_Add"));
         }
         if (view == L"ChangePasswordAdmin") {
-            Check_Account(L"operator1");
+            home_testing::Check_Row(page, L"UserList", L"UserName", L"operator1");
             EXPECT_TRUE(platform::testing::Eventually([&] {
                 driver.Run_Pending();
                 return driver.Find(L"User_ChangePassword")->Get_Is_Enabled();
@@ -95,27 +95,6 @@ protected:
             EXPECT_EQ(Test_Driver(users).State(L"View"), std::wstring(view));
         }
         return users;
-    }
-
-    // A touch on the check box of the account's row on the users page.
-    void Check_Account(std::wstring_view name) {
-        const auto list = Test_Driver(page).Find_As<Items_Control>(L"UserList");
-        ASSERT_TRUE(list);
-        const auto rows = list->Get_Items_Source();
-        std::size_t row = 0;
-        while (rows && row < rows->Size() && rows->Get_Bag(row)->Get_Text(L"UserName") != name) ++row;
-        ASSERT_TRUE(rows && row < rows->Size()) << Narrow(name) << " not listed";
-        const auto box = Check_Box_In(list->Get_Item(row));
-        ASSERT_TRUE(box && box->Input_Click()) << Narrow(name);
-    }
-
-    static std::shared_ptr<CheckBox> Check_Box_In(const std::shared_ptr<Element>& element) {
-        if (!element) return nullptr;
-        if (auto box = std::dynamic_pointer_cast<CheckBox>(element)) return box;
-        for (const auto& child : element->Visual_Children()) {
-            if (auto box = Check_Box_In(child)) return box;
-        }
-        return nullptr;
     }
 
     // A log-in with a wrong password, as the user makes it: the refusal shown over the log-in screen.

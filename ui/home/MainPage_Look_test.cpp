@@ -31,6 +31,7 @@
 #include "ui/core/Message_Texts.h"
 #include "ui/core/testing/Core_Test_Support.h"
 #include "ui/home/MainPage_Wiring.h"
+#include "ui/home/testing/Home_Page_Look_Test.h"
 #include "ui/home/testing/MainPage_Test_Support.h"
 
 namespace mainpage_look_test {
@@ -298,29 +299,12 @@ protected:
     // its row's check box, then Review once the page's event thread has enabled it.
     void Open_Stored_Folder(std::wstring_view folder) {
         Test_Driver driver(page);
-        const auto list = driver.Find_As<Items_Control>(L"StoredList");
-        ASSERT_TRUE(list);
-        const auto rows = list->Get_Items_Source();
-        std::size_t row = 0;
-        while (rows && row < rows->Size() && rows->Get_Bag(row)->Get_Text(L"FileName") != folder) ++row;
-        ASSERT_TRUE(rows && row < rows->Size()) << Narrow(folder) << " not listed";
-        const auto box = Check_Box_In(list->Get_Item(row));
-        ASSERT_TRUE(box && box->Input_Click()) << Narrow(folder);
+        ASSERT_NO_FATAL_FAILURE(home_testing::Check_Row(page, L"StoredList", L"FileName", folder));
         ASSERT_TRUE(platform::testing::Eventually([&] {
             driver.Run_Pending();
             return driver.Find(L"Review")->Get_Is_Enabled();
         })) << "Review stays disabled";
         ASSERT_TRUE(driver.Click(L"Review"));
-    }
-
-    // The first check box in the element or below it, as in a list row's template.
-    static std::shared_ptr<CheckBox> Check_Box_In(const std::shared_ptr<Element>& element) {
-        if (!element) return nullptr;
-        if (auto box = std::dynamic_pointer_cast<CheckBox>(element)) return box;
-        for (const auto& child : element->Visual_Children()) {
-            if (auto box = Check_Box_In(child)) return box;
-        }
-        return nullptr;
     }
 };
 

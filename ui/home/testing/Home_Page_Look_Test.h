@@ -24,6 +24,31 @@
 
 namespace home_testing {
 
+// The first check box in the element or below it, as in a list row's template.
+inline std::shared_ptr<platform::xaml::CheckBox> Check_Box_In(
+    const std::shared_ptr<platform::xaml::Element>& element) {
+    if (!element) return nullptr;
+    if (auto box = std::dynamic_pointer_cast<platform::xaml::CheckBox>(element)) return box;
+    for (const auto& child : element->Visual_Children()) {
+        if (auto box = Check_Box_In(child)) return box;
+    }
+    return nullptr;
+}
+
+// A touch on the check box of the row of the page's list `list_name` whose `column` reads `text`,
+// as the user checks a row.
+inline void Check_Row(const std::shared_ptr<MainPage>& page, std::wstring_view list_name,
+                      std::wstring_view column, std::wstring_view text) {
+    const auto list = platform::xaml::Test_Driver(page).Find_As<platform::xaml::Items_Control>(list_name);
+    ASSERT_TRUE(list) << platform::xaml::Narrow(list_name);
+    const auto rows = list->Get_Items_Source();
+    std::size_t row = 0;
+    while (rows && row < rows->Size() && rows->Get_Bag(row)->Get_Text(column) != text) ++row;
+    ASSERT_TRUE(rows && row < rows->Size()) << platform::xaml::Narrow(text) << " not listed";
+    const auto box = Check_Box_In(list->Get_Item(row));
+    ASSERT_TRUE(box && box->Input_Click()) << platform::xaml::Narrow(text);
+}
+
 class Home_Page_Look_Test : public page_look::Page_Look_Test {
 protected:
     std::shared_ptr<MainPage> page;
