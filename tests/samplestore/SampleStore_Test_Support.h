@@ -39,15 +39,21 @@ protected:
                                                     Param_Store::registry_values::Device_Key));
         ASSERT_EQ(Param_Store::Configuration_Manager::Set_Current_Language_ID(L"0409"),
                   Param_Store::Registry_Success);
+        ASSERT_NO_FATAL_FAILURE(Store_Tank_Session());
+        store_ = std::make_unique<Child_Process>("SampleStore.exe");
+        // The touch-screen side takes the display data, as on the device, so that queue never fills.
+        ASSERT_EQ(Display().StartThread(), 1);
+    }
+
+    // The data session the tests log with, stored in the current settings: internal memory, one
+    // file named "tank" in the first format.
+    void Store_Tank_Session() {
         Param_Store::Data_Session_Parameters session;
         session.Storage_Field = 2;  // internal memory
         session.File_Naming = 1;
         session.File_Type = 1;
         ASSERT_TRUE(Param_Store::Set_Record_Text(session.File_Name, L"tank"));
         ASSERT_EQ(settings_.Data_Session_Set(session), 0);
-        store_ = std::make_unique<Child_Process>("SampleStore.exe");
-        // The touch-screen side takes the display data, as on the device, so that queue never fills.
-        ASSERT_EQ(Display().StartThread(), 1);
     }
 
     void TearDown() override {

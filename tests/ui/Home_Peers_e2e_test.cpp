@@ -327,12 +327,7 @@ TEST_F(Home_Log_Road_E2E, LogDataStartsTheLogTheQuestionStopsItAndAStartTriggerA
     ASSERT_NO_FATAL_FAILURE(screen_.Load());
     ASSERT_NO_FATAL_FAILURE(screen_.Enter_As_Guest());
     MainPage& page = *screen_.page;
-    Param_Store::Data_Session_Parameters session;
-    session.Storage_Field = 2;  // internal memory
-    session.File_Naming = 1;
-    session.File_Type = 1;
-    ASSERT_TRUE(Param_Store::Set_Record_Text(session.File_Name, L"tank"));
-    ASSERT_EQ(settings_.Data_Session_Set(session), 0);
+    ASSERT_NO_FATAL_FAILURE(Store_Tank_Session());
     ASSERT_NO_FATAL_FAILURE(Start_With_Channel());
     // The operator's channel in the page's rows.
     const auto channels = settings_.Initialize_Channel(false);
