@@ -80,14 +80,6 @@ std::optional<int> Port_Number(std::wstring_view text) {
     return static_cast<int>(value);
 }
 
-std::wstring Readable_Model_Text(std::wstring_view model) {
-    if (model.empty()) return {};
-    const auto code = static_cast<std::uint32_t>(model.front());
-    const bool control = code < 0x20 || (code >= 0x7F && code <= 0x9F);
-    if (!control) return std::wstring(model);
-    return std::to_wstring(code) + std::wstring(model.substr(1));
-}
-
 std::string Base64(std::string_view bytes) {
     static constexpr std::array<char, 64> alphabet = {
         'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O', 'P',

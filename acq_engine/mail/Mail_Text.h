@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "settings/device_information/Model_Text.h"
+
 namespace mail {
 
 // An address that can stand between "<" and ">" of MAIL FROM / RCPT TO and in a header: not
@@ -39,10 +41,8 @@ std::optional<int> Port_Number(std::wstring_view text);
 // The port of a setting left empty: the mail submission port, where servers offer STARTTLS.
 inline constexpr int k_Mail_Submission_Port = 587;
 
-// The device's model text as a mail subject can show it. The engine keeps the front end's model
-// number as the first character of that text, as the character of that code (1 to 4 on the
-// models made): a control character there is shown as the number in decimal digits.
-std::wstring Readable_Model_Text(std::wstring_view model);
+// The device's model text as a mail subject can show it (the settings library's reading of it).
+using Param_Store::Readable_Model_Text;
 
 std::string Base64(std::string_view bytes);
 

@@ -498,7 +498,7 @@ TEST_F(PC_Quickstart, EveryExampleOfTheGuideRunsAsShown) {
     EXPECT_TRUE(device_output_checked);
     EXPECT_GE(devctl_lines, 19);
     EXPECT_GE(board_states, 7);
-    EXPECT_GE(sessions, 32);
+    EXPECT_GE(sessions, 40);
     EXPECT_EQ(logs, 1);
     EXPECT_EQ(pythons, has_pymodbus ? 2 : 0);
 

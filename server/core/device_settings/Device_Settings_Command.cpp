@@ -7,6 +7,7 @@
 
 #include "platform/fs/Wide_Text.h"
 #include "settings/Record_Text.h"
+#include "settings/device_information/Model_Text.h"
 
 namespace server {
 
@@ -280,7 +281,9 @@ void Command::Get_Device_Settings() {
     table_.Clock_24 = language.Clock_24_Hour ? 1 : 0;
 
     const auto& about = about_list_.Records[0];
-    Fill_Text(&Table::Model, Param_Store::Record_Text(about.Model));
+    // The engine keeps the model number as the character of that code: answered as its digits, a
+    // PC reads the model as it reads code 100's, never as a control character in a text reply.
+    Fill_Text(&Table::Model, Param_Store::Readable_Model_Text(Param_Store::Record_Text(about.Model)));
     Fill_Text(&Table::Firmware_Version, Param_Store::Record_Text(about.Firmware_Version));
     Fill_Text(&Table::Contact_Number, Param_Store::Record_Text(about.Contact_Number));
     Fill_Text(&Table::Address, Param_Store::Record_Text(about.Address));

@@ -322,5 +322,15 @@ TEST_F(Device_Settings, TextsLongerThanTheirFieldAreRefusedNotCut) {
     EXPECT_EQ(Ask("% 0 0 00593 MODEL ?;"), Frame(593, "MODEL KVLOG 4;"));
 }
 
+TEST_F(Device_Settings, TheModelTheEngineKeepsAsACharacterIsAnsweredAsItsNumber) {
+    // The engine stores the front end's model number 3 as the character of code 3.
+    Param_Store::About_Parameters about;
+    ASSERT_TRUE(Param_Store::Set_Record_Text(about.Model, std::wstring(1, L'\x03')));
+    ASSERT_EQ(facade.Device_About_Set(about), 0);
+    EXPECT_EQ(Ask("% 0 0 00593 MODEL ?;"), Frame(593, "MODEL 3;"));
+    // Nothing is stored by the answer: the record keeps what the engine wrote.
+    EXPECT_EQ(Record_Text(About().Model), std::wstring(1, L'\x03'));
+}
+
 }  // namespace
 }  // namespace server
