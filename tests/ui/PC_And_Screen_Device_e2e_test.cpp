@@ -1963,9 +1963,10 @@ protected:
     }
 };
 
-// Channels of several kinds, each made by the PC with its unit's positions and no text: the log
-// the screen's Log Data starts names each one's unit in its header, and the review shows it in
-// its cursor readout and its channel list, as for a channel the wizard made.
+// Channels of several kinds, each made by the PC with its unit's positions and no text (or a unit
+// text of its own): the log the screen's Log Data starts names each one's unit in its header, and
+// the review shows it whole in its cursor readout and its channel list, as for a channel the
+// wizard made.
 TEST_F(PC_Settings_In_The_Open_Session, AChannelAPcMadeNamesItsUnitInItsLogAndItsReview) {
     ASSERT_NO_FATAL_FAILURE(Log_In_On_Screen("kavri", "brisk"));
     unlock_password = "brisk";
@@ -1978,6 +1979,11 @@ TEST_F(PC_Settings_In_The_Open_Session, AChannelAPcMadeNamesItsUnitInItsLogAndIt
         {"Oven", "CHID 1; CTYPE 0; ITYPE 0; STYPE 0; SSTYP 1; CPINO 0; UTYPE 1; UNIT 0;", "\u00B0C"},
         {"Stack", "CHID 2; CTYPE 0; ITYPE 0; STYPE 0; SSTYP 1; CPINO 1; UTYPE 0; UNIT 0;", "\u00B0F"},
         {"Bath", "CHID 3; CTYPE 0; ITYPE 0; STYPE 2; SSTYP 15; CPINO 1; UTYPE 1; UNIT 0;", "\u00B0C"},
+        // A unit of the operator's own as long as a channel holds it (19 characters, 20 bytes).
+        {"Gauge",
+         "CHID 6; CTYPE 0; ITYPE 3; STYPE 0; SSTYP 0; CPINO 6; IMIN 4; IMAX 20; DMIN 0; DMAX 100; DECP 1; "
+         "IUTYP 17; UNIT 0; CUNIT kgf/cm2_Manom\u00e9trica;",
+         "kgf/cm2_Manom\u00e9trica"},
         {"Supply", "CHID 4; CTYPE 0; ITYPE 2; STYPE 0; CPINO 4; IRANG 3; IUTYP 14; UTYPE 1; UNIT 1;", "V"},
         {"Loop", "CHID 5; CTYPE 0; ITYPE 3; STYPE 0; CPINO 5; IUTYP 13; UTYPE 1; UNIT 0;", "mA"},
     };
@@ -2003,9 +2009,15 @@ TEST_F(PC_Settings_In_The_Open_Session, AChannelAPcMadeNamesItsUnitInItsLogAndIt
         EXPECT_TRUE(Screen_When([&](const Frame& f) { return f.Text_Of("Cursor_A_Unit") == made[k].unit; }))
             << Last_Seen();
     }
-    // Every channel of the log in the review's channel list, with its unit.
+    // Every channel of the log in the review's channel list, with its unit; the sixth row comes
+    // into the list's five by its scroll button.
     ASSERT_TRUE(Tap_Then_Shown("Review_DisplayChannel", "ReviewMode_ChList"));
     for (const Made& m : made) {
+        if (&m == &made[5]) {
+            ASSERT_TRUE(Tap_Then("reviewModeScrollDown", [&](const Frame& f) {
+                return !Row_Texts(f, "ReviewMode_ChList", m.name).empty();
+            })) << Last_Seen();
+        }
         EXPECT_TRUE(Screen_When([&](const Frame& f) {
             const auto texts = Row_Texts(f, "ReviewMode_ChList", m.name);
             return std::find(texts.begin(), texts.end(), m.unit) != texts.end();
