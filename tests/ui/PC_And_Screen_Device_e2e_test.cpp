@@ -2027,6 +2027,43 @@ TEST_F(PC_Settings_In_The_Open_Session, AChannelAPcMadeNamesItsUnitInItsLogAndIt
     }
 }
 
+// A log reviewed after a zoom between the cursors, whose window starts between two of the log's
+// pages: the page counter keeps the total the zoom gave it while the operator pages back to the
+// log's first record and forward to its last, one page a touch (11 / 31 read 1 / 30 once paging
+// had reached the start).
+TEST_F(PC_Settings_In_The_Open_Session, AZoomedReviewPagesToBothEndsUnderOneTotal) {
+    ASSERT_NO_FATAL_FAILURE(Scenario({"input 0 voltage ramp -4 4 20"}));
+    ASSERT_NO_FATAL_FAILURE(Log_In_On_Screen("kavri", "brisk"));
+    unlock_password = "brisk";
+    ASSERT_NO_FATAL_FAILURE(PC_Voltage_Channel(1, 0, "Ramp"));
+    ASSERT_EQ(PC("% 0 0 00527 SRATE 2; LRATE 2;"), Result("00527", 15001));
+    const auto log = Start_Log_By_Touch();
+    ASSERT_TRUE(log) << Last_Seen();
+    // Some 400 rows: a zoom between the first window's cursors then shows about a tenth of them.
+    ASSERT_TRUE(Eventually([&] { return Log_Rows(*log).size() >= 400; }, Fault_Limit, 100ms));
+    ASSERT_NO_FATAL_FAILURE(Stop_Log_If_Running());
+    ASSERT_NO_FATAL_FAILURE(Open_In_Review(log->filename().string()));
+    const auto counter = [](const Frame& f) {
+        return std::make_pair(std::atoi(f.Text_Of("CurrentPage").c_str()),
+                              std::atoi(f.Text_Of("TotalPages").c_str()));
+    };
+    ASSERT_TRUE(Tap_Then("btnZoomIn", [&](const Frame& f) { return counter(f).second > 2; })) << Last_Seen();
+    const auto [zoomed_page, total] = counter(Screen());
+    ASSERT_GT(zoomed_page, 1) << Last_Seen();
+    for (int page = zoomed_page - 1; page >= 1; --page) {
+        ASSERT_TRUE(Tap_Then("btnPrevious", [&](const Frame& f) { return counter(f).first == page; }))
+            << "page " << page << "\n"
+            << Last_Seen();
+        EXPECT_EQ(counter(Screen()).second, total) << "at page " << page;
+    }
+    for (int page = 2; page <= total; ++page) {
+        ASSERT_TRUE(Tap_Then("btnNext", [&](const Frame& f) { return counter(f).first == page; }))
+            << "page " << page << "\n"
+            << Last_Seen();
+        EXPECT_EQ(counter(Screen()).second, total) << "at page " << page;
+    }
+}
+
 // A start trigger, its threshold and the data session set by a PC while the screen's session is
 // open, in several orders: Log Data arms the log when a start trigger is set (and starts it at
 // once when none is), and the log and the front end run at the PC's rates.
