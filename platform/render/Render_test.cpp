@@ -14,6 +14,7 @@
 #include <pango/pango.h>
 
 #include <cmath>
+#include <cwchar>
 #include <functional>
 #include <map>
 #include <set>
@@ -519,6 +520,7 @@ TEST_F(Render, Text_Block_Fitted_To_Its_Box_Keeps_Its_Size_While_The_Length_Stay
 <StackPanel>
   <TextBlock x:Name="Value" Width="120" Height="40" FontSize="30" TextWrapping="WrapOrShrink" TextAlignment="Center"/>
   <TextBlock x:Name="Cell" Width="96" Height="34" FontSize="15" TextWrapping="WrapOrShrink" TextAlignment="Center"/>
+  <TextBlock x:Name="Unit" Width="72" Height="90" FontSize="16" TextWrapping="WrapOrShrink"/>
 </StackPanel>)");
     const auto block = [&](const wchar_t* name) { return page->Find<xaml::TextBlock>(name); };
     const auto drawn = [&](const wchar_t* name) {
@@ -570,6 +572,23 @@ TEST_F(Render, Text_Block_Fitted_To_Its_Box_Keeps_Its_Size_While_The_Length_Stay
     std::vector<std::wstring> names;
     for (const Text_Overflow& o : renderer.Text_Overflows(*page)) names.push_back(o.name);
     EXPECT_EQ(names, std::vector<std::wstring>{L"Cell"});
+    // A word of letters broken between its characters shows each of them and nothing else: no
+    // hyphen is added at a line's end ("kgf/cm2_Ma-" / "nométric-" / "a" read as another unit).
+    for (const wchar_t* word : {L"WWWWWWWWWWWWWWWWWWW", L"Corrente_Longa_Agua"}) {
+        block(L"Unit")->Set_Text(word);
+        const Node* n = drawn(L"Unit");
+        ASSERT_TRUE(n && n->text);
+        EXPECT_FALSE(n->caption_cut) << xaml::Narrow(word);
+        ASSERT_GT(n->text->Line_Count(), 1) << xaml::Narrow(word);
+        int glyphs = 0;
+        PangoLayoutIter* run = pango_layout_get_iter(n->text->Pango());
+        do {
+            if (const PangoLayoutRun* r = pango_layout_iter_get_run_readonly(run))
+                glyphs += r->glyphs->num_glyphs;
+        } while (pango_layout_iter_next_run(run));
+        pango_layout_iter_free(run);
+        EXPECT_EQ(glyphs, static_cast<int>(std::wcslen(word))) << xaml::Narrow(word);
+    }
 }
 
 TEST_F(Render, Wrapping_Button_Fits_Its_Text_To_Its_Face_On_More_Lines_Then_Smaller) {

@@ -330,12 +330,16 @@ void Renderer::Draw(cairo_t* cr, Element& element) {
         cairo_clip(cr);
     }
     if (Line_Layers::Applies(element)) {
-        // The line's kept picture reaches over its panel, where the line's points may go later
-        // (its stroke standing out at the edges), so that it seldom has to be made anew.
+        // The line's kept picture covers its panel, where the line's points may go later (its
+        // stroke standing out at the edges), so that it seldom has to be made anew; the line is
+        // cut there. A point far outside (a value a million times its chart's span) would
+        // otherwise ask for a picture tens of thousands of pixels high, which cairo cannot make,
+        // and the frame drawn after it would be lost; nor may a curve cross the bars around it.
         Rect room = node->extent;
         if (const Node* panel = element.Get_Parent() ? layout_.Find(element.Get_Parent()) : nullptr)
-            room = room.Union(panel->bounds.Inflate(
-                1 + std::max(0.0, Value<double>(element, Property::StrokeThickness, 1.0))));
+            room = panel->bounds.Inflate(
+                1 + std::max(0.0, Value<double>(element, Property::StrokeThickness, 1.0)));
+        room = room.Intersect(Rect{0, 0, static_cast<double>(width_), static_cast<double>(height_)});
         lines_->Paint(cr, element, *node, room);
     } else {
         Paint_Element(cr, element, *node, state);

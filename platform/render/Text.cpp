@@ -162,6 +162,14 @@ std::shared_ptr<const Text_Layout> Text_Engine::Layout(const std::wstring& text,
         // fitting of captions and the look check see it) rather than being split or hyphenated,
         // unless the style asks for its characters to go on the next line.
         pango_layout_set_wrap(layout, style.break_words ? PANGO_WRAP_WORD_CHAR : PANGO_WRAP_WORD);
+        if (style.break_words) {
+            // A word broken between its characters shows every one of them and nothing more:
+            // a hyphen pango would add reads as a character of the name or unit.
+            PangoAttrList* attributes = pango_attr_list_new();
+            pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
+            pango_layout_set_attributes(layout, attributes);
+            pango_attr_list_unref(attributes);
+        }
         pango_layout_set_alignment(layout, style.alignment == 1   ? PANGO_ALIGN_CENTER
                                            : style.alignment == 2 ? PANGO_ALIGN_RIGHT
                                                                   : PANGO_ALIGN_LEFT);

@@ -178,7 +178,7 @@ TEST_F(Review_Log_Test, ALoggedRunOpensWithItsChannelValuesAndTimes) {
     const auto row = list.Rows()->Get(0);
     EXPECT_EQ(row->Get_Text(L"ReviewMode_ChName"), L"Level");
     EXPECT_EQ(row->Get_Text(L"ReviewMode_EngUnit"), L"%");
-    EXPECT_EQ(row->Get_Int(L"ReviewMode_DispRange"), 100);
+    EXPECT_EQ(row->Get_Text(L"ReviewMode_DispRange"), L"0.000 to 100.000");
     EXPECT_EQ(row->Get_Brush(L"ReviewMode_Color")->Get_Color().Argb(), Get_Colour_Value(L"Sienna"));
     EXPECT_EQ(list.Selected(), std::vector<int>{0});
 

@@ -1963,9 +1963,10 @@ protected:
     }
 };
 
-// Channels of several kinds, each made by the PC with its unit's positions and no text: the log
-// the screen's Log Data starts names each one's unit in its header, and the review shows it in
-// its cursor readout and its channel list, as for a channel the wizard made.
+// Channels of several kinds, each made by the PC with its unit's positions and no text (or a unit
+// text of its own): the log the screen's Log Data starts names each one's unit in its header, and
+// the review shows it whole in its cursor readout and its channel list, as for a channel the
+// wizard made.
 TEST_F(PC_Settings_In_The_Open_Session, AChannelAPcMadeNamesItsUnitInItsLogAndItsReview) {
     ASSERT_NO_FATAL_FAILURE(Log_In_On_Screen("kavri", "brisk"));
     unlock_password = "brisk";
@@ -1978,6 +1979,11 @@ TEST_F(PC_Settings_In_The_Open_Session, AChannelAPcMadeNamesItsUnitInItsLogAndIt
         {"Oven", "CHID 1; CTYPE 0; ITYPE 0; STYPE 0; SSTYP 1; CPINO 0; UTYPE 1; UNIT 0;", "\u00B0C"},
         {"Stack", "CHID 2; CTYPE 0; ITYPE 0; STYPE 0; SSTYP 1; CPINO 1; UTYPE 0; UNIT 0;", "\u00B0F"},
         {"Bath", "CHID 3; CTYPE 0; ITYPE 0; STYPE 2; SSTYP 15; CPINO 1; UTYPE 1; UNIT 0;", "\u00B0C"},
+        // A unit of the operator's own as long as a channel holds it (19 characters, 20 bytes).
+        {"Gauge",
+         "CHID 6; CTYPE 0; ITYPE 3; STYPE 0; SSTYP 0; CPINO 6; IMIN 4; IMAX 20; DMIN 0; DMAX 100; DECP 1; "
+         "IUTYP 17; UNIT 0; CUNIT kgf/cm2_Manom\u00e9trica;",
+         "kgf/cm2_Manom\u00e9trica"},
         {"Supply", "CHID 4; CTYPE 0; ITYPE 2; STYPE 0; CPINO 4; IRANG 3; IUTYP 14; UTYPE 1; UNIT 1;", "V"},
         {"Loop", "CHID 5; CTYPE 0; ITYPE 3; STYPE 0; CPINO 5; IUTYP 13; UTYPE 1; UNIT 0;", "mA"},
     };
@@ -2003,15 +2009,58 @@ TEST_F(PC_Settings_In_The_Open_Session, AChannelAPcMadeNamesItsUnitInItsLogAndIt
         EXPECT_TRUE(Screen_When([&](const Frame& f) { return f.Text_Of("Cursor_A_Unit") == made[k].unit; }))
             << Last_Seen();
     }
-    // Every channel of the log in the review's channel list, with its unit.
+    // Every channel of the log in the review's channel list, with its unit; the sixth row comes
+    // into the list's five by its scroll button.
     ASSERT_TRUE(Tap_Then_Shown("Review_DisplayChannel", "ReviewMode_ChList"));
     for (const Made& m : made) {
+        if (&m == &made[5]) {
+            ASSERT_TRUE(Tap_Then("reviewModeScrollDown", [&](const Frame& f) {
+                return !Row_Texts(f, "ReviewMode_ChList", m.name).empty();
+            })) << Last_Seen();
+        }
         EXPECT_TRUE(Screen_When([&](const Frame& f) {
             const auto texts = Row_Texts(f, "ReviewMode_ChList", m.name);
             return std::find(texts.begin(), texts.end(), m.unit) != texts.end();
         })) << m.name
             << ":\n"
             << Last_Seen();
+    }
+}
+
+// A log reviewed after a zoom between the cursors, whose window starts between two of the log's
+// pages: the page counter keeps the total the zoom gave it while the operator pages back to the
+// log's first record and forward to its last, one page a touch (11 / 31 read 1 / 30 once paging
+// had reached the start).
+TEST_F(PC_Settings_In_The_Open_Session, AZoomedReviewPagesToBothEndsUnderOneTotal) {
+    ASSERT_NO_FATAL_FAILURE(Scenario({"input 0 voltage ramp -4 4 20"}));
+    ASSERT_NO_FATAL_FAILURE(Log_In_On_Screen("kavri", "brisk"));
+    unlock_password = "brisk";
+    ASSERT_NO_FATAL_FAILURE(PC_Voltage_Channel(1, 0, "Ramp"));
+    ASSERT_EQ(PC("% 0 0 00527 SRATE 2; LRATE 2;"), Result("00527", 15001));
+    const auto log = Start_Log_By_Touch();
+    ASSERT_TRUE(log) << Last_Seen();
+    // Some 400 rows: a zoom between the first window's cursors then shows about a tenth of them.
+    ASSERT_TRUE(Eventually([&] { return Log_Rows(*log).size() >= 400; }, Fault_Limit, 100ms));
+    ASSERT_NO_FATAL_FAILURE(Stop_Log_If_Running());
+    ASSERT_NO_FATAL_FAILURE(Open_In_Review(log->filename().string()));
+    const auto counter = [](const Frame& f) {
+        return std::make_pair(std::atoi(f.Text_Of("CurrentPage").c_str()),
+                              std::atoi(f.Text_Of("TotalPages").c_str()));
+    };
+    ASSERT_TRUE(Tap_Then("btnZoomIn", [&](const Frame& f) { return counter(f).second > 2; })) << Last_Seen();
+    const auto [zoomed_page, total] = counter(Screen());
+    ASSERT_GT(zoomed_page, 1) << Last_Seen();
+    for (int page = zoomed_page - 1; page >= 1; --page) {
+        ASSERT_TRUE(Tap_Then("btnPrevious", [&](const Frame& f) { return counter(f).first == page; }))
+            << "page " << page << "\n"
+            << Last_Seen();
+        EXPECT_EQ(counter(Screen()).second, total) << "at page " << page;
+    }
+    for (int page = 2; page <= total; ++page) {
+        ASSERT_TRUE(Tap_Then("btnNext", [&](const Frame& f) { return counter(f).first == page; }))
+            << "page " << page << "\n"
+            << Last_Seen();
+        EXPECT_EQ(counter(Screen()).second, total) << "at page " << page;
     }
 }
 

@@ -70,7 +70,7 @@ constexpr Row_Model::Property_Spec Threshold_Properties[] = {
 
 constexpr Row_Model::Property_Spec Review_Properties[] = {
     {L"ReviewMode_InputType", Text},       {L"ReviewMode_ChName", Text},
-    {L"ReviewMode_DispRange", Int},        {L"ReviewMode_ChNum", Text},
+    {L"ReviewMode_DispRange", Text},       {L"ReviewMode_ChNum", Text},
     {L"ReviewMode_EngUnit", Text},         {L"ReviewMode_MovingAvgFilter", Int},
     {L"ReviewModeDispChList", Collection}, {L"logFileSelected", Bool},
     {L"ReviewMode_Color", Brush},
@@ -303,13 +303,14 @@ void ReviewDispCh_Model::Start_Selected() {
 HRESULT ReviewDispCh_Model::InitializeProperties() { return Register_All(Review_Properties); }
 
 HRESULT ReviewDispCh_Model::Initialize(std::wstring channel_number, std::wstring channel_name,
-                                       std::wstring input_type, int display_range, int moving_average_filter,
-                                       std::wstring eng_unit, std::uint32_t colour) {
+                                       std::wstring input_type, std::wstring display_range,
+                                       int moving_average_filter, std::wstring eng_unit,
+                                       std::uint32_t colour) {
     const HRESULT result = InitializeProperties();
     Fill(L"ReviewMode_ChNum", std::move(channel_number));
     Fill(L"ReviewMode_ChName", std::move(channel_name));
     Fill(L"ReviewMode_InputType", std::move(input_type));
-    Fill(L"ReviewMode_DispRange", display_range);
+    Fill(L"ReviewMode_DispRange", std::move(display_range));
     Fill(L"ReviewMode_MovingAvgFilter", moving_average_filter);
     Fill(L"ReviewMode_EngUnit", std::move(eng_unit));
     const auto color = platform::xaml::Color::From_Argb(colour);

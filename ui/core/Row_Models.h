@@ -183,7 +183,7 @@ public:
     HRESULT InitializeProperties();
     // colour: 0xAARRGGBB.
     HRESULT Initialize(std::wstring channel_number, std::wstring channel_name, std::wstring input_type,
-                       int display_range, int moving_average_filter, std::wstring eng_unit,
+                       std::wstring display_range, int moving_average_filter, std::wstring eng_unit,
                        std::uint32_t colour);
     HRESULT SetCollection(std::shared_ptr<platform::xaml::Observable_Collection_Base> list);
 

@@ -245,9 +245,9 @@ std::shared_ptr<ReviewDispCh_Model> Review_Row(int n,
                                                    std::make_shared<ReviewDispCh_Model::Selection_Count>(0)) {
     std::shared_ptr<ReviewDispCh_Model> row;
     EXPECT_EQ(ReviewDispCh_Model::Create(&row), S_OK);
-    EXPECT_EQ(
-        row->Initialize(std::to_wstring(n), L"CH" + std::to_wstring(n), L"Voltage", 2, 5, L"V", 0xFF00FF00u),
-        S_OK);
+    EXPECT_EQ(row->Initialize(std::to_wstring(n), L"CH" + std::to_wstring(n), L"Voltage", L"-2.0 to 2.0", 5,
+                              L"V", 0xFF00FF00u),
+              S_OK);
     row->Share_Selection_Count(std::move(count));
     return row;
 }
@@ -359,7 +359,7 @@ TEST_F(Row_Models_Test, PropertiesInBindingOrderAndFilledFromTheirArguments) {
         L"ReviewMode_ChNum",     L"ReviewMode_EngUnit", L"ReviewMode_MovingAvgFilter",
         L"ReviewModeDispChList", L"logFileSelected",    L"ReviewMode_Color"};
     EXPECT_EQ(review->Property_Names(), review_names);
-    EXPECT_EQ(review->Get_Int(L"ReviewMode_DispRange"), 2);
+    EXPECT_EQ(review->Get_Text(L"ReviewMode_DispRange"), L"-2.0 to 2.0");
     EXPECT_EQ(review->Get_Int(L"ReviewMode_MovingAvgFilter"), 5);
 }
 

@@ -128,6 +128,9 @@ HRESULT MainPage::AlarmSetting_Click(Element* sender, Routed_Event_Args* args) {
     if (auto* row = dynamic_cast<::AlarmSetting*>(settingRows_.m_pAlarmData.get()))
         (void)row->SetCollection(m_pAlarmCollection->Get_Collection());
     Sub<::AlarmSettings>()->Show_Rows(settingRows_.m_pAlarmData);
+    // A list longer than its view shows its scroll buttons however it is opened, as it does from
+    // the status bar's output buttons.
+    Show_Alarm_List_Scroll(static_cast<std::size_t>(Sub<::AlarmSettings>()->Rows_Shown()));
     return Handler_Result(sender, args);
 }
 

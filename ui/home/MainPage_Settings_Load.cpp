@@ -16,6 +16,7 @@
 #include "ui/app/User_Control_Classes.h"
 #include "ui/core/Channel_Identity.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
+#include "ui/core/Range_Text.h"
 #include "ui/core/Utility_Manager.h"
 #include "ui/device/Data_Session_Rules.h"
 #include "ui/device/Date_Time_Rules.h"
@@ -211,8 +212,7 @@ void MainPage::Getchannel_Parameter_List(const Param_Store::Channel_Parameter_Li
         }
         const int places = record.Decimal_Places;
         const auto range = [places](float low, float high) {
-            return Format(L"%.*f to %.*f", places, static_cast<double>(low), places,
-                          static_cast<double>(high));
+            return Range_Text(static_cast<double>(low), static_cast<double>(high), places);
         };
         const auto number = [places](float value) {
             return Format(L"%.*f", places, static_cast<double>(value));

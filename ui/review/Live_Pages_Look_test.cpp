@@ -199,6 +199,70 @@ TEST_F(Live_Pages_Look, TheBoxesOverTheTilesInOtherLanguagesAndThemesMatchTheirR
     }
 }
 
+// A channel whose values lie a million times its span below and above its graph range (a volt
+// logged as millivolts, a graph range of 4.99 to 5): its curve is cut at the plot's edges and the
+// rest of the frame stays as it was drawn, status bar, toolbar and the other curves included.
+TEST_F(Live_Pages_Look, ACurveFarOutsideItsGraphRangeStaysWithinThePlot) {
+    Load();
+    renderer.Render(*page);
+    const auto frame = [&] {
+        std::vector<std::uint32_t> pixels;
+        for (int y = 0; y < renderer.Height(); ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(
+                reinterpret_cast<const std::uint8_t*>(renderer.Pixels()) +
+                static_cast<std::ptrdiff_t>(y) * renderer.Stride());
+            pixels.insert(pixels.end(), row, row + renderer.Width());
+        }
+        return pixels;
+    };
+    const std::vector<std::uint32_t> before = frame();
+    const auto* canvas = renderer.Get_Layout().Find(graph->Find_In_Scope(L"GraphControl").get());
+    ASSERT_TRUE(canvas);
+    const platform::render::Rect plot = canvas->bounds;
+    constexpr std::size_t Supply = 2;  // range -10 to 10, drawn by the third curve
+    const auto curve = std::dynamic_pointer_cast<Polyline>(graph->Find_In_Scope(L"Graph3"));
+    ASSERT_TRUE(curve && curve->Get_Stroke());
+    const std::uint32_t supply_colour = curve->Get_Stroke()->Get_Color().Argb();
+    for (int s = 0; s < 3 * Samples; ++s) {
+        {
+            std::lock_guard guard(page->Live_Columns_Lock());
+            for (std::size_t k = 0; k < std::size(Channels); ++k)
+                page->Live_Columns()[k].values.assign(1, k == Supply ? (s % 2 == 0 ? -2.0e7 : 2.0e7) : 1.0);
+        }
+        page->Update_Live_View_Rows();
+        ASSERT_EQ(page->Refresh_Graph_And_Statistics(), 0);
+        renderer.Render(*page);
+    }
+    const std::vector<std::uint32_t> after = frame();
+    // A pixel drawn over, not one whose edge smoothing came out a shade apart.
+    const auto Differs = [](std::uint32_t a, std::uint32_t b) {
+        for (int shift = 0; shift < 24; shift += 8) {
+            if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 24)
+                return true;
+        }
+        return false;
+    };
+    // The status bar and the toolbar are as they were; the curve stays within the plot.
+    int changed_outside = 0;
+    int drawn_outside = 0;
+    for (int y = 0; y < renderer.Height(); ++y) {
+        for (int x = 0; x < renderer.Width(); ++x) {
+            const bool status_or_toolbar = y < 48 || y >= 416;
+            const auto i = static_cast<std::size_t>(y * renderer.Width() + x);
+            if (status_or_toolbar && Differs(before[i], after[i])) ++changed_outside;
+            // Right of the y-axis, between the plot's bottom edge and the tiles: the time labels'
+            // row, where the curve's colour must not reach.
+            const bool below_plot = x > plot.x + 2 && y >= plot.Bottom() + 3 && y < plot.Bottom() + 8;
+            if (below_plot && (after[i] & 0xFFFFFFu) == (supply_colour & 0xFFFFFFu)) ++drawn_outside;
+        }
+    }
+    EXPECT_EQ(changed_outside, 0) << "the status bar or the toolbar was drawn over";
+    EXPECT_EQ(drawn_outside, 0) << "the curve crossed the plot's bottom edge";
+    std::string error;
+    ASSERT_TRUE(renderer.Save_Png(std::filesystem::temp_directory_path() / "Graph_Far_Outside.png", error))
+        << error;
+}
+
 TEST_F(Live_Pages_Look, EveryTouchTargetOfBothPagesIsFingerSized) {
     Load();
     Open_Graph_Panels();

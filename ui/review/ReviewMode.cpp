@@ -18,7 +18,7 @@ using platform::xaml::Visibility;
 
 namespace {
 
-constexpr int Plot_Height = 280;
+constexpr int Plot_Height = 265;
 // The plot's left edge in window coordinates: a tap's x less this is its x on the plot.
 constexpr double Plot_Left_In_Window = 56.0;
 // A tap farther than this from the nearest drawn point moves no cursor.

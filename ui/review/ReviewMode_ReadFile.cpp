@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "platform/fs/Wide_Text.h"
+#include "ui/core/Range_Text.h"
 #include "ui/review/Review_Colours.h"
 #include "ui/review/Review_Text_File.h"
 
@@ -57,7 +58,7 @@ void Start_List(Review_Channel_List& list) {
     list.Clear_Selection();
     std::shared_ptr<ReviewDispCh_Model> model;
     if (ReviewDispCh_Model::Create(&model) == platform::xaml::S_OK) {
-        (void)model->Initialize(L"", L"", L"", -1, -1, L"", 0xFF000000);
+        (void)model->Initialize(L"", L"", L"", L"", -1, L"", 0xFF000000);
         List_Writer::New_Model(list, std::move(model));
     } else {
         list.Drop_List_Model();
@@ -69,7 +70,8 @@ void Add_List_Row(Review_Channel_List& list, const ReviewChannelInfo& info, int 
     std::shared_ptr<ReviewDispCh_Model> row;
     if (ReviewDispCh_Model::Create(&row) != platform::xaml::S_OK) return;
     (void)row->Initialize(info.Channel_Number, info.Channel_Name, info.Input_Type,
-                          Truncated(info.Display_Range), Truncated(info.Moving_Average_Filter), info.Eng_Unit,
+                          Range_Text(info.Display_Range_Low, info.Display_Range, info.Decimal_Places),
+                          Truncated(info.Moving_Average_Filter), info.Eng_Unit,
                           Get_Colour_Value(info.Colour_Name));
     List_Writer::Join(list, *row);
     if (index < ReviewDispCh_Model::Max_Selected) {

@@ -64,7 +64,7 @@ void Check_Channels(const rf::Log_Reader& reader) {
         for (auto format : review_log::Value_Formats)
             known_format = known_format || info.Value_Format == format;
         Check(known_format);
-        for (double number : {info.Graph_Min, info.Graph_Max, info.Reserved_Number, info.Display_Range}) {
+        for (double number : {info.Graph_Min, info.Graph_Max, info.Display_Range_Low, info.Display_Range}) {
             Check(std::isfinite(number));
         }
         Check(std::isfinite(info.Moving_Average_Filter));

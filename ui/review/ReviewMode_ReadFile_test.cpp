@@ -216,7 +216,7 @@ TEST_F(Review_Reader_Test, AChannelRowGivesItsRecordAndListRow) {
     EXPECT_EQ(info.Input_Type, L"Temperature");
     EXPECT_DOUBLE_EQ(info.Graph_Min, -25.5);
     EXPECT_DOUBLE_EQ(info.Graph_Max, 150.25);
-    EXPECT_DOUBLE_EQ(info.Reserved_Number, 7.5);
+    EXPECT_DOUBLE_EQ(info.Display_Range_Low, 7.5);
     EXPECT_DOUBLE_EQ(info.Display_Range, 99.9);
     EXPECT_EQ(info.Decimal_Places, 3);
     EXPECT_EQ(info.Value_Format, L"%1.3f");
@@ -229,7 +229,7 @@ TEST_F(Review_Reader_Test, AChannelRowGivesItsRecordAndListRow) {
     EXPECT_EQ(row->Get_Text(L"ReviewMode_ChNum"), L"D3");
     EXPECT_EQ(row->Get_Text(L"ReviewMode_ChName"), L"Boiler");
     EXPECT_EQ(row->Get_Text(L"ReviewMode_InputType"), L"Temperature");
-    EXPECT_EQ(row->Get_Int(L"ReviewMode_DispRange"), 99);
+    EXPECT_EQ(row->Get_Text(L"ReviewMode_DispRange"), L"7.500 to 99.900");
     EXPECT_EQ(row->Get_Int(L"ReviewMode_MovingAvgFilter"), 10);
     EXPECT_EQ(row->Get_Text(L"ReviewMode_EngUnit"), L"degC");
     EXPECT_EQ(row->Get_Brush(L"ReviewMode_Color")->Get_Color().Argb(), 0xFFA0522Du);
@@ -239,7 +239,7 @@ TEST_F(Review_Reader_Test, AChannelRowGivesItsRecordAndListRow) {
     const auto& model = reader_.Channel_List().List_Model();
     ASSERT_TRUE(model);
     EXPECT_EQ(model->Get_Text(L"ReviewMode_ChName"), L"");
-    EXPECT_EQ(model->Get_Int(L"ReviewMode_DispRange"), -1);
+    EXPECT_EQ(model->Get_Text(L"ReviewMode_DispRange"), L"");
     EXPECT_EQ(model->Get_Int(L"ReviewMode_MovingAvgFilter"), -1);
     EXPECT_EQ(model->Get_Brush(L"ReviewMode_Color")->Get_Color().Argb(), 0xFF000000u);
 }
@@ -249,7 +249,7 @@ struct Row_Case {
     std::string row;  // a whole channel row with its line end
     std::wstring name, unit, colour_name;
     std::uint32_t colour;
-    int display_range;
+    std::wstring display_range = L"0.00 to 100.00";
     int filter = 5;
 };
 
@@ -262,7 +262,7 @@ TEST_P(Channel_Row_Test, DecodesTheRow) {
     EXPECT_EQ(Info(0).Eng_Unit, c.unit);
     EXPECT_EQ(Info(0).Colour_Name, c.colour_name);
     EXPECT_EQ(Row(0)->Get_Brush(L"ReviewMode_Color")->Get_Color().Argb(), c.colour);
-    EXPECT_EQ(Row(0)->Get_Int(L"ReviewMode_DispRange"), c.display_range);
+    EXPECT_EQ(Row(0)->Get_Text(L"ReviewMode_DispRange"), c.display_range);
     EXPECT_TRUE(std::isfinite(Info(0).Moving_Average_Filter));
     EXPECT_EQ(Row(0)->Get_Int(L"ReviewMode_MovingAvgFilter"), c.filter);
 }
@@ -274,40 +274,52 @@ Channel With(void (*change)(Channel&)) {
 }
 
 const Row_Case Row_Cases[] = {
-    {"as written", Channel().Row(), L"Tank", L"V", L"Red", 0xFFFF0000, 100},
+    {"as written", Channel().Row(), L"Tank", L"V", L"Red", 0xFFFF0000},
     {"a lower-case colour", With([](Channel& c) { c.colour = "red"; }).Row(), L"Tank", L"V", L"red",
-     0xFF000000, 100},
+     0xFF000000},
     {"the colour ends the line", With([](Channel& c) { c.ending = "\n"; }).Row(), L"Tank", L"V", L"Red\n",
-     0xFF000000, 100},
+     0xFF000000},
     {"CRLF after a closing comma", With([](Channel& c) { c.ending = ",\r\n"; }).Row(), L"Tank", L"V", L"Red",
-     0xFFFF0000, 100},
+     0xFFFF0000},
     // An empty field does not count: every later field moves one place forward.
     {"double commas", "1,,Voltage,3,0,-10,10,-10,10,0,100,0,2,0,0,V,5,Red,Green,\n", L"Voltage", L"5",
-     L"Green", 0xFF008000, 0, 0},
-    {"a name past its capacity", With([](Channel& c) { c.name = "ABCDEFGHIJKLMNOPQRSTUVWXYZ"; }).Row(),
-     L"ABCDEFGHIJKLMNOPQRS", L"V", L"Red", 0xFFFF0000, 100},
-    {"a unit past its capacity", With([](Channel& c) { c.unit = "kilopascal/s"; }).Row(), L"Tank",
-     L"kilopasca", L"Red", 0xFFFF0000, 100},
+     L"Green", 0xFF008000, L"100 to 0", 0},
+    // Names and units as long as a channel holds them are shown whole, as the log header and
+    // the live views hold them; only what no channel can hold is cut.
+    {"a name of 34 characters", With([](Channel& c) { c.name = "Corrente_Longa_Agua_Fria_Entrada_1"; }).Row(),
+     L"Corrente_Longa_Agua_Fria_Entrada_1", L"V", L"Red", 0xFFFF0000},
+    {"a name past its capacity",
+     With([](Channel& c) { c.name = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn"; }).Row(),
+     L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefgh", L"V", L"Red", 0xFFFF0000},
+    {"a unit of 19 characters", With([](Channel& c) { c.unit = "kgf/cm2_Manom\xc3\xa9trica"; }).Row(),
+     L"Tank", L"kgf/cm2_Manom\u00e9trica", L"Red", 0xFFFF0000},
+    {"a unit past its capacity", With([](Channel& c) { c.unit = "kilopascal/second/square"; }).Row(), L"Tank",
+     L"kilopascal/second/s", L"Red", 0xFFFF0000},
     {"UTF-8 text", With([](Channel& c) {
                        c.unit =
                            "\xc2\xb0"
                            "C";
                        c.name = "K\xc3\xbchler";
                    }).Row(),
-     L"K\u00fchler", L"\u00b0C", L"Red", 0xFFFF0000, 100},
+     L"K\u00fchler", L"\u00b0C", L"Red", 0xFFFF0000},
+    // The display range is shown as a range, low to high, at the channel's decimal places.
+    {"a display range below zero", With([](Channel& c) {
+                                       c.display_low = "-5";
+                                       c.display_high = "5";
+                                       c.decimals = "3";
+                                   }).Row(),
+     L"Tank", L"V", L"Red", 0xFFFF0000, L"-5.000 to 5.000"},
     {"a display range that is no number", With([](Channel& c) { c.display_high = "full"; }).Row(), L"Tank",
-     L"V", L"Red", 0xFFFF0000, 0},
+     L"V", L"Red", 0xFFFF0000, L"0.00 to 0.00"},
     {"a display range past the integers", With([](Channel& c) { c.display_high = "1e300"; }).Row(), L"Tank",
-     L"V", L"Red", 0xFFFF0000, 2147483647},
+     L"V", L"Red", 0xFFFF0000, L"0.00 to 1e+300"},
     {"an infinite display range", With([](Channel& c) { c.display_high = "-inf"; }).Row(), L"Tank", L"V",
-     L"Red", 0xFFFF0000, 0},
-    {"a negative display range is cut towards zero", With([](Channel& c) { c.display_high = "-3.9"; }).Row(),
-     L"Tank", L"V", L"Red", 0xFFFF0000, -3},
+     L"Red", 0xFFFF0000, L"0.00 to 0.00"},
     // The filter is kept as a float: a number past its range takes the nearest one it holds.
     {"a filter past a float's range", With([](Channel& c) { c.filter = "3e200"; }).Row(), L"Tank", L"V",
-     L"Red", 0xFFFF0000, 100, 2147483647},
+     L"Red", 0xFFFF0000, L"0.00 to 100.00", 2147483647},
     {"a negative filter past a float's range", With([](Channel& c) { c.filter = "-3e200"; }).Row(), L"Tank",
-     L"V", L"Red", 0xFFFF0000, 100, -2147483647 - 1},
+     L"V", L"Red", 0xFFFF0000, L"0.00 to 100.00", -2147483647 - 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, Channel_Row_Test, ::testing::ValuesIn(Row_Cases),

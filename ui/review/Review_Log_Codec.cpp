@@ -114,7 +114,7 @@ void Decode_Channel_Row(std::string_view line, ReviewChannelInfo& info) {
             case 2: info.Input_Type = Wide_Field(*field, ReviewChannelInfo::Input_Type_Capacity); break;
             case 7: info.Graph_Min = Field_Number(*field); break;
             case 8: info.Graph_Max = Field_Number(*field); break;
-            case 9: info.Reserved_Number = Field_Number(*field); break;
+            case 9: info.Display_Range_Low = Field_Number(*field); break;
             case 10: info.Display_Range = Field_Number(*field); break;
             case 12:
                 info.Decimal_Places = Field_Integer(*field);

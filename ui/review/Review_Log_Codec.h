@@ -18,10 +18,12 @@
 // buffers, less their terminating zero).
 struct ReviewChannelInfo {
     static constexpr std::size_t Channel_Number_Capacity = 100 - 1;
-    static constexpr std::size_t Channel_Name_Capacity = 20 - 1;
+    // A name and a unit as long as the channel record holds them: the log header holds them
+    // whole, and a review that cut them would show another name or unit than the live views.
+    static constexpr std::size_t Channel_Name_Capacity = 35 - 1;
     static constexpr std::size_t Colour_Name_Capacity = 50 - 1;
     static constexpr std::size_t Input_Type_Capacity = 16 - 1;
-    static constexpr std::size_t Eng_Unit_Capacity = 10 - 1;
+    static constexpr std::size_t Eng_Unit_Capacity = 20 - 1;
 
     std::wstring Channel_Number;
     std::wstring Channel_Name;
@@ -31,8 +33,8 @@ struct ReviewChannelInfo {
     std::int32_t Decimal_Places = 0;
     double Graph_Min = 0.0;
     double Graph_Max = 0.0;
-    double Reserved_Number = 0.0;  // kept from the row, not used
-    double Display_Range = 0.0;
+    double Display_Range_Low = 0.0;
+    double Display_Range = 0.0;  // its high end
     std::wstring Input_Type;
     float Moving_Average_Filter = 0.0f;
     std::wstring Eng_Unit;

@@ -35,11 +35,14 @@ using page_look::Expect_Reference_Picture;
 
 // A log of `channels` channels, a slow wave each, in the storage program's format. The second is
 // a two-input RTD in degrees Fahrenheit, whose number and wide values the table must carry whole.
-// Channel names as long as the channel record holds them (34 characters, as the PC may set them;
-// the review's channel table keeps 19 of them), and the wizard's longest (15) in the widest letters.
+// Channel names as long as the channel record holds them (34 characters, as the PC may set them),
+// and the wizard's longest (15) in the widest letters; units as long as a channel holds them (19
+// characters: the longest of the unit lists, and the widest letters).
 constexpr const char* Long_Names[] = {
     "Vorlauftemperatur Heizkreis Nord 2", "WWWWWWWWWWWWWWW", "Durchflussmenge",
     "WWWWWWWWWWW WWWWWWWWWWW WWWWWWWWWW", "Abgastemperatur", "Tank level"};
+constexpr const char* Long_Units[] = {"kgf/cm2_Manom\xc3\xa9trica", "F",     "MWh_Unidade_Lon",
+                                      "WWWWWWWWWWWWWWWWWWW",        "l/min", "rpm"};
 
 std::string Write_Wave_Log(int channels, int rows, bool long_names = false) {
     const std::wstring path = L"\\NANDFlash\\look.csv";
@@ -49,7 +52,8 @@ std::string Write_Wave_Log(int channels, int rows, bool long_names = false) {
     const char* const short_names[] = {"Tank level", "Flow",        "Inlet temp",
                                        "Pressure",   "Outlet temp", "Speed"};
     const char* const* names = long_names ? Long_Names : short_names;
-    const char* units[] = {"%", "l/min", "C", "bar", "C", "rpm"};
+    const char* const short_units[] = {"%", "l/min", "C", "bar", "C", "rpm"};
+    const char* const* units = long_names ? Long_Units : short_units;
     const char* colours[] = {"Red", "Blue", "Green", "Orange", "Magenta", "Sienna"};
     for (int c = 0; c < channels; ++c) {
         samplestore::Channel_Info info;
@@ -295,6 +299,12 @@ TEST_F(Review_Look, TheReviewChannelListShowsTheLongestNamesWholeInEveryLanguage
         page_look::Switch_Language(language);
         Load_Home();
         Read_Log(6, 20, true);
+        // The cursors' lines name the channel's unit whole, as the log holds it.
+        const auto review = Open_Review();
+        ASSERT_TRUE(review);
+        ASSERT_TRUE(Test_Driver(page).Set_Checked(L"cursorAToggle", true));
+        EXPECT_EQ(review->Find<TextBlock>(L"Cursor_A_Unit")->Get_Text(), L"kgf/cm2_Manom\u00e9trica");
+        page_look::Expect_Look(renderer, *page, "ReviewMode LongNames", language, review.get());
         const auto list = Open_Channel_List();
         ASSERT_TRUE(list);
         page_look::Expect_Look(renderer, *page, "ReviewModeDispCh LongNames", language, list.get());

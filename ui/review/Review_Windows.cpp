@@ -125,6 +125,7 @@ Review_Windows::Zoom_Result Review_Windows::Zoom_In(std::int32_t record_total) {
     cursors = first_window ? review_cursor::Positions{First_Cursor_A, First_Cursor_B}
                            : review_cursor::Positions{0, m_GraphWidth};
     z.records_per_pixel = static_cast<float>(in_view) / static_cast<float>(m_GraphWidth);
+    z.phase = z.first % in_view;
     m_ZoomStack.push_back(z);
     Update_Pixels_Per_Record();
     Set_Page_Counter();
@@ -203,11 +204,17 @@ void Review_Windows::Page_Step(std::vector<Zoom_Level>& levels, int direction, s
         }
         return;
     }
-    // The shown window moves by its own width, and stops at the first or the last record.
+    // The shown window moves to the next page of its grid, and stops at the first or the last
+    // record.
     Zoom_Level& top = levels.back();
     const std::int32_t w = top.last - top.first;
-    top.first = direction > 0 ? std::max(0, std::min(top.first + w, limit - w)) : std::max(0, top.first - w);
-    top.last = top.first + w;
+    if (w > 0) {
+        const std::int32_t off_grid = ((top.first - top.phase) % w + w) % w;
+        const std::int32_t on_grid = top.first - off_grid;
+        top.first = direction > 0 ? std::max(0, std::min(on_grid + w, limit - w))
+                                  : std::max(0, off_grid != 0 ? on_grid : on_grid - w);
+        top.last = top.first + w;
+    }
     shifted = static_cast<int>(levels.size()) - 1;
     // Each level below follows by whole widths of its own until it holds the one above: a zoom
     // out shows the window paged to within its level, and no level ever lies partly outside the

@@ -15,6 +15,11 @@ struct Zoom_Level {
     std::int32_t first = 0;
     std::int32_t last = 0;
     float records_per_pixel = 0.0F;
+    // Where the level's pages lie: at phase + k * (last - first), and at the log's two ends. A
+    // zoom's window starts at cursor A's record, anywhere; its page steps keep to that grid, so
+    // that a step back to the log's start and forward again lands where the steps forward from
+    // the zoom did, and the page counter keeps one total for the level.
+    std::int32_t phase = 0;
     bool operator==(const Zoom_Level&) const = default;
 };
 

@@ -132,7 +132,8 @@ TEST(Review_Windows, NestedLevelsPageTogether) {
 
 // After any zoom the counter is what the page steps do: from the page shown, Total - Current steps
 // forward end at the last record and Current - 1 steps back at the first, each step moving the
-// counter by one; paging to the end, to the start and to the end again shows every record.
+// counter by one and leaving its total as the zoom gave it; paging to the end, to the start and
+// to the end again shows every record.
 TEST(Review_Windows, EveryRecordLiesWithinThePagesTheCounterCounts) {
     struct Case {
         const char* what;
@@ -148,6 +149,10 @@ TEST(Review_Windows, EveryRecordLiesWithinThePagesTheCounterCounts) {
         {"three levels", 65'000, {{65, 130}, {325, 600}, {10, 50}}},
         {"a long log", 1'000'000, {{200, 260}}},
         {"a long log zoomed twice", 1'000'000, {{100, 400}, {7, 31}}},
+        // A window starting between two pages of the log's start: 11 / 31 read 1 / 30 after the
+        // first step that reached the start.
+        {"a zoom between pages", 15'000, {{333, 354}}},
+        {"a zoom of a zoom between pages", 65'000, {{111, 371}, {17, 29}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -162,15 +167,15 @@ TEST(Review_Windows, EveryRecordLiesWithinThePagesTheCounterCounts) {
             for (int r = w.Top().first; r < w.Top().last; ++r) shown[static_cast<std::size_t>(r)] = true;
         };
         show();
-        for (const int direction : {1, -1, 1}) {
+        const int total_pages = w.Total_Pages();
+        for (const int direction : {1, -1, 1, -1}) {
             const int steps = direction > 0 ? w.Total_Pages() - w.Current_Page() : w.Current_Page() - 1;
             for (int i = 0; i < steps; ++i) {
                 const int current = w.Current_Page();
                 ASSERT_TRUE(direction > 0 ? w.Page_Forward(c.total) : w.Page_Back(c.total));
                 show();
-                if (i + 1 < steps) {
-                    ASSERT_EQ(w.Current_Page(), current + direction) << i;
-                }
+                ASSERT_EQ(w.Current_Page(), current + direction) << i;
+                ASSERT_EQ(w.Total_Pages(), total_pages) << "the total changed at step " << i;
             }
             if (direction > 0) {
                 EXPECT_EQ(w.Top().last, c.total) << "the last page does not end at the last record";

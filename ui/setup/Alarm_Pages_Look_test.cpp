@@ -106,10 +106,13 @@ protected:
             const wchar_t *number, *name, *detection, *threshold, *output, *status;
             bool buzzer, shot;
         };
+        // A short name, the longest name without a blank a PC stores (34 characters) and the
+        // wizard's longest in the widest letters: each stays within its column.
         const Row rows[] = {
             {L"CH1", L"Boiler", L"High", L"85.00", L"1", L"Enabled", true, false},
-            {L"CH2", L"Return", L"Window Out", L"-5.00 - 40.00", L"None", L"Disabled", false, true},
-            {L"CH17", L"Door", L"Open Sensor", L"N/A", L"4", L"Enabled", true, true}};
+            {L"CH2", L"Corrente_Longa_Agua_Fria_Entrada_1", L"Window Out", L"-5.00 - 40.00", L"None",
+             L"Disabled", false, true},
+            {L"CH17", L"WWWWWWWWWWWWWWW", L"Open Sensor", L"N/A", L"4", L"Enabled", true, true}};
         for (const Row& r : rows) {
             auto row = std::make_shared<::AlarmSetting>();
             ASSERT_EQ(row->Initialize(r.name, r.number, r.detection, r.threshold, L"0.50", r.shot, false,

@@ -633,30 +633,45 @@ TEST_F(Alarm_Pages, TheListScrollsOnlyPastFiveRowsAndDownAfterUpJumpsFive) {
     }
 }
 
-// Twelve alarms stored before the list is first opened from the status bar: the list opens with
-// its scroll buttons, and they scroll it.
-TEST_F(Alarm_Pages, AListOfMoreThanFiveStoredAlarmsOpensFromTheStatusBarWithItsScrollButtons) {
+// Twelve alarms stored before the list is first opened, from the status bar's output button or
+// from the settings menu: the list opens with its scroll buttons, and they scroll it.
+TEST_F(Alarm_Pages, AListOfMoreThanFiveStoredAlarmsOpensWithItsScrollButtonsHoweverOpened) {
     ASSERT_NO_FATAL_FAILURE(Add_Channels({2, 2, 2, 2, 2, 2, 2}));
     std::vector<std::pair<int, const wchar_t*>> stored;
     for (int i = 0; i < 12; ++i) stored.emplace_back(i / 2, L"100000,0,0,0.50,0.00,10.00,0");
     ASSERT_NO_FATAL_FAILURE(Store_Alarms(7, stored));
     page->Map_Alarm_Parameter_List(Configuration_Setting_Mapper::get_Instance()->Initialize_Alarm());
-    ASSERT_NO_FATAL_FAILURE(Show_Alarm_List());
-    const auto list = page->Sub<::AlarmSettings>()->Find<Items_Control>(L"Alarms");
-    ASSERT_EQ(list->Item_Count(), 12u);
-    EXPECT_TRUE(Shown(Home(L"AlarmListScrollUp")));
-    ASSERT_TRUE(Shown(Home(L"AlarmListScrollDown")));
-    platform::render::Renderer screen(800, 480, nullptr);
-    screen.Render(*page);
-    ASSERT_FALSE(Drawn_In_View(screen, *list, 11)) << "twelve rows do not fit";
-    ASSERT_TRUE(Touch(L"AlarmListScrollDown"));
-    screen.Render(*page);
-    EXPECT_EQ(page->List_Scroll_States().alarmListScroll.row, 5);
-    EXPECT_TRUE(Drawn_In_View(screen, *list, 5));
-    ASSERT_TRUE(Touch(L"AlarmListScrollUp"));
-    screen.Render(*page);
-    EXPECT_EQ(page->List_Scroll_States().alarmListScroll.row, 0);
-    EXPECT_TRUE(Drawn_In_View(screen, *list, 0));
+    const auto from_settings = [&] {
+        if (!Shown(Home(L"Home_Tool_Expanded"))) {
+            ASSERT_TRUE(Touch(L"Home_Tools"));
+        }
+        ASSERT_TRUE(Touch(L"Home_Settings"));
+        ASSERT_TRUE(Touch(L"AlarmSetting"));
+    };
+    for (const bool settings_menu : {true, false}) {
+        SCOPED_TRACE(settings_menu ? "from the settings menu" : "from the status bar");
+        if (settings_menu) {
+            ASSERT_NO_FATAL_FAILURE(from_settings());
+        } else {
+            ASSERT_NO_FATAL_FAILURE(Show_Alarm_List());
+        }
+        const auto list = page->Sub<::AlarmSettings>()->Find<Items_Control>(L"Alarms");
+        ASSERT_EQ(list->Item_Count(), 12u);
+        EXPECT_TRUE(Shown(Home(L"AlarmListScrollUp")));
+        ASSERT_TRUE(Shown(Home(L"AlarmListScrollDown")));
+        platform::render::Renderer screen(800, 480, nullptr);
+        screen.Render(*page);
+        ASSERT_FALSE(Drawn_In_View(screen, *list, 11)) << "twelve rows do not fit";
+        ASSERT_TRUE(Touch(L"AlarmListScrollDown"));
+        screen.Render(*page);
+        EXPECT_EQ(page->List_Scroll_States().alarmListScroll.row, 5);
+        EXPECT_TRUE(Drawn_In_View(screen, *list, 5));
+        ASSERT_TRUE(Touch(L"AlarmListScrollUp"));
+        screen.Render(*page);
+        EXPECT_EQ(page->List_Scroll_States().alarmListScroll.row, 0);
+        EXPECT_TRUE(Drawn_In_View(screen, *list, 0));
+        ASSERT_TRUE(Touch(L"AlarmListBack"));
+    }
 }
 
 TEST_F(Alarm_Pages, AnAlarmButtonOpensAndClosesItsPopUpOnlyWithChannels) {
