@@ -263,12 +263,13 @@ void Modbus_Processor::Read_Write_Registers(std::span<const std::uint8_t> reques
     response_[0] = code;
     response_[1] = static_cast<std::uint8_t>(2 * read_quantity);
     for (std::uint32_t i = 0; i < read_quantity; ++i) {
-        // The status window reads the device's live values, as code 3 reads them: its stored
-        // words are never the model, the battery or the adapter, so reading them gave 0s.
+        // The model, the battery and the adapter (500-502) are the device's live values, as code 3
+        // reads them: their stored words are never written by the device, so they read 0. Every
+        // other register reads what is stored, the values this code wrote included.
         const auto address = static_cast<std::uint16_t>(read_start + i);
-        const std::uint16_t value = address < Modbus_Layout::Status_Read_End
-                                        ? bridge_->u16_Read_Status_Register(address)
-                                        : holding.Get(address);
+        const bool live =
+            address >= Modbus_Layout::Model_Register && address < Modbus_Layout::Status_Read_End;
+        const std::uint16_t value = live ? bridge_->u16_Read_Status_Register(address) : holding.Get(address);
         response_[2 + 2 * i] = static_cast<std::uint8_t>(value >> 8);
         response_[3 + 2 * i] = static_cast<std::uint8_t>(value & 0xFF);
     }

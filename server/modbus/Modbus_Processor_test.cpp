@@ -224,18 +224,20 @@ TEST_F(Modbus_Processor_Test, CodeSixteenWritesTheLargestBlock) {
     EXPECT_EQ(bridge.Writes().size(), 123u);
 }
 
-// Code 23 writes without the bridge; its read part shows what code 3 shows, the status window's
-// live values included (a stored 500 is not the model).
-TEST_F(Modbus_Processor_Test, CodeTwentyThreeWritesAnyRegisterWithoutCommandsAndReadsAsCodeThree) {
+// Code 23 writes without the bridge and reads what is stored, except the model, the battery and
+// the adapter (500-502), which it reads live as code 3 does (a stored 500 is not the model).
+TEST_F(Modbus_Processor_Test, CodeTwentyThreeWritesAnyRegisterWithoutCommandsAndReadsTheStatusLive) {
     map.Holding_Registers().Set(500, 1111);
     map.Holding_Registers().Set(503, 0xABCD);
-    EXPECT_EQ(Process(Pdu(23, {498, 6, 100, 2}, {4, 0x12, 0x34, 0x56, 0x78})),
-              (Bytes{23, 12, 0, 0, 0, 0, 0x01, 0x2C, 0, 87, 0, 1, 0xAB, 0xCD}));
-    Bytes by_three = Process(Pdu(3, {498, 6}));
+    EXPECT_EQ(Process(Pdu(23, {500, 4, 100, 2}, {4, 0x12, 0x34, 0x56, 0x78})),
+              (Bytes{23, 8, 0x01, 0x2C, 0, 87, 0, 1, 0xAB, 0xCD}));
+    Bytes by_three = Process(Pdu(3, {500, 4}));
     by_three[0] = 23;
-    EXPECT_EQ(Process(Pdu(23, {498, 6, 100, 2}, {4, 0x12, 0x34, 0x56, 0x78})), by_three);
+    EXPECT_EQ(Process(Pdu(23, {500, 4, 100, 2}, {4, 0x12, 0x34, 0x56, 0x78})), by_three);
     EXPECT_EQ(Holding(100, 2), (std::vector<std::uint16_t>{0x1234, 0x5678}));
     EXPECT_TRUE(bridge.Writes().empty());
+    // What it wrote below 500 it reads back.
+    EXPECT_EQ(Process(Pdu(23, {99, 3, 200, 1}, {2, 0, 0})), (Bytes{23, 6, 0, 0, 0x12, 0x34, 0x56, 0x78}));
 
     // The write comes first, so an overlapping read sees the new values.
     EXPECT_EQ(Process(Pdu(23, {600, 2, 601, 1}, {2, 0xAA, 0xBB})), (Bytes{23, 4, 0, 0, 0xAA, 0xBB}));
