@@ -25,7 +25,7 @@ constexpr Command_Group_Entry Command_Group_Table[] = {
     {User_Handler::First_Code, User_Handler::Last_Code, &Make_Group<User_Handler>, 1, false},
     {Device_Command::First_Code, Device_Command::Last_Code, &Make_Group<Device_Command>, 7, false},
     {Channel_Settings_Handler::First_Code, Channel_Settings_Handler::Last_Code,
-     &Make_Group<Channel_Settings_Handler>, 6, false},
+     &Make_Group<Channel_Settings_Handler>, 6, false, Channel_Settings_Handler::Missing_Value_Result},
     {Data_Session_Command::First_Code, Data_Session_Command::Last_Code, &Make_Group<Data_Session_Command>, 2,
      false},
     {Alarm_Trigger_Handler::First_Code, Alarm_Trigger_Handler::Last_Code, &Make_Group<Alarm_Trigger_Handler>,

@@ -18,6 +18,17 @@ std::uint16_t Header_Code(std::string_view text) {
     return 0;
 }
 
+// Whether the request from `position` on has items and is the last of its piece: the one whose
+// last item the piece's lost character belongs to.
+bool Ends_With_Items(Request_Cursor position) {
+    bool items = false;
+    while (auto token = position.Next_Token()) {
+        if (*token == "%") return false;
+        items = true;
+    }
+    return items;
+}
+
 }  // namespace
 
 Server_State& Process_Server_State() {
@@ -58,8 +69,9 @@ int Command_Server::Process_Request(Serial_Port* port, std::string_view text, st
                                     bool internal, Session_Link link) {
     std::lock_guard lock(request_lock_);
     if (!reply.empty()) reply[0] = '\0';
-    // The text is a terminated string on the device: it ends at its first zero byte.
-    text = text.substr(0, text.find('\0'));
+    // A zero byte is one byte of the request like any other: it is not its end. Cut there, a
+    // name would be stored as its first letters and a folder made under a shorter name; kept, it
+    // reaches the rules that refuse control characters in every name.
     reply_text_.Clear();
 
     if (text.size() >= Request_Buffer_Size) {
@@ -82,6 +94,10 @@ int Command_Server::Process_Request(Serial_Port* port, std::string_view text, st
         while (!piece.empty() && piece.front() == '\n') piece.remove_prefix(1);
         if (piece.empty()) continue;
         // Each request loses its last character: requests are sent with a closing ";" for it.
+        // One sent without it loses a part of its last item instead ("DECP" is read "DEC", "20"
+        // is read "2"), which would store a value the PC never sent or let a key without its
+        // value pass unseen after a written one.
+        const bool last_item_cut = Token_Separators.find(piece.back()) == std::string_view::npos;
         piece.remove_suffix(1);
 
         Request_Cursor cursor(piece);
@@ -97,11 +113,15 @@ int Command_Server::Process_Request(Serial_Port* port, std::string_view text, st
                     if (auto code_token = look.Next_Token()) {
                         cursor = look;
                         std::uint16_t code = Parse_Command_Code(*code_token);
-                        bool stream_result = false;
-                        state_.Session.Begin_Request(link);
-                        int group_result = Dispatch(code, cursor, reply_text_, stream_result);
-                        state_.Session.End_Request();
-                        if (stream_result) result = group_result;
+                        if (last_item_cut && Ends_With_Items(cursor)) {
+                            Refuse_Cut_Request(code, reply_text_);
+                        } else {
+                            bool stream_result = false;
+                            state_.Session.Begin_Request(link);
+                            int group_result = Dispatch(code, cursor, reply_text_, stream_result);
+                            state_.Session.End_Request();
+                            if (stream_result) result = group_result;
+                        }
                         answered = true;
                     }
                 }
@@ -176,6 +196,17 @@ int Command_Server::Dispatch(std::uint16_t code, Request_Cursor position, Reply_
     stream_result = false;
     (void)reply.Assign(Invalid_Command_Code_Text);
     return -1;
+}
+
+void Command_Server::Refuse_Cut_Request(std::uint16_t code, Reply_Text& reply) const {
+    // Answered as the group answers a key without its value; a code no group has stays that.
+    for (const auto& route : routes_) {
+        if (code >= route.entry->First_Code && code <= route.entry->Last_Code) {
+            Format_Result_Frame(reply, code, route.entry->Missing_Value_Result);
+            return;
+        }
+    }
+    (void)reply.Assign(Invalid_Command_Code_Text);
 }
 
 void Command_Server::Send(Serial_Port* port, std::string_view reply_text) {

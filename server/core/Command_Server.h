@@ -27,6 +27,9 @@ struct Command_Group_Entry {
     int Initialize_Order = 0;
     // The group's result is the dispatcher's result (the live-data group: 1 streams, 0 stops).
     bool Stream_Result = false;
+    // The error number of a request whose last item its lost last character cut (a key without
+    // its value, as the group answers one): 15234, the channel group's 0.
+    int Missing_Value_Result = ERRID_Refused;
 };
 
 template <class Group>
@@ -110,6 +113,8 @@ private:
     // screen since), so that the same account logging in elsewhere later hands nothing back.
     void Follow_PC_Log_In();
     int Dispatch(std::uint16_t code, Request_Cursor position, Reply_Text& reply, bool& stream_result);
+    // The refusal of a request whose lost last character was a part of its last item.
+    void Refuse_Cut_Request(std::uint16_t code, Reply_Text& reply) const;
     void Send(Serial_Port* port, std::string_view reply_text);
     static void Copy_Reply(std::string_view reply_text, std::span<char> reply);
 

@@ -86,8 +86,10 @@ TEST_F(Dispatcher, RequestEdgeCases) {
          On_Wire("0xA5 0x00 0x00 00561 12 ERRID 15234; ") + On_Wire(bmode)},
         {"code 546 is not routed", "% 0 0 00546 DIAG 1;\r", On_Wire("Invalid CommandCode")},
         {"code 574 is not routed", "% 0 0 00574 X ?;\r", On_Wire("Invalid CommandCode")},
-        {"the text ends at a zero byte", std::string("% 0 0 00561 BMODE ?;\r\0% 0 0 00561 BAVAL ?;\r", 43),
-         On_Wire(bmode)},
+        {"a zero byte is no separator: the piece it begins is no request",
+         std::string("% 0 0 00561 BMODE ?;\r\0% 0 0 00561 BAVAL ?;\r", 43), On_Wire(bmode)},
+        {"a zero byte does not end the request", std::string("% 0 0 00561 BMODE ?;\0BAVAL ?;\r", 30),
+         On_Wire("0xA5 0x00 0x00 00561 12 ERRID 15234; ")},
     };
     for (const auto& c : cases) EXPECT_EQ(Send(c.request), c.wire) << c.what;
     // The self-test's objects exist with the server though no code reaches them.

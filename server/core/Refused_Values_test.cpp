@@ -116,6 +116,7 @@ TEST_F(Refused_Values, NamesTheScreenCouldNotHoldAreRefusedFromThePc) {
     ASSERT_EQ(Ask("% 0 0 00526 FNAMG 1; FNAME Boiler;"), Frame(526, Accepted));
     const char* zero_width_space = "\xE2\x80\x8B";
     const char* right_to_left_override = "\xE2\x80\xAE";
+    const std::string nul(1, '\0');
     const std::string requests[] = {
         // New users: what the Add User page refuses.
         "% 0 0 00503 NAME abc; PSW secret12; ROLE 2;",
@@ -145,6 +146,13 @@ TEST_F(Refused_Values, NamesTheScreenCouldNotHoldAreRefusedFromThePc) {
         "% 0 0 00516 CHID 1; DECP 2; NAME a/b;",
         "% 0 0 00516 CHID 2; CTYPE 0; ITYPE 0; STYPE 0; SSTYP 1; CPINO 1; NAME Kiln" +
             std::string(zero_width_space) + "; DECP 1;",
+        // A zero byte is a control character like any other, never the end of the name.
+        "% 0 0 00503 NAME Ab" + nul + "cdef; PSW secret12; ROLE 2;",
+        "% 0 0 00526 FNAME Ab" + nul + "cd;",
+        "% 0 0 00516 CHID 1; NAME Ab" + nul + "cd;",
+        "% 0 0 00516 CHID 1; CUNIT k" + nul + "Pa;",
+        "% 0 0 00567 MD NANDFlash/Nu" + nul + "ll;",
+        "% 0 0 00567 MD NANDFlash/0409/Profiles/anna/Nu" + nul + "ll;",
     };
     const std::string before = Device_State();
     for (const std::string& request : requests) {
@@ -157,6 +165,51 @@ TEST_F(Refused_Values, NamesTheScreenCouldNotHoldAreRefusedFromThePc) {
     EXPECT_EQ(Ask("% 0 0 00516 CHID 1; NAME Oven (top);"), Frame(516, Accepted));
     EXPECT_EQ(Ask("% 0 0 00503 NAME abcd; PSW secret12; ROLE 2;"), Frame(503, Accepted));
     EXPECT_EQ(Ask("% 0 0 00503 NAME abcdefghij; PSW secret12; ROLE 2;"), Frame(503, Accepted));
+}
+
+// A request loses its last character, which is meant to be its closing ";". Sent without it, the
+// lost character is a part of the last item: that item's key has lost its value (or the value its
+// end), so the request is refused whole, as a key without its value is in every group, and nothing
+// of it is stored, also what came before.
+TEST_F(Refused_Values, ARequestWithoutItsClosingSemicolonStoresNothing) {
+    ASSERT_EQ(
+        Ask("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 2; STYPE 0; SSTYP 0; CPINO 0; IRANG 3; IMIN -5; IMAX 5; "
+            "DMIN -5; DMAX 5; NAME Supply; DECP 1;"),
+        Frame(516, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00531 ALMID 1 CHID 1 TFT 0; TUPR 3; HYSTE 0.2; AOUT 1; AENABLE 0;"),
+              Frame(531, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00535 TTHID 1 CHID 1 TFT 1; TUPR 3;"), Frame(535, Accepted));
+    struct Case {
+        const char* request;  // no closing ";"
+        const char* answer;
+        const char* question;
+        const char* unchanged;
+    };
+    const Case cases[] = {
+        {"% 0 0 00516 CHID 1; NAME Evil; DECP", "ERRID 0;", "% 0 0 00516 CHID 1 NAME ?;", "NAME Supply;"},
+        {"% 0 0 00516 CHID 1; NAME Evil; DECP 2", "ERRID 0;", "% 0 0 00516 CHID 1 DECP ?;", "DECP 1;"},
+        {"% 0 0 00527 LMODE 1; E24VE", "ERRID 15234;", "% 0 0 00527 LMODE ?;", "LMODE 0;"},
+        {"% 0 0 00531 ALMID 1 CHID 1 TUPR 4; HYSTE", "ERRID 15234;", "% 0 0 00531 ALMID 1 CHID ?; TUPR ?;",
+         "CHID 1;TUPR 3.000000;"},
+        {"% 0 0 00535 TTHID 1 CHID 1 TUPR 4; TLOW", "ERRID 15234;", "% 0 0 00535 TTHID 1 CHID ?; TUPR ?;",
+         "CHID 1;TUPR 3.000000;"},
+        {"% 0 0 00592 STIMO 1; SBRI", "ERRID 15234;", "% 0 0 00592 STIMO ?;", "STIMO 0;"},
+        {"% 0 0 00561 BLOWL 20", "ERRID 15234;", "% 0 0 00561 BLOWL ?;", "BLOWL 10;"},
+        {"% 0 0 00100 VENDR Evil", "ERRID 15234;", "% 0 0 00100 VENDR ?;", "VENDR Kavri;"},
+    };
+    const std::string before = Device_State();
+    for (const Case& c : cases) {
+        const auto code = static_cast<std::uint16_t>(std::stoi(std::string(c.request).substr(6, 5)));
+        EXPECT_EQ(Ask(c.request), Frame(code, c.answer)) << c.request;
+        EXPECT_EQ(Ask(c.question), Frame(code, c.unchanged)) << c.request;
+    }
+    EXPECT_EQ(Device_State(), before);
+    // With its closing ";" the same write is taken; a request that ends at its code loses a digit
+    // of the code, as it always did.
+    EXPECT_EQ(Ask("% 0 0 00561 BLOWL 20;"), Frame(561, Accepted));
+    EXPECT_EQ(Ask("% 0 0 00561 BLOWL ?;"), Frame(561, "BLOWL 20;"));
+    EXPECT_EQ(Ask("% 0 0 00567"), "Invalid CommandCode");
+    EXPECT_EQ(Ask("% 0 0 00567 "), "");
 }
 
 TEST_F(Refused_Values, SettingsOutsideWhatTheirRecordHolds) {

@@ -21,124 +21,127 @@ struct Input_Code_Row {
     int itype, stype, sstyp, irang;
     int imin, imax, dmin, dmax;  // GMIN and GMAX are DMIN and DMAX
     int iutyp, unit;
-    const char* cunit;  // Windows code page 1252: 0xB0 is the degree sign
+    // UTF-8, as every text a PC sends: the register map's code page 1252 bytes (0xB0 the degree
+    // sign) are no UTF-8, and the channel command refuses them, so no temperature channel could
+    // be made or shown in degrees through the registers.
+    const char* cunit;
     bool two_positions;
     Positions positions;
 };
 
 constexpr Input_Code_Row Input_Codes[] = {
     /* 0 */ {0, 0, 0, -1, -200, 1100, -200, 1100, 0, 0,
-             "\xB0"
+             "\xC2\xB0"
              "C",
              false, Positions::Analog},
     /* 1 */
     {0, 0, 1, -1, -200, 1370, -200, 1370, 0, 0,
-     "\xB0"
+     "\xC2\xB0"
      "C",
      false, Positions::Analog},
     /* 2 */
     {0, 0, 2, -1, -200, 400, -200, 400, 0, 0,
-     "\xB0"
+     "\xC2\xB0"
      "C",
      false, Positions::Analog},
     /* 3 */
     {0, 0, 3, -1, -200, 1000, -200, 1000, 0, 0,
-     "\xB0"
+     "\xC2\xB0"
      "C",
      false, Positions::Analog},
     /* 4 */
     {0, 0, 4, -1, 0, 1760, 0, 1760, 0, 0,
-     "\xB0"
+     "\xC2\xB0"
      "C",
      false, Positions::Analog},
     /* 5 */
     {0, 0, 5, -1, 0, 1760, 0, 1760, 0, 0,
-     "\xB0"
+     "\xC2\xB0"
      "C",
      false, Positions::Analog},
     /* 6 */
     {0, 0, 6, -1, 500, 1820, 500, 1820, 0, 0,
-     "\xB0"
+     "\xC2\xB0"
      "C",
      false, Positions::Analog},
     /* 7 */
     {0, 0, 7, -1, 0, 2315, 0, 2315, 0, 0,
-     "\xB0"
+     "\xC2\xB0"
      "C",
      false, Positions::Analog},
     /* 8 */
     {0, 0, 8, -1, -100, 1300, -100, 1300, 0, 0,
-     "\xB0"
+     "\xC2\xB0"
      "C",
      false, Positions::Analog},
     /* 9 */
     {0, 1, 0, -1, -5, 150, -5, 150, 0, 0,
-     "\xB0"
+     "\xC2\xB0"
      "C",
      true, Positions::Analog},
     /* 10 */
     {0, 1, 1, -1, -5, 150, -5, 150, 0, 0,
-     "\xB0"
+     "\xC2\xB0"
      "C",
      true, Positions::Analog},
     /* 11 */
     {0, 2, 3, -1, -200, 850, -200, 850, 0, 0,
-     "\xB0"
+     "\xC2\xB0"
      "C",
      true, Positions::Analog},
     /* 12 */
     {0, 2, 4, -1, -200, 850, -200, 850, 0, 0,
-     "\xB0"
+     "\xC2\xB0"
      "C",
      true, Positions::Analog},
     /* 13 */
     {0, 2, 5, -1, -200, 850, -200, 850, 0, 0,
-     "\xB0"
+     "\xC2\xB0"
      "C",
      true, Positions::Analog},
     /* 14 */
     {0, 2, 6, -1, -200, 850, -200, 850, 0, 0,
-     "\xB0"
+     "\xC2\xB0"
      "C",
      true, Positions::Analog},
     /* 15 */
     {0, 2, 7, -1, -200, 850, -200, 850, 0, 0,
-     "\xB0"
+     "\xC2\xB0"
      "C",
      true, Positions::Analog},
     /* 16 */
     {0, 2, 8, -1, -200, 850, -200, 850, 0, 0,
-     "\xB0"
+     "\xC2\xB0"
      "C",
      true, Positions::Analog},
     /* 17 */
     {0, 2, 12, -1, -200, 850, -200, 850, 0, 0,
-     "\xB0"
+     "\xC2\xB0"
      "C",
      true, Positions::Analog},
     /* 18 */
     {0, 2, 13, -1, -200, 850, -200, 850, 0, 0,
-     "\xB0"
+     "\xC2\xB0"
      "C",
      true, Positions::Analog},
     /* 19 */
     {0, 2, 14, -1, -200, 850, -200, 850, 0, 0,
-     "\xB0"
+     "\xC2\xB0"
      "C",
      true, Positions::Analog},
     /* 20 */
     {0, 2, 15, -1, -200, 850, -200, 850, 0, 0,
-     "\xB0"
+     "\xC2\xB0"
      "C",
      true, Positions::Analog},
     /* 21 */
     {0, 2, 16, -1, -200, 850, -200, 850, 0, 0,
-     "\xB0"
+     "\xC2\xB0"
      "C",
      true, Positions::Analog},
     /* 22 */
     {0, 2, 17, -1, -200, 850, -200, 850, 0, 0,
-     "\xB0"
+     "\xC2\xB0"
      "C",
      true, Positions::Analog},
     /* 23 */ {1, 2, 0, -1, 0, 100, 0, 1000, 2, 0, "N", true, Positions::Analog},
@@ -160,21 +163,21 @@ static_assert(std::size(Input_Codes) == 37);
 
 struct Unit_Code_Row {
     int utype, unit;
-    const char* cunit;  // code page 1252: 0xB0 degree, 0xB3 superscript three
+    const char* cunit;  // UTF-8, as above: the degree sign and the superscript three take two bytes
 };
 
 constexpr Unit_Code_Row Unit_Codes[] = {
     /* 0 */ {1, 0,
-             "\xB0"
+             "\xC2\xB0"
              "C"},
     /* 1 */ {1, 1, "K"},
     /* 2 */
     {0, 0,
-     "\xB0"
+     "\xC2\xB0"
      "F"},
     /* 3 */
     {0, 1,
-     "\xB0"
+     "\xC2\xB0"
      "R"},
     /* 4 */ {0, 0, "lb"},
     /* 5 */ {1, 0, "N"},
@@ -188,9 +191,18 @@ constexpr Unit_Code_Row Unit_Codes[] = {
     /* 13 */ {1, 1, "kHz"},
     /* 14 */ {1, 3, "RPM"},
     /* 15 */ {1, 4, "RPH"},
-    /* 16 */ {1, 0, "m\xB3/s"},
-    /* 17 */ {1, 1, "m\xB3/min"},
-    /* 18 */ {1, 2, "m\xB3/hr"},
+    /* 16 */
+    {1, 0,
+     "m\xC2\xB3"
+     "/s"},
+    /* 17 */
+    {1, 1,
+     "m\xC2\xB3"
+     "/min"},
+    /* 18 */
+    {1, 2,
+     "m\xC2\xB3"
+     "/hr"},
     /* 19 */ {1, 3, "ml/s"},
     /* 20 */ {1, 4, "ml/min"},
     /* 21 */ {1, 5, "ml/hr"},
@@ -200,12 +212,30 @@ constexpr Unit_Code_Row Unit_Codes[] = {
     /* 25 */ {1, 9, "kl/s"},
     /* 26 */ {1, 10, "kl/min"},
     /* 27 */ {1, 11, "kl/hr"},
-    /* 28 */ {0, 0, "in\xB3/s"},
-    /* 29 */ {0, 1, "in\xB3/min"},
-    /* 30 */ {0, 2, "in\xB3/hr"},
-    /* 31 */ {0, 3, "ft\xB3/s"},
-    /* 32 */ {0, 4, "ft\xB3/min"},
-    /* 33 */ {0, 5, "ft\xB3/hr"},
+    /* 28 */
+    {0, 0,
+     "in\xC2\xB3"
+     "/s"},
+    /* 29 */
+    {0, 1,
+     "in\xC2\xB3"
+     "/min"},
+    /* 30 */
+    {0, 2,
+     "in\xC2\xB3"
+     "/hr"},
+    /* 31 */
+    {0, 3,
+     "ft\xC2\xB3"
+     "/s"},
+    /* 32 */
+    {0, 4,
+     "ft\xC2\xB3"
+     "/min"},
+    /* 33 */
+    {0, 5,
+     "ft\xC2\xB3"
+     "/hr"},
     /* 34 */ {0, 6, "g/s"},
     /* 35 */ {0, 7, "g/min"},
     /* 36 */ {0, 8, "g/hr"},

@@ -485,11 +485,11 @@ TEST_F(Modbus_Command_Bridge_Test, InputCodeConfiguresOnlyWhereItIsAllowed) {
               "% 0 0 00516 CHID 2;CTYPE 0;NAME 6;ITYPE 1;STYPE 2;SSTYP 1;CPINO 2;IRANG -1;IMIN 0;IMAX 100;"
               "DMIN 0;DMAX 1000;GMIN 0;GMAX 1000;DECP 0;IUTYP 2;UTYPE 1;UNIT 0;CUNIT N;LCLOR 5;CHALS 1;"
               "CHBLS 1;VCHNUM -1;");
-    // Degrees travel as the code page's single byte.
+    // Degrees travel in UTF-8, as every text a PC sends (the channel command refuses other bytes).
     commands.requests.clear();
     Write(580, 1);
     Write(581, 0);
-    EXPECT_NE(commands.Commands().front().find("CUNIT \xB0"
+    EXPECT_NE(commands.Commands().front().find("CUNIT \xC2\xB0"
                                                "C;"),
               std::string::npos);
 }

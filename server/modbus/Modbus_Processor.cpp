@@ -59,7 +59,9 @@ std::span<const std::uint8_t> Modbus_Processor::Process(std::span<const std::uin
 }
 
 void Modbus_Processor::Build_Exception(std::uint8_t function_code, Modbus_Exception code) {
-    response_[0] = static_cast<std::uint8_t>(function_code + 0x80);
+    // The high bit marks an exception: a function code that already has it (no function of the
+    // protocol does) keeps it, rather than wrapping into another function's normal reply.
+    response_[0] = static_cast<std::uint8_t>(function_code | 0x80);
     response_[1] = static_cast<std::uint8_t>(code);
     response_length_ = 2;
 }
@@ -252,8 +254,7 @@ void Modbus_Processor::Read_Write_Registers(std::span<const std::uint8_t> reques
     if (request.size() < Read_Write_Head_Size + byte_count) {
         return Build_Exception(code, Modbus_Exception::Illegal_Data_Value);
     }
-    // No floor and no bridge: this code writes any register without a text command, and reads
-    // the stored values, also of the status registers.
+    // No floor and no bridge: this code writes any register without a text command.
     Modbus_Word_Interface& holding = map_->Holding_Registers();
     for (std::uint32_t i = 0; i < write_quantity; ++i) {
         holding.Set(static_cast<std::uint16_t>(write_start + i),
@@ -262,7 +263,13 @@ void Modbus_Processor::Read_Write_Registers(std::span<const std::uint8_t> reques
     response_[0] = code;
     response_[1] = static_cast<std::uint8_t>(2 * read_quantity);
     for (std::uint32_t i = 0; i < read_quantity; ++i) {
-        const std::uint16_t value = holding.Get(static_cast<std::uint16_t>(read_start + i));
+        // The model, the battery and the adapter (500-502) are the device's live values, as code 3
+        // reads them: their stored words are never written by the device, so they read 0. Every
+        // other register reads what is stored, the values this code wrote included.
+        const auto address = static_cast<std::uint16_t>(read_start + i);
+        const bool live =
+            address >= Modbus_Layout::Model_Register && address < Modbus_Layout::Status_Read_End;
+        const std::uint16_t value = live ? bridge_->u16_Read_Status_Register(address) : holding.Get(address);
         response_[2 + 2 * i] = static_cast<std::uint8_t>(value >> 8);
         response_[3 + 2 * i] = static_cast<std::uint8_t>(value & 0xFF);
     }

@@ -39,7 +39,7 @@ Bytes Write_Registers(std::uint16_t start, std::initializer_list<std::uint16_t> 
 }
 
 Bytes Exception(std::uint8_t code, std::uint8_t exception) {
-    return {static_cast<std::uint8_t>(code + 0x80), exception};
+    return {static_cast<std::uint8_t>(code | 0x80), exception};
 }
 
 class Modbus_Processor_Test : public ::testing::Test {
@@ -114,8 +114,12 @@ TEST_F(Modbus_Processor_Test, RefusesInTheOrderEachFunctionChecks) {
         {"7", Bytes{7}, Bytes{0x87, 0x01}},
         {"17", Bytes{17}, Bytes{0x91, 0x01}},
         {"43", Pdu(43, {0x0E01}, {0}), Bytes{0xAB, 0x01}},
-        {"0x80 wraps to 0x00", Bytes{0x80}, Bytes{0x00, 0x01}},
-        {"0xFF", Bytes{0xFF, 1, 2}, Bytes{0x7F, 0x01}},
+        // A code with the high bit set never wraps into another function's normal reply.
+        {"0x80", Bytes{0x80}, Bytes{0x80, 0x01}},
+        {"0x83 (3 with the high bit)", Pdu(0x83, {500, 1}), Bytes{0x83, 0x01}},
+        {"0x86 (6 with the high bit)", Pdu(0x86, {600, 1}), Bytes{0x86, 0x01}},
+        {"0x97 (23 with the high bit)", Pdu(0x97, {0, 1, 600, 1}, {2, 0, 1}), Bytes{0x97, 0x01}},
+        {"0xFF", Bytes{0xFF, 1, 2}, Bytes{0xFF, 0x01}},
         {"1: cut short", Bytes{1, 0, 0, 0}, Exception(1, 3)},
         {"2: function code only", Bytes{2}, Exception(2, 3)},
         {"3: cut short", Bytes{3, 0x02, 0x44, 0x00}, Exception(3, 3)},
@@ -220,13 +224,20 @@ TEST_F(Modbus_Processor_Test, CodeSixteenWritesTheLargestBlock) {
     EXPECT_EQ(bridge.Writes().size(), 123u);
 }
 
-TEST_F(Modbus_Processor_Test, CodeTwentyThreeWritesAnyRegisterWithoutCommandsThenReadsStored) {
-    map.Holding_Registers().Set(500, 300);
-    bridge.status_values[500] = 999;
-    EXPECT_EQ(Process(Pdu(23, {499, 3, 100, 2}, {4, 0x12, 0x34, 0x56, 0x78})),
-              (Bytes{23, 6, 0, 0, 0x01, 0x2C, 0, 0}));
+// Code 23 writes without the bridge and reads what is stored, except the model, the battery and
+// the adapter (500-502), which it reads live as code 3 does (a stored 500 is not the model).
+TEST_F(Modbus_Processor_Test, CodeTwentyThreeWritesAnyRegisterWithoutCommandsAndReadsTheStatusLive) {
+    map.Holding_Registers().Set(500, 1111);
+    map.Holding_Registers().Set(503, 0xABCD);
+    EXPECT_EQ(Process(Pdu(23, {500, 4, 100, 2}, {4, 0x12, 0x34, 0x56, 0x78})),
+              (Bytes{23, 8, 0x01, 0x2C, 0, 87, 0, 1, 0xAB, 0xCD}));
+    Bytes by_three = Process(Pdu(3, {500, 4}));
+    by_three[0] = 23;
+    EXPECT_EQ(Process(Pdu(23, {500, 4, 100, 2}, {4, 0x12, 0x34, 0x56, 0x78})), by_three);
     EXPECT_EQ(Holding(100, 2), (std::vector<std::uint16_t>{0x1234, 0x5678}));
-    EXPECT_TRUE(bridge.Calls().empty());
+    EXPECT_TRUE(bridge.Writes().empty());
+    // What it wrote below 500 it reads back.
+    EXPECT_EQ(Process(Pdu(23, {99, 3, 200, 1}, {2, 0, 0})), (Bytes{23, 6, 0, 0, 0x12, 0x34, 0x56, 0x78}));
 
     // The write comes first, so an overlapping read sees the new values.
     EXPECT_EQ(Process(Pdu(23, {600, 2, 601, 1}, {2, 0xAA, 0xBB})), (Bytes{23, 4, 0, 0, 0xAA, 0xBB}));

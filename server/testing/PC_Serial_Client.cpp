@@ -72,6 +72,12 @@ bool PC_Serial_Client::Open(const std::filesystem::path& port, Modes modes) {
     return true;
 }
 
+std::string PC_Serial_Client::Terminal() const {
+    char name[256];
+    if (fd_ < 0 || ::ttyname_r(fd_, name, sizeof name) != 0) return {};
+    return name;
+}
+
 void PC_Serial_Client::Adopt(int descriptor) {
     Close();
     fd_ = descriptor;

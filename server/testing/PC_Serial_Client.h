@@ -48,6 +48,9 @@ public:
     // Pulls the cable: the server sees the link end; what was received and not handed out goes.
     void Close();
     bool Is_Open() const { return fd_ >= 0; }
+    // The terminal the open port is (its device path), empty while closed: two clients on one
+    // terminal share one plug.
+    std::string Terminal() const;
 
     // Plugs the cable (opens the port as `modes` says) and returns once the server answers a
     // request, with nothing left to read; a fatal failure when it does not within `limit`. Each

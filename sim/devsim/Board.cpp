@@ -491,8 +491,8 @@ Board_Reply Board::Report() {
         << s.buzzer_requests << "\nbacklight " << s.backlight_level << "\nkey-click " << s.key_click
         << "\nusb " << (s.usb_connected ? "connected" : "disconnected") << "\nusb-terminal "
         << usb_port_.Terminal_Name() << "\nusb-plugs " << usb_port_.Plugs() << "\nusb-plug "
-        << usb_port_.Live_Plug() << "\nusb-port opened " << usb_port_openings_.load() << "\nloader-terminal "
-        << loader_port_.Terminal_Name();
+        << usb_port_.Live_Plug() << "\nusb-refused " << usb_port_.Refused() << "\nusb-port opened "
+        << usb_port_openings_.load() << "\nloader-terminal " << loader_port_.Terminal_Name();
     for (int bus = 0; bus < 2; ++bus) {
         out << "\ni2c" << bus + 1 << " master " << s.i2c_master_mode[bus] << " frequency "
             << s.i2c_frequency_hz[bus];

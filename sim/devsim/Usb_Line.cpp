@@ -1,15 +1,21 @@
 #include "sim/devsim/Usb_Line.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <linux/kcmp.h>
 #include <poll.h>
 #include <stdlib.h>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 namespace devsim {
 
@@ -37,7 +43,59 @@ bool Opened(int open_watch) {
     return opened;
 }
 
+// Whether two descriptors of two processes are one open file (passed on by a fork or a socket),
+// which is one program's hold, not a second program's open.
+bool Same_Open_File(pid_t first_pid, int first_fd, pid_t second_pid, int second_fd) {
+    const long compared = ::syscall(SYS_kcmp, first_pid, second_pid, KCMP_FILE, first_fd, second_fd);
+    if (compared >= 0) return compared == 0;
+    // Not comparable (a kernel without the call): a process's descriptors count as its one hold.
+    return first_pid == second_pid;
+}
+
+void Close_Directory(DIR* directory) {
+    if (directory != nullptr) ::closedir(directory);
+}
+
 }  // namespace
+
+bool Usb_Line::Held_By_Several(const std::string& terminal) {
+    struct Hold {
+        pid_t pid;
+        int fd;
+    };
+    std::vector<Hold> holds;
+    const pid_t board = ::getpid();
+    DIR* processes = ::opendir("/proc");
+    if (processes == nullptr) return false;
+    bool several = false;
+    while (!several) {
+        const dirent* process = ::readdir(processes);
+        if (process == nullptr) break;
+        char* end = nullptr;
+        const long pid = std::strtol(process->d_name, &end, 10);
+        if (pid <= 0 || *end != '\0' || pid == board) continue;
+        const std::string folder = std::string("/proc/") + process->d_name + "/fd";
+        DIR* files = ::opendir(folder.c_str());
+        if (files == nullptr) continue;  // gone, or not ours to see
+        while (!several) {
+            const dirent* file = ::readdir(files);
+            if (file == nullptr) break;
+            char target[256];
+            const ssize_t length = ::readlinkat(::dirfd(files), file->d_name, target, sizeof target);
+            if (length <= 0 || std::string_view(target, static_cast<std::size_t>(length)) != terminal)
+                continue;
+            const Hold hold{static_cast<pid_t>(pid), std::atoi(file->d_name)};
+            bool known = false;
+            for (const Hold& other : holds)
+                known = known || Same_Open_File(other.pid, other.fd, hold.pid, hold.fd);
+            if (!known) holds.push_back(hold);
+            several = holds.size() > 1;
+        }
+        Close_Directory(files);
+    }
+    Close_Directory(processes);
+    return several;
+}
 
 Usb_Line::~Usb_Line() {
     if (!link_.empty()) {
@@ -128,30 +186,41 @@ void Usb_Line::End_Plug_Locked() {
 Usb_Line::Change Usb_Line::Follow() {
     std::lock_guard hold(lock_);
     Change change;
-    // The spare's news first, then the plug's hang-up: a close that came before the spare's open
-    // is seen with it, and the pull is announced before the plug.
+    // The spare's news first, then the plug's: a close that came before the spare's open is seen
+    // with it, and the pull is announced before the plug. A plug's terminal opened again holds a
+    // second program, which must not ride the first one's plug (and its log-in): the plug ends.
     const bool taken = spare_.open_watch >= 0 && Opened(spare_.open_watch);
-    if (plug_.master >= 0 && (taken || Hung_Up(plug_.master))) {
+    const bool joined = plug_.open_watch >= 0 && Opened(plug_.open_watch);
+    if (plug_.master >= 0 && (taken || joined || Hung_Up(plug_.master))) {
         End_Plug_Locked();
         change.pulled = true;
     }
     if (!taken) return change;
+    // The board's own hold of the terminal, to let its output go; its open is taken from the watch
+    // at once, so what the watch reports later is another program's.
+    const int own = ::ioctl(spare_.master, TIOCGPTPEER, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    (void)Opened(spare_.open_watch);
     Terminal next;
     std::string error;
     if (!Make_Spare(next, error) || !Point_Link_At(next.name, error)) {
-        // The link still leads to the terminal taken: a later open shares this plug.
+        // The link still leads to the terminal taken: a later open of it ends this plug.
         std::fprintf(stderr, "devsim: COM8: %s\n", error.c_str());
         Release(next);
     }
     Terminal taken_spare = spare_;
-    ::close(taken_spare.open_watch);
-    taken_spare.open_watch = -1;
     spare_ = next;
-    // The link leads elsewhere now: what the terminal's holders write is this plug's.
-    const int far = ::open(taken_spare.name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-    if (far >= 0) {
-        (void)::tcflow(far, TCOON);
-        ::close(far);
+    // The link leads elsewhere now, so the holders counted are all that opened the path before.
+    // Two programs that opened it at once get no plug: the terminal hangs up for both before
+    // anything either wrote was read, and each may open the path again, one after the other.
+    bool shared = Held_By_Several(taken_spare.name);
+    if (!shared && own >= 0) (void)::tcflow(own, TCOON);
+    // An open that found the old link and ended after the count shows in the watch.
+    shared = shared || Opened(taken_spare.open_watch);
+    if (own >= 0) ::close(own);
+    if (shared) {
+        Release(taken_spare);
+        ++refused_;
+        return change;
     }
     plug_ = taken_spare;
     live_ = ++plugs_;
@@ -162,14 +231,15 @@ Usb_Line::Change Usb_Line::Follow() {
 }
 
 void Usb_Line::Wait(int wake_fd) const {
-    pollfd watch[3] = {{wake_fd, POLLIN, 0}, {-1, POLLIN, 0}, {-1, 0, 0}};
+    pollfd watch[4] = {{wake_fd, POLLIN, 0}, {-1, POLLIN, 0}, {-1, 0, 0}, {-1, POLLIN, 0}};
     {
         std::lock_guard hold(lock_);
         watch[1].fd = spare_.open_watch;
         // Nothing asked: the device side reports the hang-up of the plug's terminal alone.
         watch[2].fd = plug_.master;
+        watch[3].fd = plug_.open_watch;
     }
-    (void)::poll(watch, 3, -1);
+    (void)::poll(watch, 4, -1);
 }
 
 bool Usb_Line::End_Plug() {
@@ -194,6 +264,11 @@ std::uint32_t Usb_Line::Live_Plug() const {
 std::uint32_t Usb_Line::Plugs() const {
     std::lock_guard hold(lock_);
     return plugs_;
+}
+
+std::uint32_t Usb_Line::Refused() const {
+    std::lock_guard hold(lock_);
+    return refused_;
 }
 
 std::string Usb_Line::Terminal_Name() const {

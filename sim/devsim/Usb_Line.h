@@ -10,9 +10,14 @@
 // A spare's terminal holds back what its program writes until the board has taken it as a plug
 // (its output is stopped, so a write waits): a program that opens, closes and opens again faster
 // than the board looks lands on the same spare twice, and its first holder has written nothing
-// in it. Programs that open the path at once, before the board moved the link, share that plug;
-// a program that opens the path while another holds the plug takes the cable: the earlier plug
-// ends, and its terminal hangs up once the device side lets it go.
+// in it. A plug is one program's: when the board takes a spare it counts the terminal's holders
+// (their open files, wherever they were passed on to), and a terminal that two programs opened at
+// once is never taken: it hangs up for both, nothing either wrote is read, and the link already
+// leads to a fresh spare. Nor can a program join a plug later by the terminal's own name: an open
+// of a plug's terminal ends that plug (the watch sees every open; an exclusive terminal would not
+// stop a program with the administrator's rights). A program that opens the path while another
+// holds the plug takes the cable: the earlier plug ends, and its terminal hangs up once the device
+// side lets it go.
 
 #include <cstdint>
 #include <filesystem>
@@ -55,15 +60,19 @@ public:
     // The number of the plug in now (0: none) and of all plugs seen.
     std::uint32_t Live_Plug() const;
     std::uint32_t Plugs() const;
+    // The terminals two programs opened at once, hung up without a plug.
+    std::uint32_t Refused() const;
     // The terminal the link leads to (the next plug's).
     std::string Terminal_Name() const;
 
 private:
     struct Terminal {
         int master = -1;
-        int open_watch = -1;  // the spare's: inotify on its terminal's opens
+        int open_watch = -1;  // inotify on its terminal's opens
         std::string name;
     };
+    // Whether more than one open file other than the board's own holds the terminal.
+    [[nodiscard]] static bool Held_By_Several(const std::string& terminal);
     [[nodiscard]] bool Make_Spare(Terminal& spare, std::string& error) const;
     [[nodiscard]] bool Point_Link_At(const std::string& terminal, std::string& error) const;
     static void Release(Terminal& terminal);
@@ -75,6 +84,7 @@ private:
     Terminal plug_;
     std::uint32_t live_ = 0;
     std::uint32_t plugs_ = 0;
+    std::uint32_t refused_ = 0;
 };
 
 }  // namespace devsim

@@ -24,6 +24,7 @@
 #include "platform/testing/Child_Process.h"
 #include "platform/testing/Temp_Device_Root.h"
 #include "platform/testing/Waiting.h"
+#include "server/modbus/testing/Tcp_Test_Client.h"
 #include "server/testing/PC_Serial_Client.h"
 #include "tests/modbus/Modbus_Test_Support.h"
 
@@ -355,7 +356,7 @@ TEST_F(PC_Request_Rules, AUnitOrScaleChangeIsRefusedWhileAlarmsOrThresholdsStand
               Accepted);
     ASSERT_EQ(
         Ask("% 0 0 00516 CHID 3; CTYPE 0; ITYPE 2; STYPE 0; SSTYP 0; CPINO 2; IRANG 3; IMIN -5; IMAX 5; "
-            "DMIN -5; DMAX 5; NAME Supply; DECP 2;"),
+            "DMIN -5; DMAX 5; NAME Supply; DECP 2; IUTYP 14; UTYPE 1; UNIT 1;"),
         Accepted);
     ASSERT_EQ(Ask("% 0 0 00517 CHL ?;"), "CHL 1:1,2:2,3:3;");
     // A high alarm at 100 degC on output 1, a low one at 10 % on output 2, a start threshold at 3 V.
@@ -386,6 +387,11 @@ TEST_F(PC_Request_Rules, AUnitOrScaleChangeIsRefusedWhileAlarmsOrThresholdsStand
          "% 0 0 00516 CHID 2 CUNIT ?;", "CUNIT %;"},
         {"% 0 0 00516 CHID 3; IRANG 4; IMIN -10; IMAX 10; DMIN -10; DMAX 10;", 0, 0, 0, "ERRID 15234;",
          "% 0 0 00516 CHID 3 IRANG ?;", "IRANG 3;"},
+        // The unit text is the unit the limits are read in, whatever the unit's position says.
+        {"% 0 0 00516 CHID 3; CUNIT kPa;", 0, 0, 0, "ERRID 15234;", "% 0 0 00516 CHID 3 CUNIT ?;", "CUNIT V;"},
+        {"% 0 0 00516 CHID 1; CUNIT F;", 0, 0, 0, "ERRID 15234;", "% 0 0 00516 CHID 1 CUNIT ?;",
+         "CUNIT \xC2\xB0"
+         "C;"},
         {nullptr, 2, 581, 34, "refused",
          "% 0 0 00516 CHID 2 IMIN ?; DMAX ?;", "IMIN 4.000000;DMAX 100.000000;"},
         {nullptr, 1, 582, 2, "refused",
@@ -454,6 +460,113 @@ TEST_F(PC_Request_Rules, AUnitOrScaleChangeIsRefusedWhileAlarmsOrThresholdsStand
         EXPECT_EQ(code, 34);
     }
     EXPECT_EQ(Listed(532, "ACHL"), "");
+}
+
+// A key without its value refuses the whole request wherever it stands, also at the very end of a
+// request sent without its closing ";" (whose lost last character is then a part of that key), and
+// a zero byte in a name is refused as any control character is, never taken as the name's end.
+TEST_F(PC_Request_Rules, AZeroByteOrAKeyWithoutItsValueAtTheEndStoresNothing) {
+    ASSERT_EQ(Ask(Supply), Accepted);
+    const std::string nul(1, '\0');
+    struct Case {
+        std::string request;
+        const char* answer;
+        const char* question;
+        const char* unchanged;
+    };
+    const Case cases[] = {
+        {"% 0 0 00516 CHID 1; NAME Ab" + nul + "cd;", "ERRID 15234;", "% 0 0 00516 CHID 1 NAME ?;",
+         "NAME Supply;"},
+        {"% 0 0 00516 CHID 1; NAME Evil; DECP", "ERRID 0;", "% 0 0 00516 CHID 1 NAME ?;", "NAME Supply;"},
+        {"% 0 0 00527 LMODE 1; E24VE", "ERRID 15234;", "% 0 0 00527 LMODE ?;", "LMODE 0;"},
+        {"% 0 0 00567 MD SDMemory/Nu" + nul + "ll;", "ERRID 15234;", "% 0 0 00567 MD SDMemory/N;",
+         "ERRID 15001;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request);
+        EXPECT_EQ(Ask(c.request), c.answer);
+        EXPECT_EQ(Ask(c.question), c.unchanged);
+    }
+    ASSERT_EQ(Ask("% 0 0 00568 RD SDMemory/N;"), Accepted);
+}
+
+// A Modbus client makes a temperature channel at a free position by its input code, as the code
+// table gives it and as the screen's wizard makes one: a thermocouple, a thermistor and an RTD,
+// each read back in degrees Celsius.
+TEST_F(PC_Request_Rules, TheRegistersMakeTemperatureChannelsAtFreePositions) {
+    const std::string degrees =
+        "\xC2\xB0"
+        "C";
+    struct Case {
+        int position, code;
+        const char* types;  // ITYPE, STYPE, SSTYP of the channel made
+    };
+    const Case cases[] = {
+        {1, 1, "ITYPE 0;STYPE 0;SSTYP 1;"},
+        {3, 9, "ITYPE 0;STYPE 1;SSTYP 0;"},
+        {5, 11, "ITYPE 0;STYPE 2;SSTYP 3;"},
+    };
+    {
+        auto client = modbus_test::Connect(modbus_port_);
+        ASSERT_NE(client, nullptr);
+        for (const Case& c : cases) {
+            SCOPED_TRACE("input code " + std::to_string(c.code) + " at " + std::to_string(c.position));
+            ASSERT_EQ(modbus_write_register(client.get(), 580, c.position), 1) << modbus_strerror(errno);
+            EXPECT_EQ(modbus_write_register(client.get(), 581, c.code), 1) << modbus_strerror(errno);
+            std::uint16_t codes[2] = {};
+            EXPECT_EQ(modbus_read_registers(client.get(), 581, 2, codes), 2);
+            EXPECT_EQ(codes[0], c.code);
+            EXPECT_EQ(codes[1], 0) << "the unit code of degrees Celsius";
+        }
+    }
+    EXPECT_EQ(Ask("% 0 0 00517 CHL ?;"), "CHL 1:1,2:2,3:3;");
+    for (std::size_t n = 0; n < std::size(cases); ++n) {
+        EXPECT_EQ(Ask("% 0 0 00516 CHID " + std::to_string(n + 1) + " ITYPE ?; STYPE ?; SSTYP ?; CUNIT ?;"),
+                  cases[n].types + ("CUNIT " + degrees + ";"));
+    }
+}
+
+// Every read function reads the status registers 500-502 alike (the model, the battery, the
+// adapter), and a function the engine does not serve is answered with an exception, also one
+// whose code has the high bit set.
+TEST_F(PC_Request_Rules, TheStatusReadsAlikeAndAnUnservedFunctionGetsAnException) {
+    {
+        auto client = modbus_test::Connect(modbus_port_);
+        ASSERT_NE(client, nullptr);
+        std::uint16_t by_three[3] = {}, by_twenty_three[3] = {};
+        const std::uint16_t nothing = 0;
+        ASSERT_EQ(modbus_read_registers(client.get(), 500, 3, by_three), 3) << modbus_strerror(errno);
+        ASSERT_EQ(modbus_write_and_read_registers(client.get(), 100, 1, &nothing, 500, 3, by_twenty_three), 3)
+            << modbus_strerror(errno);
+        EXPECT_EQ(by_three[0], 3) << "the model";
+        EXPECT_EQ(std::vector<std::uint16_t>(by_twenty_three, by_twenty_three + 3),
+                  std::vector<std::uint16_t>(by_three, by_three + 3));
+    }
+    struct Case {
+        std::uint8_t function;
+        std::vector<std::uint8_t> data;
+    };
+    const Case cases[] = {
+        {0x83, {0x01, 0xF4, 0x00, 0x01}},
+        {0x90, {0x02, 0x44, 0x00, 0x01, 0x02, 0x00, 0x01}},
+        {0x08, {0x00, 0x00, 0x00, 0x00}},
+    };
+    server::testing::Tcp_Test_Client raw(static_cast<std::uint16_t>(modbus_port_));
+    ASSERT_TRUE(raw.Connected());
+    std::uint8_t transaction = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("function " + std::to_string(c.function));
+        const auto length = static_cast<std::uint8_t>(2 + c.data.size());
+        std::vector<std::uint8_t> request = {0, ++transaction, 0, 0, 0, length, 1, c.function};
+        request.insert(request.end(), c.data.begin(), c.data.end());
+        ASSERT_TRUE(raw.Send(request));
+        const auto answer = raw.Receive(9);
+        ASSERT_TRUE(answer.has_value()) << "no answer";
+        EXPECT_EQ((*answer)[1], transaction);
+        EXPECT_EQ((*answer)[5], 3) << "an exception's length";
+        EXPECT_EQ((*answer)[7], c.function | 0x80);
+        EXPECT_EQ((*answer)[8], 1) << "illegal function";
+    }
 }
 
 // A threshold belongs to the channel it names, also where two channels list with the same number

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cmath>
@@ -18,6 +19,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -786,6 +788,58 @@ TEST_F(Device_Session, EachOpenOfThePortIsAPlugOfItsOwn) {
             }
         }
     }
+    const auto battery = platform::board_link::Request("scenario adapter disconnected");
+    EXPECT_TRUE(battery && battery->ok);
+}
+
+// Two programs that open the port at the same instant never share one plug (and with it a log-in
+// made over it): each ends with a plug of its own, one taking the cable from the other, or the
+// board refuses the terminal both opened at once, which then hangs up for both before anything
+// either wrote is read. So two programs on one terminal never hear an answer, in any of a hundred
+// rounds.
+TEST_F(Device_Session, TwoProgramsOpeningThePortAtOnceNeverShareAPlug) {
+    ASSERT_NO_FATAL_FAILURE(Pull());
+    // On its adapter, so that no round meets the idle switch-off of a device on its battery.
+    const auto adapter = platform::board_link::Request("scenario adapter connected");
+    ASSERT_TRUE(adapter && adapter->ok);
+    const std::string answer = "0xA5 0x00 0x00 00100 12 VENDR Kavri; ";
+    int on_one_terminal = 0;
+    for (int round = 1; round <= 100; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        PC_Serial_Client programs[2];
+        std::string terminal[2], heard[2];
+        bool opened[2] = {};
+        std::atomic<int> ready{0};
+        const auto run = [&](int n) {
+            ready.fetch_add(1);
+            while (ready.load() < 2) {
+            }
+            opened[n] = programs[n].Open(Port());
+            if (!opened[n]) return;
+            terminal[n] = programs[n].Terminal();
+            // A terminal that hung up takes no bytes: that program has no plug, and nothing to hear.
+            if (programs[n].Send_Request("% 0 0 00100 VENDR ?;"))
+                heard[n] = programs[n].Next_Frame(Booted_Device_Limit).value_or(std::string());
+        };
+        std::thread second(run, 1);
+        run(0);
+        second.join();
+        ASSERT_TRUE(opened[0] && opened[1]);
+        for (const std::string& text : heard) EXPECT_TRUE(text.empty() || text == answer) << text;
+        if (terminal[0] == terminal[1]) {
+            ++on_one_terminal;
+            EXPECT_TRUE(heard[0].empty() && heard[1].empty())
+                << "two programs on " << terminal[0] << " heard \"" << heard[0] << "\" and \"" << heard[1]
+                << "\"";
+        }
+        programs[0].Close();
+        programs[1].Close();
+        ASSERT_TRUE(Eventually([] { return Board_Count("usb-plug ") == 0; }))
+            << "a plug outlived its programs";
+    }
+    RecordProperty("rounds_on_one_terminal", on_one_terminal);
+    // The port serves the next program as ever.
+    ASSERT_NO_FATAL_FAILURE(Plug());
     const auto battery = platform::board_link::Request("scenario adapter disconnected");
     EXPECT_TRUE(battery && battery->ok);
 }

@@ -2,6 +2,7 @@
 // type, sensor and unit build them, the range rules of its Save, the channel map, and the ranges
 // its data-range page proposes for a new channel. A PC's channel is held to the same.
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <iterator>
@@ -276,7 +277,12 @@ bool Name(const Channel_Row& row) {
 }
 
 bool Custom_Unit(const Channel_Row& row) {
-    return Record_Units(row.Custom_Unit.View()) <= Custom_Unit_Length_Max;
+    if (Record_Units(row.Custom_Unit.View()) > Custom_Unit_Length_Max) return false;
+    // The record holds a terminated text: a control character (a zero byte above all) would cut
+    // the unit or hide a part of it where the screen and the log header show it.
+    const auto unit = Widen_Text(row.Custom_Unit.View());
+    return unit && std::none_of(unit->begin(), unit->end(),
+                                [](wchar_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); });
 }
 
 }  // namespace rules
@@ -301,7 +307,9 @@ bool Same_Unit_And_Scale(const Channel_Row& a, const Channel_Row& b) {
                        a.Input_Range == b.Input_Range && a.Input_Unit_Type == b.Input_Unit_Type &&
                        a.Unit_Type == b.Unit_Type && a.Unit == b.Unit;
     if (!alike) return false;
-    if (a.Input_Unit_Type == Custom_Unit_Family && a.Custom_Unit.View() != b.Custom_Unit.View()) return false;
+    // The unit text is what the screen, the log header and the alarm's mail name the limits in:
+    // "V" turned "kPa" over a standing 3 V alarm is a unit change, whatever the unit's position.
+    if (a.Custom_Unit.View() != b.Custom_Unit.View()) return false;
     if (!Is_Physical(a)) {
         return a.Operator == b.Operator && a.Scale_A == b.Scale_A && a.Scale_B == b.Scale_B &&
                a.Channel_Number == b.Channel_Number && a.Display_Low == b.Display_Low &&

@@ -38,7 +38,7 @@ constexpr std::uint16_t Sensor_Type_Names_Code = 524;
 constexpr std::uint16_t Sub_Sensor_Code = 525;
 
 // The error number of an item without its value, and of the name-list codes' refusals.
-constexpr int ERRID_Missing_Value = 0;
+constexpr int ERRID_Missing_Value = Channel_Settings_Handler::Missing_Value_Result;
 
 constexpr std::int64_t Identifier_Min = 1;
 constexpr std::int64_t Identifier_Max = 0xFFFF;  // the PC's identifiers are 16-bit

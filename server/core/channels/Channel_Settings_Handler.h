@@ -21,6 +21,8 @@ class Channel_Settings_Handler : public Command_Group {
 public:
     static constexpr std::uint16_t First_Code = 516;
     static constexpr std::uint16_t Last_Code = 525;
+    // The error number of a keyword given without its value.
+    static constexpr int Missing_Value_Result = 0;
     // Items one request may carry.
     static constexpr std::size_t Item_Count = 40;
 
