@@ -2133,11 +2133,13 @@ TEST_F(PC_Settings_In_The_Open_Session, AColourAnAlarmAndATimeOutFromAPcReachThe
 
     // The PC's alarm in the alarm list, enabled.
     ASSERT_TRUE(Tap_Then_Shown("Home_Settings", "AlarmSetting"));
-    const auto listed =
-        Tap_Then("AlarmSetting", [](const Frame& f) { return !Row_Texts(f, "Alarms", "Level").empty(); });
-    ASSERT_TRUE(listed) << "the PC's alarm is not listed:\n" << Last_Seen();
-    const std::vector<std::string> row = Row_Texts(*listed, "Alarms", "Level");
-    EXPECT_NE(std::find(row.begin(), row.end(), "Enabled"), row.end()) << Last_Seen();
+    ASSERT_NO_FATAL_FAILURE(Tap("AlarmSetting"));
+    const auto listed = Screen_When([](const Frame& f) { return !Row_Texts(f, "Alarms", "Level").empty(); });
+    EXPECT_TRUE(listed) << "the PC's alarm is not listed:\n" << Last_Seen();
+    if (listed) {
+        const std::vector<std::string> row = Row_Texts(*listed, "Alarms", "Level");
+        EXPECT_NE(std::find(row.begin(), row.end(), "Enabled"), row.end()) << Last_Seen();
+    }
     ASSERT_TRUE(Tap_Then("AlarmListBack", [](const Frame& f) { return f.Named("EditAlarm") == nullptr; }));
 
     // Logged out and in again by touches: her output 2 is shown watched as soon as her home screen
