@@ -28,7 +28,9 @@
 // crossing. What a PC sets up while a user is logged in on the screen serves her open session:
 // channels of several kinds made by their unit's positions name their units in her log's header
 // and in its review; a start trigger, its threshold and the data session set in several orders
-// make her Log Data arm (or log at once) and the log and the front end take the PC's rates.
+// make her Log Data arm (or log at once) and the log and the front end take the PC's rates; a
+// colour, an alarm and a screen time-out of "never" reach her screen without a new log-in, and
+// her next log-in shows the alarm's output watched at once.
 // Skipped when Xvfb or xdotool is not installed.
 
 #include <signal.h>

@@ -1,6 +1,7 @@
-// The home page and a channel change made by another program (the server, for a PC): the page
-// reloads its rows, groups and tiles as after its own save, and leaves them alone when they show
-// the list already.
+// The home page and a settings change made by another program (the server, for a PC): the page
+// reloads its rows, groups and tiles as after its own save (channels, colours, alarms, trigger,
+// thresholds, data session, screen options), leaves them alone when they show the list already,
+// and keeps the rows the operator checked while the list keeps its length.
 
 #include <gtest/gtest.h>
 
