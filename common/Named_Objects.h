@@ -46,6 +46,10 @@ inline constexpr std::wstring_view Home_Channel_Change_Event = L"HomeChannelChan
 inline constexpr std::wstring_view Home_Trigger_Change_Event = L"HomeTriggerChangeEvent";           // kind 5
 inline constexpr std::wstring_view Home_Threshold_Change_Event = L"HomeThresholdChangeEvent";       // kind 7
 inline constexpr std::wstring_view Home_Data_Session_Change_Event = L"HomeDataSessionChangeEvent";  // kind 12
+// And the alarms and the screen options: the open session shows and runs by them.
+inline constexpr std::wstring_view Home_Alarm_Change_Event = L"HomeAlarmChangeEvent";  // kind 3
+inline constexpr std::wstring_view Home_Screen_Option_Change_Event =
+    L"HomeScreenOptionChangeEvent";  // kind 21
 
 // ---- names added with: channels, alarms, start and stop thresholds, trigger
 // (keep this section's names together, below this line)

@@ -461,12 +461,14 @@ public:
     // ======== end language and date-time settings ========
 
     // ======== screen options ========
-    // The display preferences of "ScreenOption" and "/ScreenOptionConf.txt". Never announced.
+    // The display preferences of "ScreenOption" and "/ScreenOptionConf.txt". A change is
+    // announced (CONFIG_NOTIFY_TYPE_SCREEN_OPTION): the screen's open session runs by them, and a
+    // PC changes them under it.
     // Re-reads the file into the area (defaults, count 1, when there is none). True with the list
     // copied out; false when the file was not read: then only the background and grid colours of
     // `list`'s record 0 are set to 0.
     bool Initialize_ScreenOption(Screen_Option_Parameter_List& list);
-    // Stores the record (count 1) and rewrites the file. Returns 0.
+    // Stores the record (count 1), rewrites the file and announces the change. Returns 0.
     int Screen_Option_Set(const Screen_Option_Parameters& record);
     int Screen_Option_Get(Screen_Option_Parameter_List& list);
     // ======== end screen options ========

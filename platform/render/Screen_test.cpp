@@ -65,20 +65,31 @@ TEST_F(Screen_Test, An_Unchanged_Screen_Sleeps_And_A_Change_Is_Drawn_By_Itself) 
     EXPECT_EQ(screen.Get_Renderer().Pixels()[0] & 0xFFFFFFu, 0x0000FFu);
 
     // A screen that wakes on its ticks wakes about ten times in every watch; one that sleeps stays
-    // quiet in a watch, though a busy machine can delay the end of the work before it (the first
-    // drawing, a font library's thread going to sleep) into the first. So a few watches are kept,
-    // and one quiet watch shows the screen asleep.
-    auto expect_asleep = [&](const char* when) {
-        long fewest = -1;
-        for (int watch = 0; watch < 5; ++watch) {
-            const long start = sleeps();
-            ::platform::testing::Watch_Window(Quiet_Watch);
-            app.Get_Dispatcher().Run_Pending();
-            const long woke = sleeps() - start;
-            if (fewest < 0 || woke < fewest) fewest = woke;
-            if (fewest <= static_cast<long>(added.size())) break;
+    // quiet in it. A busy machine can delay the end of the work before the watch (the first
+    // drawing, a font library's thread going to sleep): the watch starts once every thread the
+    // screen added is asleep, and each may then wake once in it.
+    auto all_asleep = [&] {
+        for (int tid : added) {
+            std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+            std::string line;
+            std::getline(stat, line);
+            const auto state = line.rfind(") ");
+            if (state != std::string::npos && state + 2 < line.size() && line[state + 2] != 'S') return false;
         }
-        EXPECT_LE(fewest, static_cast<long>(added.size())) << when;
+        return true;
+    };
+    auto expect_asleep = [&](const char* when) {
+        ASSERT_TRUE(::platform::testing::Eventually(
+            [&] {
+                app.Get_Dispatcher().Run_Pending();
+                return all_asleep();
+            },
+            ::platform::testing::Fault_Limit, 5ms))
+            << when;
+        const long start = sleeps();
+        ::platform::testing::Watch_Window(Quiet_Watch);
+        app.Get_Dispatcher().Run_Pending();
+        EXPECT_LE(sleeps() - start, static_cast<long>(added.size())) << when;
     };
     expect_asleep("nothing changed since the first drawing");
 

@@ -21,6 +21,9 @@ enum CONFIG_NOTIFY_TYPE : std::int32_t {
     CONFIG_NOTIFY_TYPE_LOG_MODE = 16,
     CONFIG_NOTIFY_TYPE_LOG_MODE_ACQ = 17,
     CONFIG_NOTIFY_TYPE_COMMUNICATION = 19,
+    // Not in the device's table: the screen options, which a PC changes under the screen's open
+    // session (its time-out, colours, slide show) as it changes the other kinds.
+    CONFIG_NOTIFY_TYPE_SCREEN_OPTION = 21,
 };
 
 // One registration: 104 bytes.

@@ -29,6 +29,7 @@ int Configuration_Manager::Screen_Option_Set(const Screen_Option_Parameters& rec
     list.Count = 1;
     (void)manager.Set_Memory_Map(list);
     (void)manager.Write_Screen_Option_Data();
+    (void)Notify(CONFIG_NOTIFY_TYPE_SCREEN_OPTION);
     return 0;
 }
 

@@ -28,7 +28,9 @@
 // crossing. What a PC sets up while a user is logged in on the screen serves her open session:
 // channels of several kinds made by their unit's positions name their units in her log's header
 // and in its review; a start trigger, its threshold and the data session set in several orders
-// make her Log Data arm (or log at once) and the log and the front end take the PC's rates.
+// make her Log Data arm (or log at once) and the log and the front end take the PC's rates; a
+// colour, an alarm and a screen time-out of "never" reach her screen without a new log-in, and
+// her next log-in shows the alarm's output watched at once.
 // Skipped when Xvfb or xdotool is not installed.
 
 #include <signal.h>
@@ -467,13 +469,14 @@ protected:
         return stray;
     }
 
-    // Whether the status bar's alarm indicator of that name is drawn in the alarm's red: most of
-    // its box in the picture the window shows.
-    bool Indicator_Red(std::string_view name) {
+    // Whether the element of that name is drawn mostly in the colour `is` takes: more than half
+    // of its box in the picture the window shows.
+    template <typename Is>
+    bool Drawn_In(std::string_view name, Is is) {
         const Frame frame = Screen();
-        const Shown* indicator = frame.Named(name);
-        if (indicator == nullptr || indicator->width <= 0) return false;
-        const fs::path file = root.Path() / "bench" / "indicator.png";
+        const Shown* element = frame.Named(name);
+        if (element == nullptr || element->width <= 0) return false;
+        const fs::path file = root.Path() / "bench" / "element.png";
         Child_Process shot("devctl", {"--root", root.Path().string(), "screenshot", file.string()});
         while (shot.Read_Line(30s)) {
         }
@@ -484,17 +487,22 @@ protected:
         platform::render::Decoded_Image picture;
         std::string error;
         if (!platform::render::Decode_Image(bytes, picture, error)) return false;
-        int red = 0, all = 0;
-        for (int y = indicator->y; y < indicator->y + indicator->height && y < picture.height; ++y) {
-            for (int x = indicator->x; x < indicator->x + indicator->width && x < picture.width; ++x) {
+        int matching = 0, all = 0;
+        for (int y = element->y; y < element->y + element->height && y < picture.height; ++y) {
+            for (int x = element->x; x < element->x + element->width && x < picture.width; ++x) {
                 const std::uint32_t p = picture.pixels[static_cast<std::size_t>(y * picture.width + x)];
-                const int b = static_cast<int>(p & 0xFF), g = static_cast<int>((p >> 8) & 0xFF),
-                          r = static_cast<int>((p >> 16) & 0xFF);
                 ++all;
-                if (r > 180 && g < 110 && b < 110) ++red;
+                if (is(static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF),
+                       static_cast<int>(p & 0xFF)))
+                    ++matching;
             }
         }
-        return all > 0 && red * 2 > all;
+        return all > 0 && matching * 2 > all;
+    }
+
+    // Whether the status bar's alarm indicator of that name is drawn in the alarm's red.
+    bool Indicator_Red(std::string_view name) {
+        return Drawn_In(name, [](int r, int g, int b) { return r > 180 && g < 110 && b < 110; });
     }
 
     // The user on the screen logs by touches (the log button, then again and Apply); the log's
@@ -2127,6 +2135,75 @@ TEST_F(PC_Settings_In_The_Open_Session, ATriggerAndADataSessionFromAPcRuleTheScr
                 << header.substr(0, header.find("Channel Name"));
         }
     }
+}
+
+// What a PC changes in the settings of the user logged in on the screen reaches her open session
+// without a new log-in: a channel's colour turns its tile, an alarm is listed and shows its output
+// watched, a screen time-out of "never" keeps the screen from locking after the 30 s it had. The
+// next log-in, by touches, finds that output watched at once.
+TEST_F(PC_Settings_In_The_Open_Session, AColourAnAlarmAndATimeOutFromAPcReachTheOpenScreen) {
+    ASSERT_NO_FATAL_FAILURE(Scenario({"input 0 voltage constant 1.5"}));
+    ASSERT_NO_FATAL_FAILURE(Log_In_On_Screen("kavri", "brisk"));
+    unlock_password = "brisk";
+    ASSERT_NO_FATAL_FAILURE(PC_Voltage_Channel(1, 0, "Level"));
+    const auto red = [](int r, int g, int b) { return r > 200 && g < 70 && b < 70; };
+    const auto blue = [](int r, int g, int b) { return b > 200 && r < 60 && g < 60; };
+    // The alarm indicators' green: an output an enabled alarm watches, none raised.
+    const auto watched = [](int r, int g, int b) { return r < 90 && g > 95 && g < 160 && b < 90; };
+
+    // The PC's channel grouped by taps: its tile comes in the channel's red.
+    ASSERT_TRUE(Tap_Then_Shown("Home_ChannelList", "ChannelGroups"));
+    ASSERT_TRUE(Tap_Then_Shown("ChannelGroups", "groupCheck1"));
+    ASSERT_TRUE(Tap_Then("groupCheck1", [](const Frame& f) {
+        const Shown* check = f.Named("groupCheck1");
+        return check != nullptr && check->checked;
+    }));
+    ASSERT_TRUE(
+        Tap_Then("Apply", [](const Frame& f) { return f.Shows_Text("Display Group settings applied."); }));
+    // The last touch for a while: the screen's 30 s time-out counts from here.
+    const auto last_touch = std::chrono::steady_clock::now();
+    EXPECT_TRUE(Eventually([&] { return Drawn_In("DisplayCH1_Collapsed", red); })) << "no red tile";
+
+    ASSERT_EQ(PC("% 0 0 00592 STIMO 5;"), Result("00592", 15001));
+    ASSERT_EQ(PC("% 0 0 00516 CHID 1 LCLOR 3;"), Result("00516", 15001));
+    EXPECT_TRUE(Eventually([&] { return Drawn_In("DisplayCH1_Collapsed", blue); }))
+        << "the tile keeps the colour the PC replaced";
+    // A High alarm at 4 V on output 2, enabled; the input's 1.5 V never raises it.
+    ASSERT_EQ(PC("% 0 0 00531 ALMID 1 CHID 1;TFT 0;TUPR 4;HYSTE 0.5;AOUT 2;AENABLE 1;"),
+              Result("00531", 15001));
+    EXPECT_TRUE(Eventually([&] { return Drawn_In("Alarm2", watched); })) << "output 2 is not shown watched";
+    // Well past the 30 s of the time-out the screen had (its 750 ticks, late on a loaded machine):
+    // no lock.
+    const auto unlocked_until = last_touch + 40s;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(unlocked_until -
+                                                                            std::chrono::steady_clock::now());
+    EXPECT_TRUE(platform::testing::Nothing_Happens_Within(
+        std::max(left, std::chrono::milliseconds(1)),
+        [&] { return Screen().Named("LoginScreen") != nullptr; }, 500ms))
+        << "the screen locked after the time-out the PC set to never";
+
+    // The PC's alarm in the alarm list, enabled.
+    ASSERT_TRUE(Tap_Then_Shown("Home_Settings", "AlarmSetting"));
+    ASSERT_NO_FATAL_FAILURE(Tap("AlarmSetting"));
+    const auto listed = Screen_When([](const Frame& f) { return !Row_Texts(f, "Alarms", "Level").empty(); });
+    EXPECT_TRUE(listed) << "the PC's alarm is not listed:\n" << Last_Seen();
+    if (listed) {
+        const std::vector<std::string> row = Row_Texts(*listed, "Alarms", "Level");
+        EXPECT_NE(std::find(row.begin(), row.end(), "Enabled"), row.end()) << Last_Seen();
+    }
+    ASSERT_TRUE(Tap_Then("AlarmListBack", [](const Frame& f) { return f.Named("EditAlarm") == nullptr; }));
+
+    // Logged out and in again by touches: her output 2 is shown watched as soon as her home screen
+    // shows, before any alarm is raised.
+    ASSERT_TRUE(Tap_Then_Shown("Status_Login", "Logout"));
+    ASSERT_TRUE(Tap_Then("Logout", [](const Frame& f) {
+        const Shown* name = f.Named("Login_Username");
+        return f.Named("LoginScreen") != nullptr && name != nullptr && name->enabled;
+    }));
+    unlock_password.clear();
+    ASSERT_NO_FATAL_FAILURE(Log_In_On_Screen("kavri", "brisk"));
+    EXPECT_TRUE(Drawn_In("Alarm2", watched)) << "after the log-in output 2 is not shown watched";
+    EXPECT_FALSE(Drawn_In("Alarm1", watched)) << "output 1, which no alarm uses, is shown watched";
 }
 
 }  // namespace

@@ -55,5 +55,9 @@ enum Home_Slot : int {
     Slot_Data_Session_Change = 46,
     // Not in the device's table: the engine ended a log before its columns would change.
     Slot_Log_Ended_By_Engine = 47,
+    // Not in the device's table: the alarm and screen-option changes registered with the settings
+    // library.
+    Slot_Alarm_Change = 48,
+    Slot_Screen_Option_Change = 49,
 };
-inline constexpr int Home_Event_Count = 48;
+inline constexpr int Home_Event_Count = 50;

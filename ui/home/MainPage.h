@@ -517,6 +517,10 @@ public:
     // The previous user's alarms leave the outputs' indicators too: no entry raised or latched,
     // each indicator as the device starts (MainPage_Clock.cpp).
     void Forget_Alarm_Indication();
+    // An output an enabled alarm of the list drives shows it is watched (its no-alarm colour)
+    // from the list's load on, not the plain look of an output nothing uses; an output that shows
+    // a raised or latched alarm, or was used this session, stays as it is (MainPage_Clock.cpp).
+    void Show_Configured_Outputs(const Param_Store::Alarm_Parameter_List& alarms);
     void Note_Alarm_Indication(std::size_t output, std::size_t entry, int type, std::uint8_t latched);
     // The active-alarm page over the content area with its toolbar, listing the enabled alarms
     // that an output indicator shows as raised now, in alarm-list order.

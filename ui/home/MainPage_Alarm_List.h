@@ -22,8 +22,9 @@ struct Alarm_Tables {
     std::array<std::uint8_t, Entries> alarmEnabledTable{};
     std::array<std::array<int, Entries>, Outputs> alarmIdicationTable{};
     std::array<std::array<std::uint8_t, Entries>, Outputs> alarmLatchedTable{};
-    // By output: 1 from a log-in or log-out until an alarm is raised on it; such an output keeps
-    // its indicator as the device starts it, whatever clears come for the alarms before.
+    // By output: 1 from a log-in or log-out until an alarm is raised on it or the loaded list
+    // has an enabled alarm on it; such an output keeps its indicator as the device starts it,
+    // whatever clears come for the alarms before.
     std::array<std::uint8_t, Outputs> outputUnusedSinceReset{};
     // 1 while the alarm history is shown over the active-alarm page.
     std::atomic<std::uint8_t> isAlarmHistoryOpen{0};

@@ -2,16 +2,18 @@
 
 class MainPage;
 
-// The channel change that another program announces (the server, for a PC's add, edit or
-// delete): when the channel list differs from what the page shows, the page reloads channels,
-// rows, groups, alarms' places and tiles as after its own save. The page's own saves, which the
-// library announces as well, find the rows already showing the list and change nothing. On the
-// UI thread.
-void Reload_Changed_Channels(MainPage& page);
-
-// A trigger, threshold or data-session change that another program announces (the server, for a
-// PC): the open session takes the stored settings as a log-in loads them (the trigger page and its
-// start-trigger mark that Log Data arms by, the threshold lists, the data-session page and the
-// rates the live view samples at), so that the screen never logs by what the PC replaced. `slot`
-// names the kind. On the UI thread.
-void Reload_Changed_Session_Settings(MainPage& page, int slot);
+// A change of the current user's settings that the settings library announces (the server's, for
+// a PC; the page's own saves as well): the open session takes every kind as a log-in loads it,
+// so that the screen never shows, logs or locks by what the PC replaced. One rule for every kind:
+// what the page shows is compared with what is stored, and only a difference is loaded.
+// - channels: rows, slots, groups, alarms' places and tiles (names, units, decimals, colours,
+//   graph ranges, groups);
+// - alarms: the alarm list and the outputs the enabled ones drive;
+// - trigger: the trigger page and its start-trigger mark that Log Data arms by;
+// - thresholds: the start and stop threshold lists;
+// - data session: the data-session page and the rates the live view samples at;
+// - screen options: the time-out the screen locks after, the theme and the options page.
+// A list reloaded at its length keeps the rows the operator checked (by position, the record's
+// own index); the page's own saves find it showing the list and change nothing. `slot` names the
+// kind (Home_Events.h). On the UI thread; nothing before a log-in, which loads them all.
+void Reload_Changed_Settings(MainPage& page, int slot);

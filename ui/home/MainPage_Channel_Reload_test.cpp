@@ -1,12 +1,14 @@
-// The home page and a channel change made by another program (the server, for a PC): the page
-// reloads its rows, groups and tiles as after its own save, and leaves them alone when they show
-// the list already.
+// The home page and a settings change made by another program (the server, for a PC): the page
+// reloads its rows, groups and tiles as after its own save (channels, colours, alarms, trigger,
+// thresholds, data session, screen options), leaves them alone when they show the list already,
+// and keeps the rows the operator checked while the list keeps its length.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 #include <tuple>
+#include <utility>
 
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
@@ -150,6 +152,55 @@ TEST_F(Home_Channel_Change, AnotherProgramsTriggerThresholdsAndRatesReachTheOpen
             return page->Live_View().Sample_Interval_Ms() == interval &&
                    On_Screen_As<TextBlock>(L"Home_Sampling")->Get_Text() == text;
         })) << interval;
+    }
+}
+
+TEST_F(Home_Channel_Change, AnotherProgramsColourAlarmsAndScreenOptionsReachTheOpenSessionAndChecksStay) {
+    ASSERT_EQ(other_.Channel_Settings_Set(PC_Channel(L"Oven", 0)), 0);
+    ASSERT_TRUE(Eventually([&] { return page->Get_Channel_Count() == 1; }));
+
+    // A colour alone changed.
+    Param_Store::Channel_Parameters blue = PC_Channel(L"Oven", 0);
+    blue.Color_Index = 3;
+    ASSERT_EQ(other_.Channel_Settings_Edit(0, blue), 0);
+    EXPECT_TRUE(Eventually([&] { return page->Get_Channel_Row(0)->Get_Int(L"ChannelColorIndex") == 3; }));
+
+    // An enabled alarm on output 2: listed, and the output shown watched.
+    Param_Store::Alarm_Parameter_List alarms;
+    ASSERT_TRUE(other_.Initialize_Alarm(alarms));
+    Param_Store::Alarm_Parameters alarm;
+    alarm.Channel_Number = 0;
+    alarm.Upper_Limit = 100.0F;
+    alarm.Alarm_Output = 2;
+    alarm.Enable = 1;
+    ASSERT_EQ(other_.Alarm_Settings_Set(alarm), 0);
+    const auto alarm_rows = [&] { return page->Alarm_Rows() ? (*page->Alarm_Rows())->Size() : 0u; };
+    ASSERT_TRUE(Eventually([&] { return alarm_rows() == 1; }));
+    EXPECT_EQ((*page->Alarm_Rows())->Get(0)->Get_Text(L"AlarmStatus"), L"Enabled");
+    EXPECT_TRUE(Eventually([&] { return Test_Driver(page).State(L"ColorA2") == L"GreenA2"; }))
+        << platform::To_Utf8(Test_Driver(page).State(L"ColorA2"));
+
+    // The row checked by the operator, then its limit changed elsewhere: the row shows the new
+    // limit and stays checked; an alarm added drops the check, as the rows move.
+    ASSERT_EQ((*page->Alarm_Rows())->Get(0)->Set_Value(L"AlarmSelected", true), S_OK);
+    alarm.Upper_Limit = 120.0F;
+    ASSERT_EQ(other_.Alarm_Settings_Edit(0, alarm), 0);
+    ASSERT_TRUE(
+        Eventually([&] { return (*page->Alarm_Rows())->Get(0)->Get_Text(L"Threshold") == L"120.00"; }));
+    EXPECT_TRUE((*page->Alarm_Rows())->Get(0)->Get_Bool(L"AlarmSelected"));
+    EXPECT_EQ(page->Alarm_Rows()->Selection().Get_Checked_Count(), 1);
+    alarm.Alarm_Type = 1;
+    alarm.Lower_Limit = -10.0F;
+    ASSERT_EQ(other_.Alarm_Settings_Set(alarm), 0);
+    ASSERT_TRUE(Eventually([&] { return alarm_rows() == 2; }));
+    EXPECT_EQ(page->Alarm_Rows()->Selection().Get_Checked_Count(), 0);
+
+    // The screen's time-out: never, then 1 minute.
+    for (const auto& [index, ticks] : {std::pair{5, 0.0F}, std::pair{1, 1500.0F}}) {
+        Param_Store::Screen_Option_Parameters options;
+        options.Screen_Timeout = index;
+        ASSERT_EQ(other_.Screen_Option_Set(options), 0);
+        EXPECT_TRUE(Eventually([&] { return page->Countdowns().Auto_Lock_Ticks() == ticks; })) << index;
     }
 }
 

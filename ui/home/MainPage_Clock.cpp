@@ -10,6 +10,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/kernel/Named_Event.h"
 #include "platform/xaml/Dispatcher.h"
+#include "settings/Area_List.h"
 #include "ui/core/Brightness_Control.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/home/MainPage.h"
@@ -274,4 +275,22 @@ void MainPage::Forget_Alarm_Indication() {
     alarms_.outputUnusedSinceReset.fill(1);
     for (const Indicator_States& states : Indicator_State_Table)
         Post_Alarm_Button_States(states.fresh, states.not_latched);
+}
+
+void MainPage::Show_Configured_Outputs(const Param_Store::Alarm_Parameter_List& alarms) {
+    std::array<bool, Alarm_Tables::Outputs> configured{};
+    const int count = Param_Store::Records_In_Use<Param_Store::Alarm_Parameter_List::Capacity>(alarms.Count);
+    for (int k = 0; k < count; ++k) {
+        const Param_Store::Alarm_Parameters& alarm = alarms.Records[k];
+        if (alarm.Enable != 0 && alarm.Alarm_Output >= 1 &&
+            alarm.Alarm_Output <= static_cast<int>(Alarm_Tables::Outputs))
+            configured[static_cast<std::size_t>(alarm.Alarm_Output - 1)] = true;
+    }
+    std::lock_guard guard(Alarm_Tables_Lock());
+    for (std::size_t out = 0; out < Alarm_Tables::Outputs; ++out) {
+        // Only the plain look changes: what this session raised on the output shows as it is.
+        if (!configured[out] || alarms_.outputUnusedSinceReset[out] == 0) continue;
+        alarms_.outputUnusedSinceReset[out] = 0;
+        Post_Alarm_Button_States(Indicator_State_Table[out].none, Indicator_State_Table[out].not_latched);
+    }
 }

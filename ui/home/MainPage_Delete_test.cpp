@@ -14,7 +14,6 @@
 #include "platform/xaml/Test_Driver.h"
 #include "settings/Record_Text.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
-#include "ui/home/Home_Events.h"
 #include "ui/home/MainPage_Page_Steps.h"
 #include "ui/home/testing/Home_Page_Host.h"
 #include "ui/home/testing/MainPage_Page_Fixture.h"
@@ -121,32 +120,29 @@ protected:
         return numbers;
     }
 
-    // A toolbar button once the event thread has offered it for the rows checked. The rows' class
-    // keeps the selection event of the first device root of the process, so the page's own event
-    // of that list is set here as well.
-    void Press(std::wstring_view button, int slot) {
+    // Whether the page's event thread has offered the toolbar button (for the rows checked).
+    bool Offered(const std::shared_ptr<platform::xaml::Element>& button) {
+        return Eventually(
+            [&] { return button->Is_Effectively_Visible() && button->Is_Effectively_Enabled(); });
+    }
+
+    // A toolbar button touched once the event thread has offered it for the rows checked.
+    void Press(std::wstring_view button) {
         const auto element = page->Find_Name(button);
-        ASSERT_TRUE(Eventually([&] {
-            if (Driver().Click(button)) return true;
-            (void)page->Signal_Home_Event(slot);
-            return false;
-        })) << platform::To_Utf8(button)
-            << " shown " << element->Is_Effectively_Visible() << " enabled "
+        ASSERT_TRUE(element) << platform::To_Utf8(button);
+        ASSERT_TRUE(Offered(element))
+            << platform::To_Utf8(button) << " shown " << element->Is_Effectively_Visible() << " enabled "
             << element->Is_Effectively_Enabled();
+        ASSERT_TRUE(Driver().Click(button)) << platform::To_Utf8(button);
     }
 
     // The button offered for a row the user checked and touched just after he unchecked it again,
     // before the page's thread took the offer back: pressed with nothing checked.
-    void Press_With_Nothing_Checked(std::wstring_view button, int slot,
-                                    const std::function<void(bool)>& check) {
+    void Press_With_Nothing_Checked(std::wstring_view button, const std::function<void(bool)>& check) {
         const auto element = page->Find_Name(button);
         ASSERT_TRUE(element);
         check(true);
-        ASSERT_TRUE(Eventually([&] {
-            if (element->Is_Effectively_Visible() && element->Is_Effectively_Enabled()) return true;
-            (void)page->Signal_Home_Event(slot);
-            return false;
-        })) << platform::To_Utf8(button);
+        ASSERT_TRUE(Offered(element)) << platform::To_Utf8(button);
         check(false);
         ASSERT_TRUE(Driver().Click(button)) << platform::To_Utf8(button);
     }
@@ -160,12 +156,11 @@ protected:
         }
         if (checked.empty()) {
             // The button is offered only for checked rows; its handler asks all the same.
-            ASSERT_NO_FATAL_FAILURE(
-                Press_With_Nothing_Checked(L"DeleteChannel", Slot_Channel_Select, [&](bool on) {
-                    ASSERT_EQ((*page->Channel_Rows())->Get(0)->Set_Value(L"Selected", on), S_OK);
-                }));
+            ASSERT_NO_FATAL_FAILURE(Press_With_Nothing_Checked(L"DeleteChannel", [&](bool on) {
+                ASSERT_EQ((*page->Channel_Rows())->Get(0)->Set_Value(L"Selected", on), S_OK);
+            }));
         } else {
-            ASSERT_NO_FATAL_FAILURE(Press(L"DeleteChannel", Slot_Channel_Select));
+            ASSERT_NO_FATAL_FAILURE(Press(L"DeleteChannel"));
         }
         ASSERT_TRUE(Shown(L"DeleteCancelToolbar"));
         ASSERT_TRUE(Driver().Click(L"Delete"));
@@ -189,7 +184,7 @@ protected:
         if (!(*page->Alarm_Rows())->Get(0)->Get_Bool(L"AlarmSelected")) {
             ASSERT_EQ((*page->Alarm_Rows())->Get(0)->Set_Value(L"AlarmSelected", true), S_OK);
         }
-        ASSERT_NO_FATAL_FAILURE(Press(L"DeleteAlarm", Slot_Alarm_Select));
+        ASSERT_NO_FATAL_FAILURE(Press(L"DeleteAlarm"));
         ASSERT_TRUE(Shown(L"DeleteCancelToolbar"));
         home_test::Settings_State_Steps::Delete_Asked_For(*page, context);
     }
@@ -292,7 +287,7 @@ TEST_F(Delete_Question, AlarmsCheckedInTheAlarmListGoAndNothingCheckedKeepsThemA
 
     // The question answered with no row checked: an empty list would have meant every alarm. The
     // button is offered only for checked rows; its handler asks all the same.
-    ASSERT_NO_FATAL_FAILURE(Press_With_Nothing_Checked(L"DeleteAlarm", Slot_Alarm_Select, [&](bool on) {
+    ASSERT_NO_FATAL_FAILURE(Press_With_Nothing_Checked(L"DeleteAlarm", [&](bool on) {
         ASSERT_EQ((*page->Alarm_Rows())->Get(0)->Set_Value(L"AlarmSelected", on), S_OK);
     }));
     ASSERT_TRUE(Driver().Click(L"Delete"));
@@ -301,7 +296,7 @@ TEST_F(Delete_Question, AlarmsCheckedInTheAlarmListGoAndNothingCheckedKeepsThemA
     for (std::size_t row : {0u, 3u}) {
         ASSERT_EQ((*page->Alarm_Rows())->Get(row)->Set_Value(L"AlarmSelected", true), S_OK);
     }
-    ASSERT_NO_FATAL_FAILURE(Press(L"DeleteAlarm", Slot_Alarm_Select));
+    ASSERT_NO_FATAL_FAILURE(Press(L"DeleteAlarm"));
     EXPECT_FALSE(page->Sub<::AlarmSettings>()->Find_Name(L"Alarms")->Get_Is_Enabled());
     ASSERT_TRUE(Driver().Click(L"Delete"));
     EXPECT_EQ(Alarm_Channels(), (std::vector<int>{1, 16, -1}));
@@ -341,7 +336,7 @@ TEST_F(Delete_Question, CheckedStartThresholdsGoByTheirPlaceInTheList) {
     for (std::size_t row : {0u, 2u}) {
         ASSERT_EQ((*page->Threshold_Rows(true))->Get(row)->Set_Value(L"ThresholdSelected", true), S_OK);
     }
-    ASSERT_NO_FATAL_FAILURE(Press(L"DeleteTrigger", Slot_Threshold_Select));
+    ASSERT_NO_FATAL_FAILURE(Press(L"DeleteTrigger"));
     ASSERT_TRUE(Driver().Click(L"Delete"));
     EXPECT_EQ(stored(), (std::vector<int>{1}));
     ASSERT_EQ((*page->Threshold_Rows(true))->Size(), 1u);
@@ -350,7 +345,7 @@ TEST_F(Delete_Question, CheckedStartThresholdsGoByTheirPlaceInTheList) {
 
     // The last row checked is every row: the list goes, and Delete with it.
     ASSERT_EQ((*page->Threshold_Rows(true))->Get(0)->Set_Value(L"ThresholdSelected", true), S_OK);
-    ASSERT_NO_FATAL_FAILURE(Press(L"DeleteTrigger", Slot_Threshold_Select));
+    ASSERT_NO_FATAL_FAILURE(Press(L"DeleteTrigger"));
     ASSERT_TRUE(Driver().Click(L"Delete"));
     EXPECT_EQ(stored(), (std::vector<int>{}));
     EXPECT_FALSE(page->Threshold_Rows(true));
@@ -393,7 +388,7 @@ TEST_F(Delete_Question, CheckedUsersAndThenTheFilesOfACheckedUserGo) {
     // Two rows apart: exactly those accounts go, by their places before the delete.
     check(1, true);
     check(3, true);
-    ASSERT_NO_FATAL_FAILURE(Press(L"User_DeleteUser", Slot_User_Select));
+    ASSERT_NO_FATAL_FAILURE(Press(L"User_DeleteUser"));
     EXPECT_FALSE(list->Get_Is_Enabled());
     ASSERT_TRUE(Driver().Click(L"Delete"));
     EXPECT_EQ(names(), (std::vector<std::wstring>{L"kavri", L"bob"}));
@@ -403,8 +398,7 @@ TEST_F(Delete_Question, CheckedUsersAndThenTheFilesOfACheckedUserGo) {
 
     // The question answered with nothing checked: an empty list would have meant every user. The
     // button is offered only for checked rows; its handler asks all the same.
-    ASSERT_NO_FATAL_FAILURE(
-        Press_With_Nothing_Checked(L"User_DeleteUser", Slot_User_Select, [&](bool on) { check(1, on); }));
+    ASSERT_NO_FATAL_FAILURE(Press_With_Nothing_Checked(L"User_DeleteUser", [&](bool on) { check(1, on); }));
     ASSERT_TRUE(Driver().Click(L"Delete"));
     EXPECT_EQ(names(), (std::vector<std::wstring>{L"kavri", L"bob"}));
 
@@ -415,7 +409,7 @@ TEST_F(Delete_Question, CheckedUsersAndThenTheFilesOfACheckedUserGo) {
         Write_File(folder + L"/AlarmConf.txt", "x");
     }
     check(1, true);
-    ASSERT_NO_FATAL_FAILURE(Press(L"User_DeleteFiles", Slot_User_Select));
+    ASSERT_NO_FATAL_FAILURE(Press(L"User_DeleteFiles"));
     ASSERT_TRUE(Driver().Click(L"Delete"));
     EXPECT_EQ(Read_File(L"/NANDFlash/0409/profiles/bob/Config/AlarmConf.txt"), "<missing>");
     EXPECT_EQ(Read_File(L"/NANDFlash/0409/profiles/kavri/Config/AlarmConf.txt"), "x");

@@ -86,6 +86,8 @@ constexpr std::array<Home_Event_Row, Home_Event_Count> Home_Events = {{
     {named_objects::Home_Threshold_Change_Event, true},
     {named_objects::Home_Data_Session_Change_Event, true},
     {named_objects::Log_Ended_By_Engine, true},
+    {named_objects::Home_Alarm_Change_Event, true},
+    {named_objects::Home_Screen_Option_Change_Event, true},
 }};
 
 // The answers on "MSGQ_WIFISTAT".
@@ -420,13 +422,13 @@ void MainPage::Handle_Home_Event(int slot) {
             break;
         case Slot_All_User_Select: On_Ui_Thread(Refresh_All_User_Buttons); break;
         case Slot_Channel_Change:
-            // Compared and reloaded on the UI thread, which alone touches the rows.
-            On_Ui_Thread([](MainPage& page) { Reload_Changed_Channels(page); });
-            break;
+        case Slot_Alarm_Change:
         case Slot_Trigger_Change:
         case Slot_Threshold_Change:
         case Slot_Data_Session_Change:
-            On_Ui_Thread([slot](MainPage& page) { Reload_Changed_Session_Settings(page, slot); });
+        case Slot_Screen_Option_Change:
+            // Compared and reloaded on the UI thread, which alone touches the rows and pages.
+            On_Ui_Thread([slot](MainPage& page) { Reload_Changed_Settings(page, slot); });
             break;
         case Slot_Log_Mode: {
             const int mode = m_ConfigurationManager.Get_Log_Mode();

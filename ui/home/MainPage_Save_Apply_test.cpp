@@ -71,43 +71,38 @@ protected:
         ASSERT_EQ(Info_Text(), L"");
     }
 
-    // A toolbar button once the page's event thread has offered it for the rows checked. The rows'
-    // class keeps the selection event of the first device root of the process, so the page's own
-    // event of that list is set here as well.
-    void Press(std::wstring_view button, int slot) {
+    // A toolbar button touched once the page's event thread has offered it for the rows checked
+    // (or, for Add, for the list shown).
+    void Press(std::wstring_view button) {
         const auto element = On_Screen(button);
         ASSERT_TRUE(element) << Narrow(button);
         ASSERT_TRUE(Eventually([&] {
-            if (Click(button)) return true;
-            (void)page->Signal_Home_Event(slot);
-            return false;
+            return element->Is_Effectively_Visible() && element->Is_Effectively_Enabled();
         })) << Narrow(button)
             << " shown " << element->Is_Effectively_Visible() << " enabled "
             << element->Is_Effectively_Enabled();
+        ASSERT_TRUE(Click(button)) << Narrow(button);
     }
 
-    // The row's box in the page's list touched until the row shows checked, then the button pressed
-    // once the page's event thread has offered it for the rows checked. The page's saves come back
-    // from the settings library as a change of the stored list, which reads the rows in anew,
-    // unchecked: the operator touches the box again, as he sees it empty.
+    // The row's box in the page's list touched once, as the operator checks a row, then the
+    // button pressed once the page has offered it for that check.
     template <class Rows>
     void Check_And_Press(const std::function<Rows()>& rows, const std::shared_ptr<UserControl>& owner,
                          std::wstring_view list, std::size_t row, std::wstring_view flag,
-                         std::wstring_view button, int slot) {
-        ASSERT_TRUE(Eventually([&] {
-            const Rows shown = rows();
-            if (!shown || row >= (*shown)->Size()) return false;
-            if (!(*shown)->Get(row)->Get_Bool(std::wstring(flag))) Touch_Row(owner, list, row);
-            if (Click(button)) return true;
-            (void)page->Signal_Home_Event(slot);
-            return false;
-        })) << Narrow(button);
+                         std::wstring_view button) {
+        const Rows shown = rows();
+        ASSERT_TRUE(shown && row < (*shown)->Size()) << Narrow(list) << " " << row;
+        if (!(*shown)->Get(row)->Get_Bool(std::wstring(flag))) {
+            ASSERT_NO_FATAL_FAILURE(Touch_Row(owner, list, row));
+        }
+        ASSERT_TRUE((*shown)->Get(row)->Get_Bool(std::wstring(flag))) << Narrow(list) << " " << row;
+        ASSERT_NO_FATAL_FAILURE(Press(button));
     }
 
     void Check_Alarm_And_Press(std::size_t row, std::wstring_view button) {
-        Check_And_Press<std::shared_ptr<Row_List<::AlarmSetting>>>(
-            [&] { return page->Alarm_Rows(); }, page->Sub<::AlarmSettings>(), L"Alarms", row,
-            L"AlarmSelected", button, Slot_Alarm_Select);
+        Check_And_Press<std::shared_ptr<Row_List<::AlarmSetting>>>([&] { return page->Alarm_Rows(); },
+                                                                   page->Sub<::AlarmSettings>(), L"Alarms",
+                                                                   row, L"AlarmSelected", button);
     }
 
     // A touch on the check box of the row of a page's list, as the list shows it: the screen's
@@ -312,7 +307,7 @@ TEST_F(Home_Save_Apply, APasswordChangeIsCheckedAndCancelReturnsToTheUserList) {
     while (row < (*users)->Size() && (*users)->Get(row)->Get_Text(L"UserName") != L"opera") ++row;
     ASSERT_NO_FATAL_FAILURE(Check_And_Press<std::shared_ptr<Row_List<UserData>>>(
         [&] { return page->Users().m_pUserCollection; }, form, L"UserList", row, L"UserSelected",
-        L"User_ChangePassword", Slot_User_Select));
+        L"User_ChangePassword"));
     ASSERT_EQ(Save_Context(), 8);
     struct Case {
         const wchar_t* password;
@@ -343,7 +338,7 @@ TEST_F(Home_Save_Apply, APasswordChangeIsCheckedAndCancelReturnsToTheUserList) {
         EXPECT_EQ(other.User_Login(L"opera", L"secret"), 0) << "the new password is stored";
     }
     // Help of the password form, then Cancel.
-    ASSERT_NO_FATAL_FAILURE(Press(L"User_ChangePassword", Slot_User_Select));
+    ASSERT_NO_FATAL_FAILURE(Press(L"User_ChangePassword"));
     ASSERT_TRUE(Click(L"Help"));
     EXPECT_EQ(Help_Context(), 28);
     ASSERT_TRUE(Click(L"Back"));
@@ -422,7 +417,7 @@ TEST_F(Home_Save_Apply, AThresholdIsCheckedAgainstItsChannelAndJoinsItsList) {
     // Editing the first checked row keeps its place and lets the same channel be chosen.
     ASSERT_NO_FATAL_FAILURE(Check_And_Press<std::shared_ptr<Row_List<Threshold>>>(
         [&] { return page->Threshold_Rows(true); }, page->Sub<::TriggerSettings_ThresholdList>(),
-        L"ThresholdList", 0, L"ThresholdSelected", L"EditTrigger", Slot_Threshold_Select));
+        L"ThresholdList", 0, L"ThresholdSelected", L"EditTrigger"));
     auto form = page->Sub<::TriggerSettings_AddThreshold>();
     ASSERT_TRUE(form);
     EXPECT_EQ(page->Threshold_Edit().editThresholdIndex.load(), 0);
@@ -432,7 +427,7 @@ TEST_F(Home_Save_Apply, AThresholdIsCheckedAgainstItsChannelAndJoinsItsList) {
 
     // Three rows fit; the fourth brings the scroll buttons.
     EXPECT_FALSE(Shown(L"ThresholdScrollUp"));
-    ASSERT_NO_FATAL_FAILURE(Press(L"AddTrigger", Slot_Threshold_Select));
+    ASSERT_NO_FATAL_FAILURE(Press(L"AddTrigger"));
     form = page->Sub<::TriggerSettings_AddThreshold>();
     ASSERT_TRUE(form);
     ASSERT_TRUE(Choose(form, L"ThresholdChannelSelect", 3));
@@ -537,7 +532,7 @@ TEST_F(Home_Save_Apply, AnAlarmIsCheckedAndAChannelTakesTwoAtMost) {
 
     // Cancel lets the form go and gives the list back. (The edited row is no longer checked: Add
     // comes back.)
-    ASSERT_NO_FATAL_FAILURE(Press(L"AddAlarm", Slot_Alarm_Select));
+    ASSERT_NO_FATAL_FAILURE(Press(L"AddAlarm"));
     ASSERT_TRUE(page->Sub<::AddAlarm>());
     ASSERT_TRUE(Click(L"Help"));
     EXPECT_EQ(Help_Context(), 3);
@@ -675,7 +670,7 @@ TEST_F(Home_Save_Apply, ARenameNeedsANameAndCancelClosesTheForm) {
         ASSERT_TRUE(rows && row < rows->Size()) << Narrow(name);
         const auto box = Check_Box_In(list->Get_Item(row));
         ASSERT_TRUE(box && box->Input_Click()) << Narrow(name);
-        ASSERT_NO_FATAL_FAILURE(Press(button, Slot_Stored_File_Select));
+        ASSERT_NO_FATAL_FAILURE(Press(button));
     };
     ASSERT_NO_FATAL_FAILURE(check_and_press(L"Log", L"Review"));
     ASSERT_NO_FATAL_FAILURE(check_and_press(L"run1.csv", L"Rename"));
@@ -713,7 +708,7 @@ TEST_F(Home_Save_Apply, DiscardingTheWizardKeepsItsPagesAndNoStaysInIt) {
                 ASSERT_NO_FATAL_FAILURE(Touch_Row(page->Sub<::ChannelList>(), L"Channels", i));
             }
         }
-        ASSERT_NO_FATAL_FAILURE(Press(button, Slot_Channel_Select));
+        ASSERT_NO_FATAL_FAILURE(Press(button));
         ASSERT_TRUE(page->Sub<::AddChannel_InputSetup>() && page->Sub<::AddChannel_DataRange>());
         ASSERT_TRUE(Shown(L"AddChannelToolBar"));
     };

@@ -238,6 +238,44 @@ void MainPage::Getchannel_Parameter_List(const Param_Store::Channel_Parameter_Li
     (void)Update_Channel_Tiles();
 }
 
+std::shared_ptr<::AlarmSetting> Alarm_Row_Of(const Param_Store::Alarm_Parameters& alarm,
+                                             const Row_List<InputChannel>* channels) {
+    std::wstring channel_name, channel_number;
+    if (alarm.Channel_Index >= 0 && channels) {
+        if (const auto channel = (*channels)->Get(static_cast<std::size_t>(alarm.Channel_Index))) {
+            channel_name = channel->Get_Text(L"ChannelName");
+            channel_number = channel->Get_Text(L"ChannenlNum");
+        }
+    }
+    auto row = std::make_shared<::AlarmSetting>();
+    (void)row->Initialize(
+        channel_name, channel_number, Entry(Detection_Names, alarm.Alarm_Type), Alarm_Threshold_Text(alarm),
+        Format(L"%0.2f", static_cast<double>(alarm.Hysteresis)), alarm.Screenshot != 0, alarm.Send_Mail != 0,
+        alarm.Buzzer != 0, alarm.Latch != 0, alarm.Latch != 0 ? L"Y" : L"N",
+        alarm.Sensor_Check != 0 ? L"Y" : L"N",
+        alarm.Alarm_Output == 0 ? std::wstring(L"None") : std::to_wstring(alarm.Alarm_Output),
+        alarm.Enable != 0 ? L"Enabled" : L"Disabled");
+    return row;
+}
+
+std::shared_ptr<Threshold> Threshold_Row_Of(const Param_Store::Threshold_Parameters& threshold,
+                                            const Row_List<InputChannel>* channels) {
+    const std::wstring name = Param_Store::Record_Text(threshold.Channel_Name);
+    std::wstring number;
+    for (std::size_t c = 0; channels && c < (*channels)->Size(); ++c) {
+        const auto channel = (*channels)->Get(c);
+        if (channel && channel->Get_Text(L"ChannelName") == name) {
+            number = channel->Get_Text(L"ChannenlNum");
+            break;
+        }
+    }
+    auto row = std::make_shared<Threshold>();
+    if (Failed(row->Initialize(number, name, Entry(Detection_Names, threshold.Condition),
+                               Threshold_Level_Text(threshold))))
+        return nullptr;
+    return row;
+}
+
 void MainPage::Map_Alarm_Parameter_List(const Param_Store::Alarm_Parameter_List& alarms) {
     if (m_pAlarmCollection) {
         (*m_pAlarmCollection)->Clear();
@@ -274,16 +312,7 @@ void MainPage::Map_Alarm_Parameter_List(const Param_Store::Alarm_Parameter_List&
         Take_Alarm_Enabled_Table(enabled);
     }
     for (int k = 0; k < count; ++k) {
-        const Param_Store::Alarm_Parameters& alarm = alarms.Records[k];
-        std::wstring channel_name, channel_number;
-        if (alarm.Channel_Index >= 0 && m_pChannelCollection) {
-            if (const auto channel =
-                    (*m_pChannelCollection)->Get(static_cast<std::size_t>(alarm.Channel_Index))) {
-                channel_name = channel->Get_Text(L"ChannelName");
-                channel_number = channel->Get_Text(L"ChannenlNum");
-            }
-        }
-        const bool enabled = alarm.Enable != 0;
+        const bool enabled = alarms.Records[k].Enable != 0;
         if (!queues->Write_Alarm_Status(queues_.hAlarmDisableQueue, k, Alarm_State_Write_Ms)) {
             platform::trace::Debug_Output("KAVRIui: the engine was not told the state of alarm " +
                                           std::to_string(k));
@@ -291,16 +320,9 @@ void MainPage::Map_Alarm_Parameter_List(const Param_Store::Alarm_Parameter_List&
         auto& event = enabled ? enable : disable;
         if (event) (void)event.Set();
         platform::Sleep(Alarm_State_Gap_Ms);
-        auto row = std::make_shared<::AlarmSetting>();
-        (void)row->Initialize(
-            channel_name, channel_number, Entry(Detection_Names, alarm.Alarm_Type),
-            Alarm_Threshold_Text(alarm), Format(L"%0.2f", static_cast<double>(alarm.Hysteresis)),
-            alarm.Screenshot != 0, alarm.Send_Mail != 0, alarm.Buzzer != 0, alarm.Latch != 0,
-            alarm.Latch != 0 ? L"Y" : L"N", alarm.Sensor_Check != 0 ? L"Y" : L"N",
-            alarm.Alarm_Output == 0 ? std::wstring(L"None") : std::to_wstring(alarm.Alarm_Output),
-            enabled ? L"Enabled" : L"Disabled");
-        (*m_pAlarmCollection)->Append(std::move(row));
+        (*m_pAlarmCollection)->Append(Alarm_Row_Of(alarms.Records[k], m_pChannelCollection.get()));
     }
+    Show_Configured_Outputs(alarms);
 }
 
 void MainPage::Map_Threshold_Parameter_List(const Param_Store::Threshold_Parameter_List& thresholds,
@@ -323,23 +345,8 @@ void MainPage::Map_Threshold_Parameter_List(const Param_Store::Threshold_Paramet
     const int count =
         Param_Store::Records_In_Use<Param_Store::Threshold_Parameter_List::Capacity>(thresholds.Count);
     for (int i = 0; i < count; ++i) {
-        const Param_Store::Threshold_Parameters& threshold = thresholds.Records[i];
-        const std::wstring name = Param_Store::Record_Text(threshold.Channel_Name);
-        std::wstring number;
-        if (m_pChannelCollection) {
-            for (std::size_t c = 0; c < (*m_pChannelCollection)->Size(); ++c) {
-                const auto channel = (*m_pChannelCollection)->Get(c);
-                if (channel && channel->Get_Text(L"ChannelName") == name) {
-                    number = channel->Get_Text(L"ChannenlNum");
-                    break;
-                }
-            }
-        }
-        auto row = std::make_shared<Threshold>();
-        if (Failed(row->Initialize(number, name, Entry(Detection_Names, threshold.Condition),
-                                   Threshold_Level_Text(threshold)))) {
-            continue;
-        }
+        auto row = Threshold_Row_Of(thresholds.Records[i], m_pChannelCollection.get());
+        if (!row) continue;
         (*rows)->Append(std::move(row));
         const auto scroll = (*rows)->Size() > 4 ? Visibility::Visible : Visibility::Collapsed;
         for (const auto& button : {ThresholdScrollUp, ThresholdScrollDown}) {

@@ -29,6 +29,14 @@ std::wstring Threshold_Level_Text(const Param_Store::Threshold_Parameters& thres
 // use; a reload raises a shorter interval to it.
 int Minimum_Sample_Interval(int used_slots);
 
+// A row of the alarm list and of a threshold list as the loads make it from the stored record;
+// `channels` (the channel list's rows) name the channel. The reload of a PC's change compares the
+// rows shown with these.
+std::shared_ptr<::AlarmSetting> Alarm_Row_Of(const Param_Store::Alarm_Parameters& alarm,
+                                             const Row_List<InputChannel>* channels);
+std::shared_ptr<Threshold> Threshold_Row_Of(const Param_Store::Threshold_Parameters& threshold,
+                                            const Row_List<InputChannel>* channels);
+
 // The contexts the settings pages' lists are bound to, and the alarm lists beside the alarm list.
 // UI thread only: the settings loads and the pages' openers make them, the saves and deletes
 // change their rows, the page's reset lets them go.

@@ -234,29 +234,34 @@ protected:
         ASSERT_TRUE(Touchable(L"Home_ChannelList"));
     }
 
-    // The row's box in the page's list touched until the row shows checked (and the others
-    // unchecked), then the button pressed once the page's event thread has offered it. A save comes
-    // back from the settings library as a change of the stored list, which reads the rows in anew,
-    // unchecked: the operator touches the box again, as he sees it.
+    // A toolbar button touched once the page's event thread has offered it.
+    void Press(std::wstring_view button) {
+        const auto element = page->Find_Name(button);
+        ASSERT_TRUE(element) << platform::To_Utf8(button);
+        ASSERT_TRUE(Eventually([&] {
+            return element->Is_Effectively_Visible() && element->Is_Effectively_Enabled();
+        })) << platform::To_Utf8(button);
+        ASSERT_TRUE(Click(button)) << platform::To_Utf8(button);
+    }
+
+    // The boxes of the page's list touched once each where a row's check differs from the one
+    // wanted (`row` checked, the others not; every row with `all`), then the button pressed once
+    // the page has offered it for those checks.
     template <class Rows>
-    void Check_Only_And_Press(const std::function<Rows()>& rows, const std::shared_ptr<UserControl>& owner,
-                              std::wstring_view list, std::size_t row, std::wstring_view flag,
-                              std::wstring_view button, int slot) {
+    void Check_And_Press(const std::function<Rows()>& rows, const std::shared_ptr<UserControl>& owner,
+                         std::wstring_view list, std::size_t row, bool all, std::wstring_view flag,
+                         std::wstring_view button) {
         ASSERT_TRUE(owner);
         const auto items = owner->Find<Items_Control>(list);
         ASSERT_TRUE(items) << platform::To_Utf8(list);
-        ASSERT_TRUE(Eventually([&] {
-            const Rows shown = rows();
-            if (!shown || row >= (*shown)->Size()) return false;
-            for (std::size_t i = 0; i < (*shown)->Size(); ++i) {
-                if ((*shown)->Get(i)->Get_Bool(std::wstring(flag)) == (i == row)) continue;
-                const auto box = review_test::Check_Box_In(items->Get_Item(i));
-                if (!box || !box->Input_Click()) return false;
-            }
-            if (Click(button)) return true;
-            (void)page->Signal_Home_Event(slot);
-            return false;
-        })) << platform::To_Utf8(button);
+        const Rows shown = rows();
+        ASSERT_TRUE(shown && (all || row < (*shown)->Size())) << platform::To_Utf8(list);
+        for (std::size_t i = 0; i < (*shown)->Size(); ++i) {
+            if ((*shown)->Get(i)->Get_Bool(std::wstring(flag)) == (all || i == row)) continue;
+            const auto box = review_test::Check_Box_In(items->Get_Item(i));
+            ASSERT_TRUE(box && box->Input_Click()) << platform::To_Utf8(list) << " " << i;
+        }
+        ASSERT_NO_FATAL_FAILURE(Press(button));
     }
 
     // The threshold entry page set to a threshold row's channel and detection by touches.
@@ -379,19 +384,9 @@ TEST_F(Home_Settings_Round_Trip, EveryKindOfSettingComesBackByteForByte) {
         SCOPED_TRACE("alarms deleted");
         ASSERT_NO_FATAL_FAILURE(Go_Home());
         ASSERT_TRUE(home_testing::Touch_In_Turn(page, {L"Home_Settings", L"AlarmSetting"}));
-        const auto list = page->Sub<::AlarmSettings>()->Find<Items_Control>(L"Alarms");
-        ASSERT_TRUE(list);
-        ASSERT_TRUE(Eventually([&] {
-            const auto rows = page->Alarm_Rows();
-            for (std::size_t i = 0; rows && i < (*rows)->Size(); ++i) {
-                if ((*rows)->Get(i)->Get_Bool(L"AlarmSelected")) continue;
-                const auto box = review_test::Check_Box_In(list->Get_Item(i));
-                if (!box || !box->Input_Click()) return false;
-            }
-            if (Click(L"DeleteAlarm")) return true;
-            (void)page->Signal_Home_Event(Slot_Alarm_Select);
-            return false;
-        }));
+        ASSERT_NO_FATAL_FAILURE(Check_And_Press<std::shared_ptr<Row_List<::AlarmSetting>>>(
+            [&] { return page->Alarm_Rows(); }, page->Sub<::AlarmSettings>(), L"Alarms", 0, true,
+            L"AlarmSelected", L"DeleteAlarm"));
         ASSERT_TRUE(Click(L"Delete"));
         Param_Store::Alarm_Parameter_List left;
         (void)mapper->Alarm_Parameter_List_Get(left);
@@ -408,9 +403,9 @@ TEST_F(Home_Settings_Round_Trip, EveryKindOfSettingComesBackByteForByte) {
         ASSERT_TRUE(Click(L"Home_ChannelList"));
         for (int i = 0; i < 3; ++i) {
             SCOPED_TRACE(i);
-            ASSERT_NO_FATAL_FAILURE(Check_Only_And_Press<std::shared_ptr<Row_List<InputChannel>>>(
+            ASSERT_NO_FATAL_FAILURE(Check_And_Press<std::shared_ptr<Row_List<InputChannel>>>(
                 [&] { return page->Channel_Rows(); }, page->Sub<::ChannelList>(), L"Channels",
-                static_cast<std::size_t>(i), L"Selected", L"EditChannel", Slot_Channel_Select));
+                static_cast<std::size_t>(i), false, L"Selected", L"EditChannel"));
             ASSERT_TRUE(page->Sub<::AddChannel_InputSetup>() && page->Sub<::AddChannel_DataRange>());
             ASSERT_EQ(mapper->Channel_Param_Set(Param_Store::Channel_Parameters{}, i), 0);
             ASSERT_NE(Config_File(User_Files[0]), written[0]);
@@ -427,12 +422,8 @@ TEST_F(Home_Settings_Round_Trip, EveryKindOfSettingComesBackByteForByte) {
         ASSERT_TRUE(home_testing::Touch_In_Turn(page, {L"Home_Settings", L"AlarmSetting"}));
         for (int k = 0; k < stored_alarms.Count; ++k) {
             SCOPED_TRACE(k);
-            ASSERT_TRUE(Eventually([&] {
-                if (Click(L"AddAlarm")) return true;
-                (void)page->Signal_Home_Event(Slot_Alarm_Select);
-                return false;
-            })) << "checked "
-                << page->Alarm_Rows()->Selection().Get_Checked_Count() << " of "
+            ASSERT_NO_FATAL_FAILURE(Press(L"AddAlarm"))
+                << "checked " << page->Alarm_Rows()->Selection().Get_Checked_Count() << " of "
                 << (*page->Alarm_Rows())->Size();
             ASSERT_TRUE(page->Sub<::AddAlarm>());
             page->Sub<::AddAlarm>()->Load_Record(&stored_alarms.Records[k]);

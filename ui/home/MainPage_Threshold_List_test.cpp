@@ -6,7 +6,6 @@
 #include "platform/render/Renderer.h"
 #include "settings/Record_Text.h"
 #include "settings/channels/Channel_Text_Codec.h"
-#include "ui/home/Home_Events.h"
 #include "ui/home/testing/Home_Page_Host.h"
 #include "ui/home/testing/Settings_Page_Test_Support.h"
 
@@ -285,9 +284,7 @@ TEST_F(Threshold_Edit, EditShowsTheStoredThresholdAndSaveWritesItBackAsTheLogInS
             ASSERT_EQ((*rows)->Get(at)->Set_Value(L"ThresholdSelected", true), S_OK);
             const auto edit = page->Find_Name(L"EditTrigger");
             ASSERT_TRUE(Eventually([&] {
-                if (edit->Is_Effectively_Visible() && edit->Is_Effectively_Enabled()) return true;
-                (void)page->Signal_Home_Event(Slot_Threshold_Select);
-                return false;
+                return edit->Is_Effectively_Visible() && edit->Is_Effectively_Enabled();
             })) << "shown "
                 << edit->Is_Effectively_Visible() << " enabled " << edit->Is_Effectively_Enabled()
                 << " toolbar " << Shown(Test_Driver(page).Find(L"ThresholdListToolbar")) << " rows "

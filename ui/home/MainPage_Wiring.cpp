@@ -35,8 +35,10 @@ struct Registration_Row {
     std::wstring_view event_name;
     Param_Store::CONFIG_NOTIFY_TYPE type;
 };
-constexpr std::array<Registration_Row, 7> Registrations = {{
+constexpr std::array<Registration_Row, 9> Registrations = {{
     {named_objects::Home_Channel_Change_Event, Param_Store::CONFIG_NOTIFY_TYPE_CHANNEL},
+    {named_objects::Home_Alarm_Change_Event, Param_Store::CONFIG_NOTIFY_TYPE_ALARM},
+    {named_objects::Home_Screen_Option_Change_Event, Param_Store::CONFIG_NOTIFY_TYPE_SCREEN_OPTION},
     {named_objects::Home_Trigger_Change_Event, Param_Store::CONFIG_NOTIFY_TYPE_TRIGGER},
     {named_objects::Home_Threshold_Change_Event, Param_Store::CONFIG_NOTIFY_TYPE_THRESHOLD},
     {named_objects::Home_Data_Session_Change_Event, Param_Store::CONFIG_NOTIFY_TYPE_DATA_SESSION},
