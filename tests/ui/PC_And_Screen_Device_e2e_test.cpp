@@ -2114,19 +2114,23 @@ protected:
 TEST_F(Rates_Written_Whole, ARateReadsAsWrittenModbusLinksLeaveItAndATriggeredLogBeginsWhole) {
     constexpr int Inputs = 8;
     constexpr int Crossing = 5;  // the threshold's input: five channels of a pass come before it
-    std::vector<std::string> wiring;
-    for (int k = 0; k < Inputs; ++k)
+    // A thermocouple first, as the operators had it, then voltage inputs.
+    std::vector<std::string> wiring{"input 0 thermocouple K temperature constant 250.6"};
+    for (int k = 1; k < Inputs; ++k)
         wiring.push_back("input " + std::to_string(k) + " voltage constant " +
                          std::to_string(k == Crossing ? 1.0 : 0.5 + 0.25 * k));
     ASSERT_NO_FATAL_FAILURE(Scenario(wiring));
     ASSERT_NO_FATAL_FAILURE(Log_In_On_Screen("kavri", "brisk"));
     unlock_password = "brisk";
-    for (int k = 0; k < Inputs; ++k)
+    ASSERT_EQ(
+        PC("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 0; STYPE 0; SSTYP 1; CPINO 0; UTYPE 1; UNIT 0; NAME Oven;"),
+        Result("00516", 15001));
+    for (int k = 1; k < Inputs; ++k)
         ASSERT_NO_FATAL_FAILURE(PC_Voltage_Channel(k + 1, k, "In" + std::to_string(k + 1)));
 
     // Rates read back right after each write: 200 ms and 100 ms (the fastest for eight inputs).
     std::string misread;
-    for (int write = 0; write < 24; ++write) {
+    for (int write = 0; write < 60; ++write) {
         const std::string code = write % 2 == 0 ? "6" : "5";
         ASSERT_EQ(PC("% 0 0 00527 SRATE " + code + "; LRATE " + code + ";"), Result("00527", 15001));
         const std::string read = PC("% 0 0 00527 SRATE ?; LRATE ?;");
