@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/Named_Mutex.h"
+
 // ======== includes: object ========
 #include "settings/Locale_Parameters.h"
 // ======== includes: profiles, folders, storage ========
@@ -421,6 +423,10 @@ public:
     // Change one rate index of record 0, keeping the rest; rewrite the file; announce. Return 0.
     int Sampling_Rate_Set(long index);
     int Logging_Rate_Set(long index);
+    // Holds the data session's lock for a caller that reads the record and stores it changed in
+    // one step (the calls above take it again, re-entrant on the same thread). Let go of it before
+    // waiting on anything another program does while holding it.
+    [[nodiscard]] platform::Named_Mutex_Lock Hold_Data_Session();
     // The logging-rate index of record 0; -1 while this object has made no data session call.
     int Logging_Rate_Get();
     // A user's settings folder without a data session (a user's first log-in) gets the defaults

@@ -19,6 +19,18 @@ void Row_Assembler::Add(const live_data::Stored_Sample_Record& record, std::vect
         ++ignored_;
         return;
     }
+    if (!started_) {
+        // A log begins with a whole pass. The engine starts one at any record of a pass (a
+        // threshold at the value that crossed it, the operator between two values): the rest of
+        // a pass under way would make a first row with the channels before it empty.
+        const bool new_pass = record.channel == 0 || record.channel <= last_in_pass_;
+        if (!new_pass) {
+            last_in_pass_ = record.channel;
+            return;
+        }
+        started_ = true;
+        last_in_pass_ = -1;
+    }
     if (record.channel <= last_in_pass_) Close_Pass(rows);
     pass_[static_cast<std::size_t>(record.channel)] = record.value;
     last_in_pass_ = record.channel;

@@ -22,7 +22,8 @@ public:
     // `passes_per_row` 1 or more: passes that make one logged row.
     Row_Assembler(std::size_t channel_count, std::int64_t passes_per_row, bool averaged);
 
-    // Appends to `rows` every row that this value completes.
+    // Appends to `rows` every row that this value completes. The values of a pass the log began
+    // in the middle of are passed over.
     void Add(const live_data::Stored_Sample_Record& record, std::vector<Row_Values>& rows);
     // The log ends: the pass under way counts as complete; a group not yet full is not logged.
     void Finish(std::vector<Row_Values>& rows);
@@ -37,6 +38,7 @@ private:
     std::int64_t passes_per_row_;
     bool averaged_;
     Row_Values pass_;          // values of the pass under way
+    bool started_ = false;     // a pass has begun since the log began
     int last_in_pass_ = -1;    // highest position seen in the pass under way
     Row_Values latest_;        // each channel's latest value
     std::vector<double> sum_;  // per channel, over the group

@@ -162,6 +162,10 @@ void Network_Link::Open_Link() {
 }
 
 void Network_Link::Refresh_Channel_List() {
+    // The floor raise reads the stored rate and stores it raised as one change: no screen's or
+    // PC's rate comes between and is overwritten. The main loop holds "AccessMBRegister" already,
+    // which every request takes before the data session's lock, so the two are taken in that order.
+    const auto session = settings_.Hold_Data_Session();
     try {
         bridge_.Refresh_Channel_List(commands_.Run_Internal_Request(Channel_List_Query));
     } catch (const std::exception& error) {

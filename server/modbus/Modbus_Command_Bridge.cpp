@@ -215,8 +215,14 @@ void Modbus_Command_Bridge::Refresh_Channel_List(std::string_view reply) {
         state_.Next_Channel_Id = static_cast<int>(last_id + 1);
     }
 
-    const std::uint16_t rate = u16_Min_Sample_Rate(u16_Reply_Integer(Run(Sample_Rate_Query)));
-    (void)Run(Format(Sample_Rate_Format, static_cast<int>(rate)));
+    // Only a rate the positions in use do not allow is written: a rate written again unchanged
+    // is still a change announced to every reader, and one the query did not give (refused, no
+    // reply) would be taken for the fastest and stored over what the user chose.
+    const std::string stored_reply = Run(Sample_Rate_Query);
+    if (Refused(stored_reply)) return;
+    const std::uint16_t stored = u16_Reply_Integer(stored_reply);
+    const std::uint16_t rate = u16_Min_Sample_Rate(stored);
+    if (rate != stored) (void)Run(Format(Sample_Rate_Format, static_cast<int>(rate)));
 }
 
 void Modbus_Command_Bridge::Send_Wifi_Credentials(std::uint16_t value, Modbus_Register_Map& map) {

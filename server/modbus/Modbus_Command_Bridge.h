@@ -37,7 +37,9 @@ public:
     // into the live-value registers of the channels' slots.
     void Update_Live_Values(std::string_view items, Modbus_Register_Map& map);
     // The reply of "% 0 0 00517 CHL ?;": rebuilds the position tables, then raises the sampling
-    // rate to the floor for the positions in use.
+    // rate to the floor for the positions in use (a stored rate within it is not written). A caller
+    // that must keep a screen's write from coming between the rate's query and its raise holds
+    // the data session's lock around this.
     void Refresh_Channel_List(std::string_view reply);
 
     // The sampling-rate index raised to the floor for the positions in use.

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 #include <span>
 
 #include "platform/kernel/Msg_Queue.h"
@@ -270,6 +271,39 @@ TEST_F(Modbus_Command_Bridge_Test, MinimumSampleRateFollowsThePositionsInUse) {
                                                      : Reply(517, "CHL " + list + ";"));
         EXPECT_EQ(bridge.u16_Min_Sample_Rate(0), c.floor) << c.positions;
         EXPECT_EQ(bridge.u16_Min_Sample_Rate(9), 9) << c.positions;
+    }
+}
+
+// The floor is a raise only: a stored rate it allows is not written again (a write of the same
+// rate is still a change every reader is told of), and a rate the query did not give is no rate
+// to raise.
+TEST_F(Modbus_Command_Bridge_Test, TheFloorWritesOnlyARateItRaises) {
+    struct Case {
+        const char* what;
+        std::optional<int> stored;  // none: the query is refused
+        std::vector<std::string> commands;
+    };
+    const Case cases[] = {
+        {"below the floor", 3, {"% 0 0 00527 SRATE 5;"}},
+        {"at the floor", 5, {}},
+        {"above the floor", 8, {}},
+        {"no rate read", std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.stored) {
+            commands.Sample_Rate(*c.stored);
+        } else {
+            commands.replies["% 0 0 00527 SRATE ?;"] = Error_Reply(527, 15234);
+        }
+        std::string list;
+        for (int id = 1; id <= 8; ++id) {
+            commands.Channel_Type(id, 2, 0);
+            list += (id > 1 ? "," : "") + std::to_string(id) + ":" + std::to_string(id);
+        }
+        commands.requests.clear();
+        bridge.Refresh_Channel_List(Reply(517, "CHL " + list + ";"));
+        EXPECT_EQ(commands.Commands(), c.commands);
     }
 }
 

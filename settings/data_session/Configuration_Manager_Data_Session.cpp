@@ -46,49 +46,51 @@ int Configuration_Manager::Data_Session_Set(const Data_Session_Parameters& recor
         platform::trace::Debug_Output("Data_Session_Set: a text with \";\" or a line break is refused");
         return -1;
     }
-    auto& manager = Lazy_Manager(Data_Session_Manager, named_objects::Data_Session_Memory);
-    Data_Session_Parameter_List list;
-    list.Records[0] = record;
-    list.Count = 1;
-    (void)manager.Set_Memory_Map(list);
-    (void)manager.Write_DataSession_Data();
+    // The area and the file change in one step: a reload between the two would put the file's
+    // older record back into the area.
+    (void)Lazy_Manager(Data_Session_Manager, named_objects::Data_Session_Memory)
+        .Update([&record](Data_Session_Parameters& stored) {
+            stored = record;
+            return true;
+        });
     (void)Notify(CONFIG_NOTIFY_TYPE_DATA_SESSION);
     return 0;
 }
 
 namespace {
 
-// A rate changed by its index takes the list's name with it: a log's header names the rate the
-// record holds, never one it held before.
-void Name_Rate(Data_Session_Memory_Map_Manager& manager, long index, bool sampling) {
-    Data_Session_Parameter_List list;
-    manager.Get_Memory_Map(list);
+// A rate changed by its index takes the list's name with it, in the same step: a log's header
+// names the rate the record holds, never one it held before.
+int Set_Rate(Data_Session_Memory_Map_Manager& manager, long index, bool sampling) {
     const std::wstring name =
         Rate_Name(static_cast<int>(index), Configuration_Manager::Current_Language_Code());
-    if (name.empty()) return;
-    Put_Record_Text_Cut(sampling ? list.Records[0].Sampling_Rate_Name : list.Records[0].Logging_Rate_Name,
-                        name);
-    (void)manager.Set_Memory_Map(list);
+    return manager.Update([&](Data_Session_Parameters& record) {
+        (sampling ? record.Sampling_Rate_Index : record.Logging_Rate_Index) =
+            static_cast<std::int32_t>(index);
+        if (!name.empty())
+            Put_Record_Text_Cut(sampling ? record.Sampling_Rate_Name : record.Logging_Rate_Name, name);
+        return true;
+    });
 }
 
 }  // namespace
 
 int Configuration_Manager::Sampling_Rate_Set(long index) {
     DAQ_TRACE_SCOPE("Configuration_Manager::Sampling_Rate_Set");
-    auto& manager = Lazy_Manager(Data_Session_Manager, named_objects::Data_Session_Memory);
-    Name_Rate(manager, index, true);
-    (void)manager.Set_Sampling_Rate(static_cast<int>(index));
+    (void)Set_Rate(Lazy_Manager(Data_Session_Manager, named_objects::Data_Session_Memory), index, true);
     (void)Notify(CONFIG_NOTIFY_TYPE_DATA_SESSION);
     return 0;
 }
 
 int Configuration_Manager::Logging_Rate_Set(long index) {
     DAQ_TRACE_SCOPE("Configuration_Manager::Logging_Rate_Set");
-    auto& manager = Lazy_Manager(Data_Session_Manager, named_objects::Data_Session_Memory);
-    Name_Rate(manager, index, false);
-    (void)manager.Set_Logging_Rate(static_cast<int>(index));
+    (void)Set_Rate(Lazy_Manager(Data_Session_Manager, named_objects::Data_Session_Memory), index, false);
     (void)Notify(CONFIG_NOTIFY_TYPE_DATA_SESSION);
     return 0;
+}
+
+platform::Named_Mutex_Lock Configuration_Manager::Hold_Data_Session() {
+    return Lazy_Manager(Data_Session_Manager, named_objects::Data_Session_Memory).Hold();
 }
 
 void Configuration_Manager::Give_New_User_A_Data_Session() {
@@ -104,13 +106,10 @@ void Configuration_Manager::Give_New_User_A_Data_Session() {
     const std::wstring language = Current_Language_Code();
     Put_Record_Text_Cut(record.Sampling_Rate_Name, Rate_Name(record.Sampling_Rate_Index, language));
     Put_Record_Text_Cut(record.Logging_Rate_Name, Rate_Name(record.Logging_Rate_Index, language));
-    // Only the file is the new user's: the area keeps what it holds until the log-in loads it.
-    auto& manager = Lazy_Manager(Data_Session_Manager, named_objects::Data_Session_Memory);
-    Data_Session_Parameter_List held;
-    manager.Get_Memory_Map(held);
-    (void)manager.Set_Memory_Map(list);
-    (void)manager.Write_DataSession_Data();
-    (void)manager.Set_Memory_Map(held);
+    // Only the file is the new user's: the area keeps what it holds until the log-in loads it
+    // (never, not even for a moment, the new user's defaults).
+    (void)Lazy_Manager(Data_Session_Manager, named_objects::Data_Session_Memory)
+        .Write_Other_Session_File(record);
 }
 
 int Configuration_Manager::Logging_Rate_Get() {

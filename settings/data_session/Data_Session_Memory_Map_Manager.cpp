@@ -1,5 +1,6 @@
 #include "settings/data_session/Data_Session_Memory_Map_Manager.h"
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -27,12 +28,17 @@ int Data_Session_Memory_Map_Manager::Initialize() {
 }
 
 void Data_Session_Memory_Map_Manager::Get_Memory_Map(Data_Session_Parameter_List& out) const {
-    Data_Session_Parameter_List local = *List;
+    Data_Session_Parameter_List local;
+    {
+        const auto hold = Mutex.Lock("Data_Session_Memory_Map_Manager::Get_Memory_Map");
+        local = *List;
+    }
     local.Count = Records_In_Use<Data_Session_Parameter_List::Capacity>(local.Count);
     out = local;
 }
 
 int Data_Session_Memory_Map_Manager::Set_Memory_Map(const Data_Session_Parameter_List& list) {
+    const auto hold = Mutex.Lock("Data_Session_Memory_Map_Manager::Set_Memory_Map");
     Copy_In_Use(list.Records, list.Count, List->Records, List->Count);
     return 0;
 }
@@ -40,14 +46,14 @@ int Data_Session_Memory_Map_Manager::Set_Memory_Map(const Data_Session_Parameter
 int Data_Session_Memory_Map_Manager::Read_DataSession_Data() {
     DAQ_TRACE_SCOPE("Data_Session_Memory_Map_Manager::Read_DataSession_Data");
     if (!List) return -1;
-    List->Records[0] = Data_Session_Parameters();
-    List->Count = 1;
-
+    // Read and stored under the lock every writer holds for its area and file together: a reader
+    // of the area never sees the defaults this starts from, nor a record older than the file.
+    const auto hold = Mutex.Lock("Data_Session_Memory_Map_Manager::Read_DataSession_Data");
+    Data_Session_Parameters record;
     std::vector<Config_Fields> lines;
-    if (Read_Configuration(lines, Data_Session_Config_Type) == -1) return -1;
-    if (!lines.empty()) {
+    const int read = Read_Configuration(lines, Data_Session_Config_Type);
+    if (read != -1 && !lines.empty()) {
         const Config_Fields& fields = lines.front();
-        Data_Session_Parameters record;
         // A field the line does not have keeps its default.
         auto number = [&fields](int field, std::int32_t& to) {
             if (Has_Field(fields, field)) to = Config_Int(fields, field);
@@ -69,22 +75,26 @@ int Data_Session_Memory_Map_Manager::Read_DataSession_Data() {
         text(11, record.Logging_Rate_Name);
         number(12, record.External_Excitation);
         number(13, record.Input_Filter);
-        List->Records[0] = record;
     }
+    List->Records[0] = record;
     List->Count = 1;
-    return 0;
+    return read == -1 ? -1 : 0;
 }
 
 int Data_Session_Memory_Map_Manager::Write_DataSession_Data() {
     DAQ_TRACE_SCOPE("Data_Session_Memory_Map_Manager::Write_DataSession_Data");
     if (!List) return -1;
+    const auto hold = Mutex.Lock("Data_Session_Memory_Map_Manager::Write_DataSession_Data");
     if (Records_In_Use<Data_Session_Parameter_List::Capacity>(List->Count) == 0) {
         (void)Delete_Configuration(Data_Session_Config_Type);
         return 0;
     }
     Data_Session_Parameters& record = List->Records[0];
     if (Record_Text(record.File_Name).empty()) Put_Record_Text_Cut(record.File_Name, Default_Log_File_Name);
+    return Write_Record_File(record);
+}
 
+int Data_Session_Memory_Map_Manager::Write_Record_File(const Data_Session_Parameters& record) {
     const std::wstring line =
         Format_Int(record.Sampling_Rate_Index) + L";" + Format_Int(record.Logging_Rate_Index) + L";" +
         Format_Int(record.Logging_Mode) + L";" + Format_Int(record.File_Type) + L";" +
@@ -97,18 +107,29 @@ int Data_Session_Memory_Map_Manager::Write_DataSession_Data() {
     return 0;
 }
 
-int Data_Session_Memory_Map_Manager::Set_Sampling_Rate(int index) {
-    if (!List) return 0;
-    List->Count = 1;
-    List->Records[0].Sampling_Rate_Index = index;
-    return Write_DataSession_Data();
+int Data_Session_Memory_Map_Manager::Write_Other_Session_File(Data_Session_Parameters record) {
+    if (Record_Text(record.File_Name).empty()) Put_Record_Text_Cut(record.File_Name, Default_Log_File_Name);
+    const auto hold = Mutex.Lock("Data_Session_Memory_Map_Manager::Write_Other_Session_File");
+    return Write_Record_File(record);
 }
 
-int Data_Session_Memory_Map_Manager::Set_Logging_Rate(int index) {
-    if (!List) return 0;
+Data_Session_Memory_Map_Manager::Guard Data_Session_Memory_Map_Manager::Hold() {
+    return Mutex.Lock("Data_Session_Memory_Map_Manager::Hold");
+}
+
+int Data_Session_Memory_Map_Manager::Update(const std::function<bool(Data_Session_Parameters&)>& change) {
+    if (!List) return -1;
+    const auto hold = Mutex.Lock("Data_Session_Memory_Map_Manager::Update");
+    Data_Session_Parameters record = List->Records[0];
+    if (Records_In_Use<Data_Session_Parameter_List::Capacity>(List->Count) == 0)
+        record = Data_Session_Parameters();
+    if (!change(record)) return 0;
+    // The record goes into the area in one piece: no reader sees one field changed and the other
+    // not yet (a rate and its name, the sampling rate and the logging rate it carries).
+    List->Records[0] = record;
     List->Count = 1;
-    List->Records[0].Logging_Rate_Index = index;
-    return Write_DataSession_Data();
+    (void)Write_DataSession_Data();
+    return 1;
 }
 
 }  // namespace Param_Store

@@ -2,6 +2,7 @@
 
 // The data session kind's manager: form A (the list lives in the mapped "DataSessionMemory").
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,18 +24,30 @@ public:
     void Get_Memory_Map(Data_Session_Parameter_List& out) const;
     int Set_Memory_Map(const Data_Session_Parameter_List& list);
 
-    // Puts the defaults (count 1) into the area, then record 0 from the file's first line. -1 when
-    // the file could not be read; the defaults stay.
+    // Record 0 (count 1) from the file's first line, stored whole: the defaults for fields the
+    // line lacks, all of them (and -1) when the file could not be read.
     int Read_DataSession_Data();
     // Rewrites "/DataSessionConf.txt" from record 0 (a record without a file name is given
     // "temp_Log", in the area too); with count 0 the file is deleted.
     int Write_DataSession_Data();
-    // Changes one rate of record 0 (count 1), keeps every other field, rewrites the file.
-    int Set_Sampling_Rate(int index);
-    int Set_Logging_Rate(int index);
+    // Writes `record` as the file of the process's settings folder, leaving the area as it is (a
+    // new user's folder, which the log-in loads later).
+    int Write_Other_Session_File(Data_Session_Parameters record);
+
+    // Every access to the area, and to the file together with it, holds "Mem_Map_Mutex": a
+    // change is seen whole or not at all. A caller that reads the record and writes it back
+    // changed (a PC's request) holds it across both, so nothing stored in between is lost.
+    using Guard = Area_Mutex::Guard;
+    [[nodiscard]] Guard Hold();
+    // Record 0 (the defaults while the area holds none) given to `change` under the lock; when
+    // it returns true the changed record is stored (count 1) and the file rewritten. 1 stored,
+    // 0 nothing to store, -1 without an area.
+    int Update(const std::function<bool(Data_Session_Parameters&)>& change);
 
 private:
-    Area_Mutex Mutex;
+    int Write_Record_File(const Data_Session_Parameters& record);
+
+    mutable Area_Mutex Mutex;
     std::shared_ptr<Data_Session_Parameter_List> List;
 };
 

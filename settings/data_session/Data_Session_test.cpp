@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "common/Named_Objects.h"
 #include "platform/fs/File_System.h"
@@ -283,6 +285,38 @@ TEST_F(Data_Session_Test, EveryChangeWakesTheEngineOnce) {
         EXPECT_EQ(Next_Line(listener), "woke") << c.name;
         EXPECT_EQ(listener.Read_Line(Quiet_Period), std::nullopt) << c.name;
     }
+}
+
+// The screen program reads the file again at every change it hears of, while the engine and the
+// server read the area: no reader ever sees the defaults a reload starts from, nor a record
+// between two of its fields.
+TEST_F(Data_Session_Test, AReaderNeverSeesAReloadHalfDone) {
+    Log_In_Folder();
+    Data_Session_Parameters record = Full_Session_Record();
+    Configuration_Manager writer;  // holds the area for the test
+    ASSERT_EQ(writer.Data_Session_Set(record), 0);
+    std::atomic<bool> reloading{true};
+    std::thread reloader([&] {
+        Configuration_Manager screen;
+        Data_Session_Parameter_List list;
+        for (int i = 0; i < 1500; ++i) (void)screen.Initialize_DataSession(list, false);
+        reloading = false;
+    });
+    Configuration_Manager engine;
+    int reads = 0;
+    std::string seen;
+    while (reloading) {
+        Data_Session_Parameter_List list;
+        (void)engine.Data_Session_Get(list);
+        ++reads;
+        if (list.Count != 1 || list.Records[0].Sampling_Rate_Index != record.Sampling_Rate_Index ||
+            list.Records[0].Logging_Rate_Index != record.Logging_Rate_Index) {
+            seen = Describe(list);
+            break;
+        }
+    }
+    reloader.join();
+    EXPECT_EQ(seen, "") << "after " << reads << " reads";
 }
 
 }  // namespace

@@ -68,6 +68,7 @@
 #include "platform/testing/Waiting.h"
 #include "server/testing/PC_Serial_Client.h"
 #include "settings/Configuration_Manager.h"
+#include "tests/modbus/Modbus_Test_Support.h"
 
 namespace {
 
@@ -2204,6 +2205,134 @@ TEST_F(PC_Settings_In_The_Open_Session, AColourAnAlarmAndATimeOutFromAPcReachThe
     ASSERT_NO_FATAL_FAILURE(Log_In_On_Screen("kavri", "brisk"));
     EXPECT_TRUE(Drawn_In("Alarm2", watched)) << "after the log-in output 2 is not shown watched";
     EXPECT_FALSE(Drawn_In("Alarm1", watched)) << "output 1, which no alarm uses, is shown watched";
+}
+
+// A rate is one change, seen whole by every reader, with a user on the screen (whose program
+// reads the data session again at each change): a rate written by the PC reads back as written at
+// once, every time. Modbus clients that connect, read live values and leave find the rate the
+// positions in use allow already stored: their links write nothing, and the board's front end
+// keeps the stored period through them. A log a start threshold begins, at the value that crossed
+// it in the middle of a pass, has every channel's value in its first row, log after log.
+class Rates_Written_Whole : public PC_Settings_In_The_Open_Session {
+protected:
+    std::vector<std::string> Device_Options() const override { return {"--model", "3"}; }
+
+    int Modbus_Port() const {
+        std::ifstream in(root.Path() / "run" / "modbus.port");
+        int port = 0;
+        in >> port;
+        return port;
+    }
+
+    // The current user's data session file (its folder under the device's language).
+    std::optional<fs::path> Data_Session_File(const std::string& user) const {
+        std::error_code failed;
+        for (auto it = fs::recursive_directory_iterator(root.Path() / "NANDFlash", failed);
+             it != fs::recursive_directory_iterator(); ++it) {
+            if (it->path().filename() == "DataSessionConf.txt" &&
+                it->path().generic_string().find("/" + user + "/") != std::string::npos)
+                return it->path();
+        }
+        return std::nullopt;
+    }
+};
+
+TEST_F(Rates_Written_Whole, ARateReadsAsWrittenModbusLinksLeaveItAndATriggeredLogBeginsWhole) {
+    constexpr int Inputs = 8;
+    constexpr int Crossing = 5;  // the threshold's input: five channels of a pass come before it
+    // A thermocouple first, as the operators had it, then voltage inputs.
+    std::vector<std::string> wiring{"input 0 thermocouple K temperature constant 250.6"};
+    for (int k = 1; k < Inputs; ++k)
+        wiring.push_back("input " + std::to_string(k) + " voltage constant " +
+                         std::to_string(k == Crossing ? 1.0 : 0.5 + 0.25 * k));
+    ASSERT_NO_FATAL_FAILURE(Scenario(wiring));
+    ASSERT_NO_FATAL_FAILURE(Log_In_On_Screen("kavri", "brisk"));
+    unlock_password = "brisk";
+    ASSERT_EQ(
+        PC("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 0; STYPE 0; SSTYP 1; CPINO 0; UTYPE 1; UNIT 0; NAME Oven;"),
+        Result("00516", 15001));
+    for (int k = 1; k < Inputs; ++k)
+        ASSERT_NO_FATAL_FAILURE(PC_Voltage_Channel(k + 1, k, "In" + std::to_string(k + 1)));
+
+    // Rates read back right after each write: 200 ms and 100 ms (the fastest for eight inputs).
+    std::string misread;
+    for (int write = 0; write < 60; ++write) {
+        const std::string code = write % 2 == 0 ? "6" : "5";
+        ASSERT_EQ(PC("% 0 0 00527 SRATE " + code + "; LRATE " + code + ";"), Result("00527", 15001));
+        const std::string read = PC("% 0 0 00527 SRATE ?; LRATE ?;");
+        if (read.find("SRATE " + code + ";LRATE " + code + ";") == std::string::npos)
+            misread += "wrote " + code + ", read " + read + "\n";
+    }
+    EXPECT_EQ(misread, "");
+    ASSERT_TRUE(Eventually([] { return Front_End_Period_Ms() == 100; })) << Front_End_Line();
+
+    // Modbus clients come, read live values and go: the stored rate is already within the floor.
+    const auto file = Data_Session_File("kavri");
+    ASSERT_TRUE(file) << "kavri has no data session file";
+    const std::string stored = File_Text(file->lexically_relative(root.Path()));
+    const auto written_at = fs::last_write_time(*file);
+    const int port = Modbus_Port();
+    ASSERT_GT(port, 0);
+    for (int client = 1; client <= 8; ++client) {
+        SCOPED_TRACE("Modbus client " + std::to_string(client));
+        {
+            const modbus_test::Modbus_Context context = modbus_test::Connect(port);
+            ASSERT_TRUE(context);
+            std::uint16_t words[2 * Inputs] = {};
+            // Live values: the last channel's pair is filled once the link serves them.
+            EXPECT_TRUE(Eventually([&] {
+                return modbus_read_registers(context.get(), 530, 2 * Inputs, words) == 2 * Inputs &&
+                       (words[2 * Inputs - 2] != 0 || words[2 * Inputs - 1] != 0);
+            })) << modbus_strerror(errno);
+        }
+        EXPECT_EQ(Front_End_Period_Ms(), 100) << Front_End_Line();
+    }
+    // The serial port answers again once the last client's link has closed.
+    EXPECT_EQ(PC_Sample_Period_Ms(), 100);
+    EXPECT_TRUE(platform::testing::Nothing_Happens_Within(1s, [] { return Front_End_Period_Ms() != 100; }))
+        << Front_End_Line();
+    EXPECT_EQ(File_Text(file->lexically_relative(root.Path())), stored);
+    EXPECT_EQ(fs::last_write_time(*file), written_at) << "a link's start wrote the data session again";
+
+    // A start threshold above 3 V and a stop threshold below 2 V on In6; each log is armed by
+    // touch and begun by the input's step.
+    const std::string crossing = std::to_string(Crossing + 1);
+    ASSERT_EQ(PC("% 0 0 00535 TTHID 1 CHID " + crossing + " TFT 1; TUPR 3;"), Result("00535", 15001));
+    ASSERT_EQ(PC("% 0 0 00538 TTHID 1 CHID " + crossing + " TFT 2; TLOW 2;"), Result("00538", 15001));
+    ASSERT_EQ(PC("% 0 0 00534 TTYPE 1 TEVNT 5;"), Result("00534", 15001));
+    ASSERT_EQ(PC("% 0 0 00534 TTYPE 2 TEVNT 5;"), Result("00534", 15001));
+    const std::string low = "input " + std::to_string(Crossing) + " voltage constant 1.0";
+    const std::string high = "input " + std::to_string(Crossing) + " voltage constant 4.0";
+    for (int log = 1; log <= 6; ++log) {
+        SCOPED_TRACE("log " + std::to_string(log));
+        const auto before = Logs_On_Card();
+        ASSERT_NO_FATAL_FAILURE(Tap("Home_Log"));
+        ASSERT_TRUE(Eventually([] { return Log_Mode() == Param_Store::ARMED_MODE; }))
+            << "mode " << Log_Mode();
+        ASSERT_NO_FATAL_FAILURE(Scenario({high}));
+        std::optional<fs::path> made;
+        ASSERT_TRUE(Eventually(
+            [&] {
+                for (const auto& f : Logs_On_Card()) {
+                    if (std::find(before.begin(), before.end(), f) == before.end() && !Log_Rows(f).empty())
+                        made = f;
+                }
+                return made.has_value();
+            },
+            Fault_Limit, 100ms))
+            << "the threshold began no log";
+        ASSERT_NO_FATAL_FAILURE(Scenario({low}));
+        ASSERT_TRUE(Eventually([] { return Log_Mode() == Param_Store::FREE_RUNNING; }))
+            << "mode " << Log_Mode();
+        const auto rows = Closed_Log_Rows(*made);
+        ASSERT_FALSE(rows.empty());
+        std::string first;
+        for (double v : rows.front()) first += (std::isnan(v) ? std::string("-") : std::to_string(v)) + " ";
+        EXPECT_EQ(rows.front().size(), static_cast<std::size_t>(Inputs)) << first;
+        EXPECT_TRUE(
+            std::none_of(rows.front().begin(), rows.front().end(), [](double v) { return std::isnan(v); }))
+            << made->filename() << " begins: " << first;
+    }
 }
 
 }  // namespace

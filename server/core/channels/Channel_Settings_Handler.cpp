@@ -121,6 +121,8 @@ void Channel_Settings_Handler::Keep_Sampling_Within_Inputs() {
     // the front end no longer keeps up with to the fastest it does, the logging rate with it.
     const auto channels = Settings.Initialize_Channel(false);
     if (!channels) return;
+    // Read and written back in one step (see Data_Session_Command::Process_Command).
+    const auto hold = Settings.Hold_Data_Session();
     Param_Store::Data_Session_Parameter_List session = Settings.Initialize_Data_Session(false);
     if (session.Count <= 0) session = Settings.Initialize_Data_Session(true);
     if (session.Count <= 0) return;

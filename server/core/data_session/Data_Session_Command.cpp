@@ -194,6 +194,10 @@ int Data_Session_Command::Process_Command(Reply_Text& reply, std::uint16_t code,
 
     reply.Clear();
     slots_.Clear();
+    // The record read here is the one written back with the request's items: a screen's save or a
+    // link's floor raise in between would be undone by it. The server takes "AccessMBRegister"
+    // before this lock, as everything else that takes both does.
+    const auto session = Settings.Hold_Data_Session();
     Get_Data_Session_Settings();
     auto first = position.Next_Token();
     if (!first) {
