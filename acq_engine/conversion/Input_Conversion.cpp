@@ -98,12 +98,23 @@ Conversion_Result st_Temperature_Result(const Conversion_Settings& channel, floa
     return {true, Round_To_Decimals(static_cast<float>(in_unit), channel.Decimal_Places), sensor};
 }
 
-Conversion_Result st_Ranged_Result(const Conversion_Settings& channel, double value, Open_Sensor sensor) {
+// `unit_factor` takes the reading from the input's own unit (the one its input range is stored
+// in) into the channel's unit, in which the value and the display range are: both ends of the
+// input range take it with the value, so a value is never put on its display range from a range
+// in another unit (a ±5 V input in mV would read 1000 times its display range).
+Conversion_Result st_Ranged_Result(const Conversion_Settings& channel, double value, Open_Sensor sensor,
+                                   double unit_factor = 1.0) {
     const double scaled =
         Engine_Unit_Converter::Scale_Range(value, channel.Display_Range_High, channel.Display_Range_Low,
-                                           channel.Input_Range_High, channel.Input_Range_Low);
+                                           static_cast<float>(channel.Input_Range_High * unit_factor),
+                                           static_cast<float>(channel.Input_Range_Low * unit_factor));
     return {true, Round_To_Decimals(static_cast<float>(scaled), channel.Decimal_Places), sensor};
 }
+
+// A voltage's and a current's unit lists are the same in both unit systems (mV, V, kV; mA, A,
+// kA), so the unit is its place in the list whatever the system: the engine converts by the
+// Metric codes, which the wizard stores.
+int i_Listed_Unit_Code(const Conversion_Settings& channel) { return i_Unit_Code(channel.Unit, 1); }
 
 // ---------------------------------------------------------------------------------------------
 // Sensor check limits
@@ -461,14 +472,15 @@ Conversion_Result st_Convert_Voltage(const Conversion_Settings& channel, Calibra
     }
     const Open_Sensor sensor = Check_Sensor_Fault(2, channel.Sensor_Type, channel.Sub_Type, k, k);
 
-    double value = v;
-    if (channel.Input_Unit_Type == k_Quantity_Voltage) {
-        if (range >= 0 && range <= 10 && in_millivolts) {
-            v = v / 1000.0f;
-        }
-        value = Convert_Quantity(i_Channel_Unit_Code(channel), k_Quantity_Voltage, v);
+    if (channel.Input_Unit_Type != k_Quantity_Voltage) {
+        return st_Ranged_Result(channel, v, sensor);
     }
-    return st_Ranged_Result(channel, value, sensor);
+    // One factor from the input's own unit (mV or V by range) into the channel's, applied alike
+    // to the reading and to the input range it is put on.
+    const bool from_millivolts = range >= 0 && range <= 10 && in_millivolts;
+    const double factor = Convert_Quantity(i_Listed_Unit_Code(channel), k_Quantity_Voltage, 1.0f) /
+                          (from_millivolts ? 1000.0 : 1.0);
+    return st_Ranged_Result(channel, double{v} * factor, sensor, factor);
 }
 
 Conversion_Result st_Convert_Current(const Conversion_Settings& channel, Calibration_View calibration,
@@ -490,10 +502,13 @@ Conversion_Result st_Convert_Current(const Conversion_Settings& channel, Calibra
     } else if (amperes < -k_Full_Scale_Amperes) {
         amperes = -k_Full_Scale_Amperes;
     }
-    const double value = channel.Input_Unit_Type == k_Quantity_Current
-                             ? Convert_Quantity(i_Channel_Unit_Code(channel), k_Quantity_Current, amperes)
-                             : double{amperes * 1000.0f};
-    return st_Ranged_Result(channel, value, Open_Sensor::Unchanged);
+    // The input range is in mA, the input's own unit; a channel of the current quantity takes the
+    // reading and that range into its own unit with one factor.
+    if (channel.Input_Unit_Type != k_Quantity_Current) {
+        return st_Ranged_Result(channel, double{amperes * 1000.0f}, Open_Sensor::Unchanged);
+    }
+    const double factor = Convert_Quantity(i_Listed_Unit_Code(channel), k_Quantity_Current, 1.0f) / 1000.0;
+    return st_Ranged_Result(channel, double{amperes} * 1000.0 * factor, Open_Sensor::Unchanged, factor);
 }
 
 Conversion_Result st_Convert_Counter(const Conversion_Settings& channel, Counter_Accumulator& totals,

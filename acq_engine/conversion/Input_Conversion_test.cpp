@@ -643,19 +643,6 @@ TEST_F(Conversion, Voltage_Chain_Clamps_Checks_Converts_And_Scales) {
     EXPECT_EQ(r.value, -5.0);
     EXPECT_EQ(r.sensor, Open_Sensor::On);
 
-    // In the channel's voltage unit: millivolt ranges go to volts first.
-    channel = Channel(2, 0, 0, 0);
-    channel.Input_Unit_Type = k_Quantity_Voltage;
-    channel.Decimal_Places = 8;
-    channel.Unit = 0;
-    channel.Unit_Type = 1;  // code 32: mV
-    EXPECT_NEAR(st_Convert_Voltage(channel, View(), Reading_For(800.0), 1).value, 50.0, 1e-4);
-    channel.Unit = 2;  // code 34: kV
-    EXPECT_NEAR(st_Convert_Voltage(channel, View(), Reading_For(800.0), 1).value, 0.00005, 1e-9);
-    channel.Input_Range = 3;
-    channel.Unit = 0;
-    EXPECT_NEAR(st_Convert_Voltage(channel, View(), Reading_For(2000.0), 1).value, 2000.0, 1e-3);
-
     // Scaled from the input range onto the display range.
     channel = Channel(2, 0, 0, 0);
     channel.Input_Range = 3;
@@ -664,6 +651,71 @@ TEST_F(Conversion, Voltage_Chain_Clamps_Checks_Converts_And_Scales) {
     channel.Display_Range_Low = 0.0f;
     channel.Display_Range_High = 100.0f;
     EXPECT_NEAR(st_Convert_Voltage(channel, View(), Reading_For(2000.0), 1).value, 20.0, 1e-4);
+}
+
+// A voltage or current channel of its own quantity: the value in the channel's unit, put on a
+// display range in that unit from the input range in the input's own unit (mV on the ±50 mV and
+// ±100 mV ranges, V on the others, mA for a current), as the wizard and a PC store them.
+TEST_F(Conversion, Voltage_And_Current_Read_In_The_Channels_Unit_On_Ranges_In_It) {
+    constexpr int mV = 0, V = 1, kV = 2, mA = 0, A = 1, kA = 2;
+    struct Case {
+        const char* what;
+        int input_type;  // 2 voltage, 3 current
+        int range;       // voltage range
+        int unit;        // place in the quantity's list
+        int unit_type;   // the list is the same in both systems
+        float input_low, input_high, display_low, display_high;
+        double input;  // mV on the millivolt ranges, V on the others, mA for a current
+        double expected;
+    };
+    // clang-format off
+    const Case k_Cases[] = {
+        {"±50 mV in mV",                 2, 0, mV, 1, -50, 50, -50, 50,          30, 30},
+        {"±50 mV in V",                  2, 0, V,  1, -50, 50, -0.05f, 0.05f,    30, 0.03},
+        {"±100 mV in mV",                2, 1, mV, 1, -100, 100, -100, 100,      70, 70},
+        {"±1 V in V",                    2, 2, V,  1, -1, 1, -1, 1,              0.5, 0.5},
+        {"±1 V in mV",                   2, 2, mV, 1, -1, 1, -1000, 1000,        0.5, 500},
+        {"±5 V in mV",                   2, 3, mV, 1, -5, 5, -5000, 5000,        2.5, 2500},
+        {"±5 V in V",                    2, 3, V,  1, -5, 5, -5, 5,              -4.99999, -4.99999},
+        {"±5 V in kV",                   2, 3, kV, 1, -5, 5, -0.005f, 0.005f,    2.5, 0.0025},
+        {"±5 V in mV, display -5..5 mV", 2, 3, mV, 1, -5, 5, -5, 5,              2.5, 2.5},
+        {"±5 V in mV of the English list", 2, 3, mV, 0, -5, 5, -5000, 5000,      2.5, 2500},
+        {"±10 V in V",                   2, 4, V,  1, -10, 10, -10, 10,          7.5, 7.5},
+        {"±20 V in mV",                  2, 5, mV, 1, -20, 20, -20000, 20000,    12, 12000},
+        {"±50 V in kV",                  2, 6, kV, 1, -50, 50, -0.05f, 0.05f,    40, 0.04},
+        {"0-5 V scaled onto 0-5000 mV",  2, 3, mV, 1, 0, 5, 0, 5000,             2.5, 2500},
+        {"4-20 mA in mA",                3, -1, mA, 1, 4, 20, 4, 20,             12, 12},
+        {"0-20 mA in A",                 3, -1, A,  1, 0, 20, 0, 0.02f,          12, 0.012},
+        {"0-20 mA in A of the English list", 3, -1, A, 0, 0, 20, 0, 0.02f,       12, 0.012},
+        {"0-20 mA in kA",                3, -1, kA, 1, 0, 20, 0, 0.00002f,       12, 0.000012},
+        {"0-20 mA in A, display 0..20 A", 3, -1, A, 1, 0, 20, 0, 20,             12, 12},
+    };
+    // clang-format on
+    for (const Case& c : k_Cases) {
+        Conversion_Settings channel = Channel(c.input_type, 0, 0, 0);
+        channel.Input_Range = c.range;
+        channel.Input_Unit_Type = c.input_type == 2 ? k_Quantity_Voltage : k_Quantity_Current;
+        channel.Unit = c.unit;
+        channel.Unit_Type = c.unit_type;
+        channel.Input_Range_Low = c.input_low;
+        channel.Input_Range_High = c.input_high;
+        channel.Display_Range_Low = c.display_low;
+        channel.Display_Range_High = c.display_high;
+        channel.Decimal_Places = 8;
+        Conversion_Result r;
+        if (c.input_type == 2) {
+            const double prescale = c.range == 0 ? 16.0 : c.range == 1 ? 8.0 : 1000.0;
+            r = st_Convert_Voltage(channel, View(), Reading_For(std::abs(c.input) * prescale),
+                                   c.input < 0 ? 0 : 1);
+        } else {
+            r = st_Convert_Current(channel, View(), Reading_For(c.input * 50.0), 1);  // 50 mV per mA
+        }
+        ASSERT_TRUE(r.has_value) << c.what;
+        EXPECT_NEAR(r.value, c.expected, std::abs(c.expected) * 2e-6 + 1e-9) << c.what;
+        // Whatever the unit, the value stands within the display range it is put on.
+        EXPECT_GE(r.value, c.display_low - 1e-6) << c.what;
+        EXPECT_LE(r.value, c.display_high + 1e-6) << c.what;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -680,14 +732,6 @@ TEST_F(Conversion, Current_Chain_Clamps_To_25_mA_And_Converts) {
     EXPECT_NEAR(convert(channel, 30.0).value, 25.0, 1e-4);
     EXPECT_NEAR(convert(channel, -30.0).value, -25.0, 1e-4);
     EXPECT_EQ(convert(channel, 30.0).sensor, Open_Sensor::Unchanged);
-
-    channel.Input_Unit_Type = k_Quantity_Current;
-    channel.Decimal_Places = 6;
-    channel.Unit = 0;
-    channel.Unit_Type = 1;  // mA
-    EXPECT_NEAR(convert(channel, 20.0).value, 20.0, 1e-4);
-    channel.Unit_Type = 0;  // A
-    EXPECT_NEAR(convert(channel, 20.0).value, 0.02, 1e-6);
 
     channel = Channel(3, 0, 0, 0);
     channel.Input_Range_Low = 4.0f;

@@ -274,12 +274,12 @@ TEST_F(Number_Ranges, Channel) {
     EXPECT_EQ(Device_State(), before);
     EXPECT_EQ(Ask("% 0 0 00516 CHID 1; IMIN 2; IMAX 3;"), Frame(516, Accepted));
     // Another voltage range, as the wizard's list selects it, brings that range's ends where the
-    // request gives none.
+    // request gives none: the input range in V, the display range in the channel's unit, mV.
     EXPECT_EQ(Ask("% 0 0 00516 CHID 1; IRANG 2;"), Frame(516, Accepted));
-    EXPECT_EQ(
-        Ask("% 0 0 00516 CHID 1; IMIN ?; IMAX ?; DMIN ?; DMAX ?; GMIN ?; GMAX ?;"),
-        Frame(516,
-              "IMIN -1.000000;IMAX 1.000000;DMIN -1.000000;DMAX 1.000000;GMIN -1.000000;GMAX 1.000000;"));
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 1; IMIN ?; IMAX ?; DMIN ?; DMAX ?; GMIN ?; GMAX ?; UNIT ?;"),
+              Frame(516,
+                    "IMIN -1.000000;IMAX 1.000000;DMIN -1000.000000;DMAX 1000.000000;GMIN -1000.000000;"
+                    "GMAX 1000.000000;UNIT 0;"));
 }
 
 // Each input type and sensor takes the lists the wizard builds for it: a thermocouple's nine

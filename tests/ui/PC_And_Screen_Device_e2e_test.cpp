@@ -39,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <chrono>
 #include <cmath>
@@ -506,6 +507,39 @@ protected:
         return Drawn_In(name, [](int r, int g, int b) { return r > 180 && g < 110 && b < 110; });
     }
 
+    static bool Wizard_Gone(const Frame& f) {
+        return f.Named("AddChannel_Save") == nullptr && f.Named("InputType") == nullptr;
+    }
+
+    // The wizard's first page, opened for a new channel, an edit or a copy.
+    void Open_Wizard(std::string_view opener) {
+        ASSERT_TRUE(Tap_Then(opener, [](const Frame& f) {
+            return f.Named("InputType") != nullptr && f.Named("ChannelName") != nullptr;
+        }));
+    }
+    // The range tab (with the decimal places, when given), then Save; an edit's question answered
+    // Yes.
+    void Save_Wizard(bool edit, int decimals = -1) {
+        ASSERT_TRUE(Tap_Then("DataRange", [](const Frame& f) { return f.Named("AvgFilter") != nullptr; }));
+        if (decimals >= 0) {
+            ASSERT_NO_FATAL_FAILURE(Choose("DecimalPlaces", static_cast<std::size_t>(decimals)));
+        }
+        if (edit) {
+            ASSERT_TRUE(Tap_Then("AddChannel_Save", [](const Frame& f) {
+                const Shown* a = f.Named("Apply");
+                return a != nullptr && a->width > 0;
+            }));
+            ASSERT_TRUE(Tap_Then("Apply", Wizard_Gone));
+        } else {
+            ASSERT_TRUE(Tap_Then("AddChannel_Save", Wizard_Gone));
+        }
+    }
+    void Name_Channel(std::string_view name) {
+        ASSERT_NO_FATAL_FAILURE(Tap("ChannelName"));
+        ASSERT_NO_FATAL_FAILURE(Type(name));
+        ASSERT_TRUE(Screen_When([&](const Frame& f) { return f.Text_Of("ChannelName") == name; }))
+            << Last_Seen();
+    }
     // The user on the screen logs by touches (the log button, then again and Apply); the log's
     // header names its rate as the rate list names it ("125 ...", never "-").
     void Expect_Log_Names_Its_Rate(const std::string& user) {
@@ -1036,39 +1070,6 @@ protected:
         return Tap_Then("Review", [&](const Frame& f) { return Row_Check(f, log_name) != nullptr; });
     }
 
-    static bool Wizard_Gone(const Frame& f) {
-        return f.Named("AddChannel_Save") == nullptr && f.Named("InputType") == nullptr;
-    }
-
-    // The wizard's first page, opened for a new channel, an edit or a copy.
-    void Open_Wizard(std::string_view opener) {
-        ASSERT_TRUE(Tap_Then(opener, [](const Frame& f) {
-            return f.Named("InputType") != nullptr && f.Named("ChannelName") != nullptr;
-        }));
-    }
-    // The range tab (with the decimal places, when given), then Save; an edit's question answered
-    // Yes.
-    void Save_Wizard(bool edit, int decimals = -1) {
-        ASSERT_TRUE(Tap_Then("DataRange", [](const Frame& f) { return f.Named("AvgFilter") != nullptr; }));
-        if (decimals >= 0) {
-            ASSERT_NO_FATAL_FAILURE(Choose("DecimalPlaces", static_cast<std::size_t>(decimals)));
-        }
-        if (edit) {
-            ASSERT_TRUE(Tap_Then("AddChannel_Save", [](const Frame& f) {
-                const Shown* a = f.Named("Apply");
-                return a != nullptr && a->width > 0;
-            }));
-            ASSERT_TRUE(Tap_Then("Apply", Wizard_Gone));
-        } else {
-            ASSERT_TRUE(Tap_Then("AddChannel_Save", Wizard_Gone));
-        }
-    }
-    void Name_Channel(std::string_view name) {
-        ASSERT_NO_FATAL_FAILURE(Tap("ChannelName"));
-        ASSERT_NO_FATAL_FAILURE(Type(name));
-        ASSERT_TRUE(Screen_When([&](const Frame& f) { return f.Text_Of("ChannelName") == name; }))
-            << Last_Seen();
-    }
     // The channel list, with the row of the channel checked.
     void Check_Row(std::string_view name) {
         if (!Screen().Named("EditChannel")) {
@@ -1972,11 +1973,21 @@ protected:
     }
 };
 
-// Channels of several kinds, each made by the PC with its unit's positions and no text (or a unit
-// text of its own): the log the screen's Log Data starts names each one's unit in its header, and
-// the review shows it whole in its cursor readout and its channel list, as for a channel the
-// wizard made.
-TEST_F(PC_Settings_In_The_Open_Session, AChannelAPcMadeNamesItsUnitInItsLogAndItsReview) {
+// Channels of several kinds, each made by the PC with its unit's positions and no text: the log
+// the screen's Log Data starts names each one's unit in its header, and the review shows it in
+// its cursor readout and its channel list, as for a channel the wizard made. A voltage channel is
+// in one unit with its ranges whoever made it: one the PC makes without a unit is in V, one in mV
+// with its display range in mV reads 2.5 V as 2500, and one the wizard makes on the ±5 V range by
+// touches proposes V and reads 2.50; the table, the log, the stream and Modbus read them alike.
+// (A model 4, whose network link gives Modbus the live values.)
+class Units_In_The_Open_Session : public PC_Settings_In_The_Open_Session {
+protected:
+    std::vector<std::string> Device_Options() const override { return {"--model", "4"}; }
+};
+
+TEST_F(Units_In_The_Open_Session, AChannelAPcMadeNamesItsUnitInItsLogAndItsReview) {
+    ASSERT_NO_FATAL_FAILURE(Scenario(
+        {"input 6 voltage constant 2.5", "input 7 voltage constant 2.5", "input 8 voltage constant 2.5"}));
     ASSERT_NO_FATAL_FAILURE(Log_In_On_Screen("kavri", "brisk"));
     unlock_password = "brisk";
     struct Made {
@@ -1988,18 +1999,69 @@ TEST_F(PC_Settings_In_The_Open_Session, AChannelAPcMadeNamesItsUnitInItsLogAndIt
         {"Oven", "CHID 1; CTYPE 0; ITYPE 0; STYPE 0; SSTYP 1; CPINO 0; UTYPE 1; UNIT 0;", "\u00B0C"},
         {"Stack", "CHID 2; CTYPE 0; ITYPE 0; STYPE 0; SSTYP 1; CPINO 1; UTYPE 0; UNIT 0;", "\u00B0F"},
         {"Bath", "CHID 3; CTYPE 0; ITYPE 0; STYPE 2; SSTYP 15; CPINO 1; UTYPE 1; UNIT 0;", "\u00B0C"},
-        // A unit of the operator's own as long as a channel holds it (19 characters, 20 bytes).
-        {"Gauge",
-         "CHID 6; CTYPE 0; ITYPE 3; STYPE 0; SSTYP 0; CPINO 6; IMIN 4; IMAX 20; DMIN 0; DMAX 100; DECP 1; "
-         "IUTYP 17; UNIT 0; CUNIT kgf/cm2_Manom\u00e9trica;",
-         "kgf/cm2_Manom\u00e9trica"},
         {"Supply", "CHID 4; CTYPE 0; ITYPE 2; STYPE 0; CPINO 4; IRANG 3; IUTYP 14; UTYPE 1; UNIT 1;", "V"},
         {"Loop", "CHID 5; CTYPE 0; ITYPE 3; STYPE 0; CPINO 5; IUTYP 13; UTYPE 1; UNIT 0;", "mA"},
+        {"Bare", "CHID 6; CTYPE 0; ITYPE 2; STYPE 0; CPINO 6; IRANG 3; DECP 2;", "V"},
+        {"Milli",
+         "CHID 7; CTYPE 0; ITYPE 2; STYPE 0; CPINO 7; IRANG 3; IMIN -5; IMAX 5; DMIN -5000; DMAX 5000; IUTYP 14; "
+         "UTYPE 1; UNIT 0;",
+         "mV"},
     };
     for (const Made& m : made) {
         ASSERT_EQ(PC(std::string("% 0 0 00516 ") + m.request + " NAME " + m.name + ";"),
                   Result("00516", 15001))
             << m.name;
+    }
+    // By touches: a voltage on the ±5 V range, on the next free input (8), at two decimals.
+    ASSERT_NO_FATAL_FAILURE(Open_Wizard("Home_AddChannel"));
+    ASSERT_NO_FATAL_FAILURE(Choose("InputType", 2));
+    ASSERT_NO_FATAL_FAILURE(Name_Channel("Volt"));
+    ASSERT_TRUE(Tap_Then("DataRange", [](const Frame& f) { return f.Named("AvgFilter") != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(Choose("InputRangeVoltage", 3));
+    EXPECT_TRUE(Screen_When([](const Frame& f) {
+        return f.Text_Of("EnggUnit") == "V" && f.Text_Of("DisplayRangeHigh") == "5";
+    })) << "the wizard proposes another unit than its display range's:\n"
+        << Last_Seen();
+    ASSERT_NO_FATAL_FAILURE(Choose("DecimalPlaces", 2));
+    ASSERT_TRUE(Tap_Then("AddChannel_Save", Wizard_Gone));
+    const std::vector<std::pair<std::string, double>> volts = {
+        {"Bare", 2.5}, {"Milli", 2500.0}, {"Volt", 2.5}};
+    const auto reads_volts = [&](const std::vector<double>& values) {
+        return values.size() == volts.size() &&
+               std::equal(values.begin(), values.end(), volts.begin(),
+                          [](double v, const auto& e) { return std::abs(v - e.second) <= e.second * 0.001; });
+    };
+    // Shown: the table's rows.
+    ASSERT_TRUE(Tap_Then_Shown("Home_Views", "Table"));
+    ASSERT_TRUE(Tap_Then("Table", [](const Frame& f) {
+        return f.Named("Table") == nullptr && f.Named("StatisticsScreen") != nullptr;
+    }));
+    // Its first seven rows, then the eighth scrolled into view.
+    std::vector<double> shown;
+    const auto table_reads = [&](const Frame& f, std::size_t from, std::size_t to) {
+        for (std::size_t k = from; k < to; ++k) {
+            const std::string value = Row_Value(f, volts[k].first);
+            if (value.empty()) return false;
+            shown.push_back(std::strtod(value.c_str(), nullptr));
+        }
+        return true;
+    };
+    EXPECT_TRUE(Screen_When([&](const Frame& f) {
+        shown.clear();
+        return table_reads(f, 0, 2) && std::abs(shown[0] - 2.5) <= 0.0025 && std::abs(shown[1] - 2500) <= 2.5;
+    })) << "the table does not read the inputs in the channels' units:\n"
+        << Last_Seen();
+    EXPECT_TRUE(Tap_Then("Home_ScrollDown",
+                         [&](const Frame& f) {
+                             shown.resize(2);
+                             return table_reads(f, 2, 3) && reads_volts(shown);
+                         }))
+        << "the table does not read the wizard's channel in V:\n"
+        << Last_Seen();
+
+    // Logged: the header's units and the rows (the log button on the toolbar, opened again).
+    if (!Screen().Named("Home_Log")) {
+        ASSERT_TRUE(Tap_Then_Shown("Home_Tools", "Home_Log")) << Last_Seen();
     }
     const auto log = Start_Log_By_Touch();
     ASSERT_TRUE(log) << Last_Seen();
@@ -2007,7 +2069,15 @@ TEST_F(PC_Settings_In_The_Open_Session, AChannelAPcMadeNamesItsUnitInItsLogAndIt
     ASSERT_TRUE(Screen_When([](const Frame& f) { return !Log_Clock_Runs(f); })) << Last_Seen();
     std::vector<std::pair<std::string, std::string>> expected;
     for (const Made& m : made) expected.emplace_back(m.name, m.unit);
+    expected.emplace_back("Volt", "V");
     EXPECT_EQ(Header_Units(*log), expected);
+    const auto rows = Closed_Log_Rows(*log);
+    ASSERT_FALSE(rows.empty());
+    for (const auto& row : rows) {
+        ASSERT_EQ(row.size(), expected.size());
+        EXPECT_TRUE(reads_volts({row.end() - 3, row.end()}))
+            << row[row.size() - 3] << " " << row[row.size() - 2] << " " << row.back();
+    }
 
     ASSERT_NO_FATAL_FAILURE(Open_In_Review(log->filename().string()));
     // The cursor readout of each channel the review shows at first (its first four).
@@ -2018,15 +2088,10 @@ TEST_F(PC_Settings_In_The_Open_Session, AChannelAPcMadeNamesItsUnitInItsLogAndIt
         EXPECT_TRUE(Screen_When([&](const Frame& f) { return f.Text_Of("Cursor_A_Unit") == made[k].unit; }))
             << Last_Seen();
     }
-    // Every channel of the log in the review's channel list, with its unit; the sixth row comes
-    // into the list's five by its scroll button.
+    // Every channel the review's channel list shows at once (its first five), with its unit.
     ASSERT_TRUE(Tap_Then_Shown("Review_DisplayChannel", "ReviewMode_ChList"));
-    for (const Made& m : made) {
-        if (&m == &made[5]) {
-            ASSERT_TRUE(Tap_Then("reviewModeScrollDown", [&](const Frame& f) {
-                return !Row_Texts(f, "ReviewMode_ChList", m.name).empty();
-            })) << Last_Seen();
-        }
+    for (std::size_t k = 0; k < 5; ++k) {
+        const Made& m = made[k];
         EXPECT_TRUE(Screen_When([&](const Frame& f) {
             const auto texts = Row_Texts(f, "ReviewMode_ChList", m.name);
             return std::find(texts.begin(), texts.end(), m.unit) != texts.end();
@@ -2034,24 +2099,82 @@ TEST_F(PC_Settings_In_The_Open_Session, AChannelAPcMadeNamesItsUnitInItsLogAndIt
             << ":\n"
             << Last_Seen();
     }
+
+    // Streamed: the PC's stream, each item the channel's identifier and its value.
+    ASSERT_EQ(PC("% 0 0 00557 DATA 1;"), Result("00557", 15001));
+    const std::string stream =
+        pc.Receive_Until([](const std::string& frame) { return frame.find(" DATA ") != std::string::npos; });
+    // The items up to the frame's ";" (its checksum byte after it may be any character).
+    const auto begin = stream.find(" DATA ");
+    std::istringstream items(begin == std::string::npos
+                                 ? std::string()
+                                 : stream.substr(begin + 6, stream.find(';', begin) - begin - 6));
+    std::vector<double> streamed;
+    for (std::string item; std::getline(items, item, ',');) {
+        const auto colon = item.find(':');
+        if (colon != std::string::npos) streamed.push_back(std::strtod(item.c_str() + colon + 1, nullptr));
+    }
+    ASSERT_EQ(streamed.size(), expected.size()) << stream;
+    EXPECT_TRUE(reads_volts({streamed.end() - 3, streamed.end()})) << stream;
+    ASSERT_TRUE(pc.Send_Request("% 0 0 00557 DATA 0;"));
+    EXPECT_NE(pc.Receive_Until([](const std::string& frame) {
+                    return frame.find("ERRID 15001") != std::string::npos;
+                }).find("ERRID 15001"),
+              std::string::npos);
+
+    // On Modbus: the live values of the channels on inputs 6 to 8, at 530 + 2 x input.
+    const int port = std::stoi(File_Text("run/modbus.port"));
+    modbus_test::Modbus_Context client = modbus_test::Connect(port);
+    ASSERT_NE(client, nullptr);
+    std::vector<double> registers;
+    EXPECT_TRUE(Eventually([&] {
+        registers.clear();
+        for (int input = 6; input <= 8; ++input) {
+            std::uint16_t pair[2] = {};
+            if (modbus_read_registers(client.get(), 530 + 2 * input, 2, pair) != 2) return false;
+            registers.push_back(std::bit_cast<float>(static_cast<std::uint32_t>(pair[0]) << 16 | pair[1]));
+        }
+        return reads_volts(registers);
+    })) << (registers.size() == 3 ? std::to_string(registers[0]) + " " + std::to_string(registers[1]) + " " +
+                                        std::to_string(registers[2])
+                                  : "no values");
 }
 
 // A log reviewed after a zoom between the cursors, whose window starts between two of the log's
 // pages: the page counter keeps the total the zoom gave it while the operator pages back to the
 // log's first record and forward to its last, one page a touch (11 / 31 read 1 / 30 once paging
-// had reached the start).
+// had reached the start). A unit of 19 characters reads whole in the cursors' readout and the
+// channel list (it read "kgf/cm2_M").
 TEST_F(PC_Settings_In_The_Open_Session, AZoomedReviewPagesToBothEndsUnderOneTotal) {
     ASSERT_NO_FATAL_FAILURE(Scenario({"input 0 voltage ramp -4 4 20"}));
     ASSERT_NO_FATAL_FAILURE(Log_In_On_Screen("kavri", "brisk"));
     unlock_password = "brisk";
     ASSERT_NO_FATAL_FAILURE(PC_Voltage_Channel(1, 0, "Ramp"));
-    ASSERT_EQ(PC("% 0 0 00527 SRATE 2; LRATE 2;"), Result("00527", 15001));
+    // A unit of the operator's own as long as a channel holds it (19 characters, 20 bytes).
+    const std::string long_unit = "kgf/cm2_Manom\u00e9trica";
+    ASSERT_EQ(PC("% 0 0 00516 CHID 2; CTYPE 0; ITYPE 3; STYPE 0; SSTYP 0; CPINO 1; IMIN 4; IMAX 20; DMIN 0; "
+                 "DMAX 100; DECP 1; IUTYP 17; UNIT 0; CUNIT " +
+                 long_unit + "; NAME Gauge;"),
+              Result("00516", 15001));
+    ASSERT_EQ(PC("% 0 0 00527 SRATE 3; LRATE 3;"), Result("00527", 15001));
     const auto log = Start_Log_By_Touch();
     ASSERT_TRUE(log) << Last_Seen();
     // Some 400 rows: a zoom between the first window's cursors then shows about a tenth of them.
     ASSERT_TRUE(Eventually([&] { return Log_Rows(*log).size() >= 400; }, Fault_Limit, 100ms));
     ASSERT_NO_FATAL_FAILURE(Stop_Log_If_Running());
     ASSERT_NO_FATAL_FAILURE(Open_In_Review(log->filename().string()));
+    // The long unit whole, in the cursors' readout and in the review's channel list.
+    ASSERT_NO_FATAL_FAILURE(Tap("Review_Ch2"));
+    EXPECT_TRUE(Screen_When([&](const Frame& f) { return f.Text_Of("Cursor_A_Unit") == long_unit; }))
+        << Last_Seen();
+    ASSERT_TRUE(Tap_Then_Shown("Review_DisplayChannel", "ReviewMode_ChList"));
+    EXPECT_TRUE(Screen_When([&](const Frame& f) {
+        const auto texts = Row_Texts(f, "ReviewMode_ChList", "Gauge");
+        return std::find(texts.begin(), texts.end(), long_unit) != texts.end();
+    })) << Last_Seen();
+    ASSERT_TRUE(Tap_Then("btnWaveform", [](const Frame& f) {
+        return f.Named("ReviewMode_ChList") == nullptr && f.Named("btnZoomIn") != nullptr;
+    })) << Last_Seen();
     const auto counter = [](const Frame& f) {
         return std::make_pair(std::atoi(f.Text_Of("CurrentPage").c_str()),
                               std::atoi(f.Text_Of("TotalPages").c_str()));

@@ -320,6 +320,13 @@ HRESULT AddChannel_DataRange::InputRangeVoltage_SelectionChanged(Element* sender
     }
     Select(InputUnitType, dr::Voltage_Family);
     Enable_Unit_List(InputUnitType);
+    // The range's own unit, in which the display range just proposed holds the input's values:
+    // a unit list already on voltage runs no chain that would choose it.
+    const bool fresh = main == nullptr || !main->Wizard().Shows_Stored_Channel();
+    const int unit = dr::Voltage_Range_Unit(i);
+    if (fresh && EnggUnit && Selected_Index(InputUnitType) == dr::Voltage_Family &&
+        unit < static_cast<int>(EnggUnit->Item_Count()))
+        Select(EnggUnit, unit);
     return Handler_Result(sender, args);
 }
 
@@ -365,7 +372,10 @@ HRESULT AddChannel_DataRange::EnggUnitType_SelectionChanged(Element* sender, Arg
         const Setup_Home* main = Main();
         const bool stored =
             main != nullptr && main->Wizard().Shows_Stored_Channel() && main->Edited_Channel() != nullptr;
-        Select(EnggUnit, stored ? main->Edited_Channel()->Get_Int(L"EnggUnit") : 0);
+        // A new voltage channel's unit is its range's own; another list starts at its first unit.
+        const bool voltage = Kind().physical && Kind().input_type == 2 && family == dr::Voltage_Family;
+        const int proposed = voltage ? dr::Voltage_Range_Unit(Selected_Index(InputRangeVoltage)) : 0;
+        Select(EnggUnit, stored ? main->Edited_Channel()->Get_Int(L"EnggUnit") : proposed);
     }
     return Handler_Result(sender, args);
 }

@@ -164,6 +164,16 @@ TEST_F(Data_Range_Page, AVoltageRangeFillsTheBoxesAndTheLimits) {
     EXPECT_EQ(Items(data->Find<ComboBox>(L"EnggUnit")), (Texts{L"mV", L"V", L"kV"}));
     EXPECT_EQ(Visibility_Of(L"EnggUnitTypeSelector"), L"Collapsed");
 
+    // The proposed unit is the range's own, in which the proposed display range holds the
+    // input's values: mV for the millivolt ranges, V for the volt ranges, whichever came first.
+    for (int voltage_range : {0, 2, 1, 6, 3}) {
+        SCOPED_TRACE(voltage_range);
+        ASSERT_TRUE(Range_Driver().Select(L"InputRangeVoltage", voltage_range));
+        const std::wstring unit = voltage_range < 2 ? L"mV" : L"V";
+        EXPECT_EQ(Selected_Text(data->Find<ComboBox>(L"EnggUnit")), unit);
+        EXPECT_EQ(*data->m_pszEnggUnit, unit);
+    }
+
     // Typed ranges are the operator's: a change of decimals re-filters them, nothing is computed.
     ASSERT_TRUE(Range_Driver().Select(L"DecimalPlaces", 2));
     data->Find<TextBox>(L"InputRangeHigh")->Set_Text(L"");

@@ -49,6 +49,11 @@ std::span<const std::wstring_view> Units_Of(int family, int system) {
     return system == Metric ? units->metric : units->english;
 }
 
+int Voltage_Range_Unit(int range) {
+    constexpr int Millivolts = 0, Volts = 1, Millivolt_Ranges = 2;
+    return range >= 0 && range < Millivolt_Ranges ? Millivolts : Volts;
+}
+
 bool Is_Frequency_Measurement(const Channel_Kind& kind) {
     return kind.physical && kind.input_type == 4 && kind.sensor_type == 0 && kind.sub_type == 0;
 }

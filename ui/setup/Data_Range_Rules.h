@@ -34,6 +34,11 @@ inline constexpr std::array<Voltage_Range, 7> Voltage_Ranges = {{
     {L"3407", L"-50", L"50", -50.0F, 50.0F},
 }};
 
+// The unit the page proposes for a voltage range, as its place in the voltage list (mV, V, kV):
+// the range's own, mV for the two millivolt ranges and V for the others, in which the display
+// range it proposes (the range's ends) holds the input's values. V for no range.
+int Voltage_Range_Unit(int range);
+
 // The moving average filter entries, messages of "None", "2", "5", "10", "20", "50".
 inline constexpr std::array<std::wstring_view, 6> Avg_Filter_Messages = {L"3590", L"3591", L"3592",
                                                                          L"3593", L"3594", L"3595"};

@@ -108,6 +108,14 @@ float Hertz_To(const Channel_Row& row, float hertz) {
     }
 }
 
+// The quantities whose unit the engine converts a reading into, and their lists' places (the
+// same in both systems): mV, V, kV and mA, A, kA.
+constexpr std::int32_t Current_Quantity = 13;
+constexpr std::int32_t Voltage_Quantity = 14;
+constexpr std::int32_t Milli = 0, Base = 1;
+constexpr std::int32_t Metric_System = 1;
+constexpr std::int32_t Millivolt_Ranges = 2;  // ±50 mV and ±100 mV, the first two ranges
+
 // The page writes a computed range with the channel's decimal places, half away from zero.
 float Rounded(float value, std::int32_t decimals) {
     const double scale = std::pow(10.0, Within(decimals, 0, Decimal_Places_Max) ? decimals : 0);
@@ -287,6 +295,35 @@ bool Custom_Unit(const Channel_Row& row) {
 
 }  // namespace rules
 
+double Input_To_Channel_Unit(const Channel_Row& row) {
+    if (!Is_Physical(row)) return 1.0;
+    const bool voltage = row.Input_Type == Voltage && row.Input_Unit_Type == Voltage_Quantity;
+    const bool current = row.Input_Type == Current && row.Input_Unit_Type == Current_Quantity;
+    if (!voltage && !current) return 1.0;
+    // The input's own unit: mA for a current, mV or V by the voltage range.
+    const bool from_milli = current || Within(row.Input_Range, 0, Millivolt_Ranges - 1);
+    const double from = from_milli ? 0.001 : 1.0;
+    switch (row.Unit) {
+        case Milli: return from * 1000.0;
+        case 2: return from / 1000.0;
+        default: return from;
+    }
+}
+
+void Give_Quantity_Unit(Channel_Row& row) {
+    if (!Is_Physical(row)) return;
+    if (row.Input_Type == Voltage) {
+        row.Input_Unit_Type = Voltage_Quantity;
+        row.Unit = Within(row.Input_Range, 0, Millivolt_Ranges - 1) ? Milli : Base;
+    } else if (row.Input_Type == Current) {
+        row.Input_Unit_Type = Current_Quantity;
+        row.Unit = Milli;
+    } else {
+        return;
+    }
+    row.Unit_Type = Metric_System;
+}
+
 std::array<int, 2> Map_Places(const Channel_Row& row) {
     const std::int32_t n = row.Channel_Number;
     if (!Is_Physical(row)) {
@@ -363,6 +400,11 @@ Proposed_Ranges Propose_Ranges(const Channel_Row& row) {
                 break;
             default: break;
         }
+    }
+    if (Is_Physical(row) && (row.Input_Type == Voltage || row.Input_Type == Current)) {
+        // The input range stays in the input's own unit; the display range is in the channel's.
+        const double factor = Input_To_Channel_Unit(row);
+        display = {static_cast<float>(input.Low * factor), static_cast<float>(input.High * factor)};
     }
     if (computed) {
         for (float* end : {&input.Low, &input.High, &display.Low, &display.High})

@@ -434,11 +434,26 @@ void Channel_Settings_Handler::Propose_Ranges(Channel_Row& row) const {
     };
     fill(&Channel_Row::Input_Low, proposed.Input_Low);
     fill(&Channel_Row::Input_High, proposed.Input_High);
-    fill(&Channel_Row::Display_Low, Written(&Channel_Row::Input_Low) ? row.Input_Low : proposed.Display_Low);
-    fill(&Channel_Row::Display_High,
-         Written(&Channel_Row::Input_High) ? row.Input_High : proposed.Display_High);
+    // A typed input range is in the input's own unit, the display range in the channel's.
+    const double factor = channels::Input_To_Channel_Unit(row);
+    fill(&Channel_Row::Display_Low, Written(&Channel_Row::Input_Low)
+                                        ? static_cast<float>(row.Input_Low * factor)
+                                        : proposed.Display_Low);
+    fill(&Channel_Row::Display_High, Written(&Channel_Row::Input_High)
+                                         ? static_cast<float>(row.Input_High * factor)
+                                         : proposed.Display_High);
     fill(&Channel_Row::Graph_Low, row.Display_Low);
     fill(&Channel_Row::Graph_High, row.Display_High);
+}
+
+void Channel_Settings_Handler::Bring_Ranges_Into_Unit(Channel_Row& row, double factor) const {
+    // Another unit of a voltage's or a current's quantity: the display and graph range the
+    // request does not give come along into it, so they still span the same input (its input
+    // range, in the input's own unit, stays). Left as they were, ±5 in V would become ±5 mV.
+    for (float Channel_Row::*column : {&Channel_Row::Display_Low, &Channel_Row::Display_High,
+                                       &Channel_Row::Graph_Low, &Channel_Row::Graph_High}) {
+        if (!Written(column)) row.*column = static_cast<float>(row.*column * factor);
+    }
 }
 
 void Channel_Settings_Handler::Keep_Graph_Within_Display(Channel_Row& row) const {
@@ -476,6 +491,10 @@ bool Channel_Settings_Handler::Channel_Is_One_The_Wizard_Could_Make() {
             row.Channel_Number = -1;
         if (!Written_Any("CHALS")) row.Scale_A = 1.0f;
         if (!Written_Any("CHBLS")) row.Scale_B = 1.0f;
+        // The wizard selects a voltage's or a current's own quantity: a channel a PC makes without
+        // a unit is named and converted as that one, not as the record's first unit (°F).
+        if (!Written_Any("IUTYP") && !Written_Any("UTYPE") && !Written_Any("UNIT"))
+            channels::Give_Quantity_Unit(row);
         Propose_Ranges(row);
     } else if (shaped || Written_Any("UNIT") || Written_Any("DECP")) {
         // Another input, sensor, input range or unit than the stored one makes the wizard propose
@@ -484,8 +503,15 @@ bool Channel_Settings_Handler::Channel_Is_One_The_Wizard_Could_Make() {
         const Channel_Row stored = channels::Row_From_Record(list_->Records[current_position_]);
         const auto before = channels::Propose_Ranges(stored);
         const auto after = channels::Propose_Ranges(row);
-        if (before.Input_Low != after.Input_Low || before.Input_High != after.Input_High ||
-            before.Display_Low != after.Display_Low || before.Display_High != after.Display_High)
+        const double was = channels::Input_To_Channel_Unit(stored);
+        const double now = channels::Input_To_Channel_Unit(row);
+        const bool same_input =
+            row.Channel_Kind == stored.Channel_Kind && row.Input_Type == stored.Input_Type &&
+            row.Input_Range == stored.Input_Range && row.Input_Unit_Type == stored.Input_Unit_Type;
+        if (same_input && was != now)
+            Bring_Ranges_Into_Unit(row, now / was);
+        else if (before.Input_Low != after.Input_Low || before.Input_High != after.Input_High ||
+                 before.Display_Low != after.Display_Low || before.Display_High != after.Display_High)
             Propose_Ranges(row);
         if (row.Channel_Kind != stored.Channel_Kind) {
             if (row.Channel_Kind == 0 && !Written_Any("VCHNUM")) row.Virtual_Channel_Number = -1;

@@ -88,6 +88,7 @@ private:
     [[nodiscard]] bool Channel_Is_One_The_Wizard_Could_Make();
     void Propose_Ranges(channels::Channel_Row& row) const;
     void Keep_Graph_Within_Display(channels::Channel_Row& row) const;
+    void Bring_Ranges_Into_Unit(channels::Channel_Row& row, double factor) const;
     // A stored channel whose unit or scale the request changes while alarms or start or stop
     // thresholds stand on it: their limits would then be compared in another unit than they were
     // set in. Such a change is refused; the PC deletes them first, or the channel itself.

@@ -165,7 +165,12 @@ TEST_F(Channels, EveryChannelKeywordAnswersAndSetsItsOwnField) {
         {"DECP", "0", "2", "Decimal_Places", L"2", "2"},
         {"IUTYP", "14", "1", "Input_Unit_Type", L"1", "1", "", unit(L"in Hg")},
         {"UTYPE", "0", "1", "Unit_Type", L"1", "1", "", unit(L"V")},
-        {"UNIT", "1", "2", "Unit", L"2", "2", "", unit(L"kV")},
+        // V to kV: the display and graph range come along, the input range (in V) stays.
+        {"UNIT", "1", "2", "Unit", L"2", "2", "",
+         unit(L"kV", {{"Display_Range_Low", L"-0.010000"},
+                      {"Display_Range_High", L"0.010000"},
+                      {"Graph_Range_Low", L"-0.005000"},
+                      {"Graph_Range_High", L"0.005000"}})},
         {"FILT", "0", "3", "Filter", L"3", "3"},
         {"LCLOR", "0", "5", "Color_Index", L"5", "5"},
         {"SCALE", "0.000000", "1.5", "Scale_Factor", L"1.500000", "1.500000"},
@@ -210,8 +215,10 @@ TEST_F(Channels, AChannelSetUpByItsUnitsPositionsCarriesTheTextItsListShows) {
         {"CHID 2; CTYPE 0; ITYPE 0; STYPE 2; SSTYP 15; CPINO 1; NAME Bath; UTYPE 1; UNIT 1;", "K"},
         {"CHID 3; CTYPE 0; ITYPE 2; STYPE 0; CPINO 4; IRANG 3; NAME Supply; IUTYP 14; UTYPE 1; UNIT 1;", "V"},
         {"CHID 4; CTYPE 0; ITYPE 3; STYPE 0; CPINO 5; NAME Loop; IUTYP 13; UTYPE 1; UNIT 0;", "mA"},
-        // Given no quantity, a voltage channel keeps the record's first one, temperature.
-        {"CHID 5; CTYPE 0; ITYPE 2; STYPE 0; CPINO 6; IRANG 3; NAME Bare;", "\u00B0F"},
+        // Given no unit, a voltage or current channel is its quantity's, in the input's own unit.
+        {"CHID 5; CTYPE 0; ITYPE 2; STYPE 0; CPINO 6; IRANG 3; NAME Bare;", "V"},
+        {"CHID 6; CTYPE 0; ITYPE 2; STYPE 0; CPINO 7; IRANG 0; NAME Probe;", "mV"},
+        {"CHID 7; CTYPE 0; ITYPE 3; STYPE 0; CPINO 8; NAME Sense;", "mA"},
         {"CHID 4; UNIT 1; CUNIT amps;", "amps"},
         {"CHID 4; IUTYP 17; UNIT 0; CUNIT rpm/s;", "rpm/s"},
         {"CHID 4; UNIT -1;", "rpm/s"},
@@ -222,6 +229,51 @@ TEST_F(Channels, AChannelSetUpByItsUnitsPositionsCarriesTheTextItsListShows) {
         const std::string id = std::string(step.request).substr(5, 1);
         EXPECT_EQ(Ask("% 0 0 00516 CHID " + id + " CUNIT ?;"),
                   Frame(516, std::string("CUNIT ") + step.unit + ";"));
+    }
+}
+
+// A voltage or current channel's input range is in the input's own unit (mV or V by its range,
+// mA), its display and graph range in the channel's: a range a PC does not give is proposed in
+// that unit, and a unit written over the PC brings the proposed display range along into it.
+TEST_F(Channels, AVoltageOrCurrentChannelsDisplayRangeIsProposedInItsUnit) {
+    struct Step {
+        const char* request;
+        const char* ranges;  // IMIN, IMAX, DMIN, DMAX, GMIN, GMAX and the unit text afterwards
+    };
+    const Step steps[] = {
+        {"CHID 1; CTYPE 0; ITYPE 2; STYPE 0; CPINO 0; IRANG 3; NAME A; IUTYP 14; UTYPE 1; UNIT 0;",
+         "IMIN -5.000000;IMAX 5.000000;DMIN -5000.000000;DMAX 5000.000000;GMIN -5000.000000;GMAX 5000.000000;"
+         "CUNIT mV;"},
+        {"CHID 1; UNIT 1;",
+         "IMIN -5.000000;IMAX 5.000000;DMIN -5.000000;DMAX 5.000000;GMIN -5.000000;GMAX 5.000000;CUNIT V;"},
+        {"CHID 1; UNIT 2;",
+         "IMIN -5.000000;IMAX 5.000000;DMIN -0.005000;DMAX 0.005000;GMIN -0.005000;GMAX 0.005000;CUNIT kV;"},
+        {"CHID 2; CTYPE 0; ITYPE 2; STYPE 0; CPINO 1; IRANG 0; NAME B; IUTYP 14; UTYPE 1; UNIT 1;",
+         "IMIN -50.000000;IMAX 50.000000;DMIN -0.050000;DMAX 0.050000;GMIN -0.050000;GMAX 0.050000;CUNIT V;"},
+        // A typed input range flows into the display range in the channel's unit.
+        {"CHID 3; CTYPE 0; ITYPE 2; STYPE 0; CPINO 2; IRANG 4; IMIN 0; IMAX 10; NAME C; IUTYP 14; UNIT 0;",
+         "IMIN 0.000000;IMAX 10.000000;DMIN 0.000000;DMAX 10000.000000;GMIN 0.000000;GMAX 10000.000000;"
+         "CUNIT mV;"},
+        {"CHID 4; CTYPE 0; ITYPE 3; STYPE 0; CPINO 3; NAME D; IUTYP 13; UTYPE 1; UNIT 1;",
+         "IMIN 0.000000;IMAX 20.000000;DMIN 0.000000;DMAX 0.020000;GMIN 0.000000;GMAX 0.020000;CUNIT A;"},
+        // Another unit brings the display and graph range along; a typed input range stays.
+        {"CHID 3; UNIT 1;",
+         "IMIN 0.000000;IMAX 10.000000;DMIN 0.000000;DMAX 10.000000;GMIN 0.000000;GMAX 10.000000;CUNIT V;"},
+        {"CHID 3; GMAX 5; UNIT 0;",
+         "IMIN 0.000000;IMAX 10.000000;DMIN 0.000000;DMAX 10000.000000;GMIN 0.000000;GMAX 5.000000;CUNIT mV;"},
+        {"CHID 4; UNIT 0;",
+         "IMIN 0.000000;IMAX 20.000000;DMIN 0.000000;DMAX 20.000000;GMIN 0.000000;GMAX 20.000000;CUNIT mA;"},
+        // Ranges the request gives are taken as given, in the channel's unit.
+        {"CHID 5; CTYPE 0; ITYPE 2; STYPE 0; CPINO 4; IRANG 3; IMIN -5; IMAX 5; DMIN -5; DMAX 5; NAME E; "
+         "IUTYP 14; UNIT 0;",
+         "IMIN -5.000000;IMAX 5.000000;DMIN -5.000000;DMAX 5.000000;GMIN -5.000000;GMAX 5.000000;CUNIT mV;"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.request);
+        ASSERT_EQ(Ask(std::string("% 0 0 00516 ") + step.request), Frame(516, Accepted));
+        const std::string id = std::string(step.request).substr(5, 1);
+        EXPECT_EQ(Ask("% 0 0 00516 CHID " + id + " IMIN ?;IMAX ?;DMIN ?;DMAX ?;GMIN ?;GMAX ?;CUNIT ?;"),
+                  Frame(516, step.ranges));
     }
 }
 

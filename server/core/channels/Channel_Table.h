@@ -231,6 +231,15 @@ struct Proposed_Ranges {
 };
 Proposed_Ranges Propose_Ranges(const Channel_Row& row);
 
+// The factor that takes a value from the input's own unit, in which the input range is (mV on the
+// ±50 mV and ±100 mV ranges, V on the others, mA for a current), into the channel's unit, in which
+// its value, display and graph range and limits are: 1 but for a voltage or current channel of
+// its own quantity (voltage 14, current 13) in another unit of that quantity.
+[[nodiscard]] double Input_To_Channel_Unit(const Channel_Row& row);
+// A voltage or current channel given no unit: its quantity in the input's own unit (mV or V by
+// the voltage range, mA), as the wizard names it; other channels keep theirs.
+void Give_Quantity_Unit(Channel_Row& row);
+
 // Whether a value of one row is in the unit and on the scale of the other's, so that an alarm's
 // limits or a threshold's levels set for one compare alike with the other: the same kind, input,
 // sensor and its type, voltage range and unit; a unit of its own the same text; a pulse input
