@@ -100,10 +100,12 @@ inline constexpr std::wstring_view Adapter_Info = L"adapter_info";
 // (the touch-screen program creates the queue with messages of at most 16 bytes).
 inline constexpr std::wstring_view Diagnostics_Start = L"DIAGNOSTICS_START";
 inline constexpr std::wstring_view Diagnostics_Progress = L"DIAGNOSTICS_PROGRESS";
-// The network (Modbus/TCP) link of the server: set when a PC's link opens and when it has ended;
-// the touch-screen program blocks channel editing in between.
-inline constexpr std::wstring_view Remote_Connect = L"RemoteConnect";
-inline constexpr std::wstring_view Remote_Disconnect = L"RemoteDisconnect";
+// The network (Modbus/TCP) link of the server, open or closed: one value in an area, written under
+// its mutex by the server, and the event after each write (common/stream/Shared_State.h); the
+// touch-screen program blocks channel editing while it is open.
+inline constexpr std::wstring_view Remote_Link_State = L"RemoteLinkState";
+inline constexpr std::wstring_view Remote_Link_State_Mutex = L"RemoteLinkState_Mutex";
+inline constexpr std::wstring_view Remote_Link_Change = L"RemoteLinkChange";
 // The WiFi state (1-byte messages) from the touch-screen program, shown in holding register 799.
 inline constexpr std::wstring_view MSGQ_WIFISTAT = L"MSGQ_WIFISTAT";
 // The logged-in user's name, then the password (66-byte UTF-16 messages) from the touch-screen
@@ -165,6 +167,11 @@ inline constexpr std::wstring_view Storage_Register_Event = L"StorageRegisterEve
 // Set by the touch-screen program to switch the device off; the engine ends a running log and
 // switches the front end off.
 inline constexpr std::wstring_view Turn_Off_Device = L"Turn_Off_Device";
+// Whether the front end should sample (start or stop), for the engine: one value in an area,
+// written under its mutex, and the event after each write (common/stream/Shared_State.h).
+inline constexpr std::wstring_view Front_End_Run_State = L"Front_End_Run_State";
+inline constexpr std::wstring_view Front_End_Run_State_Mutex = L"Front_End_Run_State_Mutex";
+inline constexpr std::wstring_view Front_End_Run_Change = L"Front_End_Run_Change";
 // Set by the remote-control server on its factory-defaults command; the engine passes it to the
 // front end.
 inline constexpr std::wstring_view Load_Factory_Defaults = L"Load_Factory_Defaults";
@@ -189,12 +196,16 @@ inline constexpr std::wstring_view Log_Ended_By_Engine = L"AcqEngineLogEnded";
 // Events of the touch-screen program's own threads and pages, and those it shares with the
 // acquisition engine.
 inline constexpr std::wstring_view Update_Wifi_Stat = L"UpdateWifiStat";
-inline constexpr std::wstring_view Enable_Alarm = L"enable_alarm";
-inline constexpr std::wstring_view Disable_Alarm = L"disable_alarm";
-// Battery and switch-off, between the battery monitor and the acquisition engine (the switch-off
-// and full-charge count names stand with the engine's).
-inline constexpr std::wstring_view Battery_Not_Connected = L"Battery_Not_Connected";
-inline constexpr std::wstring_view Battery_Connected = L"Battery_Connected";
+// Set by the home screen after it stored alarms' enable flags (or mapped a list): the acquisition
+// engine reads each alarm's state from the alarm records themselves, never from which event woke
+// it.
+inline constexpr std::wstring_view Alarm_State_Change = L"Alarm_State_Change";
+// Whether the battery monitor finds a battery: one value in an area, written under its mutex, and
+// the event after each write (common/stream/Shared_State.h). The switch-off and full-charge count
+// names stand with the engine's.
+inline constexpr std::wstring_view Battery_State = L"Battery_State";
+inline constexpr std::wstring_view Battery_State_Mutex = L"Battery_State_Mutex";
+inline constexpr std::wstring_view Battery_Change = L"Battery_Change";
 // Set by the platform when the power adapter is plugged or unplugged.
 inline constexpr std::wstring_view Adaptor_Detect_Notify = L"AdaptorDetect_Notify";
 // Set by the list rows on every check and uncheck; the home screen's event thread waits on them.
@@ -258,9 +269,12 @@ inline constexpr std::wstring_view ScreenShot_Event = L"ScreenShot";
 inline constexpr std::wstring_view Ui_Apply_Button = L"Ui_Apply_Button";
 // Set by the platform's GPIO side when the external trigger input changes.
 inline constexpr std::wstring_view Trigger_Event = L"Trigger_Event";
-// Set by the touch-screen program when the user picks the 12-hour or the 24-hour clock.
-inline constexpr std::wstring_view Data_Time_Format_12H = L"Data_Time_Format_12H";
-inline constexpr std::wstring_view Data_Time_Format_24H = L"Data_Time_Format_24H";
+// The 12- or 24-hour clock the user picked on the touch-screen program, for the engine: one value
+// in an area, written under its mutex, and the event after each write
+// (common/stream/Shared_State.h).
+inline constexpr std::wstring_view Clock_Format_State = L"Clock_Format_State";
+inline constexpr std::wstring_view Clock_Format_State_Mutex = L"Clock_Format_State_Mutex";
+inline constexpr std::wstring_view Clock_Format_Change = L"Clock_Format_Change";
 
 // ---- names added with: alarm engine and alarm history
 // (keep this section's names together, below this line)
@@ -269,9 +283,6 @@ inline constexpr std::wstring_view Data_Time_Format_24H = L"Data_Time_Format_24H
 // details record (common/Alarm_Details.h) followed by a 4-byte message with
 // the alarm's position in the alarm list.
 inline constexpr std::wstring_view Alarm_Details = L"Alarm_Details";
-// Alarm positions (4-byte messages) written by the home screen before it sets "disable_alarm" or
-// "enable_alarm" (those names stand with the touch-screen program's).
-inline constexpr std::wstring_view Alarm_Disable_Info = L"AlarmDisable_Info";
 // Set by the engine for other programs when a raised alarm asks for an e-mail (the screenshot
 // request is "ScreenShot", ScreenShot_Event).
 inline constexpr std::wstring_view Send_Mail = L"SendMail";

@@ -9,6 +9,7 @@
 #include "acq_engine/service/Engine_Trace.h"
 #include "common/Calibration_Requests.h"
 #include "common/Named_Objects.h"
+#include "common/stream/Shared_State.h"
 #include "platform/clock/Clock.h"
 
 namespace {
@@ -37,14 +38,36 @@ void On_Channel_Change() {
     (void)Engine().Start_Front_End_Acquisition();
 }
 
-// The read side of "AlarmDisable_Info", opened by the listener thread before it first waits.
-Queue_Handle& Alarm_Disable_Info() {
-    static Queue_Handle queue;
-    return queue;
+// The states other programs write for the engine, opened by the listener thread before it first
+// waits and held while the program runs; each is read when its event wakes the thread.
+shared_state::Shared_State& Clock_Format() {
+    static shared_state::Shared_State state;
+    return state;
 }
 
-void On_Alarm_Disable_Info(bool b_Enable) {
-    (void)Apply_Alarm_Disable_Info(Alarm_Disable_Info(), b_Enable, *AlarmProcess::get_Instance());
+shared_state::Shared_State& Front_End_Run() {
+    static shared_state::Shared_State state;
+    return state;
+}
+
+void On_Clock_Format_Change() {
+    const auto record = Clock_Format().Read();
+    if (!record) {
+        Engine_Trace(L"AcqEngine: the clock format cannot be read");
+        return;
+    }
+    if (record->value == shared_state::Clock_12_Hour || record->value == shared_state::Clock_24_Hour)
+        Trigger_Engine().Set_Time_Format(record->value == shared_state::Clock_24_Hour);
+}
+
+void On_Front_End_Run_Change() {
+    const auto record = Front_End_Run().Read();
+    if (!record) {
+        Engine_Trace(L"AcqEngine: the front end's start or stop cannot be read");
+        return;
+    }
+    if (record->value == shared_state::Front_End_Start) (void)Engine().Start_Front_End_Acquisition();
+    if (record->value == shared_state::Front_End_Stop) (void)Engine().Stop_Front_End_Acquisition();
 }
 
 }  // namespace
@@ -86,8 +109,8 @@ constexpr auto k_Slot_Table = std::to_array<EventListener::Slot>({
     {10, named_objects::Data_Acq_Change, [](std::int32_t) { (void)Engine().Read_Stream_Request(); }},
     {12, named_objects::Fw_Upgradation_BSL_Event, [](std::int32_t) { (void)Engine().Send_BSL_Entry(); }},
     {13, L"Up_WakeupDP_Event", [](std::int32_t) { (void)Engine().Request_Battery_Temperature(); }},
-    {16, named_objects::Disable_Alarm, [](std::int32_t) { On_Alarm_Disable_Info(false); }},
-    {17, named_objects::Enable_Alarm, [](std::int32_t) { On_Alarm_Disable_Info(true); }},
+    {16, named_objects::Alarm_State_Change,
+     [](std::int32_t) { (void)AlarmProcess::get_Instance()->Take_Stored_Alarm_States(); }},
     {18, named_objects::MSP_Coulomb_Write,
      [](std::int32_t) { (void)Engine().b_DAQAcqEngine_Send_Coulomb_Counter_To_MSP(); }},
     Relay_Slot(19, L"Calib_Low_Volt_Channel1"),
@@ -106,15 +129,13 @@ constexpr auto k_Slot_Table = std::to_array<EventListener::Slot>({
     Relay_Slot(32, L"Device_Hardware_Version"),
     Relay_Slot(33, L"Device_Firmware_Version"),
     Relay_Slot(34, L"Device_Model_Number"),
-    {35, named_objects::Data_Time_Format_12H, [](std::int32_t) { Trigger_Engine().Set_Time_Format(false); }},
-    {36, named_objects::Data_Time_Format_24H, [](std::int32_t) { Trigger_Engine().Set_Time_Format(true); }},
+    {35, named_objects::Clock_Format_Change, [](std::int32_t) { On_Clock_Format_Change(); }},
     Relay_Slot(37, L"Read_Cal_Volt_Parameters"),
     {38, named_objects::Load_Factory_Defaults, [](std::int32_t) { (void)Engine().Send_Factory_Defaults(); }},
     {39, named_objects::Turn_Off_Device, [](std::int32_t) { Engine().Power_Off(); }},
     Relay_Slot(40, L"Calib_Low_TC"),
     Relay_Slot(41, L"Calib_High_TC"),
-    {42, L"START_MSP_DATA_ACQ", [](std::int32_t) { (void)Engine().Start_Front_End_Acquisition(); }},
-    {43, L"STOP_MSP_DATA_ACQ", [](std::int32_t) { (void)Engine().Stop_Front_End_Acquisition(); }},
+    {42, named_objects::Front_End_Run_Change, [](std::int32_t) { On_Front_End_Run_Change(); }},
     Relay_Slot(44, L"Calib_Low_RTD_3Wire_Channel1"),
     Relay_Slot(45, L"Calib_High_RTD_3Wire_Channel1"),
     Relay_Slot(46, L"Calib_Low_Volt_Gain_Channel1"),
@@ -195,8 +216,8 @@ void EventListener::Take_Loaded_Configuration() {
 EventListener::~EventListener() { h_Listener_Thread.Detach(); }
 
 std::uint32_t EventListener::u32_EventListener_EventListenerThreadProc() {
-    Alarm_Disable_Info() =
-        Message_Queue_Manager::get_Instance()->Create_Queue_4096(true, named_objects::Alarm_Disable_Info);
+    Clock_Format() = shared_state::Shared_State::Open(shared_state::Clock_Format);
+    Front_End_Run() = shared_state::Shared_State::Open(shared_state::Front_End_Run);
     std::array<platform::Named_Event*, k_Slots.size()> events{};
     for (std::size_t i = 0; i < events.size(); ++i) events[i] = &h_Events[i];
     for (;;) {

@@ -7,8 +7,8 @@
 //
 // The slots are those of the engine's event table. Built so far: the slots whose actions are the
 // front-end link's and the engine object's, streaming, the log mode, the coulomb count, the
-// calibration relay, the trigger engine's, the alarm list and the disabling and enabling of
-// alarms (an event without an action, such as "ActiveAlarmAck", is not waited on, so that no
+// calibration relay, the trigger engine's, the alarm list and the alarms' stored enable flags
+// (an event without an action, such as "ActiveAlarmAck", is not waited on, so that no
 // other program's waiter loses it).
 
 #include <array>
@@ -42,7 +42,7 @@ public:
 
     [[nodiscard]] bool b_Running() const { return static_cast<bool>(h_Listener_Thread); }
 
-    static constexpr std::size_t k_Slot_Count = 45;
+    static constexpr std::size_t k_Slot_Count = 42;
 
 private:
     static const std::array<Slot, k_Slot_Count> k_Slots;

@@ -35,8 +35,7 @@ Network_Link::Network_Link(Text_Command_Runner& commands, Modbus_Command_Bridge&
       bridge_(bridge),
       map_(map),
       pump_(std::move(pump)),
-      remote_connect_(platform::Named_Event::Create_Or_Open(named_objects::Remote_Connect)),
-      remote_disconnect_(platform::Named_Event::Create_Or_Open(named_objects::Remote_Disconnect)),
+      remote_link_(shared_state::Shared_State::Open(shared_state::Remote_Link)),
       wifi_state_(
           Message_Queue_Manager::get_Instance()->Create_Queue_4096(true, named_objects::MSGQ_WIFISTAT)),
       user_credentials_(
@@ -158,7 +157,7 @@ void Network_Link::Open_Link() {
     Clear_Live_Values();
     Run(Start_Streaming);
     idle_ = false;
-    (void)remote_connect_.Set();
+    Tell_Remote_Link(shared_state::Remote_Link_Open);
 }
 
 void Network_Link::Refresh_Channel_List() {
@@ -221,7 +220,12 @@ void Network_Link::Close_Link() {
     // stored as any rate command's and stand after it: a client that sets the rate and leaves
     // relies on that.
     idle_ = true;
-    (void)remote_disconnect_.Set();
+    Tell_Remote_Link(shared_state::Remote_Link_Closed);
+}
+
+void Network_Link::Tell_Remote_Link(std::uint32_t state) {
+    if (!remote_link_.Write(state))
+        platform::trace::Debug_Output("server: the network link's state cannot be written for the screen");
 }
 
 void Network_Link::Refresh_Live_Values() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/msgqueue/Message_Queue_Manager.h"
+#include "common/stream/Shared_State.h"
 #include "platform/kernel/Named_Event.h"
 #include "server/core/Server_Main_Loop.h"
 #include "server/modbus/Ethernet_Server.h"
@@ -25,9 +26,9 @@ namespace server {
 
 // The main loop's side of a PC connected over Modbus/TCP. When a client is there (and the
 // product model allows a network link) it reads the channel list into the bridge, starts the
-// live-data stream and sets "RemoteConnect"; while the link is open every turn puts the live
-// values into registers 530 to 569; when the client has gone it stops the stream and sets
-// "RemoteDisconnect" (the rates the link stored stand). The places of the channels follow every
+// live-data stream and writes the link open (common/stream/Shared_State.h); while the link is open every turn
+// puts the live values into registers 530 to 569; when the client has gone it stops the stream and sets
+// writes it closed (the rates the link stored stand). The places of the channels follow every
 // change of the channel list while the link is open, whatever made it: an edit from the screen,
 // the PC or the client, or another user's list loaded at a change of the current user (a log-in
 // or log-out on the screen, a cable pulled). The places no channel holds any more read 0. The link never logs
@@ -73,6 +74,7 @@ public:
 private:
     void Open_Link();
     void Close_Link();
+    void Tell_Remote_Link(std::uint32_t state);
     // Registers 530 to 569 back to 0: a new client reads no value older than its link.
     void Clear_Live_Values();
     // Lets the Modbus thread serve clients up to `client`.
@@ -96,8 +98,8 @@ private:
     Modbus_Command_Bridge& bridge_;
     Modbus_Register_Map& map_;
     Live_Values_Pump pump_;
-    platform::Named_Event remote_connect_;
-    platform::Named_Event remote_disconnect_;
+    // Open or closed, for the touch-screen program; written at each opening and closing.
+    shared_state::Shared_State remote_link_;
     Queue_Handle wifi_state_;        // read side
     Queue_Handle user_credentials_;  // read side
     // Set at every change of the channel list (registered for the channel kind).

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -73,13 +74,23 @@ protected:
         return event.Wait(0) == platform::Wait_Result::Signalled;
     }
 
+    // The link's state when it was written since the last look (each look consumes the event);
+    // none when it was not.
+    std::optional<std::uint32_t> Told() {
+        if (!Was_Set(remote_link.Changed())) return std::nullopt;
+        const auto record = remote_link.Read();
+        if (!record) return std::nullopt;
+        return record->value;
+    }
+    static constexpr std::optional<std::uint32_t> Open = shared_state::Remote_Link_Open;
+    static constexpr std::optional<std::uint32_t> Closed = shared_state::Remote_Link_Closed;
+    static constexpr std::optional<std::uint32_t> Nothing = std::nullopt;
+
     std::uint16_t Register(std::uint16_t address) { return map.Holding_Registers().Get(address); }
 
     platform::testing::Temp_Device_Root root;
-    platform::Named_Event remote_connect =
-        platform::Named_Event::Create_Or_Open(named_objects::Remote_Connect);
-    platform::Named_Event remote_disconnect =
-        platform::Named_Event::Create_Or_Open(named_objects::Remote_Disconnect);
+    // The touch-screen program's side of the link's state.
+    shared_state::Shared_State remote_link = shared_state::Shared_State::Open(shared_state::Remote_Link);
     Queue_Handle credentials =
         Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::MSGQ_USERCRED);
     Queue_Handle wifi_state =
@@ -105,21 +116,20 @@ TEST_F(Link, AClientOpensOneLinkAndItsLeavingClosesIt) {
     link.Client_Connected();
     EXPECT_TRUE(link.Link_Turn(3));
     EXPECT_EQ(runner.Take(), Link_Opening());
-    EXPECT_TRUE(Was_Set(remote_connect));
+    EXPECT_EQ(Told(), Open);
     EXPECT_EQ(pump_calls, 2);  // what was published before the link, taken out; then its first
 
     for (int turn = 0; turn < 3; ++turn) EXPECT_TRUE(link.Link_Turn(3));
     EXPECT_TRUE(runner.Take().empty());
-    EXPECT_FALSE(Was_Set(remote_connect));
+    EXPECT_EQ(Told(), Nothing);
     EXPECT_EQ(pump_calls, 5);
 
     link.Client_Disconnected();
     EXPECT_TRUE(link.Link_Turn(3));  // the closing turn is served too
     EXPECT_EQ(runner.Take(), Link_Closing());
-    EXPECT_TRUE(Was_Set(remote_disconnect));
+    EXPECT_EQ(Told(), Closed);
     EXPECT_FALSE(link.Link_Turn(3));
-    EXPECT_FALSE(Was_Set(remote_connect));
-    EXPECT_FALSE(Was_Set(remote_disconnect));
+    EXPECT_EQ(Told(), Nothing);
 }
 
 TEST_F(Link, NoLinkBeforeTheModelIsKnownNorForTheSmallModels) {
@@ -130,13 +140,13 @@ TEST_F(Link, NoLinkBeforeTheModelIsKnownNorForTheSmallModels) {
         link.Client_Disconnected();
         EXPECT_FALSE(link.Link_Turn(model));
         EXPECT_TRUE(runner.Take().empty());
-        EXPECT_FALSE(Was_Set(remote_connect));
+        EXPECT_EQ(Told(), Nothing);
     }
     // A client already there when the model becomes known gets its link then.
     link.Client_Connected();
     EXPECT_FALSE(link.Link_Turn(0));
     EXPECT_TRUE(link.Link_Turn(4));
-    EXPECT_TRUE(Was_Set(remote_connect));
+    EXPECT_EQ(Told(), Open);
     EXPECT_EQ(runner.Take(), Link_Opening());
 }
 
@@ -144,18 +154,18 @@ TEST_F(Link, AClientThatCameAndWentBetweenTwoTurnsGetsExactlyOneOpeningAndClosin
     link.Client_Connected();
     link.Client_Disconnected();
     link.Client_Connected();  // a second client is already waiting
+    // The first client's link opened and closed before the screen looked: it reads the last.
     EXPECT_TRUE(link.Link_Turn(3));
     EXPECT_TRUE(link.Link_Turn(3));
-    EXPECT_TRUE(Was_Set(remote_connect));
-    EXPECT_TRUE(Was_Set(remote_disconnect));
+    EXPECT_EQ(Told(), Closed);
     // The second client's own link.
     EXPECT_TRUE(link.Link_Turn(3));
-    EXPECT_TRUE(Was_Set(remote_connect));
+    EXPECT_EQ(Told(), Open);
     EXPECT_TRUE(link.Link_Turn(3));
-    EXPECT_FALSE(Was_Set(remote_disconnect));
+    EXPECT_EQ(Told(), Nothing);
     link.Client_Disconnected();
     EXPECT_TRUE(link.Link_Turn(3));
-    EXPECT_TRUE(Was_Set(remote_disconnect));
+    EXPECT_EQ(Told(), Closed);
     EXPECT_FALSE(link.Link_Turn(3));
     const auto requests = runner.Take();
     EXPECT_EQ(std::count(requests.begin(), requests.end(), std::string("% 0 0 00557 DATA 1;")), 2);

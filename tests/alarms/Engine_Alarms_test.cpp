@@ -103,17 +103,22 @@ protected:
         return list;
     }
 
-    // The home screen's disable or enable request for alarm position 0.
-    void Request(std::wstring_view event) {
-        ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Int(disable_info_, 0, 1000));
-        auto request = platform::Named_Event::Create_Or_Open(event);
-        ASSERT_TRUE(request.Set());
+    // The home screen's Disable or Enable of alarm position 0: its flag stored, then the engine
+    // told.
+    void Request(bool enable) {
+        Param_Store::Alarm_Parameter_List list;
+        ASSERT_EQ(settings_.Alarm_Settings_Get(list), 0);
+        ASSERT_GE(list.Count, 1);
+        Param_Store::Alarm_Parameters record = list.Records[0];
+        record.Enable = enable ? 1 : 0;
+        ASSERT_EQ(settings_.Alarm_Settings_Edit(0, record), 0);
+        ASSERT_TRUE(alarm_state_change_.Set());
     }
 
     // The engine started on the board at 10 %, with the level channel and its alarm set through
     // the settings library as the touch-screen program does; alarm mails go to `mail_port`.
     void Start_With_Alarm(int mail_port) {
-        ASSERT_TRUE(details_ && disable_info_ && screenshot_ && send_mail_);
+        ASSERT_TRUE(details_ && alarm_state_change_ && screenshot_ && send_mail_);
         std::filesystem::create_directories(root_.Path() / "SDMemory");
         Param_Store::Email_Setting_Parameters email;
         Param_Store::Put_Record_Text_Cut(email.SMTP_Server, L"127.0.0.1");
@@ -139,8 +144,8 @@ protected:
     Param_Store::Configuration_Manager settings_;
     Queue_Handle details_ =
         Message_Queue_Manager::get_Instance()->Create_Queue_4096(true, named_objects::Alarm_Details);
-    Queue_Handle disable_info_ =
-        Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::Alarm_Disable_Info);
+    platform::Named_Event alarm_state_change_ =
+        platform::Named_Event::Create_Or_Open(named_objects::Alarm_State_Change);
     platform::Named_Event screenshot_ =
         platform::Named_Event::Create_Or_Open(named_objects::ScreenShot_Event);
     platform::Named_Event send_mail_ = platform::Named_Event::Create_Or_Open(named_objects::Send_Mail);
@@ -243,7 +248,7 @@ TEST_F(Engine_Alarms_Test, TheHomeScreenDisablesAndEnablesTheAlarm) {
 
     // Disabled: its lines and buzzer are released at once, with one clear for the screen (which
     // shows every raise it reads), and it stays quiet through a fall and a new rise.
-    Request(named_objects::Disable_Alarm);
+    ASSERT_NO_FATAL_FAILURE(Request(false));
     ASSERT_TRUE(Eventually([&] {
         auto board = Outputs();
         return board.Line(2) == '0' && board.Line(6) == '0' && board.Line(9) == '0' &&
@@ -263,7 +268,7 @@ TEST_F(Engine_Alarms_Test, TheHomeScreenDisablesAndEnablesTheAlarm) {
     EXPECT_EQ(Outputs().Line(9), '0');
 
     // Enabled again: the next value above the limit raises it.
-    Request(named_objects::Enable_Alarm);
+    ASSERT_NO_FATAL_FAILURE(Request(true));
     ASSERT_TRUE(Wait_Published(3));
     EXPECT_EQ(published_[2].details.Alarm_Set, 1);
     EXPECT_EQ(published_[2].position, 0);

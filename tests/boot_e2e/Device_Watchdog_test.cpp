@@ -7,7 +7,9 @@
 // - a PC application on Modbus/TCP keeps the device on past the switch-off time (the bench moves
 //   the screen's inactivity count, `devctl idle`), its live value changing; a link a PC's
 //   heartbeat opened over the cable ends with the cable; without them the device switches itself
-//   off, and then no port of it answers.
+//   off, and then no port of it answers;
+// - a Modbus client that leaves as the next one comes, while the screen's event thread is busy:
+//   the screen ends showing the link as the server left it.
 // The log is started as the engine's trigger starts one (another program than the screen sets
 // the log mode), so that the screen follows it as it follows a trigger.
 
@@ -32,7 +34,10 @@
 #include <string>
 #include <vector>
 
+#include "common/Named_Objects.h"
+#include "common/msgqueue/Message_Queue_Manager.h"
 #include "platform/kernel/Abandoned_Objects.h"
+#include "platform/kernel/Named_Event.h"
 #include "platform/process/Process.h"
 #include "platform/render/Capture_Request.h"
 #include "platform/testing/Child_Process.h"
@@ -547,6 +552,41 @@ TEST_F(Device_Watchdog, ALogAfterAModbusSessionRunsAtItsStoredRateStampedByItsSa
     Child_Process sine("devctl",
                        {"--root", root_->Path().string(), "scenario", "input 0 voltage sine 5 4 20"});
     ASSERT_EQ(sine.Wait(30s), 0);
+}
+
+// One Modbus client leaves as the next one comes while the screen's event thread is busy: the
+// server has closed one link and opened the next before the screen looks, and the screen ends
+// showing the link open, as it is; the last client's leaving then takes "Remote" off.
+TEST_F(Device_Watchdog, AModbusClientLeavingAsTheNextComesLeavesTheScreenShowingTheLinkAsItIs) {
+    Booted_Device& device = *device_;
+    ASSERT_TRUE(Eventually([&] { return device.Screen().find("\tRemoteText\t") == std::string::npos; }))
+        << "the screen shows a link before any client came";
+    // The event thread held: told of a connection change whose byte has not come yet, it waits for
+    // the byte, and every event set meanwhile is pending when it comes back.
+    auto* queues = Message_Queue_Manager::get_Instance();
+    const Queue_Handle connection = queues->Create_Queue_4096(false, named_objects::Comm_Type_Info);
+    auto connection_changed = platform::Named_Event::Create_Or_Open(named_objects::Comm_Type_Event);
+    ASSERT_TRUE(connection && connection_changed);
+    ASSERT_TRUE(connection_changed.Set());
+    const auto link_open = [](modbus_t* client) {
+        std::uint16_t model = 0;
+        return modbus_read_registers(client, 500, 1, &model) == 1 && model == 3;
+    };
+    {
+        auto first = modbus_test::Connect(device.Modbus_Port());
+        ASSERT_NE(first, nullptr);
+        // A client's first request is answered once its link is open.
+        ASSERT_TRUE(link_open(first.get())) << modbus_strerror(errno);
+    }
+    auto next = modbus_test::Connect(device.Modbus_Port());
+    ASSERT_NE(next, nullptr);
+    ASSERT_TRUE(link_open(next.get())) << modbus_strerror(errno);
+    // The byte the thread waits for: no PC on the cable.
+    ASSERT_TRUE(queues->Write_Byte(connection, 0, 1000));
+    EXPECT_TRUE(device.Screen_Shows("\tRemoteText\t", 60s)) << "the screen does not show the open link";
+    next.reset();
+    EXPECT_TRUE(Eventually([&] { return device.Screen().find("\tRemoteText\t") == std::string::npos; }))
+        << "the screen still shows the link of the client gone";
 }
 
 TEST_F(Device_Watchdog, APcOnModbusKeepsTheDeviceOnAPulledCablesLinkNotAndASwitchedOffDeviceAnswersOnNoPort) {

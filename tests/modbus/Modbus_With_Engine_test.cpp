@@ -18,6 +18,7 @@
 #include "platform/fs/Device_Path.h"
 #include "platform/kernel/Named_Event.h"
 #include "tests/modbus/Modbus_Test_Support.h"
+#include "tests/modbus/Remote_Link_Watch.h"
 #include "tests/server/Engine_And_Server_Support.h"
 #include "tests/ui/Page_In_Process.h"
 #include "ui/core/Message_Texts.h"
@@ -26,13 +27,6 @@ namespace server_wire {
 namespace {
 
 using modbus_test::Modbus_Context;
-
-// Counts the settings of an event that is consumed by exactly one wait.
-int Times_Set(platform::Named_Event& event, std::chrono::milliseconds quiet) {
-    int times = 0;
-    while (event.Wait(static_cast<std::uint32_t>(quiet.count())) == platform::Wait_Result::Signalled) ++times;
-    return times;
-}
 
 class Modbus_With_Engine : public Engine_And_Server_Test {
 protected:
@@ -115,10 +109,7 @@ protected:
     }
 
     int port_ = 0;
-    platform::Named_Event remote_connect_ =
-        platform::Named_Event::Create_Or_Open(named_objects::Remote_Connect);
-    platform::Named_Event remote_disconnect_ =
-        platform::Named_Event::Create_Or_Open(named_objects::Remote_Disconnect);
+    modbus_test::Remote_Link_Watch link_;
 };
 
 TEST_F(Modbus_With_Engine, StatusSessionChannelBlockAndLiveValueOfTheRunningDevice) {
@@ -131,7 +122,8 @@ TEST_F(Modbus_With_Engine, StatusSessionChannelBlockAndLiveValueOfTheRunningDevi
     ASSERT_NE(client, nullptr);
     // The link opens once the main loop has the engine's model.
     ASSERT_TRUE(Eventually([&] { return Read(client.get(), 500) == 3; }));
-    EXPECT_EQ(remote_connect_.Wait(30000), platform::Wait_Result::Signalled);
+    EXPECT_TRUE(link_.Reaches(link_.Open, 30s));
+    const std::uint32_t opened = link_.Writes();
 
     ASSERT_TRUE(queues->Write_Byte(battery, 87, 0));
     ASSERT_TRUE(queues->Write_Byte(adapter, 0, 0));
@@ -195,11 +187,11 @@ TEST_F(Modbus_With_Engine, StatusSessionChannelBlockAndLiveValueOfTheRunningDevi
         << live;
 
     // One link for the one client: its end is announced once, and nothing more follows.
-    EXPECT_EQ(Times_Set(remote_connect_, 300ms), 0);
+    EXPECT_TRUE(link_.Quiet(300ms));
     client.reset();
-    EXPECT_EQ(remote_disconnect_.Wait(30000), platform::Wait_Result::Signalled);
-    EXPECT_EQ(Times_Set(remote_disconnect_, 500ms), 0);
-    EXPECT_EQ(Times_Set(remote_connect_, 0ms), 0);
+    EXPECT_TRUE(link_.Reaches(link_.Closed, 30s));
+    EXPECT_TRUE(link_.Quiet(500ms));
+    EXPECT_EQ(link_.Writes() - opened, 1U);
 }
 
 TEST_F(Modbus_With_Engine, PymodbusClientInItsOwnProcessGetsOneLink) {
@@ -215,8 +207,8 @@ TEST_F(Modbus_With_Engine, PymodbusClientInItsOwnProcessGetsOneLink) {
         ASSERT_NE(probe, nullptr);
         ASSERT_TRUE(Eventually([&] { return Read(probe.get(), 500) == 3; }));
     }
-    ASSERT_EQ(remote_connect_.Wait(30000), platform::Wait_Result::Signalled);
-    ASSERT_EQ(remote_disconnect_.Wait(30000), platform::Wait_Result::Signalled);
+    ASSERT_TRUE(link_.Reaches(link_.Closed, 30s));
+    const std::uint32_t before = link_.Writes();
 
     platform::testing::Child_Process client("/usr/bin/python3",
                                             {PYMODBUS_CLIENT_SCRIPT, std::to_string(port_)});
@@ -235,10 +227,10 @@ TEST_F(Modbus_With_Engine, PymodbusClientInItsOwnProcessGetsOneLink) {
     EXPECT_EQ(session.File_Type, 1);
     EXPECT_EQ(session.Storage_Field, 2);
 
-    EXPECT_EQ(remote_connect_.Wait(30000), platform::Wait_Result::Signalled);
-    EXPECT_EQ(remote_disconnect_.Wait(30000), platform::Wait_Result::Signalled);
-    EXPECT_EQ(Times_Set(remote_connect_, 500ms), 0);
-    EXPECT_EQ(Times_Set(remote_disconnect_, 0ms), 0);
+    // One link: opened once and closed once.
+    EXPECT_TRUE(link_.Reaches(link_.Closed, 30s));
+    EXPECT_TRUE(link_.Quiet(500ms));
+    EXPECT_EQ(link_.Writes() - before, 2U);
 }
 
 // The user logged in on the screen is the user of the network link that opens next: the server

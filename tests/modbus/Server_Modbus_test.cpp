@@ -27,6 +27,7 @@
 #include "platform/testing/Waiting.h"
 #include "settings/Configuration_Manager.h"
 #include "tests/modbus/Modbus_Test_Support.h"
+#include "tests/modbus/Remote_Link_Watch.h"
 
 namespace {
 
@@ -79,10 +80,7 @@ protected:
     platform::testing::Temp_Device_Root root_;
     Queue_Handle model_info_ =
         Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::Model_Number_Info);
-    platform::Named_Event remote_connect_ =
-        platform::Named_Event::Create_Or_Open(named_objects::Remote_Connect);
-    platform::Named_Event remote_disconnect_ =
-        platform::Named_Event::Create_Or_Open(named_objects::Remote_Disconnect);
+    modbus_test::Remote_Link_Watch link_;
     std::unique_ptr<Child_Process> board_;
     std::unique_ptr<Child_Process> server_;
     int port_ = 0;
@@ -157,26 +155,26 @@ TEST_F(Server_Over_Modbus, RefusedFunctionsAndAddresses) {
     EXPECT_EQ(modbus_read_registers(client.get(), 580, 1, registers), 1) << modbus_strerror(errno);
 }
 
-TEST_F(Server_Over_Modbus, AClientGivesExactlyOneRemoteConnectAndOneRemoteDisconnect) {
+TEST_F(Server_Over_Modbus, AClientOpensTheRemoteLinkOnceAndClosesItOnce) {
     Engine_Reports_Model(3);
+    const std::uint32_t before = link_.Writes();
     {
         auto client = Connect();
         ASSERT_NE(client, nullptr);
         ASSERT_TRUE(Eventually([&] { return Read(client.get(), 500) == 3; }));
-        EXPECT_EQ(remote_connect_.Wait(30000), platform::Wait_Result::Signalled);
-        // The link stays open while the client is there: no second connect, no disconnect.
+        EXPECT_TRUE(link_.Reaches(link_.Open, 30s));
+        // The link stays open while the client is there: nothing more is written.
         EXPECT_EQ(Read(client.get(), 580), 0);
-        EXPECT_EQ(remote_connect_.Wait(300), platform::Wait_Result::Timed_Out);
-        EXPECT_EQ(remote_disconnect_.Wait(0), platform::Wait_Result::Timed_Out);
+        EXPECT_TRUE(link_.Quiet(300ms));
     }
-    EXPECT_EQ(remote_disconnect_.Wait(30000), platform::Wait_Result::Signalled);
-    EXPECT_EQ(remote_connect_.Wait(300), platform::Wait_Result::Timed_Out);
-    EXPECT_EQ(remote_disconnect_.Wait(300), platform::Wait_Result::Timed_Out);
+    EXPECT_TRUE(link_.Reaches(link_.Closed, 30s));
+    EXPECT_TRUE(link_.Quiet(300ms));
+    EXPECT_EQ(link_.Writes() - before, 2U);
 
     // The next client gets a link of its own.
     auto again = Connect();
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(remote_connect_.Wait(30000), platform::Wait_Result::Signalled);
+    EXPECT_TRUE(link_.Reaches(link_.Open, 30s));
 }
 
 // Registers 632 (sampling rate) and 633 (logging rate) carry the text protocol's codes (rate
@@ -187,7 +185,7 @@ TEST_F(Server_Over_Modbus, ASamplingRateWrittenAloneCarriesTheLoggingRateWithIt)
     auto client = Connect();
     ASSERT_NE(client, nullptr);
     ASSERT_TRUE(Eventually([&] { return Read(client.get(), 500) == 3; }));
-    EXPECT_EQ(remote_connect_.Wait(30000), platform::Wait_Result::Signalled);
+    EXPECT_TRUE(link_.Reaches(link_.Open, 30s));
 
     Param_Store::Configuration_Manager settings;
     const auto stored = [&] {
@@ -228,7 +226,7 @@ TEST_F(Server_Over_Modbus, ARefusedWriteLeavesNothingAndTheRatesAClientStoredSta
     auto client = Connect();
     ASSERT_NE(client, nullptr);
     ASSERT_TRUE(Eventually([&] { return Read(client.get(), 500) == 4; }));
-    EXPECT_EQ(remote_connect_.Wait(30000), platform::Wait_Result::Signalled);
+    EXPECT_TRUE(link_.Reaches(link_.Open, 30s));
 
     // Twelve voltage channels of -10 to 10 V (input code 31) at positions 1 to 12.
     for (std::uint16_t position = 1; position <= 12; ++position) {
@@ -299,7 +297,7 @@ TEST_F(Server_Over_Modbus, ARefusedWriteLeavesNothingAndTheRatesAClientStoredSta
 
     // The client leaves: the rates it stored and the floor stand.
     client.reset();
-    EXPECT_EQ(remote_disconnect_.Wait(30000), platform::Wait_Result::Signalled);
+    EXPECT_TRUE(link_.Reaches(link_.Closed, 30s));
     EXPECT_EQ(stored(), "6/9");
 }
 
@@ -307,9 +305,9 @@ TEST_F(Server_Over_Modbus, NoRemoteLinkBeforeTheModelIsKnown) {
     auto client = Connect();
     ASSERT_NE(client, nullptr);
     EXPECT_EQ(Read(client.get(), 500), 0);  // the engine has not reported yet
-    EXPECT_EQ(remote_connect_.Wait(500), platform::Wait_Result::Timed_Out);
+    EXPECT_TRUE(link_.Quiet(500ms));
     Engine_Reports_Model(3);
-    EXPECT_EQ(remote_connect_.Wait(30000), platform::Wait_Result::Signalled);
+    EXPECT_TRUE(link_.Reaches(link_.Open, 30s));
 }
 
 }  // namespace

@@ -5,10 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <memory>
+#include <vector>
 
 #include "common/Named_Objects.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
+#include "common/stream/Shared_State.h"
+#include "platform/testing/Board_Lines.h"
 #include "platform/xaml/Test_Driver.h"
 #include "settings/Configuration_Manager.h"
 #include "tests/engine/Test_Channels.h"
@@ -51,12 +56,16 @@ protected:
         }
     }
 
-    // The alarm list's Disable for one alarm: the engine is told, the entry is no longer
-    // enabled, and the indicator of its output is updated.
+    // The alarm list's Disable for one alarm: its flag stored and the engine told, the entry is
+    // no longer enabled, and the indicator of its output is updated.
     void Disable(int position, int output) {
-        auto* queues = Message_Queue_Manager::get_Instance();
-        ASSERT_TRUE(queues->Write_Int(page->Queues().hAlarmDisableQueue, position, 1000));
-        auto request = platform::Named_Event::Create_Or_Open(named_objects::Disable_Alarm);
+        Param_Store::Alarm_Parameter_List list;
+        ASSERT_EQ(settings_.Alarm_Settings_Get(list), 0);
+        ASSERT_LT(position, list.Count);
+        Param_Store::Alarm_Parameters record = list.Records[position];
+        record.Enable = 0;
+        ASSERT_EQ(settings_.Alarm_Settings_Edit(position, record), 0);
+        auto request = platform::Named_Event::Create_Or_Open(named_objects::Alarm_State_Change);
         ASSERT_TRUE(request.Set());
         page->Set_Alarm_Enabled(static_cast<std::size_t>(position), 0);
         (void)page->Update_Alarm_Indication(output - 1, 0, -1, 0, position);
@@ -98,6 +107,62 @@ TEST_F(Home_Alarm_E2E, ALatchedAlarmStaysShownAfterItClearsUntilItIsDisabled) {
     ASSERT_NO_FATAL_FAILURE(Disable(0, 2));
     ASSERT_TRUE(Pumping([&] { return Indicator(2).first == L"GreenA2"; }));
     EXPECT_EQ(Indicator(2).second, L"DefaultA2");
+    EXPECT_TRUE(Engine_Running());
+}
+
+// The page maps its alarm list (as a log-in does) while the engine's listener is busy with a
+// channel change (as a log-in's is, just before): in whatever order the enabled and disabled
+// alarms come, each alarm in the engine is as its record says, seen on the board's lines with the
+// level above both limits. The front end's start, asked once the channel change has ended, is
+// served after the list: once the board has it, the listener has served the list.
+TEST_F(Home_Alarm_E2E, MappedWhileTheEnginesListenerIsBusyEachAlarmIsAsItsRecordInEveryOrder) {
+    ASSERT_NO_FATAL_FAILURE(Start_With_Alarms({Level_Alarm(30.0f, 1, 0), Level_Alarm(50.0f, 2, 0)}));
+    Ask("scenario input 0 voltage constant 9");
+    auto channel_change = platform::Named_Event::Create_Or_Open(named_objects::Channel_Param_Event);
+    auto front_end = shared_state::Shared_State::Open(shared_state::Front_End_Run);
+    ASSERT_TRUE(channel_change && front_end);
+    const struct {
+        const char* name;
+        std::array<std::uint8_t, 2> enabled;
+    } cases[] = {
+        {"on, off", {1, 0}},
+        {"off, on", {0, 1}},
+        {"off, off", {0, 0}},
+        {"on, on", {1, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Param_Store::Alarm_Parameter_List list;
+        ASSERT_EQ(settings_.Alarm_Settings_Get(list), 0);
+        ASSERT_EQ(list.Count, 2);
+        for (int k = 0; k < 2; ++k) {
+            Param_Store::Alarm_Parameters record = list.Records[k];
+            record.Enable = c.enabled[static_cast<std::size_t>(k)];
+            ASSERT_EQ(settings_.Alarm_Settings_Edit(k, record), 0);
+        }
+        ASSERT_EQ(settings_.Alarm_Settings_Get(list), 0);
+        const std::uint32_t before = Last_Command();
+        ASSERT_TRUE(channel_change.Set());
+        page->Map_Alarm_Parameter_List(list);
+        // The channel change ends with the front end's start; the start asked then is served after
+        // the list, which was told before it.
+        const auto restarted = Wait_For("START_MSP_DATA_ACQ", before);
+        ASSERT_TRUE(restarted) << "the channel change did not end";
+        ASSERT_TRUE(front_end.Write(shared_state::Front_End_Start));
+        ASSERT_TRUE(Wait_For("START_MSP_DATA_ACQ", restarted->sequence)) << "the start asked was not served";
+        std::vector<int> expected;
+        if (c.enabled[0] != 0) expected.insert(expected.end(), {1, 5});
+        if (c.enabled[1] != 0) expected.insert(expected.end(), {2, 6});
+        if (!expected.empty()) expected.push_back(9);
+        std::sort(expected.begin(), expected.end());
+        std::vector<int> high;
+        EXPECT_TRUE(Eventually([&] {
+            high = platform::testing::High_Alarm_Lines();
+            std::sort(high.begin(), high.end());
+            return high == expected;
+        })) << "high lines: "
+            << ::testing::PrintToString(high);
+    }
     EXPECT_TRUE(Engine_Running());
 }
 

@@ -195,16 +195,12 @@ TEST_F(Message_Texts_Test, ANumberedMessageALanguageLacksIsToldInEnglish) {
 
 // The engine may have made the events first: the program then opens the same ones.
 TEST_F(Message_Texts_Test, ProgramEventsAreTheOnesAnotherProgramMade) {
-    auto engine_enable = platform::Named_Event::Create_Or_Open(named_objects::Enable_Alarm);
-    auto engine_disable = platform::Named_Event::Create_Or_Open(named_objects::Disable_Alarm);
-    ASSERT_TRUE(engine_enable && engine_disable);
+    auto engine_alarms = platform::Named_Event::Create_Or_Open(named_objects::Alarm_State_Change);
+    ASSERT_TRUE(engine_alarms);
     Program_Wide_Events events = Open_Program_Events();
-    ASSERT_TRUE(events.Enable_Alarm && events.Disable_Alarm && events.Update_Wifi_Stat);
-    ASSERT_TRUE(events.Enable_Alarm.Set());
-    EXPECT_EQ(engine_enable.Wait(platform::testing::Fault_Limit_Ms), platform::Wait_Result::Signalled);
-    EXPECT_EQ(engine_disable.Wait(0), platform::Wait_Result::Timed_Out);
-    ASSERT_TRUE(events.Disable_Alarm.Set());
-    EXPECT_EQ(engine_disable.Wait(platform::testing::Fault_Limit_Ms), platform::Wait_Result::Signalled);
+    ASSERT_TRUE(events.Alarm_State_Change && events.Update_Wifi_Stat);
+    ASSERT_TRUE(events.Alarm_State_Change.Set());
+    EXPECT_EQ(engine_alarms.Wait(platform::testing::Fault_Limit_Ms), platform::Wait_Result::Signalled);
 }
 
 // A page as the caption rows see one: element members of several kinds, one never bound.

@@ -7,7 +7,6 @@
 Program_Wide_Events Open_Program_Events() {
     return {
         platform::Named_Event::Create_Or_Open(named_objects::Update_Wifi_Stat),
-        platform::Named_Event::Create_Or_Open(named_objects::Enable_Alarm),
-        platform::Named_Event::Create_Or_Open(named_objects::Disable_Alarm),
+        platform::Named_Event::Create_Or_Open(named_objects::Alarm_State_Change),
     };
 }

@@ -65,9 +65,8 @@ std::vector<std::wstring> Texts_Of(const std::array<std::wstring_view, N>& ids);
 // threads; created (or opened, when another program made them first) once, as the program starts,
 // and kept by its entry until the program ends.
 struct Program_Wide_Events {
-    platform::Named_Event Update_Wifi_Stat;  // "UpdateWifiStat"
-    platform::Named_Event Enable_Alarm;      // "enable_alarm"
-    platform::Named_Event Disable_Alarm;     // "disable_alarm"
+    platform::Named_Event Update_Wifi_Stat;    // "UpdateWifiStat"
+    platform::Named_Event Alarm_State_Change;  // "Alarm_State_Change"
 };
 
 // The program's events on the device root current now (the program's start makes them before any

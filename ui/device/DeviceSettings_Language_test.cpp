@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "common/Named_Objects.h"
+#include "common/stream/Shared_State.h"
 #include "platform/clock/Test_Clock.h"
 #include "platform/kernel/Named_Event.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
@@ -169,6 +170,8 @@ TEST_F(Language_Page, SettingTheTimeMovesTheDeviceClockAndAnnouncesItsFormat) {
         {false, 23, 0, 59, 23, nullptr, L"Time_Format_24H"},
     };
     const int year = platform::Get_Local_Time().wYear + 1;
+    auto engine_clock = shared_state::Shared_State::Open(shared_state::Clock_Format);
+    ASSERT_TRUE(engine_clock);
     for (const Case& c : cases) {
         ASSERT_TRUE(driver->Set_Checked(c.twelve ? L"TimeFormat_12" : L"TimeFormat_24", true));
         ASSERT_TRUE(driver->Select(L"Month", 2));
@@ -181,8 +184,7 @@ TEST_F(Language_Page, SettingTheTimeMovesTheDeviceClockAndAnnouncesItsFormat) {
         ASSERT_TRUE(driver->Select(L"Time_Minute", c.minute));
         for (const wchar_t* name : {L"AM_TIME", L"PM_TIME", L"Time_Format_12H", L"Time_Format_24H"})
             (void)Signalled(name);
-        (void)Signalled(named_objects::Data_Time_Format_12H);
-        (void)Signalled(named_objects::Data_Time_Format_24H);
+        (void)engine_clock.Changed().Wait(0);
 
         ASSERT_TRUE(lang->SetDeviceTime(0));
         EXPECT_EQ(lang->clockValue.wSecond, 1);
@@ -197,8 +199,10 @@ TEST_F(Language_Page, SettingTheTimeMovesTheDeviceClockAndAnnouncesItsFormat) {
             EXPECT_TRUE(Signalled(c.half_day_event)) << c.hour;
         }
         EXPECT_TRUE(Signalled(c.format_event)) << c.hour;
-        EXPECT_TRUE(
-            Signalled(c.twelve ? named_objects::Data_Time_Format_12H : named_objects::Data_Time_Format_24H));
+        // The engine's side: told, and the format it reads is the one chosen.
+        EXPECT_EQ(engine_clock.Changed().Wait(0), platform::Wait_Result::Signalled) << c.hour;
+        EXPECT_EQ(engine_clock.Read()->value,
+                  c.twelve ? shared_state::Clock_12_Hour : shared_state::Clock_24_Hour);
     }
 }
 

@@ -28,36 +28,38 @@ enum Home_Slot : int {
     Slot_PM_Time = 23,
     Slot_Time_Format_24H = 24,
     Slot_MSP_Coulomb_Read = 25,
-    Slot_Data_Time_Format_12H = 26,
-    Slot_Data_Time_Format_24H = 27,
-    Slot_Upgrade_Progress = 28,
-    Slot_Test_Auto_Shutdown = 29,
-    Slot_No_Test_Shutdown_Circuit = 30,
-    Slot_Model_1 = 31,
-    Slot_Model_2 = 32,
-    Slot_Model_3 = 33,
-    Slot_Model_4 = 34,
-    Slot_Board_Turn_Off = 35,
-    Slot_Batt_Turn_Off = 36,
-    Slot_ScreenShot = 37,
-    Slot_Remote_Connect = 38,
-    Slot_Remote_Disconnect = 39,
-    Slot_Wifi_Connect = 40,
-    Slot_Update_Wifi_Stat = 41,
+    // The clock format written for the engine (one value with one event, in place of the device
+    // table's pair for the 12- and the 24-hour clock).
+    Slot_Clock_Format_Change = 26,
+    Slot_Upgrade_Progress = 27,
+    Slot_Test_Auto_Shutdown = 28,
+    Slot_No_Test_Shutdown_Circuit = 29,
+    Slot_Model_1 = 30,
+    Slot_Model_2 = 31,
+    Slot_Model_3 = 32,
+    Slot_Model_4 = 33,
+    Slot_Board_Turn_Off = 34,
+    Slot_Batt_Turn_Off = 35,
+    Slot_ScreenShot = 36,
+    // The server's network link opened or closed (one value with one event, in place of the
+    // device table's pair for the link's start and its end).
+    Slot_Remote_Link_Change = 37,
+    Slot_Wifi_Connect = 38,
+    Slot_Update_Wifi_Stat = 39,
     // Not in the device's table: the channel change registered with the settings library.
-    Slot_Channel_Change = 42,
+    Slot_Channel_Change = 40,
     // Not in the device's table: the storage program ended a log that lost its medium.
-    Slot_Log_Medium_Lost = 43,
+    Slot_Log_Medium_Lost = 41,
     // Not in the device's table: the trigger, threshold and data-session changes registered with
     // the settings library.
-    Slot_Trigger_Change = 44,
-    Slot_Threshold_Change = 45,
-    Slot_Data_Session_Change = 46,
+    Slot_Trigger_Change = 42,
+    Slot_Threshold_Change = 43,
+    Slot_Data_Session_Change = 44,
     // Not in the device's table: the engine ended a log before its columns would change.
-    Slot_Log_Ended_By_Engine = 47,
+    Slot_Log_Ended_By_Engine = 45,
     // Not in the device's table: the alarm and screen-option changes registered with the settings
     // library.
-    Slot_Alarm_Change = 48,
-    Slot_Screen_Option_Change = 49,
+    Slot_Alarm_Change = 46,
+    Slot_Screen_Option_Change = 47,
 };
-inline constexpr int Home_Event_Count = 50;
+inline constexpr int Home_Event_Count = 48;

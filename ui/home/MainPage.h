@@ -396,6 +396,7 @@ public:
     void Set_Time_Format(int format);
     void Signal_Time_Format_12H() override;
     void Signal_Time_Format_24H() override;
+    void Tell_Clock_Format(std::uint32_t format);
 
     // ---- Page reset and toolbar button states (MainPage_Reset.cpp) ----
     int Reset_Main_Page();

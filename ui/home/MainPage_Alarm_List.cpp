@@ -1,7 +1,7 @@
 // The alarm list's handlers: the alarm table's toolbar (Back, Add, Edit, Delete, Enable,
 // Disable, Help, scrolling), the active-alarm page's toolbar with the history, the status bar's
-// four alarm buttons with their pop-up, and the delete bar's Cancel. Enable and Disable tell the
-// acquisition engine through "AlarmDisable_Info" which alarms to switch.
+// four alarm buttons with their pop-up, and the delete bar's Cancel. Enable and Disable store the
+// checked alarms' enable flags, then tell the acquisition engine once, which reads them.
 
 #include <algorithm>
 #include <optional>
@@ -30,10 +30,6 @@ using platform::xaml::Property_Bag;
 using platform::xaml::Routed_Event_Args;
 
 namespace {
-
-// A full queue means the engine is stalled or gone: the handler goes on rather than hang the
-// screen, and the failure is traced by the write.
-constexpr platform::Milliseconds Alarm_Switch_Write_Ms = 500;
 
 // The alarm lists that a pending delete keeps still, on whichever of the pages exist.
 void Enable_Alarm_Lists(MainPage& page, bool enabled) {
@@ -79,17 +75,11 @@ void Store_Enable_Flag(int index, std::uint8_t enable) {
     (void)Configuration_Setting_Mapper::get_Instance()->Alarm_Param_Set(*record, index);
 }
 
-void Tell_Engine(MainPage& page, int index) {
-    if (!Message_Queue_Manager::get_Instance()->Write_Alarm_Status(page.Queues().hAlarmDisableQueue, index,
-                                                                   Alarm_Switch_Write_Ms)) {
-        platform::trace::Debug_Output("KAVRIui: the engine was not told about alarm " +
-                                      std::to_string(index));
-    }
-}
-
-void Set_Named_Event(std::wstring_view name) {
-    auto event = platform::Named_Event::Create_Or_Open(name);
-    if (!event || !event.Set()) platform::trace::Debug_Output("KAVRIui: an alarm switch event cannot be set");
+// After the flags are stored: the engine reads every alarm's state from its record.
+void Tell_Engine() {
+    auto event = platform::Named_Event::Create_Or_Open(named_objects::Alarm_State_Change);
+    if (!event || !event.Set())
+        platform::trace::Debug_Output("KAVRIui: the alarm switch event cannot be set");
 }
 
 // The list scrolls so that `row` is in view; a row past either end of the list brings nothing
@@ -137,10 +127,9 @@ void MainPage::Disable_Checked_Alarms() {
         if (const int output = Output_Of(row->Get_Text(L"AlarmOutput")); output >= 0) {
             (void)Update_Alarm_Indication(output, 0, -1, 0, index);
         }
-        Tell_Engine(*this, index);
         Store_Enable_Flag(index, 0);
     }
-    Set_Named_Event(named_objects::Disable_Alarm);
+    Tell_Engine();
     Enable_Alarm_Lists(*this, true);
 }
 
@@ -159,10 +148,9 @@ HRESULT MainPage::Enable_Alarm_Click(Element* sender, Routed_Event_Args* args) {
         Enable(EditAlarm, false);
         Enable(DeleteAlarm, false);
         Set_Alarm_Enabled(i, 1);
-        Tell_Engine(*this, index);
         Store_Enable_Flag(index, 1);
     }
-    Set_Named_Event(named_objects::Enable_Alarm);
+    Tell_Engine();
     return Handler_Result(sender, args);
 }
 

@@ -41,9 +41,6 @@ constexpr std::array<Log_Look, 3> Log_Looks = {{
     {L"Logging", L"Remote_Logging"},
 }};
 
-// Between the two time-format events: the touch-screen side first, then the engine's.
-constexpr std::uint32_t Time_Format_Gap_Ms = 100;
-
 // Takes the page out of the content area; nothing when it is not there.
 
 }  // namespace
@@ -217,14 +214,19 @@ void MainPage::Enable_Settings_Controls(bool enable) {
 
 void MainPage::Set_Time_Format(int format) { timeFormat = format; }
 
+// The engine reads the format when told, so the last choice is the one it keeps, however quickly
+// the operator changed it and however late the engine wakes.
+void MainPage::Tell_Clock_Format(std::uint32_t format) {
+    if (!queues_.hClockFormat.Write(format))
+        platform::trace::Debug_Output("KAVRIui: the clock format cannot be written for the engine");
+}
+
 void MainPage::Signal_Time_Format_12H() {
     (void)Signal_Home_Event(Slot_Time_Format_12H);
-    platform::Sleep(Time_Format_Gap_Ms);
-    (void)Signal_Home_Event(Slot_Data_Time_Format_12H);
+    Tell_Clock_Format(shared_state::Clock_12_Hour);
 }
 
 void MainPage::Signal_Time_Format_24H() {
     (void)Signal_Home_Event(Slot_Time_Format_24H);
-    platform::Sleep(Time_Format_Gap_Ms);
-    (void)Signal_Home_Event(Slot_Data_Time_Format_24H);
+    Tell_Clock_Format(shared_state::Clock_24_Hour);
 }

@@ -43,8 +43,6 @@ using platform::xaml::Routed_Event_Args;
 
 namespace {
 
-// A full queue means the engine is stalled or gone: the delete goes on rather than hang the screen.
-constexpr platform::Milliseconds Alarm_Delete_Write_Ms = 500;
 // The engine reconfigures on the channel change; the tiles are rebuilt once it had the time to.
 constexpr std::uint32_t Tiles_Settle_Ms = 300;
 
@@ -83,19 +81,14 @@ int Int_Of(const std::shared_ptr<Property_Bag>& row, std::wstring_view property)
 // The alarm's output 0-3; -1 for none.
 int Output_Index(const Param_Store::Alarm_Parameters& alarm) { return alarm.Alarm_Output - 1; }
 
-void Set_Alarm_Event(std::wstring_view name) {
-    auto event = platform::Named_Event::Create_Or_Open(name);
-    if (!event || !event.Set())
-        platform::trace::Debug_Output("KAVRIui: the alarm switch event cannot be set");
-}
-
 // A physical input counted by the analog counter (a strain gauge counts one here).
 bool Is_Analog(const std::wstring& input_type) {
     return input_type == L"Temperature" || input_type == L"Strain Gauge" || input_type == L"Current" ||
            input_type == L"Voltage";
 }
 
-// The alarms the channel delete takes away, with what the page and the engine are told of each.
+// The alarms the channel delete takes away, switched off on the page; the engine drops them with the
+// stored list that no longer holds them, which clears any it raised.
 class Alarm_Removal {
 public:
     Alarm_Removal(MainPage& page, const Param_Store::Alarm_Parameter_List& alarms)
@@ -134,11 +127,6 @@ private:
         page_.Set_Alarm_Enabled(static_cast<std::size_t>(j), 0);
         if (const int output = Output_Index(alarms_.Records[j]); output >= 0) {
             (void)page_.Update_Alarm_Indication(output, 0, -1, 0, j);
-        }
-        if (!Message_Queue_Manager::get_Instance()->Write_Alarm_Status(page_.Queues().hAlarmDisableQueue, j,
-                                                                       Alarm_Delete_Write_Ms)) {
-            platform::trace::Debug_Output("KAVRIui: the engine was not told that alarm " + std::to_string(j) +
-                                          " goes");
         }
         return true;
     }
@@ -202,7 +190,6 @@ void Free_Channel_Slots(MainPage& page, const std::shared_ptr<Property_Bag>& row
 std::vector<int> Delete_Checked_Rows(MainPage& page, Observable_Collection<InputChannel>& rows,
                                      Alarm_Removal& removal) {
     std::vector<int> channel_indexes;
-    bool any_alarm = false;
     int original = 0;  // the row's position before the delete, as the alarm records know it
     for (std::size_t i = 0; i < rows.Size(); ++original) {
         const auto row = rows.Get_Bag(i);
@@ -212,13 +199,12 @@ std::vector<int> Delete_Checked_Rows(MainPage& page, Observable_Collection<Input
         }
         channel_indexes.push_back(static_cast<int>(i));
         Free_Channel_Slots(page, row);
-        any_alarm = removal.Mark_Channel(original) || any_alarm;
+        (void)removal.Mark_Channel(original);
         page.Drop_From_Groups(i);
         (void)rows.Remove_At(i);
         if (page.Setting_Lists().m_pChannelListContext && page.Channel_Rows())
             page.Channel_Rows()->Selection().Decrement_Checked_Count();
     }
-    if (any_alarm) Set_Alarm_Event(named_objects::Disable_Alarm);
     return channel_indexes;
 }
 
@@ -242,7 +228,7 @@ struct MainPage::Delete_Parts {
     static void Delete_All_Channels(MainPage& page, Observable_Collection<InputChannel>& rows,
                                     Alarm_Removal& removal) {
         rows.Clear();
-        if (removal.Mark_All()) Set_Alarm_Event(named_objects::Disable_Alarm);
+        (void)removal.Mark_All();
         for (int slot = 0; slot < 20; ++slot) (void)page.Clear_Channel_Slot_Used(slot);
         for (int slot = 0; slot < 16; ++slot) (void)page.Clear_Virtual_Slot_Used(slot);
         page.Stop_Slide_Show();

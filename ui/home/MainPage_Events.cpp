@@ -32,7 +32,7 @@ constexpr platform::Milliseconds Event_Wait_Ms = 100;
 
 // The events of the table, by slot. Slots without an action are opened (the page's handlers set
 // some of them through the table) but not waited on: a wait would take a set meant for the
-// program that acts on it, "Data_Time_Format_12H/24H" for the acquisition engine first of all.
+// program that acts on it, the clock format's change for the acquisition engine first of all.
 struct Home_Event_Row {
     std::wstring_view name;
     bool waited;
@@ -64,8 +64,7 @@ constexpr std::array<Home_Event_Row, Home_Event_Count> Home_Events = {{
     {L"PM_TIME", false},
     {L"Time_Format_24H", false},
     {named_objects::MSP_Coulomb_Read, true},
-    {named_objects::Data_Time_Format_12H, false},
-    {named_objects::Data_Time_Format_24H, false},
+    {named_objects::Clock_Format_Change, false},
     {named_objects::Firmware_Update_Progress_Changed, true},
     {L"Test_Auto_Shutdown", false},
     {L"No_Test_Shutdown_Circuit", false},
@@ -76,8 +75,7 @@ constexpr std::array<Home_Event_Row, Home_Event_Count> Home_Events = {{
     {named_objects::Send_Board_Turn_Off_To_UI, true},
     {named_objects::Send_Batt_Turn_Off_To_UI, true},
     {named_objects::ScreenShot_Event, true},
-    {named_objects::Remote_Connect, true},
-    {named_objects::Remote_Disconnect, true},
+    {named_objects::Remote_Link_Change, true},
     {L"WifiConnect", true},
     {named_objects::Update_Wifi_Stat, true},
     {named_objects::Home_Channel_Change_Event, true},
@@ -482,9 +480,15 @@ void MainPage::Handle_Home_Event(int slot) {
             // Any thread may write the picture; nobody looks at the result.
             (void)Save_Screenshot(L"jpg");
             break;
-        case Slot_Remote_Connect:
-        case Slot_Remote_Disconnect: {
-            const bool connected = slot == Slot_Remote_Connect;
+        case Slot_Remote_Link_Change: {
+            // Read when woken: however many openings and closings came since the last wake, the
+            // screen ends on the link as the server left it.
+            const auto link = queues_.hRemoteLink.Read();
+            if (!link) {
+                platform::trace::Debug_Output("KAVRIui: the network link's state cannot be read");
+                break;
+            }
+            const bool connected = link->value == shared_state::Remote_Link_Open;
             On_Ui_Thread([connected](MainPage& page) { page.Remote_Connection(connected); });
             break;
         }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/msgqueue/Message_Queue_Manager.h"
+#include "common/stream/Shared_State.h"
 #include "platform/kernel/Msg_Queue.h"
 #include "platform/kernel/Named_Event.h"
 
@@ -16,8 +17,11 @@
 // Create_Events_And_Thread, its progress queue when the tick starts) before the event thread or
 // the tick runs; those threads only read and write through them after.
 struct Home_Queues {
-    Queue_Handle hCommTypeQueue, hAlarmDetailsQueue, hWifiCredentialsQueue, hWifiStatQueue, hUserCredQueue,
-        hAlarmDisableQueue;
+    Queue_Handle hCommTypeQueue, hAlarmDetailsQueue, hWifiCredentialsQueue, hWifiStatQueue, hUserCredQueue;
+    // The server's network link, read by the event thread when it changed; the clock format the
+    // page writes for the engine. Held while the page lives, so that a value written before the
+    // other side opened it is still there.
+    shared_state::Shared_State hRemoteLink, hClockFormat;
     // Read side of "DIAGNOSTICS_PROGRESS"; the tick reads it while the self-test runs.
     std::shared_ptr<platform::Msg_Queue> hDiagnosticsProgressQueue;
     // The self-test's start and cancel, signalled by the Diagnostic page.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/Named_Objects.h"
+#include "common/stream/Shared_State.h"
 #include "platform/kernel/Named_Event.h"
 #include "platform/testing/Waiting.h"
 #include "platform/xaml/Test_Driver.h"
@@ -32,9 +33,12 @@ using namespace std::chrono_literals;
 
 class Home_Events : public home_test::Loaded_Home_Page {
 protected:
-    // The PC's link as the server announces it.
+    // The PC's link as the server announces it: the state written, then its slot served.
     void PC_Link(bool connected) {
-        page->Handle_Home_Event(connected ? Slot_Remote_Connect : Slot_Remote_Disconnect);
+        auto link = shared_state::Shared_State::Open(shared_state::Remote_Link);
+        ASSERT_TRUE(
+            link.Write(connected ? shared_state::Remote_Link_Open : shared_state::Remote_Link_Closed));
+        page->Handle_Home_Event(Slot_Remote_Link_Change);
     }
 
     // Set-up steps for states the device reaches only through a long chain (a log read for the
@@ -138,34 +142,33 @@ protected:
 TEST_F(Home_Events, TwoEventsSetTogetherAreBothServedLowestSlotFirst) {
     auto model_1 = platform::Named_Event::Create_Or_Open(named_objects::Send_Model_To_UI[0]);
     auto model_4 = platform::Named_Event::Create_Or_Open(named_objects::Send_Model_To_UI[3]);
-    auto remote = platform::Named_Event::Create_Or_Open(named_objects::Remote_Connect);
+    auto remote = shared_state::Shared_State::Open(shared_state::Remote_Link);
     ASSERT_TRUE(model_1 && model_4 && remote);
     Unload();
     // Set while no page waits, the higher slot first: the page's first wait finds all three.
-    ASSERT_TRUE(remote.Set());
+    ASSERT_TRUE(remote.Write(shared_state::Remote_Link_Open));
     ASSERT_TRUE(model_4.Set());
     ASSERT_TRUE(model_1.Set());
     Load();
-    // Model 1 (slot 31) before model 4 (slot 34): the last word is model 4's. The remote
-    // connection (slot 38) is served as well.
+    // Model 1 (slot 30) before model 4 (slot 33): the last word is model 4's. The remote
+    // link's change (slot 37) is served as well.
     EXPECT_TRUE(Eventually([&] { return page->Connection().isRemoteConnected.load() == 1; }));
     EXPECT_EQ(page->Model(), 4);
     EXPECT_EQ(Mode_State(), L"Remote_NotLogging");
     // Each set was taken once.
-    for (auto* event : {&model_1, &model_4, &remote})
+    for (auto* event : {&model_1, &model_4, &remote.Changed()})
         EXPECT_EQ(event->Wait(0), platform::Wait_Result::Timed_Out);
 }
 
-TEST_F(Home_Events, TheEnginesTimeFormatEventsAreLeftForTheEngine) {
-    // The engine's listener must get every set; the page's thread has no action for them.
-    auto engine_12h = platform::Named_Event::Create_Or_Open(named_objects::Data_Time_Format_12H);
-    auto engine_24h = platform::Named_Event::Create_Or_Open(named_objects::Data_Time_Format_24H);
+TEST_F(Home_Events, TheClockFormatIsLeftForTheEngine) {
+    // The engine's listener must get every change; the page's thread has no action for it.
+    auto engine = shared_state::Shared_State::Open(shared_state::Clock_Format);
     auto ui_24h = platform::Named_Event::Create_Or_Open(L"Time_Format_24H");
     auto model_2 = platform::Named_Event::Create_Or_Open(named_objects::Send_Model_To_UI[1]);
     auto model_3 = platform::Named_Event::Create_Or_Open(named_objects::Send_Model_To_UI[2]);
-    ASSERT_TRUE(engine_12h && engine_24h && ui_24h && model_2 && model_3);
-    // Two of the thread's waits, each seen by the model it took, both begun with the time-format
-    // events set: a thread that waited for one of those would have taken it in one of them.
+    ASSERT_TRUE(engine && ui_24h && model_2 && model_3);
+    // Two of the thread's waits, each seen by the model it took, both begun with the clock
+    // format's event set: a thread that waited for it would have taken it in one of them.
     const auto two_waits_of_the_thread = [&] {
         for (auto [event, model] : {std::pair{&model_2, 2}, std::pair{&model_3, 3}}) {
             ASSERT_TRUE(event->Set());
@@ -174,12 +177,17 @@ TEST_F(Home_Events, TheEnginesTimeFormatEventsAreLeftForTheEngine) {
     };
     page->Signal_Time_Format_24H();
     ASSERT_NO_FATAL_FAILURE(two_waits_of_the_thread());
-    EXPECT_EQ(engine_24h.Wait(0), platform::Wait_Result::Signalled);
+    EXPECT_EQ(engine.Changed().Wait(0), platform::Wait_Result::Signalled);
+    EXPECT_EQ(engine.Read()->value, shared_state::Clock_24_Hour);
     EXPECT_EQ(ui_24h.Wait(0), platform::Wait_Result::Signalled);
-    EXPECT_EQ(engine_12h.Wait(0), platform::Wait_Result::Timed_Out);
+    // Changed again and again before the engine woke: one wake, and the last choice is read.
+    page->Signal_Time_Format_12H();
+    page->Signal_Time_Format_24H();
     page->Signal_Time_Format_12H();
     ASSERT_NO_FATAL_FAILURE(two_waits_of_the_thread());
-    EXPECT_EQ(engine_12h.Wait(0), platform::Wait_Result::Signalled);
+    EXPECT_EQ(engine.Changed().Wait(0), platform::Wait_Result::Signalled);
+    EXPECT_EQ(engine.Changed().Wait(0), platform::Wait_Result::Timed_Out);
+    EXPECT_EQ(engine.Read()->value, shared_state::Clock_12_Hour);
 }
 
 // ---- Slots without rows ------------------------------------------------------------------------
@@ -254,16 +262,16 @@ TEST_F(Home_Events, RemoteConnectionSwitchesBetweenTheLocalAndTheRemoteLookOfEac
     // clang-format on
     for (const Case& c : cases) {
         page->Update_Log_Status(c.mode);
-        page->Handle_Home_Event(Slot_Remote_Connect);
+        ASSERT_NO_FATAL_FAILURE(PC_Link(true));
         EXPECT_EQ(Mode_State(), c.remote);
         EXPECT_EQ(page->Connection().isRemoteConnected.load(), 1);
-        page->Handle_Home_Event(Slot_Remote_Disconnect);
+        ASSERT_NO_FATAL_FAILURE(PC_Link(false));
         EXPECT_EQ(Mode_State(), c.local);
         EXPECT_EQ(page->Connection().isRemoteConnected.load(), 0);
     }
     // A mode outside the three changes only the flag.
     Log_Mode_Outside_The_Three();
-    page->Handle_Home_Event(Slot_Remote_Connect);
+    ASSERT_NO_FATAL_FAILURE(PC_Link(true));
     EXPECT_EQ(Mode_State(), L"Logging");
     EXPECT_EQ(page->Connection().isRemoteConnected.load(), 1);
 }

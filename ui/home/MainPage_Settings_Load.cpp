@@ -49,10 +49,6 @@ constexpr std::array<std::wstring_view, 5> Detection_Names = {L"High", L"Low", L
 constexpr std::uint32_t Reload_Step_Ms = 100;
 // The captions of a newly made data-session page settle before its lists are filled.
 constexpr std::uint32_t New_Page_Settle_Ms = 100;
-// Between two alarm states told to the engine.
-constexpr std::uint32_t Alarm_State_Gap_Ms = 20;
-// The engine may be gone or stalled: the page does not wait for it for ever.
-constexpr platform::Milliseconds Alarm_State_Write_Ms = 1000;
 
 // The entry at a stored index; empty for an index outside the table.
 template <std::size_t N>
@@ -295,9 +291,6 @@ void MainPage::Map_Alarm_Parameter_List(const Param_Store::Alarm_Parameter_List&
     // list reloaded while every row was checked would reopen marked over no checked row).
     if (Sub<::AlarmSettings>()) Sub<::AlarmSettings>()->Check_Select_All(false);
     (void)Signal_Home_Event(Slot_Alarm_Select);
-    Message_Queue_Manager* queues = Message_Queue_Manager::get_Instance();
-    auto enable = platform::Named_Event::Create_Or_Open(named_objects::Enable_Alarm);
-    auto disable = platform::Named_Event::Create_Or_Open(named_objects::Disable_Alarm);
     const int count = Param_Store::Records_In_Use<Param_Store::Alarm_Parameter_List::Capacity>(alarms.Count);
     {
         // The whole table at once, before the engine is told alarm by alarm: the engine has
@@ -311,15 +304,13 @@ void MainPage::Map_Alarm_Parameter_List(const Param_Store::Alarm_Parameter_List&
         }
         Take_Alarm_Enabled_Table(enabled);
     }
+    // The engine reads each alarm's state from the stored records when told, once for the whole
+    // list: a pair of events for on and off, served in the engine's order and not the page's, left
+    // alarms stored enabled off when its listener was busy (a log-in's channel change).
+    auto told = platform::Named_Event::Create_Or_Open(named_objects::Alarm_State_Change);
+    if (!told || !told.Set())
+        platform::trace::Debug_Output("KAVRIui: the engine was not told of the alarm list");
     for (int k = 0; k < count; ++k) {
-        const bool enabled = alarms.Records[k].Enable != 0;
-        if (!queues->Write_Alarm_Status(queues_.hAlarmDisableQueue, k, Alarm_State_Write_Ms)) {
-            platform::trace::Debug_Output("KAVRIui: the engine was not told the state of alarm " +
-                                          std::to_string(k));
-        }
-        auto& event = enabled ? enable : disable;
-        if (event) (void)event.Set();
-        platform::Sleep(Alarm_State_Gap_Ms);
         (*m_pAlarmCollection)->Append(Alarm_Row_Of(alarms.Records[k], m_pChannelCollection.get()));
     }
     Show_Configured_Outputs(alarms);

@@ -241,9 +241,8 @@ TEST_F(Home_Settings_Load, EveryStoredAlarmIsARowAndItsStateGoesToTheEngine) {
         ASSERT_EQ(mapper->Alarm_Param_Set(alarm, -1), 0);
     }
     // The engine's side of the alarm states.
-    auto engine_side =
-        Message_Queue_Manager::get_Instance()->Create_Queue_Int100(true, named_objects::Alarm_Disable_Info);
-    ASSERT_TRUE(engine_side);
+    auto engine_told = platform::Named_Event::Create_Or_Open(named_objects::Alarm_State_Change);
+    ASSERT_TRUE(engine_told);
 
     page->Init_Configuration_Setting();
     ASSERT_TRUE(page->Alarm_Rows());
@@ -267,12 +266,10 @@ TEST_F(Home_Settings_Load, EveryStoredAlarmIsARowAndItsStateGoesToTheEngine) {
         EXPECT_EQ(row->Get_Text(L"LatchedAlarm"), rows[k].latched) << k;
         EXPECT_EQ(page->Alarms()->alarmEnabledTable[k], rows[k].status == std::wstring(L"Enabled") ? 1 : 0)
             << k;
-        std::int32_t index = -1;
-        ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Read_Int_NoWait(engine_side, &index)) << k;
-        EXPECT_EQ(index, static_cast<std::int32_t>(k));
     }
-    std::int32_t extra = -1;
-    EXPECT_FALSE(Message_Queue_Manager::get_Instance()->Read_Int_NoWait(engine_side, &extra));
+    // The engine reads the states from the records, told once for the list.
+    EXPECT_EQ(engine_told.Wait(0), platform::Wait_Result::Signalled);
+    EXPECT_EQ(engine_told.Wait(0), platform::Wait_Result::Timed_Out);
     // The alarm list page shows them.
     ASSERT_TRUE(page->Sub<::AlarmSettings>());
     const auto list = page->Sub<::AlarmSettings>()->Find<Items_Control>(L"Alarms");

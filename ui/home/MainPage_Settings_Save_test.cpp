@@ -238,9 +238,8 @@ TEST_F(Home_Settings_Save, AnAlarmIsStoredDisabledAndItsRowsAreRebuilt) {
     Store_Channels();
     // The editor's boxes take the decimals of the channel row chosen (two here).
     if (const auto channels = mapper->Initialize_Channel()) page->Getchannel_Parameter_List(*channels);
-    auto engine_side =
-        Message_Queue_Manager::get_Instance()->Create_Queue_Int100(true, named_objects::Alarm_Disable_Info);
-    ASSERT_TRUE(engine_side);
+    auto engine_told = platform::Named_Event::Create_Or_Open(named_objects::Alarm_State_Change);
+    ASSERT_TRUE(engine_told);
     auto alarm_page = Open_Page<::AddAlarm>();
     ASSERT_TRUE(alarm_page);
     Test_Driver driver(alarm_page);
@@ -285,14 +284,10 @@ TEST_F(Home_Settings_Save, AnAlarmIsStoredDisabledAndItsRowsAreRebuilt) {
         EXPECT_EQ(stored.Lower_Limit, c.lower);
         EXPECT_EQ(stored.Hysteresis, 0.25F);
         EXPECT_EQ(stored.Channel_Number, 0);
-        // The rows are rebuilt and every alarm's state goes to the engine again, in list order.
+        // The rows are rebuilt and the engine is told to read the alarms' states again.
         ASSERT_EQ((*page->Alarm_Rows())->Size(), k + 1);
         EXPECT_EQ((*page->Alarm_Rows())->Get(k)->Get_Text(L"AlarmStatus"), L"Disabled");
-        for (std::size_t i = 0; i <= k; ++i) {
-            std::int32_t index = -1;
-            ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Read_Int_NoWait(engine_side, &index));
-            EXPECT_EQ(index, static_cast<std::int32_t>(i));
-        }
+        EXPECT_EQ(engine_told.Wait(0), platform::Wait_Result::Signalled);
     }
 }
 

@@ -154,7 +154,8 @@ void MainPage::Open_Queues() {
     queues_.hWifiCredentialsQueue = queues->Create_Queue(true, named_objects::Wifi_Credentials);
     queues_.hWifiStatQueue = queues->Create_Queue(false, named_objects::MSGQ_WIFISTAT);
     queues_.hUserCredQueue = queues->Create_Queue(false, named_objects::MSGQ_USERCRED);
-    queues_.hAlarmDisableQueue = queues->Create_Queue_Int100(false, named_objects::Alarm_Disable_Info);
+    queues_.hRemoteLink = shared_state::Shared_State::Open(shared_state::Remote_Link);
+    queues_.hClockFormat = shared_state::Shared_State::Open(shared_state::Clock_Format);
 }
 
 void MainPage::Tell_Of_Watchdog_Restart() {

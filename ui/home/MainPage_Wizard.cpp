@@ -124,10 +124,8 @@ constexpr int Wizard_Help_Channel_List = 8;
 constexpr int Channel_Rows_In_View = 5;
 constexpr int Wizard_Home_Rows_In_View = 7;
 
-// The engine reads the disable requests first; the tiles are rebuilt once the list settled.
+// The tiles are rebuilt once the list settled.
 constexpr std::uint32_t Wizard_Settle_Ms = 100;
-// A stalled engine must not hold the screen: a request that finds no room is traced and dropped.
-constexpr platform::Milliseconds Alarm_Disable_Write_Ms{1000};
 
 // The fixed question of an edit, as the device asks it.
 constexpr std::wstring_view Wizard_Edit_Warning =
@@ -253,9 +251,10 @@ bool Wizard_Read_Entries(MainPage& page, Input_Settings& in, Range_Settings& ran
     return true;
 }
 
-// Switches off the edited channel's alarms, on the page and in the engine. The channel's alarms
-// are found by the record's own channel position: a number text such as "3 - 4" or "D1" would
-// find another channel's alarms. Their positions in the stored list, in list order.
+// Switches off the edited channel's alarms on the page; the engine drops them with the stored list
+// that no longer holds them (Wizard_Drop_Channel_Alarms), which clears any it raised. The
+// channel's alarms are found by the record's own channel position: a number text such as "3 - 4"
+// or "D1" would find another channel's alarms. Their positions in the stored list, in list order.
 std::vector<int> Wizard_Disable_Channel_Alarms(MainPage& page,
                                                const Param_Store::Alarm_Parameter_List& alarms,
                                                int alarm_count, int edited) {
@@ -267,10 +266,7 @@ std::vector<int> Wizard_Disable_Channel_Alarms(MainPage& page,
         page.Set_Alarm_Enabled(static_cast<std::size_t>(j), 0);
         if (alarm.Alarm_Output - 1 >= 0)
             (void)page.Update_Alarm_Indication(alarm.Alarm_Output - 1, 0, -1, 0, j);
-        (void)Message_Queue_Manager::get_Instance()->Write_Alarm_Status(page.Queues().hAlarmDisableQueue, j,
-                                                                        Alarm_Disable_Write_Ms);
     }
-    if (!marked.empty()) Wizard_Set_Event(named_objects::Disable_Alarm);
     return marked;
 }
 
@@ -414,7 +410,6 @@ bool MainPage::Wizard_Parts::Wizard_Replace_Edited_Channel(MainPage& page,
     (void)Configuration_Setting_Mapper::get_Instance()->Alarm_Parameter_List_Get(*alarms);
     const int alarm_count = std::clamp<int>(alarms->Count, 0, static_cast<int>(Alarm_Tables::Entries));
     const std::vector<int> marked = Wizard_Disable_Channel_Alarms(page, *alarms, alarm_count, edited);
-    platform::Sleep(Wizard_Settle_Ms);
     Wizard_Recolour_Groups(page, edited, new_colour);
     Wizard_Put_Edited_Row(page, row, edited, physical);
     Wizard_Drop_Channel_Alarms(page, *alarms, alarm_count, marked);

@@ -300,9 +300,6 @@ TEST_F(Home_Page, TheQueuesReachTheirPeers) {
         ASSERT_TRUE(queues->Read_Byte_NoWait(peer, &got));
         EXPECT_EQ(got, 7);
     }
-    ASSERT_TRUE(page->Queues().hAlarmDisableQueue);
-    EXPECT_EQ(page->Queues().hAlarmDisableQueue->Max_Messages(), 100u);
-    EXPECT_EQ(page->Queues().hAlarmDisableQueue->Max_Message_Size(), 4u);
 }
 
 TEST_F(Home_Page, TheThreeSettingsChangesSetTheirEventsAndAReloadAddsNothingTwice) {

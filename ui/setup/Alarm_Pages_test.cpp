@@ -402,7 +402,7 @@ TEST_F(Alarm_Pages, SelectAllChecksEveryRowAndSetsTheCountForTheWholeList) {
 
 // ---- The alarm table's toolbar -------------------------------------------------------------------
 
-TEST_F(Alarm_Pages, DisableTellsTheEngineTheCheckedAlarmsInOrderAndClearsTheirIndication) {
+TEST_F(Alarm_Pages, DisableStoresTheCheckedAlarmsThenTellsTheEngineAndClearsTheirIndication) {
     ASSERT_NO_FATAL_FAILURE(Add_Channels({2}));
     Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
     ASSERT_NO_FATAL_FAILURE(Store_Alarms(2, {}));
@@ -414,21 +414,11 @@ TEST_F(Alarm_Pages, DisableTellsTheEngineTheCheckedAlarmsInOrderAndClearsTheirIn
         ASSERT_EQ(mapper->Alarm_Param_Set(stored, -1), 0);
     }
     ASSERT_NO_FATAL_FAILURE(Add_Alarm_Rows({{L"1", true}, {L"2", true}, {L"None", true}, {L"None", true}}));
-    auto engine_side =
-        Message_Queue_Manager::get_Instance()->Create_Queue_Int100(true, named_objects::Alarm_Disable_Info);
-    ASSERT_TRUE(engine_side);
-    auto disable = platform::Named_Event::Create_Or_Open(named_objects::Disable_Alarm);
-    auto enable = platform::Named_Event::Create_Or_Open(named_objects::Enable_Alarm);
-    const auto drain = [&] {
-        std::vector<std::int32_t> items;
-        std::int32_t v = 0;
-        while (Message_Queue_Manager::get_Instance()->Read_Int_NoWait(engine_side, &v)) items.push_back(v);
-        return items;
-    };
+    // The engine's side: it reads the states from the records when told.
+    auto told = platform::Named_Event::Create_Or_Open(named_objects::Alarm_State_Change);
+    ASSERT_TRUE(told);
     ASSERT_NO_FATAL_FAILURE(Show_Alarm_List());
-    (void)drain();
-    (void)disable.Wait(0);
-    (void)enable.Wait(0);
+    (void)told.Wait(0);
     // Output 2's indicator raised by alarm 1.
     (void)page->Update_Alarm_Indication(1, 1, 0, 0, 1);
     ASSERT_EQ(page->Alarms()->alarmIdicationTable[1][1], 0);
@@ -437,9 +427,8 @@ TEST_F(Alarm_Pages, DisableTellsTheEngineTheCheckedAlarmsInOrderAndClearsTheirIn
     ASSERT_TRUE(Eventually([&] { return Home(L"Disable_Alarm")->Get_Is_Enabled(); }));
     EXPECT_FALSE(Home(L"EditAlarm")->Get_Is_Enabled());
     ASSERT_TRUE(Touch(L"Disable_Alarm"));
-    EXPECT_EQ(drain(), (std::vector<std::int32_t>{1, 3}));
-    EXPECT_EQ(disable.Wait(0), platform::Wait_Result::Signalled);
-    EXPECT_EQ(disable.Wait(0), platform::Wait_Result::Timed_Out) << "set once";
+    EXPECT_EQ(told.Wait(0), platform::Wait_Result::Signalled);
+    EXPECT_EQ(told.Wait(0), platform::Wait_Result::Timed_Out) << "set once";
     EXPECT_EQ(Alarm_Row(1)->Get_Text(L"AlarmStatus"), L"Disabled");
     EXPECT_EQ(Alarm_Row(3)->Get_Text(L"AlarmStatus"), L"Disabled");
     EXPECT_EQ(Alarm_Row(0)->Get_Text(L"AlarmStatus"), L"Enabled");
@@ -455,10 +444,9 @@ TEST_F(Alarm_Pages, DisableTellsTheEngineTheCheckedAlarmsInOrderAndClearsTheirIn
     EXPECT_EQ(list.Records[1].Enable, 0);
     EXPECT_EQ(list.Records[3].Enable, 0);
 
-    // Enabling them again: the same items with the other verb; Edit and Delete go off.
+    // Enabling them again: the same records with the other flag; Edit and Delete go off.
     ASSERT_TRUE(Touch(L"Enable_Alarm"));
-    EXPECT_EQ(drain(), (std::vector<std::int32_t>{1, 3}));
-    EXPECT_EQ(enable.Wait(0), platform::Wait_Result::Signalled);
+    EXPECT_EQ(told.Wait(0), platform::Wait_Result::Signalled);
     EXPECT_EQ(Alarm_Row(3)->Get_Text(L"AlarmStatus"), L"Enabled");
     EXPECT_FALSE(Home(L"EditAlarm")->Get_Is_Enabled());
     EXPECT_FALSE(Home(L"DeleteAlarm")->Get_Is_Enabled());
@@ -469,8 +457,7 @@ TEST_F(Alarm_Pages, DisableTellsTheEngineTheCheckedAlarmsInOrderAndClearsTheirIn
     for (std::size_t i : {1u, 3u}) (void)Alarm_Row(i)->Set_Value(L"AlarmSelected", false);
     ASSERT_TRUE(Eventually([&] { return !Home(L"Disable_Alarm")->Get_Is_Enabled(); }));
     EXPECT_FALSE(Touch(L"Disable_Alarm"));
-    EXPECT_TRUE(drain().empty());
-    EXPECT_EQ(disable.Wait(0), platform::Wait_Result::Timed_Out);
+    EXPECT_EQ(told.Wait(0), platform::Wait_Result::Timed_Out);
     EXPECT_EQ(Alarm_Row(1)->Get_Text(L"AlarmStatus"), L"Enabled");
 }
 

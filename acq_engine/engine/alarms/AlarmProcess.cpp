@@ -14,9 +14,6 @@
 
 namespace {
 
-// The listener waits this long for the first position that comes with its event.
-constexpr platform::Milliseconds k_Disable_Info_Wait_Ms = 1000;
-constexpr platform::Milliseconds k_Disable_Info_Next_Ms = 1;
 constexpr platform::Milliseconds k_Details_Write_Timeout_Ms = 20;
 constexpr platform::Milliseconds k_Details_Position_Timeout_Ms = 1000;
 
@@ -26,6 +23,18 @@ bool Valid_Position(int i32_Position) {
 
 bool Drives_Output_Lines(int i32_Output) {
     return i32_Output >= k_First_Alarm_Output && i32_Output <= k_Last_Alarm_Output;
+}
+
+// Whether two lists hold the same alarms, whatever their enable flags.
+bool Same_Alarms(const Param_Store::Alarm_Parameter_List& a, const Param_Store::Alarm_Parameter_List& b) {
+    if (a.Count != b.Count) return false;
+    for (std::int32_t i = 0; i < a.Count; ++i) {
+        Param_Store::Alarm_Parameters left = a.Records[i];
+        Param_Store::Alarm_Parameters right = b.Records[i];
+        left.Enable = right.Enable = 0;
+        if (std::memcmp(&left, &right, sizeof left) != 0) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -215,11 +224,13 @@ void AlarmProcess::Queue_Raised(const alarm_details::Alarm_Details_Message& deta
     Raised_Wake.notify_one();
 }
 
-bool AlarmProcess::Reload_Alarms() { return Load_Alarm_List(false); }
+bool AlarmProcess::Reload_Alarms() { return Load_Alarm_List(Load::Always); }
 
-bool AlarmProcess::Reload_Alarms_If_Changed() { return Load_Alarm_List(true); }
+bool AlarmProcess::Reload_Alarms_If_Changed() { return Load_Alarm_List(Load::When_Changed); }
 
-bool AlarmProcess::Load_Alarm_List(bool b_Only_When_Changed) {
+bool AlarmProcess::Take_Stored_Alarm_States() { return Load_Alarm_List(Load::Enable_Flags); }
+
+bool AlarmProcess::Load_Alarm_List(Load e_Load) {
     auto list = std::make_unique<Param_Store::Alarm_Parameter_List>();
     if (!Read_Alarm_List || Read_Alarm_List(*list) != 0) return false;
     constexpr auto capacity = static_cast<std::int32_t>(Param_Store::Alarm_Parameter_List::Capacity);
@@ -228,9 +239,24 @@ bool AlarmProcess::Load_Alarm_List(bool b_Only_When_Changed) {
     for (std::int32_t i = list->Count; i < capacity; ++i) list->Records[i] = Param_Store::Alarm_Parameters();
 
     std::lock_guard guard(State_Lock);
-    if (b_Only_When_Changed && list->Count == Alarm_List.Count &&
+    if (e_Load == Load::When_Changed && list->Count == Alarm_List.Count &&
         std::memcmp(list->Records, Alarm_List.Records, sizeof list->Records) == 0)
         return false;
+    if (e_Load == Load::Enable_Flags && Same_Alarms(*list, Alarm_List)) {
+        // Each alarm takes the state its record holds now, whatever was asked or stored before:
+        // only the flags that differ from the engine's states act, so a raised alarm that stays
+        // enabled keeps its raise.
+        for (std::int32_t i = 0; i < Alarm_List.Count; ++i) {
+            const bool stored = list->Records[i].Enable != 0;
+            Alarm_List.Records[i].Enable = list->Records[i].Enable;
+            const bool engine = u8_Enabled[static_cast<std::size_t>(i)] == 1;
+            if (stored && !engine) Enable_Locked(i);
+            if (!stored && engine) Disable_Locked(i);
+        }
+        return true;
+    }
+    // Another list than the one in force (its alarms added, edited or deleted since): taken whole,
+    // as its own announcement will take it.
     // The alarms that hold lines now: once the new list is in, none of them is raised, and what
     // they held would stay on with no alarm to release it (a relay or siren of the previous user
     // that no screen can clear). Each is cleared as a clear would clear it; an alarm of the new
@@ -278,6 +304,10 @@ void AlarmProcess::Disable_Alarm(int i32_Position) {
         return;
     }
     std::lock_guard guard(State_Lock);
+    Disable_Locked(i32_Position);
+}
+
+void AlarmProcess::Disable_Locked(int i32_Position) {
     const auto index = static_cast<std::size_t>(i32_Position);
     const bool raised = u8_Enabled[index] == 1 && i32_Active[index] == 1 && i32_Position < Alarm_List.Count;
     u8_Enabled[index] = 0;
@@ -301,18 +331,20 @@ void AlarmProcess::Enable_Alarm(int i32_Position) {
         return;
     }
     std::lock_guard guard(State_Lock);
-    // The touch screen queues the positions of enabled and of disabled alarms one after the other,
-    // each followed by its own event, and one wake-up takes every position queued by then: an
-    // alarm stored disabled must not be switched on by its neighbour's "enable". A stored enable
-    // reaches the engine with the reload of the list that holds it.
+    // Only an alarm the list in force holds enabled: a stored enable reaches the engine with the
+    // list that holds it.
     if (i32_Position >= Alarm_List.Count || Alarm_List.Records[i32_Position].Enable == 0) {
         Engine_Trace("AcqEngine: alarm position " + std::to_string(i32_Position) +
                      " is stored disabled, not enabled");
         return;
     }
-    // The screen enables every enabled alarm again each time it reloads its list (a channel added
-    // or deleted elsewhere): an alarm already enabled keeps its state. Made inactive while raised,
-    // it would keep its lines with no state left to release them by, neither its clear nor the
+    Enable_Locked(i32_Position);
+}
+
+void AlarmProcess::Enable_Locked(int i32_Position) {
+    // The screen tells the engine of its whole list each time it maps it (a channel added or
+    // deleted elsewhere): an alarm already enabled keeps its state. Made inactive while raised, it
+    // would keep its lines with no state left to release them by, neither its clear nor the
     // reload of a list without it (its channel deleted), and its next sample would raise it twice.
     const auto index = static_cast<std::size_t>(i32_Position);
     if (u8_Enabled[index] == 1) return;
@@ -371,32 +403,4 @@ void AlarmProcess::Alarm_Actions(const Raised_Alarm& raised) {
 void AlarmProcess::AlarmProcess_Add_AlarmTo_History(const alarm_details::Alarm_Details_Message& details) {
     (void)History.Add(details.Channel_Number, details.Alarm_Type, details.Alarm_Time, details.Send_Mail != 0,
                       Hooks.send_mail);
-}
-
-int Apply_Alarm_Disable_Info(const Queue_Handle& queue, bool b_Enable, AlarmProcess& alarms) {
-    if (!queue) return 0;
-    // Never more than the queue can hold, so that a writer that keeps writing cannot hold the
-    // listener here.
-    const std::uint32_t limit = std::max<std::uint32_t>(queue->Max_Messages(), 1);
-    int handled = 0;
-    // A message of another size is taken off and skipped rather than left at the head for ever.
-    std::vector<unsigned char> buffer(std::max<std::size_t>(queue->Max_Message_Size(), sizeof(std::int32_t)));
-    for (std::uint32_t n = 0; n < limit; ++n) {
-        std::size_t got = 0;
-        const auto wait = n == 0 ? k_Disable_Info_Wait_Ms : k_Disable_Info_Next_Ms;
-        if (queue->Read(buffer.data(), buffer.size(), wait, &got) != platform::Msg_Queue_Result::Done) break;
-        if (got != sizeof(std::int32_t)) {
-            Engine_Trace("AcqEngine: an alarm position message of " + std::to_string(got) + " bytes ignored");
-            continue;
-        }
-        std::int32_t i32_Position = 0;
-        std::memcpy(&i32_Position, buffer.data(), sizeof i32_Position);
-        ++handled;
-        if (b_Enable) {
-            alarms.Enable_Alarm(i32_Position);
-        } else {
-            alarms.Disable_Alarm(i32_Position);
-        }
-    }
-    return handled;
 }

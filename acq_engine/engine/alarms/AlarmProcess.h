@@ -90,9 +90,14 @@ public:
     // nothing, so that an edit that leaves the alarms alone raises none of them again. True when
     // the list was taken.
     bool Reload_Alarms_If_Changed();
+    // On "Alarm_State_Change": each alarm takes the enable flag its stored record holds now; an
+    // alarm switched off is released as a disable releases it. A list that differs in more than
+    // the flags is taken whole, as Reload_Alarms takes it. False when the list could not be read.
+    bool Take_Stored_Alarm_States();
     // The sensor check's verdict for the Open Sensor alarms of the channel at a list position.
     void Set_Open_Sensor(int i32_Channel_Index, bool b_State);
-    // "disable_alarm" / "enable_alarm" for one alarm position; a position outside 0-71 is ignored.
+    // One alarm position switched off, or on when the list in force holds it enabled; a position
+    // outside 0-71 is ignored.
     void Disable_Alarm(int i32_Position);
     void Enable_Alarm(int i32_Position);
     // Releases what alarm i32_Position's output held unless another enabled, active alarm needs it.
@@ -108,7 +113,11 @@ private:
     void Publish_Alarm_Details(const alarm_details::Alarm_Details_Message& details, int i32_Position);
     void Raise_Actions(const alarm_details::Alarm_Details_Message& details, int i32_Position);
     void Release_Outputs(int i32_Output);
-    bool Load_Alarm_List(bool b_Only_When_Changed);
+    enum class Load { Always, When_Changed, Enable_Flags };
+    bool Load_Alarm_List(Load e_Load);
+    // Under State_Lock, for a valid position.
+    void Disable_Locked(int i32_Position);
+    void Enable_Locked(int i32_Position);
     void Set_Line(std::uint32_t line, bool b_High);
     struct Raised_Alarm {
         alarm_details::Alarm_Details_Message details;
@@ -150,8 +159,3 @@ private:
     Alarm_History History;  // the alarm thread's only
     platform::Thread h_Alarm_Thread;
 };
-
-// The listener's "disable_alarm" / "enable_alarm": every alarm position queued on
-// "AlarmDisable_Info", the first waited for at most a second (the writer queues before it sets
-// the event), the rest taken while they are there. Returns the number of positions read.
-int Apply_Alarm_Disable_Info(const Queue_Handle& queue, bool b_Enable, AlarmProcess& alarms);

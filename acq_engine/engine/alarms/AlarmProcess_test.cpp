@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -541,40 +542,62 @@ TEST_F(AlarmProcess_Test, TheThreadSoundsTheBuzzerAgainOnlyForAnAlarmStillRaised
     EXPECT_EQ(Buzzer(), std::make_pair(1u, 12u));
 }
 
-TEST_F(AlarmProcess_Test, DisableAndEnablePositionsComeFromTheQueueAllAtOneEvent) {
+// The home screen stores each alarm's enable flag, then says "changed" once; however many changes
+// came before the engine woke, and in whatever order they were made, each alarm ends in the state
+// its record holds. A switch-off releases as a disable does; an alarm that stays on keeps its raise.
+TEST_F(AlarmProcess_Test, EachAlarmTakesTheStateItsRecordHoldsWhenTold) {
     Start({Alarm(0, 0, 0, 50, 2, 1), Alarm(1, 0, 0, 50, 2, 2), Alarm(2, 0, 0, 50, 2, 3)});
-    auto* queues = Message_Queue_Manager::get_Instance();
-    auto reader = queues->Create_Queue_4096(true, named_objects::Alarm_Disable_Info);
-    auto writer = queues->Create_Queue_4096(false, named_objects::Alarm_Disable_Info);
-    ASSERT_TRUE(reader && writer);
-    for (int c = 0; c < 3; ++c) (void)Feed(c, 60.0f);
+    for (int c = 0; c < 3; ++c) ASSERT_EQ(Feed(c, 60.0f).alarm_event, 1) << c;
+    Take_Published();
+    const struct {
+        const char* name;
+        std::array<std::uint8_t, 3> stored;
+    } steps[] = {
+        {"off, on, off", {0, 1, 0}}, {"on, off, off", {1, 0, 0}},  {"on, on, on", {1, 1, 1}},
+        {"off, off, on", {0, 0, 1}}, {"off, off, off", {0, 0, 0}}, {"on, off, on", {1, 0, 1}},
+    };
+    std::array<bool, 3> was_on = {true, true, true};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        for (int p = 0; p < 3; ++p) list_.Records[p].Enable = step.stored[static_cast<std::size_t>(p)];
+        ASSERT_TRUE(alarms_->Take_Stored_Alarm_States());
+        ASSERT_TRUE(alarms_->Take_Stored_Alarm_States()) << "told twice: nothing more happens";
+        const auto published = Take_Published();
+        std::size_t clears = 0;
+        for (int p = 0; p < 3; ++p) {
+            const bool on = step.stored[static_cast<std::size_t>(p)] != 0;
+            EXPECT_EQ(alarms_->b_Enabled(p), on) << p;
+            // Raised before and still on: kept. Switched on: raised by its next sample.
+            if (on && !was_on[static_cast<std::size_t>(p)]) {
+                EXPECT_EQ(Feed(p, 60.0f).alarm_event, 1) << p;
+            }
+            EXPECT_EQ(alarms_->b_Active(p), on) << p;
+            EXPECT_EQ(Line(static_cast<std::uint32_t>(p + 1)), on ? 1 : 0) << "output " << p + 1;
+            if (!on && was_on[static_cast<std::size_t>(p)]) ++clears;
+            was_on[static_cast<std::size_t>(p)] = on;
+        }
+        std::size_t published_clears = 0;
+        for (const auto& message : published) published_clears += message.details.Alarm_Set == 0 ? 1 : 0;
+        EXPECT_EQ(published_clears, clears) << "one clear for each raised alarm switched off";
+        Take_Published();
+    }
 
-    // Nothing queued: nothing happens, and the listener is not held.
-    EXPECT_EQ(Apply_Alarm_Disable_Info(reader, false, *alarms_), 0);
-
-    for (std::int32_t position : {0, 99, 2, -5}) ASSERT_TRUE(queues->Write_Int(writer, position, 0));
-    const char odd[3] = {1, 2, 3};
-    ASSERT_TRUE(queues->Write_Buffer(writer, odd, sizeof odd, 0));
-    ASSERT_TRUE(queues->Write_Int(writer, 1, 0));
-    EXPECT_EQ(Apply_Alarm_Disable_Info(reader, false, *alarms_), 5);  // the odd message skipped
+    // A list that holds other alarms than the engine's (one edited since) is taken whole, as its
+    // own announcement takes it: every raise is cleared and each alarm takes its flag.
+    list_.Records[0].Upper_Limit = 80;
+    list_.Records[1].Enable = 1;
+    ASSERT_TRUE(alarms_->Take_Stored_Alarm_States());
     for (int p = 0; p < 3; ++p) {
-        EXPECT_FALSE(alarms_->b_Enabled(p)) << p;
+        EXPECT_TRUE(alarms_->b_Enabled(p)) << p;
         EXPECT_FALSE(alarms_->b_Active(p)) << p;
     }
-    EXPECT_EQ(Line(9), 0);
-    EXPECT_EQ(Line(3), 0);
-
-    for (std::int32_t position : {2, 0}) ASSERT_TRUE(queues->Write_Int(writer, position, 0));
-    EXPECT_EQ(Apply_Alarm_Disable_Info(reader, true, *alarms_), 2);
-    EXPECT_TRUE(alarms_->b_Enabled(0));
-    EXPECT_FALSE(alarms_->b_Enabled(1));
-    EXPECT_TRUE(alarms_->b_Enabled(2));
-    EXPECT_EQ(Apply_Alarm_Disable_Info(nullptr, true, *alarms_), 0);
+    read_result_ = -1;
+    EXPECT_FALSE(alarms_->Take_Stored_Alarm_States()) << "an unread list changes nothing";
+    EXPECT_TRUE(alarms_->b_Enabled(1));
 }
 
 // An alarm stored disabled (as the touch screen stores every new alarm) drives nothing when its
-// channel crosses the limit: no indicator, no output line, no buzzer, no details. Its disable
-// message releases, as a disable does: the indicator-off line and the buzzer off.
+// channel crosses the limit: no indicator, no output line, no buzzer, no details.
 TEST_F(AlarmProcess_Test, AnAlarmStoredDisabledDrivesNothingWhenTheValueCrossesIt) {
     auto disabled = Alarm(0, 0, 0, 50, 2, 1);
     disabled.Enable = 0;
@@ -590,53 +613,19 @@ TEST_F(AlarmProcess_Test, AnAlarmStoredDisabledDrivesNothingWhenTheValueCrossesI
     EXPECT_TRUE(Take_Published().empty());
     EXPECT_FALSE(alarms_->b_Active(0));
 
-    auto* queues = Message_Queue_Manager::get_Instance();
-    auto reader = queues->Create_Queue_4096(true, named_objects::Alarm_Disable_Info);
-    auto writer = queues->Create_Queue_4096(false, named_objects::Alarm_Disable_Info);
-    ASSERT_TRUE(reader && writer);
-    ASSERT_TRUE(queues->Write_Int(writer, 0, 0));
-    EXPECT_EQ(Apply_Alarm_Disable_Info(reader, false, *alarms_), 1);
-    EXPECT_EQ(Line(10), 1) << "the indicator-off line of the release";
-    EXPECT_EQ(Line(9), 0);
-    EXPECT_EQ(Buzzer().first, 0u);
+    // Told of its record, still disabled, it stays quiet.
+    ASSERT_TRUE(alarms_->Take_Stored_Alarm_States());
+    EXPECT_FALSE(alarms_->b_Enabled(0));
     EXPECT_EQ(Feed(0, 100.0f).alarm_event, 0);
     EXPECT_EQ(Line(9), 0);
+    EXPECT_EQ(Buzzer().first, 0u);
 }
 
-// The touch screen tells the engine the state of every alarm after a save, each position followed
-// by its own event; a wake-up for an enabled alarm that also takes the position of the new,
-// disabled one must not switch that one on.
-TEST_F(AlarmProcess_Test, AnEnableTakenTogetherWithADisabledAlarmsPositionLeavesThatOneOff) {
-    auto added = Alarm(1, 0, 0, 50, 2, 2);
-    added.Enable = 0;
-    added.Buzzer = 1;
-    Start({Alarm(0, 0, 0, 50, 2, 1), added});
-    auto* queues = Message_Queue_Manager::get_Instance();
-    auto reader = queues->Create_Queue_4096(true, named_objects::Alarm_Disable_Info);
-    auto writer = queues->Create_Queue_4096(false, named_objects::Alarm_Disable_Info);
-    ASSERT_TRUE(reader && writer);
-    for (std::int32_t position : {0, 1}) ASSERT_TRUE(queues->Write_Int(writer, position, 0));
-    EXPECT_EQ(Apply_Alarm_Disable_Info(reader, true, *alarms_), 2);
-    EXPECT_TRUE(alarms_->b_Enabled(0));
-    EXPECT_FALSE(alarms_->b_Enabled(1));
-    EXPECT_EQ(Apply_Alarm_Disable_Info(reader, false, *alarms_), 0)
-        << "the disable's own wake-up finds nothing";
-    for (const float value : {100.0f, 10.0f}) {
-        EXPECT_EQ(Feed(1, value).alarm_event, 0) << value;
-        EXPECT_EQ(Line(9), 0) << value;
-        EXPECT_EQ(Line(2), 0) << value;
-        EXPECT_EQ(Buzzer().first, 0u) << value;
-    }
-    // The enabled one still raises.
-    EXPECT_EQ(Feed(0, 100.0f).alarm_event, 1);
-    EXPECT_EQ(Line(9), 1);
-}
-
-// The touch screen enables every enabled alarm each time it reloads its list (a channel added or
-// deleted elsewhere), also one that is raised. That enable changes nothing: whatever comes next
+// The touch screen tells the engine of its alarms each time it maps its list (a channel added or
+// deleted elsewhere), also of one that is raised. That changes nothing: whatever comes next
 // (the alarm's channel deleted before its next sample, the next sample, the value falling back)
 // finds the alarm raised and acts on it once.
-TEST_F(AlarmProcess_Test, TheScreensEnableOfARaisedAlarmKeepsItRaisedUntilItIsReleased) {
+TEST_F(AlarmProcess_Test, TheScreensWordOnARaisedAlarmKeepsItRaisedUntilItIsReleased) {
     enum class Next { Channel_Deleted, Still_Over, Falls_Back };
     const struct {
         const char* name;
@@ -656,7 +645,7 @@ TEST_F(AlarmProcess_Test, TheScreensEnableOfARaisedAlarmKeepsItRaisedUntilItIsRe
         ASSERT_EQ(Line(2), 1);
         Take_Published();
 
-        alarms_->Enable_Alarm(0);
+        ASSERT_TRUE(alarms_->Take_Stored_Alarm_States());
         EXPECT_TRUE(alarms_->b_Active(0));
         int event = 0;
         switch (c.next) {

@@ -101,8 +101,8 @@ public:
     // "DAQLogModeChange": takes the new log mode and acts on it (targets when armed, the stop
     // condition of a log started by hand, the mode lines). True.
     bool b_Trigger_GetLogMode();
-    // "Data_Time_Format_12H" (false) and "Data_Time_Format_24H" (true): the settings are applied
-    // again.
+    // The clock format the screen wrote ("Clock_Format_Change"): false for the 12-hour clock, true
+    // for the 24-hour one; the settings are applied again.
     void Set_Time_Format(bool b_24_Hour);
     // Every processed sample of the channel record at list position `channel_index`, whose
     // channel number is `channel_number`. A threshold belongs to its channel record: two channels

@@ -1,0 +1,39 @@
+#include "common/stream/Shared_State.h"
+
+#include <cstring>
+
+namespace shared_state {
+
+Shared_State Shared_State::Open(const Names& names) {
+    Shared_State state;
+    state.area_ = platform::Shared_Area::Create_Or_Open(names.area, sizeof(Record));
+    state.mutex_ = platform::Named_Mutex::Create_Or_Open(names.mutex);
+    state.changed_ = platform::Named_Event::Create_Or_Open(names.changed);
+    return state;
+}
+
+bool Shared_State::Write(std::uint32_t value) {
+    if (!*this) return false;
+    {
+        platform::Named_Mutex_Lock hold(mutex_, k_Mutex_Wait_Ms);
+        if (!hold) return false;
+        Record record;
+        std::memcpy(&record, area_.Data(), sizeof record);
+        record.value = value;
+        ++record.changes;
+        std::memcpy(area_.Data(), &record, sizeof record);
+    }
+    // Set after the value is in: a reader woken by it reads this write or a later one.
+    return changed_.Set();
+}
+
+std::optional<Record> Shared_State::Read() {
+    if (!*this) return std::nullopt;
+    platform::Named_Mutex_Lock hold(mutex_, k_Mutex_Wait_Ms);
+    if (!hold) return std::nullopt;
+    Record record;
+    std::memcpy(&record, area_.Data(), sizeof record);
+    return record;
+}
+
+}  // namespace shared_state
