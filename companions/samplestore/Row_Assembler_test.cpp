@@ -70,6 +70,42 @@ TEST(Row_Assembler, PassesBecomeRows) {
     }
 }
 
+// A pass is one frame's values: a value of another time starts the next pass even when the pass
+// under way lacks channels after it, and each row carries the time of its last pass.
+TEST(Row_Assembler, AValueOfAnotherTimeStartsThePassAndARowTakesItsTime) {
+    struct Timed {
+        std::int32_t channel;
+        double value;
+        std::uint32_t tick;
+    };
+    // clang-format off
+    const Timed values[] = {{0, 1, 100}, {1, 2, 100}, {2, 3, 100},
+                            {0, 4, 140},                             // channels 1 and 2 went astray
+                            {1, 5, 180}, {2, 6, 180}};
+    // clang-format on
+    for (std::int64_t passes_per_row : {1, 2}) {
+        SCOPED_TRACE(passes_per_row);
+        Row_Assembler assembler(3, passes_per_row, false);
+        std::vector<Row_Values> rows;
+        std::vector<std::uint32_t> ticks;
+        for (const auto& v : values) {
+            live_data::Stored_Sample_Record record;
+            record.channel = v.channel;
+            record.value = v.value;
+            record.tick_ms = v.tick;
+            assembler.Add(record, rows, &ticks);
+        }
+        assembler.Finish(rows, &ticks);
+        if (passes_per_row == 1) {
+            EXPECT_EQ(rows, (std::vector<Row_Values>{{1.0, 2.0, 3.0}, {4.0, 2.0, 3.0}, {4.0, 5.0, 6.0}}));
+            EXPECT_EQ(ticks, (std::vector<std::uint32_t>{100, 140, 180}));
+        } else {
+            EXPECT_EQ(rows, (std::vector<Row_Values>{{4.0, 2.0, 3.0}}));
+            EXPECT_EQ(ticks, (std::vector<std::uint32_t>{140}));
+        }
+    }
+}
+
 TEST(Row_Assembler, CountsTheValuesItDrops) {
     Row_Assembler assembler(2, 1, false);
     (void)Rows(assembler, {{-5, 1}, {0, 1}, {2, 1}, {1, 1}});
