@@ -2,7 +2,8 @@
 // three inputs, sampled at the fastest rate three inputs allow and logged at every sample, while
 // Modbus/TCP clients connect and leave, the cable is replugged and the storage program is killed
 // (the watchdog restarts every program, and a new log goes on). Then:
-// - every row's values equal the ramps at the row's time within one period, across both logs;
+// - every row's values lie on their ramp's line at the row's time within one period of its travel,
+//   across both logs (the line's slope and start are the ramp's within the conversion's gain);
 // - the rows step by exactly one period: no sample missing, repeated or late;
 // - every stretch the PC streamed equals the log, sample for sample;
 // - every live value a Modbus client read is one of the log's values;
