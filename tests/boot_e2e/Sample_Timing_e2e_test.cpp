@@ -72,9 +72,9 @@ double Wall_Ms() {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     std::tm local{};
     (void)localtime_r(&seconds, &local);
-    const double ms = std::chrono::duration<double, std::milli>(
-                          now - std::chrono::system_clock::from_time_t(seconds))
-                          .count();
+    const double ms =
+        std::chrono::duration<double, std::milli>(now - std::chrono::system_clock::from_time_t(seconds))
+            .count();
     return ((local.tm_hour * 60.0 + local.tm_min) * 60.0 + local.tm_sec) * 1000.0 + ms;
 }
 
@@ -121,7 +121,8 @@ public:
     }
 
     void Boot() {
-        ASSERT_TRUE(Eventually([&] { return output_.Saw(Running_Line) || output_.Ended(); }, Booted_Device_Limit))
+        ASSERT_TRUE(
+            Eventually([&] { return output_.Saw(Running_Line) || output_.Ended(); }, Booted_Device_Limit))
             << output_.All();
         ASSERT_TRUE(output_.Saw(Running_Line)) << output_.All();
         // The engine's start-up reads the front end's calibration back: values before it are
@@ -130,8 +131,8 @@ public:
             << output_.All();
         for (int c = 0; c < Channels; ++c) {
             char line[96];
-            std::snprintf(line, sizeof line, "input %d voltage ramp %.1f %.1f %.0f", c, Ramps[c].from, Ramps[c].to,
-                          Ramp_Seconds);
+            std::snprintf(line, sizeof line, "input %d voltage ramp %.1f %.1f %.0f", c, Ramps[c].from,
+                          Ramps[c].to, Ramp_Seconds);
             ramp_start_earliest_ms_[c] = Wall_Ms();
             Child_Process scenario("devctl", {"--root", root_.Path().string(), "scenario", line});
             ASSERT_EQ(scenario.Wait(30s), 0);
@@ -150,8 +151,8 @@ public:
     // settings, kept over a restart of the programs).
     void Set_Up() {
         // The rate first: the list may not be sampled at the rate the device had (its fastest).
-        const std::string rates =
-            "% 0 0 00527 SRATE " + std::to_string(Rate_Code) + "; LRATE " + std::to_string(Rate_Code) + "; LMODE 0;";
+        const std::string rates = "% 0 0 00527 SRATE " + std::to_string(Rate_Code) + "; LRATE " +
+                                  std::to_string(Rate_Code) + "; LMODE 0;";
         ASSERT_EQ(pc_.Request(rates, 60s), "0xA5 0x00 0x00 00527 12 ERRID 15001; ");
         const std::string kept = pc_.Request("% 0 0 00517 CHL ?;", 60s);
         if (kept == "0xA5 0x00 0x00 00517 16 CHL 1:1,2:2,3:3; ") return;
@@ -264,15 +265,17 @@ public:
         auto client = modbus_test::Connect(modbus_port_);
         ASSERT_NE(client, nullptr);
         std::uint16_t model = 0;
-        ASSERT_TRUE(Eventually([&] { return modbus_read_registers(client.get(), 500, 1, &model) == 1 && model == 3; }))
-            << "the network link did not open";
+        ASSERT_TRUE(Eventually([&] {
+            return modbus_read_registers(client.get(), 500, 1, &model) == 1 && model == 3;
+        })) << "the network link did not open";
         std::vector<float> first;
         ASSERT_TRUE(Eventually([&] {
             std::uint16_t words[2 * Channels] = {};
             if (modbus_read_registers(client.get(), 530, 2 * Channels, words) != 2 * Channels) return false;
             std::vector<float> values;
             for (int c = 0; c < Channels; ++c) {
-                values.push_back(std::bit_cast<float>(static_cast<std::uint32_t>(words[2 * c]) << 16 | words[2 * c + 1]));
+                values.push_back(
+                    std::bit_cast<float>(static_cast<std::uint32_t>(words[2 * c]) << 16 | words[2 * c + 1]));
             }
             if (std::find(values.begin(), values.end(), 0.0f) != values.end()) return false;
             if (first.empty()) first = values;
@@ -290,9 +293,11 @@ public:
         ASSERT_NE(pid, 0);
         const auto seen = output_.Count();
         ASSERT_EQ(::kill(pid, SIGKILL), 0);
-        ASSERT_TRUE(Eventually([&] { return output_.Saw("Watchdog: SampleStore.exe ended unexpectedly", seen); }))
-            << output_.All();
-        ASSERT_TRUE(Eventually([&] { return output_.Saw("AcqEngine start-up done", seen); }, Booted_Device_Limit))
+        ASSERT_TRUE(Eventually([&] {
+            return output_.Saw("Watchdog: SampleStore.exe ended unexpectedly", seen);
+        })) << output_.All();
+        ASSERT_TRUE(
+            Eventually([&] { return output_.Saw("AcqEngine start-up done", seen); }, Booted_Device_Limit))
             << output_.All();
     }
 
@@ -417,7 +422,8 @@ TEST(Sample_Timing, EverySampleOnceAtItsTimeInTheLogTheStreamAndModbusWhateverTh
             double worst = 0;
             std::size_t worst_row = 0;
             for (std::size_t r = 0; r < logs[l].size(); ++r) {
-                const double off = std::fabs(logs[l][r].values[ci] - (offset + slope * (logs[l][r].at_ms - t0)));
+                const double off =
+                    std::fabs(logs[l][r].values[ci] - (offset + slope * (logs[l][r].at_ms - t0)));
                 if (off > worst) {
                     worst = off;
                     worst_row = r;
@@ -459,7 +465,8 @@ TEST(Sample_Timing, EverySampleOnceAtItsTimeInTheLogTheStreamAndModbusWhateverTh
                     continue;
                 }
                 if (after_log) {
-                    ADD_FAILURE() << "stretch " << s << " channel " << channel << " left the log and came back";
+                    ADD_FAILURE() << "stretch " << s << " channel " << channel
+                                  << " left the log and came back";
                 } else if (last) {
                     EXPECT_EQ(at->first, last->first);
                     EXPECT_EQ(at->second, last->second + 1)
@@ -469,7 +476,8 @@ TEST(Sample_Timing, EverySampleOnceAtItsTimeInTheLogTheStreamAndModbusWhateverTh
                 last = at;
                 ++matched;
             }
-            EXPECT_GT(matched, 0u) << "stretch " << s << " channel " << channel << " shares no sample with a log";
+            EXPECT_GT(matched, 0u) << "stretch " << s << " channel " << channel
+                                   << " shares no sample with a log";
         }
     }
 
@@ -480,7 +488,8 @@ TEST(Sample_Timing, EverySampleOnceAtItsTimeInTheLogTheStreamAndModbusWhateverTh
         for (const auto& rows : logs) {
             for (int c = 0; c < Channels && !found; ++c) {
                 for (const auto& row : rows) {
-                    if (std::fabs(row.values[static_cast<std::size_t>(c)] - value) <= Value_Step * 0.6 + 1e-6) {
+                    if (std::fabs(row.values[static_cast<std::size_t>(c)] - value) <=
+                        Value_Step * 0.6 + 1e-6) {
                         found = true;
                         break;
                     }
