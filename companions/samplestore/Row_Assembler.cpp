@@ -20,12 +20,13 @@ void Row_Assembler::Add(const live_data::Stored_Sample_Record& record, std::vect
         ++ignored_;
         return;
     }
-    // A value of another frame belongs to another pass, also when the pass under way lacks the
-    // channels after it (their values went astray).
-    if (record.channel <= last_in_pass_ || (last_in_pass_ >= 0 && record.tick_ms != pass_tick_))
-        Close_Pass(rows, ticks);
+    if (record.channel <= last_in_pass_) Close_Pass(rows, ticks);
+    // A virtual channel listed before its sources carries the time of the values it was made
+    // from, a pass earlier: the pass's time is its latest value's (ticks compared by their
+    // signed distance, as they wrap).
+    if (last_in_pass_ < 0 || static_cast<std::int32_t>(record.tick_ms - pass_tick_) > 0)
+        pass_tick_ = record.tick_ms;
     pass_[static_cast<std::size_t>(record.channel)] = record.value;
-    pass_tick_ = record.tick_ms;
     last_in_pass_ = record.channel;
     // The last channel completes the pass at once, so that its row need not wait for the next.
     if (static_cast<std::size_t>(record.channel) + 1 == channels_) Close_Pass(rows, ticks);

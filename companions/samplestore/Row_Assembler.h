@@ -1,9 +1,9 @@
 #pragma once
 
 // Turns the engine's stream of values into log rows. A pass of the engine gives at most one value
-// per channel, in list order, all measured at one time (the record's tick): a value of another
-// time, or of a position already seen in the pass under way (or of a lower one), starts the next
-// pass. Each row carries the time its values were measured: its last pass's. The
+// per channel, in list order, so a value of a position already seen in the pass under way (or of
+// a lower one) starts the next pass. A pass's time is when its latest values were measured (their
+// tick), and each row carries its last pass's time. The
 // logging rate may be slower than the sampling rate: a logged row then stands for a group of
 // passes, with each channel's latest value (interval logging) or the average of its values in
 // the group (average logging). A channel without a value in its row keeps its latest one.

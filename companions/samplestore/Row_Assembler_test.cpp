@@ -70,18 +70,18 @@ TEST(Row_Assembler, PassesBecomeRows) {
     }
 }
 
-// A pass is one frame's values: a value of another time starts the next pass even when the pass
-// under way lacks channels after it, and each row carries the time of its last pass.
-TEST(Row_Assembler, AValueOfAnotherTimeStartsThePassAndARowTakesItsTime) {
+// A row is at the time its values were measured: its last pass's, and a pass's is its latest
+// value's (a virtual channel listed first carries the time of the pass before, whose values it was
+// made from). Ticks wrap.
+TEST(Row_Assembler, ARowTakesTheTimeOfItsLatestValues) {
     struct Timed {
         std::int32_t channel;
         double value;
         std::uint32_t tick;
     };
     // clang-format off
-    const Timed values[] = {{0, 1, 100}, {1, 2, 100}, {2, 3, 100},
-                            {0, 4, 140},                             // channels 1 and 2 went astray
-                            {1, 5, 180}, {2, 6, 180}};
+    const Timed values[] = {{0, 1, 0xFFFFFFF0u}, {1, 2, 0xFFFFFFF8u}, {2, 3, 0xFFFFFFF8u},
+                            {0, 4, 0xFFFFFFF8u}, {1, 5, 0x10u}, {2, 6, 0x10u}};
     // clang-format on
     for (std::int64_t passes_per_row : {1, 2}) {
         SCOPED_TRACE(passes_per_row);
@@ -97,11 +97,11 @@ TEST(Row_Assembler, AValueOfAnotherTimeStartsThePassAndARowTakesItsTime) {
         }
         assembler.Finish(rows, &ticks);
         if (passes_per_row == 1) {
-            EXPECT_EQ(rows, (std::vector<Row_Values>{{1.0, 2.0, 3.0}, {4.0, 2.0, 3.0}, {4.0, 5.0, 6.0}}));
-            EXPECT_EQ(ticks, (std::vector<std::uint32_t>{100, 140, 180}));
+            EXPECT_EQ(rows, (std::vector<Row_Values>{{1.0, 2.0, 3.0}, {4.0, 5.0, 6.0}}));
+            EXPECT_EQ(ticks, (std::vector<std::uint32_t>{0xFFFFFFF8u, 0x10u}));
         } else {
-            EXPECT_EQ(rows, (std::vector<Row_Values>{{4.0, 2.0, 3.0}}));
-            EXPECT_EQ(ticks, (std::vector<std::uint32_t>{140}));
+            EXPECT_EQ(rows, (std::vector<Row_Values>{{4.0, 5.0, 6.0}}));
+            EXPECT_EQ(ticks, (std::vector<std::uint32_t>{0x10u}));
         }
     }
 }
