@@ -117,6 +117,7 @@ inline constexpr std::wstring_view Access_MB_Register = L"AccessMBRegister";
 // The acquisition engine's live samples for the PC (the layout is common/Live_Data.h) and
 // the mutex that guards them.
 inline constexpr std::wstring_view Channel_Data = L"ChannelData";
+inline constexpr std::wstring_view Channel_Data_Skipped = L"ChannelDataSkipped";
 inline constexpr std::wstring_view Live_Data_Mutex = L"LiveDataMutex";
 
 // ---- names added with: acquisition engine

@@ -35,6 +35,7 @@ public:
         return Link.Pop_Counter_Value(i32_Input, d_Value);
     }
     std::int32_t i32_Pending_Readings() const override { return Link.i32_Pending_Readings(); }
+    std::uint32_t u32_Taken_Tick() const override { return Link.u32_Taken_Tick(); }
     std::int32_t i32_Queued_Readings(int i32_Input) const override {
         return Link.i32_Queued_Readings(i32_Input);
     }

@@ -1,6 +1,7 @@
 #include "acq_engine/engine/Live_Data_Publisher.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -12,38 +13,48 @@
 #include "common/Named_Objects.h"
 
 std::size_t Drain_For_Tick(std::deque<live_data::Stored_Sample_Record>& queue, bool b_Streaming,
-                           live_data::Live_Data_Area& image, const Tick_Writer& write) {
-    while (!queue.empty()) {
-        const live_data::Stored_Sample_Record r = queue.front();
-        const bool b_Has_Slot = r.channel >= 0 && r.channel < live_data::k_Live_Slots;
-        // The tick ends at the first record whose slot is already full, not at the record that
-        // filled a slot: the channels' records come interleaved, so stopping at the first full slot
-        // would publish only about four of the five samples per channel that the fastest rate
-        // makes in a tick, and the queue would grow without end.
-        if (b_Streaming && b_Has_Slot && image.count[r.channel] >= live_data::k_Records_Per_Slot) break;
-        live_data::Live_Sample_Record live;
-        live.value = r.value;
-        live.channel = r.channel;
+                           Stream_Backlog& backlog, const Tick_Writer& write) {
+    for (const live_data::Stored_Sample_Record& r : queue) {
+        const live_data::Live_Sample_Record live{r.value, r.channel, r.tick_ms};
         write(r, live);
-        queue.pop_front();
         if (!b_Streaming) continue;
-        if (!b_Has_Slot) {
+        if (r.channel < 0 || r.channel >= live_data::k_Live_Slots) {
             Engine_Trace("AcqEngine: live position " + std::to_string(r.channel) +
                          " has no slot, not placed");
             continue;
         }
-        auto& count = image.count[r.channel];
-        image.slots[r.channel][count] = live;
-        ++count;
+        backlog.push_back(live);
     }
-    std::size_t unstreamed = 0;
-    while (queue.size() > k_Live_Backlog_Limit) {
-        const live_data::Stored_Sample_Record r = queue.front();
-        write(r, live_data::Live_Sample_Record{r.value, r.channel, 0});
-        queue.pop_front();
-        ++unstreamed;
+    queue.clear();
+    std::size_t skipped = 0;
+    while (backlog.size() > k_Live_Backlog_Limit) {
+        backlog.pop_front();
+        ++skipped;
     }
-    return unstreamed;
+    return skipped;
+}
+
+std::size_t Place_In_Area(Stream_Backlog& backlog, live_data::Live_Data_Area& area) {
+    std::array<int, live_data::k_Live_Slots> count{};
+    for (std::size_t c = 0; c < count.size(); ++c)
+        count[c] = std::clamp<std::int32_t>(area.count[c], 0, live_data::k_Records_Per_Slot);
+    std::size_t placed = 0;
+    // A channel whose slot is full keeps its later values too, so that they reach the reader in order.
+    std::array<bool, live_data::k_Live_Slots> full{};
+    Stream_Backlog waiting;
+    for (const live_data::Live_Sample_Record& live : backlog) {
+        const auto c = static_cast<std::size_t>(live.channel);
+        if (full[c] || count[c] >= live_data::k_Records_Per_Slot) {
+            full[c] = true;
+            waiting.push_back(live);
+            continue;
+        }
+        area.slots[c][count[c]++] = live;
+        ++placed;
+    }
+    for (std::size_t c = 0; c < count.size(); ++c) area.count[c] = count[c];
+    backlog.swap(waiting);
+    return placed;
 }
 
 Live_Data_Publisher::Live_Data_Publisher()
@@ -51,6 +62,8 @@ Live_Data_Publisher::Live_Data_Publisher()
           false, named_objects::Display_Data_Processed)),
       Area(platform::Shared_Area::Create_Or_Open(named_objects::Channel_Data,
                                                  sizeof(live_data::Live_Data_Area))),
+      Skipped_Area(platform::Shared_Area::Create_Or_Open(named_objects::Channel_Data_Skipped,
+                                                         sizeof(live_data::Live_Data_Skipped))),
       h_Live_Data_Mutex(platform::Named_Mutex::Create_Or_Open(named_objects::Live_Data_Mutex)) {
     if (!Area) std::printf("Could not create file mapping object (%d).\n", errno);
 }
@@ -87,15 +100,16 @@ void Live_Data_Publisher::Tick() {
 }
 
 void Live_Data_Publisher::Publish() {
+    const bool b_Stream = b_Streaming.load();
     {
-        // An idle device ticks all the time: with nothing queued and the area holding the empty
-        // image of an earlier tick (which the server only ever empties), the tick would copy the
-        // same empty image again.
+        // An idle device ticks all the time: with nothing queued, nothing waiting for the area and
+        // the area already emptied of a stream that stopped, the tick has nothing to do.
         std::lock_guard guard(Sample_Queue_Lock);
-        if (Sample_Queue.empty() && b_Area_Empty) return;
+        if (Sample_Queue.empty() && Backlog.empty() && !b_Stream_Started.load() &&
+            (b_Stream || b_Area_Emptied))
+            return;
     }
     auto* queues = Message_Queue_Manager::get_Instance();
-    std::memset(Image.count, 0, sizeof Image.count);
     Queue_Handle store;
     {
         std::lock_guard guard(Store_Lock);
@@ -119,9 +133,13 @@ void Live_Data_Publisher::Publish() {
             }
             const Queue_Handle& q;
         } display_burst(h_Display_Data), store_burst(store);
-        std::lock_guard guard(Sample_Queue_Lock);
-        u64_Unstreamed += Drain_For_Tick(
-            Sample_Queue, b_Streaming.load(), Image,
+        std::deque<live_data::Stored_Sample_Record> taken;
+        {
+            std::lock_guard guard(Sample_Queue_Lock);
+            taken.swap(Sample_Queue);
+        }
+        u64_Stream_Skipped += Drain_For_Tick(
+            taken, b_Stream, Backlog,
             [&](const live_data::Stored_Sample_Record& r, const live_data::Live_Sample_Record& live) {
                 if (!queues->Write_Record16(h_Display_Data, live, left(k_Display_Write_Timeout_Ms))) {
                     ++u64_Dropped_Display;
@@ -130,15 +148,27 @@ void Live_Data_Publisher::Publish() {
                     ++u64_Dropped_Store;
             });
     }
-    bool copied = false;
-    if (Area && h_Live_Data_Mutex) {
-        const platform::Named_Mutex_Lock hold(h_Live_Data_Mutex, live_data::k_Mutex_Wait_Ms);
-        if (hold) std::memcpy(Area.Data(), &Image, sizeof Image);
-        copied = hold.Owned();
+    if (!b_Stream) Backlog.clear();
+    Update_Area();
+}
+
+void Live_Data_Publisher::Update_Area() {
+    if (!Area || !h_Live_Data_Mutex) return;
+    const platform::Named_Mutex_Lock hold(h_Live_Data_Mutex, live_data::k_Mutex_Wait_Ms);
+    // Not had: the values wait for the next tick.
+    if (!hold) return;
+    auto& area = *static_cast<live_data::Live_Data_Area*>(Area.Data());
+    if (b_Stream_Started.exchange(false) || !b_Streaming.load()) {
+        std::memset(area.count, 0, sizeof area.count);
+        b_Area_Emptied = !b_Streaming.load();
     }
-    if (copied) {
-        b_Area_Empty = std::all_of(std::begin(Image.count), std::end(Image.count),
-                                   [](auto count) { return count == 0; });
+    if (b_Streaming.load()) {
+        b_Area_Emptied = false;
+        (void)Place_In_Area(Backlog, area);
     }
-    std::memset(Image.count, 0, sizeof Image.count);
+    const std::uint64_t skipped = u64_Stream_Skipped.load();
+    if (Skipped_Area && skipped != u64_Skipped_Told) {
+        static_cast<live_data::Live_Data_Skipped*>(Skipped_Area.Data())->values = skipped;
+        u64_Skipped_Told = skipped;
+    }
 }

@@ -1,11 +1,12 @@
 #pragma once
 
 // The engine's sample queue and its 40 ms publication: every queued value to the touch-screen
-// program, to the storage program while a log runs, and, while a PC streams, into a local image
-// of the live area that is then copied whole into "ChannelData" under "LiveDataMutex".
+// program, to the storage program while a log runs, and, while a PC streams, appended to what the
+// server has not yet taken of "ChannelData" under "LiveDataMutex". Each value carries the tick of
+// its measurement to every reader (common/Live_Data.h).
 //
-// The rule of one tick is a function over the queue (Drain_For_Tick); the class adds the lock,
-// the named objects and the bounded writes to the storage program.
+// The rules of one tick are functions over the queue and the area (Drain_For_Tick,
+// Place_In_Area); the class adds the locks, the named objects and the bounded writes.
 
 #include <atomic>
 #include <cstdint>
@@ -24,22 +25,26 @@
 inline constexpr platform::Milliseconds k_Store_Write_Timeout_Ms = 20;
 inline constexpr platform::Milliseconds k_Display_Write_Timeout_Ms = 20;
 
-// Records a streaming tick may leave queued for the next ones: two ticks of every slot at the
-// fastest rate. The live area holds exactly one tick of that rate, so each late timer tick leaves
-// records behind for good; past this many, the oldest go to the display and the storage program
-// without a place in the live area, instead of the queue growing without end.
-inline constexpr std::size_t k_Live_Backlog_Limit =
-    2 * live_data::k_Live_Slots * live_data::k_Records_Per_Slot;
+// Values waiting for the live area while a PC streams: the server takes the area at its own pace
+// (about every 20 ms, later on a loaded machine) and the area holds 5 values of a channel. What
+// has no place waits here for the next take, kept to about a second of every slot at the fastest
+// rate; a server that falls further behind loses the oldest, counted in "ChannelDataSkipped".
+inline constexpr std::size_t k_Live_Backlog_Limit = 125 * live_data::k_Live_Slots;
+using Stream_Backlog = std::deque<live_data::Live_Sample_Record>;
 
-// One tick over the queue. Each record taken goes to `write` (in order) and is removed; while
-// streaming it is also placed in `image`, and the tick stops at a record whose slot already holds
-// 5 records (it waits for the next tick), unless more than k_Live_Backlog_Limit records wait.
-// Records of positions 20 or more are written but never placed. `image.count` starts at zero.
-// Returns how many records were written without a place because of the backlog.
+// One tick over the queue: each record goes to `write` (in order) and is removed; while streaming
+// its live record also joins `backlog` (positions 20 or more have no slot and do not). Returns how
+// many of the oldest waiting values the backlog let go to stay within k_Live_Backlog_Limit.
 using Tick_Writer =
     std::function<void(const live_data::Stored_Sample_Record&, const live_data::Live_Sample_Record&)>;
 std::size_t Drain_For_Tick(std::deque<live_data::Stored_Sample_Record>& queue, bool b_Streaming,
-                           live_data::Live_Data_Area& image, const Tick_Writer& write);
+                           Stream_Backlog& backlog, const Tick_Writer& write);
+
+// Appends the backlog's values, oldest first, after what the reader of `area` has not taken yet
+// (never over it): each slot up to 5 values, a channel's values in order; what does not fit stays
+// in the backlog. The area's counts come from another process and are taken as 0 to 5. Returns
+// how many were placed.
+std::size_t Place_In_Area(Stream_Backlog& backlog, live_data::Live_Data_Area& area);
 
 class Live_Data_Publisher {
 public:
@@ -50,7 +55,12 @@ public:
     // One publication tick (on the timer thread).
     void Tick();
 
-    void Set_Streaming(bool b_On) { b_Streaming = b_On; }
+    // A stream that starts finds the area empty: values of an earlier stream left unread are not
+    // its own.
+    void Set_Streaming(bool b_On) {
+        if (b_On && !b_Streaming.exchange(true)) b_Stream_Started = true;
+        if (!b_On) b_Streaming = false;
+    }
     [[nodiscard]] bool Streaming() const { return b_Streaming.load(); }
     // Opens "RealTimeDataStore" while logging, closes it otherwise.
     void Set_Logging(bool b_Logging);
@@ -61,26 +71,32 @@ public:
     // Records that the storage program did not take in time.
     [[nodiscard]] std::uint64_t Dropped_Store_Records() const { return u64_Dropped_Store.load(); }
     [[nodiscard]] std::uint64_t Dropped_Display_Records() const { return u64_Dropped_Display.load(); }
-    // Records that reached the display and the storage program but not the live area.
-    [[nodiscard]] std::uint64_t Unstreamed_Records() const { return u64_Unstreamed.load(); }
+    // Values of the stream the server never got: it had not taken the live area for too long.
+    [[nodiscard]] std::uint64_t Skipped_Stream_Records() const { return u64_Stream_Skipped.load(); }
 
 private:
     void Publish();
+    // Under "LiveDataMutex": the backlog into the area, or the area emptied while no PC streams.
+    void Update_Area();
 
     std::mutex Tick_Lock;  // one publication at a time: the timer's tick or the log's end
     std::mutex Sample_Queue_Lock;
     std::deque<live_data::Stored_Sample_Record> Sample_Queue;
     std::atomic<bool> b_Streaming{false};
+    std::atomic<bool> b_Stream_Started{false};
     std::mutex Store_Lock;  // the log-mode change on the listener thread against the tick
     Queue_Handle h_Real_Time_Data_Store;
     std::atomic<std::uint64_t> u64_Dropped_Store{0};
     std::atomic<std::uint64_t> u64_Dropped_Display{0};
-    std::atomic<std::uint64_t> u64_Unstreamed{0};
+    std::atomic<std::uint64_t> u64_Stream_Skipped{0};
     Queue_Handle h_Display_Data;
     platform::Shared_Area Area;
+    platform::Shared_Area Skipped_Area;
     platform::Named_Mutex h_Live_Data_Mutex;
-    live_data::Live_Data_Area Image{};
-    // The area holds an image of this publisher with no records. A copy that fails leaves the
-    // area, and this, as they were. Used under Tick_Lock only.
-    bool b_Area_Empty = false;
+    // Used under Tick_Lock only. The values waiting for the area; whether the area is known to
+    // hold nothing of this engine's (emptied since the stream stopped); the skipped count the
+    // area "ChannelDataSkipped" last got.
+    Stream_Backlog Backlog;
+    bool b_Area_Emptied = false;
+    std::uint64_t u64_Skipped_Told = 0;
 };

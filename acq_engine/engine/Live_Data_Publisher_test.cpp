@@ -1,5 +1,5 @@
 // One publication tick over the sample queue: what goes to the queues, what lands in the live
-// area, and where a streaming tick stops.
+// area beside what the server has not taken yet, and what waits for its next take.
 
 #include "acq_engine/engine/Live_Data_Publisher.h"
 
@@ -32,93 +32,122 @@ Stored_Sample_Record Sample(int channel, double value) {
 
 struct Tick_Result {
     std::vector<Stored_Sample_Record> written;
-    Live_Data_Area image{};
-    std::size_t unstreamed = 0;
+    Stream_Backlog backlog;
+    std::size_t skipped = 0;
 };
 
-Tick_Result Tick(std::deque<Stored_Sample_Record>& queue, bool streaming) {
+Tick_Result Tick(std::deque<Stored_Sample_Record>& queue, bool streaming, Stream_Backlog backlog = {}) {
     Tick_Result out;
-    out.unstreamed =
-        Drain_For_Tick(queue, streaming, out.image,
+    out.backlog = std::move(backlog);
+    out.skipped =
+        Drain_For_Tick(queue, streaming, out.backlog,
                        [&](const Stored_Sample_Record& r, const live_data::Live_Sample_Record& live) {
                            EXPECT_EQ(live.value, r.value);
                            EXPECT_EQ(live.channel, r.channel);
-                           EXPECT_EQ(live.reserved, 0);
+                           EXPECT_EQ(live.tick_ms, r.tick_ms);
                            out.written.push_back(r);
                        });
     return out;
 }
 
-TEST(Live_Data_Tick_Test, NotStreamingEmptiesTheQueueAndLeavesTheCountsZero) {
-    std::deque<Stored_Sample_Record> queue;
-    for (int i = 0; i < 300; ++i) queue.push_back(Sample(i % 3, i));
-    auto result = Tick(queue, false);
-    EXPECT_TRUE(queue.empty());
-    ASSERT_EQ(result.written.size(), 300u);
-    for (int i = 0; i < 300; ++i) EXPECT_EQ(result.written[static_cast<std::size_t>(i)].value, i);
-    for (int count : result.image.count) EXPECT_EQ(count, 0);
+live_data::Live_Sample_Record Live(int channel, double value) { return {value, channel, 0}; }
+
+TEST(Live_Data_Tick_Test, EveryRecordGoesOutAtOnceWithItsTimeStreamingOrNot) {
+    for (bool streaming : {false, true}) {
+        std::deque<Stored_Sample_Record> queue;
+        for (int i = 0; i < 300; ++i) {
+            queue.push_back(Sample(i % 3, i));
+            queue.back().tick_ms = 1000u + static_cast<std::uint32_t>(i / 3) * 8u;
+        }
+        auto result = Tick(queue, streaming);
+        EXPECT_TRUE(queue.empty());
+        ASSERT_EQ(result.written.size(), 300u);
+        for (int i = 0; i < 300; ++i) EXPECT_EQ(result.written[static_cast<std::size_t>(i)].value, i);
+        // Only a stream keeps them for the live area.
+        EXPECT_EQ(result.backlog.size(), streaming ? 300u : 0u);
+        if (streaming) {
+            EXPECT_EQ(result.backlog[3].tick_ms, 1008u);
+        }
+    }
 }
 
-TEST(Live_Data_Tick_Test, StreamingStopsWhenASlotIsFullAndTheRestWaits) {
-    std::deque<Stored_Sample_Record> queue;
-    queue.push_back(Sample(3, -1.0));
-    for (int i = 0; i < 6; ++i) queue.push_back(Sample(0, i));
-    auto result = Tick(queue, true);
-    ASSERT_EQ(result.written.size(), 6u);
-    ASSERT_EQ(queue.size(), 1u);  // the sixth record of channel 0
-    EXPECT_EQ(queue.front().value, 5.0);
-    EXPECT_EQ(result.image.count[0], 5);
-    EXPECT_EQ(result.image.count[3], 1);  // by list position
-    EXPECT_EQ(result.image.slots[3][0].value, -1.0);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(result.image.slots[0][i].value, i);
+// The server takes the area at its own pace: what it has not taken yet is never overwritten, each
+// slot takes up to 5, a channel's values keep their order and the rest waits for the next take.
+TEST(Live_Data_Tick_Test, TheAreaTakesWhatFitsAfterTheValuesNotYetTakenAndTheRestWaits) {
+    Live_Data_Area area{};
+    area.count[0] = 3;  // not taken yet
+    area.slots[0][2] = Live(0, -2.0);
+    Stream_Backlog backlog{Live(3, -1.0)};
+    for (int i = 0; i < 4; ++i) backlog.push_back(Live(0, i));
+    backlog.push_back(Live(1, 9.0));
+    EXPECT_EQ(Place_In_Area(backlog, area), 4u);
+    EXPECT_EQ(area.count[0], 5);
+    EXPECT_EQ(area.slots[0][2].value, -2.0) << "a value not taken yet was overwritten";
+    EXPECT_EQ(area.slots[0][3].value, 0.0);
+    EXPECT_EQ(area.slots[0][4].value, 1.0);
+    EXPECT_EQ(area.count[3], 1);  // by list position
+    EXPECT_EQ(area.slots[3][0].value, -1.0);
+    EXPECT_EQ(area.count[1], 1);
+    ASSERT_EQ(backlog.size(), 2u);
+    EXPECT_EQ(backlog[0].value, 2.0);
+    EXPECT_EQ(backlog[1].value, 3.0);
 
-    auto next = Tick(queue, true);
-    EXPECT_EQ(next.image.count[0], 1);
-    EXPECT_TRUE(queue.empty());
+    // The server takes the area; the next tick brings the rest, in order.
+    std::memset(area.count, 0, sizeof area.count);
+    backlog.push_back(Live(0, 4.0));
+    EXPECT_EQ(Place_In_Area(backlog, area), 3u);
+    EXPECT_TRUE(backlog.empty());
+    EXPECT_EQ(area.count[0], 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(area.slots[0][i].value, 2.0 + i);
+
+    // Counts another process wrote wrongly reach neither past a slot nor below it.
+    area.count[0] = 99;
+    area.count[1] = -4;
+    backlog = {Live(0, 7.0), Live(1, 8.0)};
+    EXPECT_EQ(Place_In_Area(backlog, area), 1u);
+    EXPECT_EQ(area.count[0], 5);
+    EXPECT_EQ(area.count[1], 1);
+    EXPECT_EQ(area.slots[1][0].value, 8.0);
 }
 
 // Every channel at the fastest rate: 5 records of each of 20 channels a tick, interleaved as the
-// pass queues them. Each tick must take all of them, whatever record the queue starts with, or
-// the queue grows by every tick.
+// pass queues them. A server that takes the area as often as the engine ticks gets all of them,
+// whatever record the queue starts with.
 TEST(Live_Data_Tick_Test, StreamingAtTheFastestRateKeepsUpWithEveryChannel) {
     for (int first : {0, 7, 19}) {
         std::deque<Stored_Sample_Record> queue;
         for (int frame = 0; frame < 5; ++frame) {
             for (int c = 0; c < live_data::k_Live_Slots; ++c) queue.push_back(Sample(c, frame));
         }
-        // A tick that starts within a frame: the records of the channels before `first` came last.
         std::rotate(queue.begin(), queue.begin() + first, queue.end());
         auto result = Tick(queue, true);
-        EXPECT_EQ(result.written.size(), 100u) << first;
-        EXPECT_TRUE(queue.empty()) << first;
-        for (int c = 0; c < live_data::k_Live_Slots; ++c)
-            EXPECT_EQ(result.image.count[c], 5) << first << " " << c;
+        Live_Data_Area area{};
+        EXPECT_EQ(Place_In_Area(result.backlog, area), 100u) << first;
+        EXPECT_TRUE(result.backlog.empty()) << first;
+        for (int c = 0; c < live_data::k_Live_Slots; ++c) EXPECT_EQ(area.count[c], 5) << first << " " << c;
     }
 }
 
-// Late timer ticks leave records behind that a streaming tick can never catch up with: the
-// backlog stays bounded, and what has no place in the live area still reaches the display and
-// the storage program, in order.
+// A server that stops taking the area: the backlog stays bounded, the oldest values go and are
+// counted, and every value still reaches the display and the storage program, in order.
 TEST(Live_Data_Tick_Test, AStreamingBacklogStaysBoundedAndNothingIsLostForTheOtherReaders) {
-    std::deque<Stored_Sample_Record> queue;
-    const int total = 1000;
-    for (int i = 0; i < total; ++i) queue.push_back(Sample(i % 2, i));
+    const int total = static_cast<int>(k_Live_Backlog_Limit) + 1000;
     std::vector<double> written;
-    std::size_t unstreamed = 0;
-    for (int tick = 0; tick < 3; ++tick) {
-        auto result = Tick(queue, true);
-        EXPECT_LE(queue.size(), k_Live_Backlog_Limit);
-        EXPECT_EQ(result.image.count[0], 5);
-        EXPECT_EQ(result.image.count[1], 5);
+    std::size_t skipped = 0;
+    Stream_Backlog backlog;
+    for (int tick = 0; tick < 4; ++tick) {
+        std::deque<Stored_Sample_Record> queue;
+        for (int i = tick * total / 4; i < (tick + 1) * total / 4; ++i) queue.push_back(Sample(i % 2, i));
+        auto result = Tick(queue, true, std::move(backlog));
+        backlog = std::move(result.backlog);
+        EXPECT_LE(backlog.size(), k_Live_Backlog_Limit);
         for (const auto& r : result.written) written.push_back(r.value);
-        unstreamed += result.unstreamed;
-    }
-    while (!queue.empty()) {
-        for (const auto& r : Tick(queue, true).written) written.push_back(r.value);
+        skipped += result.skipped;
     }
     ASSERT_EQ(written.size(), static_cast<std::size_t>(total));
     EXPECT_TRUE(std::is_sorted(written.begin(), written.end()));
-    EXPECT_EQ(unstreamed, total - k_Live_Backlog_Limit - 10);
+    EXPECT_EQ(skipped, 1000u);
+    EXPECT_EQ(backlog.front().value, 1000.0) << "the oldest go first";
 }
 
 TEST(Live_Data_Tick_Test, PositionsWithoutASlotAreWrittenButNotPlaced) {
@@ -126,10 +155,8 @@ TEST(Live_Data_Tick_Test, PositionsWithoutASlotAreWrittenButNotPlaced) {
                                            Sample(19, 4.0)};
     auto result = Tick(queue, true);
     EXPECT_EQ(result.written.size(), 4u);
-    int total = 0;
-    for (int count : result.image.count) total += count;
-    EXPECT_EQ(total, 1);
-    EXPECT_EQ(result.image.count[19], 1);
+    ASSERT_EQ(result.backlog.size(), 1u);
+    EXPECT_EQ(result.backlog.front().channel, 19);
 }
 
 // Readers that hold their queues but read no more (a stalled touch-screen or storage program):
@@ -199,6 +226,22 @@ TEST(Live_Data_Publisher_Test, IdleTicksNeitherResendNorKeepOldSamples) {
         one[1] = 1;
         EXPECT_EQ(counts(), one);
         EXPECT_EQ(shared->slots[1][0].value, 7.0);
+
+        // A server that is late: the next ticks add to what it has not taken, an idle one
+        // leaves it, and it is told of nothing skipped.
+        publisher.Queue(Sample(1, 8.0));
+        publisher.Tick();
+        publisher.Tick();
+        EXPECT_EQ(shared->count[1], 2);
+        EXPECT_EQ(shared->slots[1][0].value, 7.0);
+        EXPECT_EQ(shared->slots[1][1].value, 8.0);
+        EXPECT_EQ(publisher.Skipped_Stream_Records(), 0u);
+
+        // The stream stops and starts again: the values it left untaken are not the new stream's.
+        publisher.Set_Streaming(false);
+        publisher.Set_Streaming(true);
+        publisher.Tick();
+        EXPECT_EQ(counts(), none);
     }
     (void)platform::Remove_Abandoned_Kernel_Objects();
 }

@@ -115,13 +115,14 @@ int Sample_Processor::Run_Pass(const Param_Store::Channel_Parameter_List& list, 
     for (int index = 0; index < count; ++index) {
         const auto& record = list.Records[index];
         if (record.Channel_Type == 0) {
-            Combine(list, index);
+            Combine(list, index, u32_Latest_Tick);
             continue;
         }
         double value = 0.0;
         if (!Convert(record, index, source, value, consumed)) continue;
+        u32_Latest_Tick = source.u32_Taken_Tick();
         (void)Queue_Sample(record.Channel_Number, value,
-                           static_cast<std::int32_t>(std::trunc(record.Zero_Adjust)), index);
+                           static_cast<std::int32_t>(std::trunc(record.Zero_Adjust)), index, u32_Latest_Tick);
         Latest_Value_Map[index] = value;
     }
     return consumed;
@@ -219,7 +220,8 @@ bool Sample_Processor::Convert(const Param_Store::Channel_Parameters& record, in
     return result.has_value;
 }
 
-void Sample_Processor::Combine(const Param_Store::Channel_Parameter_List& list, int index) {
+void Sample_Processor::Combine(const Param_Store::Channel_Parameter_List& list, int index,
+                               std::uint32_t u32_Tick_Ms) {
     const auto& record = list.Records[index];
     const int a = Find_Channel_By_Name(list, std::u16string_view(record.Source_Channel_A));
     const int b = Find_Channel_By_Name(list, std::u16string_view(record.Source_Channel_B));
@@ -240,7 +242,7 @@ void Sample_Processor::Combine(const Param_Store::Channel_Parameter_List& list, 
         value = record.Display_Range_Low;
     }
     (void)Queue_Sample(record.Channel_Number, value,
-                       static_cast<std::int32_t>(std::trunc(record.Zero_Adjust)), index);
+                       static_cast<std::int32_t>(std::trunc(record.Zero_Adjust)), index, u32_Tick_Ms);
 }
 
 int Sample_Processor::Find_Channel_By_Name(const Param_Store::Channel_Parameter_List& list,
@@ -255,8 +257,10 @@ int Sample_Processor::Find_Channel_By_Name(const Param_Store::Channel_Parameter_
 }
 
 bool Sample_Processor::Queue_Sample(std::int32_t i32_Channel_Number, double d_Value,
-                                    std::int32_t i32_Zero_Adjust, std::int32_t i32_Index) {
+                                    std::int32_t i32_Zero_Adjust, std::int32_t i32_Index,
+                                    std::uint32_t u32_Tick_Ms) {
     live_data::Stored_Sample_Record record;
+    record.tick_ms = u32_Tick_Ms;
     record.value = d_Value + static_cast<double>(i32_Zero_Adjust);
     record.channel = i32_Index;
     record.alarm_type = 4;

@@ -60,6 +60,9 @@ public:
     }
     virtual bool Pop_Counter_Value(int i32_Input, double& d_Value) = 0;
     [[nodiscard]] virtual std::int32_t i32_Pending_Readings() const = 0;
+    // When the front end measured the readings taken last (the tick count); 0 when the source
+    // does not know.
+    [[nodiscard]] virtual std::uint32_t u32_Taken_Tick() const { return 0; }
     // Readings of an analogue input (0-15) stored and not yet taken.
     [[nodiscard]] virtual std::int32_t i32_Queued_Readings(int i32_Input) const = 0;
     [[nodiscard]] virtual std::int32_t i32_Reading_Polarity(int i32_Input) const = 0;
@@ -101,9 +104,10 @@ public:
     // The 40 ms counter resets.
     void Counter_Tick();
 
-    // The adjusted value (zero adjustment truncated toward zero) with alarm marks "none" to the sink.
+    // The adjusted value (zero adjustment truncated toward zero) with alarm marks "none" and the
+    // time its readings were measured to the sink.
     bool Queue_Sample(std::int32_t i32_Channel_Number, double d_Value, std::int32_t i32_Zero_Adjust,
-                      std::int32_t i32_Index);
+                      std::int32_t i32_Index, std::uint32_t u32_Tick_Ms = 0);
 
     // First record whose name equals `name`, else 0.
     [[nodiscard]] static int Find_Channel_By_Name(const Param_Store::Channel_Parameter_List& list,
@@ -122,7 +126,8 @@ private:
     // Converts one physical record; false when a reading was missing or it yields no value.
     bool Convert(const Param_Store::Channel_Parameters& record, int index, Reading_Source& source,
                  double& d_Value, int& consumed);
-    void Combine(const Param_Store::Channel_Parameter_List& list, int index);
+    // A virtual channel's value takes the time of the pass's readings.
+    void Combine(const Param_Store::Channel_Parameter_List& list, int index, std::uint32_t u32_Tick_Ms);
     void Discard_Unused(const Param_Store::Channel_Parameter_List& list, Reading_Source& source);
 
     Sink Queue_Sink;
@@ -130,6 +135,9 @@ private:
     std::array<Input_Filter, k_Filtered_Inputs> First_Filters{};
     std::array<Input_Filter, k_Filtered_Inputs> Second_Filters{};
     std::map<int, double> Latest_Value_Map;
+    // When the readings of the latest value were measured: a pass takes one frame's readings, and
+    // a virtual channel's value, made from the latest values, takes their time.
+    std::uint32_t u32_Latest_Tick = 0;
     // Written by the processing thread and by the tick's resets.
     mutable std::mutex Counter_Lock;
     std::array<Counter_Accumulator, k_Counter_Inputs> Counters{};

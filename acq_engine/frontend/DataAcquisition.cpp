@@ -320,6 +320,8 @@ bool DataAcquisition::Transmit_Pending() {
             Engine_Trace("AcqEngine: command id " + std::to_string(id) + " dropped");
             return b_More;
         }
+        // A front end in its loader comes back without the configuration it had.
+        if (id == frontend::Id(frontend::Command::BSL_ENTRY_COMMAND)) b_Config_Requested = true;
         if (id != frontend::Id(frontend::Command::WRITE_CONFIG)) {
             frame = Calibration.Update([&](Front_End_Calibration& store) {
                 return Build_Command_Frame(static_cast<std::uint8_t>(id), Outgoing, store);
@@ -375,6 +377,13 @@ std::optional<frontend::Front_End_Frame> DataAcquisition::Build_Write_Config() {
     }
     if (!plan.b_Send) return std::nullopt;
     u32_Front_End_Period_Ms = u32_Period;
+    // A configuration restarts the front end's sampling schedule: sent again unchanged (a data
+    // session written with the same rates, as every Modbus link's start writes it) it would move
+    // every later sample by up to a period and lose or delay the one under way. The front end
+    // has it already, unless it asked for one (it lost it).
+    const bool b_Asked = b_Config_Requested.exchange(false);
+    if (!b_Asked && Last_Sent_Config && *Last_Sent_Config == plan.config) return std::nullopt;
+    Last_Sent_Config = plan.config;
     return frontend::Encode_Write_Config(plan.config);
 }
 
@@ -413,21 +422,27 @@ void DataAcquisition::Receive_Thread() {
             if (!h_I2C_Queue) return;  // nothing will ever arrive
             continue;
         }
+        // A frame without the I2C side's stamp is placed at the moment it is read, the nearest
+        // time the engine itself knows.
+        std::uint32_t u32_Measured =
+            frontend::Receive_Frame_Stamp(std::span<const std::uint8_t>(buffer.data(), got));
+        if (u32_Measured == 0) u32_Measured = platform::Get_Tick_Count();
         auto frame = Received_Frame(std::span<const std::uint8_t>(buffer.data(), got));
         if (!frame) {
             Engine_Trace("AcqEngine: front-end frame with length " + std::to_string(buffer[0]) + " in " +
                          std::to_string(got) + " bytes dropped");
             continue;
         }
-        Dispatch(*frame);
+        Dispatch(*frame, u32_Measured);
     }
 }
 
-void DataAcquisition::Dispatch(std::span<const std::uint8_t> frame) {
+void DataAcquisition::Dispatch(std::span<const std::uint8_t> frame, std::uint32_t u32_Measured) {
     if (frame[2] == frontend::Id(frontend::Reply::CHANNEL_DATA)) {
-        Store_Channel_Data(frame);
+        Store_Channel_Data(frame, u32_Measured);
         return;
     }
+    if (frame[2] == frontend::Id(frontend::Reply::CONFIG_REQUEST)) b_Config_Requested = true;
     Reply_State state;
     {
         std::lock_guard guard(Reply_Lock);
@@ -443,10 +458,10 @@ void DataAcquisition::Dispatch(std::span<const std::uint8_t> frame) {
     Replies = state;
 }
 
-void DataAcquisition::Store_Channel_Data(std::span<const std::uint8_t> frame) {
+void DataAcquisition::Store_Channel_Data(std::span<const std::uint8_t> frame, std::uint32_t u32_Measured) {
     std::array<bool, frontend::kInputs> enabled{};
     for (std::size_t i = 0; i < enabled.size(); ++i) enabled[i] = b_Input_Enabled[i].load();
-    Readings.Store_Frame(frontend::Parse_Channel_Data(frame, enabled));
+    Readings.Store_Frame(frontend::Parse_Channel_Data(frame, enabled), u32_Measured);
     (void)h_Notify_Data_Process.Set();
 }
 

@@ -85,6 +85,8 @@ public:
     bool Pop_Counter_Value(int i32_Input, double& d_Value);
     // A channel's readings, all from one data frame (Reading_Queues::Take).
     [[nodiscard]] bool Take_Readings(const Reading_Request& request, Taken_Readings& taken);
+    // When the front end measured the readings the processing thread took last.
+    [[nodiscard]] std::uint32_t u32_Taken_Tick() const { return Readings.Taken_Tick(); }
     // Readings stored in all input queues together.
     [[nodiscard]] std::int32_t i32_Pending_Readings() const { return Readings.Pending(); }
     // Readings stored for an analogue input (0-15); 0 for another input number.
@@ -138,8 +140,9 @@ private:
     std::optional<frontend::Front_End_Frame> Build_Write_Config();
     void Send_Frame(const std::optional<frontend::Front_End_Frame>& frame);
     bool I2CTransfer(std::span<const std::uint8_t> frame);
-    void Dispatch(std::span<const std::uint8_t> frame);
-    void Store_Channel_Data(std::span<const std::uint8_t> frame);
+    // `u32_Measured`: the tick count at which the frame came off the bus.
+    void Dispatch(std::span<const std::uint8_t> frame, std::uint32_t u32_Measured);
+    void Store_Channel_Data(std::span<const std::uint8_t> frame, std::uint32_t u32_Measured);
 
     // Reply_Effects, run on the receive thread.
     void Set_Event(std::wstring_view name) override;
@@ -170,6 +173,10 @@ private:
     std::atomic<std::uint32_t> u32_Log_Period_Ms{0};
     // The sampling period of the last configuration sent to the front end (0 before the first).
     std::atomic<std::uint32_t> u32_Front_End_Period_Ms{0};
+    // The last configuration sent (transmit thread only): the same one is not sent again unless
+    // the front end asked for a configuration since.
+    std::optional<frontend::Write_Config> Last_Sent_Config;
+    std::atomic<bool> b_Config_Requested{false};
 
     // Guards the FIFO and the outgoing values.
     std::mutex Command_Lock;

@@ -8,7 +8,7 @@ bool Analog(int input) { return input >= 0 && input < frontend::kAnalog_Inputs; 
 
 }  // namespace
 
-void Reading_Queues::Store_Frame(std::span<const frontend::Channel_Entry> entries) {
+void Reading_Queues::Store_Frame(std::span<const frontend::Channel_Entry> entries, std::uint32_t tick_ms) {
     std::lock_guard guard(lock_);
     const std::uint64_t frame = ++frames_;
     for (const auto& entry : entries) {
@@ -16,9 +16,10 @@ void Reading_Queues::Store_Frame(std::span<const frontend::Channel_Entry> entrie
             polarity_[entry.input] = entry.reading.polarity;
             if (entry.reading.magnitude == 0) continue;
             readings_[entry.input].push_back(
-                {static_cast<float>(entry.reading.magnitude), entry.reading.polarity, frame});
+                {static_cast<float>(entry.reading.magnitude), entry.reading.polarity, frame, tick_ms});
         } else if (entry.input < frontend::kInputs) {
-            counts_[entry.input - frontend::kAnalog_Inputs].push_back(static_cast<double>(entry.count));
+            counts_[entry.input - frontend::kAnalog_Inputs].push_back(
+                {static_cast<double>(entry.count), tick_ms});
         } else {
             continue;
         }
@@ -65,6 +66,7 @@ bool Reading_Queues::Take(const Reading_Request& request, Taken_Readings& taken,
                 if (fits) {
                     taken.magnitude[slot][r] = queue.front().magnitude;
                     taken.polarity[slot][r] = queue.front().polarity;
+                    taken_tick_ = queue.front().tick_ms;
                 }
                 queue.pop_front();
                 --pending_;
@@ -82,6 +84,7 @@ bool Reading_Queues::Pop(int input, float& magnitude, std::int32_t& polarity) {
     if (queue.empty()) return false;
     magnitude = queue.front().magnitude;
     polarity = queue.front().polarity;
+    taken_tick_ = queue.front().tick_ms;
     queue.pop_front();
     --pending_;
     return true;
@@ -92,7 +95,8 @@ bool Reading_Queues::Pop_Count(int input, double& count) {
     std::lock_guard guard(lock_);
     auto& queue = counts_[static_cast<std::size_t>(input - frontend::kAnalog_Inputs)];
     if (queue.empty()) return false;
-    count = queue.front();
+    count = queue.front().count;
+    taken_tick_ = queue.front().tick_ms;
     queue.pop_front();
     --pending_;
     return true;

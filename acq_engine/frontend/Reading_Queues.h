@@ -37,7 +37,8 @@ class Reading_Queues {
 public:
     // A data frame's entries, stored in one step: a taker finds a frame's readings all there or
     // none. An analogue reading of magnitude 0 carries no value: only its polarity is kept.
-    void Store_Frame(std::span<const frontend::Channel_Entry> entries);
+    // `tick_ms`: when the front end measured them (the tick count; 0 unknown).
+    void Store_Frame(std::span<const frontend::Channel_Entry> entries, std::uint32_t tick_ms = 0);
 
     // The request's readings from the oldest frame that holds readings of its inputs. A frame
     // that holds other numbers of them than asked is dropped for these inputs and the next one
@@ -48,6 +49,10 @@ public:
     bool Pop(int input, float& magnitude, std::int32_t& polarity);
     // The oldest count of a counter input (16-19); false when there is none.
     bool Pop_Count(int input, double& count);
+
+    // When the front end measured the readings of the last Take, Pop or Pop_Count that found
+    // any: the time of the value made from them.
+    [[nodiscard]] std::uint32_t Taken_Tick() const { return taken_tick_.load(); }
 
     // Readings stored in all queues together.
     [[nodiscard]] std::int32_t Pending() const { return pending_.load(); }
@@ -61,6 +66,11 @@ private:
         float magnitude;
         std::int32_t polarity;
         std::uint64_t frame;
+        std::uint32_t tick_ms;
+    };
+    struct Count {
+        double count;
+        std::uint32_t tick_ms;
     };
     // Readings at the front of the input's queue that came in `frame`.
     [[nodiscard]] int Leading(int input, std::uint64_t frame) const;
@@ -68,7 +78,8 @@ private:
     mutable std::mutex lock_;
     std::uint64_t frames_ = 0;  // data frames stored so far
     std::array<std::deque<Reading>, frontend::kAnalog_Inputs> readings_;
-    std::array<std::deque<double>, frontend::kInputs - frontend::kAnalog_Inputs> counts_;
+    std::array<std::deque<Count>, frontend::kInputs - frontend::kAnalog_Inputs> counts_;
+    std::atomic<std::uint32_t> taken_tick_{0};
     std::array<std::atomic<std::int32_t>, frontend::kAnalog_Inputs> polarity_{};
     std::atomic<std::int32_t> pending_{0};
 };

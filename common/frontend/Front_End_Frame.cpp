@@ -222,6 +222,21 @@ bool Make_Receive_Frame(std::span<const std::uint8_t> frame, I2C_Receive_Frame& 
     return true;
 }
 
+bool Stamp_Receive_Frame(I2C_Receive_Frame& message, std::uint32_t tick_ms) {
+    if (message.Length() > kReceive_Stamp_Offset) return false;
+    for (std::size_t i = 0; i < 4; ++i) {
+        message.bytes[kReceive_Stamp_Offset + i] = static_cast<std::uint8_t>(tick_ms >> (8 * i));
+    }
+    return true;
+}
+
+std::uint32_t Receive_Frame_Stamp(std::span<const std::uint8_t> message) {
+    if (message.size() < kReceive_Frame_Size || message[0] > kReceive_Stamp_Offset) return 0;
+    std::uint32_t tick = 0;
+    for (std::size_t i = 0; i < 4; ++i) tick |= std::uint32_t{message[kReceive_Stamp_Offset + i]} << (8 * i);
+    return tick;
+}
+
 std::array<std::uint8_t, 3> Encode_Reading(std::int32_t signed_code) {
     std::int32_t value = std::clamp(signed_code, -kReading_Full_Scale, kReading_Full_Scale);
     auto code = static_cast<std::uint32_t>(static_cast<std::int32_t>(kReading_Zero) + value);

@@ -127,6 +127,18 @@ inline constexpr const char* kI2C_Queue_Name = "I2C_Queue";
 // header, longer than a message or its length byte disagrees with its size.
 [[nodiscard]] bool Make_Receive_Frame(std::span<const std::uint8_t> frame, I2C_Receive_Frame& out);
 
+// The bytes of a message past its frame are the I2C side's. Its last four carry, little-endian,
+// the tick count (platform::Get_Tick_Count) at which the frame came off the bus, which for a data
+// frame is when the front end measured its readings: the front end sends a frame as soon as its
+// conversions end, so its time is the samples' own and not the time the engine got round to
+// reading the queue. 0, and every frame too long to leave the room, carries no stamp.
+inline constexpr std::size_t kReceive_Stamp_Offset = kReceive_Frame_Size - 4;
+// False, nothing written, when the frame reaches into the stamp's bytes.
+bool Stamp_Receive_Frame(I2C_Receive_Frame& message, std::uint32_t tick_ms);
+// The stamp of a whole queue message; 0 when it carries none (a shorter message, or a frame that
+// reaches into the stamp's bytes).
+[[nodiscard]] std::uint32_t Receive_Frame_Stamp(std::span<const std::uint8_t> message);
+
 // --- Readings of the analogue inputs ------------------------------------------------------------
 // A reading is a 20-bit offset-binary code, sent as 3 bytes little-endian: bit 19 set means
 // positive (polarity 1), the magnitude is the code's distance from 0x80000. Signed values are

@@ -191,6 +191,24 @@ TEST(Receive_Frame, WrapsOnlyWellFormedFramesAndPadsWithZeros) {
     EXPECT_FALSE(Make_Receive_Frame(too_long, message));
 }
 
+TEST(Receive_Frame, CarriesTheTickOfItsMeasurementPastItsFrameWhenThereIsRoom) {
+    I2C_Receive_Frame message{};
+    ASSERT_TRUE(Make_Receive_Frame(Bytes{4, 1, 2, 0}, message));
+    auto whole = [&] { return std::span<const std::uint8_t>(message.bytes, sizeof message.bytes); };
+    EXPECT_EQ(Receive_Frame_Stamp(whole()), 0u);
+    ASSERT_TRUE(Stamp_Receive_Frame(message, 0xFEDCBA98u));
+    EXPECT_EQ(Receive_Frame_Stamp(whole()), 0xFEDCBA98u);
+    EXPECT_EQ(Receive_Frame_Stamp(whole().first(169)), 0u) << "a message cut short carries no stamp";
+
+    // A frame that reaches into the stamp's bytes keeps them: its own bytes are never read as a time.
+    ASSERT_TRUE(Make_Receive_Frame(Frame_Of_Length(167), message));
+    EXPECT_FALSE(Stamp_Receive_Frame(message, 7));
+    EXPECT_EQ(Receive_Frame_Stamp(whole()), 0u);
+    ASSERT_TRUE(Make_Receive_Frame(Frame_Of_Length(166), message));
+    EXPECT_TRUE(Stamp_Receive_Frame(message, 7));
+    EXPECT_EQ(Receive_Frame_Stamp(whole()), 7u);
+}
+
 struct Reading_Case {
     std::array<std::uint8_t, 3> bytes;
     std::uint8_t polarity;

@@ -38,12 +38,13 @@ Log_Setup Read_Log_Setup(Param_Store::Configuration_Manager& settings) {
     setup.header = Header_Of(about, setup.session, channels ? *channels : none,
                              language.empty() ? Default_Language_Code : std::wstring_view(language));
     setup.start = platform::Get_Local_Time();
+    setup.start_tick = platform::Get_Tick_Count();
     return setup;
 }
 
 Log_Session::Log_Session(const Log_Setup& setup)
     : header_(setup.header),
-      row_period_ms_(setup.header.logging_period_ms),
+      start_tick_(setup.start_tick),
       assembler_(setup.header.channels.size(),
                  Passes_Per_Row(setup.header.sampling_period_ms, setup.header.logging_period_ms),
                  setup.header.averaged) {
@@ -74,26 +75,35 @@ bool Log_Session::Medium_Lost() {
     return true;
 }
 
-void Log_Session::Add(const live_data::Stored_Sample_Record& record) { assembler_.Add(record, pending_); }
+void Log_Session::Add(const live_data::Stored_Sample_Record& record) {
+    assembler_.Add(record, pending_, &pending_ticks_);
+}
 
 void Log_Session::Flush() {
     if (pending_.empty()) return;
+    // Values that carry no time (none came from the front end) are placed when they are written.
+    const std::uint32_t now = platform::Get_Tick_Count();
     std::string text;
-    for (const auto& values : pending_) {
+    for (std::size_t r = 0; r < pending_.size(); ++r) {
         ++rows_made_;
+        const std::uint32_t tick = pending_ticks_[r] != 0 ? pending_ticks_[r] : now;
+        // Ticks wrap: their distance is a signed 32-bit number of ms (a value measured just before
+        // the start, still on its way then, lies before it).
+        const auto since_start_ms = static_cast<std::int32_t>(tick - start_tick_);
         platform::System_Time time{};
-        const auto offset = static_cast<platform::File_Time>(rows_made_ - 1) *
-                            static_cast<platform::File_Time>(row_period_ms_) * 10000u;
-        (void)platform::File_Time_To_System_Time(start_ + offset, time);
-        text += Format_Row(rows_made_, time, values, header_.channels);
+        (void)platform::File_Time_To_System_Time(
+            start_ + static_cast<platform::File_Time>(static_cast<std::int64_t>(since_start_ms) * 10000),
+            time);
+        text += Format_Row(rows_made_, time, pending_[r], header_.channels);
     }
     const auto rows = static_cast<std::uint64_t>(pending_.size());
     pending_.clear();
+    pending_ticks_.clear();
     Write(text, rows);
 }
 
 void Log_Session::Finish() {
-    assembler_.Finish(pending_);
+    assembler_.Finish(pending_, &pending_ticks_);
     Flush();
     if (assembler_.Ignored() > 0) {
         Trace(std::to_wstring(assembler_.Ignored()) + L" values of channels outside the log were dropped");

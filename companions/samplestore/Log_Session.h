@@ -1,7 +1,10 @@
 #pragma once
 
 // One log: from the change to logging until the change away from it. The file is made and its
-// header written when the log starts; values become rows (Row_Assembler) and each Flush writes the
+// header written when the log starts; values become rows (Row_Assembler), each at the time its
+// values were measured (the device time of the log's start moved by their tick's distance from the
+// tick of the start: never a count of rows, which a lost or late value would shift for every row
+// after it), and each Flush writes the
 // rows completed so far in one piece and hands them to the medium, so that a power loss or a
 // kill keeps every row written before it. A medium that is missing, full or pulled is traced;
 // the log then goes on without a file (its values are still taken off the queue) and the rows
@@ -26,6 +29,7 @@ struct Log_Setup {
     Param_Store::Data_Session_Parameters session;
     Log_Header header;
     platform::System_Time start{};  // device local time
+    std::uint32_t start_tick = 0;   // the tick count at `start`
 };
 
 // Reads the log folder (made when missing), the data session, the channel list and the about
@@ -58,10 +62,11 @@ private:
     void Write(const std::string& text, std::uint64_t rows);
 
     Log_Header header_;
-    std::int64_t row_period_ms_;
     platform::File_Time start_{};
+    std::uint32_t start_tick_ = 0;
     Row_Assembler assembler_;
     std::vector<Row_Values> pending_;
+    std::vector<std::uint32_t> pending_ticks_;
     std::wstring path_;
     platform::fs::Stream file_;
     std::uint64_t rows_made_ = 0;

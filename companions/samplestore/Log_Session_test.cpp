@@ -61,12 +61,14 @@ protected:
         return text.str();
     }
 
-    static void Add_Pass(Log_Session& log, std::initializer_list<double> values) {
+    // A pass of values measured at `tick` (the tick count).
+    static void Add_Pass(Log_Session& log, std::initializer_list<double> values, std::uint32_t tick = 0) {
         std::int32_t channel = 0;
         for (double v : values) {
             live_data::Stored_Sample_Record record;
             record.channel = channel++;
             record.value = v;
+            record.tick_ms = tick;
             log.Add(record);
         }
     }
@@ -108,8 +110,8 @@ TEST_F(Log_Session_Test, RowsReachTheFileAsTheyComeAndEachLogHasItsOwnFile) {
     Log_Session first(setup);
     ASSERT_TRUE(first.Has_File());
     EXPECT_EQ(first.Path(), L"/NANDFlash/0409/Profiles/GUEST/Log/run.csv");
-    Add_Pass(first, {1.5, 2.5});
-    Add_Pass(first, {3.5, 4.5});
+    Add_Pass(first, {1.5, 2.5}, setup.start_tick + 8);
+    Add_Pass(first, {3.5, 4.5}, setup.start_tick + 16);
     first.Flush();
 
     // Still logging: what was flushed is in the file, readable as a log.
@@ -121,7 +123,7 @@ TEST_F(Log_Session_Test, RowsReachTheFileAsTheyComeAndEachLogHasItsOwnFile) {
     ASSERT_EQ(log.rows.size(), 2u);
     EXPECT_EQ(log.rows[1].values, (std::vector<double>{3.5, 4.5}));
 
-    Add_Pass(first, {5.5});  // the log ends in mid-pass: the pass is still written
+    Add_Pass(first, {5.5}, setup.start_tick + 24);  // the log ends in mid-pass: the pass is still written
     first.Finish();
     EXPECT_EQ(first.Rows_Written(), 3u);
     EXPECT_EQ(first.Rows_Lost(), 0u);
@@ -141,8 +143,11 @@ TEST_F(Log_Session_Test, RowsReachTheFileAsTheyComeAndEachLogHasItsOwnFile) {
 TEST_F(Log_Session_Test, RowsOfASlowerLoggingRateAreSpacedByItsPeriod) {
     ASSERT_NO_FATAL_FAILURE(Use_Medium(2, 5));  // sampling 8 ms, logging 1 s: 125 passes a row
     ASSERT_NO_FATAL_FAILURE(Add_Channel(L"Level", 0));
-    Log_Session log(Read_Log_Setup(settings_));
-    for (int pass = 1; pass <= 250; ++pass) Add_Pass(log, {static_cast<double>(pass)});
+    const auto setup = Read_Log_Setup(settings_);
+    Log_Session log(setup);
+    for (int pass = 1; pass <= 250; ++pass) {
+        Add_Pass(log, {static_cast<double>(pass)}, setup.start_tick + 8u * static_cast<std::uint32_t>(pass));
+    }
     log.Finish();
     const auto read = review_log::testing::Read_Stored_Log(Content(log.Path()));
     ASSERT_EQ(read.rows.size(), 2u);
@@ -154,6 +159,30 @@ TEST_F(Log_Session_Test, RowsOfASlowerLoggingRateAreSpacedByItsPeriod) {
     };
     EXPECT_EQ((seconds(read.rows[1].label) - seconds(read.rows[0].label) + 3600) % 3600, 1);
     EXPECT_EQ(read.rows[0].label.substr(9, 3), read.rows[1].label.substr(9, 3));
+}
+
+// A row's time is when its values were measured: a sample that never came leaves its gap in the
+// times, and the rows after it keep their own times (a count of rows would move every later row
+// one period early); a value measured before the start, still on its way then, lies before it.
+TEST_F(Log_Session_Test, EachRowIsAtTheTimeItsValuesWereMeasuredNotAtItsCount) {
+    ASSERT_NO_FATAL_FAILURE(Use_Medium(2));
+    ASSERT_NO_FATAL_FAILURE(Add_Channel(L"Level", 0));
+    auto setup = Read_Log_Setup(settings_);
+    setup.start.wHour = 10;
+    setup.start.wMinute = 0;
+    setup.start.wSecond = 0;
+    setup.start.wMilliseconds = 500;
+    setup.start_tick = 0xFFFFFFF0u;  // the tick count wraps during the log
+    Log_Session log(setup);
+    const std::uint32_t at[] = {0xFFFFFFF0u - 8u, 0xFFFFFFF0u + 8u, 0xFFFFFFF0u + 24u, 0xFFFFFFF0u + 32u};
+    for (std::uint32_t tick : at) Add_Pass(log, {1.0}, tick);
+    log.Finish();
+    const auto read = review_log::testing::Read_Stored_Log(Content(log.Path()));
+    ASSERT_EQ(read.rows.size(), 4u);
+    std::vector<std::string> times;
+    for (const auto& row : read.rows) times.push_back(row.label);
+    EXPECT_EQ(times,
+              (std::vector<std::string>{"10:00:00.492", "10:00:00.508", "10:00:00.524", "10:00:00.532"}));
 }
 
 TEST_F(Log_Session_Test, AMediumThatCannotTakeTheFileLosesTheLogButNothingElse) {

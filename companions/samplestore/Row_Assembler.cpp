@@ -13,7 +13,8 @@ Row_Assembler::Row_Assembler(std::size_t channel_count, std::int64_t passes_per_
       sum_(channel_count, 0.0),
       count_(channel_count, 0) {}
 
-void Row_Assembler::Add(const live_data::Stored_Sample_Record& record, std::vector<Row_Values>& rows) {
+void Row_Assembler::Add(const live_data::Stored_Sample_Record& record, std::vector<Row_Values>& rows,
+                        std::vector<std::uint32_t>* ticks) {
     // The position comes from another process: checked before it indexes anything.
     if (record.channel < 0 || static_cast<std::size_t>(record.channel) >= channels_) {
         ++ignored_;
@@ -31,18 +32,23 @@ void Row_Assembler::Add(const live_data::Stored_Sample_Record& record, std::vect
         started_ = true;
         last_in_pass_ = -1;
     }
-    if (record.channel <= last_in_pass_) Close_Pass(rows);
+    if (record.channel <= last_in_pass_) Close_Pass(rows, ticks);
+    // A virtual channel listed before its sources carries the time of the values it was made
+    // from, a pass earlier: the pass's time is its latest value's (ticks compared by their
+    // signed distance, as they wrap).
+    if (last_in_pass_ < 0 || static_cast<std::int32_t>(record.tick_ms - pass_tick_) > 0)
+        pass_tick_ = record.tick_ms;
     pass_[static_cast<std::size_t>(record.channel)] = record.value;
     last_in_pass_ = record.channel;
     // The last channel completes the pass at once, so that its row need not wait for the next.
-    if (static_cast<std::size_t>(record.channel) + 1 == channels_) Close_Pass(rows);
+    if (static_cast<std::size_t>(record.channel) + 1 == channels_) Close_Pass(rows, ticks);
 }
 
-void Row_Assembler::Finish(std::vector<Row_Values>& rows) {
-    if (last_in_pass_ >= 0) Close_Pass(rows);
+void Row_Assembler::Finish(std::vector<Row_Values>& rows, std::vector<std::uint32_t>* ticks) {
+    if (last_in_pass_ >= 0) Close_Pass(rows, ticks);
 }
 
-void Row_Assembler::Close_Pass(std::vector<Row_Values>& rows) {
+void Row_Assembler::Close_Pass(std::vector<Row_Values>& rows, std::vector<std::uint32_t>* ticks) {
     for (std::size_t c = 0; c < channels_; ++c) {
         if (!pass_[c]) continue;
         latest_[c] = pass_[c];
@@ -51,6 +57,7 @@ void Row_Assembler::Close_Pass(std::vector<Row_Values>& rows) {
         pass_[c].reset();
     }
     last_in_pass_ = -1;
+    group_tick_ = pass_tick_;
     if (++passes_in_group_ < passes_per_row_) return;
 
     Row_Values row = latest_;
@@ -60,6 +67,7 @@ void Row_Assembler::Close_Pass(std::vector<Row_Values>& rows) {
         }
     }
     rows.push_back(std::move(row));
+    if (ticks != nullptr) ticks->push_back(group_tick_);
     std::fill(sum_.begin(), sum_.end(), 0.0);
     std::fill(count_.begin(), count_.end(), 0);
     passes_in_group_ = 0;

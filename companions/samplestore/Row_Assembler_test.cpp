@@ -72,6 +72,42 @@ TEST(Row_Assembler, PassesBecomeRows) {
     }
 }
 
+// A row is at the time its values were measured: its last pass's, and a pass's is its latest
+// value's (a virtual channel listed first carries the time of the pass before, whose values it was
+// made from). Ticks wrap.
+TEST(Row_Assembler, ARowTakesTheTimeOfItsLatestValues) {
+    struct Timed {
+        std::int32_t channel;
+        double value;
+        std::uint32_t tick;
+    };
+    // clang-format off
+    const Timed values[] = {{0, 1, 0xFFFFFFF0u}, {1, 2, 0xFFFFFFF8u}, {2, 3, 0xFFFFFFF8u},
+                            {0, 4, 0xFFFFFFF8u}, {1, 5, 0x10u}, {2, 6, 0x10u}};
+    // clang-format on
+    for (std::int64_t passes_per_row : {1, 2}) {
+        SCOPED_TRACE(passes_per_row);
+        Row_Assembler assembler(3, passes_per_row, false);
+        std::vector<Row_Values> rows;
+        std::vector<std::uint32_t> ticks;
+        for (const auto& v : values) {
+            live_data::Stored_Sample_Record record;
+            record.channel = v.channel;
+            record.value = v.value;
+            record.tick_ms = v.tick;
+            assembler.Add(record, rows, &ticks);
+        }
+        assembler.Finish(rows, &ticks);
+        if (passes_per_row == 1) {
+            EXPECT_EQ(rows, (std::vector<Row_Values>{{1.0, 2.0, 3.0}, {4.0, 5.0, 6.0}}));
+            EXPECT_EQ(ticks, (std::vector<std::uint32_t>{0xFFFFFFF8u, 0x10u}));
+        } else {
+            EXPECT_EQ(rows, (std::vector<Row_Values>{{4.0, 5.0, 6.0}}));
+            EXPECT_EQ(ticks, (std::vector<std::uint32_t>{0x10u}));
+        }
+    }
+}
+
 TEST(Row_Assembler, CountsTheValuesItDrops) {
     Row_Assembler assembler(2, 1, false);
     (void)Rows(assembler, {{-5, 1}, {0, 1}, {2, 1}, {1, 1}});

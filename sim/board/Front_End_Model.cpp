@@ -307,10 +307,20 @@ void Front_End_Model::Answer_Calibration(std::uint8_t id, std::span<const std::u
 }
 
 void Front_End_Model::Apply_Configuration(const frontend::Write_Config& config, std::int64_t now_ms) {
+    const std::optional<frontend::Write_Config> before = config_;
     config_ = config;
-    if (running_) {
+    if (!running_) return;
+    if (!before) {
         Restart_Sampling(now_ms);
+        return;
     }
+    // A configuration never moves the sampling schedule: the same one changes nothing, and other
+    // inputs are measured from the sample already due. A new period starts at the last sample
+    // taken, the boundary between the two rates, on the first of its own steps still ahead.
+    if (before->period_ms == config.period_ms) return;
+    std::int64_t next = last_sample_ms_ + config.period_ms;
+    if (next <= now_ms) next += (now_ms - next) / config.period_ms * config.period_ms + config.period_ms;
+    next_sample_ms_ = next;
 }
 
 void Front_End_Model::Restart_Sampling(std::int64_t now_ms) {
@@ -370,7 +380,8 @@ Front_End_Frame Front_End_Model::Sample(std::int64_t at_ms) {
     return frame;
 }
 
-std::vector<std::uint8_t> Front_End_Model::Advance(std::int64_t now_ms) {
+std::vector<std::uint8_t> Front_End_Model::Advance(std::int64_t now_ms,
+                                                   std::vector<std::int64_t>* measured_ms) {
     if (!running_ || !config_ || powered_off_ || in_loader_) {
         return {};
     }
@@ -381,6 +392,7 @@ std::vector<std::uint8_t> Front_End_Model::Advance(std::int64_t now_ms) {
             break;
         }
         frames.push_back(Sample(next_sample_ms_));
+        if (measured_ms != nullptr) measured_ms->push_back(next_sample_ms_);
         next_sample_ms_ += config_->period_ms;
     }
     return Wire(frames);

@@ -48,8 +48,9 @@ public:
     std::vector<std::uint8_t> Receive(std::span<const std::uint8_t> wire, std::int64_t now_ms);
     // One decoded command frame (length byte first); returns the framed replies.
     std::vector<std::uint8_t> Handle_Command(std::span<const std::uint8_t> frame, std::int64_t now_ms);
-    // Framed channel-data frames of every sample period that ended at or before `now_ms`.
-    std::vector<std::uint8_t> Advance(std::int64_t now_ms);
+    // Framed channel-data frames of every sample period that ended at or before `now_ms`; with
+    // `measured_ms`, the time each of them was measured, in order.
+    std::vector<std::uint8_t> Advance(std::int64_t now_ms, std::vector<std::int64_t>* measured_ms = nullptr);
 
     // Power-on state: no configuration, acquisition stopped, out of the bootstrap loader and of
     // power-off. Identity, calibration and scenarios are kept (they live in the front end's flash

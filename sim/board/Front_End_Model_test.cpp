@@ -158,6 +158,34 @@ TEST_F(Engine_Side, SamplesComeEveryPeriodOnlyWhileRunning) {
     EXPECT_EQ(Samples(5040).size(), 2u);
 }
 
+// A configuration never moves the sampling schedule: the same one again changes nothing, other
+// inputs are measured from the sample already due, and a new period starts at the last sample
+// taken. Each frame is measured at its own time.
+TEST_F(Engine_Side, AConfigurationWhileRunningKeepsTheScheduleAndANewPeriodStartsAtTheLastSample) {
+    Set(3, Of_Kind(Sensor_Kind::Voltage), Signal::Constant(0.5));
+    Configure({20, {{3, 2, 2, 0}}});
+    Send(Command::START_MSP_DATA_ACQ, 1000);
+    std::vector<std::int64_t> measured;
+    auto advance = [&](std::int64_t now_ms) {
+        measured.clear();
+        return Decode(fe.Advance(now_ms, &measured)).size();
+    };
+    EXPECT_EQ(advance(1050), 2u);  // 1020, 1040
+    EXPECT_EQ(measured, (std::vector<std::int64_t>{1020, 1040}));
+    Configure({20, {{3, 2, 2, 0}}}, 1055);
+    EXPECT_EQ(advance(1060), 1u);
+    EXPECT_EQ(measured, (std::vector<std::int64_t>{1060}));
+    Configure({20, {{3, 2, 2, 0}, {4, 2, 2, 0}}}, 1070);
+    EXPECT_EQ(advance(1080), 1u);
+    EXPECT_EQ(measured, (std::vector<std::int64_t>{1080}));
+    // 40 ms from the sample at 1080; at 1130 the step at 1120 is past, the next one ahead.
+    Configure({40, {{3, 2, 2, 0}}}, 1130);
+    EXPECT_EQ(advance(1199), 1u);
+    EXPECT_EQ(measured, (std::vector<std::int64_t>{1160}));
+    EXPECT_EQ(advance(1240), 2u);
+    EXPECT_EQ(measured, (std::vector<std::int64_t>{1200, 1240}));
+}
+
 TEST_F(Engine_Side, StartWithoutConfigurationRequestsOne) {
     auto replies = Send(Command::START_MSP_DATA_ACQ, 0);
     ASSERT_EQ(replies.size(), 1u);

@@ -158,9 +158,10 @@ void Board::Stop() {
 bool Board::Tick() {
     std::lock_guard guard(lock_);
     std::int64_t now = Now_Ms();
-    auto wire = front_end_.Advance(now);
+    std::vector<std::int64_t> measured;
+    auto wire = front_end_.Advance(now, &measured);
     gauge_.Advance(now);
-    Deliver_Locked(wire);
+    Deliver_Locked(wire, measured);
     Sync_Board_Locked();
     return front_end_.Running() && front_end_.Configuration() && !front_end_.Powered_Off() &&
            !front_end_.In_Bootstrap_Loader();
@@ -220,11 +221,23 @@ void Board::Set_Usb(bool connected, std::uint32_t plug) {
     (void)(connected ? usb_connect_ : usb_disconnect_).Set();
 }
 
-void Board::Deliver_Locked(const std::vector<std::uint8_t>& wire) {
+std::uint32_t Board::Tick_Of(std::int64_t board_ms) const {
+    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          (start_ + std::chrono::milliseconds(board_ms)).time_since_epoch())
+                                          .count());
+}
+
+void Board::Deliver_Locked(const std::vector<std::uint8_t>& wire,
+                           const std::vector<std::int64_t>& measured_ms) {
     if (wire.empty()) return;
+    const std::uint32_t now = Tick_Of(Now_Ms());
+    std::size_t n = 0;
     for (const auto& frame : deframer_.Push(wire)) {
         frontend::I2C_Receive_Frame message{};
         std::memcpy(message.bytes, frame.data(), frame.size());
+        // The board's clock runs in steps: a frame handed over now was on the bus at its own time.
+        (void)frontend::Stamp_Receive_Frame(message, n < measured_ms.size() ? Tick_Of(measured_ms[n]) : now);
+        ++n;
         // The engine may be away or stalled: a full queue loses the frame, as a driver's
         // overflowing receive buffer does, rather than stopping the board's clock.
         if (i2c_queue_.Write(&message, sizeof message, 0) != platform::Msg_Queue_Result::Done) ++undelivered_;

@@ -98,7 +98,12 @@ private:
     void Run_Clock();
     void Hurry_Clock();
     void Watch_Lines();
-    void Deliver_Locked(const std::vector<std::uint8_t>& wire);
+    // Each frame goes to "I2C_Queue" stamped with the tick count of its time on the bus: the
+    // first ones with `measured_ms` (board time), in order, the others (replies) with now.
+    void Deliver_Locked(const std::vector<std::uint8_t>& wire,
+                        const std::vector<std::int64_t>& measured_ms = {});
+    // The tick count (platform::Get_Tick_Count) at a board time.
+    std::uint32_t Tick_Of(std::int64_t board_ms) const;
     void Record_Commands_Locked(std::span<const std::uint8_t> wire, std::int64_t now_ms);
     void Sync_Board_Locked();
     // Announces the cable: `plug` is the plug in (0: none, the cable out).

@@ -67,6 +67,8 @@ bool Format_Live_Frame(Reply_Text& frame, std::string_view items) {
 
 Live_Data_Stream::Live_Data_Stream()
     : area_(platform::Shared_Area::Create_Or_Open(named_objects::Channel_Data, sizeof(Live_Data_Area))),
+      skipped_area_(platform::Shared_Area::Create_Or_Open(named_objects::Channel_Data_Skipped,
+                                                          sizeof(live_data::Live_Data_Skipped))),
       mutex_(platform::Named_Mutex::Create_Or_Open(named_objects::Live_Data_Mutex)) {
     if (!area_) {
         const int error = errno;
@@ -81,10 +83,19 @@ bool Live_Data_Stream::Copy_Area() {
     if (!hold) return false;
     // The mutex is held only for the copy; the samples are formatted from the copy.
     std::memcpy(&copy_, area_.Data(), sizeof copy_);
-    // The engine rewrites the area every 40 ms and the pump reads it about every 20 ms: taking the
-    // samples out (the counts back to 0) sends each sample once, never twice.
+    // Taking the samples out (the counts back to 0) sends each sample once, never twice; the
+    // engine appends its next ones after what is still there, never over it.
     auto* shared = static_cast<Live_Data_Area*>(area_.Data());
     std::memset(shared->count, 0, sizeof shared->count);
+    std::uint64_t skipped = skipped_seen_;
+    if (skipped_area_)
+        skipped = static_cast<const live_data::Live_Data_Skipped*>(skipped_area_.Data())->values;
+    // A new engine counts from 0 again.
+    if (skipped > skipped_seen_) {
+        platform::trace::Debug_Output("server: the stream fell behind the engine; " +
+                                      std::to_string(skipped - skipped_seen_) + " samples were not sent");
+    }
+    skipped_seen_ = skipped;
     return true;
 }
 

@@ -64,6 +64,10 @@ private:
     void Send(Serial_Port& port, std::string_view reply_text);
 
     platform::Shared_Area area_;
+    // The engine's count of the values the stream never got ("ChannelDataSkipped"), and what this
+    // pump saw of it last.
+    platform::Shared_Area skipped_area_;
+    std::uint64_t skipped_seen_ = 0;
     platform::Named_Mutex mutex_;
     Live_Data_Area copy_{};
     Live_Item_Text items_;
