@@ -45,10 +45,12 @@ std::filesystem::path Spawn_Helper() {
     const auto runnable = [](const std::filesystem::path& file) {
         return !file.empty() && ::access(file.c_str(), X_OK) == 0;
     };
-    if (const char* named = std::getenv(Spawn_Helper_Variable); named != nullptr && runnable(named)) return named;
+    if (const char* named = std::getenv(Spawn_Helper_Variable); named != nullptr && runnable(named))
+        return named;
     std::error_code error;
     const auto own = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error && runnable(own.parent_path() / Spawn_Helper_Name)) return own.parent_path() / Spawn_Helper_Name;
+    if (!error && runnable(own.parent_path() / Spawn_Helper_Name))
+        return own.parent_path() / Spawn_Helper_Name;
     return {};
 }
 

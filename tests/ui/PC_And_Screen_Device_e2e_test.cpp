@@ -1458,8 +1458,8 @@ INSTANTIATE_TEST_SUITE_P(Languages, Everyday_Chain,
 
 struct Administrator_Language {
     const char* name;
-    int index;         // in the device's list of installed languages
-    const char* code;  // its folder on the internal flash
+    int index;          // in the device's list of installed languages
+    const char* code;   // its folder on the internal flash
     const char* admin;  // its built-in administrator, whose password is its name
 };
 
@@ -1524,11 +1524,14 @@ TEST_P(Built_In_Administrator, IsNeitherDeletedNorGivenAPasswordOnTheScreenOrFro
     EXPECT_FALSE(change.enabled);
     ASSERT_NO_FATAL_FAILURE(Tap(remove));
     ASSERT_NO_FATAL_FAILURE(Tap(change));
-    EXPECT_TRUE(platform::testing::Nothing_Happens_Within(1s, [&] {
-        const Frame f = Screen();
-        const Shown* apply = f.Named("Apply");
-        return f.Named("Delete") != nullptr || (apply != nullptr && apply->width > 0);
-    })) << "a touch on Delete User or Change Password was taken:\n"
+    EXPECT_TRUE(platform::testing::Nothing_Happens_Within(1s,
+                                                          [&] {
+                                                              const Frame f = Screen();
+                                                              const Shown* apply = f.Named("Apply");
+                                                              return f.Named("Delete") != nullptr ||
+                                                                     (apply != nullptr && apply->width > 0);
+                                                          }))
+        << "a touch on Delete User or Change Password was taken:\n"
         << Last_Seen();
 
     // Nothing changed: the account, its password and its settings stand.

@@ -173,7 +173,8 @@ struct MainPage::Events_Parts {
             for (std::size_t i = 0; i < (*page.Users().m_pUserCollection)->Size(); ++i) {
                 const auto row = (*page.Users().m_pUserCollection)->Get(i);
                 if (!row || !row->Get_Bool(L"UserSelected") ||
-                    !Param_Store::Configuration_Manager::Is_Built_In_Administrator(row->Get_Text(L"UserName")))
+                    !Param_Store::Configuration_Manager::Is_Built_In_Administrator(
+                        row->Get_Text(L"UserName")))
                     continue;
                 Enable_Buttons({}, {page.User_ChangePassword, page.User_DeleteUser});
                 break;

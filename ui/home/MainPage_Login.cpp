@@ -568,7 +568,8 @@ void MainPage::Delete_Checked_Users() {
     }
     // An empty list would mean every user to the library, which deletes nobody when a built-in
     // administrator is among them: the rows stay as the accounts do.
-    if (!positions.empty() && Configuration_Setting_Mapper::get_Instance()->User_Delete(positions) != 0) return;
+    if (!positions.empty() && Configuration_Setting_Mapper::get_Instance()->User_Delete(positions) != 0)
+        return;
     for (auto at = rows.rbegin(); at != rows.rend(); ++at) (void)(*users_.m_pUserCollection)->Remove_At(*at);
     users_.m_pUserCollection->Selection().Set_Checked_Count(0);
     if (Sub<::UserManagement>()) Sub<::UserManagement>()->Check_Select_All(false);
