@@ -25,6 +25,8 @@
 // ======== includes: change notification ========
 #include "settings/notification/Handle_Parameters.h"
 // ======== includes: users ========
+#include <string_view>
+
 #include "settings/users/User_Parameters.h"
 // ======== includes: registry values ========
 #include "settings/registry/Registry_Values.h"
@@ -195,11 +197,19 @@ public:
     // folder), User_List_Full (ten users), User_Invalid_Input, User_Hash_Failed.
     [[nodiscard]] int Save_User(const User_Parameters& user);
     // Replaces role, EULA flag and, unless `user`'s password is empty, the password of the first
-    // user with that name; nothing when there is none. 0, User_Invalid_Input, User_Hash_Failed.
+    // user with that name; nothing when there is none. 0, User_Invalid_Input, User_Hash_Failed,
+    // User_Built_In_Administrator (another user's new password or role for a built-in
+    // administrator).
     [[nodiscard]] int Edit_User(const User_Parameters& user);
     // Removes the users at the positions (list positions before the call); an empty vector
-    // removes every user and the file. Returns 0.
+    // removes every user but the built-in administrators (the file too when none is left).
+    // Returns 0, or User_Built_In_Administrator with nothing removed when a position holds one.
     int User_Delete(const std::vector<int>& positions);
+    // Whether `name` is a language's built-in administrator (the administrator a language entry
+    // of the installed list or of the library's defaults names, letter case aside): the account
+    // every language's device is set up and mended with, never deleted, and whose password no
+    // other user sets.
+    [[nodiscard]] static bool Is_Built_In_Administrator(std::wstring_view name);
     // The whole list (all 15 records and the count). Returns 0.
     int Users_List_Get(User_Parameter_List& list);
     // The EULA flag of the first user with `user`'s name; -1 when there is none.
@@ -224,14 +234,17 @@ public:
     void Forget_Login();
     // An administrator (role 0, by name and password) sets a user's new password. 0 set,
     // -1 no such user, -2 the user exists but the administrator check failed, -3 neither,
-    // User_Invalid_Input (new password), User_Hash_Failed.
+    // User_Invalid_Input (new password), User_Hash_Failed, User_Built_In_Administrator (the user
+    // is a built-in administrator: another user never sets its password).
     [[nodiscard]] int User_Forgot_Password(const std::wstring& admin_name, const std::wstring& user_name,
                                            const std::wstring& admin_password,
                                            const std::wstring& new_password);
     // Changes the password of the named user only (this object's current user for an empty name).
     // The old password must match, unless this object's logged-in user is an administrator
-    // resetting another user's password. 0 changed, User_Not_Found, User_Wrong_Password,
-    // User_Invalid_Input (new password), User_Hash_Failed.
+    // resetting another user's password. A built-in administrator's password is changed only by
+    // itself (this object logged in as it, with its old password). 0 changed, User_Not_Found,
+    // User_Wrong_Password, User_Invalid_Input (new password), User_Hash_Failed,
+    // User_Built_In_Administrator.
     [[nodiscard]] int User_Change_Password(const std::wstring& user_name, const std::wstring& old_password,
                                            const std::wstring& new_password);
     // ======== end users ========
@@ -573,6 +586,8 @@ private:
     User_Memory_Map_Manager& Users();
     // True when this object's logged-in user is a stored administrator.
     bool Logged_In_As_Administrator(const User_Parameter_List& list) const;
+    // Whether this object is logged in as exactly that user.
+    bool Logged_In_As(std::wstring_view name) const;
     // ======== private: end users ========
 
     // ======== private: language list ========

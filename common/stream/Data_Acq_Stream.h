@@ -25,8 +25,8 @@ struct Stream_State {
 static_assert(sizeof(Stream_State) == 8);
 static_assert(offsetof(Stream_State, changes) == 4);
 
-// Longest wait of either program for the mutex, in milliseconds; neither holds it for more than
-// one copy of the record.
+// Wait of either program for the mutex, in milliseconds, before it traces that it still waits;
+// neither holds it for more than one copy of the record.
 inline constexpr std::uint32_t k_Mutex_Wait_Ms = 300;
 
 class Stream {
@@ -35,14 +35,17 @@ public:
     [[nodiscard]] static Stream Open();
     explicit operator bool() const { return area_ && mutex_ && changed_; }
 
-    // Stores the value, then sets the event. False when the record could not be written.
+    // Stores the value, then sets the event; a mutex held long is waited for, never given up, so
+    // no change is lost. False only when the record or its mutex cannot be had at all.
     [[nodiscard]] bool Write(bool wanted);
-    // The record as last written; none when it could not be read.
+    // The record as last written, waited for as a write is; none when it cannot be had at all.
     [[nodiscard]] std::optional<Stream_State> Read();
     // The event a reader waits on.
     platform::Named_Event& Changed() { return changed_; }
 
 private:
+    platform::Named_Mutex_Lock Hold(const char* who);
+
     platform::Shared_Area area_;
     platform::Named_Mutex mutex_;
     platform::Named_Event changed_;

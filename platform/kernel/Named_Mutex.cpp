@@ -50,11 +50,14 @@ Named_Mutex Named_Mutex::Create_Or_Open(std::string_view utf8_name) {
     return Create_Or_Open(kernel_detail::Widen(utf8_name));
 }
 
-Wait_Result Named_Mutex::Lock(Milliseconds timeout) {
+Wait_Result Named_Mutex::Lock(Milliseconds timeout, bool* owner_died) {
+    if (owner_died != nullptr) *owner_died = false;
     if (state_ == nullptr) return Wait_Result::Failed;
     switch (kernel_detail::Lock_Shared_Mutex(state_->mutex, kernel_detail::Deadline(timeout), timeout == 0)) {
-        case kernel_detail::Lock_Status::Locked:
-        case kernel_detail::Lock_Status::Owner_Died: return Wait_Result::Signalled;
+        case kernel_detail::Lock_Status::Locked: return Wait_Result::Signalled;
+        case kernel_detail::Lock_Status::Owner_Died:
+            if (owner_died != nullptr) *owner_died = true;
+            return Wait_Result::Signalled;
         case kernel_detail::Lock_Status::Timed_Out: return Wait_Result::Timed_Out;
         case kernel_detail::Lock_Status::Failed: break;
     }

@@ -31,8 +31,9 @@ public:
 
     explicit operator bool() const { return state_ != nullptr; }
 
-    // Signalled when the calling thread owns the mutex (also when a dead owner left it).
-    [[nodiscard]] Wait_Result Lock(Milliseconds timeout);
+    // Signalled when the calling thread owns the mutex (also when a dead owner left it; then
+    // `owner_died`, when given, is set: what the mutex guards may be half-written).
+    [[nodiscard]] Wait_Result Lock(Milliseconds timeout, bool* owner_died = nullptr);
     // False when the calling thread does not own it.
     [[nodiscard]] bool Unlock();
     void Close();
@@ -47,11 +48,12 @@ private:
 class [[nodiscard]] Named_Mutex_Lock {
 public:
     Named_Mutex_Lock(Named_Mutex& mutex, Milliseconds timeout)
-        : mutex_(&mutex), result_(mutex.Lock(timeout)) {
+        : mutex_(&mutex), result_(mutex.Lock(timeout, &owner_died_)) {
         if (result_ != Wait_Result::Signalled) mutex_ = nullptr;
     }
     ~Named_Mutex_Lock() { Unlock(); }
-    Named_Mutex_Lock(Named_Mutex_Lock&& other) noexcept : mutex_(other.mutex_), result_(other.result_) {
+    Named_Mutex_Lock(Named_Mutex_Lock&& other) noexcept
+        : mutex_(other.mutex_), owner_died_(other.owner_died_), result_(other.result_) {
         other.mutex_ = nullptr;
     }
     Named_Mutex_Lock(const Named_Mutex_Lock&) = delete;
@@ -63,6 +65,9 @@ public:
     explicit operator bool() const { return Owned(); }
     // How the lock went: Signalled (held), Timed_Out, or Failed (an empty handle).
     Wait_Result Result() const { return result_; }
+    // Whether the lock was taken over from a holder that died holding it: what it guards may be
+    // half-written and is to be checked before use.
+    bool Owner_Died() const { return owner_died_; }
     // Lets the level go before the scope ends; nothing when it is not held.
     void Unlock() {
         if (mutex_ != nullptr) (void)std::exchange(mutex_, nullptr)->Unlock();
@@ -70,6 +75,7 @@ public:
 
 private:
     Named_Mutex* mutex_;
+    bool owner_died_ = false;
     Wait_Result result_;
 };
 

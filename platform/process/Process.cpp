@@ -3,12 +3,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <malloc.h>
-#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -16,7 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <thread>
@@ -27,9 +24,6 @@
 #include "platform/fs/Wide_Text.h"
 
 extern char** environ;
-// The C library's clone under its own name: the thread sanitizer's stand-in for `clone` takes
-// every child for a copy of the process, and breaks its own state for one that shares its memory.
-extern "C" int __clone(int (*start)(void*), void* stack, int flags, void* argument, ...);
 
 namespace platform::process {
 namespace {
@@ -40,16 +34,41 @@ std::int64_t Real_Monotonic_Ns() {
     return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
+// Where the start helper (daq_spawn, beside `device`) is told to the programs the device starts.
+constexpr const char* Spawn_Helper_Variable = "DAQ_SPAWN_HELPER";
+constexpr const char* Spawn_Helper_Name = "daq_spawn";
+
+// The start helper: the one `device` (or whoever started this program) named, else the one beside
+// this program's file (the device and the build's programs and tests lie beside it). Empty when
+// there is none.
+std::filesystem::path Spawn_Helper() {
+    const auto runnable = [](const std::filesystem::path& file) {
+        return !file.empty() && ::access(file.c_str(), X_OK) == 0;
+    };
+    if (const char* named = std::getenv(Spawn_Helper_Variable); named != nullptr && runnable(named))
+        return named;
+    std::error_code error;
+    const auto own = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error && runnable(own.parent_path() / Spawn_Helper_Name))
+        return own.parent_path() / Spawn_Helper_Name;
+    return {};
+}
+
 // The caller's environment, with the device root made explicit so that the program finds the
-// same device even when the caller used the default.
-std::vector<std::string> Program_Environment() {
-    std::string root_entry = std::string(Device_Root_Variable) + "=" + Device_Root().string();
-    std::string prefix = std::string(Device_Root_Variable) + "=";
+// same device even when the caller used the default, and the start helper named so that the
+// program starts its own programs the same way.
+std::vector<std::string> Program_Environment(const std::filesystem::path& helper) {
+    const std::string root_prefix = std::string(Device_Root_Variable) + "=";
+    const std::string helper_prefix = std::string(Spawn_Helper_Variable) + "=";
     std::vector<std::string> entries;
     for (char** entry = environ; *entry != nullptr; ++entry) {
-        if (std::strncmp(*entry, prefix.c_str(), prefix.size()) != 0) entries.emplace_back(*entry);
+        if (std::strncmp(*entry, root_prefix.c_str(), root_prefix.size()) != 0 &&
+            std::strncmp(*entry, helper_prefix.c_str(), helper_prefix.size()) != 0) {
+            entries.emplace_back(*entry);
+        }
     }
-    entries.push_back(root_entry);
+    entries.push_back(root_prefix + Device_Root().string());
+    entries.push_back(helper_prefix + helper.string());
     return entries;
 }
 
@@ -71,77 +90,31 @@ std::optional<std::filesystem::path> Runnable_Program(std::wstring_view device_p
     return host;
 }
 
-// What the caller hands to the process that starts the program; it lies in the caller's memory,
-// which that process shares.
-struct Start_Request {
-    char* const* argv = nullptr;
-    char* const* envp = nullptr;
-    const posix_spawn_file_actions_t* actions = nullptr;
-    const posix_spawnattr_t* attributes = nullptr;
-    pid_t program = -1;
-    int error = 0;
-};
-
-// Runs in a process that shares the caller's memory while the caller waits: it starts the program
-// and ends at once, so the program belongs to no waiting parent. It takes no lock and allocates
-// nothing (the caller's other threads may hold the allocator), and ends by the system call itself,
-// past the sanitizers' exit hooks, which belong to the caller.
-[[gnu::no_sanitize_address]] int Start_And_Leave(void* data) {
-    auto* request = static_cast<Start_Request*>(data);
-    request->error = ::posix_spawn(&request->program, request->argv[0], request->actions, request->attributes,
-                                   request->argv, request->envp);
-    ::syscall(SYS_exit_group, 0);
-    return 0;
-}
-
-// The stack of the process that starts the program, with a guard page below it.
-class Start_Stack {
-public:
-    static constexpr std::size_t Bytes = 128 * 1024;
-    Start_Stack() {
-        void* area =
-            ::mmap(nullptr, Bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
-        if (area == MAP_FAILED) return;
-        area_ = static_cast<char*>(area);
-        (void)::mprotect(area_, static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)), PROT_NONE);
-    }
-    ~Start_Stack() {
-        if (area_ != nullptr) ::munmap(area_, Bytes);
-    }
-    Start_Stack(const Start_Stack&) = delete;
-    Start_Stack& operator=(const Start_Stack&) = delete;
-    // The top of the stack (it grows down); null when there is none.
-    void* Top() const { return area_ == nullptr ? nullptr : area_ + Bytes; }
-
-private:
-    char* area_ = nullptr;
-};
-
-// The program starts from a grandchild of this process: the child ends at once, so the program
-// belongs to no waiting parent and starts also when the caller has ended meanwhile. A start at a
-// later time waits in the system's shell ("sleep", then exec), not in a copy of the caller, so
-// that no process under the caller's program name stands around while it waits; no file beside
-// the program is needed. The program keeps none of the caller's files (sockets, pipes) but stdin,
-// stdout and stderr, and no signal handler, ignored or blocked signal of the caller. Neither
-// process copies the caller: the child runs in the caller's memory while the caller waits for it
-// (a copy of a large program's page tables, and of the address sanitizer's, would cost more than
-// the rest of the start), and the grandchild is spawned from it, so that its exec's outcome is
-// known when the child has ended.
+// The program starts from the start helper (daq_spawn), which this process spawns and waits for:
+// the helper spawns the program and ends, so the program belongs to no waiting parent (it goes to
+// `device`, the subreaper that watches the programs) and starts also when the caller has ended
+// meanwhile; the helper's end tells whether the system could start it. A start at a later time
+// waits in a helper's process of its own, not in a copy of the caller, so that no process under
+// the caller's program name stands around while it waits. Nothing is forked: spawning copies
+// none of the caller's page tables (nor the address sanitizer's), and nothing of the caller runs
+// in another process. The program keeps none of the caller's files (sockets, pipes) but stdin,
+// stdout and stderr, and no signal handler, ignored or blocked signal of the caller.
 bool Launch(const std::filesystem::path& program, std::int64_t deadline_ns) {
-    std::string file = program.string();
-    std::vector<std::string> arguments = {file};
-    const std::int64_t wait_ns = deadline_ns > 0 ? deadline_ns - Real_Monotonic_Ns() : 0;
-    if (wait_ns > 0) {
-        // The program's name goes to the shell as an argument, never into its command text.
-        char seconds[32];
-        std::snprintf(seconds, sizeof seconds, "%lld.%09lld", static_cast<long long>(wait_ns / 1000000000),
-                      static_cast<long long>(wait_ns % 1000000000));
-        arguments = {"/bin/sh", "-c", "sleep \"$1\" && exec \"$2\"", "daq-start", seconds, file};
+    const std::filesystem::path helper = Spawn_Helper();
+    if (helper.empty()) {
+        fs::Set_Last_Error(fs::Error_General_Failure);
+        return false;
     }
+    std::vector<std::string> arguments = {helper.string()};
+    if (deadline_ns > Real_Monotonic_Ns()) {
+        arguments.push_back("--at");
+        arguments.push_back(std::to_string(deadline_ns));
+    }
+    arguments.push_back(program.string());
     std::vector<char*> argv;
     for (auto& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
-    std::vector<std::string> environment = Program_Environment();
+    std::vector<std::string> environment = Program_Environment(helper);
     std::vector<char*> envp;
     for (auto& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);
@@ -157,22 +130,14 @@ bool Launch(const std::filesystem::path& program, std::int64_t deadline_ns) {
     ready = attributes_made && ::posix_spawnattr_setsigdefault(&attributes, &all_signals) == 0 &&
             ::posix_spawnattr_setsigmask(&attributes, &no_signals) == 0 &&
             ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK) == 0;
-    Start_Stack stack;
     bool started = false;
-    if (ready && stack.Top() != nullptr) {
-        Start_Request request{argv.data(), envp.data(), &actions, &attributes};
-        // No signal handler of this process may run in the child, which shares its memory.
-        sigset_t caller_mask;
-        ::pthread_sigmask(SIG_SETMASK, &all_signals, &caller_mask);
-        const pid_t child =
-            ::__clone(Start_And_Leave, stack.Top(), CLONE_VM | CLONE_VFORK | SIGCHLD, &request);
-        ::pthread_sigmask(SIG_SETMASK, &caller_mask, nullptr);
-        if (child > 0) {
-            int raw = 0;
-            while (::waitpid(child, &raw, 0) < 0 && errno == EINTR) {
-            }
-            started = WIFEXITED(raw) && WEXITSTATUS(raw) == 0 && request.error == 0;
+    pid_t child = -1;
+    if (ready && ::posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), envp.data()) == 0) {
+        int raw = 0;
+        pid_t waited = -1;
+        while ((waited = ::waitpid(child, &raw, 0)) < 0 && errno == EINTR) {
         }
+        started = waited == child && WIFEXITED(raw) && WEXITSTATUS(raw) == 0;
     }
     if (attributes_made) ::posix_spawnattr_destroy(&attributes);
     if (actions_made) ::posix_spawn_file_actions_destroy(&actions);

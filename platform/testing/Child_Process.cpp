@@ -9,7 +9,10 @@
 
 #include <cerrno>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "platform/testing/Waiting.h"
 
@@ -18,6 +21,27 @@ extern char** environ;
 namespace platform::testing {
 
 std::filesystem::path Own_Folder() { return std::filesystem::read_symlink("/proc/self/exe").parent_path(); }
+
+namespace {
+
+// The test's environment for a program it starts as `device` would: a device program started
+// from a folder of its own (a device root's "Windows") finds the start helper it starts programs
+// through by the name `device` gives it, here the build's own beside the test.
+std::vector<std::string> Child_Environment() {
+    constexpr std::string_view Helper_Variable = "DAQ_SPAWN_HELPER=";
+    std::vector<std::string> entries;
+    bool named = false;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        entries.emplace_back(*entry);
+        named = named || entries.back().starts_with(Helper_Variable);
+    }
+    const std::filesystem::path helper = Own_Folder() / "daq_spawn";
+    if (!named && ::access(helper.c_str(), X_OK) == 0)
+        entries.push_back(std::string(Helper_Variable) + helper.string());
+    return entries;
+}
+
+}  // namespace
 
 Child_Process::Child_Process(const std::string& program, const std::vector<std::string>& args) {
     std::filesystem::path path = program;
@@ -36,7 +60,11 @@ Child_Process::Child_Process(const std::string& program, const std::vector<std::
     for (auto& a : argv_storage) argv.push_back(a.data());
     argv.push_back(nullptr);
 
-    int rc = ::posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), environ);
+    std::vector<std::string> environment = Child_Environment();
+    std::vector<char*> envp;
+    for (auto& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    int rc = ::posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipe_fds[1]);
     if (rc != 0) {

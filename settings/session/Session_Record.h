@@ -26,6 +26,15 @@
 // the state before a change or after it, never a part of it. `Read` gives one consistent
 // snapshot. No reader changes the session.
 //
+// Failures: nothing is read or written without the lock. A change that opens something (a
+// screen session, an unlock, a lock, a PC's log-in) is refused when the lock is not had within
+// 5 s, and its caller sees false with nothing changed. A change that ends something (a log-out,
+// a PC's log-out, a program's start) and a read cannot be refused: they wait for the lock again
+// until it comes. A holder that died holding the lock leaves a record that may be half-changed:
+// the next holder checks every field, puts back what no change leaves, and derives the current
+// user and the registry's copy again. The record is marked with its layout (version, size and
+// fields): a record of another build is not used, and every operation fails on it.
+//
 // Waiting: the end of the screen's log-out sets "ScreenLogOutEnded". A request that must not be
 // answered from the configuration the screen is loading waits with `Wait_For_Log_Out_End`, never
 // while holding a lock that other requests need.
@@ -94,8 +103,9 @@ public:
     [[nodiscard]] static bool Screen_Session_Opened(std::wstring_view user);
     // The lock's log-in page let a user (or the guest's own session) in again: no new session.
     [[nodiscard]] static bool Screen_Unlocked(std::wstring_view user);
-    // The lock (or the auto-lock) covered an open session; it stays the current user's.
-    static void Screen_Locked();
+    // The lock (or the auto-lock) covered an open session; it stays the current user's. False
+    // when the record could not be had.
+    [[nodiscard]] static bool Screen_Locked();
     // The screen's log-out begins: its user is gone, and the guest is current while the screen
     // loads the guest's configuration.
     static void Screen_Log_Out_Began();
@@ -121,6 +131,13 @@ namespace session_testing {
 // Called before each access to the record, outside its lock; lets a test put another program's
 // change between two steps of a reader.
 void Set_Before_Access_Hook(void (*hook)());
+// Called inside a change, after the record's fields and before the registry's copy: lets a test
+// end a holder there.
+void Set_Before_Registry_Write_Hook(void (*hook)());
+// Called by a wait for the log-out's end just before it waits on "ScreenLogOutEnded".
+void Set_Before_Log_Out_Wait_Hook(void (*hook)());
+// How long an operation waits for the lock before it is refused or tried again (5000 ms).
+void Set_Lock_Wait(platform::Milliseconds wait);
 }  // namespace session_testing
 
 }  // namespace Param_Store

@@ -4,10 +4,13 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
+#include "common/Named_Objects.h"
 #include "platform/fs/Wide_Text.h"
+#include "platform/kernel/Named_Mutex.h"
 #include "platform/registry/Registry.h"
 #include "platform/testing/Waiting.h"
 #include "settings/testing/Settings_Test_Support.h"
@@ -50,8 +53,8 @@ TEST_F(Session_Record_Test, TheCurrentUserFollowsTheRuleAtEveryChange) {
          S::In_Session, L"anna", L"", L"anna"},
         {"the PC logs in again under anna", [] { return Session_Record::PC_Logged_In(PC(L"kavri", 1), 1); },
          S::In_Session, L"anna", L"kavri", L"anna"},
-        {"the screen locks", [] { return Session_Record::Screen_Locked(), true; }, S::Locked, L"anna",
-         L"kavri", L"anna"},
+        {"the screen locks", [] { return Session_Record::Screen_Locked(); }, S::Locked, L"anna", L"kavri",
+         L"anna"},
         {"anna unlocks", [] { return Session_Record::Screen_Unlocked(L"anna"); }, S::In_Session, L"anna",
          L"kavri", L"anna"},
         {"anna's log-out begins", [] { return Session_Record::Screen_Log_Out_Began(), true; }, S::Logging_Out,
@@ -149,8 +152,16 @@ TEST_F(Session_Record_Test, AWaitForTheLogOutEndsWhenTheScreenEndsIt) {
 
     auto other = Peer({"session-wait-log-out", "30000"});
     ASSERT_EQ(Next_Line(other), "waiting");
+    static std::atomic<int> waits_begun{0};
+    waits_begun = 0;
+    session_testing::Set_Before_Log_Out_Wait_Hook([] { ++waits_begun; });
     std::atomic<int> here{-1};
     std::thread waiter([&] { here = Session_Record::Wait_For_Log_Out_End(30000) ? 1 : 0; });
+    // The end comes only once this program's waiter waits on the event: a waiter that found the
+    // end already made would prove nothing of the wake.
+    const bool waiting = platform::testing::Eventually([&] { return waits_begun.load() > 0; });
+    session_testing::Set_Before_Log_Out_Wait_Hook(nullptr);
+    EXPECT_TRUE(waiting);
     EXPECT_TRUE(platform::testing::Nothing_Happens_Within(Quiet_Period, [&] { return here.load() != -1; }));
     Session_Record::Screen_Log_Out_Ended();
     waiter.join();
@@ -162,6 +173,105 @@ TEST_F(Session_Record_Test, AWaitForTheLogOutEndsWhenTheScreenEndsIt) {
     EXPECT_FALSE(Session_Record::Wait_For_Log_Out_End(20));
     Session_Record::Screen_Log_Out_Ended();
     EXPECT_TRUE(Session_Record::Wait_For_Log_Out_End(0));
+}
+
+// Holds "DeviceSessionLock" on a thread of its own, as a live program slow to let go does.
+class Lock_Holder {
+public:
+    Lock_Holder() {
+        thread_ = std::thread([this] {
+            platform::Named_Mutex lock =
+                platform::Named_Mutex::Create_Or_Open(named_objects::Device_Session_Lock);
+            platform::Named_Mutex_Lock hold(lock, platform::Infinite);
+            held_ = hold.Owned() ? 1 : 0;
+            while (!let_go_.load()) let_go_.wait(false);
+        });
+        (void)platform::testing::Eventually([&] { return held_.load() != -1; });
+    }
+    ~Lock_Holder() { Let_Go(); }
+    Lock_Holder(const Lock_Holder&) = delete;
+    Lock_Holder& operator=(const Lock_Holder&) = delete;
+    bool Held() const { return held_.load() == 1; }
+    void Let_Go() {
+        let_go_ = true;
+        let_go_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    std::atomic<int> held_{-1};
+    std::atomic<bool> let_go_{false};
+    std::thread thread_;
+};
+
+class Session_Record_Lock_Test : public Session_Record_Test {
+protected:
+    void SetUp() override {
+        Session_Record_Test::SetUp();
+        session_testing::Set_Lock_Wait(50);
+    }
+    void TearDown() override {
+        session_testing::Set_Lock_Wait(5000);
+        Session_Record_Test::TearDown();
+    }
+};
+
+// A lock that does not come in time never lets a change through without it: a change that opens
+// something is refused, nothing of it stored; one that ends something waits for the lock,
+// however many time-outs pass, and is made once the lock is let go.
+TEST_F(Session_Record_Lock_Test, AChangeIsRefusedOrWaitsButIsNeverMadeWithoutTheLock) {
+    ASSERT_TRUE(Session_Record::Screen_Session_Opened(L"anna"));
+    Session_Record::Screen_Log_Out_Began();
+    ASSERT_TRUE(Session_Record::PC_Logged_In(PC(L"kavri", 1), 1));
+    const Session_State before = Session_Record::Read();
+
+    Lock_Holder holder;
+    ASSERT_TRUE(holder.Held());
+    EXPECT_FALSE(Session_Record::Screen_Session_Opened(L"bob"));
+    EXPECT_FALSE(Session_Record::Screen_Unlocked(L"bob"));
+    EXPECT_FALSE(Session_Record::Screen_Locked());
+    EXPECT_FALSE(Session_Record::PC_Logged_In(PC(L"bob", 2), before.sessions_opened));
+    std::atomic<bool> ended{false};
+    std::thread end([&] {
+        Session_Record::Screen_Log_Out_Ended();
+        ended = true;
+    });
+    // Several of the lock's time-outs pass meanwhile.
+    EXPECT_TRUE(platform::testing::Nothing_Happens_Within(Quiet_Period, [&] { return ended.load(); }));
+    EXPECT_EQ(Registry_Current_User(), L"GUEST");
+    holder.Let_Go();
+    EXPECT_TRUE(platform::testing::Eventually([&] { return ended.load(); }));
+    end.join();
+
+    const Session_State after = Session_Record::Read();
+    EXPECT_EQ(after.screen, Screen_State::No_Session);
+    EXPECT_EQ(after.sessions_opened, before.sessions_opened);
+    EXPECT_EQ(after.sessions_ended, before.sessions_ended + 1);
+    EXPECT_EQ(after.pc, before.pc);
+    EXPECT_EQ(after.current_user, L"kavri");
+    EXPECT_EQ(Registry_Current_User(), L"kavri");
+}
+
+// A program dies inside a change, holding the lock, with the record's fields written and the
+// registry's copy not: the next access takes the lock over, checks the record and stores the
+// current user where the other programs read it.
+TEST_F(Session_Record_Test, AHolderThatDiesInsideAChangeLeavesARecordTheNextAccessRepairs) {
+    ASSERT_EQ(Session_Record::Read().current_user, L"GUEST");  // this program holds the record too
+    auto dying = Peer({"session-die-inside-change", "anna"});
+    ASSERT_EQ(dying.Wait(), std::optional<int>(0));
+    EXPECT_EQ(Registry_Current_User(), L"GUEST");  // what the dead holder left
+
+    const Session_State state = Session_Record::Read();
+    EXPECT_EQ(state.screen, Screen_State::In_Session);
+    EXPECT_EQ(state.screen_user, L"anna");
+    EXPECT_EQ(state.current_user, L"anna");
+    EXPECT_EQ(Registry_Current_User(), L"anna");
+    std::wstring name;
+    EXPECT_EQ(Configuration_Manager().Get_Current_User_Path(name), L"anna");
+    // The lock works on as before.
+    Session_Record::Screen_Log_Out_Began();
+    Session_Record::Screen_Log_Out_Ended();
+    EXPECT_EQ(Registry_Current_User(), L"GUEST");
 }
 
 }  // namespace

@@ -178,6 +178,16 @@ int main(int argc, char** argv) {
         Say("done");
         return 0;
     }
+    if (command == "session-die-inside-change" && args.size() == 2) {
+        // Dies holding "DeviceSessionLock", with the record's fields changed and the registry's copy
+        // not yet: the end of a program killed in the middle of a change.
+        session_testing::Set_Before_Registry_Write_Hook([] {
+            std::fflush(stdout);
+            std::_Exit(0);
+        });
+        (void)Session_Record::Screen_Session_Opened(platform::From_Utf8(args[1]));
+        return 1;
+    }
     if (command == "session-wait-log-out" && args.size() == 2) {
         Say("waiting");
         const bool ended = Session_Record::Wait_For_Log_Out_End(

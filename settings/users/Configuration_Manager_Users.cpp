@@ -10,6 +10,7 @@
 #include "settings/Lazy_Manager.h"
 #include "settings/Record_Text.h"
 #include "settings/email/Settings_Defaults.h"
+#include "settings/language_list/Built_In_Languages.h"
 #include "settings/profiles/Storage_Roots.h"
 #include "settings/users/Credentials.h"
 #include "settings/users/User_Memory_Map_Manager.h"
@@ -119,6 +120,23 @@ bool Configuration_Manager::Logged_In_As_Administrator(const User_Parameter_List
     return index >= 0 && list.Records[index].Role == 0;
 }
 
+bool Configuration_Manager::Logged_In_As(std::wstring_view name) const {
+    return Login_Flag == 1 && Current_User_Name == name;
+}
+
+bool Configuration_Manager::Is_Built_In_Administrator(std::wstring_view name) {
+    if (name.empty()) return false;
+    for (const auto& language : Built_In_Languages) {
+        const auto administrator = Installed_Default(Language_Default_Key(language.code, Admin_Name_Key));
+        if (administrator && Same_Name_But_Case(*administrator, name)) return true;
+    }
+    (void)Installed_Language_Count();
+    for (const auto& language : Language_List()) {
+        if (!language.Admin_Name.empty() && Same_Name_But_Case(language.Admin_Name, name)) return true;
+    }
+    return false;
+}
+
 bool Configuration_Manager::Initialize_User(User_Parameter_List& list) {
     DAQ_TRACE_SCOPE("Configuration_Manager::Initialize_User");
     auto& users = Users();
@@ -186,10 +204,15 @@ int Configuration_Manager::Edit_User(const User_Parameters& user) {
     auto& users = Users();
     User_Parameter_List list;
     users.Get_Memory_Map(list);
-    const int index = Find_User(list, Record_Text(user.User_Name));
+    const std::wstring name = Record_Text(user.User_Name);
+    const int index = Find_User(list, name);
     if (index < 0) return User_Success;
 
     auto& edited = list.Records[index];
+    if (Is_Built_In_Administrator(name) && !Logged_In_As(name) &&
+        (!Record_Text(user.Password).empty() || user.Role != edited.Role)) {
+        return User_Built_In_Administrator;
+    }
     if (const std::wstring given = Record_Text(user.Password); !given.empty()) {
         std::wstring stored;
         if (const auto status = Stored_Form(given, stored); status != User_Success) return status;
@@ -207,7 +230,27 @@ int Configuration_Manager::User_Delete(const std::vector<int>& positions) {
     auto& users = Users();
     User_Parameter_List before;
     users.Get_Memory_Map(before);
-    const int result = users.Delete_User_Data(positions);
+    // Checked before anything goes: a delete that names a built-in administrator removes nobody.
+    std::vector<int> removed = positions;
+    std::vector<int> kept_administrators;
+    for (std::int32_t i = 0; i < before.Count; ++i) {
+        if (!Is_Built_In_Administrator(Record_Text(before.Records[i].User_Name))) continue;
+        if (std::find(positions.begin(), positions.end(), i) != positions.end()) {
+            platform::trace::Debug_Output("User_Delete: a built-in administrator is never deleted\r\n");
+            return User_Built_In_Administrator;
+        }
+        kept_administrators.push_back(i);
+    }
+    if (positions.empty() && !kept_administrators.empty()) {
+        // "Everyone" is everyone else.
+        for (std::int32_t i = 0; i < before.Count; ++i) {
+            if (std::find(kept_administrators.begin(), kept_administrators.end(), i) ==
+                kept_administrators.end())
+                removed.push_back(i);
+        }
+        if (removed.empty()) return User_Success;
+    }
+    const int result = users.Delete_User_Data(removed);
     // A deleted user's settings (the sealed mail password among them) go with the account; the
     // logs and screen captures stay where they are, whichever media are in.
     User_Parameter_List after;
@@ -299,6 +342,8 @@ int Configuration_Manager::User_Forgot_Password(const std::wstring& admin_name, 
                                                 const std::wstring& new_password) {
     DAQ_TRACE_SCOPE("Configuration_Manager::User_Forgot_Password");
     auto& users = Users();
+    // Its password is in the manual: nobody else sets it, whoever vouches.
+    if (Is_Built_In_Administrator(user_name)) return User_Built_In_Administrator;
     if (!Password_Is_Valid(new_password)) return User_Invalid_Input;
     const auto stored = Hash_Password(new_password);
     if (!stored) return User_Hash_Failed;
@@ -318,6 +363,7 @@ int Configuration_Manager::User_Change_Password(const std::wstring& user_name,
     if (!Password_Is_Valid(new_password)) return User_Invalid_Input;
 
     auto& user = list.Records[index];
+    if (Is_Built_In_Administrator(name) && !Logged_In_As(name)) return User_Built_In_Administrator;
     const bool administrator_reset = name != Current_User_Name && Logged_In_As_Administrator(list);
     if (!administrator_reset && !Verify_Password(old_password, Record_Text(user.Password)))
         return User_Wrong_Password;

@@ -45,5 +45,8 @@ inline constexpr std::int32_t User_Wrong_Password =
 // language index outside the list.
 inline constexpr std::int32_t User_Invalid_Input = -4;
 inline constexpr std::int32_t User_Hash_Failed = -5;  // the password could not be hashed; nothing stored
+// A language's built-in administrator, whom no other user deletes or gives a password; nothing
+// changed.
+inline constexpr std::int32_t User_Built_In_Administrator = -6;
 
 }  // namespace Param_Store

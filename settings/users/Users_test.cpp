@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/fs/Device_Path.h"
@@ -271,15 +272,58 @@ TEST_F(Users_Test, DeleteRemovesPositionsOrEveryone) {
     EXPECT_EQ(Names(list), (std::vector<std::wstring>{L"kavri", L"C"}));
     EXPECT_EQ(Split(Read_File(User_File), "\r\n").size(), 2u);
 
+    // Everyone is everyone but the built-in administrator.
     EXPECT_EQ(manager_.User_Delete({}), 0);
     (void)manager_.Users_List_Get(list);
-    EXPECT_EQ(list.Count, 0);
-    EXPECT_EQ(Read_File(User_File), "<missing>");
+    EXPECT_EQ(Names(list), std::vector<std::wstring>{L"kavri"});
+    EXPECT_EQ(Split(Read_File(User_File), "\r\n").size(), 1u);
+}
 
-    Configuration_Manager next;
-    User_Parameter_List again;
-    EXPECT_FALSE(next.Initialize_User(again));
-    EXPECT_EQ(Names(again), std::vector<std::wstring>{L"kavri"});
+// Every language's built-in administrator (the language table's) is neither deleted nor given a
+// password by another user, whatever the caller: the screen, the server and the library's own
+// callers meet the same refusal, nothing changed. Only itself changes its password.
+TEST_F(Users_Test, NoLanguagesBuiltInAdministratorIsDeletedOrGivenAPasswordByAnother) {
+    // A list as a language's first start and later additions leave it: the table's administrators
+    // of English, German and Japanese, an administrator added later and an ordinary user.
+    for (const auto& [name, password, role] : {std::tuple{L"ywo", L"ywo", 0},
+                                               {L"山川花", L"山川花", 0},
+                                               {L"boss", L"bosspw", 0},
+                                               {L"bob", L"bobpw", 1}}) {
+        ASSERT_EQ(manager_.Save_User(User(name, password, role)), 0);
+    }
+    EXPECT_TRUE(Configuration_Manager::Is_Built_In_Administrator(L"YWO"));
+    EXPECT_FALSE(Configuration_Manager::Is_Built_In_Administrator(L"boss"));
+    const auto file_before = Read_File(User_File);
+    ASSERT_EQ(manager_.User_Login(L"boss", L"bosspw"), 0);
+    // kavri 0, ywo 1, 山川花 2, boss 3, bob 4.
+    for (const wchar_t* administrator : {L"kavri", L"ywo", L"山川花"}) {
+        SCOPED_TRACE(platform::To_Utf8(administrator));
+        EXPECT_EQ(manager_.User_Change_Password(administrator, L"", L"taken"), User_Built_In_Administrator);
+        EXPECT_EQ(manager_.User_Forgot_Password(L"boss", administrator, L"bosspw", L"taken"),
+                  User_Built_In_Administrator);
+        EXPECT_EQ(manager_.Edit_User(User(administrator, L"taken", 0)), User_Built_In_Administrator);
+        EXPECT_EQ(manager_.Edit_User(User(administrator, L"", 1)), User_Built_In_Administrator);
+    }
+    // A delete that names one of them deletes nobody, bob beside them included.
+    for (const std::vector<int>& positions : {std::vector<int>{0}, {1, 4}, {2}}) {
+        EXPECT_EQ(manager_.User_Delete(positions), User_Built_In_Administrator);
+    }
+    EXPECT_EQ(Read_File(User_File), file_before);
+    for (const wchar_t* administrator : {L"ywo", L"山川花"}) {
+        EXPECT_EQ(manager_.User_Login(administrator, administrator), 0);
+        const std::wstring folder = std::wstring(L"/NANDFlash/0409/Profiles/") + administrator + L"/Config";
+        EXPECT_NE(Configuration_Manager::Directory_Exists(folder.c_str()), 0);
+    }
+    // Itself, with its old password: its own password changes.
+    ASSERT_EQ(manager_.User_Login(L"ywo", L"ywo"), 0);
+    EXPECT_EQ(manager_.User_Change_Password(L"ywo", L"wrong", L"mine"), User_Wrong_Password);
+    EXPECT_EQ(manager_.User_Change_Password(L"ywo", L"ywo", L"mine"), 0);
+    EXPECT_EQ(manager_.User_Login(L"ywo", L"mine"), 0);
+    // The others go.
+    EXPECT_EQ(manager_.User_Delete({3, 4}), 0);
+    User_Parameter_List list;
+    (void)manager_.Users_List_Get(list);
+    EXPECT_EQ(Names(list), (std::vector<std::wstring>{L"kavri", L"ywo", L"山川花"}));
 }
 
 TEST_F(Users_Test, ForgotPasswordNeedsAnAdministrator) {

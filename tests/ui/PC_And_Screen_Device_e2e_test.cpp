@@ -57,6 +57,7 @@
 
 #include "platform/clock/Clock.h"
 #include "platform/drivers/Board_Link.h"
+#include "platform/fs/Device_Path.h"
 #include "platform/fs/Wide_Text.h"
 #include "platform/kernel/Abandoned_Objects.h"
 #include "platform/render/Capture_Request.h"
@@ -1460,6 +1461,102 @@ INSTANTIATE_TEST_SUITE_P(Languages, Everyday_Chain,
                          ::testing::ValuesIn(std::begin(Chain_Languages),
                                              std::end(Chain_Languages) - (Sanitized ? 1 : 0)),
                          [](const ::testing::TestParamInfo<Chain_Language>& param) {
+                             return std::string(param.param.name);
+                         });
+
+// ---- Every language's built-in administrator -----------------------------------------------------
+
+struct Administrator_Language {
+    const char* name;
+    int index;          // in the device's list of installed languages
+    const char* code;   // its folder on the internal flash
+    const char* admin;  // its built-in administrator, whose password is its name
+};
+
+class Built_In_Administrator : public PC_And_Screen_Device,
+                               public ::testing::WithParamInterface<Administrator_Language> {
+protected:
+    // The device starts in the language, as after the operator chose it and restarted.
+    void Before_Boot() override {
+        Param_Store::Configuration_Manager manager;
+        (void)manager.Initialize_Language_List();
+        ASSERT_EQ(manager.Language_Settings_Set(Param_Store::Language_Parameters{}, GetParam().index), 0);
+    }
+
+    std::string Users_File() const {
+        const auto file = platform::fs::Host_Path(L"/NANDFlash/" + platform::From_Utf8(GetParam().code) +
+                                                  L"/Profiles/UserConf.txt");
+        if (!file) return {};
+        std::ifstream in(*file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+};
+
+// The language's own administrator (not English's) is kept from another administrator, on the
+// screen and from a PC: it is neither deleted, with its settings, nor given a password.
+TEST_P(Built_In_Administrator, IsNeitherDeletedNorGivenAPasswordOnTheScreenOrFromAPc) {
+    const std::string admin = GetParam().admin;
+    ASSERT_EQ(PC("% 0 0 00501 NAME " + admin + "; PSW " + admin + ";"), Result("00501", 15001));
+    ASSERT_EQ(PC("% 0 0 00503 NAME chief1; PSW chief1; ROLE 1;"), Result("00503", 15001));
+    ASSERT_EQ(PC("% 0 0 00502 NAME " + admin + ";"), Result("00502", 15001));
+    const std::string users = Users_File();
+    ASSERT_NE(users.find(admin + ";"), std::string::npos) << users;
+    const auto settings = platform::fs::Host_Path(L"/NANDFlash/" + platform::From_Utf8(GetParam().code) +
+                                                  L"/Profiles/" + platform::From_Utf8(admin) + L"/Config");
+    ASSERT_TRUE(settings && fs::is_directory(*settings));
+
+    // From a PC, logged in as the other administrator.
+    ASSERT_EQ(PC("% 0 0 00501 NAME chief1; PSW chief1;"), Result("00501", 15001));
+    EXPECT_EQ(PC("% 0 0 00507 NAME " + admin + ";"), Result("00507", 15234));
+    EXPECT_EQ(PC("% 0 0 00506 NAME " + admin + "; PSW " + admin + "; NPSW taken1;"), Result("00506", 15234));
+    EXPECT_EQ(PC("% 0 0 00506 NAME " + admin + "; PSW wrong; NPSW taken1;"), Result("00506", 15234));
+    EXPECT_EQ(PC("% 0 0 00502 NAME chief1;"), Result("00502", 15001));
+
+    // On the screen, the other administrator checks its row on the users page: neither Delete User
+    // nor Change Password can be touched.
+    ASSERT_NO_FATAL_FAILURE(Log_In_On_Screen("chief1", "chief1"));
+    unlock_password = "chief1";
+    ASSERT_TRUE(Tap_Then_Shown("Home_Settings", "DeviceSetting"));
+    ASSERT_TRUE(Tap_Then_Shown("DeviceSetting", "DeviceSettings_UserManagement"));
+    const auto listed = Tap_Then("DeviceSettings_UserManagement",
+                                 [&](const Frame& f) { return Row_Check(f, admin) != nullptr; });
+    ASSERT_TRUE(listed) << Last_Seen();
+    ASSERT_NO_FATAL_FAILURE(Tap(*Row_Check(*listed, admin)));
+    const auto checked = Screen_When([&](const Frame& f) {
+        const Shown* box = Row_Check(f, admin);
+        return box != nullptr && box->checked && f.Named("User_DeleteUser") != nullptr &&
+               f.Named("User_ChangePassword") != nullptr;
+    });
+    ASSERT_TRUE(checked) << Last_Seen();
+    const Shown remove = *checked->Named("User_DeleteUser");
+    const Shown change = *checked->Named("User_ChangePassword");
+    EXPECT_FALSE(remove.enabled);
+    EXPECT_FALSE(change.enabled);
+    ASSERT_NO_FATAL_FAILURE(Tap(remove));
+    ASSERT_NO_FATAL_FAILURE(Tap(change));
+    EXPECT_TRUE(platform::testing::Nothing_Happens_Within(1s,
+                                                          [&] {
+                                                              const Frame f = Screen();
+                                                              const Shown* apply = f.Named("Apply");
+                                                              return f.Named("Delete") != nullptr ||
+                                                                     (apply != nullptr && apply->width > 0);
+                                                          }))
+        << "a touch on Delete User or Change Password was taken:\n"
+        << Last_Seen();
+
+    // Nothing changed: the account, its password and its settings stand.
+    EXPECT_EQ(Users_File(), users);
+    EXPECT_TRUE(fs::is_directory(*settings));
+    EXPECT_EQ(PC("% 0 0 00501 NAME " + admin + "; PSW " + admin + ";"), Result("00501", 15001));
+}
+
+// One boot per language; under the sanitizers (several times slower) the first only.
+constexpr Administrator_Language Administrator_Languages[] = {{"German", 3, "0413", "ywo"},
+                                                              {"Japanese", 6, "0411", "\u5C71\u5DDD\u82B1"}};
+INSTANTIATE_TEST_SUITE_P(Languages, Built_In_Administrator,
+                         ::testing::ValuesIn(std::begin(Administrator_Languages),
+                                             std::end(Administrator_Languages) - (Sanitized ? 1 : 0)),
+                         [](const ::testing::TestParamInfo<Administrator_Language>& param) {
                              return std::string(param.param.name);
                          });
 

@@ -243,8 +243,7 @@ int Configuration_Setting_Mapper::User_Param_Edit(const User_Parameters& user) {
 }
 
 int Configuration_Setting_Mapper::User_Delete(std::vector<int> positions) {
-    (void)manager_.User_Delete(positions);
-    return 0;
+    return manager_.User_Delete(positions);
 }
 
 int Configuration_Setting_Mapper::User_Login(std::wstring name, std::wstring password) {
@@ -266,7 +265,10 @@ void Configuration_Setting_Mapper::Unlock_Screen_Session(const std::wstring& use
         platform::trace::Debug_Output("KAVRIui: the screen's session could not be recorded");
 }
 
-void Configuration_Setting_Mapper::Lock_Screen_Session() { Param_Store::Session_Record::Screen_Locked(); }
+void Configuration_Setting_Mapper::Lock_Screen_Session() {
+    if (!Param_Store::Session_Record::Screen_Locked())
+        platform::trace::Debug_Output("KAVRIui: the screen's lock could not be recorded");
+}
 
 void Configuration_Setting_Mapper::Begin_Screen_Log_Out() {
     Param_Store::Session_Record::Screen_Log_Out_Began();

@@ -131,7 +131,8 @@ public:
     // The library's results.
     int User_Param_Set(const User_Parameters& user);
     int User_Param_Edit(const User_Parameters& user);
-    // 0.
+    // 0; User_Built_In_Administrator, nobody deleted, when a position holds a built-in
+    // administrator.
     int User_Delete(std::vector<int> positions);
     // The library's results.
     int User_Login(std::wstring name, std::wstring password);

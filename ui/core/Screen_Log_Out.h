@@ -12,7 +12,9 @@
 // 7. the session's log-out ends: "ScreenLogOutEnded" is set, and the server may put the device
 //    on another user (a PC's log-in that still lasts) only now, since step 6 would undo its load;
 // 8. the log-in page shows.
-// A pause follows steps 3, 4, 5 and 7, so that the screen shows each step's outcome.
+// A pause follows steps 3, 4, 5 and 7, so that the screen shows each step's outcome. Step 7 is
+// made on every path out of steps 2 to 6, a step that throws included (the exception goes on to
+// the caller): the device never stays "logging out".
 //
 // Whether a log-out may begin (a running log asks first) is the page's question, asked before.
 

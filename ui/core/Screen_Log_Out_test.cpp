@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,26 @@ TEST_F(Screen_Log_Out_Test, StepsRunInTheirOrderOnTheGuestAndEndAfterTheGuestsLo
     EXPECT_EQ(seen, expected);
     // Whoever waited for the end goes on.
     EXPECT_TRUE(Session_Record::Wait_For_Log_Out_End(0));
+}
+
+// A step that throws ends the log-out all the same: the device leaves "logging out", the waiters
+// go on, and the exception still reaches the caller.
+TEST_F(Screen_Log_Out_Test, AStepThatThrowsStillEndsTheLogOut) {
+    auto* mapper = Configuration_Setting_Mapper::get_Instance();
+    ASSERT_EQ(mapper->User_Login(L"kavri", L"brisk"), 0);
+    Configuration_Setting_Mapper::Begin_Screen_Session(L"kavri");
+    const auto ended = Session_Record::Read().sessions_ended;
+    bool shown = false;
+    Screen_Log_Out_Steps steps;
+    steps.reset_page = [] { throw std::runtime_error("a page failed to reset"); };
+    steps.show_log_in = [&] { shown = true; };
+    EXPECT_THROW(Log_Out_Of_Screen(*mapper, L"kavri", steps, 0), std::runtime_error);
+    const auto state = Session_Record::Read();
+    EXPECT_EQ(state.screen, Screen_State::No_Session);
+    EXPECT_EQ(state.sessions_ended, ended + 1);
+    EXPECT_EQ(state.current_user, L"GUEST");
+    EXPECT_TRUE(Session_Record::Wait_For_Log_Out_End(0));
+    EXPECT_FALSE(shown);
 }
 
 }  // namespace

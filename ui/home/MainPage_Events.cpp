@@ -167,13 +167,16 @@ struct MainPage::Events_Parts {
             Enable_Buttons({page.User_DeleteUser, page.User_DeleteFiles},
                            {page.User_Add, page.User_ChangePassword});
         }
-        // The built-in administrator can be neither deleted nor given a password here.
+        // A language's built-in administrator (any language's: the list is the device's language's)
+        // can be neither deleted nor given a password here.
         if (page.Sub<::UserManagement>() && page.Users().m_pUserCollection) {
             for (std::size_t i = 0; i < (*page.Users().m_pUserCollection)->Size(); ++i) {
                 const auto row = (*page.Users().m_pUserCollection)->Get(i);
-                if (!row || row->Get_Text(L"UserName") != L"kavri") continue;
-                if (row->Get_Bool(L"UserSelected"))
-                    Enable_Buttons({}, {page.User_ChangePassword, page.User_DeleteUser});
+                if (!row || !row->Get_Bool(L"UserSelected") ||
+                    !Param_Store::Configuration_Manager::Is_Built_In_Administrator(
+                        row->Get_Text(L"UserName")))
+                    continue;
+                Enable_Buttons({}, {page.User_ChangePassword, page.User_DeleteUser});
                 break;
             }
         }

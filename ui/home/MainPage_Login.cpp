@@ -46,9 +46,11 @@ using platform::xaml::Visibility;
 
 namespace {
 
-// The built-in administrator's name; his password is in the manual, not reset from here, and
+// A language's built-in administrator: his password is in the manual, not reset from here, and
 // not changed from the status bar.
-constexpr std::wstring_view Built_In_Administrator = L"kavri";
+bool Built_In_Administrator(const std::wstring& name) {
+    return Param_Store::Configuration_Manager::Is_Built_In_Administrator(name);
+}
 constexpr std::wstring_view Guest_Name = L"Guest";
 
 // Toolbar_Context::helpContext and saveApplyContext values set here.
@@ -185,7 +187,7 @@ HRESULT MainPage::Status_Login_Click(Element* sender, Routed_Event_Args* args) {
         Collapse(Home_LoginOptions);
         return Handler_Result(sender, args);
     }
-    Enable(ChangePassword, user != Built_In_Administrator);
+    Enable(ChangePassword, !Built_In_Administrator(user));
     Show(Home_LoginOptions);
     return Handler_Result(sender, args);
 }
@@ -318,7 +320,7 @@ HRESULT MainPage::ForgotPassword_Click(Element* sender, Routed_Event_Args* args)
     Clear(AdminPassword);
     Clear(NewUserPassword);
     Clear(NewConfirmUserPassword);
-    if (name == Built_In_Administrator) {
+    if (Built_In_Administrator(name)) {
         (void)Show_Info_Message(L"Password is in the manual.");
         return Handler_Result(sender, args);
     }
@@ -564,8 +566,10 @@ void MainPage::Delete_Checked_Users() {
             if (Param_Store::Record_Text(stored.Records[p].User_Name) == name) positions.push_back(p);
         }
     }
-    // An empty list would mean every user to the library.
-    if (!positions.empty()) (void)Configuration_Setting_Mapper::get_Instance()->User_Delete(positions);
+    // An empty list would mean every user to the library, which deletes nobody when a built-in
+    // administrator is among them: the rows stay as the accounts do.
+    if (!positions.empty() && Configuration_Setting_Mapper::get_Instance()->User_Delete(positions) != 0)
+        return;
     for (auto at = rows.rbegin(); at != rows.rend(); ++at) (void)(*users_.m_pUserCollection)->Remove_At(*at);
     users_.m_pUserCollection->Selection().Set_Checked_Count(0);
     if (Sub<::UserManagement>()) Sub<::UserManagement>()->Check_Select_All(false);
