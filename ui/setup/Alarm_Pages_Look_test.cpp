@@ -254,6 +254,40 @@ TEST_F(Alarm_Look, AfterALanguageSwitchTheCaptionsAreTheFrenchTextsOfItsMessageF
     EXPECT_EQ(page->Find<ComboBox>(L"AlarmType")->Get_Item_Text(3), french.at("2603"));
 }
 
+// French, German, Portuguese and the placeholder blocks lack the fifth type, "Open Sensor": the
+// list showed an entry without a text there, which hid the limits when chosen. Each type reads its
+// language's text, the one a language lacks the device's English, on the alarm editor and on the
+// threshold editor alike.
+TEST_F(Alarm_Look, InEachLanguageEveryAlarmTypeReadsItsTableTextAndNoneIsEmpty) {
+    const std::wstring english_open_sensor = page_look::Read_Language_Messages(0).at("2604");
+    ASSERT_EQ(english_open_sensor, L"Open Sensor");
+    struct Language {
+        int index;  // into page_look::Language_Codes
+        const char* name;
+    };
+    for (const Language language :
+         {Language{1, "French"}, Language{3, "German"}, Language{5, "Portuguese"}, Language{6, "Japanese"}}) {
+        Switch_Language(language.index);
+        const auto texts = page_look::Read_Language_Messages(language.index);
+        ASSERT_FALSE(texts.empty()) << language.name;
+        for (const auto& [page_name, list] : {std::pair{L"AddAlarm", L"AlarmType"},
+                                              std::pair{L"TriggerSettings_AddThreshold", L"ThresholdType"}}) {
+            Open(page_name);
+            const auto types = page->Find<ComboBox>(list);
+            ASSERT_TRUE(types) << language.name;
+            ASSERT_EQ(types->Item_Count(), 5u) << language.name;
+            for (std::size_t i = 0; i < 5; ++i) {
+                const std::string id = std::to_string(2600 + i);
+                const auto text = texts.find(id);
+                const std::wstring expected = text != texts.end() ? text->second : english_open_sensor;
+                EXPECT_FALSE(types->Get_Item_Text(i).empty()) << language.name << " " << id;
+                EXPECT_EQ(types->Get_Item_Text(i), expected)
+                    << language.name << " " << Narrow(page_name) << " " << id;
+            }
+        }
+    }
+}
+
 TEST_F(Alarm_Look, TheBlackAndWhiteStatesTurnBackgroundAndTextsTogether) {
     struct Case {
         const wchar_t* page;
