@@ -78,7 +78,7 @@ void DeviceSettings_Language::Set_Captions() {
         {&DeviceSettings_Language::textBlock5, L"LANG_TEXT_104"},
         {&DeviceSettings_Language::textBlock6, L"LANG_TEXT_105"},
         {&DeviceSettings_Language::textBlock7, L"LANG_TEXT_106"},
-        {&DeviceSettings_Language::Restart_Warning, L"LANG_TEXT_107"},
+        {&DeviceSettings_Language::Restart_Warning, page_captions::Or_English{L"LANG_TEXT_107"}},
         {&DeviceSettings_Language::TimeFormat_12, L"LANG_CONTENT_100"},
         {&DeviceSettings_Language::TimeFormat_24, L"LANG_CONTENT_101"},
     };

@@ -336,6 +336,27 @@ TEST_P(Device_Pages_Language, NoTextOfAnyPageIsCutOrOverflows) {
             page_look::Expect_Look(renderer, *page, where + " Help", GetParam(), &sub);
         }
     });
+    // Each text reads its language's table; one the language lacks reads the device's English
+    // (German has no restart warning, the placeholder blocks no loading text), never nothing. The
+    // table's own wordings stand as they are: the French NAND row reads "NON".
+    const auto texts = page_look::Read_Language_Messages(GetParam());
+    const auto english = page_look::Read_Language_Messages(0);
+    const auto table_text = [&](const std::string& id) {
+        const auto found = texts.find(id);
+        return found != texts.end() ? found->second : english.at(id);
+    };
+    const auto diagnostic = Open_Anew<::DeviceSettings_Diagnostic>(*page);
+    ASSERT_TRUE(diagnostic);
+    EXPECT_EQ(diagnostic->Find<TextBlock>(L"textBlock37")->Get_Text(), table_text("DIAG_TEXT_106"));
+    EXPECT_EQ(diagnostic->Find<TextBlock>(L"NAND_Label")->Get_Text(), table_text("DIAG_TEXT_106"));
+    Close(diagnostic);
+    const auto language = Open_Anew<::DeviceSettings_Language>(*page);
+    ASSERT_TRUE(language);
+    EXPECT_EQ(language->Find<TextBlock>(L"Restart_Warning")->Get_Text(), table_text("LANG_TEXT_107"));
+    EXPECT_FALSE(table_text("LANG_TEXT_107").empty());
+    Close(language);
+    EXPECT_EQ(page->Find<TextBlock>(L"Loading_Text")->Get_Text(), table_text("STR_TBI_403"));
+    EXPECT_FALSE(table_text("STR_TBI_403").empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Device_Pages_Language, ::testing::Range(0, page_look::Language_Count),

@@ -7,6 +7,7 @@
 #include "ui/home/MainPage.h"
 
 using page_captions::As_Tag;
+using page_captions::Or_English;
 
 struct MainPage::Captions_Parts {
     static const page_captions::Caption_Row<MainPage> Captions[];
@@ -129,7 +130,7 @@ const page_captions::Caption_Row<MainPage> MainPage::Captions_Parts::Captions[] 
     {&MainPage::ConfirmPassword_Label, L"USR_TEXT_101"},
     {&MainPage::Home_SamplingLabel, L"HOME_TBI_150"},
     {&MainPage::Home_LoggingLabel, L"HOME_TBI_151"},
-    {&MainPage::Loading_Text, L"STR_TBI_403"},
+    {&MainPage::Loading_Text, Or_English{L"STR_TBI_403"}},
 };
 
 void MainPage::Set_Captions() {

@@ -32,6 +32,8 @@ constexpr std::wstring_view Default_Hysteresis = L"0.5";
 // The decimal places of an alarm's levels and hysteresis as the settings store them.
 constexpr int Stored_Places = 2;
 
+// Every other language's table lacks the fifth type ("Open Sensor"): it shows in English, since an
+// entry without a text hides the limits when chosen and cannot be told from a blank row.
 constexpr std::wstring_view Type_Messages[] = {L"2600", L"2601", L"2602", L"2603", L"2604"};
 
 // The fields each detection type shows, by AlarmType index: low box, "to", high box, threshold
@@ -129,7 +131,7 @@ void AddAlarm::Set_Captions() {
     int position = 0;
     for (std::wstring_view id : Type_Messages) {
         Utility_Manager::get_Instance()->Add_ComboBox_Item(
-            AlarmType->Get_Items(), Message_Text(std::wstring(id)), position++, *application, Item_Height);
+            AlarmType->Get_Items(), Caption_Text(std::wstring(id)), position++, *application, Item_Height);
     }
 }
 

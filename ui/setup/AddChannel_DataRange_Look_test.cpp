@@ -132,7 +132,16 @@ const Data_Range_Caption Data_Range_Captions[] = {
     // clang-format on
 };
 
-class Data_Range_Look_Language : public Data_Range_Look, public ::testing::WithParamInterface<int> {};
+class Data_Range_Look_Language : public Data_Range_Look, public ::testing::WithParamInterface<int> {
+protected:
+    // The program started in the language, as on the device: its table holds that language's
+    // texts alone, so a text the language lacks is not covered by one read before.
+    void SetUp() override {
+        (void)Param_Store::Configuration_Manager{}.Initialize_Language_List();
+        page_look::Switch_Language(GetParam());
+        Data_Range_Look::SetUp();
+    }
+};
 
 TEST_P(Data_Range_Look_Language, CaptionsComeFromTheLanguageAndNothingIsCutInAnyView) {
     const int language = GetParam();
@@ -147,8 +156,17 @@ TEST_P(Data_Range_Look_Language, CaptionsComeFromTheLanguageAndNothingIsCutInAny
         EXPECT_EQ(data->Find<TextBlock>(c.element)->Get_Text(), text->second) << c.id;
     }
     EXPECT_EQ(data->Find<ComboBox>(L"InputRangeVoltage")->Get_Item_Text(0), texts.at("3401"));
+    // Every language but English lacks the strain gauge's range label: it reads the device's English
+    // one rather than nothing.
+    const auto english = page_look::Read_Language_Messages(0);
+    const auto strain_label = texts.find("CHN_DATA_TEXT_116");
+    const std::wstring strain_range =
+        strain_label != texts.end() ? strain_label->second : english.at("CHN_DATA_TEXT_116");
     for (const View& view : Views) {
         Show_View(view.reach);
+        if (std::string(view.name) == "StrainGauge") {
+            EXPECT_EQ(data->Find<TextBlock>(L"InputRangeLabel")->Get_Text(), strain_range);
+        }
         page_look::Expect_Look(renderer, *page, "AddChannel_DataRange " + std::string(view.name), language);
         page_look::Set_Theme(*page, L"Black");
         EXPECT_EQ(page_look::Light_Fields(renderer, *page), std::vector<std::string>{}) << view.name;

@@ -23,7 +23,9 @@ namespace is = input_setup;
 
 inline constexpr double Greyed_Opacity = 0.6;
 
-inline std::wstring Msg(std::wstring_view id) { return Message_Text(std::wstring(id)); }
+// A text the language lacks (the strain gauge's range label, the K-factor volume-flow units outside
+// English) shows in English: a blank label or list entry tells the operator nothing.
+inline std::wstring Msg(std::wstring_view id) { return Caption_Text(std::wstring(id)); }
 
 inline void Show(const std::shared_ptr<xaml::Element>& element, bool shown = true) {
     if (element) element->Set_Visibility(shown ? xaml::Visibility::Visible : xaml::Visibility::Collapsed);

@@ -257,6 +257,48 @@ TEST_F(Alarm_Look, AfterALanguageSwitchTheCaptionsAreTheFrenchTextsOfItsMessageF
     EXPECT_EQ(page->Find<ComboBox>(L"AlarmType")->Get_Item_Text(3), french.at("2603"));
 }
 
+// French, German, Portuguese and the placeholder blocks lack the fifth type, "Open Sensor": the
+// list showed an entry without a text there, which hid the limits when chosen. Each type reads its
+// language's text, the one a language lacks the device's English, on the alarm editor and on the
+// threshold editor alike.
+class Alarm_Types_Look : public setup_look::Setup_Page_Look, public ::testing::WithParamInterface<int> {
+protected:
+    // The program started in the language, as on the device: its table holds that language's
+    // texts alone, so a text the language lacks is not covered by one read before.
+    void SetUp() override {
+        page_look::Page_Look_Test::SetUp();
+        page_look::Switch_Language(GetParam());
+        ASSERT_EQ(App::Load_Language_Resources(), S_OK);
+    }
+};
+
+TEST_P(Alarm_Types_Look, EveryAlarmTypeReadsItsTableTextAndNoneIsEmpty) {
+    const auto texts = page_look::Read_Language_Messages(GetParam());
+    ASSERT_FALSE(texts.empty());
+    const std::wstring english_open_sensor = page_look::Read_Language_Messages(0).at("2604");
+    ASSERT_EQ(english_open_sensor, L"Open Sensor");
+    for (const auto& [page_name, list] : {std::pair{L"AddAlarm", L"AlarmType"},
+                                          std::pair{L"TriggerSettings_AddThreshold", L"ThresholdType"}}) {
+        Open(page_name);
+        const auto types = page->Find<ComboBox>(list);
+        ASSERT_TRUE(types) << Narrow(page_name);
+        ASSERT_EQ(types->Item_Count(), 5u) << Narrow(page_name);
+        for (std::size_t i = 0; i < 5; ++i) {
+            const std::string id = std::to_string(2600 + i);
+            const auto text = texts.find(id);
+            const std::wstring expected = text != texts.end() ? text->second : english_open_sensor;
+            EXPECT_FALSE(types->Get_Item_Text(i).empty()) << Narrow(page_name) << " " << id;
+            EXPECT_EQ(types->Get_Item_Text(i), expected) << Narrow(page_name) << " " << id;
+        }
+    }
+}
+
+// French, German, Portuguese and a placeholder block (Japanese).
+INSTANTIATE_TEST_SUITE_P(Languages, Alarm_Types_Look, ::testing::Values(1, 3, 5, 6),
+                         [](const ::testing::TestParamInfo<int>& param) {
+                             return platform::To_Utf8(page_look::Language_Codes[param.param]);
+                         });
+
 TEST_F(Alarm_Look, TheBlackAndWhiteStatesTurnBackgroundAndTextsTogether) {
     struct Case {
         const wchar_t* page;

@@ -23,7 +23,8 @@ namespace {
 
 constexpr float Editor_Item_Height = 40.0F;
 
-// The threshold types of the caption step; the first channel selection replaces them.
+// The threshold types of the caption step; the first channel selection replaces them. A type the
+// language lacks ("Open Sensor" outside English) shows in English rather than as an empty entry.
 constexpr std::wstring_view Type_Messages[] = {L"2600", L"2601", L"2602", L"2603", L"2604"};
 
 // The input types of the channel rows by kind: a digital channel's threshold is a count.
@@ -103,7 +104,7 @@ void TriggerSettings_AddThreshold::Set_Captions() {
     items.Clear();
     int position = 0;
     for (std::wstring_view id : Type_Messages) {
-        Utility_Manager::get_Instance()->Add_ComboBox_Item(items, Message_Text(std::wstring(id)), position++,
+        Utility_Manager::get_Instance()->Add_ComboBox_Item(items, Caption_Text(std::wstring(id)), position++,
                                                            *application, Editor_Item_Height);
     }
 }
