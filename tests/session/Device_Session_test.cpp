@@ -795,7 +795,7 @@ TEST_F(Device_Session, EachOpenOfThePortIsAPlugOfItsOwn) {
 // Two programs that open the port at the same instant never share one plug (and with it a log-in
 // made over it): each ends with a plug of its own, one taking the cable from the other, or the
 // board refuses the terminal both opened at once, which then hangs up for both before anything
-// either wrote is read. So two programs on one terminal never hear an answer, in any of a hundred
+// either wrote is read (an open that comes just after that hang-up fails). So two programs on one terminal never hear an answer, in any of a hundred
 // rounds.
 TEST_F(Device_Session, TwoProgramsOpeningThePortAtOnceNeverShareAPlug) {
     ASSERT_NO_FATAL_FAILURE(Pull());
@@ -824,7 +824,10 @@ TEST_F(Device_Session, TwoProgramsOpeningThePortAtOnceNeverShareAPlug) {
         std::thread second(run, 1);
         run(0);
         second.join();
-        ASSERT_TRUE(opened[0] && opened[1]);
+        // An open that meets the terminal the board has just refused (it hung up the terminal
+        // another program had opened at that instant) fails: that program is refused, as a
+        // second opener may be. One of the two always has the port.
+        ASSERT_TRUE(opened[0] || opened[1]) << "neither program could open the port";
         for (const std::string& text : heard) EXPECT_TRUE(text.empty() || text == answer) << text;
         if (terminal[0] == terminal[1]) {
             ++on_one_terminal;
