@@ -795,8 +795,8 @@ TEST_F(Device_Session, EachOpenOfThePortIsAPlugOfItsOwn) {
 // Two programs that open the port at the same instant never share one plug (and with it a log-in
 // made over it): each ends with a plug of its own, one taking the cable from the other, or the
 // board refuses the terminal both opened at once, which then hangs up for both before anything
-// either wrote is read (an open that comes just after that hang-up fails). So two programs on one terminal never hear an answer, in any of a hundred
-// rounds.
+// either wrote is read (an open that comes just after that hang-up fails). So two programs on one terminal
+// never hear an answer, in any of a hundred rounds.
 TEST_F(Device_Session, TwoProgramsOpeningThePortAtOnceNeverShareAPlug) {
     ASSERT_NO_FATAL_FAILURE(Pull());
     // On its adapter, so that no round meets the idle switch-off of a device on its battery.
