@@ -2361,7 +2361,9 @@ TEST_F(PC_Settings_In_The_Open_Session, ATriggerAndADataSessionFromAPcRuleTheScr
 // What a PC changes in the settings of the user logged in on the screen reaches her open session
 // without a new log-in: a channel's colour turns its tile, an alarm is listed and shows its output
 // watched, a screen time-out of "never" keeps the screen from locking after the 30 s it had. The
-// next log-in, by touches, finds that output watched at once.
+// next log-in, by touches, finds that output watched at once, and the alarm list it loaded, opened
+// from the settings menu, shows its scroll buttons when it holds more rows than its view (it
+// showed them only once opened from an output button).
 TEST_F(PC_Settings_In_The_Open_Session, AColourAnAlarmAndATimeOutFromAPcReachTheOpenScreen) {
     ASSERT_NO_FATAL_FAILURE(Scenario({"input 0 voltage constant 1.5"}));
     ASSERT_NO_FATAL_FAILURE(Log_In_On_Screen("kavri", "brisk"));
@@ -2403,6 +2405,19 @@ TEST_F(PC_Settings_In_The_Open_Session, AColourAnAlarmAndATimeOutFromAPcReachThe
         [&] { return Screen().Named("LoginScreen") != nullptr; }, 500ms))
         << "the screen locked after the time-out the PC set to never";
 
+    // Five more alarms, off and on no output, on three more channels: six alarms, more rows than
+    // the list's view holds.
+    ASSERT_NO_FATAL_FAILURE(PC_Voltage_Channel(2, 1, "Flow"));
+    ASSERT_NO_FATAL_FAILURE(PC_Voltage_Channel(3, 2, "Tank"));
+    ASSERT_NO_FATAL_FAILURE(PC_Voltage_Channel(4, 3, "Drain"));
+    const int more_alarms_on[] = {2, 2, 3, 3, 4};
+    for (std::size_t k = 0; k < std::size(more_alarms_on); ++k) {
+        ASSERT_EQ(PC("% 0 0 00531 ALMID " + std::to_string(k + 2) + " CHID " +
+                     std::to_string(more_alarms_on[k]) + ";TFT 0;TUPR 4;HYSTE 0.5;AOUT 0;AENABLE 0;"),
+                  Result("00531", 15001))
+            << k;
+    }
+
     // The PC's alarm in the alarm list, enabled.
     ASSERT_TRUE(Tap_Then_Shown("Home_Settings", "AlarmSetting"));
     ASSERT_NO_FATAL_FAILURE(Tap("AlarmSetting"));
@@ -2425,6 +2440,18 @@ TEST_F(PC_Settings_In_The_Open_Session, AColourAnAlarmAndATimeOutFromAPcReachThe
     ASSERT_NO_FATAL_FAILURE(Log_In_On_Screen("kavri", "brisk"));
     EXPECT_TRUE(Drawn_In("Alarm2", watched)) << "after the log-in output 2 is not shown watched";
     EXPECT_FALSE(Drawn_In("Alarm1", watched)) << "output 1, which no alarm uses, is shown watched";
+    // The six alarms the log-in loaded, in the list opened from the settings menu: with more rows
+    // than its view, it shows its scroll buttons.
+    ASSERT_TRUE(Tap_Then_Shown("Home_Settings", "AlarmSetting"));
+    ASSERT_NO_FATAL_FAILURE(Tap("AlarmSetting"));
+    EXPECT_TRUE(Screen_When([](const Frame& f) {
+        for (const char* button : {"AlarmListScrollUp", "AlarmListScrollDown"}) {
+            const Shown* shown = f.Named(button);
+            if (shown == nullptr || shown->width == 0) return false;
+        }
+        return true;
+    })) << "six alarms and no scroll buttons:\n"
+        << Last_Seen();
 }
 
 // A rate is one change, seen whole by every reader, with a user on the screen (whose program
