@@ -277,8 +277,11 @@ enum class Came_Up { Fresh, Watchdog_Restart, Device_Restart };
 // the whole device restarted (the board back at its power-on state): no rate, channel list or
 // Modbus client asked first. Before anybody logs in, the front end measures the guest's channel,
 // which a restart keeps as every user's; after the PC's log-in, a stream at the rate the PC reads
-// back.
-TEST_F(Device_Session, AStreamAnsweredIsAStreamReceivedOnAFreshDeviceAndAfterARestart) {
+// back. A suite of its own, on a device of its own: its restarts take a minute, which then runs
+// beside the other cases.
+class Device_Session_Restarts : public Device_Session {};
+
+TEST_F(Device_Session_Restarts, AStreamAnsweredIsAStreamReceivedOnAFreshDeviceAndAfterARestart) {
     struct Case {
         const char* name;
         Came_Up came_up;

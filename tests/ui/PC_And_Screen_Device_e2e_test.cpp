@@ -2241,8 +2241,11 @@ TEST_F(Units_In_The_Open_Session, AChannelAPcMadeNamesItsUnitInItsLogAndItsRevie
 // pages: the page counter keeps the total the zoom gave it while the operator pages back to the
 // log's first record and forward to its last, one page a touch (11 / 31 read 1 / 30 once paging
 // had reached the start). A unit of 19 characters reads whole in the cursors' readout and the
-// channel list (it read "kgf/cm2_M").
-TEST_F(PC_Settings_In_The_Open_Session, AZoomedReviewPagesToBothEndsUnderOneTotal) {
+// channel list (it read "kgf/cm2_M"). A suite of its own, so that its boot runs beside the others
+// (a booted suite's tests boot one after the other).
+class Review_Of_A_Log : public PC_Settings_In_The_Open_Session {};
+
+TEST_F(Review_Of_A_Log, AZoomedReviewPagesToBothEndsUnderOneTotal) {
     ASSERT_NO_FATAL_FAILURE(Scenario({"input 0 voltage ramp -4 4 20"}));
     ASSERT_NO_FATAL_FAILURE(Log_In_On_Screen("kavri", "brisk"));
     unlock_password = "brisk";
@@ -2363,8 +2366,11 @@ TEST_F(PC_Settings_In_The_Open_Session, ATriggerAndADataSessionFromAPcRuleTheScr
 // watched, a screen time-out of "never" keeps the screen from locking after the 30 s it had. The
 // next log-in, by touches, finds that output watched at once, and the alarm list it loaded, opened
 // from the settings menu, shows its scroll buttons when it holds more rows than its view (it
-// showed them only once opened from an output button).
-TEST_F(PC_Settings_In_The_Open_Session, AColourAnAlarmAndATimeOutFromAPcReachTheOpenScreen) {
+// showed them only once opened from an output button). A suite of its own, so that the screen's
+// time-out it waits out runs beside the other boots.
+class PC_Changes_On_The_Open_Screen : public PC_Settings_In_The_Open_Session {};
+
+TEST_F(PC_Changes_On_The_Open_Screen, AColourAnAlarmAndATimeOutFromAPcReachTheOpenScreen) {
     ASSERT_NO_FATAL_FAILURE(Scenario({"input 0 voltage constant 1.5"}));
     ASSERT_NO_FATAL_FAILURE(Log_In_On_Screen("kavri", "brisk"));
     unlock_password = "brisk";
