@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -191,11 +192,34 @@ protected:
     void Expect_The_Language(const std::string& where) {
         Test_Driver(page).Run_Pending();
         page_look::Expect_Look(renderer, *page, where, GetParam().index, nullptr, Theme());
-        const auto foreign = screen_texts::Foreign_Texts(renderer.Frame_Record(*page), *sources);
+        auto foreign = screen_texts::Foreign_Texts(renderer.Frame_Record(*page), *sources);
+        // The entries of the lists shown, which the frame holds only while a list is open.
+        // An entry that cannot be picked is not offered; a list of colours shows no texts at all.
+        Each_List_Shown(*page, [&](const ComboBox& list) {
+            bool texts = false;
+            for (std::size_t i = 0; i < list.Item_Count(); ++i)
+                texts = texts || !list.Get_Item_Text(i).empty();
+            for (std::size_t i = 0; texts && i < list.Item_Count(); ++i) {
+                const auto item = list.Get_Item(i);
+                if (item && item->Get_Visibility() == Visibility::Collapsed) continue;
+                const std::wstring entry = list.Get_Item_Text(i);
+                const std::string why = entry.empty() ? "an entry without a text" : sources->Finding(entry);
+                if (!why.empty()) {
+                    foreign.push_back("DropDownItem " + Narrow(list.Get_Name()) + " \"" +
+                                      platform::To_Utf8(entry) + "\": " + why);
+                }
+            }
+        });
         std::string listed;
         for (const std::string& f : foreign) listed += "\n  " + f;
         EXPECT_TRUE(foreign.empty()) << where << ": " << foreign.size()
                                      << " texts not of the language:" << listed;
+    }
+
+    static void Each_List_Shown(const Element& element, const std::function<void(const ComboBox&)>& visit) {
+        if (!element.Is_Effectively_Visible()) return;
+        if (const auto* list = dynamic_cast<const ComboBox*>(&element)) visit(*list);
+        for (const auto& child : element.Visual_Children()) Each_List_Shown(*child, visit);
     }
 
     bool Touch(std::wstring_view name) { return Test_Driver(page).Click(name); }
@@ -249,11 +273,14 @@ TEST_P(Language_Screen, EveryPageShowsTheLanguageAndKeepsEachTextInItsCell) {
     ASSERT_NO_FATAL_FAILURE(Go_Home_Screen());
     ASSERT_TRUE(Touch(L"Home_DisplayChannel"));
     Expect_The_Language("DisplayChannel");
+    ASSERT_TRUE(Touch(L"CustomGroup"));
+    Expect_The_Language("DisplayChannelSelect");
     ASSERT_NO_FATAL_FAILURE(Go_Home_Screen());
 
     // The settings: alarms, trigger and its thresholds, data session, the screen options.
     const std::vector<std::pair<std::string, std::vector<std::wstring_view>>> settings = {
         {"AlarmSettings", {L"Home_Settings", L"AlarmSetting"}},
+        {"AddAlarm", {L"Home_Settings", L"AlarmSetting", L"AddAlarm"}},
         {"TriggerSettings", {L"Home_Settings", L"TriggerSetting"}},
         {"ThresholdList", {L"Home_Settings", L"TriggerSetting", L"StartThreshold"}},
         {"DataSessionSettings", {L"Home_Settings", L"DataSessionSetting"}},
