@@ -60,8 +60,8 @@ struct Fixed_Texts {
 };
 
 // One text a line in UTF-8; "prefix X", "suffix X" and "infix X" name the fixed start, end or
-// middle of a composed text (its blanks kept); lines starting with "#" and empty lines are
-// comments.
+// middle of a composed text (its blanks kept): what follows a fixed start is data. Lines starting
+// with "#" and empty lines are comments.
 inline Fixed_Texts Read_Fixed_Texts(const std::filesystem::path& file) {
     Fixed_Texts fixed;
     std::istringstream lines(Read_Bytes(file));
@@ -143,7 +143,8 @@ public:
         // The fixed pieces of a composed text are the screen's own; what is left is data or the
         // language's.
         for (const auto& prefix : fixed_.prefixes) {
-            if (text.starts_with(prefix)) text.erase(0, prefix.size());
+            // What follows a fixed start is the data it introduces (a number, a path).
+            if (text.starts_with(prefix)) return {};
         }
         for (const auto& suffix : fixed_.suffixes) {
             if (text.ends_with(suffix)) text.erase(text.size() - suffix.size());
