@@ -71,7 +71,8 @@ protected:
         };
         const auto language = table(GetParam().index);
         ASSERT_FALSE(language.empty());
-        std::vector<std::wstring> data = {GetParam().admin, Log_Name};
+        // The names stored, and the folders of the media, which are names too.
+        std::vector<std::wstring> data = {GetParam().admin, Log_Name, L"Screen_Capture"};
         for (const Stored_Channel& c : Channels) {
             data.push_back(c.name);
             data.push_back(c.unit);
