@@ -65,11 +65,7 @@ protected:
         if (HasFatalFailure()) return;
         // The device started in the language, as after the operator chose it and restarted.
         page_look::Switch_Language(GetParam().index);
-        const auto table = [](int index) {
-            return screen_texts::Parse_Message_File(screen_texts::Read_Bytes(*platform::fs::Host_Path(
-                std::wstring(L"\\NANDFlash\\") + page_look::Language_Codes[index] + L"\\Messages.txt")));
-        };
-        const auto language = table(GetParam().index);
+        const auto language = page_look::Read_Language_Messages(GetParam().index);
         ASSERT_FALSE(language.empty());
         // The names stored, and the folders of the media, which are names too.
         std::vector<std::wstring> data = {GetParam().admin, Log_Name, L"Screen_Capture"};
@@ -77,7 +73,7 @@ protected:
             data.push_back(c.name);
             data.push_back(c.unit);
         }
-        sources.emplace(language, table(0),
+        sources.emplace(language, page_look::Read_Language_Messages(0),
                         screen_texts::Read_Fixed_Texts(std::string(RENDER_TEST_DATA) +
                                                        "/../../app/test_data/Fixed_English_Texts.txt"),
                         data);
