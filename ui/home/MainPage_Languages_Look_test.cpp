@@ -65,9 +65,8 @@ protected:
         // The device started in the language, as after the operator chose it and restarted.
         page_look::Switch_Language(GetParam().index);
         const auto table = [](int index) {
-            return screen_texts::Parse_Message_File(screen_texts::Read_Bytes(
-                *platform::fs::Host_Path(std::wstring(L"\\NANDFlash\\") + page_look::Language_Codes[index] +
-                                         L"\\Messages.txt")));
+            return screen_texts::Parse_Message_File(screen_texts::Read_Bytes(*platform::fs::Host_Path(
+                std::wstring(L"\\NANDFlash\\") + page_look::Language_Codes[index] + L"\\Messages.txt")));
         };
         const auto language = table(GetParam().index);
         ASSERT_FALSE(language.empty());
@@ -98,8 +97,8 @@ protected:
         const std::wstring admin = GetParam().admin;
         ASSERT_EQ(mapper->User_Login(admin, admin), 0);
         Configuration_Setting_Mapper::Begin_Screen_Session(admin);
-        const std::wstring folder =
-            std::wstring(L"/NANDFlash/") + page_look::Language_Codes[GetParam().index] + L"/Profiles/" + admin;
+        const std::wstring folder = std::wstring(L"/NANDFlash/") +
+                                    page_look::Language_Codes[GetParam().index] + L"/Profiles/" + admin;
         Make_Folders(folder + L"/Config");
         Param_Store::Configuration_Manager::setCurrentPath(folder + L"/Config");
         (void)mapper->Initialize_Channel();
@@ -195,7 +194,8 @@ protected:
         const auto foreign = screen_texts::Foreign_Texts(renderer.Frame_Record(*page), *sources);
         std::string listed;
         for (const std::string& f : foreign) listed += "\n  " + f;
-        EXPECT_TRUE(foreign.empty()) << where << ": " << foreign.size() << " texts not of the language:" << listed;
+        EXPECT_TRUE(foreign.empty()) << where << ": " << foreign.size()
+                                     << " texts not of the language:" << listed;
     }
 
     bool Touch(std::wstring_view name) { return Test_Driver(page).Click(name); }
@@ -231,8 +231,8 @@ TEST_P(Language_Screen, EveryPageShowsTheLanguageAndKeepsEachTextInItsCell) {
         for (std::size_t k = 0; k < std::size(Channels); ++k) {
             const double v = 1.5 * s - static_cast<double>(k);
             page->Add_Statistics_Sample(static_cast<int>(k), v);
-            (void)page->Get_Channel_Row(static_cast<int>(k))->Set_Value(L"ChannelData",
-                                                                       live_values::Format_Value(v, 1));
+            (void)page->Get_Channel_Row(static_cast<int>(k))
+                ->Set_Value(L"ChannelData", live_values::Format_Value(v, 1));
         }
     }
     for (const wchar_t* view : {L"Table", L"WaveformTable"}) {
@@ -291,6 +291,8 @@ TEST_P(Language_Screen, EveryPageShowsTheLanguageAndKeepsEachTextInItsCell) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Language_Screen, ::testing::ValuesIn(Languages),
-                         [](const ::testing::TestParamInfo<Language>& param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<Language>& param) {
+                             return std::string(param.param.name);
+                         });
 
 }  // namespace languages_look_test

@@ -150,7 +150,8 @@ public:
         }
         if (english_.contains(text)) return "an English text where the language has its own";
         for (const std::wstring& word : Words_Of(text)) {
-            if (!words_.contains(word)) return "the word \"" + platform::To_Utf8(word) + "\" is in no text of the language";
+            if (!words_.contains(word))
+                return "the word \"" + platform::To_Utf8(word) + "\" is in no text of the language";
         }
         return {};
     }
