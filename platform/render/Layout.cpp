@@ -590,7 +590,8 @@ Size Layout::Measure_Image_Button(Element& e, const Text_Look& look, Size inner)
                             ? std::max(0.0, inner.height - icon.height - look::Caption_Gap)
                             : Infinite;
     bool cut = false;
-    auto caption = Caption_For(look, tag, {inner.width, rest}, look::Caption_Text_Floor, cut);
+    auto caption =
+        Caption_For(look, tag, {inner.width, rest}, look::Caption_Text_Floor, cut, 1, Breaks_Long_Words(e));
     const Size c = caption->Extent();
     const Size content{std::max(icon.width, c.width), icon.height + look::Caption_Gap + c.height};
     // What a grid column must give the button for the caption's longest word to fit.
