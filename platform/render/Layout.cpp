@@ -98,7 +98,16 @@ Thickness Layout::Chrome(const Element& e) {
 }
 
 bool Layout::Wraps(const Element& e) {
-    return e.Applies(Property::TextWrapping) && Value<int>(e, Property::TextWrapping, 0) == 1;
+    if (!e.Applies(Property::TextWrapping)) return false;
+    const int wrapping = Value<int>(e, Property::TextWrapping, 0);
+    return wrapping == 1 || (wrapping == 2 && Breaks_Long_Words(e));
+}
+
+// A content control's text of data (a tile's channel name) that no face could hold whole.
+bool Layout::Breaks_Long_Words(const Element& e) {
+    const Element_Kind k = e.Kind();
+    return (Is_Button_Face(k) || Is_Check(k)) && e.Applies(Property::TextWrapping) &&
+           Value<int>(e, Property::TextWrapping, 0) == 2;
 }
 
 bool Layout::Shrinks_To_Fit(const Element& e) {
@@ -130,7 +139,8 @@ double Widest_Word(Text_Engine& engine, const std::wstring& text, Text_Style sty
 }
 
 std::shared_ptr<const Text_Layout> Layout::Caption_For(const Text_Look& look, const std::wstring& caption,
-                                                       Size room, double floor, bool& cut, int alignment) {
+                                                       Size room, double floor, bool& cut, int alignment,
+                                                       bool break_words) {
     Text_Style style;
     style.family = look.family;
     style.bold = look.bold;
@@ -153,14 +163,30 @@ std::shared_ptr<const Text_Layout> Layout::Caption_For(const Text_Look& look, co
         if (!cut) return layout;
         if (style.size <= floor) break;
     }
-    // At the floor a bold caption gives up its weight before a word of it is cut.
+    // At the floor a bold caption gives up its weight before a word of it is broken.
     if (style.bold) {
         const auto bold = layout;
         style.bold = false;
         fit();
-        if (cut) {
-            style.bold = true;
-            layout = bold;
+        if (!cut) return layout;
+        style.bold = true;
+        layout = bold;
+    }
+    // A word wider than the face even at the floor (a channel name of 34 letters on a tile) goes
+    // on between its characters, every one shown, where the lines then fit: in its weight if it
+    // can, else without it.
+    if (break_words && style.wrap_width >= 0) {
+        Text_Style broken = style;
+        broken.break_words = true;
+        for (const bool bold : {style.bold, false}) {
+            broken.bold = bold;
+            auto lines = text_.Layout(shown, broken);
+            if (lines->Widest_Line() <= broken.wrap_width + 0.5 &&
+                (!std::isfinite(room.height) || lines->Extent().height <= room.height + 0.5)) {
+                cut = false;
+                return lines;
+            }
+            if (!style.bold) break;
         }
     }
     return layout;
@@ -564,7 +590,8 @@ Size Layout::Measure_Image_Button(Element& e, const Text_Look& look, Size inner)
                             ? std::max(0.0, inner.height - icon.height - look::Caption_Gap)
                             : Infinite;
     bool cut = false;
-    auto caption = Caption_For(look, tag, {inner.width, rest}, look::Caption_Text_Floor, cut);
+    auto caption =
+        Caption_For(look, tag, {inner.width, rest}, look::Caption_Text_Floor, cut, 1, Breaks_Long_Words(e));
     const Size c = caption->Extent();
     const Size content{std::max(icon.width, c.width), icon.height + look::Caption_Gap + c.height};
     // What a grid column must give the button for the caption's longest word to fit.
@@ -597,7 +624,8 @@ Size Layout::Measure_Content_Text(Element& e, const Text_Look& look, Size inner)
         // on more lines, then smaller, down to the floor. A check box's lines stand beside its
         // glyph, from the left.
         bool cut = false;
-        auto layout = Caption_For(look, text, inner, look::Body_Text_Floor, cut, Has_Check_Glyph(e) ? 0 : 1);
+        auto layout = Caption_For(look, text, inner, look::Body_Text_Floor, cut, Has_Check_Glyph(e) ? 0 : 1,
+                                  Breaks_Long_Words(e));
         const Size content = layout->Extent();
         nodes_[&e].text = std::move(layout);
         nodes_[&e].caption_cut = cut;

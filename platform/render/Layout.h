@@ -113,8 +113,11 @@ public:
     // styles show it.
     static bool Is_Image_Button(const xaml::Element& element);
     // Whether the element's text wraps (TextWrapping="Wrap"); a button's then also steps its
-    // font down to fit its face, and `caption_cut` tells when even the floor does not.
+    // font down to fit its face, and `caption_cut` tells when even the floor does not. A button
+    // or check box with TextWrapping="WrapOrShrink" wraps so too and, at the floor, breaks a
+    // word too wide for its face between its characters.
     static bool Wraps(const xaml::Element& element);
+    static bool Breaks_Long_Words(const xaml::Element& element);
     // A text block that keeps its text inside its box (TextWrapping="WrapOrShrink"): on more
     // lines, then smaller, down to the body text floor; `caption_cut` tells when even that fails.
     static bool Shrinks_To_Fit(const xaml::Element& element);
@@ -163,9 +166,13 @@ private:
     // The caption laid out to fit the width (and the height, when it is finite) at the look's
     // size or, where a word or the lines do not fit, a smaller one, down to the floor of its
     // role and never below it, where a bold one gives up its weight: what does not fit then is
-    // cut, for the page to give it room. `alignment`: of its lines (0 left, 1 centred).
+    // cut, for the page to give it room, or, with `break_words`, a word too wide for the width
+    // breaks between its characters where the lines then fit (a text of data, such as a name,
+    // which no room the page could give would hold). `alignment`: of its lines (0 left,
+    // 1 centred).
     std::shared_ptr<const Text_Layout> Caption_For(const Text_Look& look, const std::wstring& caption,
-                                                   Size room, double floor, bool& cut, int alignment = 1);
+                                                   Size room, double floor, bool& cut, int alignment = 1,
+                                                   bool break_words = false);
     // The text at the largest size from the look's down to `floor` whose lines stand within
     // `room` (words whole, lines broken between them); at the floor, a word too wide for the
     // room breaks between its characters where the lines then fit; `cut` when even they do not.

@@ -2,6 +2,7 @@
 // changed (and drawing it as a full redraw would), layout of the panels, hit testing and the
 // input router's touches.
 
+#include "platform/render/Element_Values.h"
 #include "platform/render/Input_Router.h"
 #include "platform/render/Line_Layers.h"
 #include "platform/render/Look.h"
@@ -700,6 +701,82 @@ TEST_F(Render, Wrapping_Check_Box_Puts_Its_Text_On_More_Lines_Beside_Its_Glyph) 
     }
     EXPECT_GE(left, 0);
     EXPECT_LT(left - (b.x + look::Check_Box_Size + look::Check_Gap), 4);
+}
+
+// A button, check box or image button whose text is data (a channel name the PC stored, 34 letters
+// without a blank) fits it with TextWrapping="WrapOrShrink": on more lines, smaller down to its
+// floor, and then a word wider than the face breaks between its characters, every one of them
+// shown and no hyphen added; with "Wrap" the same word is cut and reported, for the page to give
+// it room. Where even the broken lines do not fit, the text is reported.
+TEST_F(Render, A_Face_That_Fits_Its_Text_Breaks_A_Word_Too_Wide_Even_At_The_Floor) {
+    Load_Text(R"(
+<StackPanel>
+  <Button x:Name="Tile" Width="188" Height="68" FontSize="18" FontWeight="Bold" TextWrapping="WrapOrShrink"
+          Content="1 : Corrente_Longa_Agua_Fria_Entrada_1"/>
+  <Button x:Name="Tile_Words" Width="188" Height="68" FontSize="18" FontWeight="Bold" TextWrapping="WrapOrShrink"
+          Content="2 : Kühlwasser Nord"/>
+  <CheckBox x:Name="Slot" Width="240" Height="56" FontSize="14" TextWrapping="WrapOrShrink"
+            Content="Corrente_Longa_Agua_Fria_Entrada_1"/>
+  <Button x:Name="Enlarged" Width="188" Height="70" FontSize="16" FontWeight="Bold" BorderThickness="3"
+          Padding="2,0,2,0" TextWrapping="WrapOrShrink" Tag="3 : Corrente_Longa_Agua_Fria_Entrada_3">
+    <Path Width="20" Height="20" Stretch="Uniform" Fill="Black" Data="M0,0 L10,0 L10,10 Z"/></Button>
+  <Button x:Name="Wrapped_Tile" Width="188" Height="68" FontSize="18" FontWeight="Bold" TextWrapping="Wrap"
+          Content="1 : Corrente_Longa_Agua_Fria_Entrada_1"/>
+  <Button x:Name="Too_Low" Width="188" Height="24" FontSize="18" TextWrapping="WrapOrShrink"
+          Content="1 : Corrente_Longa_Agua_Fria_Entrada_1"/>
+</StackPanel>)");
+    renderer.Render(*page);
+    struct Case {
+        const wchar_t* name;
+        bool broken;  // a word goes on between its characters
+        bool reported;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {L"Tile", true, false},
+        {L"Tile_Words", false, false},
+        {L"Slot", true, false},
+        {L"Enlarged", true, false},
+        {L"Wrapped_Tile", false, true},
+        {L"Too_Low", false, true},
+    };
+    // clang-format on
+    std::set<std::wstring> reported;
+    for (const Text_Overflow& o : renderer.Text_Overflows(*page)) reported.insert(o.name);
+    for (const Case& c : cases) {
+        const auto element = page->Find_Name(c.name);
+        const Node* n = renderer.Get_Layout().Find(element.get());
+        ASSERT_TRUE(n) << xaml::Narrow(c.name);
+        const bool image = Layout::Is_Image_Button(*element);
+        const auto& text = image ? n->caption : n->text;
+        ASSERT_TRUE(text) << xaml::Narrow(c.name);
+        EXPECT_EQ(reported.count(c.name), c.reported ? 1u : 0u) << xaml::Narrow(c.name);
+        EXPECT_EQ(n->caption_cut, c.reported) << xaml::Narrow(c.name);
+        const std::wstring shown = image ? element->Get_Tag() : Shown_Text(*element);
+        // Broken between its characters: some line ends inside a word, with no character added.
+        const char* const all = pango_layout_get_text(text->Pango());
+        EXPECT_EQ(std::string(all), xaml::Narrow(shown)) << xaml::Narrow(c.name);
+        bool inside_word = false;
+        for (PangoLayoutIter* lines = pango_layout_get_iter(text->Pango()); lines;) {
+            const PangoLayoutLine* line = pango_layout_iter_get_line_readonly(lines);
+            const int end = line->start_index + line->length;
+            if (end > 0 && all[end] != '\0' && all[end - 1] != ' ' && all[end] != ' ') inside_word = true;
+            if (!pango_layout_iter_next_line(lines)) {
+                pango_layout_iter_free(lines);
+                lines = nullptr;
+            }
+        }
+        EXPECT_EQ(inside_word, c.broken) << xaml::Narrow(c.name);
+        if (c.reported) continue;
+        // Every line within the face, at its floor or above.
+        const double floor = image ? look::Caption_Text_Floor : look::Body_Text_Floor;
+        EXPECT_GE(text->Font_Size(), floor) << xaml::Narrow(c.name);
+        const Rect box = image ? n->caption_box : Deflate(n->bounds, Layout::Chrome(*element));
+        const double glyph =
+            element->Kind() == xaml::Element_Kind::CheckBox ? look::Check_Box_Size + look::Check_Gap : 0;
+        EXPECT_LE(text->Widest_Line(), box.width - glyph + 0.5) << xaml::Narrow(c.name);
+        EXPECT_LE(text->Extent().height, box.height + 0.5) << xaml::Narrow(c.name);
+    }
 }
 
 TEST_F(Render, Text_Overflows_Name_Every_Text_That_Does_Not_Fit_Where_It_Is_Shown) {

@@ -551,7 +551,7 @@ struct Overflow_Walk {
         }
         if (e.Kind() == Element_Kind::ComboBox)
             box.width = std::max(0.0, box.width - look::Combo_Arrow_Width);
-        const bool wraps = e.Applies(Property::TextWrapping) && Value<int>(e, Property::TextWrapping, 0) == 1;
+        const bool wraps = Layout::Wraps(e);
         // A wrapping button or check box, or a text block that fits its text to its box, laid
         // its text out at the size that fits; it knows when none did.
         const bool fitted =

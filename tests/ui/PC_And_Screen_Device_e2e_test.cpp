@@ -71,6 +71,7 @@
 #include "server/testing/PC_Serial_Client.h"
 #include "settings/Configuration_Manager.h"
 #include "tests/modbus/Modbus_Test_Support.h"
+#include "ui/app/testing/Screen_Texts.h"
 
 namespace {
 
@@ -236,8 +237,8 @@ protected:
         return std::string("0xA5 0x00 0x00 ") + code + " 12 ERRID " + std::to_string(result) + "; ";
     }
 
-    // What the window shows now (as `devctl screen-record` writes it).
-    Frame Screen() {
+    // The record of what the window shows now, as `devctl screen-record` writes it.
+    std::string Screen_Record() {
         const fs::path file = root.Path() / "bench" / "frame.txt";
         fs::create_directories(file.parent_path());
         std::string error;
@@ -246,8 +247,11 @@ protected:
             return {};
         }
         std::ifstream in(file, std::ios::binary);
-        return Parse_Frame({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
+
+    // What the window shows now.
+    Frame Screen() { return Parse_Frame(Screen_Record()); }
 
     // The frame once it shows what the condition asks for; the last one seen when it never does.
     template <typename Condition>
@@ -1112,8 +1116,38 @@ protected:
         }
         return logs;
     }
-    // A picture of the window for a person to look at, where DAQ_E2E_PICTURES names a folder.
+    // Every text the window shows now is the language's: its message file, the English of an ID
+    // the file lacks, the screen's fixed English texts, or what this test typed.
+    void Expect_The_Language(const std::string& what) {
+        constexpr const char* codes[] = {"0409", "040C", "0410", "0413", "0407",
+                                         "0416", "0411", "0412", "0804"};
+        const auto table = [&](int index) {
+            return screen_texts::Parse_Message_File(screen_texts::Read_Bytes(
+                root.Path() / "NANDFlash" / codes[static_cast<std::size_t>(index)] / "Messages.txt"));
+        };
+        const auto language = table(GetParam().index);
+        if (language.empty()) {
+            ADD_FAILURE() << what << ": no message file of the language";
+            return;
+        }
+        std::vector<std::wstring> typed = {platform::From_Utf8(GetParam().admin)};
+        // The channels named, and the media's folders and file types, which are names too.
+        for (const char* name :
+             {"Ofen", "Pegel", "Bad", "Pegel_Copy", "Fuenf", "Sechs", "Screen_Capture", "txt", "csv"})
+            typed.push_back(platform::From_Utf8(name));
+        const screen_texts::Sources sources(language, table(0),
+                                            screen_texts::Read_Fixed_Texts(FIXED_ENGLISH_TEXTS), typed);
+        const auto foreign = screen_texts::Foreign_Texts(Screen_Record(), sources);
+        std::string listed;
+        for (const std::string& f : foreign) listed += "\n  " + f;
+        EXPECT_TRUE(foreign.empty()) << what << ": " << foreign.size()
+                                     << " texts not of the language:" << listed;
+    }
+
+    // The frame's texts checked for the language, and a picture of the window for a person to
+    // look at where DAQ_E2E_PICTURES names a folder.
     void Picture(const std::string& what) {
+        Expect_The_Language(what);
         const char* folder = std::getenv("DAQ_E2E_PICTURES");
         if (folder == nullptr) return;
         Child_Process shot(

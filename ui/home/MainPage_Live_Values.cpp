@@ -83,15 +83,11 @@ std::wstring Format_Time_Label(int hour, int minute, int second, int millisecond
     return {};
 }
 
-std::optional<std::array<std::wstring, 6>> Time_Axis_Labels(std::wstring_view scale_text,
-                                                            bool group_has_channels, const Clock_Reading& now,
-                                                            int direction, bool clock_24h) {
-    if (!group_has_channels) return std::array<std::wstring, 6>{};
-    const auto tokens = Tokens(scale_text, L" /");
-    if (tokens.size() < 2) return std::nullopt;
-    const std::wstring& unit = tokens[1];
-    if (unit != L"ms" && unit != L"s" && unit != L"min" && unit != L"hr") return std::nullopt;
-    const int step = static_cast<int>(std::wcstol(tokens[0].c_str(), nullptr, 10));
+namespace {
+
+// The labels of a step of `step` units ("ms", "s", "min" or "hr") between them.
+std::array<std::wstring, 6> Labels_Of_Step(int step, const std::wstring& unit, const Clock_Reading& now,
+                                           int direction, bool clock_24h) {
     std::array<std::wstring, 6> labels;
     for (int k = 0; k < 6; ++k) {
         const int moved = (direction == -1 ? -k : k) * step;
@@ -111,6 +107,31 @@ std::optional<std::array<std::wstring, 6>> Time_Axis_Labels(std::wstring_view sc
         labels[slot] = Format_Time_Label(h, m, s, ms, unit, clock_24h);
     }
     return labels;
+}
+
+}  // namespace
+
+std::optional<std::array<std::wstring, 6>> Time_Axis_Labels(std::wstring_view scale_text,
+                                                            bool group_has_channels, const Clock_Reading& now,
+                                                            int direction, bool clock_24h) {
+    if (!group_has_channels) return std::array<std::wstring, 6>{};
+    const auto tokens = Tokens(scale_text, L" /");
+    if (tokens.size() < 2) return std::nullopt;
+    const std::wstring& unit = tokens[1];
+    if (unit != L"ms" && unit != L"s" && unit != L"min" && unit != L"hr") return std::nullopt;
+    const int step = static_cast<int>(std::wcstol(tokens[0].c_str(), nullptr, 10));
+    return Labels_Of_Step(step, unit, now, direction, clock_24h);
+}
+
+std::array<std::wstring, 6> Time_Axis_Labels(float seconds_per_division, bool group_has_channels,
+                                             const Clock_Reading& now, int direction, bool clock_24h) {
+    if (!group_has_channels) return {};
+    const double seconds = std::max(0.001, static_cast<double>(seconds_per_division));
+    const auto whole = [](double units) { return std::max(1, static_cast<int>(std::lround(units))); };
+    if (seconds < 1.0) return Labels_Of_Step(whole(seconds * 1000.0), L"ms", now, direction, clock_24h);
+    if (seconds < 60.0) return Labels_Of_Step(whole(seconds), L"s", now, direction, clock_24h);
+    if (seconds < 3600.0) return Labels_Of_Step(whole(seconds / 60.0), L"min", now, direction, clock_24h);
+    return Labels_Of_Step(whole(seconds / 3600.0), L"hr", now, direction, clock_24h);
 }
 
 std::wstring Format_Value(double v, int decimals) { return Printf(L"%0.*f", std::clamp(decimals, 0, 9), v); }
@@ -329,7 +350,6 @@ int MainPage::Format_Time_Label(int hour, int minute, int second, int millisecon
 
 int MainPage::Update_Time_Axis_Labels(int direction) {
     if (!Sub<::Graph>()) return 0;
-    const std::wstring scale_text = Sub<::Graph>()->Get_Time_Scale_Text();
     const auto* group =
         Groups().Group_Channels(static_cast<std::size_t>(std::clamp(Groups().Current_Group(), 0, 3)));
     const bool has_channels =
@@ -338,9 +358,10 @@ int MainPage::Update_Time_Axis_Labels(int direction) {
     // by up to a second and gives no half of the day; the labels take the format themselves.
     const auto local = platform::Get_Local_Time();
     const live_values::Clock_Reading now{local.wHour, local.wMinute, local.wSecond, local.wMilliseconds};
-    const auto labels =
-        live_values::Time_Axis_Labels(scale_text, has_channels, now, direction, timeFormat.load() != 0);
-    if (!labels) return 0;
-    Sub<::Graph>()->Show_Time_Labels(*labels);
+    // The step comes from the scale chosen, not from its caption: a language names the hour in
+    // its own word ("1 h / div", "1 Stunde / div").
+    const auto labels = live_values::Time_Axis_Labels(live_.timePerDivision.load(), has_channels, now,
+                                                      direction, timeFormat.load() != 0);
+    Sub<::Graph>()->Show_Time_Labels(labels);
     return 0;
 }

@@ -68,6 +68,9 @@ struct Clock_Reading {
 std::optional<std::array<std::wstring, 6>> Time_Axis_Labels(std::wstring_view scale_text,
                                                             bool group_has_channels, const Clock_Reading& now,
                                                             int direction, bool clock_24h);
+// The same for the scale chosen, in seconds a division, whatever words its caption has.
+std::array<std::wstring, 6> Time_Axis_Labels(float seconds_per_division, bool group_has_channels,
+                                             const Clock_Reading& now, int direction, bool clock_24h);
 
 // The running statistics of one channel, kept by the Statistics page.
 using Running_Statistics = statistics_page::Running_Statistics;

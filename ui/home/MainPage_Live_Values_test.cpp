@@ -5,6 +5,9 @@
 #include <cfloat>
 #include <limits>
 #include <string>
+#include <utility>
+
+#include "platform/fs/Wide_Text.h"
 
 namespace lv = live_values;
 
@@ -125,6 +128,20 @@ TEST(LiveValues, TimeAxisLabelsInBothDirectionsAndClockFormats) {
     for (const auto& c : cases)
         EXPECT_EQ(lv::Time_Axis_Labels(c.scale, true, c.now, c.direction, c.clock_24h), c.labels) << c.what;
     EXPECT_EQ(lv::Time_Axis_Labels(L"5 min/div", false, {10, 2, 7, 0}, -1, true), Labels{});
+
+    // The scale in seconds a division gives the labels its English caption gives, for every
+    // scale: the page reads the scale, whatever word a language's caption has for its unit.
+    const std::pair<float, const wchar_t*> scales[] = {
+        {0.4F, L"400 ms/div"},  {0.5F, L"500 ms/div"},  {1.0F, L"1 s/div"},      {2.0F, L"2 s/div"},
+        {5.0F, L"5 s/div"},     {10.0F, L"10 s/div"},   {30.0F, L"30 s/div"},    {60.0F, L"1 min/div"},
+        {120.0F, L"2 min/div"}, {300.0F, L"5 min/div"}, {600.0F, L"10 min/div"}, {1800.0F, L"30 min/div"},
+        {3600.0F, L"1 hr/div"}};
+    for (const auto& [seconds, caption] : scales) {
+        EXPECT_EQ(lv::Time_Axis_Labels(seconds, true, {10, 2, 7, 250}, -1, false),
+                  lv::Time_Axis_Labels(caption, true, {10, 2, 7, 250}, -1, false))
+            << platform::To_Utf8(caption);
+    }
+    EXPECT_EQ(lv::Time_Axis_Labels(60.0F, false, {10, 2, 7, 0}, 1, true), Labels{});
 }
 
 TEST(LiveValues, StatisticsAfterAResetAndAsValuesArrive) {

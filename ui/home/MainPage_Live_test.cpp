@@ -338,12 +338,19 @@ protected:
 
     // The live graph the page makes, opened by its view button, on the time scale whose caption
     // its time-scale button shows (the page's own restore of a stored scale writes it so).
-    void Show_Graph(const std::wstring& scale_text) {
+    // The waveform view with the time scale chosen by its button, as the operator chooses it.
+    void Show_Graph(std::wstring_view scale_button) {
         if (!page->Sub<::Graph>()) {
             ASSERT_TRUE(Touch_On(L"Waveform"));
         }
         ASSERT_TRUE(page->Sub<::Graph>());
-        page->Sub<::Graph>()->Set_Time_Scale_Text(scale_text);
+        Test_Driver graph(page->Sub<::Graph>());
+        // The scales' panel stays open after a choice, until its button is touched again.
+        const auto button = graph.Find(scale_button);
+        if (!button || !button->Is_Effectively_Visible()) {
+            ASSERT_TRUE(graph.Click(L"RescaleGraph"));
+        }
+        ASSERT_TRUE(graph.Click(scale_button)) << platform::To_Utf8(std::wstring(scale_button));
     }
 
     std::array<std::wstring, 6> Labels() const {
@@ -362,13 +369,16 @@ TEST_F(Live_View_At_Ten, TimeLabelsFollowTheScaleTheClockAndItsFormatAndTheGroup
     Group(0, {1});
     ASSERT_EQ(page->Groups().Current_Group(), 0);  // the group shown at the start
     page->Set_Time_Format(1);
-    Show_Graph(L"5 min/div");
+    Show_Graph(L"_5min");
     ASSERT_EQ(page->Update_Time_Axis_Labels(-1), 0);
     EXPECT_EQ(Labels(),
               (Labels_Of{L"09:37:07", L"09:42:07", L"09:47:07", L"09:52:07", L"09:57:07", L"10:02:07"}));
 
     // The hour is the clock's, whatever the status bar still shows: its text lags a format change.
-    Show_Graph(L"1 hr/div");
+    // The scale's caption names the hour in the language's word (German's table says "1 Stunde /
+    // div"): the labels follow the scale chosen, not the caption's word.
+    Show_Graph(L"_1hr");
+    page->Sub<::Graph>()->Set_Time_Scale_Text(L"1 Stunde / div ");
     page->Set_Time_Format(0);
     ASSERT_EQ(page->Update_Time_Axis_Labels(1), 0);
     EXPECT_EQ(Labels(), (Labels_Of{L"10:02", L"11:02", L"12:02", L"01:02", L"02:02", L"03:02"}));
@@ -376,11 +386,9 @@ TEST_F(Live_View_At_Ten, TimeLabelsFollowTheScaleTheClockAndItsFormatAndTheGroup
     ASSERT_EQ(page->Update_Time_Axis_Labels(1), 0);
     EXPECT_EQ(Labels(), (Labels_Of{L"10:02", L"11:02", L"12:02", L"13:02", L"14:02", L"15:02"}));
 
-    // A scale the page does not know leaves the labels as they were.
-    const Labels_Of before = Labels();
-    Show_Graph(L"5 weeks/div");
+    Show_Graph(L"_400ms");
     ASSERT_EQ(page->Update_Time_Axis_Labels(1), 0);
-    EXPECT_EQ(Labels(), before);
+    EXPECT_EQ(Labels()[1].size(), 12u) << platform::To_Utf8(Labels()[1]);
 
     Show_Group(2);  // no channel
     ASSERT_EQ(page->Update_Time_Axis_Labels(1), 0);

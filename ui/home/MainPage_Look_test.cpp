@@ -661,7 +661,7 @@ struct Tile_Channel {
     const wchar_t* number;
     const wchar_t* name;
 };
-const Tile_Channel Tile_Groups[2][4] = {
+const Tile_Channel Tile_Groups[3][4] = {
     {{L"1", L"Oven"},
      {L"12", L"Inlet pressure"},
      {L"23", L"Durchflussmessung"},
@@ -670,6 +670,11 @@ const Tile_Channel Tile_Groups[2][4] = {
      {L"34", L"Temp\u00E9rature sortie \u00E9changeur n\u00B02"},
      {L"35", L"PRESSURE MAIN HYDRAULIC PUMP WEST"},
      {L"36", L"Temperatur W\u00E4rmetauscher Ausgang 2"}},
+    // Names without a blank as long as the PC stores them, and the widest letters.
+    {{L"9", L"Corrente_Longa_Agua_Fria_Entrada_1"},
+     {L"24", L"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"},
+     {L"35", L"Temperatura_Saida_Trocador_Calor_2"},
+     {L"36", L"K\u00FChlwasserR\u00FCcklauftemperaturNord"}},
 };
 
 class Home_Look_Tiles : public Home_Look {
@@ -678,7 +683,7 @@ protected:
     void Show_Tiles(int group) {
         Go_Home();
         home_test::Settings_State_Steps::Empty_Channel_Rows(*page);
-        for (int g = 0; g < 2; ++g) {
+        for (int g = 0; g < static_cast<int>(std::size(Tile_Groups)); ++g) {
             for (int k = 0; k < 4; ++k) {
                 const Tile_Channel& c = Tile_Groups[g][k];
                 auto row = std::make_shared<InputChannel>();
@@ -695,8 +700,9 @@ protected:
 };
 
 // A compact tile shows its channel's whole caption, number and name, however long the name (a
-// name holds up to 34 characters) as long as its words are words: on a second line, then in a
-// smaller font, never cut. The first group is pictured.
+// name holds up to 34 characters): on a second line, then in a smaller font, and a word too wide
+// for the tile even at the floor broken between its letters, never cut. The first group is
+// pictured.
 TEST_F(Home_Look_Tiles, EveryTileShowsItsWholeCaptionHoweverLongTheName) {
     Load();
     const Test_Driver screen(page);
@@ -704,7 +710,7 @@ TEST_F(Home_Look_Tiles, EveryTileShowsItsWholeCaptionHoweverLongTheName) {
         screen.Find_As<Button>(L"DisplayCH1_Collapsed"), screen.Find_As<Button>(L"DisplayCH2_Collapsed"),
         screen.Find_As<Button>(L"DisplayCH3_Collapsed"), screen.Find_As<Button>(L"DisplayCH4_Collapsed")};
     for (const auto& tile : tiles) ASSERT_TRUE(tile);
-    for (int g = 1; g >= 0; --g) {
+    for (int g = static_cast<int>(std::size(Tile_Groups)) - 1; g >= 0; --g) {
         ASSERT_NO_FATAL_FAILURE(Show_Tiles(g));
         renderer.Render(*page);
         EXPECT_EQ(Overflows(), std::vector<std::string>{}) << "group " << g + 1;

@@ -324,10 +324,12 @@ std::vector<std::wstring> Longest_Units(int language, std::size_t count) {
 class Live_Pages_Look_Language : public Live_Pages_Look, public ::testing::WithParamInterface<int> {
 protected:
     // The longest values the channels show (each its display range's end at its decimals) with
-    // the language's longest units: in the digital view's four boxes, in each box enlarged, and
-    // in the legend beside the waveform, every value and its unit stand whole inside their own
-    // panel, in both themes, the font stepped down or the unit under the value where the line
-    // does not fit.
+    // the language's longest units, on channels of the longest name a PC stores (34 characters
+    // without a blank): in the digital view's four boxes, in each box enlarged, and in the legend
+    // beside the waveform, every value and its unit stand whole inside their own panel, in both
+    // themes, the font stepped down or the unit under the value where the line does not fit; the
+    // names go on more lines, broken between their letters, in the tiles, the legend and the
+    // table, never over their cells.
     void Expect_Values_Whole(int language, const page_look::Theme_Setter& theme) {
         const wchar_t* values[] = {L"2500.024", L"-200.000", L"-2500.024", L"1370.0"};
         const std::vector<std::wstring> units = Longest_Units(language, std::size(values));
@@ -335,6 +337,9 @@ protected:
         for (std::size_t k = 0; k < std::size(values); ++k) {
             const auto row = page->Get_Channel_Row(static_cast<int>(k));
             ASSERT_TRUE(row);
+            ASSERT_EQ(
+                row->Set_Value(L"ChannelName", L"Corrente_Longa_Agua_Fria_Entrada_" + std::to_wstring(k + 1)),
+                S_OK);
             ASSERT_EQ(row->Set_Value(L"EngUnits", units[k]), S_OK);
             ASSERT_EQ(row->Set_Value(L"ChannelData", std::wstring(values[k])), S_OK);
         }
@@ -417,7 +422,8 @@ protected:
 
     // The waveform's y-axis with the same long units, at the longest numbers a channel's range
     // boxes (10 characters) take at its decimals: alone and beside the legend, each channel's
-    // axis as the tap on its tile shows it.
+    // axis as the tap on its tile shows it, and the tapped tile with its long name under its
+    // zoom-out symbol.
     void Expect_Axis_Whole(int language, const std::vector<std::wstring>& units,
                            const page_look::Theme_Setter& theme) {
         struct Axis {
@@ -466,7 +472,7 @@ protected:
                 ASSERT_TRUE(driver.Click(tile + L"_Collapsed"));
                 EXPECT_EQ(graph->Find<TextBlock>(L"GraphY1")->Get_Text(), axes[k].top);
                 const std::string where = "Axis " + Narrow(view.state) + std::to_string(k + 1);
-                page_look::Expect_Look(renderer, *page, where, language, graph, theme);
+                page_look::Expect_Look(renderer, *page, where, language, nullptr, theme);
                 // The unit over the axis is drawn, so that the look check sees it.
                 if (k == 0) {
                     EXPECT_EQ(page_look::Recorded_Text(renderer.Frame_Record(*page), "GraphYUnit"),

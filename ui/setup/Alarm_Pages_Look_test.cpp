@@ -63,11 +63,14 @@ const Caption_Case Alarm_Captions[] = {
 };
 
 // Channel names as long as they come: the wizard's box takes 15 characters, the PC's NAME 34 (the
-// record's width). A long word, the widest letters in one word, a long name of words, and the
-// widest letters in words.
-constexpr const wchar_t* Long_Names[] = {L"Durchflussmenge", L"WWWWWWWWWWWWWWW",
+// record's width). A long word, the widest letters in one word, a long name of words, the widest
+// letters in words, and the PC's longest name without a blank.
+constexpr const wchar_t* Long_Names[] = {L"Durchflussmenge",
+                                         L"WWWWWWWWWWWWWWW",
                                          L"Vorlauftemperatur Heizkreis Nord 2",
-                                         L"WWWWWWWWWWW WWWWWWWWWWW WWWWWWWWWW", L"Kühlwasser Nord"};
+                                         L"WWWWWWWWWWW WWWWWWWWWWW WWWWWWWWWW",
+                                         L"Kühlwasser Nord",
+                                         L"Corrente_Longa_Agua_Fria_Entrada_1"};
 
 class Alarm_Look : public setup_look::Setup_Page_Look {
 protected:
@@ -172,7 +175,8 @@ protected:
             {L"M16", Long_Names[1], L"Strain Gauge", L"-10.00 to 10.00", L"-1000.00 to 1000.00", L"None"},
             {L"D4", Long_Names[2], L"Digital", L"0 to 1", L"0 to 1", L"None"},
             {L"CH12", Long_Names[3], L"Current", L"4.00 to 20.00", L"0.00 to 100.00", L"20"},
-            {L"CH13", Long_Names[4], L"Voltage", L"-10.00 to 10.00", L"0.00 to 100.00", L"2"}};
+            {L"CH13", Long_Names[4], L"Voltage", L"-10.00 to 10.00", L"0.00 to 100.00", L"2"},
+            {L"CH14", Long_Names[5], L"Current", L"4.00 to 20.00", L"0.00 to 100.00", L"None"}};
         for (const auto& r : long_names ? long_rows : short_rows) {
             auto row = std::make_shared<InputChannel>();
             ASSERT_EQ(row->InitializeProperties(), S_OK);

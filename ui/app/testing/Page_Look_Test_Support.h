@@ -33,6 +33,7 @@
 #include "settings/Configuration_Manager.h"
 #include "ui/app/Kavri_Resources.h"
 #include "ui/app/User_Controls.h"
+#include "ui/app/testing/Screen_Texts.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/testing/Core_Test_Support.h"
 
@@ -45,27 +46,13 @@ inline constexpr int Language_Count = static_cast<int>(std::size(Language_Codes)
 
 // "ID;text" lines of a message file (ISO 8859-1, one byte a character), by ID.
 inline std::map<std::string, std::wstring> Read_Message_File(const std::wstring& path) {
-    std::map<std::string, std::wstring> texts;
     auto stream = platform::fs::Open_Stream(path, "rb");
-    if (!stream) return texts;
+    if (!stream) return {};
     std::string bytes;
     char chunk[4096];
     std::size_t got = 0;
     while ((got = std::fread(chunk, 1, sizeof chunk, stream.get())) > 0) bytes.append(chunk, got);
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find("\r\n", start);
-        if (end == std::string::npos) end = bytes.size();
-        const std::string line = bytes.substr(start, end - start);
-        if (const auto semicolon = line.find(';'); semicolon != std::string::npos) {
-            std::wstring text;
-            for (char c : line.substr(semicolon + 1))
-                text += static_cast<wchar_t>(static_cast<unsigned char>(c));
-            texts.emplace(line.substr(0, semicolon), text);
-        }
-        start = end + 2;
-    }
-    return texts;
+    return screen_texts::Parse_Message_File(bytes);
 }
 
 // The message file of the language at `index` of Language_Codes, on the device root.
