@@ -32,14 +32,18 @@ using namespace platform::xaml;
 
 struct Language {
     const char* name;
-    int index;  // into page_look::Language_Codes
-    const wchar_t* admin;
+    int index;             // into page_look::Language_Codes
+    const wchar_t* admin;  // the language's built-in administrator
+    const wchar_t* password;
 };
 
-// French, German, Portuguese, and Japanese, one of the blocks that hold no texts of their own
+// Every built-in language; Japanese, Korean and Chinese are blocks that hold no texts of their own
 // language yet.
-constexpr Language Languages[] = {
-    {"French", 1, L"qz"}, {"German", 3, L"ywo"}, {"Portuguese", 5, L"pix"}, {"Japanese", 6, L"山川花"}};
+constexpr Language Languages[] = {{"English", 0, L"kavri", L"brisk"},    {"French", 1, L"qz", L"qz"},
+                                  {"Italian", 2, L"qz", L"qz"},          {"German", 3, L"ywo", L"ywo"},
+                                  {"Spanish", 4, L"qz", L"qz"},          {"Portuguese", 5, L"pix", L"pix"},
+                                  {"Japanese", 6, L"山川花", L"山川花"}, {"Korean", 7, L"하늘빛", L"하늘빛"},
+                                  {"Chinese", 8, L"海风树", L"海风树"}};
 
 // The channels stored, as long as a channel's name (34 characters) and unit (19) come.
 struct Stored_Channel {
@@ -80,7 +84,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Store_Settings());
         Freeze_Clock();
         ASSERT_NO_FATAL_FAILURE(Load_Home());
-        ASSERT_NO_FATAL_FAILURE(Log_In_As(GetParam().admin, GetParam().admin));
+        ASSERT_NO_FATAL_FAILURE(Log_In_As(GetParam().admin, GetParam().password));
     }
 
     void TearDown() override {
@@ -93,7 +97,7 @@ protected:
     void Store_Settings() {
         auto* mapper = Configuration_Setting_Mapper::get_Instance();
         const std::wstring admin = GetParam().admin;
-        ASSERT_EQ(mapper->User_Login(admin, admin), 0);
+        ASSERT_EQ(mapper->User_Login(admin, GetParam().password), 0);
         Configuration_Setting_Mapper::Begin_Screen_Session(admin);
         const std::wstring folder = std::wstring(L"/NANDFlash/") +
                                     page_look::Language_Codes[GetParam().index] + L"/Profiles/" + admin;
