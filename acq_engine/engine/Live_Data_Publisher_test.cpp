@@ -247,21 +247,20 @@ TEST(Live_Data_Publisher_Test, IdleTicksNeitherResendNorKeepOldSamples) {
 }
 
 // The log mode is switched on the listener's thread while the timer thread ticks: the storage
-// queue must not be closed under a tick that is writing to it.
+// queue must not be closed under a tick that is writing to it. The storage program has stalled
+// with its queue full, so a tick that logs waits in its first write to that queue for the tick's
+// whole budget, while the listener switches the log mode over and over; the ticks go on until a
+// number of them have so waited and dropped their records.
 TEST(Live_Data_Publisher_Test, LoggingSwitchedOffDuringTicksLeavesTheTicksTheirQueue) {
     platform::testing::Temp_Device_Root root;
     {
-        auto display = Message_Queue_Manager::get_Instance()->Create_Queue_4096(
-            true, named_objects::Display_Data_Processed);
+        auto* queues = Message_Queue_Manager::get_Instance();
+        auto display = queues->Create_Queue_4096(true, named_objects::Display_Data_Processed);
+        auto store = queues->Create_Queue_4096(true, named_objects::Real_Time_Data_Store);  // never read
         ASSERT_TRUE(display);
+        ASSERT_TRUE(store);
         Live_Data_Publisher publisher;
         std::atomic<bool> ticking{true};
-        std::thread switcher([&] {
-            while (ticking) {
-                publisher.Set_Logging(true);
-                publisher.Set_Logging(false);
-            }
-        });
         std::atomic<std::uint64_t> shown{0};
         std::thread touch_screen([&] {
             live_data::Live_Sample_Record record;
@@ -275,17 +274,36 @@ TEST(Live_Data_Publisher_Test, LoggingSwitchedOffDuringTicksLeavesTheTicksTheirQ
                 if (last_look) return;
             }
         });
-        constexpr int Ticks = 3000;  // the switch falls inside a tick's writes in some of them
+
+        constexpr int Queue_Room = 4096;
+        publisher.Set_Logging(true);
+        for (int i = 0; i < Queue_Room; ++i) publisher.Queue(Sample(i % 20, i));
+        publisher.Tick();
+        ASSERT_EQ(publisher.Dropped_Store_Records(), 0u) << "the storage queue is full, nothing more";
+
+        std::thread switcher([&] {
+            while (ticking) {
+                publisher.Set_Logging(true);
+                publisher.Set_Logging(false);
+            }
+        });
+        constexpr int Logging_Ticks = 20;  // ticks that found the queue open and waited in it
+        constexpr int Most_Ticks = 200'000;
         constexpr int Per_Tick = 20;
-        for (int tick = 0; tick < Ticks; ++tick) {
-            for (int i = 0; i < Per_Tick; ++i) publisher.Queue(Sample(i, tick));
+        int ticks = 0;
+        while (ticks < Most_Ticks &&
+               publisher.Dropped_Store_Records() < std::uint64_t{Logging_Ticks} * Per_Tick) {
+            for (int i = 0; i < Per_Tick; ++i) publisher.Queue(Sample(i, ticks));
             publisher.Tick();
+            ++ticks;
         }
         ticking = false;
         switcher.join();
         touch_screen.join();
+        EXPECT_EQ(publisher.Dropped_Store_Records(), std::uint64_t{Logging_Ticks} * Per_Tick);
         // Every record reached the touch screen or was counted as dropped when it had no room.
-        EXPECT_EQ(shown.load() + publisher.Dropped_Display_Records(), std::uint64_t{Ticks} * Per_Tick);
+        EXPECT_EQ(shown.load() + publisher.Dropped_Display_Records(),
+                  std::uint64_t{Queue_Room} + std::uint64_t(ticks) * Per_Tick);
     }
     (void)platform::Remove_Abandoned_Kernel_Objects();
 }
