@@ -22,6 +22,9 @@ namespace {
 // The battery monitor reads the gauge once a minute, the first time 5 s after the screen starts;
 // the wait covers a whole minute and the time the screen takes to draw it.
 constexpr auto Battery_Period_Limit = 90s;
+// Each look at the screen has the device draw its whole frame: a wait of a minute looks four
+// times a second.
+constexpr auto Screen_Poll = 250ms;
 
 using platform::testing::Device_Output;
 
@@ -125,13 +128,17 @@ TEST_F(Battery_On_Device, TheGaugesChargeReachesTheStatusBarAndAnExhaustedBatter
         (void)Param_Store::Configuration_Manager::Get_Current_Language_ID(language);
         return !settings.Get_Current_User_Path(name).empty() && !language.empty();
     }));
-    // This process writes the user's files as the device's programs do: from the user's folder.
-    (void)settings.Get_Current_Path();
+    // This process writes the user's files as the device's programs do: from the user's folder,
+    // so that the channel is in the guest's file as well as in the channel area. The server reads
+    // the guest's file into an empty area at its start, which may come after this write: it
+    // reads the channel back.
+    (void)settings.Set_Current_User_Config_Path();
     (void)settings.Initialize_Channel(false);
     ASSERT_EQ(settings.Channel_Settings_Set(engine_test::Percent_Of_Ten_Volts()), 0);
     ASSERT_TRUE(
         Eventually([&] { return output.Saw(program_reports::Engine_Start_Up_Done); }, Booted_Device_Limit))
         << "the engine's start-up never ended";
+    // Written again once the engine runs, so that it configures the front end for it.
     ASSERT_EQ(settings.Channel_Settings_Edit(0, engine_test::Percent_Of_Ten_Volts()), 0);
     ASSERT_TRUE(Eventually(Front_End_Running, Booted_Device_Limit)) << "the front end never ran";
     ASSERT_EQ(settings.Set_Log_Mode(Param_Store::LOGGING_MODE, Param_Store::PROCESS_TYPE_UI), 0);
@@ -143,7 +150,8 @@ TEST_F(Battery_On_Device, TheGaugesChargeReachesTheStatusBarAndAnExhaustedBatter
 
     // 37.5 %: the monitor shows the count's share of its full count, truncated, so 37.
     ASSERT_TRUE(Bench("battery charge 37.5"));
-    EXPECT_TRUE(Eventually([&] { return Text_Of("Status_BatteryLevel") == "37 %"; }, Battery_Period_Limit))
+    EXPECT_TRUE(Eventually([&] { return Text_Of("Status_BatteryLevel") == "37 %"; }, Battery_Period_Limit,
+                           Screen_Poll))
         << Last_Seen();
     EXPECT_EQ(settings.Get_Log_Mode(), Param_Store::LOGGING_MODE);
 
@@ -162,7 +170,7 @@ TEST_F(Battery_On_Device, TheGaugesChargeReachesTheStatusBarAndAnExhaustedBatter
             }
             return warning;
         },
-        Battery_Period_Limit))
+        Battery_Period_Limit, Screen_Poll))
         << Last_Seen();
     EXPECT_TRUE(level_with_warning.ends_with(" %") && std::atoi(level_with_warning.c_str()) <= 4)
         << "beside the warning: " << level_with_warning;
