@@ -98,9 +98,8 @@ Thickness Layout::Chrome(const Element& e) {
 }
 
 bool Layout::Wraps(const Element& e) {
-    if (!e.Applies(Property::TextWrapping)) return false;
-    const int wrapping = Value<int>(e, Property::TextWrapping, 0);
-    return wrapping == 1 || (wrapping == 2 && Breaks_Long_Words(e));
+    return (e.Applies(Property::TextWrapping) && Value<int>(e, Property::TextWrapping, 0) == 1) ||
+           Breaks_Long_Words(e);
 }
 
 // A content control's text of data (a tile's channel name) that no face could hold whole.
