@@ -44,7 +44,7 @@ Log_Setup Read_Log_Setup(Param_Store::Configuration_Manager& settings) {
 
 Log_Session::Log_Session(const Log_Setup& setup)
     : header_(setup.header),
-      start_tick_(setup.start_tick),
+      last_tick_(setup.start_tick),
       assembler_(setup.header.channels.size(),
                  Passes_Per_Row(setup.header.sampling_period_ms, setup.header.logging_period_ms),
                  setup.header.averaged) {
@@ -87,13 +87,14 @@ void Log_Session::Flush() {
     for (std::size_t r = 0; r < pending_.size(); ++r) {
         ++rows_made_;
         const std::uint32_t tick = pending_ticks_[r] != 0 ? pending_ticks_[r] : now;
-        // Ticks wrap: their distance is a signed 32-bit number of ms (a value measured just before
-        // the start, still on its way then, lies before it).
-        const auto since_start_ms = static_cast<std::int32_t>(tick - start_tick_);
+        // The tick count wraps every 49.7 days and a log may run for months: the time since the
+        // start is kept apart and moved by each row's signed distance from the row before (a
+        // value measured just before the start, still on its way then, lies before it).
+        elapsed_ms_ += static_cast<std::int32_t>(tick - last_tick_);
+        last_tick_ = tick;
         platform::System_Time time{};
         (void)platform::File_Time_To_System_Time(
-            start_ + static_cast<platform::File_Time>(static_cast<std::int64_t>(since_start_ms) * 10000),
-            time);
+            start_ + static_cast<platform::File_Time>(elapsed_ms_ * 10000), time);
         text += Format_Row(rows_made_, time, pending_[r], header_.channels);
     }
     const auto rows = static_cast<std::uint64_t>(pending_.size());

@@ -2,9 +2,9 @@
 
 // One log: from the change to logging until the change away from it. The file is made and its
 // header written when the log starts; values become rows (Row_Assembler), each at the time its
-// values were measured (the device time of the log's start moved by their tick's distance from the
-// tick of the start: never a count of rows, which a lost or late value would shift for every row
-// after it), and each Flush writes the
+// values were measured (the device time of the log's start moved by the time their ticks have run
+// since the tick of the start, across any number of the tick count's wraps: never a count of rows,
+// which a lost or late value would shift for every row after it), and each Flush writes the
 // rows completed so far in one piece and hands them to the medium, so that a power loss or a
 // kill keeps every row written before it. A medium that is missing, full or pulled is traced;
 // the log then goes on without a file (its values are still taken off the queue) and the rows
@@ -63,7 +63,8 @@ private:
 
     Log_Header header_;
     platform::File_Time start_{};
-    std::uint32_t start_tick_ = 0;
+    std::uint32_t last_tick_ = 0;  // the tick of the last row written (the start's before the first)
+    std::int64_t elapsed_ms_ = 0;  // from the start to that row
     Row_Assembler assembler_;
     std::vector<Row_Values> pending_;
     std::vector<std::uint32_t> pending_ticks_;

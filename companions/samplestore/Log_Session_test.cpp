@@ -8,8 +8,11 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "platform/fs/Device_Path.h"
@@ -183,6 +186,58 @@ TEST_F(Log_Session_Test, EachRowIsAtTheTimeItsValuesWereMeasuredNotAtItsCount) {
     for (const auto& row : read.rows) times.push_back(row.label);
     EXPECT_EQ(times,
               (std::vector<std::string>{"10:00:00.492", "10:00:00.508", "10:00:00.524", "10:00:00.532"}));
+}
+
+// A log at a slow rate runs for weeks: its rows keep their dates past 24.8 days (where a tick's
+// distance from the start no longer fits a signed 32-bit number) and past the tick count's wrap
+// at 49.7 days, whichever tick the log started at and however its rows were flushed.
+TEST_F(Log_Session_Test, RowsOfALogRunningForMonthsKeepTheirDatesAcrossTheTickCountsWraps) {
+    struct Case {
+        std::uint32_t start_tick;
+        std::size_t rows_per_flush;
+    };
+    const Case cases[] = {
+        {1000u, 1},         // 24.8 days in, then the wrap at 49.7
+        {0x7FFFFF00u, 7},   // past 2^31 ms on the first day
+        {0xFFFFFFF0u, 61},  // wraps at once; all in one flush
+        {0xA0000000u, 13},
+    };
+    constexpr int Days = 60;
+    constexpr std::uint32_t Day_Ms = 86'400'000u;
+    ASSERT_NO_FATAL_FAILURE(Use_Medium(2));
+    ASSERT_NO_FATAL_FAILURE(Add_Channel(L"Level", 0));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start_tick);
+        auto setup = Read_Log_Setup(settings_);
+        setup.start = platform::System_Time{2024, 3, 5, 1, 10, 0, 0, 500};
+        setup.start_tick = c.start_tick;
+        Log_Session log(setup);
+        std::vector<std::string> expected;
+        for (int day = 0; day <= Days; ++day) {
+            // A day apart and a little more each day, so that the clock's time moves too.
+            const auto late_ms = static_cast<std::uint32_t>(day) * 37u;
+            const std::uint32_t tick = c.start_tick + static_cast<std::uint32_t>(day) * Day_Ms + late_ms;
+            ASSERT_NE(tick, 0u);  // 0 is a value without a time
+            Add_Pass(log, {static_cast<double>(day)}, tick);
+            if ((static_cast<std::size_t>(day) + 1) % c.rows_per_flush == 0) log.Flush();
+
+            const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::year{2024} / 3 / 1} +
+                                                   std::chrono::days{day}};
+            char stamp[32];
+            std::snprintf(stamp, sizeof stamp, "%02u/%02u/%04d 10:00:%02u.%03u", unsigned{date.month()},
+                          unsigned{date.day()}, int{date.year()}, (500u + late_ms) / 1000u,
+                          (500u + late_ms) % 1000u);
+            expected.push_back(std::to_string(day + 1) + "," + stamp);
+        }
+        log.Finish();
+        std::vector<std::string> stamps;
+        const std::regex row_start(R"(^(\d+,\d\d/\d\d/\d{4} \d\d:\d\d:\d\d\.\d{3}),)");
+        std::istringstream lines(Content(log.Path()));
+        for (std::string line; std::getline(lines, line);) {
+            if (std::smatch m; std::regex_search(line, m, row_start)) stamps.push_back(m[1]);
+        }
+        EXPECT_EQ(stamps, expected);
+    }
 }
 
 TEST_F(Log_Session_Test, AMediumThatCannotTakeTheFileLosesTheLogButNothingElse) {
