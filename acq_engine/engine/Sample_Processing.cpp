@@ -225,6 +225,9 @@ void Sample_Processor::Combine(const Param_Store::Channel_Parameter_List& list, 
     const auto& record = list.Records[index];
     const int a = Find_Channel_By_Name(list, std::u16string_view(record.Source_Channel_A));
     const int b = Find_Channel_By_Name(list, std::u16string_view(record.Source_Channel_B));
+    // A source no channel has (a deleted or renamed channel, none named) gives no value: taking
+    // another channel for it would publish a value made of a channel nobody chose.
+    if (a < 0 || b < 0) return;
     auto latest = [&](int i) {
         auto it = Latest_Value_Map.find(i);
         return it == Latest_Value_Map.end() ? 0.0 : it->second;
@@ -253,7 +256,7 @@ int Sample_Processor::Find_Channel_By_Name(const Param_Store::Channel_Parameter_
         const auto& own = list.Records[i].Channel_Name;
         if (std::u16string_view(own, std::char_traits<char16_t>::length(own)) == name) return i;
     }
-    return 0;
+    return -1;
 }
 
 bool Sample_Processor::Queue_Sample(std::int32_t i32_Channel_Number, double d_Value,

@@ -109,7 +109,7 @@ public:
     bool Queue_Sample(std::int32_t i32_Channel_Number, double d_Value, std::int32_t i32_Zero_Adjust,
                       std::int32_t i32_Index, std::uint32_t u32_Tick_Ms = 0);
 
-    // First record whose name equals `name`, else 0.
+    // First record whose name equals `name`, else -1.
     [[nodiscard]] static int Find_Channel_By_Name(const Param_Store::Channel_Parameter_List& list,
                                                   std::u16string_view name);
 

@@ -180,8 +180,8 @@ TEST_F(Pass_Test, VirtualChannelsSeeTheirSourcesWithoutZeroAdjustment) {
     Add(a);
     Add(Voltage(u"B", 1));
     Add(Virtual(u"Sum", u"A", u"B", 0));
-    Add(Virtual(u"Unknown", u"Nobody", u"B", 1));          // unknown A reads entry 0
-    Add(Virtual(u"Div0", u"A", u"Zero", 3, 5.0f, 10.0f));  // "Zero" unknown -> entry 0, non-zero: divides
+    Add(Virtual(u"Diff", u"A", u"B", 1));
+    Add(Virtual(u"Div", u"A", u"A", 3, 5.0f, 10.0f));  // non-zero: divides, then clamped
     Add(Virtual(u"Clamp", u"A", u"B", 2, -1.0f, 1.0f));
     source.raw[0] = {100000.0f};
     source.raw[1] = {300000.0f};
@@ -210,16 +210,53 @@ TEST_F(Pass_Test, VirtualChannelsSeeTheirSourcesWithoutZeroAdjustment) {
 
 TEST_F(Pass_Test, DivisionByAZeroSourceIsClampedZeroAndAnUnknownOperatorGivesNoValue) {
     Add(Voltage(u"A", 0));
-    Add(Virtual(u"Div", u"A", u"Later", 3, 5.0f, 10.0f));  // "Later" is not a name: entry 0
-    Add(Virtual(u"DivB", u"A", u"B", 3, 5.0f, 10.0f));     // B has no value yet: 0.0
+    Add(Virtual(u"DivB", u"A", u"B", 3, 5.0f, 10.0f));  // B has no value yet: 0.0
     Add(Voltage(u"B", 1));
     Add(Virtual(u"Bad", u"A", u"B", 9));
     source.raw[0] = {100000.0f};
     source.raw[1] = {200000.0f};
     (void)processor.Run_Pass(list, source);
-    ASSERT_EQ(queued.size(), 4u);
-    EXPECT_DOUBLE_EQ(queued[2].record.value, 5.0);  // 0, clamped to the low end
-    EXPECT_EQ(queued[3].record.channel, 3);
+    ASSERT_EQ(queued.size(), 3u);
+    EXPECT_DOUBLE_EQ(queued[1].record.value, 5.0);  // 0, clamped to the low end
+    EXPECT_EQ(queued[1].record.channel, 1);
+    EXPECT_EQ(queued[2].record.channel, 2);
+}
+
+// A math channel computes from the channels its record names and from no other: a source that
+// no channel of the list has (none named, "X" as a record without one holds, a deleted or renamed
+// channel) gives it no value, never the first channel's.
+TEST_F(Pass_Test, AMathChannelWithASourceNoChannelHasGivesNoValue) {
+    struct Case {
+        const char16_t* a;
+        const char16_t* b;
+        bool value;
+    };
+    const Case cases[] = {
+        {u"A", u"B", true},  {u"Nobody", u"B", false}, {u"A", u"Nobody", false},
+        {u"X", u"X", false}, {u"", u"", false},        {u"a", u"B", false},  // names compare exactly
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        list = {};
+        queued.clear();
+        Add(Voltage(u"A", 0));
+        Add(Voltage(u"B", 1));
+        Add(Virtual(u"Math", c.a, c.b, 0));
+        source.raw[0] = {100000.0f};
+        source.raw[1] = {300000.0f};
+        (void)processor.Run_Pass(list, source);
+        std::vector<double> math;
+        for (const auto& q : queued) {
+            if (q.record.channel == 2) math.push_back(q.record.value);
+        }
+        if (c.value) {
+            EXPECT_EQ(math, (std::vector<double>{Voltage_Value(list.Records[0], source, 100000.0f) +
+                                                 Voltage_Value(list.Records[1], source, 300000.0f)}));
+        } else {
+            EXPECT_EQ(math, std::vector<double>{});
+        }
+        EXPECT_EQ(queued.size(), c.value ? 3u : 2u);
+    }
 }
 
 TEST_F(Pass_Test, AVirtualChannelSeesALaterSourceFromThePreviousPass) {
@@ -234,7 +271,7 @@ TEST_F(Pass_Test, AVirtualChannelSeesALaterSourceFromThePreviousPass) {
 }
 
 TEST_F(Pass_Test, ChannelNumbersOutsideTheAlarmRangeAreStillQueued) {
-    Add(Virtual(u"V", u"X", u"X", 0));
+    Add(Virtual(u"V", u"V", u"V", 0));  // of itself, which has no value yet: 0 + 0
     list.Records[0].Channel_Number = 25;
     (void)processor.Run_Pass(list, source);
     ASSERT_EQ(queued.size(), 1u);

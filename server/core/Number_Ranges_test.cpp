@@ -323,7 +323,8 @@ TEST_F(Number_Ranges, ChannelKindsTakeTheirOwnLists) {
         {"ITYPE 4; STYPE 2; SSTYP 4; CPINO 18;", false},
         {"ITYPE 4; STYPE 0; SSTYP 0; CPINO 2;", false},  // an analogue input
         {"ITYPE 2; STYPE 0; SSTYP -1; CPINO 16;", false},
-        {"CTYPE 1; CPINO -1; VCHNUM 15; AROPR 3;", true},
+        // A PC names no math channel's sources: it makes none.
+        {"CTYPE 1; CPINO -1; VCHNUM 15; AROPR 3;", false},
         {"CTYPE 1; CPINO -1; VCHNUM 16;", false},
         {"CTYPE 1; CPINO 2; VCHNUM 1;", false},
     };

@@ -480,6 +480,10 @@ bool Channel_Settings_Handler::Channel_Is_One_The_Wizard_Could_Make() {
     bool shaped = added;
     for (std::size_t k = 0; k < std::size(channels::Channel_Keywords); ++k)
         shaped = shaped || (written_[k] && channels::Channel_Keywords[k].Also.Shapes_Channel);
+    // No key carries a math channel's sources: one a PC made, or turned a channel on an input
+    // into, would compute from channels nobody named. A math channel made on the screen keeps its.
+    const bool math_channel = row.Channel_Kind != 0;
+    if (math_channel && (added || list_->Records[current_position_].Channel_Type != 0)) return false;
     if (added) {
         // The wizard does not save a channel without a name (a new row has none until the request
         // gives one): no channel is stored under a name nobody gave it.

@@ -63,8 +63,11 @@ TEST_F(Channels, ColumnsConvertBetweenRecordAndPC) {
     EXPECT_EQ(Ask("% 0 0 00516 CHID 1 NAME Inlet water;"), Frame(516, Accepted));
     EXPECT_EQ(Stored(0).Channel_Number, 3);
     EXPECT_EQ(Param_Store::Record_Text(Stored(0).Channel_Name), L"Inlet water");
-    EXPECT_EQ(Ask("% 0 0 00516 CHID 1 CTYPE 1; CPINO -1; VCHNUM 0;"), Frame(516, Accepted));
-    EXPECT_EQ(Stored(0).Channel_Type, 0);
+    // A PC names no math channel's sources: it turns no channel on an input into one.
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 1 CTYPE 1; CPINO -1; VCHNUM 0;"), Frame(516, Refused));
+    EXPECT_EQ(Stored(0).Channel_Type, 1);
+    ASSERT_EQ(settings.Channel_Settings_Edit(0, Math_Channel(L"Inlet water", 0, L"T2", L"T2")), 0);
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 1 CTYPE ?;"), Frame(516, "CTYPE 1;"));
     EXPECT_EQ(Ask("% 0 0 00516 CHID 1 CTYPE 0; CPINO 3; VCHNUM -1;"), Frame(516, Accepted));
     EXPECT_EQ(Stored(0).Channel_Type, 1);
     EXPECT_EQ(Ask("% 0 0 00516 CHID 1 NAME ?;CHIDA ?;"), Frame(516, "NAME Inlet water;CHIDA 4;"));
@@ -118,10 +121,12 @@ TEST_F(Channels, EveryChannelKeywordAnswersAndSetsItsOwnField) {
         // What the channel needs besides, written in the same request, and the fields it changes.
         const char* with = "";
         std::map<std::string, std::wstring> also = {};
+        // The channel is a math channel the screen made ("T1", of T1 and T1) rather than T1 on
+        // input 0: a PC names no sources, so it keeps a math channel's rather than making one.
+        bool math_channel = false;
     };
     // Another kind of input brings the ranges the wizard proposes for it, where the request gives
-    // none: a math channel ("+") has no input range and shows -200 to 1100; a current 0 to 20 mA;
-    // the -10 V to +10 V range its own ends.
+    // none: a current 0 to 20 mA; the -10 V to +10 V range its own ends.
     const auto ranges = [](const wchar_t* in_low, const wchar_t* in_high, const wchar_t* low,
                            const wchar_t* high) {
         return std::map<std::string, std::wstring>{{"Input_Range_Low", in_low}, {"Input_Range_High", in_high},
@@ -134,14 +139,8 @@ TEST_F(Channels, EveryChannelKeywordAnswersAndSetsItsOwnField) {
         also["Custom_Unit"] = text;
         return also;
     };
-    auto math = unit(L"V", ranges(L"0.000000", L"0.000000", L"-200.000000", L"1100.000000"));
-    math["Channel_Type"] = L"0";
-    math["Channel_Number"] = L"-1";
-    auto virtual_kind = unit(L"V", ranges(L"0.000000", L"0.000000", L"-200.000000", L"1100.000000"));
-    virtual_kind["Channel_Number"] = L"-1";
-    virtual_kind["Virtual_Channel_Number"] = L"0";
     const Case cases[] = {
-        {"CTYPE", "0", "1", "Channel_Type", L"0", "1", "CPINO -1;VCHNUM 0;", virtual_kind},
+        {"CTYPE", "1", "1", "Channel_Type", L"0", "1", "CPINO -1;VCHNUM 0;", {}, true},
         {"ITYPE", "2", "3", "Input_Type", L"3", "3", "",
          unit(L"V", ranges(L"0.000000", L"20.000000", L"0.000000", L"20.000000"))},
         {"STYPE", "0", "-1", "Sensor_Type", L"-1", "-1", "", unit(L"V")},
@@ -180,13 +179,15 @@ TEST_F(Channels, EveryChannelKeywordAnswersAndSetsItsOwnField) {
         {"AROPR", "0", "2", "Math_Operator", L"2", "2"},
         {"CHALS", "1.000000", "2.5", "Scale_A", L"2.500000", "2.500000"},
         {"CHBLS", "1.000000", "0.5", "Scale_B", L"0.500000", "0.500000"},
-        {"VCHNUM", "-1", "3", "Virtual_Channel_Number", L"3", "3", "CTYPE 1;CPINO -1;", math},
+        {"VCHNUM", "0", "3", "Virtual_Channel_Number", L"3", "3", "CTYPE 1;CPINO -1;", {}, true},
     };
     static_assert(std::size(cases) == std::size(channels::Channel_Keywords), "every keyword of the table");
     Store_Channels(1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
-        ASSERT_EQ(settings.Channel_Settings_Edit(0, Channel(1, 0)), 0);
+        ASSERT_EQ(settings.Channel_Settings_Edit(
+                      0, c.math_channel ? Math_Channel(L"T1", 0, L"T1", L"T1") : Channel(1, 0)),
+                  0);
         const std::string head = std::string("% 0 0 00516 CHID 1 ") + c.key + " ";
         EXPECT_EQ(Ask(head + "?;"), Frame(516, std::string(c.key) + " " + c.before + ";"));
         auto expected = fields(Stored(0));
@@ -487,9 +488,14 @@ TEST_F(Channels, ChannelsBeyondTheTwentiethAreReadAndWritten) {
     EXPECT_EQ(Ask("% 0 0 00516 CHID 23 NAME Stack;GMAX 4.5;"), Frame(516, Accepted));
     EXPECT_EQ(Param_Store::Record_Text(Stored(22).Channel_Name), L"Stack");
     EXPECT_EQ(Stored(22).Graph_Range_High, 4.5f);
-    // Every input is taken: a math channel still fits.
+    // Every input is taken; a PC names no math channel's sources, so it makes none either.
     EXPECT_EQ(Ask("% 0 0 00516 CHID 26 NAME New;"), Frame(516, Refused));
-    EXPECT_EQ(Ask("% 0 0 00516 CHID 26 NAME New;CTYPE 1;VCHNUM 0;"), Frame(516, Accepted));
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 26 NAME New;CTYPE 1;VCHNUM 0;"), Frame(516, Refused));
+    EXPECT_EQ(Stored_Count(), 25);
+    // One the screen made beyond them is read and written.
+    ASSERT_EQ(settings.Channel_Settings_Set(Math_Channel(L"Sum", 0, L"T1", L"T2")), 0);
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 26 NAME ?;AROPR 1;"), Frame(516, Accepted));
+    EXPECT_EQ(Stored(25).Math_Operator, 1);
     EXPECT_EQ(Stored_Count(), 26);
 }
 
@@ -514,7 +520,7 @@ TEST_F(Channels, AChannelOnAnInputInUseOrBeyondTheModelIsRefused) {
         {2, 3, "CTYPE 0; ITYPE 1; STYPE 2; SSTYP 0; IUTYP 2; CPINO 1;", false},  // pair 3 - 4: input 3
         {2, 4, "CTYPE 0; ITYPE 1; STYPE 2; SSTYP 0; IUTYP 2; CPINO 4;", true},   // pair 9 - 10
         {2, 4, "CTYPE 0; ITYPE 4; STYPE 0; SSTYP 0; CPINO 16;", true},
-        {2, 0, "CTYPE 1; CPINO -1; VCHNUM 0;", true},
+        {2, 0, "CTYPE 1; CPINO -1; VCHNUM 0;", false},  // a PC names no math channel's sources
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.request);
@@ -531,9 +537,26 @@ TEST_F(Channels, AChannelOnAnInputInUseOrBeyondTheModelIsRefused) {
                   Frame(516, c.taken ? Accepted : Refused));
         EXPECT_EQ(Stored_Count(), c.inputs + (c.taken ? 1 : 0));
     }
-    // A math channel's slot is taken once too.
-    EXPECT_EQ(Ask("% 0 0 00516 CHID 41; CTYPE 1; CPINO -1; VCHNUM 0; NAME Math;"), Frame(516, Refused));
-    EXPECT_EQ(Ask("% 0 0 00516 CHID 41; CTYPE 1; CPINO -1; VCHNUM 1; NAME Math;"), Frame(516, Accepted));
+    // A math channel's slot is taken once too: two the screen made, the second moved by a PC.
+    ASSERT_EQ(settings.Channel_Settings_Set(Math_Channel(L"M1", 0, L"New", L"New")), 0);
+    ASSERT_EQ(settings.Channel_Settings_Set(Math_Channel(L"M2", 1, L"New", L"New")), 0);
+    (void)Ask("% 0 0 00517 CHL ?;");
+    const std::string second = "% 0 0 00516 CHID " + std::to_string(Stored_Count()) + "; ";
+    // The slots are M1 to M16, and a math channel takes no input.
+    const struct {
+        const char* request;
+        bool taken;
+    } moves[] = {{"VCHNUM 0;", false},  {"VCHNUM 2;", true},           {"VCHNUM 15; AROPR 3;", true},
+                 {"VCHNUM 16;", false}, {"CPINO 2; VCHNUM 1;", false}, {"VCHNUM -1;", false}};
+    for (const auto& move : moves) {
+        SCOPED_TRACE(move.request);
+        const auto before = Stored(Stored_Count() - 1).Virtual_Channel_Number;
+        EXPECT_EQ(Ask(second + move.request), Frame(516, move.taken ? Accepted : Refused));
+        if (!move.taken) {
+            EXPECT_EQ(Stored(Stored_Count() - 1).Virtual_Channel_Number, before);
+        }
+    }
+    EXPECT_EQ(Stored(Stored_Count() - 1).Virtual_Channel_Number, 15);
 }
 
 TEST_F(Channels, OnlyAWriteMakesTheEngineReloadItsChannels) {

@@ -20,6 +20,31 @@ namespace server::testing {
 
 inline constexpr std::wstring_view Channel_Test_User_Folder = L"/NANDFlash/0409/Profiles/kavri/Config";
 
+// A math channel "<name>" in slot `slot` (M1 is 0) as the screen's wizard stores one: "+" of the
+// channels named `a` and `b`, no input and no input range, shown from -200 to 1100 in V. A PC
+// names no sources, so only the screen makes one.
+inline Param_Store::Channel_Parameters Math_Channel(const wchar_t* name, std::int32_t slot, const wchar_t* a,
+                                                    const wchar_t* b) {
+    Param_Store::Channel_Parameters record;
+    record.Channel_Type = 0;
+    record.Channel_Number = -1;
+    record.Virtual_Channel_Number = slot;
+    record.Input_Type = 2;
+    record.Sub_Type = -1;
+    record.Input_Range = 3;
+    record.Display_Range_Low = -200.0f;
+    record.Display_Range_High = 1100.0f;
+    record.Graph_Range_Low = -200.0f;
+    record.Graph_Range_High = 1100.0f;
+    record.Input_Unit_Type = 14;
+    record.Unit = 1;
+    EXPECT_TRUE(Param_Store::Set_Record_Text(record.Custom_Unit, L"V"));
+    EXPECT_TRUE(Param_Store::Set_Record_Text(record.Channel_Name, name));
+    EXPECT_TRUE(Param_Store::Set_Record_Text(record.Source_Channel_A, a));
+    EXPECT_TRUE(Param_Store::Set_Record_Text(record.Source_Channel_B, b));
+    return record;
+}
+
 class Channel_Test : public Server_Test {
 protected:
     Channel_Test() {
