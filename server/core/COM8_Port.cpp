@@ -1,5 +1,7 @@
 #include "server/core/COM8_Port.h"
 
+#include <algorithm>
+
 #include "platform/drivers/Stream_Device.h"
 #include "platform/trace/Trace.h"
 
@@ -56,6 +58,12 @@ public:
     bool Write(std::span<const char> bytes) override {
         std::uint32_t count = 0;
         return handle_ && platform::Write_Port(handle_, bytes.data(), bytes.size(), &count);
+    }
+
+    std::size_t Write_Some(std::span<const char> bytes) override {
+        std::uint32_t count = 0;
+        if (handle_) (void)platform::Write_Port(handle_, bytes.data(), bytes.size(), &count);
+        return std::min<std::size_t>(count, bytes.size());
     }
 
     void Discard_Pending() override {

@@ -21,6 +21,12 @@ public:
     [[nodiscard]] virtual std::optional<std::size_t> Read(std::span<char> buffer) = 0;
     // False when the port is closed or the write failed or timed out.
     [[nodiscard]] virtual bool Write(std::span<const char> bytes) = 0;
+    // Writes what the line takes within the write time-out, from the start of `bytes`: the count
+    // written (0 when the port is closed or the line took nothing). A port that writes all or
+    // nothing counts so.
+    [[nodiscard]] virtual std::size_t Write_Some(std::span<const char> bytes) {
+        return Write(bytes) ? bytes.size() : 0;
+    }
     // Drops what arrived and was not read yet, and what was written and not yet sent: a cable
     // pulled takes its requests and replies with it, and the line keeps them otherwise, for
     // whoever plugs in next. A port without such buffers has nothing to drop.

@@ -72,10 +72,12 @@ bool Server_Main_Loop::Locked_Turn() {
 
     if (!usb_.Is_Connected()) return false;
     const bool read = Serve_USB();
-    // The stream goes to the cable that asked for it, and to no later one.
     const std::uint32_t cable = commands_.State().Session.Live_Cable();
+    // Replies that waited for a PC that read nothing go as soon as it reads again.
+    (void)usb_.Send_Waiting(cable);
+    // The stream goes to the cable that asked for it, and to no later one.
     if (!commands_.State().Session.Streams_To(cable)) return read;
-    USB_Server::Cable_Port port = usb_.Port_Of(cable);
+    USB_Server::Cable_Port port = usb_.Stream_Port_Of(cable);
     pump_(port);
     return true;
 }

@@ -47,7 +47,12 @@ protected:
         : commands(state),
           usb(state, port),
           loop(
-              commands, usb, [this](Serial_Port&) { ++pump_calls; }, &link) {
+              commands, usb,
+              [this](Serial_Port& stream) {
+                  ++pump_calls;
+                  if (!stream_frame.empty()) (void)stream.Write(stream_frame);
+              },
+              &link) {
         loop.Start_Up();
     }
 
@@ -101,6 +106,7 @@ protected:
     Command_Server commands;
     USB_Server usb;
     std::atomic<int> pump_calls{0};
+    std::string stream_frame;  // what each turn of the pump writes, when anything
     Fake_Link link;
     Server_Main_Loop loop;
 };
@@ -623,6 +629,45 @@ TEST_F(Main_Loop, ATurnWaitsForTheModbusThreadsRequestToFinish) {
     modbus.join();
     loop.Turn();
     EXPECT_EQ(port.Take_Output(), On_Wire("0xA5 0x00 0x00 00561 8 BMODE 1; "));
+}
+
+// A PC that stops reading while it streams fills the line: the frame the line took part of is
+// finished before anything else, no frame is begun while the line is full, and the reply to a
+// request the PC sent meanwhile reaches it whole once it reads again; a cable pulled meanwhile
+// takes what waited for it along, and the next cable hears none of it.
+TEST_F(Main_Loop, EveryByteThePcReadsBelongsToAWholeFrameAlsoWhenItStopsReading) {
+    const std::string frame = On_Wire("0xA5 0x00 0x00 00557 30 DATA 1:2.500000,2:123.400002; ");
+    const std::string reply = On_Wire("0xA5 0x00 0x00 00561 8 BMODE 1; ");
+    for (const bool pulled : {false, true}) {
+        SCOPED_TRACE(pulled ? "the cable pulled during the stall" : "the PC reads again");
+        Plug();
+        ASSERT_EQ(Exchange("% 0 0 00557 DATA 1;\r", 1), On_Wire("0xA5 0x00 0x00 00557 12 ERRID 15001; "));
+        stream_frame = frame;
+        loop.Turn();
+        ASSERT_EQ(port.Take_Output(), frame);  // one frame a pump's turn
+
+        // The PC stops reading: the line takes part of a frame, then nothing.
+        port.Set_Room(frame.size() / 3);
+        for (int i = 0; i < 3; ++i) loop.Turn();
+        port.Send("% 0 0 00561 BMODE ?;\r");
+        for (int i = 0; i < 3; ++i) loop.Turn();
+        const std::string during = port.Take_Output();
+        EXPECT_EQ(during, frame.substr(0, frame.size() / 3));
+        if (pulled) {
+            Pull();
+            Plug();
+        }
+        port.Set_Room(static_cast<std::size_t>(-1));
+        loop.Turn();
+        if (pulled) {
+            // The new cable asked for no stream and hears nothing of the old one's.
+            EXPECT_EQ(port.Take_Output(), "");
+        } else {
+            EXPECT_EQ(during + port.Take_Output(), frame + reply + frame);
+        }
+        stream_frame.clear();
+        Pull();
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "server/core/USB_Server.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -8,6 +9,11 @@
 #include "platform/trace/Trace.h"
 
 namespace server {
+
+namespace {
+// The most bytes that wait for a PC that reads nothing: a stream's frame begun and many replies.
+constexpr std::size_t Waiting_Bytes_Limit = 64 * 1024;
+}  // namespace
 
 USB_Server::USB_Server(Server_State& state, Serial_Port& port)
     : state_(state), guarded_port_(port, state.Session) {
@@ -118,13 +124,16 @@ USB_Server::Cable_Read USB_Server::Read_From_Cable(std::span<char> buffer) {
     return guarded_port_.Read_From_Cable(buffer);
 }
 
-bool USB_Server::Cable_Port::Write(std::span<const char> bytes) {
-    return usb_.guarded_port_.Write_To_Cable(cable_, bytes);
+bool USB_Server::Cable_Port::Write(std::span<const char> frame) {
+    return usb_.guarded_port_.Write_To_Cable(cable_, frame, kind_);
 }
+
+bool USB_Server::Send_Waiting(std::uint32_t cable) { return guarded_port_.Send_Waiting(cable); }
 
 bool USB_Server::Guarded_Port::Open() {
     std::lock_guard lock(lock_);
     if (open_) port_.Close();
+    waiting_.clear();
     open_ = port_.Open();
     if (!open_) platform::trace::Debug_Output("USB_Server: COM8: could not be opened");
     return open_;
@@ -134,6 +143,7 @@ void USB_Server::Guarded_Port::Close() {
     std::lock_guard lock(lock_);
     if (open_) port_.Close();
     open_ = false;
+    waiting_.clear();
 }
 
 std::optional<std::size_t> USB_Server::Guarded_Port::Read(std::span<char> buffer) {
@@ -156,13 +166,53 @@ USB_Server::Cable_Read USB_Server::Guarded_Port::Read_From_Cable(std::span<char>
     return {port_.Read(buffer), cable};
 }
 
-bool USB_Server::Guarded_Port::Write_To_Cable(std::uint32_t cable, std::span<const char> bytes) {
-    std::lock_guard lock(lock_);
+bool USB_Server::Guarded_Port::Line_Of(std::uint32_t cable) {
     // The line is asked too, not only the session: between a pull and the moment this program's
     // USB thread takes it, the session still names the pulled cable, and what is written into the
     // line meanwhile waits there for whoever plugs in next.
-    return open_ && cable != 0 && session_.Live_Cable() == cable && port_.Far_End_Open() &&
-           port_.Write(bytes);
+    const bool live = open_ && cable != 0 && session_.Live_Cable() == cable && port_.Far_End_Open();
+    if (!live || waiting_cable_ != cable) {
+        waiting_.clear();
+        waiting_cable_ = live ? cable : 0;
+    }
+    return live;
+}
+
+bool USB_Server::Guarded_Port::Send_Waiting_Bytes() {
+    if (waiting_.empty()) return true;
+    const std::size_t sent = port_.Write_Some(waiting_);
+    waiting_.erase(0, std::min(sent, waiting_.size()));
+    return waiting_.empty();
+}
+
+bool USB_Server::Guarded_Port::Write_To_Cable(std::uint32_t cable, std::span<const char> frame,
+                                              Frame_Kind kind) {
+    std::lock_guard lock(lock_);
+    if (!Line_Of(cable)) return false;
+    const bool line_free = Send_Waiting_Bytes();
+    if (kind == Frame_Kind::Stream) {
+        // A PC that reads nothing for a while would otherwise get the part of a frame the line
+        // took, glued to the next frame: a frame is begun only on a free line and, once begun,
+        // finished before anything else.
+        if (!line_free) return false;
+        const std::size_t sent = port_.Write_Some(frame);
+        if (sent < frame.size())
+            waiting_.assign(frame.begin() + static_cast<std::ptrdiff_t>(sent), frame.end());
+        return true;
+    }
+    // A reply is the PC's answer to what it asked (the confirmation of a write): it waits whole
+    // for the line, behind what waits already. A PC that asks on and on while it reads nothing
+    // is answered as far as the bound takes.
+    if (waiting_.size() + frame.size() > Waiting_Bytes_Limit) return false;
+    waiting_.append(frame.data(), frame.size());
+    (void)Send_Waiting_Bytes();
+    return true;
+}
+
+bool USB_Server::Guarded_Port::Send_Waiting(std::uint32_t cable) {
+    std::lock_guard lock(lock_);
+    if (waiting_.empty() || !Line_Of(cable)) return true;
+    return Send_Waiting_Bytes();
 }
 
 bool USB_Server::Guarded_Port::Far_End_Open() {
@@ -172,6 +222,7 @@ bool USB_Server::Guarded_Port::Far_End_Open() {
 
 void USB_Server::Guarded_Port::Discard_Pending() {
     std::lock_guard lock(lock_);
+    waiting_.clear();
     if (open_) port_.Discard_Pending();
 }
 

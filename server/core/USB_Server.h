@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 #include "platform/kernel/Named_Event.h"
 #include "platform/kernel/Thread.h"
@@ -58,20 +59,31 @@ public:
     bool Cable_In(std::uint32_t cable);
 
     // The port as the replies and the stream of one cable write to it: a write once that cable
-    // is pulled goes nowhere, so that no later cable hears it.
+    // is pulled goes nowhere, so that no later cable hears it. Every byte the PC reads belongs to
+    // a whole frame: a frame the line took part of is finished before anything else is written,
+    // and a reply waits (whole, in order) while the line is full, until the PC reads again; a
+    // stream frame is not begun while anything waits, since the next turn sends newer samples.
+    enum class Frame_Kind { Reply, Stream };
     class Cable_Port : public Serial_Port {
     public:
-        Cable_Port(USB_Server& usb, std::uint32_t cable) : usb_(usb), cable_(cable) {}
+        Cable_Port(USB_Server& usb, std::uint32_t cable, Frame_Kind kind = Frame_Kind::Reply)
+            : usb_(usb), cable_(cable), kind_(kind) {}
         bool Open() override { return false; }
         void Close() override {}
         std::optional<std::size_t> Read(std::span<char>) override { return std::nullopt; }
-        bool Write(std::span<const char> bytes) override;
+        // One whole frame. True when it was written or waits to be; false when it went nowhere.
+        bool Write(std::span<const char> frame) override;
 
     private:
         USB_Server& usb_;
         std::uint32_t cable_;
+        Frame_Kind kind_;
     };
     Cable_Port Port_Of(std::uint32_t cable) { return Cable_Port(*this, cable); }
+    Cable_Port Stream_Port_Of(std::uint32_t cable) { return Cable_Port(*this, cable, Frame_Kind::Stream); }
+    // Writes what the line now takes of the frames that wait for cable `cable`; true when nothing
+    // waits any more.
+    bool Send_Waiting(std::uint32_t cable);
 
 private:
     class Guarded_Port : public Serial_Port {
@@ -84,13 +96,23 @@ private:
         void Discard_Pending() override;
         bool Far_End_Open() override;
         Cable_Read Read_From_Cable(std::span<char> buffer);
-        bool Write_To_Cable(std::uint32_t cable, std::span<const char> bytes);
+        bool Write_To_Cable(std::uint32_t cable, std::span<const char> frame, Frame_Kind kind);
+        bool Send_Waiting(std::uint32_t cable);
 
     private:
+        // The cable's line is still the cable's (under the lock).
+        bool Line_Of(std::uint32_t cable);
+        // Writes what the line takes of `waiting_` (under the lock); true when all of it went.
+        bool Send_Waiting_Bytes();
+
         std::mutex lock_;
         Serial_Port& port_;
         Device_Session& session_;
         bool open_ = false;
+        // The bytes owed to cable `waiting_cable_`: the rest of a frame the line took part of,
+        // then whole replies, in order. A cable pull or a new cable drops them.
+        std::string waiting_;
+        std::uint32_t waiting_cable_ = 0;
     };
 
     void u32_USB_Server_ThreadProc();

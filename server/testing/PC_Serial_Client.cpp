@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -145,6 +146,12 @@ bool PC_Serial_Client::No_Frame_Within(std::chrono::milliseconds window) {
         (void)Read_Arrived(std::chrono::milliseconds(0));
         return pending_.find('\r') != std::string::npos;
     });
+}
+
+std::size_t PC_Serial_Client::Unread() const {
+    int count = 0;
+    if (fd_ < 0 || ::ioctl(fd_, FIONREAD, &count) != 0 || count < 0) return 0;
+    return static_cast<std::size_t>(count);
 }
 
 bool PC_Serial_Client::Read_Arrived(std::chrono::milliseconds wait) {

@@ -94,6 +94,10 @@ public:
     std::string Exchange(std::string_view request, int frames = 1,
                          std::chrono::milliseconds limit = platform::testing::Fault_Limit);
 
+    // The bytes the PC's end of the line holds that the client has not read (a PC that stops
+    // reading sees it fill); 0 while closed.
+    std::size_t Unread() const;
+
     // True when no whole frame comes within the window (a frame already received counts).
     bool No_Frame_Within(std::chrono::milliseconds window);
 

@@ -45,11 +45,15 @@ public:
         incoming_.erase(0, n);
         return n;
     }
-    bool Write(std::span<const char> bytes) override {
+    bool Write(std::span<const char> bytes) override { return Write_Some(bytes) == bytes.size(); }
+    // As a line does: as much as it has room for, the rest not.
+    std::size_t Write_Some(std::span<const char> bytes) override {
         std::lock_guard lock(lock_);
-        if (!open_) return false;
-        outgoing_.append(bytes.data(), bytes.size());
-        return true;
+        if (!open_) return 0;
+        const std::size_t room = room_ > outgoing_.size() ? room_ - outgoing_.size() : 0;
+        const std::size_t taken = std::min(room, bytes.size());
+        outgoing_.append(bytes.data(), taken);
+        return taken;
     }
 
     // As the line drops them: what the PC sent and the server did not read.
@@ -87,6 +91,11 @@ public:
     std::size_t Waiting() {
         std::lock_guard lock(lock_);
         return incoming_.size();
+    }
+    // Most bytes the line holds that the PC has not taken (a PC that stops reading fills it).
+    void Set_Room(std::size_t bytes) {
+        std::lock_guard lock(lock_);
+        room_ = bytes;
     }
     // Most bytes one read delivers (a serial line hands requests over in pieces).
     void Set_Max_Read(std::size_t bytes) {
@@ -130,6 +139,7 @@ private:
     std::string incoming_;
     std::string outgoing_;
     std::size_t max_read_ = static_cast<std::size_t>(-1);
+    std::size_t room_ = static_cast<std::size_t>(-1);
     bool open_ = false;
     bool open_succeeds_ = true;
     int opens_ = 0;
