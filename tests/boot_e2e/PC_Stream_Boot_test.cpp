@@ -1,6 +1,7 @@
 // What a PC on the USB serial port of a booted device (`device --headless`) reads of the stream:
 // - a math channel asked for without its sources (code 516 has no key for them) is refused, and
-//   the stream never carries a value made of a channel the PC did not name;
+//   the stream never carries a value made of a channel the PC did not name; a thermocouple above
+//   its display range streams its temperature;
 // - a PC that stops reading for a while, beside a load, then reads whole frames only (every
 //   frame's length and checksum its own), and the reply to a write it sent meanwhile whole.
 
@@ -36,7 +37,8 @@ std::optional<std::string> Whole_Frame_Payload(const std::string& wire) {
     static const std::regex head(R"(^0xA5 0x00 0x00 (\d{5}) (\d+) )");
     if (wire.size() < 2 || wire.back() != '\r') return std::nullopt;
     const std::string text = wire.substr(0, wire.size() - 2);
-    if (static_cast<std::uint8_t>(wire[wire.size() - 2]) != server::testing::Checksum(text)) return std::nullopt;
+    if (static_cast<std::uint8_t>(wire[wire.size() - 2]) != server::testing::Checksum(text))
+        return std::nullopt;
     std::smatch m;
     if (!std::regex_search(text, m, head)) return std::nullopt;
     std::size_t length = 0;
@@ -55,9 +57,10 @@ class PC_Stream_Boot : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         root_ = new platform::testing::Temp_Device_Root();
-        device_ = new Child_Process("device", std::vector<std::string>{
-                                                  "--root", root_->Path().string(), "--headless", "--modbus-port",
-                                                  std::to_string(platform::testing::Free_Tcp_Port())});
+        device_ = new Child_Process(
+            "device",
+            std::vector<std::string>{"--root", root_->Path().string(), "--headless", "--modbus-port",
+                                     std::to_string(platform::testing::Free_Tcp_Port())});
         while (auto line = device_->Read_Line(120s)) {
             if (*line == "Device running; Ctrl-C stops it.") {
                 booted_ = true;
@@ -100,18 +103,20 @@ protected:
         ASSERT_TRUE(reply && reply->ok) << statement;
     }
 
-    // A thermocouple at 123.4 °C on input 0 (channel 1) and 2.5 V on input 1 (channel 2, when
+    // A thermocouple at 123.4 °C on input 0 (channel 1), shown from 0 to 100 (a temperature's
+    // value is not held within its display range), and 2.5 V on input 1 (channel 2, when
     // `voltage`), at the fastest rate two inputs allow.
     void Set_Up_Channels(bool voltage) {
         ASSERT_NO_FATAL_FAILURE(Scenario("input 0 thermocouple K temperature constant 123.4"));
         ASSERT_NO_FATAL_FAILURE(Scenario("input 1 voltage constant 2.5"));
         ASSERT_EQ(Ask("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 0; STYPE 0; SSTYP 1; CPINO 0; NAME Oven; DECP 1; "
-                      "UTYPE 1; UNIT 0;"),
+                      "UTYPE 1; UNIT 0; DMIN 0; DMAX 100;"),
                   Frame(516, Accepted));
         if (voltage) {
-            ASSERT_EQ(Ask("% 0 0 00516 CHID 2; CTYPE 0; ITYPE 2; STYPE 0; SSTYP 0; CPINO 1; IRANG 3; IMIN -5; "
-                          "IMAX 5; DMIN -5; DMAX 5; NAME Supply; DECP 2;"),
-                      Frame(516, Accepted));
+            ASSERT_EQ(
+                Ask("% 0 0 00516 CHID 2; CTYPE 0; ITYPE 2; STYPE 0; SSTYP 0; CPINO 1; IRANG 3; IMIN -5; "
+                    "IMAX 5; DMIN -5; DMAX 5; NAME Supply; DECP 2;"),
+                Frame(516, Accepted));
         }
         ASSERT_EQ(Ask("% 0 0 00527 SRATE 3;"), Frame(527, Accepted));
     }
@@ -155,12 +160,12 @@ TEST_F(PC_Stream_Boot, AMathChannelWithoutSourcesIsRefusedAndNeverStreamsAValueO
                 const std::size_t end = std::min(payload->find_first_of(",;", at), payload->size());
                 const std::string item = payload->substr(at, end - at);
                 // The thermocouple's own value (its first ones while the cold junction settles
-                // lie a little below), never twice it.
+                // lie a little below), above its display range and never twice it.
                 double value = 0.0;
-                const bool own = item.starts_with("1:") &&
-                                 std::from_chars(item.data() + 2, item.data() + item.size(), value).ec ==
-                                     std::errc() &&
-                                 value > 100.0 && value < 150.0;
+                const bool own =
+                    item.starts_with("1:") &&
+                    std::from_chars(item.data() + 2, item.data() + item.size(), value).ec == std::errc() &&
+                    value > 100.0 && value < 150.0;
                 if (own)
                     ++with_value;
                 else
