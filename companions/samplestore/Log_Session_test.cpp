@@ -189,37 +189,40 @@ TEST_F(Log_Session_Test, EachRowIsAtTheTimeItsValuesWereMeasuredNotAtItsCount) {
 }
 
 // A log at a slow rate runs for weeks: its rows keep their dates past 24.8 days (where a tick's
-// distance from the start no longer fits a signed 32-bit number) and past the tick count's wrap
-// at 49.7 days, whichever tick the log started at and however its rows were flushed.
+// distance from the start no longer fits a signed 32-bit number) and past the tick count's wraps
+// every 49.7 days, whichever tick the log started at and however its rows were flushed.
 TEST_F(Log_Session_Test, RowsOfALogRunningForMonthsKeepTheirDatesAcrossTheTickCountsWraps) {
     struct Case {
         std::uint32_t start_tick;
         std::size_t rows_per_flush;
+        int days_apart = 1;  // 61 rows: 60 days, or 20 times that (24 wraps)
     };
     const Case cases[] = {
         {1000u, 1},         // 24.8 days in, then the wrap at 49.7
         {0x7FFFFF00u, 7},   // past 2^31 ms on the first day
         {0xFFFFFFF0u, 61},  // wraps at once; all in one flush
-        {0xA0000000u, 13},
+        {0xA0000000u, 13}, {1000u, 5, 20},
     };
-    constexpr int Days = 60;
+    constexpr int Rows = 61;
     constexpr std::uint32_t Day_Ms = 86'400'000u;
     ASSERT_NO_FATAL_FAILURE(Use_Medium(2));
     ASSERT_NO_FATAL_FAILURE(Add_Channel(L"Level", 0));
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.start_tick);
+        SCOPED_TRACE("start tick " + std::to_string(c.start_tick) + ", rows " + std::to_string(c.days_apart) +
+                     " days apart");
         auto setup = Read_Log_Setup(settings_);
         setup.start = platform::System_Time{2024, 3, 5, 1, 10, 0, 0, 500};
         setup.start_tick = c.start_tick;
         Log_Session log(setup);
         std::vector<std::string> expected;
-        for (int day = 0; day <= Days; ++day) {
-            // A day apart and a little more each day, so that the clock's time moves too.
-            const auto late_ms = static_cast<std::uint32_t>(day) * 37u;
+        for (int row = 0; row < Rows; ++row) {
+            // Days apart and a little more each time, so that the clock's time moves too.
+            const int day = row * c.days_apart;
+            const auto late_ms = static_cast<std::uint32_t>(row) * 37u;
             const std::uint32_t tick = c.start_tick + static_cast<std::uint32_t>(day) * Day_Ms + late_ms;
             ASSERT_NE(tick, 0u);  // 0 is a value without a time
-            Add_Pass(log, {static_cast<double>(day)}, tick);
-            if ((static_cast<std::size_t>(day) + 1) % c.rows_per_flush == 0) log.Flush();
+            Add_Pass(log, {static_cast<double>(row)}, tick);
+            if ((static_cast<std::size_t>(row) + 1) % c.rows_per_flush == 0) log.Flush();
 
             const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::year{2024} / 3 / 1} +
                                                    std::chrono::days{day}};
@@ -227,7 +230,7 @@ TEST_F(Log_Session_Test, RowsOfALogRunningForMonthsKeepTheirDatesAcrossTheTickCo
             std::snprintf(stamp, sizeof stamp, "%02u/%02u/%04d 10:00:%02u.%03u", unsigned{date.month()},
                           unsigned{date.day()}, int{date.year()}, (500u + late_ms) / 1000u,
                           (500u + late_ms) % 1000u);
-            expected.push_back(std::to_string(day + 1) + "," + stamp);
+            expected.push_back(std::to_string(row + 1) + "," + stamp);
         }
         log.Finish();
         std::vector<std::string> stamps;
