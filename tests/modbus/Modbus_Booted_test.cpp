@@ -46,7 +46,8 @@ std::vector<std::uint16_t> Words(float value) {
     return {static_cast<std::uint16_t>(bits >> 16), static_cast<std::uint16_t>(bits & 0xFFFF)};
 }
 
-// What a request was answered: 0 when it was taken, else its exception code (-1: no Modbus answer).
+// What a call of the library was answered: 0 when it was taken, else its exception code (-1: no
+// Modbus answer).
 int Answer(int result) {
     if (result >= 0) return 0;
     switch (errno) {
@@ -75,11 +76,13 @@ protected:
         device_ = new Child_Process("device", {"--root", root_->Path().string(), "--headless", "--model", "3",
                                                "--modbus-port", std::to_string(port_)});
         output_ = new Device_Output(*device_);
-        booted_ = Eventually([] { return output_->Saw(Booted_Line) || output_->Ended(); }, Booted_Device_Limit) &&
-                  output_->Saw(Booted_Line);
+        booted_ =
+            Eventually([] { return output_->Saw(Booted_Line) || output_->Ended(); }, Booted_Device_Limit) &&
+            output_->Saw(Booted_Line);
         if (booted_) {
-            Child_Process scenario("devctl", {"--root", root_->Path().string(), "scenario", "input 0 voltage constant 2",
-                                              "input 2 thermocouple K temperature constant 20"});
+            Child_Process scenario(
+                "devctl", {"--root", root_->Path().string(), "scenario", "input 0 voltage constant 2",
+                           "input 2 thermocouple K temperature constant 20"});
             booted_ = scenario.Wait(30s) == 0;
         }
         if (booted_) {
@@ -106,24 +109,29 @@ protected:
     static modbus_test::Modbus_Context Open_Link() {
         auto client = modbus_test::Connect(port_);
         std::uint16_t model = 0;
-        EXPECT_TRUE(Eventually([&] { return modbus_read_registers(client.get(), 500, 1, &model) == 1 && model == 3; }))
-            << "the network link did not open: " << modbus_strerror(errno);
+        EXPECT_TRUE(Eventually([&] {
+            return modbus_read_registers(client.get(), 500, 1, &model) == 1 && model == 3;
+        })) << "the network link did not open: "
+            << modbus_strerror(errno);
         return client;
     }
     static std::uint16_t Read(modbus_t* client, int address) {
         std::uint16_t value = 0;
-        EXPECT_EQ(modbus_read_registers(client, address, 1, &value), 1) << address << ": " << modbus_strerror(errno);
+        EXPECT_EQ(modbus_read_registers(client, address, 1, &value), 1)
+            << address << ": " << modbus_strerror(errno);
         return value;
     }
     static float Read_Float(modbus_t* client, int address) {
         std::uint16_t pair[2] = {};
-        EXPECT_EQ(modbus_read_registers(client, address, 2, pair), 2) << address << ": " << modbus_strerror(errno);
+        EXPECT_EQ(modbus_read_registers(client, address, 2, pair), 2)
+            << address << ": " << modbus_strerror(errno);
         return As_Float(pair[0], pair[1]);
     }
     // Makes the channel of an input code at a position.
     static void Make_Channel(modbus_t* client, int position, int input_code) {
         ASSERT_EQ(modbus_write_register(client, 580, position), 1) << modbus_strerror(errno);
-        ASSERT_EQ(modbus_write_register(client, 581, input_code), 1) << position << ": " << modbus_strerror(errno);
+        ASSERT_EQ(modbus_write_register(client, 581, input_code), 1)
+            << position << ": " << modbus_strerror(errno);
     }
     // A PC on the serial port: one request, one reply (served once no Modbus client holds the device).
     static std::string Serial_Request(const std::string& request) {
@@ -152,41 +160,40 @@ TEST_F(Modbus_Booted, EachFunctionAnswersAsItsClassOfAddress) {
     auto client = Open_Link();
     ASSERT_NE(client, nullptr);
     modbus_t* c = client.get();
-    std::uint8_t bits[8] = {};
-    std::uint16_t words[8] = {};
-    const std::uint8_t one_bit[] = {1};
     struct Case {
         const char* what;
-        int (*request)(modbus_t*, std::uint8_t*, std::uint16_t*, const std::uint8_t*);
+        std::vector<std::uint8_t> pdu;
         int answer;
     };
     const Case cases[] = {
-        {"1 at 0", [](modbus_t* m, std::uint8_t* b, std::uint16_t*, const std::uint8_t*) { return modbus_read_bits(m, 0, 1, b); }, 2},
-        {"1 at 500", [](modbus_t* m, std::uint8_t* b, std::uint16_t*, const std::uint8_t*) { return modbus_read_bits(m, 500, 8, b); }, 2},
-        {"2 at 0", [](modbus_t* m, std::uint8_t* b, std::uint16_t*, const std::uint8_t*) { return modbus_read_input_bits(m, 0, 1, b); }, 2},
-        {"4 at 500-502", [](modbus_t* m, std::uint8_t*, std::uint16_t* w, const std::uint8_t*) { return modbus_read_input_registers(m, 500, 3, w); }, 2},
-        {"4 at 0", [](modbus_t* m, std::uint8_t*, std::uint16_t* w, const std::uint8_t*) { return modbus_read_input_registers(m, 0, 1, w); }, 2},
-        {"5 on at 0", [](modbus_t* m, std::uint8_t*, std::uint16_t*, const std::uint8_t*) { return modbus_write_bit(m, 0, 1); }, 2},
-        {"15 at 0", [](modbus_t* m, std::uint8_t*, std::uint16_t*, const std::uint8_t* o) { return modbus_write_bits(m, 0, 1, o); }, 2},
-        {"3 at 800", [](modbus_t* m, std::uint8_t*, std::uint16_t* w, const std::uint8_t*) { return modbus_read_registers(m, 800, 1, w); }, 2},
-        {"3 at 799-800", [](modbus_t* m, std::uint8_t*, std::uint16_t* w, const std::uint8_t*) { return modbus_read_registers(m, 799, 2, w); }, 2},
-        {"6 at 579", [](modbus_t* m, std::uint8_t*, std::uint16_t*, const std::uint8_t*) { return modbus_write_register(m, 579, 1); }, 2},
-        {"6 at 800", [](modbus_t* m, std::uint8_t*, std::uint16_t*, const std::uint8_t*) { return modbus_write_register(m, 800, 1); }, 2},
+        // clang-format off
+        {"1 at 0",              {1, 0x00, 0x00, 0, 1},        2},
+        {"1 at 500",            {1, 0x01, 0xF4, 0, 8},        2},
+        {"1, 2001 bits",        {1, 0x00, 0x00, 0x07, 0xD1},  3},
+        {"2 at 0",              {2, 0x00, 0x00, 0, 1},        2},
+        {"4 at 500-502",        {4, 0x01, 0xF4, 0, 3},        2},
+        {"4 at 0",              {4, 0x00, 0x00, 0, 1},        2},
+        {"5 on at 0",           {5, 0x00, 0x00, 0xFF, 0x00},  2},
+        {"5 off at 600",        {5, 0x02, 0x58, 0x00, 0x00},  2},
+        {"5 with the value 1",  {5, 0x00, 0x00, 0x00, 0x01},  3},
+        {"15 at 0",             {15, 0x00, 0x00, 0, 1, 1, 1}, 2},
+        {"3 at 800",            {3, 0x03, 0x20, 0, 1},        2},
+        {"3 at 799-800",        {3, 0x03, 0x1F, 0, 2},        2},
+        {"6 at 579",            {6, 0x02, 0x43, 0, 1},        2},
+        {"6 at 800",            {6, 0x03, 0x20, 0, 1},        2},
+        {"8 (diagnostics)",     {8, 0, 0, 0, 0},              1},
+        {"43 (identification)", {43, 14, 1, 0},               1},
+        // clang-format on
     };
-    for (const Case& k : cases) {
-        errno = 0;
-        EXPECT_EQ(Answer(k.request(c, bits, words, one_bit)), k.answer) << k.what << ": " << modbus_strerror(errno);
-    }
-    EXPECT_EQ(Raw_Answer(c, {5, 0, 0, 0, 1}), 3) << "5 with the value 1";
-    EXPECT_EQ(Raw_Answer(c, {8, 0, 0, 0, 0}), 1) << "8 (diagnostics)";
-    EXPECT_EQ(Raw_Answer(c, {43, 14, 1, 0}), 1) << "43 (device identification)";
+    for (const Case& k : cases) EXPECT_EQ(Raw_Answer(c, k.pdu), k.answer) << k.what;
     // The spare holding registers read 0 through 3 and through 23's read half.
     for (const int address : {0, 499, 503, 529, 570, 579, 597, 629, 636, 689, 697, 749, 798}) {
         EXPECT_EQ(Read(c, address), 0) << address;
     }
     std::uint16_t read_back[4] = {1, 1, 1, 1};
     const std::uint16_t stream_on[] = {1};
-    ASSERT_EQ(modbus_write_and_read_registers(c, 690, 1, stream_on, 0, 4, read_back), 4) << modbus_strerror(errno);
+    ASSERT_EQ(modbus_write_and_read_registers(c, 690, 1, stream_on, 0, 4, read_back), 4)
+        << modbus_strerror(errno);
     EXPECT_EQ(std::vector<std::uint16_t>(read_back, read_back + 4), (std::vector<std::uint16_t>{0, 0, 0, 0}));
 }
 
@@ -196,7 +203,7 @@ TEST_F(Modbus_Booted, AUnitCodeIsTakenOnlyForItsKindOfInput) {
     auto client = Open_Link();
     ASSERT_NE(client, nullptr);
     modbus_t* c = client.get();
-    ASSERT_NO_FATAL_FAILURE(Make_Channel(c, 3, 1));  // thermocouple K on input 2
+    ASSERT_NO_FATAL_FAILURE(Make_Channel(c, 3, 1));   // thermocouple K on input 2
     ASSERT_NO_FATAL_FAILURE(Make_Channel(c, 1, 30));  // voltage +-5 V on input 0
     struct Case {
         int position;
@@ -219,6 +226,21 @@ TEST_F(Modbus_Booted, AUnitCodeIsTakenOnlyForItsKindOfInput) {
             << "position " << k.position << ", unit code " << k.unit_code << ": " << modbus_strerror(errno);
         ASSERT_EQ(modbus_write_register(c, 580, k.position), 1) << modbus_strerror(errno);
         EXPECT_EQ(Read(c, 582), k.reads) << "position " << k.position << ", unit code " << k.unit_code;
+    }
+    // A flow input takes each unit of its row and reads it back.
+    ASSERT_NO_FATAL_FAILURE(Make_Channel(c, 17, 36));
+    for (int unit_code = 0; unit_code <= 37; ++unit_code) {
+        const int before = Read(c, 582);
+        errno = 0;
+        const int answer = Answer(modbus_write_register(c, 582, unit_code));
+        ASSERT_EQ(modbus_write_register(c, 580, 17), 1) << modbus_strerror(errno);
+        if (unit_code >= 16 && unit_code <= 36) {
+            EXPECT_EQ(answer, 0) << "unit code " << unit_code << ": " << modbus_strerror(errno);
+            EXPECT_EQ(Read(c, 582), unit_code);
+        } else {
+            EXPECT_EQ(answer, 3) << "unit code " << unit_code << ": " << modbus_strerror(errno);
+            EXPECT_EQ(Read(c, 582), before) << "unit code " << unit_code;
+        }
     }
     // The thermocouple measures in its unit still: 20 degrees C.
     ASSERT_TRUE(Eventually([&] { return std::fabs(Read_Float(c, 534) - 20.0f) < 0.6f; }))
@@ -259,8 +281,8 @@ TEST_F(Modbus_Booted, FunctionTwentyThreeWritesByTheRuleOfSixAndSixteen) {
             const auto count = static_cast<int>(k.values.size());
             std::vector<std::uint16_t> read(static_cast<std::size_t>(count));
             errno = 0;
-            const int by_23 = Answer(modbus_write_and_read_registers(c, k.start, count, k.values.data(), k.start,
-                                                                     count, read.data()));
+            const int by_23 = Answer(modbus_write_and_read_registers(c, k.start, count, k.values.data(),
+                                                                     k.start, count, read.data()));
             EXPECT_EQ(by_23, k.answer) << k.what << ": " << modbus_strerror(errno);
             if (k.answer == 0) {
                 EXPECT_EQ(read, k.values) << k.what;
