@@ -275,6 +275,8 @@ TEST_F(Modbus_Booted, FunctionTwentyThreeWritesByTheRuleOfSixAndSixteen) {
             {"a position that does not exist", 580, {21}, 3},
             {"a rate the device takes", 632, {6}, 0},
             {"a delete of a channel", 596, {2}, 0},
+            {"a filter for the deleted channel's position", 583, {2}, 3},
+            {"a display range for it", 588, Words(50.0f), 3},
             {"the WiFi name", 760, {0x4142}, 0},
         };
         for (const Case& k : cases) {
