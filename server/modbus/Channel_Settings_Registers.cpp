@@ -312,6 +312,22 @@ std::uint16_t Unit_Code(std::uint16_t input_code, long utype, long unit) {
     return Invalid_Code;
 }
 
+// The unit codes of a channel of an input code, as its unit code reads back: a unit code of
+// another kind of input would be read as a unit of this kind (lb on a thermocouple as °F), so it
+// is not written. A channel without an input code takes none.
+struct Unit_Code_Span {
+    std::uint16_t first, last;
+};
+constexpr Unit_Code_Span Unit_Codes_Of(std::uint16_t input_code) {
+    if (input_code <= 22) return {0, 3};
+    if (input_code <= 26) return {4, 5};
+    if (input_code <= 33) return {6, 8};
+    if (input_code == 34) return {9, 11};
+    if (input_code == 35) return {12, 15};
+    if (input_code == 36) return {16, 36};
+    return {1, 0};
+}
+
 // The leading number of token `index` behind the head, or 0.
 long Token_Number(const std::vector<std::string_view>& tokens, std::size_t index) {
     return index < tokens.size() ? Leading_Integer(tokens[index]) : 0;
@@ -338,19 +354,20 @@ bool Modbus_Command_Bridge::Write_Channel_Block(std::uint16_t address, std::uint
     if (address == Modbus_Layout::Delete_Position_Register) return Write_Channel_Register(value, 16, map);
     if (state_.Selected_Position >= 1 && state_.Selected_Position <= Position_Count)
         return Write_Channel_Register(value, address - Modbus_Layout::Selected_Position_Register, map);
-    return true;
+    // No position selected: no channel the value could be of.
+    return false;
+}
+
+std::uint16_t Modbus_Command_Bridge::Stored_Input_Code(int channel_id) {
+    const auto tokens = Tokens(Run(Format(Load_Queries[0], channel_id)));
+    return Input_Code(Token_Number(tokens, 2), Token_Number(tokens, 3), Token_Number(tokens, 4),
+                      Token_Number(tokens, 5));
 }
 
 void Modbus_Command_Bridge::Load_Channel_Registers(int channel_id, bool from_step_2,
                                                    Modbus_Register_Map& map) {
     Modbus_Word_Interface& holding = map.Holding_Registers();
-    if (!from_step_2) {
-        const std::string reply = Run(Format(Load_Queries[0], channel_id));
-        const auto tokens = Tokens(reply);
-        holding.Set(Modbus_Layout::Input_Code_Register,
-                    Input_Code(Token_Number(tokens, 2), Token_Number(tokens, 3), Token_Number(tokens, 4),
-                               Token_Number(tokens, 5)));
-    }
+    if (!from_step_2) holding.Set(Modbus_Layout::Input_Code_Register, Stored_Input_Code(channel_id));
     {
         const std::string reply = Run(Format(Load_Queries[1], channel_id));
         const auto tokens = Tokens(reply);
@@ -381,8 +398,9 @@ bool Modbus_Command_Bridge::Write_Channel_Register(std::uint16_t value, int inde
 
     std::string command;
     // A value that names nothing the device has (no input code, no unit code, no position to
-    // delete) is refused as a command the device refuses is.
-    bool no_such_value = false;
+    // delete, a setting of a position without a channel) is refused as a command the device
+    // refuses is: the register never holds a setting no channel has.
+    bool no_such_value = index >= 2 && index <= 15 && !holds_channel;
     if (index == 1) {
         no_such_value = true;
         if (value < std::size(Input_Codes) && valid_selection && Allowed_At(Input_Codes[value], selected)) {
@@ -405,11 +423,14 @@ bool Modbus_Command_Bridge::Write_Channel_Register(std::uint16_t value, int inde
             }
         }
     } else if (index == 2) {
-        if (holds_channel && value < std::size(Unit_Codes)) {
-            const Unit_Code_Row& row = Unit_Codes[value];
-            command = Format(Unit_Format, channel_id, row.utype, row.unit, cpino, row.cunit);
+        if (holds_channel) {
+            const Unit_Code_Span units = Unit_Codes_Of(Stored_Input_Code(channel_id));
+            if (value >= units.first && value <= units.last) {
+                const Unit_Code_Row& row = Unit_Codes[value];
+                command = Format(Unit_Format, channel_id, row.utype, row.unit, cpino, row.cunit);
+            }
+            no_such_value = command.empty();
         }
-        no_such_value = value >= std::size(Unit_Codes);
     } else if (index == 3) {
         if (holds_channel) command = Format(Filter_Format, channel_id, static_cast<int>(value), cpino);
     } else if (index >= 4 && index <= 15) {
