@@ -427,7 +427,7 @@ Size Layout::Measure_Content(Element& e, Node& node, Size room) {
         case Element_Kind::StackPanel: return Measure_Stack_Panel(e, look, room);
         case Element_Kind::Canvas: return Measure_Canvas(e, look);
         case Element_Kind::ListBox: return Measure_List_Box(e, look, room);
-        case Element_Kind::ComboBox: return Measure_Combo_Box(e, look);
+        case Element_Kind::ComboBox: return Measure_Combo_Box(e, look, room);
         case Element_Kind::Slider:
             return Horizontal_Slider(e) ? Size{look::Default_Length, look::Slider_Thickness}
                                         : Size{look::Slider_Thickness, look::Default_Length};
@@ -444,7 +444,7 @@ Size Layout::Measure_Content(Element& e, Node& node, Size room) {
     }
 }
 
-Size Layout::Measure_Combo_Box(Element& e, const Text_Look& look) {
+Size Layout::Measure_Combo_Box(Element& e, const Text_Look& look, Size room) {
     const Thickness chrome = Chrome(e);
     Text_Style style = Style_Of(e, look);
     style.alignment = 0;
@@ -454,8 +454,17 @@ Size Layout::Measure_Combo_Box(Element& e, const Text_Look& look) {
     for (std::size_t i = 0; i < list.Item_Count(); ++i) {
         widest = std::max(widest, text_.Layout(list.Get_Item_Text(i), style)->Extent().width);
     }
-    nodes_[&e].text = text_.Layout(Shown_Text(e), style);
-    return {widest + chrome.left + chrome.right + look::Combo_Arrow_Width, line + chrome.top + chrome.bottom};
+    // The chosen item is shown whole: where it is wider than the box, on more lines, then
+    // smaller down to the body text floor, then broken between its letters; never cut.
+    Node& node = nodes_[&e];
+    Size inner = Deflate(room, chrome);
+    inner.width = std::max(0.0, inner.width - look::Combo_Arrow_Width);
+    bool cut = false;
+    node.text = Shrunk_To_Fit(style, Shown_Text(e), inner, look::Body_Text_Floor, cut, node);
+    node.caption_cut = cut;
+    const double height = std::max(line, node.text->Extent().height);
+    return {widest + chrome.left + chrome.right + look::Combo_Arrow_Width,
+            height + chrome.top + chrome.bottom};
 }
 
 std::shared_ptr<const Path_Geometry> Layout::Geometry_Of(const std::wstring& data) {

@@ -149,7 +149,7 @@ private:
     void Arrange_Scrolled(xaml::Element& element, Node& node);
 
     // The controls, the shapes and the text.
-    Size Measure_Combo_Box(xaml::Element& box, const Text_Look& look);
+    Size Measure_Combo_Box(xaml::Element& box, const Text_Look& look, Size room);
     Size Measure_Shape(xaml::Element& shape);  // a Path or a Polyline
     // A Path's geometry parsed once for each text of path data.
     std::shared_ptr<const Path_Geometry> Geometry_Of(const std::wstring& data);

@@ -442,13 +442,19 @@ void Paint_Image(cairo_t* cr, const Element& e, const Node& node) {
 // An entry whose content is a colour field (a border or rectangle with a background or fill, as
 // the colour lists hold) drawn as that field, at its own size within the row, centred on the row's
 // height; false for any other entry, which shows its text.
-bool Paint_Swatch(cairo_t* cr, const Element& item, const Rect& room) {
+bool Is_Swatch(const Element& item) {
     if (item.Visual_Children().size() != 1) return false;
     const Element& field = *item.Visual_Children().front();
     const Property paint = field.Kind() == Element_Kind::Rectangle ? Property::Fill : Property::Background;
     if (field.Kind() != Element_Kind::Rectangle && field.Kind() != Element_Kind::Border) return false;
+    return Value<std::shared_ptr<xaml::Solid_Color_Brush>>(field, paint, nullptr) != nullptr;
+}
+
+bool Paint_Swatch(cairo_t* cr, const Element& item, const Rect& room) {
+    if (!Is_Swatch(item)) return false;
+    const Element& field = *item.Visual_Children().front();
+    const Property paint = field.Kind() == Element_Kind::Rectangle ? Property::Fill : Property::Background;
     const auto brush = Value<std::shared_ptr<xaml::Solid_Color_Brush>>(field, paint, nullptr);
-    if (!brush) return false;
     const auto length = [](double given, double room_length) {
         return std::isnan(given) || given <= 0 ? room_length : std::min(given, room_length);
     };

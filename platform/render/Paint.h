@@ -20,6 +20,8 @@ void Paint_Element(cairo_t* cr, const xaml::Element& element, const Node& node, 
 // An entry of a list whose content is a colour field (a border or rectangle with a background or
 // fill, as the colour lists hold), drawn as that field within the room; false for any other entry.
 bool Paint_Swatch(cairo_t* cr, const xaml::Element& item, const Rect& room);
+// Whether the entry is such a colour field.
+bool Is_Swatch(const xaml::Element& item);
 void Paint_Element_Over(cairo_t* cr, const xaml::Element& element, const Node& node);
 
 void Set_Color(cairo_t* cr, xaml::Color color);

@@ -185,7 +185,16 @@ Renderer::Drop_Down_Geometry Renderer::Drop_Down_Box() {
     double top = node->bounds.Bottom();
     if (top + height > height_) top = std::max(0.0, node->bounds.y - height);  // opens upwards
     if (top + height > height_) top = height_ - height;
-    g.box = Rect{node->bounds.x, top, std::max(node->bounds.width, 80.0), height};
+    // As wide as its widest item, where the frame has the room: an item is never cut.
+    double widest = 0;
+    for (const std::size_t i : g.items) {
+        if (const auto item = drop_down_->Get_Item(i); item && Is_Swatch(*item)) continue;
+        widest = std::max(widest, text_.Layout(drop_down_->Get_Item_Text(i), style)->Extent().width);
+    }
+    const double width =
+        std::min(std::max({node->bounds.width, 80.0, std::ceil(widest) + 2 * Drop_Down_Item_Padding}),
+                 static_cast<double>(width_));
+    g.box = Rect{node->bounds.x, top, width, height};
     if (g.box.Right() > width_) g.box.x = std::max(0.0, width_ - g.box.width);
     return g;
 }
@@ -555,7 +564,7 @@ struct Overflow_Walk {
         // A wrapping button or check box, or a text block that fits its text to its box, laid
         // its text out at the size that fits; it knows when none did.
         const bool fitted =
-            Layout::Shrinks_To_Fit(e) ||
+            Layout::Shrinks_To_Fit(e) || e.Kind() == Element_Kind::ComboBox ||
             (wraps && (e.Kind() == Element_Kind::Button || e.Kind() == Element_Kind::CheckBox));
         Size needed = node.text->Extent();
         if (wraps && !fitted) needed.width = Widest_Word(layout.Text(), text, Layout::Style_Of(e, node.look));
@@ -588,6 +597,22 @@ std::vector<Text_Overflow> Renderer::Text_Overflows(const Element& root) {
     std::vector<Text_Overflow> out;
     Overflow_Walk walk{layout_, out};
     walk.Visit(root, Rect{0, 0, static_cast<double>(width_), static_cast<double>(height_)});
+    // The open list's items, each on its one line within the list's width.
+    const Drop_Down_Geometry g = Drop_Down_Box();
+    if (!g.box.Empty()) {
+        const Node* node = layout_.Find(drop_down_.get());
+        Text_Style style = Layout::Style_Of(*drop_down_, node->look);
+        style.alignment = 0;
+        const double room = g.box.width - 2 * Drop_Down_Item_Padding;
+        for (const std::size_t i : g.items) {
+            if (const auto item = drop_down_->Get_Item(i); item && Is_Swatch(*item)) continue;
+            const std::wstring text = drop_down_->Get_Item_Text(i);
+            const Size needed = text_.Layout(text, style)->Extent();
+            if (needed.width > room + 0.5)
+                walk.Report(*drop_down_, text, needed,
+                            Rect{g.box.x + Drop_Down_Item_Padding, g.box.y, room, g.item_height});
+        }
+    }
     return out;
 }
 

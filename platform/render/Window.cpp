@@ -1,8 +1,11 @@
 #include "platform/render/Window.h"
 
+#include "platform/trace/Trace.h"
 #include "platform/xaml/Xaml_Types.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -108,6 +111,30 @@ bool Report_Input(const SDL_Event& event, SDL_Renderer* renderer, Window_Listene
     return false;
 }
 
+// The X server went away under the window (it was stopped, or its connection broke). Xlib's own
+// answer is exit() on the window's thread, which runs the program's static destructors while its
+// other threads still use what they destroy: the heap was found corrupted on the way out. The
+// program ends at once instead, with nothing destroyed under a running thread; the device's
+// watchdog sees it end as any program that dies.
+int Display_Lost(void* /*display*/) {
+    platform::trace::Debug_Output("screen: the display went away; the program ends");
+    ::_exit(1);
+}
+
+// On an X display, Display_Lost answers the loss of the server. Xlib is the one SDL loaded.
+void Answer_Display_Loss() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
+    void* xlib = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (xlib == nullptr) return;
+    using Io_Error_Handler = int (*)(void*);
+    using Set_Io_Error_Handler = Io_Error_Handler (*)(Io_Error_Handler);
+    if (auto set = reinterpret_cast<Set_Io_Error_Handler>(::dlsym(xlib, "XSetIOErrorHandler"))) {
+        (void)set(&Display_Lost);
+    }
+    ::dlclose(xlib);
+}
+
 bool Is_Set(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr && value[0] != '\0';
@@ -162,6 +189,7 @@ struct Window::Sdl {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             return std::string("the window cannot be opened: ") + SDL_GetError();
+        Answer_Display_Loss();
         width = screen_width;
         window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                   screen_width, screen_height, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);

@@ -88,10 +88,11 @@ int Command_Server::Process_Request(Serial_Port* port, std::string_view text, st
         std::size_t end = text.find(Carriage_Return, begin);
         if (end == std::string_view::npos) end = text.size();
         std::string_view piece = text.substr(begin, end - begin);
+        // Many terminals and scripts end a line with CR LF: the LF right after one request's CR
+        // would glue itself to the next one's "%", which would go unanswered. That one LF is
+        // passed over; any other is a byte of its request.
+        if (begin > 0 && piece.starts_with(Line_Feed)) piece.remove_prefix(1);
         begin = end + 1;
-        // Many terminals and scripts end a line with CR LF: the LF after one request's CR begins
-        // the next, where it would glue itself to its "%" and the request would go unanswered.
-        while (!piece.empty() && piece.front() == '\n') piece.remove_prefix(1);
         if (piece.empty()) continue;
         // Each request loses its last character: requests are sent with a closing ";" for it.
         // One sent without it loses a part of its last item instead ("DECP" is read "DEC", "20"

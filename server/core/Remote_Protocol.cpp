@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace server {
 
@@ -158,14 +159,21 @@ std::optional<Request_Assembler::Remote_Request> Request_Assembler::Next() {
         }
         start_ = static_cast<std::size_t>(found - bytes_) + 1;
         dropping_ = false;
+        after_carriage_return_ = true;
     }
     if (start_ == length_) return std::nullopt;
+    // One line feed, and only right after a carriage return: any other is a byte of the request.
+    if (std::exchange(after_carriage_return_, false) && bytes_[start_] == Line_Feed) {
+        ++start_;
+        if (start_ == length_) return std::nullopt;
+    }
     const char* found =
         static_cast<const char*>(std::memchr(bytes_ + start_, Carriage_Return, length_ - start_));
     if (found != nullptr) {
         std::size_t end = static_cast<std::size_t>(found - bytes_) + 1;
         Remote_Request piece{Kind::Request, std::string_view(bytes_ + start_, end - start_)};
         start_ = end;
+        after_carriage_return_ = true;
         return piece;
     }
     if (Pending() < Capacity) return std::nullopt;
@@ -179,6 +187,7 @@ std::optional<Request_Assembler::Remote_Request> Request_Assembler::Next() {
 void Request_Assembler::Reset() {
     start_ = length_ = 0;
     dropping_ = false;
+    after_carriage_return_ = false;
 }
 
 void Request_Assembler::Compact() {

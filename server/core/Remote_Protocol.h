@@ -23,6 +23,7 @@ inline constexpr std::size_t Reply_Text_Size = 4096;
 using Reply_Text = Fixed_Text<Reply_Text_Size>;
 
 inline constexpr char Carriage_Return = 13;
+inline constexpr char Line_Feed = 10;
 // Separators of the tokens of a request; a run of them counts as one.
 inline constexpr std::string_view Token_Separators = " ;";
 
@@ -131,6 +132,9 @@ private:
     std::size_t start_ = 0;   // first byte not yet handed out
     std::size_t length_ = 0;  // bytes held
     bool dropping_ = false;   // inside the rest of a refused request
+    // The last byte taken was a carriage return: a line feed right after it is passed over (CR LF
+    // from terminals), also when it comes with the next read.
+    bool after_carriage_return_ = false;
 };
 
 template <std::size_t Size>

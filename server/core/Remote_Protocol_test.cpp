@@ -209,6 +209,45 @@ TEST(Request_Assembler, TwoRequestsInOneReadComeOutInOrder) {
     EXPECT_EQ(out.requests, (std::vector<std::string>{"A;\r", "B;\r"}));
 }
 
+// A terminal's CR LF: the one LF right after a carriage return is passed over, also when it comes
+// with the next read; any other LF stays a byte of its request, which then goes unrecognised.
+TEST(Request_Assembler, OnlyTheLineFeedRightAfterACarriageReturnIsPassedOver) {
+    const struct {
+        const char* what;
+        std::vector<std::string> reads;
+        std::vector<std::string> requests;
+    } cases[] = {
+        {"CR LF in one read", {"A;\r\nB;\r\n"}, {"A;\r", "B;\r"}},
+        {"the LF in the next read", {"A;\r", "\nB;\r"}, {"A;\r", "B;\r"}},
+        {"the LF alone in a read", {"A;\r", "\n", "B;\r"}, {"A;\r", "B;\r"}},
+        {"a second LF", {"A;\r\n\nB;\r"}, {"A;\r", "\nB;\r"}},
+        {"a LF first of all", {"\nA;\r"}, {"\nA;\r"}},
+        {"a LF inside a request", {"A\n;\r"}, {"A\n;\r"}},
+    };
+    for (const auto& c : cases) {
+        Request_Assembler assembler;
+        std::vector<std::string> requests;
+        for (const std::string& read : c.reads) {
+            const Assembled out = Feed(assembler, read);
+            requests.insert(requests.end(), out.requests.begin(), out.requests.end());
+        }
+        EXPECT_EQ(requests, c.requests) << c.what;
+    }
+}
+
+TEST(Request_Assembler, ARefusedRequestsLineFeedAndAResetAreSeenToo) {
+    Request_Assembler assembler;
+    const std::string too_long = "% 0 0 00100 VENDR " + std::string(600, 'x') + ";\r";
+    auto out = Feed(assembler, too_long + "\nB;\r");
+    EXPECT_EQ(out.refused.size(), 1u);
+    EXPECT_EQ(out.requests, (std::vector<std::string>{"B;\r"}));
+    // A new cable's first LF follows nothing of this cable.
+    (void)Feed(assembler, "A;\r");
+    assembler.Reset();
+    out = Feed(assembler, "\nC;\r");
+    EXPECT_EQ(out.requests, (std::vector<std::string>{"\nC;\r"}));
+}
+
 TEST(Request_Assembler, ARequestThatFillsTheBufferIsRefusedAndDroppedToItsEnd) {
     Request_Assembler assembler;
     std::string too_long = "% 0 0 00100 VENDR " + std::string(600, 'x') + ";\r";

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -101,6 +103,42 @@ TEST_F(Home_Display, TheDeviceWindowShowsTheLogInScreen) {
         << "the window's frame against the reference";
 
     EXPECT_EQ(stop.Stop(), 0);
+}
+
+// The display goes away under the running screen program (its X server stopped): the program
+// ends at once, saying so, with its heap whole.
+TEST_F(Home_Display, TheScreenProgramEndsCleanlyWhenItsDisplayGoes) {
+    DAQ_NEED_VIRTUAL_DISPLAY();
+    auto display = std::make_unique<platform::testing::Virtual_Display>();
+    ASSERT_TRUE(display->Started()) << "Xvfb did not start";
+
+    // What the programs write to standard error, kept in a file.
+    const fs::path errors = root.Path() / "bench" / "device.err";
+    fs::create_directories(errors.parent_path());
+    Child_Process device("/bin/sh",
+                         {"-c", "exec \"$0\" --root \"$1\" --modbus-port \"$2\" 2>\"$3\"",
+                          (platform::testing::Own_Folder() / "device").string(), root.Path().string(),
+                          std::to_string(platform::testing::Free_Tcp_Port()), errors.string()});
+    Stop_Device stop(device);
+    ASSERT_TRUE(device.Read_Until("Device running; Ctrl-C stops it.", 120s)) << "the device did not come up";
+    ASSERT_FALSE(display->Find_Window("KAVRIui").empty()) << "no window of the touch-screen program";
+
+    display.reset();
+    const auto written = [&] {
+        std::ifstream in(errors);
+        return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    };
+    EXPECT_TRUE(Eventually(
+        [&] {
+            return written().find("screen: the display went away; the program ends") != std::string::npos;
+        },
+        Booted_Device_Limit, 100ms))
+        << written();
+    // Stopped, the device has ended every program: all they wrote is in the file.
+    EXPECT_EQ(stop.Stop(), 0);
+    const std::string all = written();
+    for (const char* fault : {"double free", "corrupted", "AddressSanitizer", "free(): "})
+        EXPECT_EQ(all.find(fault), std::string::npos) << fault << " in:\n" << all;
 }
 
 }  // namespace

@@ -81,6 +81,8 @@ void DeviceSettings_Language::Set_Captions() {
         {&DeviceSettings_Language::Restart_Warning, page_captions::Or_English{L"LANG_TEXT_107"}},
         {&DeviceSettings_Language::TimeFormat_12, L"LANG_CONTENT_100"},
         {&DeviceSettings_Language::TimeFormat_24, L"LANG_CONTENT_101"},
+        // The year's reset: the reset icon over the table's "Year".
+        {&DeviceSettings_Language::ResetYearButton, page_captions::As_Tag{L"LANG_TEXT_102"}},
     };
     page_captions::Set_Captions(*this, Captions);
     device_page::Fill_List(Language.get(), date_time::Language_List);

@@ -16,9 +16,13 @@
 #include "platform/fs/Wide_Text.h"
 #include "platform/testing/Waiting.h"
 #include "platform/xaml/Test_Driver.h"
+#include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
 #include "settings/channels/Channel_Text_Codec.h"
 #include "ui/app/testing/Screen_Texts.h"
+#include "ui/device/DeviceSettings_About.h"
+#include "ui/home/Home_Events.h"
+#include "ui/home/MainPage_Events.h"
 #include "ui/home/MainPage_Live_Values.h"
 #include "ui/home/MainPage_Page_Steps.h"
 #include "ui/home/Sub_Pages.h"
@@ -56,6 +60,8 @@ constexpr Stored_Channel Channels[] = {
     {L"Corrente_Longa_Agua_Fria_Entrada_1", L"kgf/cm2_Manométrica", 2, 0},
     {L"Kühlwasser Nord", L"°C", 0, 1},
     {L"Tür", L"", 4, 17},
+    // A name of 34 of the widest letters.
+    {L"WMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWM", L"V", 2, 2},
 };
 constexpr const wchar_t* Log_Name = L"Messung_Nord.csv";
 
@@ -217,6 +223,24 @@ protected:
                                      << " texts not of the language:" << listed;
     }
 
+    // Only the texts of the screen as it stands: each is the language's.
+    void Expect_Texts_Of_The_Language(const std::string& where) {
+        Test_Driver(page).Run_Pending();
+        const auto foreign = screen_texts::Foreign_Texts(renderer.Frame_Record(*page), *sources);
+        std::string listed;
+        for (const std::string& f : foreign) listed += "\n  " + f;
+        EXPECT_TRUE(foreign.empty()) << where << ": " << foreign.size()
+                                     << " texts not of the language:" << listed;
+    }
+
+    // Whether a text of that kind and name in the frame record shows the text whole.
+    bool Frame_Shows(std::string_view name, const std::wstring& text) {
+        for (const auto& shown : platform::testing::Parse_Screen_Record(renderer.Frame_Record(*page))) {
+            if (shown.name == name && platform::From_Utf8(shown.text) == text) return true;
+        }
+        return false;
+    }
+
     static void Each_List_Shown(const Element& element, const std::function<void(const ComboBox&)>& visit) {
         if (!element.Is_Effectively_Visible()) return;
         if (const auto* list = dynamic_cast<const ComboBox*>(&element)) visit(*list);
@@ -260,12 +284,20 @@ TEST_P(Language_Screen, EveryPageShowsTheLanguageAndKeepsEachTextInItsCell) {
                 ->Set_Value(L"ChannelData", live_values::Format_Value(v, 1));
         }
     }
-    for (const wchar_t* view : {L"Table", L"WaveformTable"}) {
+    for (const wchar_t* view : {L"Table", L"WaveformTable", L"Digital"}) {
         ASSERT_TRUE(Touch(L"Home_Views"));
         ASSERT_TRUE(Touch(view)) << platform::To_Utf8(view);
         page->Update_Live_View_Rows();
         ASSERT_EQ(page->Refresh_Graph_And_Statistics(), 0);
         Expect_The_Language("Home " + platform::To_Utf8(view));
+    }
+    // The digital view's boxes name each channel of the group as long as its record holds the name.
+    for (int k = 0; k < 4; ++k) {
+        const auto row = page->Get_Channel_Row(k);
+        ASSERT_TRUE(row) << k;
+        const std::string box = "CH" + std::to_string(k + 1) + "Name";
+        EXPECT_TRUE(Frame_Shows(box, row->Get_Text(L"ChannenlNum") + L" : " + row->Get_Text(L"ChannelName")))
+            << box;
     }
 
     // The channel list and the display groups.
@@ -295,6 +327,70 @@ TEST_P(Language_Screen, EveryPageShowsTheLanguageAndKeepsEachTextInItsCell) {
                 << where << ": " << platform::To_Utf8(std::wstring(touch));
         }
         Expect_The_Language(where);
+        ASSERT_NO_FATAL_FAILURE(Go_Home_Screen());
+    }
+
+    // The alarm editor's channel box: the widest name chosen, then its list open.
+    {
+        Test_Driver driver(page);
+        ASSERT_TRUE(Touch(L"Home_Settings"));
+        ASSERT_TRUE(Touch(L"AlarmSetting"));
+        ASSERT_TRUE(Touch(L"AddAlarm"));
+        const auto channels = driver.Find_As<ComboBox>(L"ChannelListAlarm");
+        ASSERT_TRUE(channels);
+        ASSERT_TRUE(driver.Select(L"ChannelListAlarm", static_cast<int>(std::size(Channels)) - 1));
+        ASSERT_EQ(channels->Get_Item_Text(static_cast<std::size_t>(channels->Get_Selected_Index())),
+                  Channels[std::size(Channels) - 1].name);
+        Expect_The_Language("AddAlarm widest name");
+        renderer.Set_Drop_Down(channels);
+        Expect_The_Language("AddAlarm channel list");
+        renderer.Set_Drop_Down(nullptr);
+        ASSERT_NO_FATAL_FAILURE(Go_Home_Screen());
+    }
+
+    // The general settings while a log runs: the lists locked, the layout's note shown.
+    {
+        ASSERT_EQ(page->Set_Log_Mode(2), 0);
+        page->Update_Log_Status(2);
+        Test_Driver driver(page);
+        ASSERT_TRUE(Touch(L"Home_Settings"));
+        ASSERT_TRUE(Touch(L"DeviceSetting"));
+        ASSERT_TRUE(driver.Set_Checked(L"DeviceSettings_Language", true));
+        const auto note = driver.Find(L"LoggingModeText");
+        ASSERT_TRUE(note && note->Is_Effectively_Visible());
+        Expect_The_Language("DeviceSettings_Language logging");
+        ASSERT_NO_FATAL_FAILURE(Go_Home_Screen());
+        ASSERT_EQ(page->Set_Log_Mode(0), 0);
+        page->Update_Log_Status(0);
+    }
+
+    // An upgrade started from the About page that failed, for each cause and for none.
+    {
+        Test_Driver driver(page);
+        ASSERT_TRUE(Touch(L"Home_Settings"));
+        ASSERT_TRUE(Touch(L"DeviceSetting"));
+        ASSERT_TRUE(driver.Set_Checked(L"DeviceSettings_About", true));
+        // The upgrade asked for from the card.
+        Make_Folders(L"\\SDMemory");
+        ASSERT_TRUE(page->Sub<::DeviceSettings_About>());
+        Test_Driver about(page->Sub<::DeviceSettings_About>());
+        ASSERT_TRUE(about.Click(L"Firmware_Upgrade"));
+        ASSERT_TRUE(about.Set_Checked(L"SD_Memory", true));
+        ASSERT_TRUE(driver.Click(L"Upgrade"));
+        std::vector<std::int32_t> statuses;
+        for (const home_events::Upgrade_Text& row : home_events::Upgrade_Failure_Texts)
+            statuses.push_back(row.status);
+        statuses.push_back(12);
+        for (const std::int32_t status : statuses) {
+            ASSERT_EQ(Param_Store::Configuration_Manager::Set_Firmware_Upgrade_Status(
+                          static_cast<std::uint32_t>(status)),
+                      Param_Store::Registry_Success);
+            page->Handle_Home_Event(Slot_FW_Upgrade);
+            const auto failure = driver.Find(L"RestartFailure");
+            ASSERT_TRUE(failure && failure->Is_Effectively_Visible()) << status;
+            Expect_Texts_Of_The_Language("DeviceSettings_About failure " + std::to_string(status));
+        }
+        Expect_The_Language("DeviceSettings_About failure");
         ASSERT_NO_FATAL_FAILURE(Go_Home_Screen());
     }
 

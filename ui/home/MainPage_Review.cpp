@@ -107,6 +107,9 @@ void MainPage::Review_Parts::Show_Checked_Capture(MainPage& page, Stored_Files_S
     const std::wstring path =
         page.Check_Storage_Memory() + L"/Screen_Capture/" + capture->Get_Text(L"FileName");
     Show(page.BackToolbar, true);
+    // Back takes one capture away: one shown before in the same walk gives its place.
+    if (review.pImage && page.homeContentChildren.Contains(*review.pImage))
+        (void)page.homeContentChildren.Remove(review.pImage);
     if (page.App() != nullptr) {
         review.pImage = std::dynamic_pointer_cast<Image>(page.App()->Create_Element(Element_Kind::Image));
         review.pBitmapImage = page.App()->Create_Bitmap_Image();
@@ -199,8 +202,8 @@ HRESULT MainPage::Review_Click(Element* sender, Routed_Event_Args* args) {
     if (Sub<::StoredFiles>()) Sub<::StoredFiles>()->Show_Select_All(true);
     Show(Rename, true);
     Show(DeleteFileFolder, true);
-    // The first checked row is what opens; the folder's rows replace the list, so the walk ends
-    // there in any case.
+    // Every checked row opens in list order, each as the first checked one of its list, which it
+    // unchecks: of several logs the last stays under review, of several captures the last shows.
     const std::size_t count = rows ? rows->Size() : 0;
     for (std::size_t i = 0; i < count; ++i) {
         const auto row = rows->Get_Bag(i);
@@ -216,7 +219,6 @@ HRESULT MainPage::Review_Click(Element* sender, Routed_Event_Args* args) {
         } else if (storedFiles_.i32_Stored_Files_Type.load() == Listing_Logs) {
             Review_Checked_Log(*this, storedFiles_, review_.logFileReadResult, folder);
         }
-        break;
     }
     Enable(StorageSelect, false);
     return result;

@@ -682,6 +682,51 @@ TEST_F(Home_Review, AScreenCaptureIsShownOverThePage) {
     EXPECT_TRUE(Shown(L"BackToolbar"));
 }
 
+// A second row checked and Review touched before the screen had served the check (Review is
+// offered for one checked row only): every checked row opens in list order, and the last one
+// stays, a log under review or a capture shown, the one the Back takes away.
+TEST_F(Home_Review, RowsCheckedTogetherOpenInTurnAndTheLastStays) {
+    Write_Log(Profile(2) + L"/Log/a.csv", {Six_Channels[0]}, 100, [](int n, int) { return n * 0.1; });
+    Write_Log(Profile(2) + L"/Log/b.csv", {Six_Channels[1], Six_Channels[2]}, 50,
+              [](int n, int c) { return n * 0.2 + c; });
+    Write_File(Profile(2) + L"/Screen_Capture/a.jpg", "not decoded here");
+    Write_File(Profile(2) + L"/Screen_Capture/b.jpg", "not decoded here");
+    const auto check_both_and_press = [&](std::wstring_view folder) {
+        List_Top_Level();
+        Check_And_Press(folder, L"Review");
+        const auto list = List(page->Sub<::StoredFiles>(), L"StoredList");
+        const bool logs = folder == L"Log";
+        const int a = Row_Named(list, logs ? L"a.csv" : L"a.jpg");
+        const int b = Row_Named(list, logs ? L"b.csv" : L"b.jpg");
+        EXPECT_TRUE(a >= 0 && b >= 0);
+        Touch_Row(list, static_cast<std::size_t>(std::min(a, b)));
+        EXPECT_TRUE(Eventually([&] { return page->Find<Button>(L"Review")->Get_Is_Enabled(); }));
+        Touch_Row(list, static_cast<std::size_t>(std::max(a, b)));
+        EXPECT_TRUE(Test_Driver(page).Click(L"Review"));
+        return a < b ? std::wstring(L"b") : std::wstring(L"a");
+    };
+
+    const std::wstring last_log = check_both_and_press(L"Log");
+    ASSERT_TRUE(page->Sub<::ReviewMode>());
+    EXPECT_EQ(page->Review_Page_State().logFileReadResult.load(), 0);
+    EXPECT_EQ(page->Review_Page_State().reader.Get_Record_Total(), last_log == L"b" ? 50 : 100);
+    EXPECT_EQ(Checked_Files(), 0);
+    ASSERT_TRUE(Test_Driver(page).Click(L"ReviewBack"));
+    ASSERT_TRUE(Test_Driver(page).Click(L"StoredFilesBack"));
+
+    const std::wstring last_capture = check_both_and_press(L"Screen_Capture");
+    const auto& shown = page->Review_Page_State();
+    ASSERT_TRUE(shown.pImage && shown.pBitmapImage);
+    EXPECT_EQ(shown.pBitmapImage->Get_Uri_Source(),
+              Profile(2) + L"/Screen_Capture/" + last_capture + L".jpg");
+    std::size_t images = 0;
+    for (std::size_t i = 0; i < page->Content_Children().Count(); ++i) {
+        if (page->Content_Children().Get(i)->Kind() == Element_Kind::Image) ++images;
+    }
+    EXPECT_EQ(images, 1u) << "a capture shown before stays drawn under the last";
+    EXPECT_EQ(Checked_Files(), 0);
+}
+
 class Home_Stored_Toolbar : public Home_Review {};
 
 TEST_F(Home_Stored_Toolbar, CopiesReachTheOtherMediaAndAPulledCardIsNamed) {

@@ -128,12 +128,4 @@ TEST(Statistics_Rules, ValueFontsFollowTheTextLengthAndTheEnlargedBox) {
         EXPECT_EQ(statistics_page::Value_Font_Size(c.length, c.zoomed), c.size) << c.length << c.zoomed;
 }
 
-TEST(Statistics_Rules, ABoxTextIsCutToItsFieldNeverPastIt) {
-    const std::wstring name34(34, L'n');
-    const auto caption = statistics_page::Box_Text(L"12 : " + name34);
-    EXPECT_EQ(caption.size(), statistics_page::Box_Text_Field);
-    EXPECT_EQ(caption.substr(0, 5), L"12 : ");
-    EXPECT_EQ(statistics_page::Box_Text(L"1 : Oven"), L"1 : Oven");
-}
-
 }  // namespace

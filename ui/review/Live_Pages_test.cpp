@@ -561,7 +561,9 @@ TEST_F(Live_Pages, TheBoxesShowTheGroupAndATapEnlargesOneUntilTheNextTap) {
     EXPECT_EQ(Text(statistics->Find<TextBlock>(L"CH1Value")), L"23.45\u00B0C");
     EXPECT_EQ(statistics->Find<TextBlock>(L"CH1Value")->Get_Property(Property::FontSize),
               Property_Value(64.0));
-    EXPECT_EQ(Text(statistics->Find<TextBlock>(L"CH3Name")).size(), statistics_page::Box_Text_Field);
+    // The name as long as the record holds it.
+    EXPECT_EQ(Text(statistics->Find<TextBlock>(L"CH3Name")),
+              page->Get_Channel_Row(2)->Get_Text(L"ChannenlNum") + L" : A name of thirty-four characters!!");
     EXPECT_TRUE(Shown(statistics->Find<Border>(L"CH3Box")));
     EXPECT_FALSE(Shown(statistics->Find<Border>(L"CH4Box")));
     EXPECT_EQ(std::get<std::shared_ptr<Solid_Color_Brush>>(

@@ -40,10 +40,6 @@ std::wstring Value_Text(std::wstring_view value, std::wstring_view unit) {
     return text;
 }
 
-std::wstring Box_Text(std::wstring_view text) {
-    return std::wstring(text.substr(0, std::min(text.size(), Box_Text_Field)));
-}
-
 }  // namespace statistics_page
 
 namespace {
@@ -191,9 +187,10 @@ void Statistics::Set_Channels(int count) {
     for (int k = 0; k < Box_Count && home; ++k) {
         const auto row = home->Get_Channel_Row(home->Get_Nth_Display_Channel(k + 1));
         if (!row) continue;
-        // A channel name holds up to 34 characters: the caption is cut to its field, not past it.
+        // The caption shows the name as long as the channel record holds it (34 characters): the
+        // box's name line wraps it, steps its font down and breaks a long word between letters.
         captions[static_cast<std::size_t>(k)] =
-            statistics_page::Box_Text(row->Get_Text(L"ChannenlNum") + L" : " + row->Get_Text(L"ChannelName"));
+            row->Get_Text(L"ChannenlNum") + L" : " + row->Get_Text(L"ChannelName");
         // Before the channel's first value the box shows none, not a unit alone. The value and
         // its unit are shown whole: the font step comes from their length, and where that font
         // does not fit, the box fits them (a unit in words goes under the value, the font steps

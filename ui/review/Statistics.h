@@ -37,17 +37,12 @@
 
 namespace statistics_page {
 
-// Characters a box's caption holds; a longer caption is cut there.
-inline constexpr std::size_t Box_Text_Field = 29;
-
 // The font size of a box's value text by its length: four boxes, or one enlarged.
 double Value_Font_Size(std::size_t text_length, bool zoomed);
 
 // A box's value text: the value followed directly by the unit as shown ("23.45°C", "2500.024mV"),
 // whose length gives the font step; the value alone for a channel without a unit.
 std::wstring Value_Text(std::wstring_view value, std::wstring_view unit);
-// The first Box_Text_Field characters of the text at most.
-std::wstring Box_Text(std::wstring_view text);
 
 }  // namespace statistics_page
 
