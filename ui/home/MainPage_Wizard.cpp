@@ -403,8 +403,12 @@ bool MainPage::Wizard_Parts::Wizard_Replace_Edited_Channel(MainPage& page,
         return false;
     // A refused edit must not have switched off a single alarm: the colour is checked first.
     const int new_colour = row->Get_Int(L"ChannelColorIndex");
-    if (cw::Colour_Conflict(Wizard_Groups(page), edited, new_colour))
-        return Wizard_Tell(page, L"15103"), false;
+    if (cw::Colour_Conflict(Wizard_Groups(page), edited, new_colour)) {
+        // Stays until it is touched, as the group editor's refusal does.
+        Wizard_Tell(page, L"15103");
+        page.Count_Info_Message(0);
+        return false;
+    }
 
     auto alarms = std::make_unique<Param_Store::Alarm_Parameter_List>();
     (void)Configuration_Setting_Mapper::get_Instance()->Alarm_Parameter_List_Get(*alarms);

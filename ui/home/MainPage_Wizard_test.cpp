@@ -231,6 +231,25 @@ TEST_F(Channel_Wizard, ANewThermocoupleIsStoredAndListed) {
     EXPECT_EQ(Stored().Count, 1);
 }
 
+// Each new channel is proposed the first colour of the list that no channel has, so that the
+// channels made with the proposals can share a display group; a colour freed is proposed again.
+TEST_F(Channel_Wizard, EachNewChannelIsProposedAColourNoOtherChannelHas) {
+    const std::wstring names[] = {L"Oven", L"Kiln", L"Dryer"};
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_NO_FATAL_FAILURE(Open_Add(names[k]));
+        EXPECT_EQ(page->Sub<::AddChannel_InputSetup>()->Find<ComboBox>(L"ChannelColor")->Get_Selected_Index(),
+                  k);
+        ASSERT_NO_FATAL_FAILURE(To_Range_Tab());
+        ASSERT_TRUE(home->Click(L"AddChannel_Save"));
+        ASSERT_EQ(Info_Text(), Saved_Message());
+        EXPECT_EQ(Stored().Records[k].Color_Index, k);
+    }
+    ASSERT_EQ((*page->Channel_Rows())->Get(1)->Set_Value(L"ChannelColorIndex", 7), S_OK);
+    ASSERT_NO_FATAL_FAILURE(Open_Add(L"Vat"));
+    EXPECT_EQ(page->Sub<::AddChannel_InputSetup>()->Find<ComboBox>(L"ChannelColor")->Get_Selected_Index(), 1);
+}
+
 // Two voltage channels stored and loaded as the log-in loads them: "Level" on input 1, "Flow" on
 // input 2 of a 16-input device.
 class Channel_Wizard_With_Channels : public Channel_Wizard {
@@ -582,6 +601,7 @@ TEST_F(Channel_Wizard_With_Channels, AnEditToTheColourOfAnotherGroupMemberIsRefu
     ASSERT_TRUE(home->Click(L"AddChannel_Save"));
     ASSERT_TRUE(home->Click(L"Apply"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15103"));
+    EXPECT_EQ(page->Countdowns().Popup_Timeout_Ticks(), 0) << "the refusal goes by itself";
     EXPECT_TRUE(Wizard_Open());
     EXPECT_EQ(page->Alarms()->alarmEnabledTable[0], 1) << "a refused edit disabled an alarm";
     Param_Store::Alarm_Parameter_List alarms;
