@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <tuple>
 
 #include "platform/fs/Wide_Text.h"
 #include "platform/render/Renderer.h"
@@ -617,6 +618,43 @@ TEST_F(Channel_Wizard_With_Channels, AnEditToTheColourOfAnotherGroupMemberIsRefu
     (void)mapper->Alarm_Parameter_List_Get(alarms);
     EXPECT_EQ(alarms.Count, 0);
     EXPECT_EQ(page->Alarms()->alarmEnabledTable[0], 0);
+}
+
+// An edit of the colour alone stores the colour and nothing else changed: a unit, a name and
+// ranges longer or finer than the pages' boxes take stay as another program stored them.
+TEST_F(Channel_Wizard_With_Channels, AnEditOfTheColourAloneKeepsWhatThePagesCannotHold) {
+    Param_Store::Channel_Parameters pc = Stored().Records[1];
+    ASSERT_TRUE(Param_Store::Set_Record_Text(pc.Custom_Unit, L"Kuehlwasser_l/min01"));
+    ASSERT_TRUE(Param_Store::Set_Record_Text(pc.Channel_Name, L"Flow_of_the_cooling_water_loop_1"));
+    pc.Input_Unit_Type = 17;
+    pc.Unit = 0;
+    // Finer than the channel's whole numbers, which its boxes show.
+    pc.Decimal_Places = 0;
+    pc.Display_Range_Low = 0.25F;
+    pc.Display_Range_High = 99.75F;
+    pc.Graph_Range_Low = 0.25F;
+    pc.Graph_Range_High = 99.75F;
+    ASSERT_EQ(Configuration_Setting_Mapper::get_Instance()->Channel_Param_Set(pc, 1), 0);
+    page->Init_Configuration_Setting();
+    ASSERT_NO_FATAL_FAILURE(Check(1));
+    ASSERT_TRUE(home->Click(L"EditChannel"));
+    ASSERT_TRUE(Input().Select(L"ChannelColor", 6));
+    ASSERT_TRUE(home->Click(L"DataRange"));
+    ASSERT_TRUE(home->Click(L"AddChannel_Save"));
+    ASSERT_TRUE(home->Click(L"Apply"));
+    ASSERT_EQ(Info_Text(), Saved_Message());
+    const Param_Store::Channel_Parameters saved = Stored().Records[1];
+    EXPECT_EQ(Param_Store::Record_Text(saved.Custom_Unit), L"Kuehlwasser_l/min01");
+    EXPECT_EQ(Param_Store::Record_Text(saved.Channel_Name), L"Flow_of_the_cooling_water_loop_1");
+    EXPECT_EQ(saved.Color_Index, 6);
+    EXPECT_EQ(saved.Unit, 0);
+    for (const auto& [what, value, wanted] : {std::tuple{"display low", saved.Display_Range_Low, 0.25F},
+                                              std::tuple{"display high", saved.Display_Range_High, 99.75F},
+                                              std::tuple{"graph low", saved.Graph_Range_Low, 0.25F},
+                                              std::tuple{"graph high", saved.Graph_Range_High, 99.75F}})
+        EXPECT_EQ(value, wanted) << what;
+    // The list shows what is stored.
+    EXPECT_TRUE(Eventually([&] { return Row(1)->Get_Text(L"EngUnits") == L"Kuehlwasser_l/min01"; }));
 }
 
 TEST_F(Channel_Wizard_With_Channels, TheEditAndCopyButtonsOpenNothingWithoutARowOrAFreeInput) {
