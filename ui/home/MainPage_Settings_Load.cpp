@@ -135,8 +135,8 @@ void MainPage::Init_Configuration_Setting() {
     const Param_Store::Alarm_Parameter_List alarms = mapper->Initialize_Alarm();
     Map_Alarm_Parameter_List(alarms);
 
-    // A user without a stored trigger finds none chosen, not the previous user's.
-    Map_Trigger_Parameter_List(mapper->Initialize_Trigger());
+    const Param_Store::Trigger_Parameter_List trigger = mapper->Initialize_Trigger();
+    if (trigger.Count > 0) Map_Trigger_Parameter_List(trigger);
 
     auto start = std::make_unique<Param_Store::Threshold_Parameter_List>();
     auto stop = std::make_unique<Param_Store::Threshold_Parameter_List>();
