@@ -922,6 +922,12 @@ protected:
 
 TEST_P(Channel_In_Each_Language, ARowMadeByTheWizardOrThePcOpensForEditingAsTheSameChannel) {
     for (const Channel_Made& c : Made_Channels) ASSERT_NO_FATAL_FAILURE(Add(c));
+    // The unit as the list names it, without the blank some tables pad it with ("V ").
+    for (int row = 0; row < 2; ++row) {
+        const std::wstring unit = Param_Store::Record_Text(Stored().Records[row].Custom_Unit);
+        EXPECT_FALSE(unit.empty() || unit.back() == L' ')
+            << "row " << row << ": \"" << platform::To_Utf8(unit) << "\"";
+    }
     // A wizard left with Cancel and its question answered Yes closes the same way.
     ASSERT_NO_FATAL_FAILURE(Open_Add(L"Gone"));
     ASSERT_TRUE(home->Click(L"AddChannel_Cancel"));
