@@ -2494,6 +2494,186 @@ TEST_F(PC_Changes_On_The_Open_Screen, AColourAnAlarmAndATimeOutFromAPcReachTheOp
         << Last_Seen();
 }
 
+// Each field of a channel a PC changes alone is shown by the open screen within its time: the
+// channel list's ranges and filter, the edit's zero adjustment, and the alarm editor, which checks
+// a limit against the display range the PC set (a reload that compared a few of a row's fields
+// kept the old ranges and filter, and the editor then took a limit outside the new range).
+TEST_F(PC_Changes_On_The_Open_Screen, EachFieldAPcChangesAloneIsShownOnTheOpenScreen) {
+    ASSERT_NO_FATAL_FAILURE(Scenario({"input 0 voltage constant 1.5"}));
+    ASSERT_NO_FATAL_FAILURE(Log_In_On_Screen("kavri", "brisk"));
+    unlock_password = "brisk";
+    ASSERT_EQ(PC("% 0 0 00592 STIMO 5;"), Result("00592", 15001));
+    ASSERT_NO_FATAL_FAILURE(PC_Voltage_Channel(1, 0, "Level"));
+    ASSERT_TRUE(
+        Tap_Then("Home_ChannelList", [](const Frame& f) { return Row_Check(f, "Level") != nullptr; }));
+    const auto row_shows = [](const Frame& f, const std::string& text) {
+        const auto texts = Row_Texts(f, "Channels", "Level");
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+    ASSERT_TRUE(Screen_When([&](const Frame& f) {
+        return row_shows(f, "-5.00 to 5.00") && row_shows(f, "None");
+    })) << Last_Seen();
+    struct Case {
+        const char* field;
+        const char* items;
+        const char* shown;  // in the channel list's row
+    };
+    const Case cases[] = {
+        {"display range", "DMIN -2; DMAX 2;", "-2.00 to 2.00"},
+        {"input range", "IMIN -4; IMAX 4;", "-4.00 to 4.00"},
+        {"filter", "FILT 2;", "5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        ASSERT_EQ(PC(std::string("% 0 0 00516 CHID 1; ") + c.items), Result("00516", 15001));
+        EXPECT_TRUE(Screen_When([&](const Frame& f) { return row_shows(f, c.shown); }, Shown_Within))
+            << Last_Seen();
+    }
+
+    // The zero adjustment, in the edit the list opens.
+    ASSERT_EQ(PC("% 0 0 00516 CHID 1; ZADJU 1.5;"), Result("00516", 15001));
+    ASSERT_NO_FATAL_FAILURE(Tap(*Row_Check(Screen(), "Level")));
+    ASSERT_TRUE(Screen_When([](const Frame& f) {
+        const Shown* edit = f.Named("EditChannel");
+        return edit != nullptr && edit->enabled;
+    })) << Last_Seen();
+    ASSERT_TRUE(Tap_Then_Shown("EditChannel", "InputType"));
+    ASSERT_TRUE(Tap_Then("DataRange", [](const Frame& f) { return f.Text_Of("ZeroAdjust") == "1.50"; }))
+        << Last_Seen();
+    ASSERT_TRUE(Tap_Then("AddChannel_Cancel", [](const Frame& f) {
+        const Shown* a = f.Named("Apply");
+        return a != nullptr && a->width > 0;
+    }));
+    ASSERT_TRUE(Tap_Then("Apply", Wizard_Gone));
+    ASSERT_TRUE(
+        Tap_Then("ChannelListBack", [](const Frame& f) { return f.Named("ChannelListBack") == nullptr; }));
+
+    // The display range narrowed again while the home screen shows: a High limit of 1.5, inside
+    // the range it had, is refused by the alarm editor and nothing is stored.
+    ASSERT_EQ(PC("% 0 0 00516 CHID 1; DMIN -1; DMAX 1;"), Result("00516", 15001));
+    ASSERT_TRUE(
+        Tap_Then("Home_ChannelList", [](const Frame& f) { return Row_Check(f, "Level") != nullptr; }));
+    ASSERT_TRUE(Screen_When([&](const Frame& f) { return row_shows(f, "-1.00 to 1.00"); }, Shown_Within))
+        << Last_Seen();
+    ASSERT_TRUE(
+        Tap_Then("ChannelListBack", [](const Frame& f) { return f.Named("ChannelListBack") == nullptr; }));
+    ASSERT_TRUE(Tap_Then_Shown("Home_Settings", "AlarmSetting"));
+    ASSERT_TRUE(Tap_Then_Shown("AlarmSetting", "AddAlarm"));
+    ASSERT_TRUE(Tap_Then_Shown("AddAlarm", "AlarmHighThreshold"));
+    ASSERT_NO_FATAL_FAILURE(Tap("AlarmHighThreshold"));
+    ASSERT_NO_FATAL_FAILURE(Type("1.5"));
+    ASSERT_TRUE(Screen_When([](const Frame& f) { return f.Text_Of("AlarmHighThreshold") == "1.5"; }))
+        << Last_Seen();
+    ASSERT_NO_FATAL_FAILURE(Tap("Save"));
+    EXPECT_TRUE(Screen_When([](const Frame& f) {
+        const Shown* info = f.Named("Home_Info");
+        return info != nullptr && info->width > 0 && f.Named("AlarmHighThreshold") != nullptr;
+    })) << "the limit outside the display range was taken:\n"
+        << Last_Seen();
+    const std::string alarms = PC("% 0 0 00532 ACHL ?;");
+    EXPECT_EQ(alarms.find("ACHL 1"), std::string::npos) << "an alarm was stored: " << alarms;
+}
+
+// Channels made with the wizard's proposals in German can be grouped as they are: each was
+// proposed a colour of its own, so a group takes four of them and another the fifth, and the home
+// screen shows five tiles and five curves. A channel a PC makes without a colour takes the next
+// free one. A custom unit the PC stored ("/" included, 19 characters, longer than the wizard's box
+// takes) reads back unchanged after an edit of the colour alone.
+class Proposed_Colours_In_German : public Columns_And_Alarms {
+protected:
+    void Before_Boot() override {
+        Columns_And_Alarms::Before_Boot();
+        Param_Store::Configuration_Manager manager;
+        (void)manager.Initialize_Language_List();
+        ASSERT_EQ(manager.Language_Settings_Set(Param_Store::Language_Parameters{}, 3), 0);
+    }
+};
+
+TEST_F(Proposed_Colours_In_German, ChannelsMadeWithTheProposalsGroupAndAnEditKeepsAPcsUnit) {
+    const char* names[] = {"Kanal1", "Kanal2", "Kanal3", "Kanal4", "Kanal5"};
+    std::vector<std::string> wiring;
+    for (int k = 0; k < 6; ++k)
+        wiring.push_back("input " + std::to_string(k) + " voltage constant 1." + std::to_string(k));
+    ASSERT_NO_FATAL_FAILURE(Scenario(wiring));
+    ASSERT_NO_FATAL_FAILURE(Log_In_On_Screen("ywo", "ywo"));
+    unlock_password = "ywo";
+    ASSERT_EQ(PC("% 0 0 00592 STIMO 5;"), Result("00592", 15001));
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        ASSERT_NO_FATAL_FAILURE(Open_Wizard("Home_AddChannel"));
+        ASSERT_NO_FATAL_FAILURE(Choose("InputType", 2));
+        ASSERT_NO_FATAL_FAILURE(Name_Channel(name));
+        ASSERT_NO_FATAL_FAILURE(Save_Wizard(false));
+    }
+
+    // The first four in group 1, the fifth in group 2, applied at once.
+    ASSERT_TRUE(Tap_Then_Shown("Home_ChannelList", "ChannelGroups"));
+    ASSERT_TRUE(Tap_Then_Shown("ChannelGroups", "groupCheck5"));
+    const auto check = [&](const char* box) {
+        ASSERT_TRUE(Tap_Then(box, [&](const Frame& f) {
+            const Shown* b = f.Named(box);
+            return b != nullptr && b->checked;
+        }));
+    };
+    for (const char* box : {"groupCheck1", "groupCheck2", "groupCheck3", "groupCheck4"})
+        ASSERT_NO_FATAL_FAILURE(check(box));
+    ASSERT_TRUE(Tap_Then("ChannelGroup2", [](const Frame& f) {
+        const Shown* g = f.Named("ChannelGroup2");
+        const Shown* b = f.Named("groupCheck1");
+        return g != nullptr && g->checked && b != nullptr && !b->checked;
+    }));
+    ASSERT_NO_FATAL_FAILURE(check("groupCheck5"));
+    ASSERT_TRUE(Tap_Then("Apply", [](const Frame& f) {
+        return f.Named("groupCheck1") == nullptr && f.Named("ChannelListBack") == nullptr;
+    })) << "the groups were refused";
+    ASSERT_TRUE(Tap_Then_Shown("Home_Views", "Waveform"));
+    ASSERT_TRUE(Tap_Then("Waveform", [](const Frame& f) { return f.Named("Waveform") == nullptr; }));
+    const auto shows = [](const Frame& f, std::vector<std::string> tiles) {
+        for (std::size_t k = 0; k < 4; ++k) {
+            const std::string tile = "DisplayCH" + std::to_string(k + 1) + "_Collapsed";
+            const std::string curve = "Graph" + std::to_string(k + 1);
+            const Shown* t = f.Named(tile);
+            const Shown* c = f.Named(curve);
+            const bool wanted = k < tiles.size();
+            const bool tile_shown =
+                t != nullptr && t->width > 0 && t->text.find(wanted ? tiles[k] : "") != std::string::npos;
+            const bool curve_shown = c != nullptr && c->width > 0;
+            if (wanted != tile_shown || wanted != curve_shown) return false;
+        }
+        return true;
+    };
+    // The group the editor showed last, then the other.
+    EXPECT_TRUE(Screen_When([&](const Frame& f) { return shows(f, {"Kanal5"}); })) << Last_Seen();
+    ASSERT_TRUE(Tap_Then_Shown("Home_DisplayChannel", "Group1"));
+    ASSERT_NO_FATAL_FAILURE(Tap("Group1"));
+    EXPECT_TRUE(Screen_When([&](const Frame& f) {
+        return shows(f, {"Kanal1", "Kanal2", "Kanal3", "Kanal4"});
+    })) << Last_Seen();
+
+    // A PC's channel without a colour: the next free one. Its unit kept through an edit of the
+    // colour alone.
+    const std::string unit = "Kuehlwasser_l/min01";
+    ASSERT_EQ(PC("% 0 0 00516 CHID 6; CTYPE 0; ITYPE 2; STYPE 0; SSTYP 0; CPINO 5; IRANG 3; IMIN -5; IMAX 5; "
+                 "DMIN -5; DMAX 5; IUTYP 17; UNIT 0; CUNIT " +
+                 unit + "; NAME Kuehlung;"),
+              Result("00516", 15001));
+    EXPECT_NE(PC("% 0 0 00516 CHID 6; LCLOR ?;").find("LCLOR 5;"), std::string::npos);
+    ASSERT_TRUE(
+        Tap_Then("Home_ChannelList", [](const Frame& f) { return Row_Check(f, "Kuehlung") != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(Tap(*Row_Check(Screen(), "Kuehlung")));
+    ASSERT_TRUE(Screen_When([](const Frame& f) {
+        const Shown* edit = f.Named("EditChannel");
+        return edit != nullptr && edit->enabled;
+    })) << Last_Seen();
+    ASSERT_NO_FATAL_FAILURE(Open_Wizard("EditChannel"));
+    // The list opens on its chosen colour, or at its top: its second row is another colour.
+    ASSERT_NO_FATAL_FAILURE(Choose("ChannelColor", 1));
+    ASSERT_NO_FATAL_FAILURE(Save_Wizard(true));
+    const std::string read = PC("% 0 0 00516 CHID 6; CUNIT ?; UNIT ?; LCLOR ?;");
+    EXPECT_NE(read.find("CUNIT " + unit + ";UNIT 0;LCLOR "), std::string::npos) << read;
+    EXPECT_EQ(read.find("LCLOR 5;"), std::string::npos) << "the colour did not change: " << read;
+}
+
 // A rate is one change, seen whole by every reader, with a user on the screen (whose program
 // reads the data session again at each change): a rate written by the PC reads back as written at
 // once, every time. Modbus clients that connect, read live values and leave find the rate the

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <cstdio>
-#include <cstring>
 #include <cwchar>
 #include <memory>
 #include <string_view>
+#include <tuple>
 #include <variant>
 #include <vector>
 
@@ -23,37 +22,64 @@
 
 namespace {
 
-// A range end as the row shows it: the text the load writes with the channel's decimals, or a
-// text that reads as the same number (a range applied on the graph keeps the text typed).
-bool Shows_Number(const std::wstring& text, float value, int decimals) {
-    std::array<wchar_t, 64> loaded{};
-    if (std::swprintf(loaded.data(), loaded.size(), L"%.*f", std::clamp(decimals, 0, 9),
-                      static_cast<double>(value)) > 0 &&
-        text == loaded.data())
-        return true;
-    return !text.empty() && static_cast<float>(std::wcstod(text.c_str(), nullptr)) == value;
+// Two texts of one number ("5" typed on the graph, "5.00" as the load writes it) show the same.
+bool Same_Number(const std::wstring& a, const std::wstring& b) {
+    const auto read = [](const std::wstring& text, float& value) {
+        if (text.empty()) return false;
+        wchar_t* end = nullptr;
+        value = static_cast<float>(std::wcstod(text.c_str(), &end));
+        return end != text.c_str() && *end == L'\0';
+    };
+    float x = 0.0F, y = 0.0F;
+    return read(a, x) && read(b, y) && x == y;
 }
 
-// True when the page's rows and groups show the list: the same channels, in the same order,
-// with the same names, units, decimals, colours, graph ranges and display groups.
+// Whether a row shows what the load would make of its record: every text, number and flag but
+// the row's check, which is the operator's and no setting.
+bool Same_Row(const platform::xaml::Property_Bag& shown, const platform::xaml::Property_Bag& loaded,
+              std::wstring_view check) {
+    for (const std::wstring& name : loaded.Property_Names()) {
+        if (name == check) continue;
+        platform::xaml::Bag_Value a, b;
+        if (platform::xaml::Failed(loaded.Get_Value(name, a)) ||
+            platform::xaml::Failed(shown.Get_Value(name, b)))
+            return false;
+        const auto* text = std::get_if<std::wstring>(&a);
+        const auto* shown_text = std::get_if<std::wstring>(&b);
+        if (text != nullptr && shown_text != nullptr && Same_Number(*text, *shown_text)) continue;
+        const bool setting =
+            text != nullptr || std::holds_alternative<int>(a) || std::holds_alternative<bool>(a);
+        if (setting && a != b) return false;
+    }
+    return true;
+}
+
+// True when the list's rows show the stored records, one a row in their order (`make` makes the
+// row the load makes of record i).
+template <class Row, class Make>
+bool List_Shows(const std::shared_ptr<Row_List<Row>>& rows, int count, std::wstring_view check, Make make) {
+    if (!rows || static_cast<int>((*rows)->Size()) != count) return false;
+    for (int i = 0; i < count; ++i) {
+        const auto shown = (*rows)->Get(static_cast<std::size_t>(i));
+        const auto loaded = make(i);
+        if (!shown || !loaded || !Same_Row(*shown, *loaded, check)) return false;
+    }
+    return true;
+}
+
+// True when the page's rows and groups show the list: every row as the load makes it of its
+// record, and the display groups its records name.
 bool Rows_Show(const MainPage& page, const Param_Store::Channel_Parameter_List& list) {
     const int count = Param_Store::Records_In_Use<Param_Store::Channel_Parameter_List::Capacity>(list.Count);
     if (page.Get_Channel_Count() != count) return false;
+    if (!List_Shows(page.Channel_Rows(), count, L"Selected",
+                    [&](int i) { return Channel_Row_Of(channel_view::As_Shown(list.Records[i])); }))
+        return false;
     for (int i = 0; i < count; ++i) {
-        const auto row = page.Get_Channel_Row(i);
-        if (!row) return false;
-        const Param_Store::Channel_Parameters shown = channel_view::As_Shown(list.Records[i]);
-        if (row->Get_Text(L"ChannelName") != Param_Store::Record_Text(shown.Channel_Name) ||
-            row->Get_Text(L"EngUnits") != Param_Store::Record_Text(shown.Custom_Unit) ||
-            row->Get_Int(L"DecimalPlaces") != shown.Decimal_Places ||
-            row->Get_Int(L"ChannelColorIndex") != shown.Color_Index ||
-            !Shows_Number(row->Get_Text(L"GraphRangeLow"), shown.Graph_Range_Low, shown.Decimal_Places) ||
-            !Shows_Number(row->Get_Text(L"GraphRangeHigh"), shown.Graph_Range_High, shown.Decimal_Places)) {
-            return false;
-        }
         for (std::size_t g = 0; g < Display_Groups::Groups; ++g) {
             const auto* group = page.Groups().Group_Channels(g);
-            if (group && ((*group)[static_cast<std::size_t>(i)] != 0) != (shown.Channel_Group[g] != 0))
+            if (group &&
+                ((*group)[static_cast<std::size_t>(i)] != 0) != (list.Records[i].Channel_Group[g] != 0))
                 return false;
         }
     }
@@ -108,36 +134,6 @@ void Reload_Changed_Channels(MainPage& page) {
     (void)page.Update_Channel_Tiles();
 }
 
-// Whether a row shows what the load would make of its record: every text, number and flag but
-// the row's check, which is the operator's and no setting.
-bool Same_Row(const platform::xaml::Property_Bag& shown, const platform::xaml::Property_Bag& loaded,
-              std::wstring_view check) {
-    for (const std::wstring& name : loaded.Property_Names()) {
-        if (name == check) continue;
-        platform::xaml::Bag_Value a, b;
-        if (platform::xaml::Failed(loaded.Get_Value(name, a)) ||
-            platform::xaml::Failed(shown.Get_Value(name, b)))
-            return false;
-        const bool setting = std::holds_alternative<std::wstring>(a) || std::holds_alternative<int>(a) ||
-                             std::holds_alternative<bool>(a);
-        if (setting && a != b) return false;
-    }
-    return true;
-}
-
-// True when the list's rows show the stored records, one a row in their order (`make` makes the
-// row the load makes of record i).
-template <class Row, class Make>
-bool List_Shows(const std::shared_ptr<Row_List<Row>>& rows, int count, std::wstring_view check, Make make) {
-    if (!rows || static_cast<int>((*rows)->Size()) != count) return false;
-    for (int i = 0; i < count; ++i) {
-        const auto shown = (*rows)->Get(static_cast<std::size_t>(i));
-        const auto loaded = make(i);
-        if (!shown || !loaded || !Same_Row(*shown, *loaded, check)) return false;
-    }
-    return true;
-}
-
 void Reload_Alarms(MainPage& page) {
     Param_Store::Alarm_Parameter_List alarms;
     (void)Configuration_Setting_Mapper::get_Instance()->Alarm_Parameter_List_Get(alarms);
@@ -168,13 +164,22 @@ void Reload_Thresholds(MainPage& page) {
 }
 
 void Reload_Trigger(MainPage& page) {
-    // The page selects the stored start type, which sets the mark Log Data arms by.
-    const Param_Store::Trigger_Parameter_List trigger =
-        Configuration_Setting_Mapper::get_Instance()->Trigger_Param_Get();
-    if (trigger.Count > 0) page.Map_Trigger_Parameter_List(trigger);
+    // The page selects the stored start type, which sets the mark Log Data arms by; an empty list
+    // selects none on either side.
+    page.Map_Trigger_Parameter_List(Configuration_Setting_Mapper::get_Instance()->Trigger_Param_Get());
 }
 
 void Reload_Data_Session(MainPage& page) { page.Data_Session_Load_Parameters(false); }
+
+// Field by field: the bytes between fields say nothing of the options.
+bool Same_Options(const Param_Store::Screen_Option_Parameters& a,
+                  const Param_Store::Screen_Option_Parameters& b) {
+    const auto fields = [](const Param_Store::Screen_Option_Parameters& o) {
+        return std::tie(o.Screen_Timeout, o.Background_Colour, o.Grid_Colour, o.Slide_Show_Time, o.Key_Sound,
+                        o.Spare_1, o.Spare_2, o.Brightness, o.Contrast);
+    };
+    return fields(a) == fields(b);
+}
 
 void Reload_Screen_Options(MainPage& page) {
     Param_Store::Screen_Option_Parameter_List options;
@@ -184,7 +189,7 @@ void Reload_Screen_Options(MainPage& page) {
     if (options.Count > 0 && page.Sub<::DeviceSettings_ScreenOpt>()) {
         const Param_Store::Screen_Option_Parameters shown =
             page.Sub<::DeviceSettings_ScreenOpt>()->Collect_Record(options.Records[0]);
-        if (std::memcmp(&shown, &options.Records[0], sizeof shown) == 0) return;
+        if (Same_Options(shown, options.Records[0])) return;
     }
     page.Screen_Option_Load_Parameters();
 }

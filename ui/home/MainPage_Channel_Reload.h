@@ -6,10 +6,10 @@ class MainPage;
 // a PC; the page's own saves as well): the open session takes every kind as a log-in loads it,
 // so that the screen never shows, logs or locks by what the PC replaced. One rule for every kind:
 // what the page shows is compared with what is stored, and only a difference is loaded.
-// - channels: rows, slots, groups, alarms' places and tiles (names, units, decimals, colours,
-//   graph ranges, groups);
+// - channels: rows, slots, groups, alarms' places and tiles (a row compared whole: every property
+//   the load gives it);
 // - alarms: the alarm list and the outputs the enabled ones drive;
-// - trigger: the trigger page and its start-trigger mark that Log Data arms by;
+// - trigger: the trigger page and its start-trigger mark that Log Data arms by (none stored: none);
 // - thresholds: the start and stop threshold lists;
 // - data session: the data-session page and the rates the live view samples at;
 // - screen options: the time-out the screen locks after, the theme and the options page.

@@ -9,6 +9,7 @@
 #include <thread>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
@@ -201,6 +202,83 @@ TEST_F(Home_Channel_Change, AnotherProgramsColourAlarmsAndScreenOptionsReachTheO
         options.Screen_Timeout = index;
         ASSERT_EQ(other_.Screen_Option_Set(options), 0);
         EXPECT_TRUE(Eventually([&] { return page->Countdowns().Auto_Lock_Ticks() == ticks; })) << index;
+    }
+}
+
+// Every property a channel row carries, changed alone by another program: the row shows the
+// stored value, whichever field it is (a row compared by a few of its fields kept the old ranges,
+// filter, sensor, unit positions and a math channel's sources).
+TEST_F(Home_Channel_Change, EachFieldOfAChannelChangedAloneReachesItsRow) {
+    const auto voltage = [](const wchar_t* name, int input) {
+        Param_Store::Channel_Parameters record;
+        record.Channel_Type = 1;
+        record.Input_Type = 2;
+        record.Channel_Number = input;
+        record.Decimal_Places = 2;
+        record.Input_Range = 3;
+        record.Input_Unit_Type = 14;
+        record.Unit_Type = 1;
+        record.Input_Range_Low = record.Display_Range_Low = record.Graph_Range_Low = -5.0F;
+        record.Input_Range_High = record.Display_Range_High = record.Graph_Range_High = 5.0F;
+        record.Scale_Factor = 1.0F;
+        EXPECT_TRUE(Param_Store::Set_Record_Text(record.Custom_Unit, L"V"));
+        EXPECT_TRUE(Param_Store::Set_Record_Text(record.Channel_Name, name));
+        return record;
+    };
+    std::vector<Param_Store::Channel_Parameters> stored = {voltage(L"Oven", 0), voltage(L"Door", 1),
+                                                           voltage(L"Sum", 0)};
+    Param_Store::Channel_Parameters& sum = stored[2];
+    sum.Channel_Type = 0;
+    sum.Virtual_Channel_Number = 0;
+    ASSERT_TRUE(Param_Store::Set_Record_Text(sum.Source_Channel_A, L"Oven"));
+    ASSERT_TRUE(Param_Store::Set_Record_Text(sum.Source_Channel_B, L"Oven"));
+    for (const auto& record : stored) ASSERT_EQ(other_.Channel_Settings_Set(record), 0);
+    ASSERT_TRUE(Eventually([&] { return page->Get_Channel_Count() == 3; }));
+
+    using Change = void (*)(Param_Store::Channel_Parameters&);
+    struct Case {
+        const char* field;
+        int row;
+        Change change;
+        const wchar_t* property;
+        platform::xaml::Bag_Value shown;
+    };
+    const Case cases[] = {
+        {"display range", 0, [](auto& r) { r.Display_Range_Low = -2.0F, r.Display_Range_High = 2.0F; },
+         L"DisplayRange", std::wstring(L"-2.00 to 2.00")},
+        {"input range", 0, [](auto& r) { r.Input_Range_Low = -4.0F, r.Input_Range_High = 4.0F; },
+         L"InputRange", std::wstring(L"-4.00 to 4.00")},
+        {"input range position", 0, [](auto& r) { r.Input_Range = 2; }, L"InputVoltage", 2},
+        {"filter", 0, [](auto& r) { r.Filter = 2; }, L"AvgFilter", std::wstring(L"5")},
+        {"zero adjustment", 0, [](auto& r) { r.Zero_Adjust = 1.5F; }, L"ZeroAdjust", std::wstring(L"1.50")},
+        {"sensor", 1, [](auto& r) { r.Sensor_Type = 1; }, L"SensorType", 1},
+        {"sub-type", 1, [](auto& r) { r.Sub_Type = 2; }, L"Subtype", 2},
+        {"unit text", 1, [](auto& r) { (void)Param_Store::Set_Record_Text(r.Custom_Unit, L"mV"); },
+         L"EngUnits", std::wstring(L"mV")},
+        {"unit position", 1, [](auto& r) { r.Unit = 1; }, L"EnggUnit", 1},
+        {"unit family", 1, [](auto& r) { r.Input_Unit_Type = 17; }, L"InputUnitType", 17},
+        {"unit system", 1, [](auto& r) { r.Unit_Type = 0; }, L"UnitType", 0},
+        {"K factor", 1, [](auto& r) { r.Scale_Factor = 2.5F; }, L"K_FactorTextbox", std::wstring(L"2.50")},
+        {"math source A", 2, [](auto& r) { (void)Param_Store::Set_Record_Text(r.Source_Channel_A, L"Door"); },
+         L"Channel1", std::wstring(L"Door")},
+        {"math source B", 2, [](auto& r) { (void)Param_Store::Set_Record_Text(r.Source_Channel_B, L"Door"); },
+         L"Channel2", std::wstring(L"Door")},
+        {"math operator", 2, [](auto& r) { r.Math_Operator = 2; }, L"Operator", 2},
+        {"math scale", 2, [](auto& r) { r.Scale_A = 3.0F; }, L"CHALinearScaleConstTextbox",
+         std::wstring(L"3.00")},
+        {"math channel number", 2, [](auto& r) { r.Virtual_Channel_Number = 4; },
+         L"VirtualChannelNumberComboBox", std::wstring(L"M5")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        auto& record = stored[static_cast<std::size_t>(c.row)];
+        c.change(record);
+        ASSERT_EQ(other_.Channel_Settings_Edit(c.row, record), 0);
+        EXPECT_TRUE(Eventually([&] {
+            platform::xaml::Bag_Value value;
+            const auto row = page->Get_Channel_Row(c.row);
+            return row && !platform::xaml::Failed(row->Get_Value(c.property, value)) && value == c.shown;
+        }));
     }
 }
 

@@ -476,7 +476,13 @@ bool MainPage::Save_Apply_Parts::Apply_Display_Groups(MainPage& page) {
         }
     }
     // Checked before anything is taken over, so a refusal leaves the stored groups and the tiles.
-    if (Colours_Repeat_In_A_Group(page, flags)) return Tell(page, L"15103"), false;
+    if (Colours_Repeat_In_A_Group(page, flags)) {
+        // The operator must read which ticks to change before the editor is touched again: the
+        // refusal stays until it is touched.
+        Tell(page, L"15103");
+        page.Count_Info_Message(0);
+        return false;
+    }
     if (edited) {
         page.Choose_Group(std::clamp(group, 0, static_cast<int>(flags.size()) - 1));
         page.Take_Display_Groups(flags, colours);

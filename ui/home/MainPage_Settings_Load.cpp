@@ -171,11 +171,7 @@ void MainPage::Getchannel_Parameter_List(const Param_Store::Channel_Parameter_Li
     for (int i = 0; i < count; ++i) {
         // A channel set up from a PC is shown as the wizard would have set it up.
         const Param_Store::Channel_Parameters record = channel_view::As_Shown(channels.Records[i]);
-        const bool physical = record.Channel_Type == 1;
-        std::wstring input_type = L"Virtual";
-        int sensor_type = -1, subtype = -1;
-        std::wstring reset_count;
-        if (physical) {
+        if (record.Channel_Type == 1) {
             if (record.Input_Type == Digital_Input) {
                 Count_Inputs(0, 1);
             } else {
@@ -192,10 +188,6 @@ void MainPage::Getchannel_Parameter_List(const Param_Store::Channel_Parameter_Li
             } else {
                 Mark(channelSlotUsed.get(), record.Channel_Number);
             }
-            input_type = channel_identity::Input_Type_Name(record.Input_Type);
-            sensor_type = record.Sensor_Type;
-            subtype = record.Sub_Type;
-            reset_count = record.Reset_Time == 0 ? std::wstring() : std::to_wstring(record.Reset_Time);
         } else if (virtualSlotUsed && record.Virtual_Channel_Number >= 0 &&
                    record.Virtual_Channel_Number < 16) {
             (*virtualSlotUsed)[static_cast<std::size_t>(record.Virtual_Channel_Number)] = 1;
@@ -206,32 +198,38 @@ void MainPage::Getchannel_Parameter_List(const Param_Store::Channel_Parameter_Li
                 colour_position[group] < 4)
                 Set_Group_Colour(group, colour_position[group]++, record.Color_Index);
         }
-        const int places = record.Decimal_Places;
-        const auto range = [places](float low, float high) {
-            return Range_Text(static_cast<double>(low), static_cast<double>(high), places);
-        };
-        const auto number = [places](float value) {
-            return Format(L"%.*f", places, static_cast<double>(value));
-        };
-        auto row = std::make_shared<InputChannel>();
-        if (Failed(row->InitializeProperties())) continue;
-        (void)row->SetDetails(
-            input_type, range(record.Input_Range_Low, record.Input_Range_High),
-            number(record.Input_Range_Low), number(record.Input_Range_High),
-            Param_Store::Record_Text(record.Channel_Name),
-            range(record.Display_Range_Low, record.Display_Range_High), number(record.Display_Range_Low),
-            number(record.Display_Range_High), channel_identity::Filter_Name(record.Filter),
-            record.Color_Index, Channel_Number_Text(record), Param_Store::Record_Text(record.Custom_Unit),
-            number(record.Graph_Range_Low), number(record.Graph_Range_High), number(record.Zero_Adjust),
-            record.Decimal_Places, sensor_type, subtype, record.Channel_Type, record.Input_Unit_Type,
-            record.Unit_Type, record.Unit, reset_count,
-            Format(L"%.2f", static_cast<double>(record.Scale_Factor)), record.Input_Range,
-            Param_Store::Record_Text(record.Source_Channel_A),
-            Param_Store::Record_Text(record.Source_Channel_B), record.Math_Operator, number(record.Scale_A),
-            number(record.Scale_B), Entry(Virtual_Channels, record.Virtual_Channel_Number));
+        auto row = Channel_Row_Of(record);
+        if (!row) continue;
         (*m_pChannelCollection)->Append(std::move(row));
     }
     (void)Update_Channel_Tiles();
+}
+
+std::shared_ptr<InputChannel> Channel_Row_Of(const Param_Store::Channel_Parameters& record) {
+    const bool physical = record.Channel_Type == 1;
+    const int places = record.Decimal_Places;
+    const auto range = [places](float low, float high) {
+        return Range_Text(static_cast<double>(low), static_cast<double>(high), places);
+    };
+    const auto number = [places](float value) { return Format(L"%.*f", places, static_cast<double>(value)); };
+    auto row = std::make_shared<InputChannel>();
+    if (Failed(row->InitializeProperties())) return nullptr;
+    (void)row->SetDetails(
+        physical ? channel_identity::Input_Type_Name(record.Input_Type) : L"Virtual",
+        range(record.Input_Range_Low, record.Input_Range_High), number(record.Input_Range_Low),
+        number(record.Input_Range_High), Param_Store::Record_Text(record.Channel_Name),
+        range(record.Display_Range_Low, record.Display_Range_High), number(record.Display_Range_Low),
+        number(record.Display_Range_High), channel_identity::Filter_Name(record.Filter), record.Color_Index,
+        Channel_Number_Text(record), Param_Store::Record_Text(record.Custom_Unit),
+        number(record.Graph_Range_Low), number(record.Graph_Range_High), number(record.Zero_Adjust),
+        record.Decimal_Places, physical ? record.Sensor_Type : -1, physical ? record.Sub_Type : -1,
+        record.Channel_Type, record.Input_Unit_Type, record.Unit_Type, record.Unit,
+        physical && record.Reset_Time != 0 ? std::to_wstring(record.Reset_Time) : std::wstring(),
+        Format(L"%.2f", static_cast<double>(record.Scale_Factor)), record.Input_Range,
+        Param_Store::Record_Text(record.Source_Channel_A), Param_Store::Record_Text(record.Source_Channel_B),
+        record.Math_Operator, number(record.Scale_A), number(record.Scale_B),
+        Entry(Virtual_Channels, record.Virtual_Channel_Number));
+    return row;
 }
 
 std::shared_ptr<::AlarmSetting> Alarm_Row_Of(const Param_Store::Alarm_Parameters& alarm,

@@ -29,6 +29,9 @@ std::wstring Threshold_Level_Text(const Param_Store::Threshold_Parameters& thres
 // use; a reload raises a shorter interval to it.
 int Minimum_Sample_Interval(int used_slots);
 
+// A row of the channel list as the loads make it from the record as the list shows it
+// (channel_view::As_Shown of the stored one): every property the row carries but its check.
+std::shared_ptr<InputChannel> Channel_Row_Of(const Param_Store::Channel_Parameters& record);
 // A row of the alarm list and of a threshold list as the loads make it from the stored record;
 // `channels` (the channel list's rows) name the channel. The reload of a PC's change compares the
 // rows shown with these.

@@ -543,6 +543,8 @@ TEST_F(Home_Toolbar, TheDisplayGroupEditorIsMadeOnceAndAppliesOrCancelsThroughTh
     ASSERT_EQ((*page->Channel_Rows())->Get(1)->Set_Value(L"ChannelColorIndex", 0), S_OK);
     ASSERT_TRUE(Click(L"Apply"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15103"));
+    // No count of ticks takes the refusal away: it stays until it is touched.
+    EXPECT_EQ(page->Countdowns().Popup_Timeout_Ticks(), 0);
     EXPECT_EQ(page->Toolbar_Contexts().saveApplyContext.load(), 6);
     EXPECT_TRUE(Shown(L"SaveApplyCancelToolbar"));
 

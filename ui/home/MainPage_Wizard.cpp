@@ -22,6 +22,7 @@
 #include "ui/home/Channel_Record_View.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
+#include "ui/home/MainPage_Settings_Load.h"
 #include "ui/home/MainPage_Wizard_Parts.h"
 #include "ui/setup/AddChannel_DataRange.h"
 #include "ui/setup/AddChannel_InputSetup.h"
@@ -280,6 +281,16 @@ void Wizard_Recolour_Groups(MainPage& page, int edited, int new_colour) {
     }
 }
 
+// The list's row of the channel just stored at `index`: the row the load makes of the record, so
+// that the list shows what is stored (a unit or range the pages could not hold whole, kept by the
+// save, included); the row the pages built when none can be made.
+std::shared_ptr<InputChannel> Wizard_Stored_Row(int index, const std::shared_ptr<InputChannel>& built) {
+    Param_Store::Channel_Parameters stored;
+    (void)Configuration_Setting_Mapper::get_Instance()->Get_Channel_Data(index, stored);
+    auto row = Channel_Row_Of(channel_view::As_Shown(stored));
+    return row ? row : built;
+}
+
 // The edited row in its old row's place, with its slots, stored and told to the engine.
 void Wizard_Put_Edited_Row(MainPage& page, const std::shared_ptr<InputChannel>& row, int edited,
                            bool physical) {
@@ -291,8 +302,8 @@ void Wizard_Put_Edited_Row(MainPage& page, const std::shared_ptr<InputChannel>& 
         (void)page.Clear_Virtual_Slot_Used(page.Wizard().Edited_Math_Slot());
         (void)page.Set_Virtual_Slot_Used(page.Wizard().Math_Slot_On_Save());
     }
-    (void)(*page.Channel_Rows())->Insert(static_cast<std::size_t>(edited), row);
     page.Save_Channel_Parameters(edited);
+    (void)(*page.Channel_Rows())->Insert(static_cast<std::size_t>(edited), Wizard_Stored_Row(edited, row));
     page.Channel_Rows()->Selection().Decrement_Checked_Count();
     Wizard_Set_Event(named_objects::Channel_Select_Event);
 }
@@ -318,7 +329,9 @@ void Wizard_Drop_Channel_Alarms(MainPage& page, Param_Store::Alarm_Parameter_Lis
 void Wizard_Append_Channel(MainPage& page, const Input_Settings& in, const std::shared_ptr<InputChannel>& row,
                            bool physical) {
     page.Save_Channel_Parameters(-1);
-    if (page.Channel_Rows()) (*page.Channel_Rows())->Append(row);
+    if (page.Channel_Rows())
+        (*page.Channel_Rows())
+            ->Append(Wizard_Stored_Row(static_cast<int>((*page.Channel_Rows())->Size()), row));
     if (!physical) return;
     const auto [analog, digital] = cw::Counter_Steps(in.input_type, in.sensor_type, in.sub_type);
     page.Count_Inputs(analog, digital);
@@ -403,8 +416,12 @@ bool MainPage::Wizard_Parts::Wizard_Replace_Edited_Channel(MainPage& page,
         return false;
     // A refused edit must not have switched off a single alarm: the colour is checked first.
     const int new_colour = row->Get_Int(L"ChannelColorIndex");
-    if (cw::Colour_Conflict(Wizard_Groups(page), edited, new_colour))
-        return Wizard_Tell(page, L"15103"), false;
+    if (cw::Colour_Conflict(Wizard_Groups(page), edited, new_colour)) {
+        // Stays until it is touched, as the group editor's refusal does.
+        Wizard_Tell(page, L"15103");
+        page.Count_Info_Message(0);
+        return false;
+    }
 
     auto alarms = std::make_unique<Param_Store::Alarm_Parameter_List>();
     (void)Configuration_Setting_Mapper::get_Instance()->Alarm_Parameter_List_Get(*alarms);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <tuple>
 
 #include "platform/fs/Wide_Text.h"
 #include "platform/render/Renderer.h"
@@ -229,6 +230,25 @@ TEST_F(Channel_Wizard, ANewThermocoupleIsStoredAndListed) {
     // The wizard is gone: its Save takes no further touch and nothing more is stored.
     EXPECT_FALSE(home->Click(L"AddChannel_Save"));
     EXPECT_EQ(Stored().Count, 1);
+}
+
+// Each new channel is proposed the first colour of the list that no channel has, so that the
+// channels made with the proposals can share a display group; a colour freed is proposed again.
+TEST_F(Channel_Wizard, EachNewChannelIsProposedAColourNoOtherChannelHas) {
+    const std::wstring names[] = {L"Oven", L"Kiln", L"Dryer"};
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_NO_FATAL_FAILURE(Open_Add(names[k]));
+        EXPECT_EQ(page->Sub<::AddChannel_InputSetup>()->Find<ComboBox>(L"ChannelColor")->Get_Selected_Index(),
+                  k);
+        ASSERT_NO_FATAL_FAILURE(To_Range_Tab());
+        ASSERT_TRUE(home->Click(L"AddChannel_Save"));
+        ASSERT_EQ(Info_Text(), Saved_Message());
+        EXPECT_EQ(Stored().Records[k].Color_Index, k);
+    }
+    ASSERT_EQ((*page->Channel_Rows())->Get(1)->Set_Value(L"ChannelColorIndex", 7), S_OK);
+    ASSERT_NO_FATAL_FAILURE(Open_Add(L"Vat"));
+    EXPECT_EQ(page->Sub<::AddChannel_InputSetup>()->Find<ComboBox>(L"ChannelColor")->Get_Selected_Index(), 1);
 }
 
 // Two voltage channels stored and loaded as the log-in loads them: "Level" on input 1, "Flow" on
@@ -582,6 +602,7 @@ TEST_F(Channel_Wizard_With_Channels, AnEditToTheColourOfAnotherGroupMemberIsRefu
     ASSERT_TRUE(home->Click(L"AddChannel_Save"));
     ASSERT_TRUE(home->Click(L"Apply"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15103"));
+    EXPECT_EQ(page->Countdowns().Popup_Timeout_Ticks(), 0) << "the refusal goes by itself";
     EXPECT_TRUE(Wizard_Open());
     EXPECT_EQ(page->Alarms()->alarmEnabledTable[0], 1) << "a refused edit disabled an alarm";
     Param_Store::Alarm_Parameter_List alarms;
@@ -597,6 +618,43 @@ TEST_F(Channel_Wizard_With_Channels, AnEditToTheColourOfAnotherGroupMemberIsRefu
     (void)mapper->Alarm_Parameter_List_Get(alarms);
     EXPECT_EQ(alarms.Count, 0);
     EXPECT_EQ(page->Alarms()->alarmEnabledTable[0], 0);
+}
+
+// An edit of the colour alone stores the colour and nothing else changed: a unit, a name and
+// ranges longer or finer than the pages' boxes take stay as another program stored them.
+TEST_F(Channel_Wizard_With_Channels, AnEditOfTheColourAloneKeepsWhatThePagesCannotHold) {
+    Param_Store::Channel_Parameters pc = Stored().Records[1];
+    ASSERT_TRUE(Param_Store::Set_Record_Text(pc.Custom_Unit, L"Kuehlwasser_l/min01"));
+    ASSERT_TRUE(Param_Store::Set_Record_Text(pc.Channel_Name, L"Flow_of_the_cooling_water_loop_1"));
+    pc.Input_Unit_Type = 17;
+    pc.Unit = 0;
+    // Finer than the channel's whole numbers, which its boxes show.
+    pc.Decimal_Places = 0;
+    pc.Display_Range_Low = 0.25F;
+    pc.Display_Range_High = 99.75F;
+    pc.Graph_Range_Low = 0.25F;
+    pc.Graph_Range_High = 99.75F;
+    ASSERT_EQ(Configuration_Setting_Mapper::get_Instance()->Channel_Param_Set(pc, 1), 0);
+    page->Init_Configuration_Setting();
+    ASSERT_NO_FATAL_FAILURE(Check(1));
+    ASSERT_TRUE(home->Click(L"EditChannel"));
+    ASSERT_TRUE(Input().Select(L"ChannelColor", 6));
+    ASSERT_TRUE(home->Click(L"DataRange"));
+    ASSERT_TRUE(home->Click(L"AddChannel_Save"));
+    ASSERT_TRUE(home->Click(L"Apply"));
+    ASSERT_EQ(Info_Text(), Saved_Message());
+    const Param_Store::Channel_Parameters saved = Stored().Records[1];
+    EXPECT_EQ(Param_Store::Record_Text(saved.Custom_Unit), L"Kuehlwasser_l/min01");
+    EXPECT_EQ(Param_Store::Record_Text(saved.Channel_Name), L"Flow_of_the_cooling_water_loop_1");
+    EXPECT_EQ(saved.Color_Index, 6);
+    EXPECT_EQ(saved.Unit, 0);
+    for (const auto& [what, value, wanted] : {std::tuple{"display low", saved.Display_Range_Low, 0.25F},
+                                              std::tuple{"display high", saved.Display_Range_High, 99.75F},
+                                              std::tuple{"graph low", saved.Graph_Range_Low, 0.25F},
+                                              std::tuple{"graph high", saved.Graph_Range_High, 99.75F}})
+        EXPECT_EQ(value, wanted) << what;
+    // The list shows what is stored.
+    EXPECT_TRUE(Eventually([&] { return Row(1)->Get_Text(L"EngUnits") == L"Kuehlwasser_l/min01"; }));
 }
 
 TEST_F(Channel_Wizard_With_Channels, TheEditAndCopyButtonsOpenNothingWithoutARowOrAFreeInput) {
@@ -864,6 +922,12 @@ protected:
 
 TEST_P(Channel_In_Each_Language, ARowMadeByTheWizardOrThePcOpensForEditingAsTheSameChannel) {
     for (const Channel_Made& c : Made_Channels) ASSERT_NO_FATAL_FAILURE(Add(c));
+    // The unit as the list names it, without the blank some tables pad it with ("V ").
+    for (int row = 0; row < 2; ++row) {
+        const std::wstring unit = Param_Store::Record_Text(Stored().Records[row].Custom_Unit);
+        EXPECT_FALSE(unit.empty() || unit.back() == L' ')
+            << "row " << row << ": \"" << platform::To_Utf8(unit) << "\"";
+    }
     // A wizard left with Cancel and its question answered Yes closes the same way.
     ASSERT_NO_FATAL_FAILURE(Open_Add(L"Gone"));
     ASSERT_TRUE(home->Click(L"AddChannel_Cancel"));

@@ -655,7 +655,9 @@ Param_Store::Channel_Parameters AddChannel_DataRange::Collect_Record(
     record.Decimal_Places = Selected_Index(DecimalPlaces);
     record.Input_Unit_Type = Selected_Index(InputUnitType);
     record.Unit_Type = Selected_Index(EnggUnitType);
-    record.Unit = Selected_Index(EnggUnit);
+    // A unit of the operator's own has no place in a unit list: its position is 0, as a PC
+    // stores it.
+    record.Unit = record.Input_Unit_Type == dr::Custom_Unit_Family ? 0 : Selected_Index(EnggUnit);
     record.Filter = Selected_Index(AvgFilter);
     std::wstring unit;
     if (!(record.Input_Type == input_setup::Digital &&
@@ -663,6 +665,8 @@ Param_Store::Channel_Parameters AddChannel_DataRange::Collect_Record(
         unit = page_elements::Visible(CustomEnggUnits) ? Text_Of(CustomEnggUnits)
                                                        : input_setup_page::Text_Of(EnggUnit);
     }
+    // Some languages' unit lists pad their texts ("V "): the unit is the text without them.
+    while (!unit.empty() && unit.back() == L' ') unit.pop_back();
     // The unit box is limited to the record's width; a longer text is cut, not refused.
     Param_Store::Put_Record_Text_Cut(record.Custom_Unit, unit);
     return record;

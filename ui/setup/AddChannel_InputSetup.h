@@ -159,7 +159,11 @@ public:
     // ---- Operations of the home page ----
     // The page for a new channel: either kind offered, a physical input of the first type, its
     // help; the math channel's sources from the first two channels when there are two.
+    // Its colour is one no listed channel has (Propose_Free_Colour).
     void Start_New_Channel(bool with_sources);
+    // The first colour of the list that no channel of the list has: a new channel or a copy can
+    // join a display group beside any other.
+    void Propose_Free_Colour();
     // The physical input chosen (its kind's handlers run).
     void Choose_Physical_Input();
     // The physical/virtual choice fixed to a stored channel's kind: the other one cleared and off.

@@ -4,8 +4,10 @@
 #include "ui/setup/AddChannel_InputSetup.h"
 
 #include <utility>
+#include <vector>
 
 #include "settings/Record_Text.h"
+#include "settings/channels/Channel_Colours.h"
 #include "ui/core/Channel_Identity.h"
 #include "ui/core/Typed_Numbers.h"
 #include "ui/setup/AddChannel_InputSetup_Page_Support.h"
@@ -277,6 +279,19 @@ void AddChannel_InputSetup::Start_New_Channel(bool with_sources) {
         BindData(Channel1.get(), 0, 0);
         BindData(Channel2.get(), 1, 0);
     }
+    Propose_Free_Colour();
+}
+
+void AddChannel_InputSetup::Propose_Free_Colour() {
+    std::vector<int> used;
+    const Setup_Home* main = Main();
+    if (main != nullptr && main->Channel_Rows()) {
+        const auto& rows = *main->Channel_Rows();
+        for (std::size_t i = 0; i < rows->Size(); ++i) {
+            if (const auto row = rows->Get(i)) used.push_back(row->Get_Int(L"ChannelColorIndex"));
+        }
+    }
+    input_setup_page::Select(ChannelColor, Param_Store::First_Free_Colour(used));
 }
 
 void AddChannel_InputSetup::Choose_Physical_Input() {

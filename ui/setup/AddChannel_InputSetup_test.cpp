@@ -1172,7 +1172,8 @@ TEST_F(Wizard_Page, AVirtualChannelHandsOverItsFormulaAndItsMathChannelTwice) {
     EXPECT_EQ(b, L"In2");
     EXPECT_EQ(op, 2);
     EXPECT_EQ(reset_time, L"12");
-    EXPECT_EQ(colour, 0);
+    // The listed channels are all of the list's first colour: the new one is proposed the next.
+    EXPECT_EQ(colour, 1);
 }
 
 }  // namespace addchannel_inputsetup_test

@@ -2,8 +2,12 @@
 
 #include "ui/setup/Channel_Wizard.h"
 
+#include <algorithm>
+#include <iterator>
+#include <type_traits>
 #include <utility>
 
+#include "settings/Record_Text.h"
 #include "ui/core/Channel_Identity.h"
 #include "ui/setup/AddChannel_DataRange.h"
 #include "ui/setup/AddChannel_InputSetup.h"
@@ -13,11 +17,13 @@ namespace is = input_setup;
 // ---- What the operator does ----------------------------------------------------------------------
 
 void Channel_Wizard::Open_New() {
+    loaded_.reset();
     mode_ = Mode::New;
     draft_.physical = true;
 }
 
 void Channel_Wizard::Open_Stored(bool copy, bool physical) {
+    loaded_.reset();
     mode_ = copy ? Mode::Copy : Mode::Edit;
     draft_.physical = physical;
     draft_.edited_slots = {-1, -1};
@@ -40,6 +46,7 @@ void Channel_Wizard::Leave_Stored_Channel() {
 void Channel_Wizard::Kind_Chosen(bool physical) { draft_.physical = physical; }
 
 void Channel_Wizard::Saved() {
+    loaded_.reset();
     switch (mode_) {
         case Mode::Edit:
         case Mode::Edit_Changed:
@@ -51,6 +58,7 @@ void Channel_Wizard::Saved() {
 }
 
 void Channel_Wizard::Cancelled() {
+    loaded_.reset();
     switch (mode_) {
         case Mode::Edit:
         case Mode::Edit_Changed:
@@ -96,6 +104,8 @@ void Channel_Wizard::Load_Record(const Param_Store::Channel_Parameters* record) 
     Take_Range_Kind(physical && type >= 0 ? type : draft_.input_type, physical ? record->Sensor_Type : -1,
                     physical ? record->Sub_Type : -1);
     range->Load_Record(record);
+    // An edit keeps what the operator leaves; a copy is a new channel on the pages' proposals.
+    if (editMode()) loaded_ = std::make_unique<Loaded>(Loaded{*record, Pages_Record(*record)});
 }
 
 void Channel_Wizard::Take_Range_Kind(int input_type, int sensor_type, int sub_type) {
@@ -108,7 +118,47 @@ void Channel_Wizard::Name_As_Copy() const {
     if (AddChannel_InputSetup* input = Input_Page()) input->Name_As_Copy();
 }
 
+namespace {
+
+// The field of `out` keeps the stored value when it equals what the pages showed of it.
+template <class T>
+void Keep_Unchanged(Param_Store::Channel_Parameters& out, const Param_Store::Channel_Parameters& shown,
+                    const Param_Store::Channel_Parameters& stored,
+                    T Param_Store::Channel_Parameters::*field) {
+    if constexpr (std::is_array_v<T>) {
+        if (Param_Store::Record_Text(out.*field) == Param_Store::Record_Text(shown.*field))
+            std::copy(std::begin(stored.*field), std::end(stored.*field), std::begin(out.*field));
+    } else {
+        if (out.*field == shown.*field) out.*field = stored.*field;
+    }
+}
+
+template <class... Fields>
+void Keep_Unchanged_Fields(Param_Store::Channel_Parameters& out, const Param_Store::Channel_Parameters& shown,
+                           const Param_Store::Channel_Parameters& stored, Fields... fields) {
+    (Keep_Unchanged(out, shown, stored, fields), ...);
+}
+
+}  // namespace
+
 Param_Store::Channel_Parameters Channel_Wizard::Collect_Record(
+    const Param_Store::Channel_Parameters& base) const {
+    Param_Store::Channel_Parameters record = Pages_Record(base);
+    if (!loaded_) return record;
+    using P = Param_Store::Channel_Parameters;
+    // Every field the pages fill; the groups, alarms and thresholds are the caller's.
+    Keep_Unchanged_Fields(
+        record, loaded_->shown, loaded_->stored, &P::Channel_Type, &P::Input_Type, &P::Sensor_Type,
+        &P::Sub_Type, &P::Channel_Number, &P::Color_Index, &P::Channel_Name, &P::Source_Channel_A,
+        &P::Source_Channel_B, &P::Math_Operator, &P::Reset_Time, &P::Reset_Time_Unit, &P::Scale_A,
+        &P::Scale_B, &P::Virtual_Channel_Number, &P::Input_Range_Low, &P::Input_Range_High,
+        &P::Display_Range_Low, &P::Display_Range_High, &P::Graph_Range_Low, &P::Graph_Range_High,
+        &P::Zero_Adjust, &P::Decimal_Places, &P::Input_Unit_Type, &P::Unit_Type, &P::Unit, &P::Filter,
+        &P::Scale_Factor, &P::Input_Range, &P::Custom_Unit);
+    return record;
+}
+
+Param_Store::Channel_Parameters Channel_Wizard::Pages_Record(
     const Param_Store::Channel_Parameters& base) const {
     Param_Store::Channel_Parameters record = base;
     if (const AddChannel_InputSetup* input = Input_Page()) record = input->Collect_Record(record);

@@ -119,7 +119,10 @@ public:
     // A copy's name on the input page: the loaded name with "_Copy" after it.
     void Name_As_Copy() const;
     // The entries of both pages as the stored channel record, on top of `base` (the groups and
-    // thresholds the wizard does not show).
+    // thresholds the wizard does not show). For an edit, a field whose entry the
+    // operator left as the pages showed it after Load_Record keeps the loaded record's value: a
+    // unit, range or name the pages cannot show or take whole is never narrowed to what their
+    // boxes hold.
     [[nodiscard]] Param_Store::Channel_Parameters Collect_Record(
         const Param_Store::Channel_Parameters& base) const;
 
@@ -134,6 +137,14 @@ public:
     void Hold_Input_Range(int index) const;
 
 private:
+    // The stored channel Load_Record showed, and what the pages made of it then.
+    struct Loaded {
+        Param_Store::Channel_Parameters stored;
+        Param_Store::Channel_Parameters shown;
+    };
+
+    [[nodiscard]] Param_Store::Channel_Parameters Pages_Record(
+        const Param_Store::Channel_Parameters& base) const;
     void Leave_Stored_Channel();
     void Take_Range_Kind(int input_type, int sensor_type, int sub_type);
     void Apply_Physical_Preset(AddChannel_InputSetup& input, AddChannel_DataRange& range, int input_type,
@@ -144,4 +155,5 @@ private:
     const std::shared_ptr<AddChannel_DataRange>* range_ = nullptr;
     Mode mode_ = Mode::Idle;
     Draft draft_;
+    std::unique_ptr<Loaded> loaded_;
 };

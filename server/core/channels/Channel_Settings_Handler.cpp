@@ -6,6 +6,7 @@
 #include <span>
 #include <type_traits>
 #include <variant>
+#include <vector>
 
 #include "common/Device_Models.h"
 #include "platform/trace/Trace.h"
@@ -13,6 +14,7 @@
 #include "server/core/channels/Narrow_Text.h"
 #include "server/core/data_session/Data_Session_Command.h"
 #include "settings/Record_Text.h"
+#include "settings/channels/Channel_Colours.h"
 #include "settings/channels/Channel_Text_Codec.h"
 #include "settings/channels/Channel_Units.h"
 #include "settings/data_session/Session_Rates.h"
@@ -493,6 +495,12 @@ bool Channel_Settings_Handler::Channel_Is_One_The_Wizard_Could_Make() {
         if (row.Channel_Kind == 0 && !Written_Any("VCHNUM")) row.Virtual_Channel_Number = -1;
         if (row.Channel_Kind != 0 && !Written_Any("CPINO") && !Written_Any("CHIDA") && !Written_Any("CHIDB"))
             row.Channel_Number = -1;
+        // A colour of its own, as the wizard proposes, so that it can join any display group.
+        if (!Written_Any("LCLOR")) {
+            std::vector<std::int32_t> used;
+            for (std::size_t p = 0; p < table_.Count; ++p) used.push_back(table_.Rows[p].Colour);
+            row.Colour = Param_Store::First_Free_Colour(used);
+        }
         if (!Written_Any("CHALS")) row.Scale_A = 1.0f;
         if (!Written_Any("CHBLS")) row.Scale_B = 1.0f;
         // The wizard selects a voltage's or a current's own quantity: a channel a PC makes without

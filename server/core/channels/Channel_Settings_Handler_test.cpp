@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "platform/kernel/Named_Event.h"
 #include "server/core/channels/testing/Channel_Test_Support.h"
@@ -290,6 +292,38 @@ TEST_F(Channels, AnUnknownIdentifierSelectsANewChannelAfterTheLast) {
     EXPECT_EQ(state.Channel_Count, 3);
     // The new channel keeps its identifier.
     EXPECT_EQ(Ask("% 0 0 00516 CHID 9 NAME ?;"), Frame(516, "NAME Flow;"));
+}
+
+// A channel made without a colour takes the first colour of the wizard's list that no other
+// channel has, so that it can join a display group beside any of them; a colour given is kept, and
+// a change to a stored channel leaves its colour alone.
+TEST_F(Channels, ANewChannelWithoutAColourTakesTheFirstFreeOne) {
+    Store_Channels(3);
+    for (const auto& [index, colour] : {std::pair{0, 0}, std::pair{1, 1}, std::pair{2, 3}}) {
+        auto record = Stored(index);
+        record.Color_Index = colour;
+        ASSERT_EQ(settings.Channel_Settings_Edit(index, record), 0);
+    }
+    struct Case {
+        const char* request;
+        int colour;
+    };
+    const Case cases[] = {
+        {"% 0 0 00516 CHID 11 NAME Flow;CPINO 4;", 2},
+        {"% 0 0 00516 CHID 12 NAME Tank;CPINO 5;", 4},
+        {"% 0 0 00516 CHID 13 NAME Drain;CPINO 6;LCLOR 1;", 1},
+        {"% 0 0 00516 CHID 14 NAME Pump;CPINO 7;", 5},
+    };
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        SCOPED_TRACE(cases[k].request);
+        ASSERT_EQ(Ask(cases[k].request), Frame(516, Accepted));
+        EXPECT_EQ(Stored(static_cast<int>(k) + 3).Color_Index, cases[k].colour);
+    }
+    // T1 changes colour; then Flow, unchanged in colour, is changed.
+    EXPECT_NE(Ask("% 0 0 00517 CHL ?;").find(" CHL 1:1,"), std::string::npos);
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 1 LCLOR 2;"), Frame(516, Accepted));
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 4 DECP 1;"), Frame(516, Accepted));
+    EXPECT_EQ(Stored(3).Color_Index, 2);
 }
 
 TEST_F(Channels, MalformedRequestsAreRefusedAndStoreNothing) {
