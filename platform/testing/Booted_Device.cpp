@@ -18,7 +18,8 @@ std::filesystem::path Root_Of(const Boot_Options& options) {
 }
 
 std::vector<std::string> Arguments(const Boot_Options& options, const std::filesystem::path& root, int port) {
-    std::vector<std::string> arguments{"--root", root.string(), "--model", std::string(1, options.model),
+    std::vector<std::string> arguments{"--root",        root.string(),
+                                       "--model",       std::string(1, options.model),
                                        "--modbus-port", std::to_string(port)};
     if (options.headless) arguments.emplace_back("--headless");
     arguments.insert(arguments.end(), options.options.begin(), options.options.end());

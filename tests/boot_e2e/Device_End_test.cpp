@@ -49,7 +49,8 @@ protected:
     // A voltage channel wired and set up by a PC, and a log started as the engine's trigger starts
     // one; returns the log's file once it has grown after its first rows.
     fs::path Start_Log() {
-        Child_Process scenario("devctl", {"--root", root_.Path().string(), "scenario", "input 0 voltage sine 5 4 20"});
+        Child_Process scenario("devctl",
+                               {"--root", root_.Path().string(), "scenario", "input 0 voltage sine 5 4 20"});
         EXPECT_EQ(scenario.Wait(30s), 0);
         server::testing::PC_Serial_Client pc;
         pc.Plug(root_.Path() / "run" / "COM8", Booted_Device_Limit);
@@ -124,8 +125,9 @@ TEST_F(Device_End, ARootWhereAnEarlierDevicesProgramStillRunsIsRefused) {
     Child_Process program(stale.string());
     ASSERT_TRUE(program.Read_Until("ready"));
 
-    Child_Process refused("/bin/sh", {"-c", "exec \"$0\" \"$@\" 2>&1", (platform::testing::Own_Folder() / "device").string(),
-                                      "--root", root_.Path().string(), "--headless"});
+    Child_Process refused(
+        "/bin/sh", {"-c", "exec \"$0\" \"$@\" 2>&1", (platform::testing::Own_Folder() / "device").string(),
+                    "--root", root_.Path().string(), "--headless"});
     std::string said;
     while (auto line = refused.Read_Line(Booted_Device_Limit)) said += *line + "\n";
     EXPECT_EQ(refused.Wait(Booted_Device_Limit), 1);
