@@ -12,10 +12,12 @@
 #include "acq_engine/mail/Mail_Client.h"
 #include "acq_engine/service/Timer_Service.h"
 #include "platform/kernel/Thread.h"
+#include "platform/process/Process.h"
 
 namespace {
 
 int WinMain() {
+    platform::process::End_With_Device();
     // The settings library is linked into the program, so it is loaded before this runs.
     Timer1ms_Context context;
     platform::Thread timer_thread = Start_Timer1ms_Thread(&context);

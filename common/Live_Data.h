@@ -9,8 +9,9 @@
 // which the front end measured it, carried in the field the record layouts leave free (the second
 // padding of the stored record, the reserved word of the live record). Every value of one front-end
 // frame carries the same tick; two ticks are compared by their difference as a signed 32-bit number.
-// 0: no time known (a record made without a front end). Readers place a value in time by its tick,
-// never by a count of the values before it.
+// 0: no time known (a record made without a front end). The storage program places a row in time
+// by its values' tick, never by a count of the values before it; the screen and the server read
+// no tick (the stream's frames and the registers carry no time).
 
 #include <array>
 #include <cstddef>
@@ -63,8 +64,8 @@ static_assert(sizeof(Live_Data_Area::slots[0]) == 80);
 static_assert(offsetof(Live_Data_Area, count) == 1600);
 
 // "ChannelDataSkipped": the engine's count of the values that never reached "ChannelData" because
-// the reader had not taken the area for too long (written under "LiveDataMutex"). The reader
-// compares it with what it saw last: a reader that fell behind is told, never skipped in silence.
+// the reader had not taken the area for too long (written under "LiveDataMutex"). The server
+// compares it with what it saw last and writes the difference to its trace; the PC is not told.
 struct Live_Data_Skipped {
     std::uint64_t values = 0;
 };

@@ -15,9 +15,6 @@
 // time, are what is measured.
 
 #include <benchmark/benchmark.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,7 +30,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing/Child_Process.h"
+#include "platform/testing/Booted_Device.h"
 #include "platform/testing/Temp_Device_Root.h"
 #include "platform/testing/Waiting.h"
 
@@ -41,7 +38,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using platform::testing::Child_Process;
 
 constexpr double k_Goal_Programs_Cpu_Pct = 0.3;
 constexpr double k_Goal_Wakeups_Per_Thread = 1.0;
@@ -124,37 +120,13 @@ std::map<int, Process_Reading> Read_Tree(int device_pid) {
     return out;
 }
 
-// A free local port for Modbus, so that runs on one machine do not collide.
-int Free_Port() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    int port = 15999;
-    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
-        port = ntohs(address.sin_port);
-    }
-    if (fd >= 0) ::close(fd);
-    return port;
-}
-
 void Idle_Device(benchmark::State& state) {
     const auto window = std::chrono::seconds(state.range(0));
     for (auto _ : state) {
         platform::testing::Temp_Device_Root root;
-        auto device = std::make_unique<Child_Process>(
-            "device", std::vector<std::string>{"--root", root.Path().string(), "--headless", "--modbus-port",
-                                               std::to_string(Free_Port())});
-        bool up = false;
-        while (auto line = device->Read_Line(120s)) {
-            if (*line == "Device running; Ctrl-C stops it.") {
-                up = true;
-                break;
-            }
-        }
-        if (!up) {
+        auto device = std::make_unique<platform::testing::Booted_Device>(
+            platform::testing::Boot_Options{}.Root(root.Path()));
+        if (!device->Wait_Running()) {
             state.SkipWithError("the device did not come up");
             return;
         }
@@ -208,8 +180,7 @@ void Idle_Device(benchmark::State& state) {
                       k_Goal_Wakeups_Per_Thread, threads_over);
         state.SetLabel(label);
 
-        ::kill(device->Pid(), SIGINT);
-        if (!device->Wait(90s)) device->Kill();
+        if (!device->Stop()) device->Kill();
     }
 }
 

@@ -13,7 +13,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -24,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing/Child_Process.h"
+#include "platform/testing/Booted_Device.h"
 #include "platform/testing/Temp_Device_Root.h"
 
 namespace {
@@ -32,7 +31,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-using platform::testing::Child_Process;
 
 constexpr double Line_Bytes_Per_Second = 115200.0 / 10.0;
 constexpr double Goal_Margin_Seconds = 2.0;
@@ -98,16 +96,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     platform::testing::Temp_Device_Root root;
-    Child_Process device("device", {"--root", root.Path().string(), "--headless", "--modbus-port",
-                                    std::to_string(platform::testing::Free_Tcp_Port())});
-    bool up = false;
-    while (auto line = device.Read_Line(120s)) {
-        if (*line == "Device running; Ctrl-C stops it.") {
-            up = true;
-            break;
-        }
-    }
-    if (!up) {
+    platform::testing::Booted_Device device(platform::testing::Boot_Options{}.Root(root.Path()));
+    if (!device.Wait_Running()) {
         std::fprintf(stderr, "the device did not come up\n");
         return 1;
     }
@@ -143,7 +133,6 @@ int main(int argc, char** argv) {
         met = met && seconds >= 0 && seconds <= goal;
     }
     ::close(fd);
-    ::kill(device.Pid(), SIGINT);
-    (void)device.Wait(90s);
+    (void)device.Stop();
     return met ? 0 : 1;
 }

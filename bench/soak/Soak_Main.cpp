@@ -43,6 +43,7 @@
 #include "platform/fs/Wide_Text.h"
 #include "platform/kernel/Abandoned_Objects.h"
 #include "platform/process/Process.h"
+#include "platform/testing/Booted_Device.h"
 #include "platform/testing/Child_Process.h"
 #include "platform/testing/Virtual_Display.h"
 #include "platform/testing/Waiting.h"
@@ -221,69 +222,17 @@ bool Front_End_Samples_Every_Channel() {
     return false;
 }
 
-// The device's standard output, read from its start on a thread of its own, so that the device
-// never blocks on a full pipe: the states that the device and its programs report, which the run
-// waits for rather than for a length of time.
-class Device_Output {
-public:
-    explicit Device_Output(platform::testing::Child_Process& device) : device_(device) {
-        reader_ = std::thread([this] { Read_Loop(); });
+// The storage program has closed the log of this file name: every row is in it.
+bool Log_Closed(const platform::testing::Device_Output& output, const std::string& file_name) {
+    for (const std::string& line : output.Lines()) {
+        if (!line.starts_with(program_reports::Log_Closed)) continue;
+        // A device path: its file name follows the last separator, "/" or "\".
+        const std::string path = line.substr(program_reports::Log_Closed.size());
+        const auto separator = path.find_last_of("/\\");
+        if ((separator == std::string::npos ? path : path.substr(separator + 1)) == file_name) return true;
     }
-    ~Device_Output() { Stop(); }
-    void Stop() {
-        reading_ = false;
-        if (reader_.joinable()) reader_.join();
-    }
-
-    // "Device running; Ctrl-C stops it.": every program has been started.
-    bool Running() const { return running_; }
-    // The output has ended: the device is gone.
-    bool Ended() const { return ended_; }
-    // The engine's start-up schedule has ended: a channel change now reconfigures the front end.
-    bool Engine_Started_Up() const { return engine_started_up_; }
-    // The storage program has closed the log of this file name: every row is in it.
-    bool Log_Closed(const std::string& file_name) const {
-        std::lock_guard hold(lock_);
-        return std::find(closed_logs_.begin(), closed_logs_.end(), file_name) != closed_logs_.end();
-    }
-
-private:
-    static constexpr auto Read_Wait = 200ms;
-
-    void Read_Loop() {
-        while (reading_) {
-            const auto asked = Clock::now();
-            const auto line = device_.Read_Line(Read_Wait);
-            if (!line) {
-                // Only an output that has ended gives nothing long before the wait is over (a
-                // wait that times out may end a little early: its time is counted in whole ms).
-                if (Clock::now() - asked < Read_Wait / 2) {
-                    ended_ = true;
-                    return;
-                }
-                continue;
-            }
-            if (*line == "Device running; Ctrl-C stops it.") running_ = true;
-            if (*line == program_reports::Engine_Start_Up_Done) engine_started_up_ = true;
-            if (line->starts_with(program_reports::Log_Closed)) {
-                // A device path: its file name follows the last separator, "/" or "\".
-                const std::string path = line->substr(program_reports::Log_Closed.size());
-                const auto separator = path.find_last_of("/\\");
-                std::lock_guard hold(lock_);
-                closed_logs_.push_back(separator == std::string::npos ? path : path.substr(separator + 1));
-            }
-        }
-    }
-
-    platform::testing::Child_Process& device_;
-    std::atomic<bool> reading_{true};
-    std::atomic<bool> running_{false};
-    std::atomic<bool> ended_{false};
-    std::atomic<bool> engine_started_up_{false};
-    mutable std::mutex lock_;
-    std::vector<std::string> closed_logs_;  // guarded by lock_
-    std::thread reader_;
-};
+    return false;
+}
 
 // The PC on the USB serial port: plugs the cable by opening its side, asks for the live data and
 // counts the DATA frames and the pauses between them.
@@ -686,11 +635,10 @@ int main(int argc, char** argv) {
         std::fputs("soak: Xvfb did not start\n", stderr);
         return 1;
     }
-    platform::testing::Child_Process device(
-        "device",
-        {"--root", root.string(), "--model", "4", "--modbus-port", std::to_string(options->modbus_port)});
-    Device_Output output(device);
-    const bool up = Eventually([&] { return output.Running() || output.Ended(); }, 180s) && output.Running();
+    platform::testing::Booted_Device device(
+        platform::testing::Boot_Options{}.Root(root).Model('4').Modbus_Port(options->modbus_port).Window());
+    const auto& output = device.Output();
+    const bool up = device.Wait_Running(180s);
     if (!up || !Eventually([] { return Running().size() >= Programs.size(); }, 120s))
         fail("the device did not boot");
     const std::string window = up ? display.Find_Window("KAVRIui") : std::string();
@@ -718,7 +666,7 @@ int main(int argc, char** argv) {
         if (!screen.Log_In(platform::To_Utf8(Operator_Name), "brisk")) fail(screen.Last_Error());
         Param_Store::Configuration_Manager::setCurrentPath(std::wstring(L"/NANDFlash/0409/Profiles/") +
                                                            Operator_Name + L"/Config");
-        if (!Eventually([&] { return output.Engine_Started_Up(); }, 120s))
+        if (!Eventually([&] { return output.Saw(program_reports::Engine_Start_Up_Done); }, 120s))
             fail("the engine's start-up never ended");
         server::testing::PC_Serial_Client setup_pc;
         if (ok && !setup_pc.Open(root / "run" / "COM8")) fail("the serial port did not open");
@@ -942,7 +890,7 @@ int main(int argc, char** argv) {
     if (files.empty()) {
         fail("no log file on " + Narrow(log_medium));
     } else {
-        if (!Eventually([&] { return output.Log_Closed(files.back().filename().string()); }, 60s)) {
+        if (!Eventually([&] { return Log_Closed(output, files.back().filename().string()); }, 60s)) {
             fail("the storage program never closed " + files.back().string());
         }
         // Every log of the run whole; the last one with the rows of its time.
@@ -961,9 +909,7 @@ int main(int argc, char** argv) {
         if (std::abs(check.rows - expected) > expected * 0.05 + 250) fail("rows missing from the log");
     }
 
-    ::kill(device.Pid(), SIGINT);
-    output.Stop();
-    if (device.Wait(90s) != 0) fail("the device did not stop cleanly");
+    if (device.Stop() != 0) fail("the device did not stop cleanly");
     (void)platform::Remove_Abandoned_Kernel_Objects();
     if (own_root) {
         std::error_code error;

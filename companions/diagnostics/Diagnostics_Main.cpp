@@ -8,6 +8,7 @@
 #include "common/Named_Objects.h"
 #include "companions/diagnostics/Self_Test.h"
 #include "platform/fs/File_System.h"
+#include "platform/process/Process.h"
 #include "platform/trace/Trace.h"
 #include "settings/Configuration_Manager.h"
 
@@ -25,6 +26,7 @@ std::wstring Prepare_Report_Path() {
 }  // namespace
 
 int main() {
+    platform::process::End_With_Device();
     auto start = platform::Named_Event::Create_Or_Open(named_objects::Diagnostics_Start);
     auto cancel = platform::Named_Event::Create_Or_Open(named_objects::Diagnostics_Cancel);
     if (!start || !cancel) {

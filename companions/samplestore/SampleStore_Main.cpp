@@ -20,6 +20,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/fs/Wide_Text.h"
 #include "platform/kernel/Named_Event.h"
+#include "platform/process/Process.h"
 #include "platform/trace/Trace.h"
 #include "settings/Configuration_Manager.h"
 
@@ -100,6 +101,7 @@ void End_Log(Queue_Handle& queue, std::unique_ptr<samplestore::Log_Session>& log
 }  // namespace
 
 int main() {
+    platform::process::End_With_Device();
     std::signal(SIGTERM, On_Stop_Signal);
     std::signal(SIGINT, On_Stop_Signal);
 

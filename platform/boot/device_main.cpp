@@ -5,7 +5,9 @@
 // "\Windows\BootLauncher.exe" when the image has it. A reset request restarts the programs; a
 // power-off request (also the board's, when the device switches itself off), Ctrl-C or SIGTERM
 // ends every process the device started and stops it. A program of the device that dies without
-// another program having ended it restarts the programs, as the device's watchdog resets it.
+// another program having ended it restarts the programs, as the device's watchdog resets it. The
+// board and the programs end with `device` whatever ends it, and a root where programs of an
+// earlier device still run is refused.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -215,8 +217,22 @@ fs::path Take_Root(const Options& options) {
     return root;
 }
 
+// The board and the programs of an earlier device that still run on this root (its `device` was
+// ended without ending them), each as " name (pid)"; empty when none does.
+std::string Programs_Still_Running() {
+    std::string running;
+    for (const auto& entry : platform::process::Process_Snapshot()) {
+        const std::string name(entry.exe_name.begin(), entry.exe_name.end());
+        const auto watched = platform::boot::Watched_Program(name.substr(0, 15));
+        if (entry.id == ::getpid() || (name != "devsim" && (!watched || *watched != name))) continue;
+        running += " " + name + " (" + std::to_string(entry.id) + ")";
+    }
+    return running;
+}
+
 // Makes the root ready to boot and takes it for this device: the lock, held as long as it is
-// open, keeps a second device off the same root. Empty lock, with `why`, when it cannot.
+// open, keeps a second device off the same root, and a root where an earlier device's programs
+// still run is not booted again beside them. Empty lock, with `why`, when it cannot.
 platform::board_link::Owned_Fd Prepare_Device(const fs::path& root, const fs::path& bin,
                                               std::size_t& installed, std::string& why) {
     if (!platform::boot::Prepare_Root(root, why)) return {};
@@ -224,6 +240,11 @@ platform::board_link::Owned_Fd Prepare_Device(const fs::path& root, const fs::pa
         ::open((root / "run" / "device.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
     if (!lock || ::flock(lock.Get(), LOCK_EX | LOCK_NB) != 0) {
         why = "a device runs on " + root.string() + " already";
+        return {};
+    }
+    if (const std::string running = Programs_Still_Running(); !running.empty()) {
+        why = "programs of an earlier device still run on " + root.string() + ":" + running +
+              "; end them before starting the device again";
         return {};
     }
     std::vector<std::string> files;
@@ -350,12 +371,22 @@ void Run_Until_Stopped(Device& device, Main_Loop_Wake& wake, std::vector<pid_t>&
         std::optional<std::string_view> died;
         for (const auto& child : platform::boot::Reap_Named_Children()) {
             if (child.pid == device.board) {
+                // A board that keeps ending is a device that does not work, as programs that keep
+                // dying are: its restarts count against the same budget.
+                if (!watch.restarts.Take(std::chrono::steady_clock::now())) {
+                    std::printf("The simulated board ended again; it keeps failing, stopping.\n");
+                    running = false;
+                    continue;
+                }
                 std::printf("The simulated board ended; starting it again.\n");
                 std::fflush(stdout);
                 device.board = Start_Board(device.devsim, device.root, device.model);
                 if (device.board < 0) {
                     std::fprintf(stderr, "device: the simulated board does not start again; stopping\n");
                     running = false;
+                } else {
+                    std::printf("The simulated board runs again.\n");
+                    std::fflush(stdout);
                 }
                 continue;
             }
@@ -419,6 +450,8 @@ int main(int argc, char** argv) {
     device.bin = Own_Folder();
     const auto lock = Prepare_Device(device.root, device.bin, device.installed, why);
     if (!lock) return Fail(why);
+    // Before anything is started: the board and every program inherit the lifeline.
+    if (!platform::process::Hold_Device_Lifeline()) return Fail("cannot make the pipe its programs end with");
     device.modbus_port = Publish_Modbus_Port(*options, device.root);
     if (device.modbus_port < 0) return Fail("cannot write run/modbus.port");
     const char* display = std::getenv("DISPLAY");

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <malloc.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -34,6 +35,24 @@ std::int64_t Real_Monotonic_Ns() {
     return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
+// Where the read end of `device`'s lifeline is told: a descriptor number. A program started
+// through Launch has it as descriptor Lifeline_Fd whatever its number in the starter.
+constexpr const char* Lifeline_Variable = "DAQ_DEVICE_LIFELINE";
+constexpr int Lifeline_Fd = 3;
+
+// The read end of the lifeline this process inherited; -1 when it has none (not started by
+// `device`, or the descriptor is no pipe).
+int Inherited_Lifeline() {
+    const char* named = std::getenv(Lifeline_Variable);
+    if (named == nullptr || *named == '\0') return -1;
+    char* end = nullptr;
+    const long fd = std::strtol(named, &end, 10);
+    if (*end != '\0' || fd < 0 || fd > 65535) return -1;
+    struct stat info;
+    if (::fstat(static_cast<int>(fd), &info) != 0 || !S_ISFIFO(info.st_mode)) return -1;
+    return static_cast<int>(fd);
+}
+
 // Where the start helper (daq_spawn, beside `device`) is told to the programs the device starts.
 constexpr const char* Spawn_Helper_Variable = "DAQ_SPAWN_HELPER";
 constexpr const char* Spawn_Helper_Name = "daq_spawn";
@@ -57,18 +76,21 @@ std::filesystem::path Spawn_Helper() {
 // The caller's environment, with the device root made explicit so that the program finds the
 // same device even when the caller used the default, and the start helper named so that the
 // program starts its own programs the same way.
-std::vector<std::string> Program_Environment(const std::filesystem::path& helper) {
+std::vector<std::string> Program_Environment(const std::filesystem::path& helper, bool lifeline) {
     const std::string root_prefix = std::string(Device_Root_Variable) + "=";
     const std::string helper_prefix = std::string(Spawn_Helper_Variable) + "=";
+    const std::string lifeline_prefix = std::string(Lifeline_Variable) + "=";
     std::vector<std::string> entries;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         if (std::strncmp(*entry, root_prefix.c_str(), root_prefix.size()) != 0 &&
-            std::strncmp(*entry, helper_prefix.c_str(), helper_prefix.size()) != 0) {
+            std::strncmp(*entry, helper_prefix.c_str(), helper_prefix.size()) != 0 &&
+            std::strncmp(*entry, lifeline_prefix.c_str(), lifeline_prefix.size()) != 0) {
             entries.emplace_back(*entry);
         }
     }
     entries.push_back(root_prefix + Device_Root().string());
     entries.push_back(helper_prefix + helper.string());
+    if (lifeline) entries.push_back(lifeline_prefix + std::to_string(Lifeline_Fd));
     return entries;
 }
 
@@ -98,7 +120,8 @@ std::optional<std::filesystem::path> Runnable_Program(std::wstring_view device_p
 // the caller's program name stands around while it waits. Nothing is forked: spawning copies
 // none of the caller's page tables (nor the address sanitizer's), and nothing of the caller runs
 // in another process. The program keeps none of the caller's files (sockets, pipes) but stdin,
-// stdout and stderr, and no signal handler, ignored or blocked signal of the caller.
+// stdout and stderr and the device's lifeline, and no signal handler, ignored or blocked signal of
+// the caller.
 bool Launch(const std::filesystem::path& program, std::int64_t deadline_ns) {
     const std::filesystem::path helper = Spawn_Helper();
     if (helper.empty()) {
@@ -114,7 +137,8 @@ bool Launch(const std::filesystem::path& program, std::int64_t deadline_ns) {
     std::vector<char*> argv;
     for (auto& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
-    std::vector<std::string> environment = Program_Environment(helper);
+    const int lifeline = Inherited_Lifeline();
+    std::vector<std::string> environment = Program_Environment(helper, lifeline >= 0);
     std::vector<char*> envp;
     for (auto& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);
@@ -125,7 +149,11 @@ bool Launch(const std::filesystem::path& program, std::int64_t deadline_ns) {
     sigfillset(&all_signals);
     sigemptyset(&no_signals);
     const bool actions_made = ::posix_spawn_file_actions_init(&actions) == 0;
-    bool ready = actions_made && ::posix_spawn_file_actions_addclosefrom_np(&actions, 3) == 0;
+    // A descriptor duplicated onto itself loses its close-on-exec flag.
+    bool ready = actions_made &&
+                 (lifeline < 0 || ::posix_spawn_file_actions_adddup2(&actions, lifeline, Lifeline_Fd) == 0);
+    ready = ready &&
+            ::posix_spawn_file_actions_addclosefrom_np(&actions, lifeline < 0 ? 3 : Lifeline_Fd + 1) == 0;
     bool attributes_made = ready && ::posix_spawnattr_init(&attributes) == 0;
     ready = attributes_made && ::posix_spawnattr_setsigdefault(&attributes, &all_signals) == 0 &&
             ::posix_spawnattr_setsigmask(&attributes, &no_signals) == 0 &&
@@ -326,6 +354,30 @@ std::wstring Get_Exe_Directory() {
 }
 
 void Release_Freed_Memory() { (void)::malloc_trim(0); }
+
+bool Hold_Device_Lifeline() {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) return false;
+    // The write end stays in this process alone (close-on-exec) for as long as it lives; the read
+    // end goes to every process it starts.
+    if (::fcntl(ends[0], F_SETFD, 0) != 0) {
+        ::close(ends[0]);
+        ::close(ends[1]);
+        return false;
+    }
+    return ::setenv(Lifeline_Variable, std::to_string(ends[0]).c_str(), 1) == 0;
+}
+
+void End_With_Device() {
+    const int lifeline = Inherited_Lifeline();
+    if (lifeline < 0) return;
+    std::thread([lifeline] {
+        pollfd hang_up{lifeline, 0, 0};
+        while (::poll(&hang_up, 1, -1) < 0 || (hang_up.revents & (POLLHUP | POLLERR)) == 0) {
+        }
+        ::kill(::getpid(), SIGKILL);
+    }).detach();
+}
 
 bool Output_Goes_To_Terminal() { return ::isatty(STDOUT_FILENO) == 1; }
 

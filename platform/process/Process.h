@@ -63,6 +63,17 @@ std::filesystem::path Program_Host_Folder();
 // device's memory is free for others again.
 void Release_Freed_Memory();
 
+// The programs of a device end with their device, however it ends (a SIGKILL of `device`
+// included): the device holds the only write end of a pipe whose read end every process it starts
+// inherits (the board, the programs, and through the start helper every program they start), so
+// the pipe hangs up when `device` is gone. Hold_Device_Lifeline is `device`'s side: it makes the
+// pipe and names its read end in the environment; false when it cannot. End_With_Device is a
+// program's side, called once at its start: in a process `device` started, a thread of its own
+// waits for the hang-up and then ends the process at once, as a loss of power ends the device's;
+// in a process started otherwise (a test's) it does nothing.
+[[nodiscard]] bool Hold_Device_Lifeline();
+void End_With_Device();
+
 // Whether the program's standard output is a terminal (a person watching) rather than a pipe or
 // a file (a program that started it and reads what it reports).
 bool Output_Goes_To_Terminal();

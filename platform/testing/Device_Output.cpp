@@ -40,6 +40,11 @@ bool Device_Output::Saw(std::string_view start, std::size_t from) const {
                        lines_.end(), [&](const std::string& l) { return l.starts_with(start); });
 }
 
+std::vector<std::string> Device_Output::Lines(std::size_t from) const {
+    std::lock_guard hold(lock_);
+    return {lines_.begin() + static_cast<std::ptrdiff_t>(std::min(from, lines_.size())), lines_.end()};
+}
+
 std::string Device_Output::Tail(std::size_t count) const {
     std::lock_guard hold(lock_);
     std::string text;

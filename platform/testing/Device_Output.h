@@ -32,6 +32,8 @@ public:
     bool Saw(std::string_view start, std::size_t from = 0) const;
     // The device closed its output: it ended.
     bool Ended() const { return ended_; }
+    // The lines from the `from`th on.
+    std::vector<std::string> Lines(std::size_t from = 0) const;
     // The last `count` lines, each with its line end, for a failure's message.
     std::string Tail(std::size_t count = 30) const;
     std::string All() const;

@@ -10,6 +10,7 @@
 #include "platform/Device_Root.h"
 #include "platform/clock/Clock.h"
 #include "platform/fs/File_Replace.h"
+#include "platform/process/Process.h"
 #include "platform/trace/Trace.h"
 #include "server/core/COM8_Port.h"
 #include "server/core/Command_Server.h"
@@ -53,6 +54,7 @@ void Publish_Modbus_Port(std::uint16_t port) {
 }  // namespace
 
 int main() {
+    platform::process::End_With_Device();
     server::Server_State& state = server::Process_Server_State();
     std::unique_ptr<server::Serial_Port> port = server::Make_COM8_Port();
     server::USB_Server usb(state, *port);

@@ -1,5 +1,6 @@
 #include "settings/data_session/Data_Session_Memory_Map_Manager.h"
 
+#include <atomic>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -9,6 +10,14 @@
 #include "settings/data_session/Settings_Text_Field.h"
 
 namespace Param_Store {
+
+namespace {
+std::atomic<void (*)()> Reload_Midway_Hook{nullptr};
+}  // namespace
+
+namespace data_session_testing {
+void Set_Reload_Midway_Hook(void (*hook)()) { Reload_Midway_Hook.store(hook); }
+}  // namespace data_session_testing
 
 Data_Session_Memory_Map_Manager::Data_Session_Memory_Map_Manager(std::wstring area_name)
     : List(std::make_shared<Data_Session_Parameter_List>()) {
@@ -76,6 +85,7 @@ int Data_Session_Memory_Map_Manager::Read_DataSession_Data() {
         number(12, record.External_Excitation);
         number(13, record.Input_Filter);
     }
+    if (auto hook = Reload_Midway_Hook.load()) hook();
     List->Records[0] = record;
     List->Count = 1;
     return read == -1 ? -1 : 0;

@@ -51,4 +51,10 @@ private:
     std::shared_ptr<Data_Session_Parameter_List> List;
 };
 
+namespace data_session_testing {
+// Called inside a reload (Read_DataSession_Data), under its lock, between its two steps: the file
+// read and the area written. Lets a test look at the area there, as a reader would find it.
+void Set_Reload_Midway_Hook(void (*hook)());
+}  // namespace data_session_testing
+
 }  // namespace Param_Store

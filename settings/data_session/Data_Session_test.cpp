@@ -10,6 +10,7 @@
 #include "platform/fs/Wide_Text.h"
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
+#include "settings/data_session/Data_Session_Memory_Map_Manager.h"
 #include "settings/data_session/testing/Session_Records_Text.h"
 #include "settings/testing/Settings_Test_Support.h"
 
@@ -288,35 +289,35 @@ TEST_F(Data_Session_Test, EveryChangeWakesTheEngineOnce) {
 }
 
 // The screen program reads the file again at every change it hears of, while the engine and the
-// server read the area: no reader ever sees the defaults a reload starts from, nor a record
-// between two of its fields.
+// server read the area: a reader that comes in the middle of a reload (its file read, its area
+// not yet written) finds the whole record the area held, never the defaults a reload starts from,
+// nor a record between two of its fields.
 TEST_F(Data_Session_Test, AReaderNeverSeesAReloadHalfDone) {
     Log_In_Folder();
-    Data_Session_Parameters record = Full_Session_Record();
     Configuration_Manager writer;  // holds the area for the test
-    ASSERT_EQ(writer.Data_Session_Set(record), 0);
-    std::atomic<bool> reloading{true};
-    std::thread reloader([&] {
-        Configuration_Manager screen;
+    ASSERT_EQ(writer.Data_Session_Set(Full_Session_Record()), 0);
+    static int midway = 0;
+    static std::string seen;
+    midway = 0;
+    seen.clear();
+    // The reader, on the reloading thread, is let through the lock the reload holds: it reads the
+    // area as it is at that moment.
+    data_session_testing::Set_Reload_Midway_Hook(+[] {
+        data_session_testing::Set_Reload_Midway_Hook(nullptr);  // once: the reader reloads nothing
+        ++midway;
         Data_Session_Parameter_List list;
-        for (int i = 0; i < 1500; ++i) (void)screen.Initialize_DataSession(list, false);
-        reloading = false;
-    });
-    Configuration_Manager engine;
-    int reads = 0;
-    std::string seen;
-    while (reloading) {
-        Data_Session_Parameter_List list;
-        (void)engine.Data_Session_Get(list);
-        ++reads;
+        (void)Configuration_Manager().Data_Session_Get(list);
+        const Data_Session_Parameters record = Full_Session_Record();
         if (list.Count != 1 || list.Records[0].Sampling_Rate_Index != record.Sampling_Rate_Index ||
-            list.Records[0].Logging_Rate_Index != record.Logging_Rate_Index) {
+            list.Records[0].Logging_Rate_Index != record.Logging_Rate_Index)
             seen = Describe(list);
-            break;
-        }
-    }
-    reloader.join();
-    EXPECT_EQ(seen, "") << "after " << reads << " reads";
+    });
+    Configuration_Manager screen;
+    Data_Session_Parameter_List list;
+    (void)screen.Initialize_DataSession(list, false);
+    data_session_testing::Set_Reload_Midway_Hook(nullptr);
+    EXPECT_EQ(midway, 1) << "the reload did not pass its middle";
+    EXPECT_EQ(seen, "");
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 //     adapter plug|unplug                   the power adapter
 //     battery connect|disconnect|charge PERCENT|load AMPERES
 //     usb connect|disconnect                the USB cable, by hand
+//     usb hold|follow                       the board takes no open of COM8 until `follow`: the
+//                                           programs that open it meanwhile meet on one terminal
 //     fault frontend none|silent|wrong-status [STATUS]|malformed
 //     fault gauge none|transfer
 //     bsl normal|pins-only|silent|external  the front end's bootstrap loader: up on the engine's
@@ -70,7 +72,7 @@ namespace {
 constexpr const char* Usage =
     "usage: devctl [--root DIR] state | line N [0|1] | trigger 0|1 | scenario STATEMENT... |\n"
     "       scenario-file FILE | adapter plug|unplug | battery connect|disconnect|charge P|load A |\n"
-    "       usb connect|disconnect | fault frontend none|silent|wrong-status [S]|malformed |\n"
+    "       usb connect|disconnect|hold|follow | fault frontend none|silent|wrong-status [S]|malformed |\n"
     "       fault gauge none|transfer | bsl normal|pins-only|silent|external | bsl dump ADDR LEN |\n"
     "       sd pull|insert | usb-stick pull|insert | screenshot FILE.png |\n"
     "       screen-record FILE.txt | idle SECONDS |\n"

@@ -138,7 +138,11 @@ void Board::Stop() {
     }
     clock_wake_.notify_all();
     if (clock_thread_.joinable()) clock_thread_.join();
-    stopping_ = true;
+    {
+        std::lock_guard announcing(usb_lock_);
+        stopping_ = true;
+    }
+    usb_released_.notify_all();
     if (stop_pipe_[1] >= 0) [[maybe_unused]]
         auto written = ::write(stop_pipe_[1], "s", 1);
     if (watcher_.joinable()) watcher_.join();
@@ -203,6 +207,7 @@ void Board::Hurry_Clock() {
 void Board::Watch_Lines() {
     while (!stopping_) {
         std::unique_lock announcing(usb_lock_);
+        usb_released_.wait(announcing, [this] { return !usb_held_ || stopping_; });
         const Usb_Line::Change change = usb_port_.Follow();
         if (change.pulled) Set_Usb(false, 0);
         if (change.plugged) Set_Usb(true, usb_port_.Live_Plug());
@@ -466,7 +471,12 @@ Board_Reply Board::Usb(std::string_view arguments) {
         Set_Usb(false, 0);
         return Ok();
     }
-    return Error("usage: usb connect|disconnect");
+    if (arguments == "hold" || arguments == "follow") {
+        usb_held_ = arguments == "hold";
+        usb_released_.notify_all();
+        return Ok();
+    }
+    return Error("usage: usb connect|disconnect|hold|follow");
 }
 
 Board_Reply Board::Open_Port(std::string_view arguments) {

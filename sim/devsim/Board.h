@@ -156,6 +156,11 @@ private:
     // its new program's first request with the old plug's leftovers.
     std::mutex usb_lock_;
     Usb_Line usb_port_;
+    // `usb hold`: the line's watcher takes no open of the path until `usb follow`, so that opens
+    // made meanwhile all land on the one spare, as opens at the same instant do (guarded by
+    // usb_lock_).
+    bool usb_held_ = false;
+    std::condition_variable usb_released_;
     Serial_Line loader_port_;
     // The times a program opened the device side of the USB line: the server does on each cable it
     // sees, so a PC knows when the server has its end of the line.

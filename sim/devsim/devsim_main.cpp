@@ -30,6 +30,7 @@
 
 #include "platform/Device_Root.h"
 #include "platform/drivers/Board_Link.h"
+#include "platform/process/Process.h"
 #include "sim/devsim/Board.h"
 
 namespace {
@@ -111,6 +112,7 @@ bool Load_Scenario(devsim::Board& board, const std::string& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::process::End_With_Device();
     std::string scenario;
     int model = 1;
     for (int i = 1; i < argc; ++i) {

@@ -12,6 +12,7 @@
 #include "platform/kernel/Abandoned_Objects.h"
 #include "platform/power/Power.h"
 #include "platform/process/Process.h"
+#include "platform/testing/Booted_Device.h"
 #include "platform/testing/Waiting.h"
 #include "server/testing/PC_Serial_Client.h"
 #include "settings/Configuration_Manager.h"
@@ -29,22 +30,16 @@ class Device_Test : public ::testing::Test {
 protected:
     void TearDown() override { (void)platform::Remove_Abandoned_Kernel_Objects(); }
 
-    std::unique_ptr<Child_Process> Start_Device() { return Start_Device_With({}); }
-    std::unique_ptr<Child_Process> Start_Device_With(const std::vector<std::string>& options) {
-        std::vector<std::string> arguments{"--root", root_.Path().string(), "--headless", "--modbus-port",
-                                           std::to_string(modbus_port_)};
-        arguments.insert(arguments.end(), options.begin(), options.end());
-        auto device = std::make_unique<Child_Process>("device", arguments);
-        while (auto line = device->Read_Line(120s)) {
-            said_.push_back(*line);
-            if (*line == "Device running; Ctrl-C stops it.") return device;
-        }
-        ADD_FAILURE() << "the device did not come up";
+    std::unique_ptr<platform::testing::Booted_Device> Start_Device(char model = '1') {
+        auto device = std::make_unique<platform::testing::Booted_Device>(
+            platform::testing::Boot_Options{}.Root(root_.Path()).Model(model).Modbus_Port(modbus_port_));
+        EXPECT_TRUE(device->Wait_Running()) << "the device did not come up:\n" << device->Output().All();
         return device;
     }
 
-    bool Said(const std::string& line) const {
-        return std::find(said_.begin(), said_.end(), line) != said_.end();
+    static bool Said(const platform::testing::Booted_Device& device, const std::string& line) {
+        const auto lines = device.Output().Lines();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
 
     // The processes of a program file name of this device root that run now.
@@ -67,16 +62,15 @@ protected:
 
     platform::testing::Temp_Device_Root root_;
     const int modbus_port_ = platform::testing::Free_Tcp_Port();
-    std::vector<std::string> said_;
 };
 
 TEST_F(Device_Test, StartsTheBoardRestartsOnResetAndEndsEverythingOnInterrupt) {
     auto device = Start_Device();
-    EXPECT_TRUE(Said("Started \\Windows\\BootLauncher.exe."));
-    EXPECT_TRUE(Said("Serial port (USB, PC side): " + (root_.Path() / "run" / "COM8").string()));
-    EXPECT_TRUE(Said("Modbus/TCP port: " + std::to_string(modbus_port_) + " (written to " +
-                     (root_.Path() / "run" / "modbus.port").string() + ")"));
-    EXPECT_TRUE(Said("Screen: headless (no window)"));
+    EXPECT_TRUE(Said(*device, "Started \\Windows\\BootLauncher.exe."));
+    EXPECT_TRUE(Said(*device, "Serial port (USB, PC side): " + (root_.Path() / "run" / "COM8").string()));
+    EXPECT_TRUE(Said(*device, "Modbus/TCP port: " + std::to_string(modbus_port_) + " (written to " +
+                                  (root_.Path() / "run" / "modbus.port").string() + ")"));
+    EXPECT_TRUE(Said(*device, "Screen: headless (no window)"));
     std::ifstream port_file(root_.Path() / "run" / "modbus.port");
     int port = 0;
     port_file >> port;
@@ -109,8 +103,7 @@ TEST_F(Device_Test, StartsTheBoardRestartsOnResetAndEndsEverythingOnInterrupt) {
     EXPECT_FALSE(Gone(second_launcher));
     EXPECT_TRUE(Board_Answers()) << "the board lives through a reset";
 
-    ::kill(device->Pid(), SIGINT);
-    EXPECT_EQ(device->Wait(60s), 0);
+    EXPECT_EQ(device->Stop(60s), 0);
     EXPECT_TRUE(Eventually([&] { return Gone(second_launcher); }));
     EXPECT_FALSE(Board_Answers());
     EXPECT_FALSE(fs::exists(root_.Path() / "run" / "COM8"));
@@ -150,8 +143,7 @@ TEST_F(Device_Test, ASerialPortHeldOpenAcrossAResetIsServedAgain) {
     EXPECT_NE(reply.find("BAVAL"), std::string::npos)
         << "the port held open is not served after the reset: " << reply;
 
-    ::kill(device->Pid(), SIGINT);
-    EXPECT_EQ(device->Wait(60s), 0);
+    EXPECT_EQ(device->Stop(60s), 0);
 }
 
 // The model the board reports is chosen at start and said with what it means for Modbus; a model
@@ -161,11 +153,9 @@ TEST_F(Device_Test, TheModelIsAStartOptionOfOneToFour) {
         Child_Process refused("device", {"--root", root_.Path().string(), "--headless", "--model", model});
         EXPECT_EQ(refused.Wait(30s), 2) << model;
     }
-    said_.clear();
-    auto device = Start_Device_With({"--model", "3"});
-    EXPECT_TRUE(Said("Model: 3 (with the network link: live values over Modbus/TCP)"));
-    ::kill(device->Pid(), SIGINT);
-    EXPECT_EQ(device->Wait(60s), 0);
+    auto device = Start_Device('3');
+    EXPECT_TRUE(Said(*device, "Model: 3 (with the network link: live values over Modbus/TCP)"));
+    EXPECT_EQ(device->Stop(60s), 0);
 }
 
 // A start where nothing is wrong says nothing on standard error, where every program's trace
@@ -173,10 +163,8 @@ TEST_F(Device_Test, TheModelIsAStartOptionOfOneToFour) {
 // in, which is no fault. Read once the engine has stored the board's identity, the end of its start.
 TEST_F(Device_Test, AStartWithNothingWrongPrintsNoWarning) {
     const fs::path errors = root_.Path() / "device.stderr";
-    Child_Process device(
-        "/bin/sh", {"-c", "exec \"$0\" \"$@\" 2>'" + errors.string() + "'",
-                    (platform::testing::Own_Folder() / "device").string(), "--root", root_.Path().string(),
-                    "--headless", "--modbus-port", std::to_string(modbus_port_)});
+    platform::testing::Booted_Device device(
+        platform::testing::Boot_Options{}.Root(root_.Path()).Modbus_Port(modbus_port_).Errors_To(errors));
     ASSERT_TRUE(Eventually([&] { return fs::exists(root_.Path() / "run" / "COM8"); }, Booted_Device_Limit));
     server::testing::PC_Serial_Client pc;
     ASSERT_NO_FATAL_FAILURE(pc.Plug(root_.Path() / "run" / "COM8"));
@@ -202,8 +190,7 @@ TEST_F(Device_Test, AStartWithNothingWrongPrintsNoWarning) {
         if (line.find("passwords hashed at the minimal cost") == std::string::npos) warnings += "\n  " + line;
     }
     EXPECT_EQ(warnings, "");
-    ::kill(device.Pid(), SIGINT);
-    EXPECT_EQ(device.Wait(60s), 0);
+    EXPECT_EQ(device.Stop(60s), 0);
 }
 
 TEST_F(Device_Test, ABoardThatEndsIsStartedAgain) {
@@ -216,8 +203,32 @@ TEST_F(Device_Test, ABoardThatEndsIsStartedAgain) {
         auto now = Pids_Of(L"devsim");
         return now.size() == 1 && now[0] != first && Board_Answers();
     }));
-    ::kill(device->Pid(), SIGINT);
-    EXPECT_EQ(device->Wait(60s), 0);
+    EXPECT_EQ(device->Stop(60s), 0);
+}
+
+// A board that keeps ending is not started again and again: its ends count against the
+// watchdog's restarts (ten within five minutes), and the next one stops the device.
+TEST_F(Device_Test, ABoardThatKeepsEndingStopsTheDevice) {
+    auto device = Start_Device();
+    constexpr int Allowed_Restarts = 10;
+    int restarted = 0;
+    while (restarted <= Allowed_Restarts) {
+        const auto boards = Pids_Of(L"devsim");
+        ASSERT_EQ(boards.size(), 1u) << device->Output().Tail();
+        const auto seen = device->Output().Count();
+        ASSERT_EQ(::kill(boards[0], SIGKILL), 0);
+        ASSERT_TRUE(Eventually([&] {
+            return device->Output().Saw("The simulated board runs again.", seen) || device->Wait(0ms);
+        })) << device->Output().Tail();
+        if (device->Wait(0ms)) break;
+        ++restarted;
+    }
+    EXPECT_GE(restarted, 1) << "a board that ended once was not started again";
+    EXPECT_LE(restarted, Allowed_Restarts);
+    EXPECT_EQ(device->Wait(Booted_Device_Limit), 0) << device->Output().Tail();
+    EXPECT_TRUE(device->Output().Saw("The simulated board ended again; it keeps failing, stopping."))
+        << device->Output().Tail();
+    EXPECT_FALSE(Board_Answers());
 }
 
 TEST_F(Device_Test, PowerOffStopsTheDevice) {

@@ -10,7 +10,6 @@
 #include "common/Program_Reports.h"
 #include "platform/drivers/Board_Link.h"
 #include "platform/render/Capture_Request.h"
-#include "platform/testing/Device_Output.h"
 #include "settings/Configuration_Manager.h"
 #include "tests/boot_e2e/Device_Boot_Support.h"
 #include "tests/engine/Test_Channels.h"
@@ -25,8 +24,6 @@ constexpr auto Battery_Period_Limit = 90s;
 // Each look at the screen has the device draw its whole frame: a wait of a minute looks four
 // times a second.
 constexpr auto Screen_Poll = 250ms;
-
-using platform::testing::Device_Output;
 
 class Battery_On_Device : public Device_Fixture {
 protected:
@@ -102,12 +99,12 @@ TEST_F(Battery_On_Device, TheGaugesChargeReachesTheStatusBarAndAnExhaustedBatter
     ASSERT_FALSE(HasFailure());
     // Ended as Ctrl-C ends it whatever the test found, unless the switch-off ended it already.
     struct Stopped_At_End {
-        Child_Process& device;
+        Booted_Device& device;
         ~Stopped_At_End() {
             if (!device.Wait(0ms)) Stop_Device(device);
         }
     } stopped_at_end{*device};
-    Device_Output output(*device);
+    const auto& output = device->Output();
     ASSERT_TRUE(Eventually([] { return Missing(Expected_Programs()).empty(); }, Booted_Device_Limit))
         << "not running:" << Missing(Expected_Programs());
     // The screen never shows an empty battery that the gauge does not report (as it did for the

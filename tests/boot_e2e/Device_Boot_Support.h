@@ -1,7 +1,7 @@
 #pragma once
 
-// The device as a person starts it, for the boot tests: `device --headless` on a test's own root,
-// the programs it runs, and waiting on them.
+// The boot tests' fixture: a booted device (platform/testing/Booted_Device.h) on the test's own
+// root, the programs it runs, and waiting on them.
 
 #include <signal.h>
 #include <unistd.h>
@@ -18,6 +18,7 @@
 
 #include "platform/kernel/Abandoned_Objects.h"
 #include "platform/process/Process.h"
+#include "platform/testing/Booted_Device.h"
 #include "platform/testing/Child_Process.h"
 #include "platform/testing/Temp_Device_Root.h"
 #include "platform/testing/Waiting.h"
@@ -26,6 +27,7 @@ namespace boot_e2e {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using platform::testing::Booted_Device;
 using platform::testing::Booted_Device_Limit;
 using platform::testing::Child_Process;
 using platform::testing::Eventually;
@@ -43,22 +45,15 @@ protected:
     void TearDown() override { (void)platform::Remove_Abandoned_Kernel_Objects(); }
 
     // `device` on `root` (this test's own root unless given); returns once it says it runs.
-    std::unique_ptr<Child_Process> Start_Device(const fs::path& root = {}) {
-        auto device = std::make_unique<Child_Process>(
-            "device",
-            std::vector<std::string>{"--root", (root.empty() ? root_.Path() : root).string(), "--headless",
-                                     "--modbus-port", std::to_string(platform::testing::Free_Tcp_Port())});
-        while (auto line = device->Read_Line(120s)) {
-            if (*line == "Device running; Ctrl-C stops it.") return device;
-        }
-        ADD_FAILURE() << "the device did not come up";
+    static std::unique_ptr<Booted_Device> Start_Device(const fs::path& root = {}) {
+        auto device = std::make_unique<Booted_Device>(platform::testing::Boot_Options{}.Root(root));
+        EXPECT_TRUE(device->Wait_Running()) << "the device did not come up:\n" << device->Output().Tail();
         return device;
     }
 
     // Ctrl-C: the device ends every program it started.
-    static void Stop_Device(Child_Process& device) {
-        ::kill(device.Pid(), SIGINT);
-        EXPECT_EQ(device.Wait(90s), 0);
+    static void Stop_Device(Booted_Device& device) {
+        EXPECT_EQ(device.Stop(90s), 0);
         EXPECT_TRUE(
             Eventually([] { return platform::process::Process_Snapshot().size() <= 1; }, Booted_Device_Limit))
             << "still running:" << Names(Running());

@@ -40,6 +40,7 @@
 #include "platform/kernel/Named_Event.h"
 #include "platform/process/Process.h"
 #include "platform/render/Capture_Request.h"
+#include "platform/testing/Booted_Device.h"
 #include "platform/testing/Child_Process.h"
 #include "platform/testing/Device_Output.h"
 #include "platform/testing/Temp_Device_Root.h"
@@ -58,7 +59,6 @@ using platform::testing::Eventually;
 
 constexpr auto Boot_Limit = 180s;
 constexpr auto Restart_Limit = 120s;
-constexpr std::string_view Running_Line = "Device running; Ctrl-C stops it.";
 
 std::string Content(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -70,22 +70,11 @@ std::string Content(const fs::path& file) {
 // A booted device with a voltage channel on input 0 whose value keeps changing.
 class Booted_Device {
 public:
-    explicit Booted_Device(const platform::testing::Temp_Device_Root& root, const std::string& model = "1")
-        : root_(root),
-          modbus_port_(platform::testing::Free_Tcp_Port()),
-          device_("device", {"--root", root.Path().string(), "--headless", "--model", model, "--modbus-port",
-                             std::to_string(modbus_port_)}),
-          output_(device_) {}
-    ~Booted_Device() {
-        if (!output_.Ended()) ::kill(device_.Pid(), SIGINT);
-        (void)device_.Wait(90s);
-        (void)platform::Remove_Abandoned_Kernel_Objects();
-    }
+    explicit Booted_Device(const platform::testing::Temp_Device_Root& root, char model = '1')
+        : root_(root), device_(platform::testing::Boot_Options{}.Root(root.Path()).Model(model)) {}
 
     void Boot() {
-        ASSERT_TRUE(Eventually([&] { return output_.Saw(Running_Line) || output_.Ended(); }, Boot_Limit))
-            << output_.All();
-        ASSERT_TRUE(output_.Saw(Running_Line)) << output_.All();
+        ASSERT_TRUE(device_.Wait_Running(Boot_Limit)) << device_.Output().All();
         Child_Process scenario("devctl",
                                {"--root", root_.Path().string(), "scenario", "input 0 voltage sine 5 4 20"});
         ASSERT_EQ(scenario.Wait(30s), 0);
@@ -174,15 +163,13 @@ public:
         return file;
     }
 
-    Device_Output& Output() { return output_; }
-    Child_Process& Process() { return device_; }
-    int Modbus_Port() const { return modbus_port_; }
+    const Device_Output& Output() const { return device_.Output(); }
+    std::optional<int> Wait(std::chrono::milliseconds limit) { return device_.Wait(limit); }
+    int Modbus_Port() const { return device_.Modbus_Port(); }
 
 private:
     const platform::testing::Temp_Device_Root& root_;
-    int modbus_port_;
-    Child_Process device_;
-    Device_Output output_;
+    platform::testing::Booted_Device device_;
 };
 
 int Pid_Of(std::wstring_view program) {
@@ -242,7 +229,7 @@ class Device_Watchdog : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         root_ = new platform::testing::Temp_Device_Root();
-        device_ = new Booted_Device(*root_, "3");
+        device_ = new Booted_Device(*root_, '3');
         device_->Boot();
         booted_ = !::testing::Test::HasFatalFailure();
     }
@@ -655,7 +642,7 @@ TEST_F(Device_Watchdog, APcOnModbusKeepsTheDeviceOnAPulledCablesLinkNotAndASwitc
     ASSERT_NO_FATAL_FAILURE(idle());
     ASSERT_TRUE(Eventually([&] { return device.Output().Ended(); }, 60s)) << device.Output().All();
     EXPECT_TRUE(device.Output().Saw("Power off.")) << device.Output().All();
-    EXPECT_EQ(device.Process().Wait(30s), 0);
+    EXPECT_EQ(device.Wait(30s), 0);
     EXPECT_FALSE(Port_Answers(device.Modbus_Port()));
     const int serial = ::open((root_->Path() / "run" / "COM8").c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     EXPECT_LT(serial, 0) << "the serial port still opens";

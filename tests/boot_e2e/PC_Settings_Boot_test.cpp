@@ -85,7 +85,7 @@ protected:
         return {};
     }
 
-    std::unique_ptr<Child_Process> device_;
+    std::unique_ptr<Booted_Device> device_;
     server::testing::PC_Serial_Client pc_;
 };
 

@@ -31,6 +31,7 @@
 
 #include "platform/kernel/Abandoned_Objects.h"
 #include "platform/process/Process.h"
+#include "platform/testing/Booted_Device.h"
 #include "platform/testing/Child_Process.h"
 #include "platform/testing/Device_Output.h"
 #include "platform/testing/Temp_Device_Root.h"
@@ -48,7 +49,6 @@ using platform::testing::Child_Process;
 using platform::testing::Device_Output;
 using platform::testing::Eventually;
 
-constexpr std::string_view Running_Line = "Device running; Ctrl-C stops it.";
 // Three inputs in use: 40 ms is the fastest rate (code 4), and the log takes every sample.
 constexpr int Rate_Code = 4;
 constexpr double Period_Ms = 40.0;
@@ -108,27 +108,16 @@ using Stream_Stretch = std::map<int, std::vector<double>>;
 class Timing_Device {
 public:
     explicit Timing_Device(const platform::testing::Temp_Device_Root& root)
-        : root_(root),
-          modbus_port_(platform::testing::Free_Tcp_Port()),
-          device_("device", {"--root", root.Path().string(), "--headless", "--model", "3", "--modbus-port",
-                             std::to_string(modbus_port_)}),
-          output_(device_) {}
-    ~Timing_Device() {
-        pc_.Close();
-        if (!output_.Ended()) ::kill(device_.Pid(), SIGINT);
-        (void)device_.Wait(90s);
-        (void)platform::Remove_Abandoned_Kernel_Objects();
-    }
+        : root_(root), device_(platform::testing::Boot_Options{}.Root(root.Path()).Model('3')) {}
+    ~Timing_Device() { pc_.Close(); }
 
     void Boot() {
-        ASSERT_TRUE(
-            Eventually([&] { return output_.Saw(Running_Line) || output_.Ended(); }, Booted_Device_Limit))
-            << output_.All();
-        ASSERT_TRUE(output_.Saw(Running_Line)) << output_.All();
+        ASSERT_TRUE(device_.Wait_Running()) << device_.Output().All();
         // The engine's start-up reads the front end's calibration back: values before it are
         // converted with the defaults, a few millivolts off.
-        ASSERT_TRUE(Eventually([&] { return output_.Saw("AcqEngine start-up done"); }, Booted_Device_Limit))
-            << output_.All();
+        ASSERT_TRUE(
+            Eventually([&] { return device_.Output().Saw("AcqEngine start-up done"); }, Booted_Device_Limit))
+            << device_.Output().All();
         for (int c = 0; c < Channels; ++c) {
             char line[96];
             std::snprintf(line, sizeof line, "input %d voltage ramp %.1f %.1f %.0f", c, Ramps[c].from,
@@ -262,7 +251,7 @@ public:
     // A Modbus/TCP client connects, reads the live values of the three channels until they move,
     // and leaves.
     void Modbus_Visit() {
-        auto client = modbus_test::Connect(modbus_port_);
+        auto client = modbus_test::Connect(device_.Modbus_Port());
         ASSERT_NE(client, nullptr);
         std::uint16_t model = 0;
         ASSERT_TRUE(Eventually([&] {
@@ -291,20 +280,20 @@ public:
             if (entry.exe_name == L"SampleStore.exe") pid = entry.id;
         }
         ASSERT_NE(pid, 0);
-        const auto seen = output_.Count();
+        const auto seen = device_.Output().Count();
         ASSERT_EQ(::kill(pid, SIGKILL), 0);
         ASSERT_TRUE(Eventually([&] {
-            return output_.Saw("Watchdog: SampleStore.exe ended unexpectedly", seen);
-        })) << output_.All();
-        ASSERT_TRUE(
-            Eventually([&] { return output_.Saw("AcqEngine start-up done", seen); }, Booted_Device_Limit))
-            << output_.All();
+            return device_.Output().Saw("Watchdog: SampleStore.exe ended unexpectedly", seen);
+        })) << device_.Output().All();
+        ASSERT_TRUE(Eventually([&] { return device_.Output().Saw("AcqEngine start-up done", seen); },
+                               Booted_Device_Limit))
+            << device_.Output().All();
     }
 
     void Stop_Log() {
-        const auto seen = output_.Count();
+        const auto seen = device_.Output().Count();
         ASSERT_NO_FATAL_FAILURE(Set_Log_Mode(0));
-        ASSERT_TRUE(Eventually([&] { return output_.Saw("SampleStore log closed: ", seen); }));
+        ASSERT_TRUE(Eventually([&] { return device_.Output().Saw("SampleStore log closed: ", seen); }));
     }
 
     // The rows of a log with their times; fails the test on a row it cannot read.
@@ -328,13 +317,11 @@ public:
     const std::vector<Stream_Stretch>& Stretches() const { return stretches_; }
     const std::vector<float>& Modbus_Values() const { return modbus_values_; }
     int Rate_Checks() const { return rate_checks_; }
-    Device_Output& Output() { return output_; }
+    const Device_Output& Output() const { return device_.Output(); }
 
 private:
     const platform::testing::Temp_Device_Root& root_;
-    int modbus_port_;
-    Child_Process device_;
-    Device_Output output_;
+    platform::testing::Booted_Device device_;
     e2e_test::PC_Serial_Link pc_;
     double ramp_start_earliest_ms_[Channels] = {};
     double ramp_start_latest_ms_[Channels] = {};

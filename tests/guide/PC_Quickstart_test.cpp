@@ -34,6 +34,7 @@
 
 #include "companions/samplestore/Log_File_Format.h"
 #include "platform/kernel/Abandoned_Objects.h"
+#include "platform/testing/Booted_Device.h"
 #include "platform/testing/Child_Process.h"
 #include "platform/testing/Temp_Device_Root.h"
 #include "platform/testing/Waiting.h"
@@ -172,24 +173,16 @@ class PC_Quickstart : public ::testing::Test {
 protected:
     void TearDown() override {
         if (device_) {
-            ::kill(device_->Pid(), SIGINT);
-            EXPECT_EQ(device_->Wait(90s), 0);
+            EXPECT_EQ(device_->Stop(), 0);
         }
-        (void)platform::Remove_Abandoned_Kernel_Objects();
     }
 
     // The guide's `scripts/run --headless --model 3`, on this test's root and a free port.
     std::vector<std::string> Boot() {
-        device_ = std::make_unique<Child_Process>(
-            "device", std::vector<std::string>{"--root", root_.Path().string(), "--headless", "--model", "3",
-                                               "--modbus-port", port_});
-        std::vector<std::string> said;
-        while (auto line = device_->Read_Line(120s)) {
-            said.push_back(*line);
-            if (*line == "Device running; Ctrl-C stops it.") return said;
-        }
-        ADD_FAILURE() << "the device did not come up";
-        return said;
+        device_ = std::make_unique<platform::testing::Booted_Device>(
+            platform::testing::Boot_Options{}.Root(root_.Path()).Model('3').Modbus_Port(std::stoi(port_)));
+        EXPECT_TRUE(device_->Wait_Running()) << "the device did not come up:\n" << device_->Output().All();
+        return device_->Output().Lines();
     }
 
     // A line of the guide with its example root and port made this test's.
@@ -417,7 +410,7 @@ protected:
 
     platform::testing::Temp_Device_Root root_;
     const std::string port_ = std::to_string(platform::testing::Free_Tcp_Port());
-    std::unique_ptr<Child_Process> device_;
+    std::unique_ptr<platform::testing::Booted_Device> device_;
     Serial_Terminal terminal_;
     std::string line_feed_;  // the LF of a CR LF request, sent ahead of the next one
 };

@@ -22,6 +22,7 @@
 #include "platform/drivers/Board_Link.h"
 #include "platform/kernel/Abandoned_Objects.h"
 #include "platform/testing/Board_Lines.h"
+#include "platform/testing/Booted_Device.h"
 #include "platform/testing/Child_Process.h"
 #include "platform/testing/Temp_Device_Root.h"
 #include "platform/testing/Waiting.h"
@@ -94,27 +95,19 @@ protected:
     static void SetUpTestSuite() {
         root_ = new platform::testing::Temp_Device_Root();
         pc_ = new PC_Serial_Client();
-        modbus_port_ = platform::testing::Free_Tcp_Port();
-        device_ = new platform::testing::Child_Process(
-            "device", std::vector<std::string>{"--root", root_->Path().string(), "--headless", "--model", "3",
-                                               "--modbus-port", std::to_string(modbus_port_)});
-        while (auto line = device_->Read_Line(120s)) {
-            if (*line == "Device running; Ctrl-C stops it.") {
-                booted_ = true;
-                break;
-            }
-        }
+        device_ = new platform::testing::Booted_Device(
+            platform::testing::Boot_Options{}.Root(root_->Path()).Model('3'));
+        booted_ = device_->Wait_Running();
+        modbus_port_ = device_->Modbus_Port();
     }
 
     static void TearDownTestSuite() {
         delete pc_;
         if (device_ != nullptr) {
-            ::kill(device_->Pid(), SIGINT);
-            EXPECT_EQ(device_->Wait(90s), 0);
+            EXPECT_EQ(device_->Stop(), 0);
         }
         delete device_;
         delete root_;
-        (void)platform::Remove_Abandoned_Kernel_Objects();
     }
 
     // Each test starts on a guest with no channel, no alarm, no threshold and no trigger.
@@ -194,14 +187,14 @@ protected:
     }
 
     static platform::testing::Temp_Device_Root* root_;
-    static platform::testing::Child_Process* device_;
+    static platform::testing::Booted_Device* device_;
     static PC_Serial_Client* pc_;
     static int modbus_port_;
     static bool booted_;
 };
 
 platform::testing::Temp_Device_Root* PC_Request_Rules::root_ = nullptr;
-platform::testing::Child_Process* PC_Request_Rules::device_ = nullptr;
+platform::testing::Booted_Device* PC_Request_Rules::device_ = nullptr;
 PC_Serial_Client* PC_Request_Rules::pc_ = nullptr;
 int PC_Request_Rules::modbus_port_ = 0;
 bool PC_Request_Rules::booted_ = false;

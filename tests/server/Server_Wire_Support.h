@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/kernel/Abandoned_Objects.h"
+#include "platform/testing/Booted_Device.h"
 #include "platform/testing/Child_Process.h"
 #include "platform/testing/Temp_Device_Root.h"
 #include "platform/testing/Waiting.h"
@@ -40,17 +41,9 @@ protected:
     // program and the programs it starts), serving Modbus/TCP on `modbus_port`; returns once the
     // server answers on the serial port, with the cable plugged.
     void Boot_Device(int modbus_port) {
-        device_ = std::make_unique<platform::testing::Child_Process>(
-            "device", std::vector<std::string>{"--root", root_.Path().string(), "--headless", "--modbus-port",
-                                               std::to_string(modbus_port)});
-        bool running = false;
-        while (auto line = device_->Read_Line(120s)) {
-            if (*line == "Device running; Ctrl-C stops it.") {
-                running = true;
-                break;
-            }
-        }
-        ASSERT_TRUE(running) << "the device did not come up";
+        device_ = std::make_unique<platform::testing::Booted_Device>(
+            platform::testing::Boot_Options{}.Root(root_.Path()).Modbus_Port(modbus_port));
+        ASSERT_TRUE(device_->Wait_Running()) << "the device did not come up:\n" << device_->Output().Tail();
         // The touch-screen program starts the server a little later.
         ASSERT_NO_FATAL_FAILURE(pc_.Plug(root_.Path() / "run" / "COM8",
                                          platform::testing::Booted_Device_Limit,
@@ -60,8 +53,7 @@ protected:
     void TearDown() override {
         Unplug();
         if (device_) {
-            ::kill(device_->Pid(), SIGINT);
-            EXPECT_EQ(device_->Wait(90s), 0);
+            EXPECT_EQ(device_->Stop(), 0);
         }
         if (server_) server_->Kill();
         if (board_) {
@@ -93,7 +85,7 @@ protected:
     std::string Exchange(std::string_view request, int frames = 1) { return pc_.Exchange(request, frames); }
 
     platform::testing::Temp_Device_Root root_;
-    std::unique_ptr<platform::testing::Child_Process> device_;
+    std::unique_ptr<platform::testing::Booted_Device> device_;
     std::unique_ptr<platform::testing::Child_Process> board_;
     std::unique_ptr<platform::testing::Child_Process> server_;
     server::testing::PC_Serial_Client pc_;

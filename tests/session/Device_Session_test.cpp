@@ -26,9 +26,11 @@
 
 #include "platform/drivers/Board_Link.h"
 #include "platform/fs/Device_Path.h"
+#include "platform/fs/Wide_Text.h"
 #include "platform/kernel/Abandoned_Objects.h"
 #include "platform/process/Process.h"
 #include "platform/testing/Board_Lines.h"
+#include "platform/testing/Booted_Device.h"
 #include "platform/testing/Child_Process.h"
 #include "platform/testing/Temp_Device_Root.h"
 #include "platform/testing/Waiting.h"
@@ -166,21 +168,14 @@ protected:
     // The device is switched on, on the root it had.
     static void Boot() {
         booted_ = false;
-        device_ = new platform::testing::Child_Process(
-            "device", std::vector<std::string>{"--root", root_->Path().string(), "--headless", "--model", "3",
-                                               "--modbus-port", std::to_string(modbus_port_)});
-        while (auto line = device_->Read_Line(120s)) {
-            if (*line == "Device running; Ctrl-C stops it.") {
-                booted_ = true;
-                break;
-            }
-        }
+        device_ = new platform::testing::Booted_Device(
+            platform::testing::Boot_Options{}.Root(root_->Path()).Model('3').Modbus_Port(modbus_port_));
+        booted_ = device_->Wait_Running();
     }
 
     static void Stop_Device() {
         if (device_ != nullptr) {
-            ::kill(device_->Pid(), SIGINT);
-            EXPECT_EQ(device_->Wait(90s), 0);
+            EXPECT_EQ(device_->Stop(), 0);
         }
         delete device_;
         device_ = nullptr;
@@ -258,14 +253,14 @@ protected:
     }
 
     static platform::testing::Temp_Device_Root* root_;
-    static platform::testing::Child_Process* device_;
+    static platform::testing::Booted_Device* device_;
     static PC_Serial_Client* pc_;
     static int modbus_port_;
     static bool booted_;
 };
 
 platform::testing::Temp_Device_Root* Device_Session::root_ = nullptr;
-platform::testing::Child_Process* Device_Session::device_ = nullptr;
+platform::testing::Booted_Device* Device_Session::device_ = nullptr;
 PC_Serial_Client* Device_Session::pc_ = nullptr;
 int Device_Session::modbus_port_ = 0;
 bool Device_Session::booted_ = false;
@@ -796,54 +791,37 @@ TEST_F(Device_Session, EachOpenOfThePortIsAPlugOfItsOwn) {
 }
 
 // Two programs that open the port at the same instant never share one plug (and with it a log-in
-// made over it): each ends with a plug of its own, one taking the cable from the other, or the
-// board refuses the terminal both opened at once, which then hangs up for both before anything
-// either wrote is read (an open that comes just after that hang-up fails). So two programs on one terminal
-// never hear an answer, in any of a hundred rounds.
+// made over it): the board finds the terminal both opened held twice and refuses it, which hangs
+// it up for both before anything either wrote is read. The instant is made to happen: the board
+// holds its look at the line (`usb hold`) while both open the port, so both land on one terminal.
 TEST_F(Device_Session, TwoProgramsOpeningThePortAtOnceNeverShareAPlug) {
     ASSERT_NO_FATAL_FAILURE(Pull());
-    // On its adapter, so that no round meets the idle switch-off of a device on its battery.
+    // On its adapter, so that the test never meets the idle switch-off of a device on its battery.
     const auto adapter = platform::board_link::Request("scenario adapter connected");
     ASSERT_TRUE(adapter && adapter->ok);
-    const std::string answer = "0xA5 0x00 0x00 00100 12 VENDR Kavri; ";
-    int on_one_terminal = 0;
-    for (int round = 1; round <= 100; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
-        PC_Serial_Client programs[2];
-        std::string terminal[2], heard[2];
-        bool opened[2] = {};
-        std::atomic<int> ready{0};
-        const auto run = [&](int n) {
-            ready.fetch_add(1);
-            while (ready.load() < 2) {
-            }
-            opened[n] = programs[n].Open(Port());
-            if (!opened[n]) return;
-            terminal[n] = programs[n].Terminal();
-            // A terminal that hung up takes no bytes: that program has no plug, and nothing to hear.
-            if (programs[n].Send_Request("% 0 0 00100 VENDR ?;"))
-                heard[n] = programs[n].Next_Frame(Booted_Device_Limit).value_or(std::string());
-        };
-        std::thread second(run, 1);
-        run(0);
-        second.join();
-        // An open that meets the terminal the board has just refused (it hung up the terminal
-        // another program had opened at that instant) fails: that program is refused, as a
-        // second opener may be. One of the two always has the port.
-        ASSERT_TRUE(opened[0] || opened[1]) << "neither program could open the port";
-        for (const std::string& text : heard) EXPECT_TRUE(text.empty() || text == answer) << text;
-        if (terminal[0] == terminal[1]) {
-            ++on_one_terminal;
-            EXPECT_TRUE(heard[0].empty() && heard[1].empty())
-                << "two programs on " << terminal[0] << " heard \"" << heard[0] << "\" and \"" << heard[1]
-                << "\"";
-        }
-        programs[0].Close();
-        programs[1].Close();
-        ASSERT_TRUE(Eventually([] { return Board_Count("usb-plug ") == 0; }))
-            << "a plug outlived its programs";
+    const long refused = Board_Count("usb-refused ");
+    const auto held = platform::board_link::Request("usb hold");
+    ASSERT_TRUE(held && held->ok);
+    PC_Serial_Client programs[2];
+    const bool opened = programs[0].Open(Port()) && programs[1].Open(Port());
+    const std::string terminal[2] = {programs[0].Terminal(), programs[1].Terminal()};
+    const auto followed = platform::board_link::Request("usb follow");
+    ASSERT_TRUE(followed && followed->ok);
+    ASSERT_TRUE(opened) << "the port could not be opened twice";
+    ASSERT_EQ(terminal[0], terminal[1]) << "the two opens did not meet on one terminal";
+
+    EXPECT_TRUE(Eventually([&] { return Board_Count("usb-refused ") == refused + 1; }))
+        << "the board did not refuse the terminal held twice: usb-refused " << Board_Count("usb-refused ");
+    for (PC_Serial_Client& program : programs) {
+        // A terminal that hung up takes no bytes, and gives none.
+        std::string heard;
+        if (program.Send_Request("% 0 0 00100 VENDR ?;"))
+            heard = program.Next_Frame(Booted_Device_Limit).value_or(std::string());
+        EXPECT_EQ(heard, "") << "a program on " << terminal[0] << ", shared by two, was answered";
     }
-    RecordProperty("rounds_on_one_terminal", on_one_terminal);
+    EXPECT_EQ(Board_Count("usb-plug "), 0) << "a plug was made of the terminal held twice";
+    programs[0].Close();
+    programs[1].Close();
     // The port serves the next program as ever.
     ASSERT_NO_FATAL_FAILURE(Plug());
     const auto battery = platform::board_link::Request("scenario adapter disconnected");

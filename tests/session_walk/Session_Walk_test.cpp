@@ -73,6 +73,7 @@
 #include "platform/process/Process.h"
 #include "platform/render/Capture_Request.h"
 #include "platform/testing/Board_Lines.h"
+#include "platform/testing/Booted_Device.h"
 #include "platform/testing/Child_Process.h"
 #include "platform/testing/Device_Output.h"
 #include "platform/testing/Screen_Record.h"
@@ -107,7 +108,6 @@ constexpr auto Settle_Limit = 30s;
 // How long the device may take to reach what the model says after a step: its own longest settle
 // (a request waits up to 5 s for a log-out underway on the screen); longer under the sanitizers.
 constexpr auto Device_Settle = platform::testing::Sanitized ? 20s : 5s;
-constexpr std::string_view Running_Line = "Device running; Ctrl-C stops it.";
 constexpr int Inputs = 8;  // model 3
 
 // The constant on each input: distinct, within the channels' ±5 V range, exact in two decimals.
@@ -294,21 +294,18 @@ protected:
     // ---- The device ---------------------------------------------------------------------------
 
     void Boot() {
-        device_ = std::make_unique<Child_Process>(
-            "device", std::vector<std::string>{"--root", root_.Path().string(), "--model", "3",
-                                               "--modbus-port", std::to_string(modbus_port_)});
-        output_ = std::make_unique<platform::testing::Device_Output>(*device_);
-        ASSERT_TRUE(Eventually([&] { return output_->Saw(Running_Line) || output_->Ended(); }, Boot_Limit))
-            << output_->Tail();
-        ASSERT_TRUE(output_->Saw(Running_Line)) << output_->Tail();
+        device_ = std::make_unique<platform::testing::Booted_Device>(platform::testing::Boot_Options{}
+                                                                         .Root(root_.Path())
+                                                                         .Model('3')
+                                                                         .Modbus_Port(modbus_port_)
+                                                                         .Window());
+        ASSERT_TRUE(device_->Wait_Running(Boot_Limit)) << device_->Output().Tail();
         ASSERT_NO_FATAL_FAILURE(Find_Window());
     }
 
     void Stop_Device() {
         if (!device_) return;
-        if (!output_->Ended()) ::kill(device_->Pid(), SIGINT);
-        EXPECT_EQ(device_->Wait(90s), 0) << "the device did not stop cleanly";
-        output_.reset();
+        EXPECT_EQ(device_->Stop(), 0) << "the device did not stop cleanly";
         device_.reset();
     }
 
@@ -381,7 +378,7 @@ protected:
                       << "), fault after step " << done_.size() << ":\n  " << text << "\nsteps:\n"
                       << steps << "model: current " << model_.Current() << ", channels on inputs "
                       << Inputs_Text(model_.Current_Inputs()) << "\ndevice output:\n"
-                      << output_->Tail(15);
+                      << device_->Output().Tail(15);
     }
     std::string Seeds_Text() const {
         std::string text;
@@ -1232,18 +1229,19 @@ protected:
                                  << "no log with rows";
                              m.logging = true;
                              m.log_file = file;
-                             log_started_at_ = output_->Count();
+                             log_started_at_ = device_->Output().Count();
                          }});
-        steps.push_back({"log stop", 2, [&] { return m.logging; },
-                         [&] {
-                             Note("log stop");
-                             ASSERT_NO_FATAL_FAILURE(Set_Log_Mode(0));
-                             ASSERT_TRUE(Eventually(
-                                 [&] { return output_->Saw(program_reports::Log_Closed, log_started_at_); },
-                                 Settle_Limit))
-                                 << "the log did not close";
-                             m.logging = false;
-                         }});
+        steps.push_back(
+            {"log stop", 2, [&] { return m.logging; },
+             [&] {
+                 Note("log stop");
+                 ASSERT_NO_FATAL_FAILURE(Set_Log_Mode(0));
+                 ASSERT_TRUE(Eventually(
+                     [&] { return device_->Output().Saw(program_reports::Log_Closed, log_started_at_); },
+                     Settle_Limit))
+                     << "the log did not close";
+                 m.logging = false;
+             }});
         // The programs.
         steps.push_back({"kill", 1, [] { return true; },
                          [&] {
@@ -1341,16 +1339,17 @@ protected:
             if (entry.exe_name == program) pid = entry.id;
         }
         ASSERT_NE(pid, 0);
-        const auto seen = output_->Count();
+        const auto seen = device_->Output().Count();
         const auto openings = server::testing::PC_Serial_Client::Server_Line_Openings();
         ASSERT_EQ(::kill(pid, SIGKILL), 0);
         const std::string name = platform::To_Utf8(program);
+        ASSERT_TRUE(Eventually(
+            [&] { return device_->Output().Saw("Watchdog: " + name + " ended unexpectedly", seen); }, 60s))
+            << device_->Output().Tail();
         ASSERT_TRUE(
-            Eventually([&] { return output_->Saw("Watchdog: " + name + " ended unexpectedly", seen); }, 60s))
-            << output_->Tail();
-        ASSERT_TRUE(Eventually([&] { return output_->Saw(program_reports::Engine_Start_Up_Done, seen); },
-                               platform::testing::Booted_Device_Limit))
-            << output_->Tail();
+            Eventually([&] { return device_->Output().Saw(program_reports::Engine_Start_Up_Done, seen); },
+                       platform::testing::Booted_Device_Limit))
+            << device_->Output().Tail();
         ASSERT_NO_FATAL_FAILURE(After_Programs_Restart(openings));
     }
 
@@ -1402,8 +1401,7 @@ protected:
 
     platform::testing::Temp_Device_Root root_;
     std::optional<platform::testing::Virtual_Display> display_;
-    std::unique_ptr<Child_Process> device_;
-    std::unique_ptr<platform::testing::Device_Output> output_;
+    std::unique_ptr<platform::testing::Booted_Device> device_;
     std::string window_;
     int modbus_port_ = 0;
     server::testing::PC_Serial_Client pc_;

@@ -20,17 +20,16 @@
 #include "platform/kernel/Abandoned_Objects.h"
 #include "platform/render/Image_Codec.h"
 #include "platform/render/Reference_Picture.h"
+#include "platform/testing/Booted_Device.h"
 #include "platform/testing/Child_Process.h"
 #include "platform/testing/Temp_Device_Root.h"
 #include "platform/testing/Virtual_Display.h"
 #include "platform/testing/Waiting.h"
-#include "tests/ui/Stop_Device.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using e2e_test::Stop_Device;
 using platform::testing::Booted_Device_Limit;
 using platform::testing::Child_Process;
 using platform::testing::Eventually;
@@ -66,20 +65,10 @@ TEST_F(Home_Display, TheDeviceWindowShowsTheLogInScreen) {
     platform::testing::Virtual_Display display;
     ASSERT_TRUE(display.Started()) << "Xvfb did not start";
 
-    Child_Process device("device", {"--root", root.Path().string(), "--modbus-port",
-                                    std::to_string(platform::testing::Free_Tcp_Port())});
-    Stop_Device stop(device);
-    bool windowed = false;
-    bool running = false;
-    while (auto line = device.Read_Line(120s)) {
-        if (line->starts_with("Screen: a window on display " + display.Display())) windowed = true;
-        if (*line == "Device running; Ctrl-C stops it.") {
-            running = true;
-            break;
-        }
-    }
-    ASSERT_TRUE(running) << "the device did not come up";
-    EXPECT_TRUE(windowed) << "the device did not take the display";
+    platform::testing::Booted_Device device(platform::testing::Boot_Options{}.Root(root.Path()).Window());
+    ASSERT_TRUE(device.Wait_Running()) << "the device did not come up:\n" << device.Output().Tail();
+    EXPECT_TRUE(device.Output().Saw("Screen: a window on display " + display.Display()))
+        << "the device did not take the display";
     EXPECT_FALSE(display.Find_Window("KAVRIui").empty()) << "no window of the touch-screen program";
 
     // What the window shows: the frame, as devctl saves it once the program has drawn it.
@@ -102,7 +91,7 @@ TEST_F(Home_Display, TheDeviceWindowShowsTheLogInScreen) {
               "")
         << "the window's frame against the reference";
 
-    EXPECT_EQ(stop.Stop(), 0);
+    EXPECT_EQ(device.Stop(), 0);
 }
 
 // The display goes away under the running screen program (its X server stopped): the program

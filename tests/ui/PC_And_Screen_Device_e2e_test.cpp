@@ -63,6 +63,7 @@
 #include "platform/render/Capture_Request.h"
 #include "platform/render/Image_Codec.h"
 #include "platform/testing/Board_Lines.h"
+#include "platform/testing/Booted_Device.h"
 #include "platform/testing/Child_Process.h"
 #include "platform/testing/Screen_Record.h"
 #include "platform/testing/Temp_Device_Root.h"
@@ -170,7 +171,7 @@ class PC_And_Screen_Device : public ::testing::Test {
 protected:
     platform::testing::Temp_Device_Root root;
     std::optional<platform::testing::Virtual_Display> display;
-    std::optional<Child_Process> device;
+    std::optional<platform::testing::Booted_Device> device;
     std::string window;
     server::testing::PC_Serial_Client pc;
 
@@ -179,18 +180,8 @@ protected:
         display.emplace();
         ASSERT_TRUE(display->Started()) << "Xvfb did not start";
         ASSERT_NO_FATAL_FAILURE(Before_Boot());
-        std::vector<std::string> options{"--root", root.Path().string(), "--modbus-port",
-                                         std::to_string(platform::testing::Free_Tcp_Port())};
-        for (std::string& option : Device_Options()) options.push_back(std::move(option));
-        device.emplace("device", std::move(options));
-        bool running = false;
-        while (auto line = device->Read_Line(120s)) {
-            if (*line == "Device running; Ctrl-C stops it.") {
-                running = true;
-                break;
-            }
-        }
-        ASSERT_TRUE(running) << "the device did not come up";
+        device.emplace(platform::testing::Boot_Options{}.Root(root.Path()).Model(Model()).Window());
+        ASSERT_TRUE(device->Wait_Running()) << "the device did not come up:\n" << device->Output().Tail();
         window = display->Find_Window("KAVRIui");
         ASSERT_FALSE(window.empty()) << "no window of the touch-screen program";
         ASSERT_NO_FATAL_FAILURE(Plug_PC());
@@ -198,15 +189,14 @@ protected:
 
     // What the device root holds before its first start.
     virtual void Before_Boot() {}
-    // `device` options beyond the root and the Modbus port (a model, say).
-    virtual std::vector<std::string> Device_Options() const { return {}; }
+    // The model the device is booted as.
+    virtual char Model() const { return '1'; }
 
     void TearDown() override {
         pc.Close();
         // Stopped as Ctrl-C stops it, so that it ends its programs itself.
         if (device) {
-            ::kill(device->Pid(), SIGINT);
-            EXPECT_EQ(device->Wait(90s), 0) << "the device did not stop cleanly";
+            EXPECT_EQ(device->Stop(), 0) << "the device did not stop cleanly";
         }
         device.reset();
         display.reset();
@@ -754,8 +744,7 @@ TEST_F(PC_And_Screen_Device, APcWithoutLogInWorksOnTheScreensUserAndTheScreenFol
 
     // The whole run wrote its settings into profile folders only.
     if (device) {
-        ::kill(device->Pid(), SIGINT);
-        EXPECT_EQ(device->Wait(90s), 0);
+        EXPECT_EQ(device->Stop(), 0);
         device.reset();
     }
     const auto stray = Stray_Settings_Files();
@@ -1599,7 +1588,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, Built_In_Administrator,
 class Columns_And_Alarms : public PC_And_Screen_Device {
 protected:
     void Before_Boot() override { fs::create_directories(root.Path() / "SDMemory"); }
-    std::vector<std::string> Device_Options() const override { return {"--model", "2"}; }
+    char Model() const override { return '2'; }
 
     void Scenario(const std::vector<std::string>& statements) {
         std::vector<std::string> arguments{"--root", root.Path().string(), "scenario"};
@@ -2113,7 +2102,7 @@ protected:
 // (A model 4, whose network link gives Modbus the live values.)
 class Units_In_The_Open_Session : public PC_Settings_In_The_Open_Session {
 protected:
-    std::vector<std::string> Device_Options() const override { return {"--model", "4"}; }
+    char Model() const override { return '4'; }
 };
 
 TEST_F(Units_In_The_Open_Session, AChannelAPcMadeNamesItsUnitInItsLogAndItsReview) {
@@ -2682,7 +2671,7 @@ TEST_F(Proposed_Colours_In_German, ChannelsMadeWithTheProposalsGroupAndAnEditKee
 // it in the middle of a pass, has every channel's value in its first row, log after log.
 class Rates_Written_Whole : public PC_Settings_In_The_Open_Session {
 protected:
-    std::vector<std::string> Device_Options() const override { return {"--model", "3"}; }
+    char Model() const override { return '3'; }
 
     int Modbus_Port() const {
         std::ifstream in(root.Path() / "run" / "modbus.port");

@@ -30,6 +30,7 @@
 #include "platform/kernel/Abandoned_Objects.h"
 #include "platform/render/Image_Codec.h"
 #include "platform/render/Renderer.h"
+#include "platform/testing/Booted_Device.h"
 #include "platform/testing/Child_Process.h"
 #include "platform/testing/Temp_Device_Root.h"
 #include "platform/testing/Virtual_Display.h"
@@ -37,14 +38,12 @@
 #include "platform/xaml/Application.h"
 #include "platform/xaml/UserControl.h"
 #include "server/testing/PC_Serial_Client.h"
-#include "tests/ui/Stop_Device.h"
 
 namespace pc_channel_on_screen {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using e2e_test::Stop_Device;
 using platform::render::Decoded_Image;
 using platform::testing::Child_Process;
 
@@ -288,17 +287,8 @@ TEST_F(PC_Channel_On_Screen, ATypeKChannelFromThePcReadsDegreesInTheDigitalViewA
 
     platform::testing::Virtual_Display display;
     ASSERT_TRUE(display.Started()) << "Xvfb did not start";
-    Child_Process device("device", {"--root", root.Path().string(), "--modbus-port",
-                                    std::to_string(platform::testing::Free_Tcp_Port())});
-    Stop_Device stop(device);
-    bool running = false;
-    while (auto line = device.Read_Line(120s)) {
-        if (*line == "Device running; Ctrl-C stops it.") {
-            running = true;
-            break;
-        }
-    }
-    ASSERT_TRUE(running) << "the device did not come up";
+    platform::testing::Booted_Device device(platform::testing::Boot_Options{}.Root(root.Path()).Window());
+    ASSERT_TRUE(device.Wait_Running()) << "the device did not come up:\n" << device.Output().Tail();
     ASSERT_EQ(Devctl({"scenario", "input 0 thermocouple K temperature constant 123.4",
                       "cold-junction constant 25"}),
               0);
@@ -392,7 +382,7 @@ TEST_F(PC_Channel_On_Screen, ATypeKChannelFromThePcReadsDegreesInTheDigitalViewA
               "0xA5 0x00 0x00 00516 12 ERRID 15234; ");
     EXPECT_EQ(PC("% 0 0 00517 CHL ?;"), "0xA5 0x00 0x00 00517 8 CHL 1:1; ");
 
-    EXPECT_EQ(stop.Stop(), 0);
+    EXPECT_EQ(device.Stop(), 0);
 }
 
 }  // namespace

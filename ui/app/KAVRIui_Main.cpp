@@ -2,6 +2,7 @@
 // the worker programs that do not run yet (also when the window could not be made), and runs
 // the window's loop while there is a window.
 
+#include "platform/process/Process.h"
 #include "settings/session/Session_Record.h"
 #include "ui/app/App.h"
 #include "ui/app/Program_Start.h"
@@ -10,6 +11,7 @@
 #include "ui/core/Program_Tables.h"
 
 int main() {
+    platform::process::End_With_Device();
     // Held for the whole run, so that the engine's and the screen's sets of them meet.
     const Program_Wide_Events program_events = Open_Program_Events();
     // The screen starts on its log-in page with no session: a session of the last run neither

@@ -11,8 +11,10 @@ void Run(const std::function<void()>& step) {
     if (step) step();
 }
 
-// Ends the session's log-out when its scope is left, however: a step that throws must not leave
-// the device logging out, with every PC request held, until the next restart.
+// Ends the session's log-out when its scope is left, also by an exception its caller catches. The
+// screen program catches none: there an exception ends the program before any unwinding, the
+// device's watchdog restarts the programs, and the screen's start ends the log-out
+// (Session_Record::Screen_Program_Started).
 class Log_Out_End {
 public:
     Log_Out_End() = default;

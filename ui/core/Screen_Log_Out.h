@@ -13,8 +13,9 @@
 //    on another user (a PC's log-in that still lasts) only now, since step 6 would undo its load;
 // 8. the log-in page shows.
 // A pause follows steps 3, 4, 5 and 7, so that the screen shows each step's outcome. Step 7 is
-// made on every path out of steps 2 to 6, a step that throws included (the exception goes on to
-// the caller): the device never stays "logging out".
+// made on every path out of steps 2 to 6, a step that throws included when the caller catches the
+// exception (it goes on to the caller). The screen program catches none: an exception ends it, and
+// the log-out ends with the start of the programs the watchdog makes (Screen_Program_Started).
 //
 // Whether a log-out may begin (a running log asks first) is the page's question, asked before.
 
