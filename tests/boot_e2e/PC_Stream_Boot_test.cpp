@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/drivers/Board_Link.h"
+#include "platform/testing/Booted_Device.h"
 #include "server/testing/PC_Serial_Client.h"
 #include "tests/boot_e2e/Device_Boot_Support.h"
 
@@ -57,31 +58,18 @@ class PC_Stream_Boot : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         root_ = new platform::testing::Temp_Device_Root();
-        device_ = new Child_Process(
-            "device",
-            std::vector<std::string>{"--root", root_->Path().string(), "--headless", "--modbus-port",
-                                     std::to_string(platform::testing::Free_Tcp_Port())});
-        while (auto line = device_->Read_Line(120s)) {
-            if (*line == "Device running; Ctrl-C stops it.") {
-                booted_ = true;
-                break;
-            }
-        }
+        device_ = new platform::testing::Booted_Device(platform::testing::Boot_Options{}.Root(root_->Path()));
+        booted_ = device_->Wait_Running();
     }
     static void TearDownTestSuite() {
-        if (device_ != nullptr) {
-            ::kill(device_->Pid(), SIGINT);
-            (void)device_->Wait(90s);
-        }
         delete device_;
         device_ = nullptr;
-        (void)platform::Remove_Abandoned_Kernel_Objects();
         delete root_;
         root_ = nullptr;
     }
 
     void SetUp() override {
-        ASSERT_TRUE(booted_) << "the shared device did not boot";
+        ASSERT_TRUE(booted_) << "the shared device did not boot:\n" << device_->Output().Tail();
         ASSERT_NO_FATAL_FAILURE(pc_.Plug(root_->Path() / "run" / "COM8", Booted_Device_Limit));
         ASSERT_EQ(Ask("% 0 0 00501 NAME kavri; PSW brisk;"), Frame(501, Accepted));
         // Each case makes its own channels.
@@ -122,12 +110,12 @@ protected:
     }
 
     static platform::testing::Temp_Device_Root* root_;
-    static Child_Process* device_;
+    static platform::testing::Booted_Device* device_;
     static bool booted_;
     server::testing::PC_Serial_Client pc_;
 };
 platform::testing::Temp_Device_Root* PC_Stream_Boot::root_ = nullptr;
-Child_Process* PC_Stream_Boot::device_ = nullptr;
+platform::testing::Booted_Device* PC_Stream_Boot::device_ = nullptr;
 bool PC_Stream_Boot::booted_ = false;
 
 // The PC's math channel of the request (and a channel on an input turned into one) has

@@ -10,8 +10,6 @@
 // - one client at a time: a second one's connection is taken, and its request answered only once
 //   the first has left.
 
-#include <signal.h>
-
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -22,9 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/kernel/Abandoned_Objects.h"
+#include "platform/testing/Booted_Device.h"
 #include "platform/testing/Child_Process.h"
-#include "platform/testing/Device_Output.h"
 #include "platform/testing/Temp_Device_Root.h"
 #include "platform/testing/Waiting.h"
 #include "server/modbus/testing/Tcp_Test_Client.h"
@@ -36,10 +33,7 @@ namespace {
 using namespace std::chrono_literals;
 using platform::testing::Booted_Device_Limit;
 using platform::testing::Child_Process;
-using platform::testing::Device_Output;
 using platform::testing::Eventually;
-
-constexpr std::string_view Booted_Line = "Device running; Ctrl-C stops it.";
 
 float As_Float(std::uint16_t high, std::uint16_t low) {
     return std::bit_cast<float>(static_cast<std::uint32_t>(high) << 16 | low);
@@ -75,13 +69,10 @@ class Modbus_Booted : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         root_ = new platform::testing::Temp_Device_Root();
-        port_ = platform::testing::Free_Tcp_Port();
-        device_ = new Child_Process("device", {"--root", root_->Path().string(), "--headless", "--model", "3",
-                                               "--modbus-port", std::to_string(port_)});
-        output_ = new Device_Output(*device_);
-        booted_ =
-            Eventually([] { return output_->Saw(Booted_Line) || output_->Ended(); }, Booted_Device_Limit) &&
-            output_->Saw(Booted_Line);
+        device_ = new platform::testing::Booted_Device(
+            platform::testing::Boot_Options{}.Root(root_->Path()).Model('3'));
+        port_ = device_->Modbus_Port();
+        booted_ = device_->Wait_Running();
         if (booted_) {
             Child_Process scenario(
                 "devctl", {"--root", root_->Path().string(), "scenario", "input 0 voltage constant 2",
@@ -96,16 +87,12 @@ protected:
         }
     }
     static void TearDownTestSuite() {
-        if (!output_->Ended()) ::kill(device_->Pid(), SIGINT);
-        (void)device_->Wait(90s);
-        delete output_;
         delete device_;
         delete root_;
-        (void)platform::Remove_Abandoned_Kernel_Objects();
     }
     void SetUp() override {
-        ASSERT_TRUE(booted_) << "the device did not boot\n" << output_->All();
-        ASSERT_FALSE(output_->Ended()) << "the device ended\n" << output_->All();
+        ASSERT_TRUE(booted_) << "the device did not boot\n" << device_->Output().All();
+        ASSERT_FALSE(device_->Output().Ended()) << "the device ended\n" << device_->Output().All();
     }
 
     // A client whose link is open (the model reads 3).
@@ -145,14 +132,12 @@ protected:
 
     static platform::testing::Temp_Device_Root* root_;
     static int port_;
-    static Child_Process* device_;
-    static Device_Output* output_;
+    static platform::testing::Booted_Device* device_;
     static bool booted_;
 };
 platform::testing::Temp_Device_Root* Modbus_Booted::root_ = nullptr;
 int Modbus_Booted::port_ = 0;
-Child_Process* Modbus_Booted::device_ = nullptr;
-Device_Output* Modbus_Booted::output_ = nullptr;
+platform::testing::Booted_Device* Modbus_Booted::device_ = nullptr;
 bool Modbus_Booted::booted_ = false;
 
 // Only the holding registers exist: the bit tables and the input registers are empty, so each of

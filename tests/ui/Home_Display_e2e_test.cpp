@@ -3,8 +3,6 @@
 // picture of the log-in screen has it. Skipped when Xvfb or xdotool is not installed, failed so where the
 // display is required.
 
-#include <signal.h>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -12,12 +10,10 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "platform/kernel/Abandoned_Objects.h"
 #include "platform/render/Image_Codec.h"
 #include "platform/render/Reference_Picture.h"
 #include "platform/testing/Booted_Device.h"
@@ -56,8 +52,6 @@ platform::render::Decoded_Image Picture(const fs::path& file) {
 class Home_Display : public ::testing::Test {
 protected:
     platform::testing::Temp_Device_Root root;
-
-    void TearDown() override { (void)platform::Remove_Abandoned_Kernel_Objects(); }
 };
 
 TEST_F(Home_Display, TheDeviceWindowShowsTheLogInScreen) {
@@ -104,12 +98,9 @@ TEST_F(Home_Display, TheScreenProgramEndsCleanlyWhenItsDisplayGoes) {
     // What the programs write to standard error, kept in a file.
     const fs::path errors = root.Path() / "bench" / "device.err";
     fs::create_directories(errors.parent_path());
-    Child_Process device("/bin/sh",
-                         {"-c", "exec \"$0\" --root \"$1\" --modbus-port \"$2\" 2>\"$3\"",
-                          (platform::testing::Own_Folder() / "device").string(), root.Path().string(),
-                          std::to_string(platform::testing::Free_Tcp_Port()), errors.string()});
-    Stop_Device stop(device);
-    ASSERT_TRUE(device.Read_Until("Device running; Ctrl-C stops it.", 120s)) << "the device did not come up";
+    platform::testing::Booted_Device device(
+        platform::testing::Boot_Options{}.Root(root.Path()).Window().Errors_To(errors));
+    ASSERT_TRUE(device.Wait_Running()) << "the device did not come up:\n" << device.Output().Tail();
     ASSERT_FALSE(display->Find_Window("KAVRIui").empty()) << "no window of the touch-screen program";
 
     display.reset();
@@ -124,7 +115,7 @@ TEST_F(Home_Display, TheScreenProgramEndsCleanlyWhenItsDisplayGoes) {
         Booted_Device_Limit, 100ms))
         << written();
     // Stopped, the device has ended every program: all they wrote is in the file.
-    EXPECT_EQ(stop.Stop(), 0);
+    EXPECT_EQ(device.Stop(), 0);
     const std::string all = written();
     for (const char* fault : {"double free", "corrupted", "AddressSanitizer", "free(): "})
         EXPECT_EQ(all.find(fault), std::string::npos) << fault << " in:\n" << all;
