@@ -81,7 +81,7 @@ inline constexpr std::wstring_view Screen_Log_Out_Ended = L"ScreenLogOutEnded";
 inline constexpr std::wstring_view USB_Connect_Notify = L"USB_Connect_Notify";
 inline constexpr std::wstring_view USB_Disconnect_Notify = L"USB_Disconnect_Notify";
 // Whether the acquisition engine publishes its live data for a PC: one value in an area, written
-// under its mutex by the server, and the event after each write (common/stream/Data_Acq_Stream.h).
+// under its mutex by the server, and the event after each write (common/stream/Shared_State.h).
 inline constexpr std::wstring_view Data_Acq_State = L"Data_Acq_State";
 inline constexpr std::wstring_view Data_Acq_State_Mutex = L"Data_Acq_State_Mutex";
 inline constexpr std::wstring_view Data_Acq_Change = L"Data_Acq_Change";
@@ -168,11 +168,6 @@ inline constexpr std::wstring_view Storage_Register_Event = L"StorageRegisterEve
 // Set by the touch-screen program to switch the device off; the engine ends a running log and
 // switches the front end off.
 inline constexpr std::wstring_view Turn_Off_Device = L"Turn_Off_Device";
-// Whether the front end should sample (start or stop), for the engine: one value in an area,
-// written under its mutex, and the event after each write (common/stream/Shared_State.h).
-inline constexpr std::wstring_view Front_End_Run_State = L"Front_End_Run_State";
-inline constexpr std::wstring_view Front_End_Run_State_Mutex = L"Front_End_Run_State_Mutex";
-inline constexpr std::wstring_view Front_End_Run_Change = L"Front_End_Run_Change";
 // Set by the remote-control server on its factory-defaults command; the engine passes it to the
 // front end.
 inline constexpr std::wstring_view Load_Factory_Defaults = L"Load_Factory_Defaults";
@@ -201,12 +196,7 @@ inline constexpr std::wstring_view Update_Wifi_Stat = L"UpdateWifiStat";
 // engine reads each alarm's state from the alarm records themselves, never from which event woke
 // it.
 inline constexpr std::wstring_view Alarm_State_Change = L"Alarm_State_Change";
-// Whether the battery monitor finds a battery: one value in an area, written under its mutex, and
-// the event after each write (common/stream/Shared_State.h). The switch-off and full-charge count
-// names stand with the engine's.
-inline constexpr std::wstring_view Battery_State = L"Battery_State";
-inline constexpr std::wstring_view Battery_State_Mutex = L"Battery_State_Mutex";
-inline constexpr std::wstring_view Battery_Change = L"Battery_Change";
+// The battery's switch-off and full-charge count names stand with the engine's.
 // Set by the platform when the power adapter is plugged or unplugged.
 inline constexpr std::wstring_view Adaptor_Detect_Notify = L"AdaptorDetect_Notify";
 // Set by the list rows on every check and uncheck; the home screen's event thread waits on them.

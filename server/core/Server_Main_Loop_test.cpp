@@ -8,7 +8,7 @@
 
 #include "common/Named_Objects.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
-#include "common/stream/Data_Acq_Stream.h"
+#include "common/stream/Shared_State.h"
 #include "platform/clock/Test_Clock.h"
 #include "platform/kernel/Named_Event.h"
 #include "platform/kernel/Named_Mutex.h"
@@ -74,7 +74,7 @@ protected:
             platform::Wait_Result::Signalled)
             return false;
         const auto record = engine_stream.Read();
-        return record && (record->wanted != 0) == wanted;
+        return record && (record->value == shared_state::Stream_Wanted) == wanted;
     }
     std::vector<int> Medium_Bytes() {
         std::vector<int> bytes;
@@ -91,7 +91,7 @@ protected:
         Message_Queue_Manager::get_Instance()->Create_Queue_4096(true, named_objects::Comm_Type_Info);
     platform::Named_Event comm_type_event =
         platform::Named_Event::Create_Or_Open(named_objects::Comm_Type_Event);
-    data_acq::Stream engine_stream = data_acq::Stream::Open();
+    shared_state::Shared_State engine_stream = shared_state::Shared_State::Open(shared_state::Data_Acq);
     platform::Named_Event connect = platform::Named_Event::Create_Or_Open(named_objects::USB_Connect_Notify);
     platform::Named_Event disconnect =
         platform::Named_Event::Create_Or_Open(named_objects::USB_Disconnect_Notify);

@@ -150,8 +150,8 @@ TEST_F(Home_Events, TwoEventsSetTogetherAreBothServedLowestSlotFirst) {
     ASSERT_TRUE(model_4.Set());
     ASSERT_TRUE(model_1.Set());
     Load();
-    // Model 1 (slot 30) before model 4 (slot 33): the last word is model 4's. The remote
-    // link's change (slot 37) is served as well.
+    // Model 1 (slot 26) before model 4 (slot 29): the last word is model 4's. The remote
+    // link's change (slot 33) is served as well.
     EXPECT_TRUE(Eventually([&] { return page->Connection().isRemoteConnected.load() == 1; }));
     EXPECT_EQ(page->Model(), 4);
     EXPECT_EQ(Mode_State(), L"Remote_NotLogging");
@@ -163,10 +163,9 @@ TEST_F(Home_Events, TwoEventsSetTogetherAreBothServedLowestSlotFirst) {
 TEST_F(Home_Events, TheClockFormatIsLeftForTheEngine) {
     // The engine's listener must get every change; the page's thread has no action for it.
     auto engine = shared_state::Shared_State::Open(shared_state::Clock_Format);
-    auto ui_24h = platform::Named_Event::Create_Or_Open(L"Time_Format_24H");
     auto model_2 = platform::Named_Event::Create_Or_Open(named_objects::Send_Model_To_UI[1]);
     auto model_3 = platform::Named_Event::Create_Or_Open(named_objects::Send_Model_To_UI[2]);
-    ASSERT_TRUE(engine && ui_24h && model_2 && model_3);
+    ASSERT_TRUE(engine && model_2 && model_3);
     // Two of the thread's waits, each seen by the model it took, both begun with the clock
     // format's event set: a thread that waited for it would have taken it in one of them.
     const auto two_waits_of_the_thread = [&] {
@@ -179,7 +178,6 @@ TEST_F(Home_Events, TheClockFormatIsLeftForTheEngine) {
     ASSERT_NO_FATAL_FAILURE(two_waits_of_the_thread());
     EXPECT_EQ(engine.Changed().Wait(0), platform::Wait_Result::Signalled);
     EXPECT_EQ(engine.Read()->value, shared_state::Clock_24_Hour);
-    EXPECT_EQ(ui_24h.Wait(0), platform::Wait_Result::Signalled);
     // Changed again and again before the engine woke: one wake, and the last choice is read.
     page->Signal_Time_Format_12H();
     page->Signal_Time_Format_24H();
