@@ -6,7 +6,8 @@
 // No access goes on without it: a holder slower than a wait (a loaded machine) is waited for, and
 // traced while waited for; a lock that cannot be had at all (the mutex could not be opened) is
 // said, and the caller does nothing to the area. Holders take it around one read-modify-write of
-// one area (and its file), never across a whole request, so a wait is as long as that.
+// one area and its file (a PC's data-session request is one), never across a request that does
+// more, so a wait is as long as that.
 
 #include "platform/kernel/Named_Mutex.h"
 
@@ -27,7 +28,7 @@ public:
     // `who` ("Class::Method") names the waiter in the trace lines.
     [[nodiscard]] Guard Lock(const char* who);
 
-    // How long a wait lasts before it is traced (and goes on).
+    // How long a wait lasts before it is traced (and waits on).
     static constexpr platform::Milliseconds Lock_Timeout = 1000;
 
 private:
