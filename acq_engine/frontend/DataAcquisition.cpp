@@ -37,10 +37,6 @@ constexpr std::wstring_view k_Link_Event_Names[] = {
     named_objects::Send_Model_To_UI[1],
     named_objects::Send_Model_To_UI[2],
     named_objects::Send_Model_To_UI[3],
-    named_objects::Send_Model_To_DS[0],
-    named_objects::Send_Model_To_DS[1],
-    named_objects::Send_Model_To_DS[2],
-    named_objects::Send_Model_To_DS[3],
     named_objects::Send_Board_Turn_Off_To_UI,
     named_objects::Send_Batt_Turn_Off_To_UI,
 };
