@@ -150,10 +150,12 @@ inline constexpr std::wstring_view AFE_Diagnostics_Start = L"AFE_DIAGNOSTICS_STA
 inline constexpr std::wstring_view AFE_Diagnostics_Pass = L"AFE_DIAGNOSTICS_PASS";
 inline constexpr std::wstring_view AFE_Diagnostics_Fail = L"AFE_DIAGNOSTICS_FAIL";
 inline constexpr std::wstring_view AFE_Diagnostics_Status = L"AFE_DIAGNOSTICS_STATUS";
-// The product model (1-4) for the touch-screen program's home page. (The device also had a set of
-// these for the data-session page, which no page waits on.)
-inline constexpr std::wstring_view Send_Model_To_UI[4] = {L"Send_Model_To_UI_1", L"Send_Model_To_UI_2",
-                                                          L"Send_Model_To_UI_3", L"Send_Model_To_UI_4"};
+// The product model (1-4) the front end reports, for the touch-screen program's home page: one value
+// in an area, written under its mutex by the engine, and the event after each write
+// (common/stream/Shared_State.h), in place of an event for each model.
+inline constexpr std::wstring_view Model_State = L"Model_State";
+inline constexpr std::wstring_view Model_State_Mutex = L"Model_State_Mutex";
+inline constexpr std::wstring_view Model_Change = L"Model_Change";
 // Set 4 s before the engine switches the device off because the board or the battery is too hot.
 inline constexpr std::wstring_view Send_Board_Turn_Off_To_UI = L"Send_Board_Turn_Off_To_UI";
 inline constexpr std::wstring_view Send_Batt_Turn_Off_To_UI = L"Send_Batt_Turn_Off_To_UI";

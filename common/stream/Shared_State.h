@@ -67,6 +67,11 @@ inline constexpr Names Clock_Format{named_objects::Clock_Format_State,
 inline constexpr std::uint32_t Clock_12_Hour = 12;
 inline constexpr std::uint32_t Clock_24_Hour = 24;
 
+// The product model the front end reports (1-4), written by the acquisition engine, read by the
+// touch-screen program's home page. 0 (a new area): not reported yet.
+inline constexpr Names Model{named_objects::Model_State, named_objects::Model_State_Mutex,
+                             named_objects::Model_Change};
+
 // The USB cable, written by the board as the PC's side of the port is opened and closed, read by
 // the server's USB thread: the number of the plug in, each open of the PC's side a plug of its
 // own. A new area: no cable.

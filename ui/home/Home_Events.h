@@ -32,32 +32,31 @@ enum Home_Slot : int {
     Slot_Upgrade_Progress = 23,
     Slot_Test_Auto_Shutdown = 24,
     Slot_No_Test_Shutdown_Circuit = 25,
-    Slot_Model_1 = 26,
-    Slot_Model_2 = 27,
-    Slot_Model_3 = 28,
-    Slot_Model_4 = 29,
-    Slot_Board_Turn_Off = 30,
-    Slot_Batt_Turn_Off = 31,
-    Slot_ScreenShot = 32,
+    // The product model (one value with one event, in place of the device table's event for each
+    // of the four models).
+    Slot_Model_Change = 26,
+    Slot_Board_Turn_Off = 27,
+    Slot_Batt_Turn_Off = 28,
+    Slot_ScreenShot = 29,
     // The server's network link opened or closed (one value with one event, in place of the
     // device table's pair for the link's start and its end).
-    Slot_Remote_Link_Change = 33,
-    Slot_Wifi_Connect = 34,
-    Slot_Update_Wifi_Stat = 35,
+    Slot_Remote_Link_Change = 30,
+    Slot_Wifi_Connect = 31,
+    Slot_Update_Wifi_Stat = 32,
     // Not in the device's table: the channel change registered with the settings library.
-    Slot_Channel_Change = 36,
+    Slot_Channel_Change = 33,
     // Not in the device's table: the storage program ended a log that lost its medium.
-    Slot_Log_Medium_Lost = 37,
+    Slot_Log_Medium_Lost = 34,
     // Not in the device's table: the trigger, threshold and data-session changes registered with
     // the settings library.
-    Slot_Trigger_Change = 38,
-    Slot_Threshold_Change = 39,
-    Slot_Data_Session_Change = 40,
+    Slot_Trigger_Change = 35,
+    Slot_Threshold_Change = 36,
+    Slot_Data_Session_Change = 37,
     // Not in the device's table: the engine ended a log before its columns would change.
-    Slot_Log_Ended_By_Engine = 41,
+    Slot_Log_Ended_By_Engine = 38,
     // Not in the device's table: the alarm and screen-option changes registered with the settings
     // library.
-    Slot_Alarm_Change = 42,
-    Slot_Screen_Option_Change = 43,
+    Slot_Alarm_Change = 39,
+    Slot_Screen_Option_Change = 40,
 };
-inline constexpr int Home_Event_Count = 44;
+inline constexpr int Home_Event_Count = 41;
