@@ -77,11 +77,14 @@ inline constexpr std::wstring_view Screen_Log_Out_Ended = L"ScreenLogOutEnded";
 // ---- names added with: remote-control server
 // (keep this section's names together, below this line)
 //
-// The USB function driver's cable notifications, waited by the server's USB thread.
-inline constexpr std::wstring_view USB_Connect_Notify = L"USB_Connect_Notify";
-inline constexpr std::wstring_view USB_Disconnect_Notify = L"USB_Disconnect_Notify";
+// The USB cable: the number of the plug in (0 none), one value in an area written by the board
+// under its mutex, and the event after each write (common/stream/Shared_State.h); read by the
+// server's USB thread.
+inline constexpr std::wstring_view USB_Cable_State = L"USB_Cable_State";
+inline constexpr std::wstring_view USB_Cable_State_Mutex = L"USB_Cable_State_Mutex";
+inline constexpr std::wstring_view USB_Cable_Change = L"USB_Cable_Change";
 // Whether the acquisition engine publishes its live data for a PC: one value in an area, written
-// under its mutex by the server, and the event after each write (common/stream/Data_Acq_Stream.h).
+// under its mutex by the server, and the event after each write (common/stream/Shared_State.h).
 inline constexpr std::wstring_view Data_Acq_State = L"Data_Acq_State";
 inline constexpr std::wstring_view Data_Acq_State_Mutex = L"Data_Acq_State_Mutex";
 inline constexpr std::wstring_view Data_Acq_Change = L"Data_Acq_Change";
@@ -147,11 +150,12 @@ inline constexpr std::wstring_view AFE_Diagnostics_Start = L"AFE_DIAGNOSTICS_STA
 inline constexpr std::wstring_view AFE_Diagnostics_Pass = L"AFE_DIAGNOSTICS_PASS";
 inline constexpr std::wstring_view AFE_Diagnostics_Fail = L"AFE_DIAGNOSTICS_FAIL";
 inline constexpr std::wstring_view AFE_Diagnostics_Status = L"AFE_DIAGNOSTICS_STATUS";
-// The product model (1-4) for the touch-screen program and for the data-session page.
-inline constexpr std::wstring_view Send_Model_To_UI[4] = {L"Send_Model_To_UI_1", L"Send_Model_To_UI_2",
-                                                          L"Send_Model_To_UI_3", L"Send_Model_To_UI_4"};
-inline constexpr std::wstring_view Send_Model_To_DS[4] = {L"Send_Model_To_DS_1", L"Send_Model_To_DS_2",
-                                                          L"Send_Model_To_DS_3", L"Send_Model_To_DS_4"};
+// The product model (1-4) the front end reports, for the touch-screen program's home page: one value
+// in an area, written under its mutex by the engine, and the event after each write
+// (common/stream/Shared_State.h), in place of an event for each model.
+inline constexpr std::wstring_view Model_State = L"Model_State";
+inline constexpr std::wstring_view Model_State_Mutex = L"Model_State_Mutex";
+inline constexpr std::wstring_view Model_Change = L"Model_Change";
 // Set 4 s before the engine switches the device off because the board or the battery is too hot.
 inline constexpr std::wstring_view Send_Board_Turn_Off_To_UI = L"Send_Board_Turn_Off_To_UI";
 inline constexpr std::wstring_view Send_Batt_Turn_Off_To_UI = L"Send_Batt_Turn_Off_To_UI";
@@ -168,11 +172,6 @@ inline constexpr std::wstring_view Storage_Register_Event = L"StorageRegisterEve
 // Set by the touch-screen program to switch the device off; the engine ends a running log and
 // switches the front end off.
 inline constexpr std::wstring_view Turn_Off_Device = L"Turn_Off_Device";
-// Whether the front end should sample (start or stop), for the engine: one value in an area,
-// written under its mutex, and the event after each write (common/stream/Shared_State.h).
-inline constexpr std::wstring_view Front_End_Run_State = L"Front_End_Run_State";
-inline constexpr std::wstring_view Front_End_Run_State_Mutex = L"Front_End_Run_State_Mutex";
-inline constexpr std::wstring_view Front_End_Run_Change = L"Front_End_Run_Change";
 // Set by the remote-control server on its factory-defaults command; the engine passes it to the
 // front end.
 inline constexpr std::wstring_view Load_Factory_Defaults = L"Load_Factory_Defaults";
@@ -201,12 +200,7 @@ inline constexpr std::wstring_view Update_Wifi_Stat = L"UpdateWifiStat";
 // engine reads each alarm's state from the alarm records themselves, never from which event woke
 // it.
 inline constexpr std::wstring_view Alarm_State_Change = L"Alarm_State_Change";
-// Whether the battery monitor finds a battery: one value in an area, written under its mutex, and
-// the event after each write (common/stream/Shared_State.h). The switch-off and full-charge count
-// names stand with the engine's.
-inline constexpr std::wstring_view Battery_State = L"Battery_State";
-inline constexpr std::wstring_view Battery_State_Mutex = L"Battery_State_Mutex";
-inline constexpr std::wstring_view Battery_Change = L"Battery_Change";
+// The battery's switch-off and full-charge count names stand with the engine's.
 // Set by the platform when the power adapter is plugged or unplugged.
 inline constexpr std::wstring_view Adaptor_Detect_Notify = L"AdaptorDetect_Notify";
 // Set by the list rows on every check and uncheck; the home screen's event thread waits on them.

@@ -10,13 +10,17 @@ namespace Param_Store {
 Area_Mutex::Area_Mutex() : mutex_(platform::Named_Mutex::Create_Or_Open(named_objects::Mem_Map_Mutex)) {}
 
 Area_Mutex::Guard Area_Mutex::Lock(const char* who) {
-    Guard guard(mutex_, Lock_Timeout);
-    if (guard) return guard;
-    platform::trace::Debug_Output(std::string(who) +
-                                  (guard.Result() == platform::Wait_Result::Timed_Out
-                                       ? ": Mem_Map_Mutex not had within 1000 ms; going on without it"
-                                       : ": Mem_Map_Mutex not available; going on without it"));
-    return guard;
+    for (;;) {
+        Guard guard(mutex_, Lock_Timeout);
+        if (guard) return guard;
+        if (guard.Result() != platform::Wait_Result::Timed_Out) {
+            platform::trace::Debug_Output(std::string(who) +
+                                          ": Mem_Map_Mutex not available; the area is left alone");
+            return guard;
+        }
+        platform::trace::Debug_Output(std::string(who) +
+                                      ": Mem_Map_Mutex not had within 1000 ms; waiting on");
+    }
 }
 
 }  // namespace Param_Store

@@ -2,6 +2,12 @@
 
 // "Mem_Map_Mutex", the one mutex of the whole device for all settings areas: it serialises the
 // creation and mapping of every area and each whole access of the copy-at-each-access kinds.
+//
+// No access goes on without it: a holder slower than a wait (a loaded machine) is waited for, and
+// traced while waited for; a lock that cannot be had at all (the mutex could not be opened) is
+// said, and the caller does nothing to the area. Holders take it around one read-modify-write of
+// one area and its file (a PC's data-session request is one), never across a request that does
+// more, so a wait is as long as that.
 
 #include "platform/kernel/Named_Mutex.h"
 
@@ -15,13 +21,14 @@ public:
     Area_Mutex(const Area_Mutex&) : Area_Mutex() {}
     Area_Mutex& operator=(const Area_Mutex&) { return *this; }
 
-    // Holds the mutex for one scope. Callers expect their access to go on, so a mutex that cannot
-    // be had within 1000 ms (or could not be opened) is traced and the access goes on unguarded.
     using Guard = platform::Named_Mutex_Lock;
 
-    // `who` ("Class::Method") names the waiter in the trace line of a time-out.
-    Guard Lock(const char* who);
+    // Holds the mutex for one scope; waits as long as another holder keeps it. An empty guard
+    // only when the mutex cannot be had at all: the caller must then leave the area alone.
+    // `who` ("Class::Method") names the waiter in the trace lines.
+    [[nodiscard]] Guard Lock(const char* who);
 
+    // How long a wait lasts before it is traced (and waits on).
     static constexpr platform::Milliseconds Lock_Timeout = 1000;
 
 private:

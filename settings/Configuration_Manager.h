@@ -431,14 +431,17 @@ public:
     // The area's list. Returns 0.
     int Data_Session_Get(Data_Session_Parameter_List& list);
     // Stores the record (count 1), rewrites the file, announces. 0; -1 with nothing stored when a
-    // text holds ";" or a line break.
+    // text holds ";" or a line break, or the area or its lock cannot be had.
     [[nodiscard]] int Data_Session_Set(const Data_Session_Parameters& record);
-    // Change one rate index of record 0, keeping the rest; rewrite the file; announce. Return 0.
+    // Change one rate index of record 0, keeping the rest; rewrite the file; announce. Return 0;
+    // -1 when nothing was stored (no area, or its lock not had), and nothing is announced then.
     int Sampling_Rate_Set(long index);
     int Logging_Rate_Set(long index);
     // Holds the data session's lock for a caller that reads the record and stores it changed in
-    // one step (the calls above take it again, re-entrant on the same thread). Let go of it before
-    // waiting on anything another program does while holding it.
+    // one step (the calls above take it again, re-entrant on the same thread): around that step
+    // alone, never across a whole request. Waits as long as another holder keeps it; an empty hold
+    // only when the lock cannot be had at all, and the caller then reads and writes nothing of the
+    // data session. Let go of it before waiting on anything another program does while holding it.
     [[nodiscard]] platform::Named_Mutex_Lock Hold_Data_Session();
     // The logging-rate index of record 0; -1 while this object has made no data session call.
     int Logging_Rate_Get();

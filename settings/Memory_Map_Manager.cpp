@@ -55,8 +55,8 @@ void Memory_Map_Manager::Keep_Memory_Map() {
 
 bool Memory_Map_Manager::Access_Area(Area_Mutex& mutex, std::uint32_t size, Area_Hold hold,
                                      const std::function<void(void* view)>& access, const char* who) {
-    auto guard = mutex.Lock(who);
-    if (!Create_Memory_Map(size)) return false;
+    const auto guard = mutex.Lock(who);
+    if (!guard || !Create_Memory_Map(size)) return false;
     access(View());
     if (hold == Area_Hold::Keep_For_Process) Keep_Memory_Map();
     Close_Memory_Map();

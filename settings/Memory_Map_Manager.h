@@ -81,15 +81,16 @@ protected:
 
     // Form A Initialize: under the mutex, creates or opens the area with the size of List (unless
     // `reuse_mapping` and this manager has a mapping already) and points `list` into it. When no
-    // view can be had, `list` becomes a fresh list in process memory: the manager then works on
-    // that private copy and shares nothing. The list pointer keeps the mapping alive.
+    // view (or no mutex) can be had, `list` becomes a fresh list in process memory: the manager
+    // then works on that private copy and shares nothing. The list pointer keeps the mapping alive.
     template <class List>
     void Map_List(Area_Mutex& mutex, std::shared_ptr<List>& list, bool reuse_mapping, const char* who) {
         static_assert(std::is_trivially_copyable_v<List> && std::is_standard_layout_v<List>,
                       "a list that lives in a shared area must be plain data");
         auto guard = mutex.Lock(who);
-        if (!reuse_mapping || !Mapping_Handle) (void)Create_Memory_Map(sizeof(List));
-        if (void* view = View()) {
+        // Without the mutex nothing of the area is touched: the list is this process's own.
+        if (guard && (!reuse_mapping || !Mapping_Handle)) (void)Create_Memory_Map(sizeof(List));
+        if (void* view = guard ? View() : nullptr) {
             list = std::shared_ptr<List>(Mapping_Handle, static_cast<List*>(view));
         } else {
             list = std::make_shared<List>();
@@ -99,7 +100,7 @@ protected:
     // Form B: one whole access under the mutex. Creates or opens the area with `size` bytes, gives
     // its view to `access`, then lets go of it (or, with `keep`, keeps it for the process, as a
     // store does so that what it stored outlives the call). False, without calling `access`, when
-    // the area cannot be had.
+    // the area or its mutex cannot be had.
     enum class Area_Hold { Release, Keep_For_Process };
     [[nodiscard]] bool Access_Area(Area_Mutex& mutex, std::uint32_t size, Area_Hold hold,
                                    const std::function<void(void* view)>& access, const char* who);

@@ -2,14 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/Named_Objects.h"
 #include "platform/fs/Device_Path.h"
+#include "platform/kernel/Named_Mutex.h"
 #include "platform/kernel/Shared_Area.h"
+#include "platform/testing/Waiting.h"
+#include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
 #include "settings/notification/Handle_Memory_Map_Manager.h"
 #include "settings/testing/Sample_Memory_Map_Manager.h"
@@ -248,21 +257,68 @@ TEST_F(Mapped_Area_Test, WriteAndReadGoThroughTheSettingsFile) {
     EXPECT_EQ(list.Count, 2);
 }
 
-TEST_F(Mapped_Area_Test, MutexHeldElsewhereDelaysButDoesNotStopTheAccess) {
-    // A program stuck while holding the mutex: the others go on after their wait (and trace it).
-    platform::testing::Child_Process holder("kernel_helper", {"mutex:Mem_Map_Mutex", "lock:0", "hold"});
-    ASSERT_EQ(Next_Line(holder), "mutex");
-    ASSERT_EQ(Next_Line(holder), "locked");
+// Another holder keeps the mutex for 2 s, twice as long as an access once waited before it went on
+// without it: every kind of access waits (a mapping of form A, a registration with its copy of
+// form B, a data session stored whole, a rate by its index), none touches its area or file
+// meanwhile, and each is made once the mutex is let go.
+TEST_F(Mapped_Area_Test, NoAccessGoesOnWithoutTheMutexHeldElsewhere) {
+    Log_In_Folder();
+    std::atomic<int> held{-1};
+    std::atomic<bool> let_go{false};
+    std::thread holder([&] {
+        platform::Named_Mutex mutex = platform::Named_Mutex::Create_Or_Open(named_objects::Mem_Map_Mutex);
+        platform::Named_Mutex_Lock hold(mutex, platform::Infinite);
+        held = hold ? 1 : 0;
+        while (!let_go.load()) let_go.wait(false);
+    });
+    ASSERT_TRUE(platform::testing::Eventually([&] { return held.load() != -1; }));
+    ASSERT_EQ(held.load(), 1);
 
-    Sample_Memory_Map_Manager manager{std::wstring(Sample_Memory)};
-    ASSERT_EQ(manager.Initialize(), 0);
-    EXPECT_TRUE(manager.Is_Shared());
-    EXPECT_TRUE(
-        Configuration_Manager::Register_Notification(L"ChannelParamEvent", CONFIG_NOTIFY_TYPE_CHANNEL));
+    Data_Session_Parameters record;
+    record.Sampling_Rate_Index = 5;
+    record.Input_Filter = 2;
+    Sample_Memory_Map_Manager sample{std::wstring(Sample_Memory)};
+    Configuration_Manager whole;
+    Configuration_Manager rate;
+    struct Access {
+        const char* name;
+        std::function<bool()> run;
+    };
+    const Access accesses[] = {
+        {"a mapping of form A", [&] { return sample.Initialize() == 0 && sample.Is_Shared(); }},
+        {"a registration",
+         [] {
+             return Configuration_Manager::Register_Notification(L"ChannelParamEvent",
+                                                                 CONFIG_NOTIFY_TYPE_CHANNEL);
+         }},
+        {"a data session stored whole", [&] { return whole.Data_Session_Set(record) == 0; }},
+        {"a rate by its index", [&] { return rate.Logging_Rate_Set(7) == 0; }},
+    };
+    std::array<std::atomic<int>, std::size(accesses)> done{};
+    for (auto& d : done) d = -1;
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < std::size(accesses); ++i)
+        threads.emplace_back([&, i] { done[i] = accesses[i].run() ? 1 : 0; });
+
+    const auto any_done = [&] {
+        return std::any_of(done.begin(), done.end(),
+                           [](const std::atomic<int>& d) { return d.load() != -1; });
+    };
+    EXPECT_TRUE(platform::testing::Nothing_Happens_Within(std::chrono::milliseconds(2000), any_done));
+    EXPECT_FALSE(std::filesystem::exists(Host(std::wstring(Test_User_Folder) + L"/DataSessionConf.txt")));
+    let_go = true;
+    let_go.notify_all();
+    holder.join();
+    for (auto& thread : threads) thread.join();
+    for (std::size_t i = 0; i < std::size(accesses); ++i) EXPECT_EQ(done[i].load(), 1) << accesses[i].name;
+
     Handle_Memory_Map_Manager handles{std::wstring(named_objects::Handle_Memory)};
     Handle_Parameter_List list;
     handles.Get_Memory_Map(list);
     EXPECT_EQ(list.Count, 1);
+    const Data_Session_Parameter_List session = Configuration_Manager{}.Initialize_Data_Session(true);
+    EXPECT_EQ(session.Records[0].Sampling_Rate_Index, 5);
+    EXPECT_EQ(session.Records[0].Input_Filter, 2);
 }
 
 TEST_F(Mapped_Area_Test, AnotherProcessSeesTheRecordsUntilTheLastHolderCloses) {

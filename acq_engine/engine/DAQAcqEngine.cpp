@@ -108,7 +108,7 @@ DAQAcqEngine::DAQAcqEngine()
     h_Send_Coulomb_To_MSP = queues->Create_Queue_Int2(true, named_objects::Send_Coulomb_To_MSP);
     h_Calib_Msg_Queue = queues->Create_Queue_6x6(true, calibration::Calib_Msg_Queue);
     // A stream asked for before this engine came up is taken as if announced now.
-    h_Stream_Request = data_acq::Stream::Open();
+    h_Stream_Request = shared_state::Shared_State::Open(shared_state::Data_Acq);
     (void)Read_Stream_Request();
 }
 
@@ -197,7 +197,7 @@ bool DAQAcqEngine::Read_Stream_Request() {
         Engine_Trace("AcqEngine: the stream's record cannot be read");
         return false;
     }
-    Publisher.Set_Streaming(state->wanted != 0);
+    Publisher.Set_Streaming(state->value == shared_state::Stream_Wanted);
     return true;
 }
 

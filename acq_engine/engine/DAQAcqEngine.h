@@ -20,7 +20,7 @@
 #include "acq_engine/engine/Sample_Processing.h"
 #include "acq_engine/frontend/DataAcquisition.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
-#include "common/stream/Data_Acq_Stream.h"
+#include "common/stream/Shared_State.h"
 #include "platform/kernel/Named_Event.h"
 #include "platform/kernel/Thread.h"
 #include "settings/Configuration_Manager.h"
@@ -101,6 +101,6 @@ private:
     Queue_Handle h_Read_Coulomb_From_MSP;
     Queue_Handle h_Send_Coulomb_To_MSP;
     Queue_Handle h_Calib_Msg_Queue;
-    data_acq::Stream h_Stream_Request;
+    shared_state::Shared_State h_Stream_Request;
     platform::Named_Event h_MSP_Coulomb_Read;
 };

@@ -38,14 +38,9 @@ void On_Channel_Change() {
     (void)Engine().Start_Front_End_Acquisition();
 }
 
-// The states other programs write for the engine, opened by the listener thread before it first
-// waits and held while the program runs; each is read when its event wakes the thread.
+// The state another program writes for the engine, opened by the listener thread before it first
+// waits and held while the program runs; it is read when its event wakes the thread.
 shared_state::Shared_State& Clock_Format() {
-    static shared_state::Shared_State state;
-    return state;
-}
-
-shared_state::Shared_State& Front_End_Run() {
     static shared_state::Shared_State state;
     return state;
 }
@@ -58,16 +53,6 @@ void On_Clock_Format_Change() {
     }
     if (record->value == shared_state::Clock_12_Hour || record->value == shared_state::Clock_24_Hour)
         Trigger_Engine().Set_Time_Format(record->value == shared_state::Clock_24_Hour);
-}
-
-void On_Front_End_Run_Change() {
-    const auto record = Front_End_Run().Read();
-    if (!record) {
-        Engine_Trace(L"AcqEngine: the front end's start or stop cannot be read");
-        return;
-    }
-    if (record->value == shared_state::Front_End_Start) (void)Engine().Start_Front_End_Acquisition();
-    if (record->value == shared_state::Front_End_Stop) (void)Engine().Stop_Front_End_Acquisition();
 }
 
 }  // namespace
@@ -135,7 +120,6 @@ constexpr auto k_Slot_Table = std::to_array<EventListener::Slot>({
     {39, named_objects::Turn_Off_Device, [](std::int32_t) { Engine().Power_Off(); }},
     Relay_Slot(40, L"Calib_Low_TC"),
     Relay_Slot(41, L"Calib_High_TC"),
-    {42, named_objects::Front_End_Run_Change, [](std::int32_t) { On_Front_End_Run_Change(); }},
     Relay_Slot(44, L"Calib_Low_RTD_3Wire_Channel1"),
     Relay_Slot(45, L"Calib_High_RTD_3Wire_Channel1"),
     Relay_Slot(46, L"Calib_Low_Volt_Gain_Channel1"),
@@ -217,7 +201,6 @@ EventListener::~EventListener() { h_Listener_Thread.Detach(); }
 
 std::uint32_t EventListener::u32_EventListener_EventListenerThreadProc() {
     Clock_Format() = shared_state::Shared_State::Open(shared_state::Clock_Format);
-    Front_End_Run() = shared_state::Shared_State::Open(shared_state::Front_End_Run);
     std::array<platform::Named_Event*, k_Slots.size()> events{};
     for (std::size_t i = 0; i < events.size(); ++i) events[i] = &h_Events[i];
     for (;;) {

@@ -42,7 +42,7 @@ public:
 
     [[nodiscard]] bool b_Running() const { return static_cast<bool>(h_Listener_Thread); }
 
-    static constexpr std::size_t k_Slot_Count = 42;
+    static constexpr std::size_t k_Slot_Count = 41;
 
 private:
     static const std::array<Slot, k_Slot_Count> k_Slots;

@@ -33,14 +33,6 @@ constexpr std::wstring_view k_Link_Event_Names[] = {
     named_objects::Read_Allch3W_Offset,
     named_objects::Read_Gain_Volt1_Cal,
     named_objects::Read_Gain_Volt2_Cal,
-    named_objects::Send_Model_To_UI[0],
-    named_objects::Send_Model_To_UI[1],
-    named_objects::Send_Model_To_UI[2],
-    named_objects::Send_Model_To_UI[3],
-    named_objects::Send_Model_To_DS[0],
-    named_objects::Send_Model_To_DS[1],
-    named_objects::Send_Model_To_DS[2],
-    named_objects::Send_Model_To_DS[3],
     named_objects::Send_Board_Turn_Off_To_UI,
     named_objects::Send_Batt_Turn_Off_To_UI,
 };
@@ -405,6 +397,7 @@ bool DataAcquisition::I2CTransfer(std::span<const std::uint8_t> frame) {
 void DataAcquisition::Receive_Thread() {
     auto* queues = Message_Queue_Manager::get_Instance();
     h_Model_Number_Info = queues->Create_Queue_4096(false, named_objects::Model_Number_Info);
+    h_Model_State = shared_state::Shared_State::Open(shared_state::Model);
     std::array<std::uint8_t, k_Receive_Buffer_Size> buffer{};
     for (;;) {
         buffer.fill(0);
@@ -485,6 +478,9 @@ void DataAcquisition::Write_Model_Number(std::uint8_t u8_Model) {
     if (!h_Model_Number_Info)
         h_Model_Number_Info = queues->Create_Queue_4096(false, named_objects::Model_Number_Info);
     (void)queues->Write_Byte(h_Model_Number_Info, u8_Model, k_Reply_Write_Timeout_Ms);
+    // The screen reads the model when told, so it ends on the one reported last.
+    if (!h_Model_State) h_Model_State = shared_state::Shared_State::Open(shared_state::Model);
+    if (!h_Model_State.Write(u8_Model)) Engine_Trace("AcqEngine: the model cannot be written for the screen");
 }
 
 void DataAcquisition::Publish_Coulomb_Count(std::int32_t i32_Count) {

@@ -26,6 +26,7 @@
 #include "acq_engine/frontend/Front_End_Replies.h"
 #include "acq_engine/frontend/Reading_Queues.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
+#include "common/stream/Shared_State.h"
 #include "platform/drivers/Driver_Codes.h"
 #include "platform/drivers/Stream_Device.h"
 #include "platform/kernel/Named_Event.h"
@@ -208,4 +209,5 @@ private:
     Queue_Handle h_Server_Voltage_Calib;
     Queue_Handle h_AFE_Diagnostics_Status;
     Queue_Handle h_Model_Number_Info;
+    shared_state::Shared_State h_Model_State;
 };

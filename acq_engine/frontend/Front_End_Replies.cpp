@@ -117,8 +117,6 @@ bool b_Handle_Reply(std::span<const std::uint8_t> frame, Reply_State& state, Fro
             if (model.empty()) model.resize(1);
             model[0] = static_cast<wchar_t>(u8_Status);
             if (u8_Status >= 1 && u8_Status <= k_Known_Models) {
-                effects.Set_Event(named_objects::Send_Model_To_UI[u8_Status - 1]);
-                effects.Set_Event(named_objects::Send_Model_To_DS[u8_Status - 1]);
                 effects.Write_Model_Number(u8_Status);
             }
             return true;

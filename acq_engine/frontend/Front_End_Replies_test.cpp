@@ -69,7 +69,7 @@ TEST_F(Replies, ShortOrUnknownRepliesAreIgnored) {
 
 TEST_F(Replies, ProductModelSignalsKnownModelsOnly) {
     EXPECT_TRUE(Handle(Of(frontend::Encode_Product_Model_Reply(3))));
-    EXPECT_EQ(effects_.events, (std::vector<std::wstring>{L"Send_Model_To_UI_3", L"Send_Model_To_DS_3"}));
+    EXPECT_TRUE(effects_.events.empty());
     EXPECT_EQ(effects_.models, Bytes{3});
     EXPECT_EQ(state_.i32_Model_Number, 3);
     EXPECT_EQ(state_.Device_Information_Copy.Model, std::wstring(1, wchar_t{3}));

@@ -62,7 +62,7 @@
 #include "common/Named_Objects.h"
 #include "common/Program_Reports.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
-#include "common/stream/Data_Acq_Stream.h"
+#include "common/stream/Shared_State.h"
 #include "platform/Device_Root.h"
 #include "platform/drivers/Board_Link.h"
 #include "platform/kernel/Abandoned_Objects.h"
@@ -476,8 +476,8 @@ void Engine_At_Fastest_Rate(benchmark::State& state) {
             }
         }
         (void)settings.Set_Log_Mode(Param_Store::LOGGING_MODE, Param_Store::PROCESS_TYPE_UI);
-        auto streaming = data_acq::Stream::Open();
-        if (b_Streaming) (void)streaming.Write(true);
+        auto streaming = shared_state::Shared_State::Open(shared_state::Data_Acq);
+        if (b_Streaming) (void)streaming.Write(shared_state::Stream_Wanted);
 
         if (!platform::testing::Eventually(
                 [&] {

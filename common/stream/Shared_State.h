@@ -6,6 +6,11 @@
 // events, one for each value, served lowest first when both were pending, ended on whichever the
 // reader's table put last, and a pause between two sets only made that less likely.
 //
+// Neither side gives up on the mutex because a loaded machine holds it long: a write given up sets
+// no event and the state is lost until the next one, and a read given up after its wake leaves the
+// reader on an old value with nothing to wake it again. Both wait on (and trace that they do);
+// they fail only when the state's objects cannot be had at all, and say so.
+//
 // The writer and the reader each hold their object for as long as they run, so that a value
 // written before the reader opened it is still there when the reader reads it.
 
@@ -30,8 +35,8 @@ static_assert(sizeof(Record) == 8);
 static_assert(offsetof(Record, value) == 0);
 static_assert(offsetof(Record, changes) == 4);
 
-// Longest wait of either side for the mutex, in milliseconds; nobody holds it for more than one
-// copy of the record.
+// Wait of either side for the mutex, in milliseconds, before it traces that it still waits (and
+// waits on); nobody holds it for more than one copy of the record.
 inline constexpr std::uint32_t k_Mutex_Wait_Ms = 300;
 
 struct Names {
@@ -39,6 +44,13 @@ struct Names {
     std::wstring_view mutex;
     std::wstring_view changed;
 };
+
+// Whether the acquisition engine publishes its live data for a PC ("ChannelData"), written by the
+// server's session while any link streams. A new area: nobody wants the stream.
+inline constexpr Names Data_Acq{named_objects::Data_Acq_State, named_objects::Data_Acq_State_Mutex,
+                                named_objects::Data_Acq_Change};
+inline constexpr std::uint32_t Stream_Not_Wanted = 0;
+inline constexpr std::uint32_t Stream_Wanted = 1;
 
 // The network (Modbus/TCP) link of the server, read by the touch-screen program, which blocks
 // channel editing and keeps the device on while it is open. A new area: no link.
@@ -55,20 +67,17 @@ inline constexpr Names Clock_Format{named_objects::Clock_Format_State,
 inline constexpr std::uint32_t Clock_12_Hour = 12;
 inline constexpr std::uint32_t Clock_24_Hour = 24;
 
-// Whether the front end should sample, read by the acquisition engine. 0 (a new area): nothing
-// asked.
-inline constexpr Names Front_End_Run{named_objects::Front_End_Run_State,
-                                     named_objects::Front_End_Run_State_Mutex,
-                                     named_objects::Front_End_Run_Change};
-inline constexpr std::uint32_t Front_End_Start = 1;
-inline constexpr std::uint32_t Front_End_Stop = 2;
+// The product model the front end reports (1-4), written by the acquisition engine, read by the
+// touch-screen program's home page. 0 (a new area): not reported yet.
+inline constexpr Names Model{named_objects::Model_State, named_objects::Model_State_Mutex,
+                             named_objects::Model_Change};
 
-// Whether the battery monitor of the touch-screen program finds a battery. 0 (a new area): not
-// known yet.
-inline constexpr Names Battery{named_objects::Battery_State, named_objects::Battery_State_Mutex,
-                               named_objects::Battery_Change};
-inline constexpr std::uint32_t Battery_Connected = 1;
-inline constexpr std::uint32_t Battery_Not_Connected = 2;
+// The USB cable, written by the board as the PC's side of the port is opened and closed, read by
+// the server's USB thread: the number of the plug in, each open of the PC's side a plug of its
+// own. A new area: no cable.
+inline constexpr Names Usb_Cable{named_objects::USB_Cable_State, named_objects::USB_Cable_State_Mutex,
+                                 named_objects::USB_Cable_Change};
+inline constexpr std::uint32_t No_Cable = 0;
 
 class Shared_State {
 public:
@@ -76,15 +85,18 @@ public:
     [[nodiscard]] static Shared_State Open(const Names& names);
     explicit operator bool() const { return area_ && mutex_ && changed_; }
 
-    // Stores the value, then sets the event. False when the record could not be written (nothing
-    // is set then).
+    // Stores the value, then sets the event; a mutex held long is waited for, never given up.
+    // False only when the record, its mutex or its event cannot be had at all.
     [[nodiscard]] bool Write(std::uint32_t value);
-    // The record as last written; none when it could not be read.
+    // The record as last written, waited for as a write is; none only when it cannot be had at all.
     [[nodiscard]] std::optional<Record> Read();
     // The event the one reader waits on.
     platform::Named_Event& Changed() { return changed_; }
 
 private:
+    platform::Named_Mutex_Lock Hold(const char* side);
+
+    std::wstring_view mutex_name_;
     platform::Shared_Area area_;
     platform::Named_Mutex mutex_;
     platform::Named_Event changed_;

@@ -90,8 +90,8 @@ void Device_Session::Tell_Engine_Stream() {
     // Written under this object's lock: the engine's record changes in the order the stream does,
     // so a stream asked for by a cable that is pulled meanwhile ends stopped, whichever thread
     // comes first.
-    if (!engine_stream_) engine_stream_ = data_acq::Stream::Open();
-    if (!engine_stream_.Write(stream_.has_value()))
+    if (!engine_stream_) engine_stream_ = shared_state::Shared_State::Open(shared_state::Data_Acq);
+    if (!engine_stream_.Write(stream_ ? shared_state::Stream_Wanted : shared_state::Stream_Not_Wanted))
         platform::trace::Debug_Output("server: the engine's stream record cannot be written");
 }
 

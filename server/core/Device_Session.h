@@ -53,7 +53,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/stream/Data_Acq_Stream.h"
+#include "common/stream/Shared_State.h"
 #include "platform/kernel/Kernel_Types.h"
 #include "settings/session/Session_Record.h"
 
@@ -118,7 +118,7 @@ public:
 
     // ---- the live-data stream (`DATA 1` .. `DATA 0`) ----
     // Each change, and a pull that ends what the cable carried, is written to the engine's record
-    // of the stream (common/stream/Data_Acq_Stream.h): the engine publishes while any link streams.
+    // of the stream (common/stream/Shared_State.h): the engine publishes while any link streams.
     void Stream_Started(Session_Link link);
     void Stream_Stopped();
     // Whether the stream was asked for on this cable, which is still in.
@@ -187,7 +187,7 @@ private:
         bool told = false;
     };
     std::optional<Log_Out_Seen> log_out_seen_;
-    data_acq::Stream engine_stream_;  // opened at the first write
+    shared_state::Shared_State engine_stream_;  // opened at the first write
 
     Session_Link request_link_;
     // The user whose configuration the shared areas hold, as far as the server knows; empty before

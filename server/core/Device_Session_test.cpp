@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/stream/Data_Acq_Stream.h"
+#include "common/stream/Shared_State.h"
 #include "platform/kernel/Abandoned_Objects.h"
 #include "platform/testing/Temp_Device_Root.h"
 
@@ -157,7 +157,7 @@ TEST_F(Device_Session_Rules, TheEnginesStreamRecordFollowsTheStreamInTheOrderItC
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         platform::testing::Temp_Device_Root root;
-        data_acq::Stream engine = data_acq::Stream::Open();
+        shared_state::Shared_State engine = shared_state::Shared_State::Open(shared_state::Data_Acq);
         ASSERT_TRUE(engine);
         {
             Device_Session session;
@@ -173,7 +173,7 @@ TEST_F(Device_Session_Rules, TheEnginesStreamRecordFollowsTheStreamInTheOrderItC
             }
             const auto record = engine.Read();
             ASSERT_TRUE(record);
-            EXPECT_EQ(record->wanted, c.wanted);
+            EXPECT_EQ(record->value, c.wanted);
         }
         (void)platform::Remove_Abandoned_Kernel_Objects();
     }

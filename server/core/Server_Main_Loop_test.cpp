@@ -8,7 +8,7 @@
 
 #include "common/Named_Objects.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
-#include "common/stream/Data_Acq_Stream.h"
+#include "common/stream/Shared_State.h"
 #include "platform/clock/Test_Clock.h"
 #include "platform/kernel/Named_Event.h"
 #include "platform/kernel/Named_Mutex.h"
@@ -39,8 +39,8 @@ public:
     bool serving = false;
 };
 
-// The server's main thread and USB thread against a port in memory; the test plays the USB
-// driver (the cable notifications), the PC (the port) and the touch-screen program (the queues).
+// The server's main thread and USB thread against a port in memory; the test plays the board (the
+// cable's state), the PC (the port) and the touch-screen program (the queues).
 class Main_Loop : public ::testing::Test {
 protected:
     Main_Loop()
@@ -59,12 +59,12 @@ protected:
     void Plug() {
         std::uint32_t before = usb.Connection_Count();
         port.Plug_Cable();
-        ASSERT_TRUE(connect.Set());
+        ASSERT_TRUE(cable_state.Write(port.Plug_Number()));
         ASSERT_TRUE(Eventually([&] { return usb.Connection_Count() > before && port.Is_Open(); }));
     }
     void Pull() {
         port.Pull_Cable();
-        ASSERT_TRUE(disconnect.Set());
+        ASSERT_TRUE(cable_state.Write(shared_state::No_Cable));
         ASSERT_TRUE(Eventually([&] { return !usb.Is_Connected() && !port.Is_Open(); }));
     }
     // The PC sends `request` and the loop turns until the reply has come (or a few turns passed).
@@ -79,7 +79,7 @@ protected:
             platform::Wait_Result::Signalled)
             return false;
         const auto record = engine_stream.Read();
-        return record && (record->wanted != 0) == wanted;
+        return record && (record->value == shared_state::Stream_Wanted) == wanted;
     }
     std::vector<int> Medium_Bytes() {
         std::vector<int> bytes;
@@ -96,10 +96,9 @@ protected:
         Message_Queue_Manager::get_Instance()->Create_Queue_4096(true, named_objects::Comm_Type_Info);
     platform::Named_Event comm_type_event =
         platform::Named_Event::Create_Or_Open(named_objects::Comm_Type_Event);
-    data_acq::Stream engine_stream = data_acq::Stream::Open();
-    platform::Named_Event connect = platform::Named_Event::Create_Or_Open(named_objects::USB_Connect_Notify);
-    platform::Named_Event disconnect =
-        platform::Named_Event::Create_Or_Open(named_objects::USB_Disconnect_Notify);
+    shared_state::Shared_State engine_stream = shared_state::Shared_State::Open(shared_state::Data_Acq);
+    // The cable's state as the board writes it: the plug in, 0 none.
+    shared_state::Shared_State cable_state = shared_state::Shared_State::Open(shared_state::Usb_Cable);
 
     Server_State state;
     testing::Fake_Serial_Port port;
@@ -123,7 +122,7 @@ TEST_F(Main_Loop, ConnectDisconnectConnectOpensTwiceClosesOnce) {
 
 TEST_F(Main_Loop, NothingIsReadWhileNoCableIsPlugged) {
     port.Send("% 0 0 00561 BMODE ?;\r");
-    ASSERT_TRUE(port.Open());  // even an open port is not read without the cable notification
+    ASSERT_TRUE(port.Open());  // even an open port is not read without the cable's state
     for (int i = 0; i < 3; ++i) loop.Turn();
     EXPECT_EQ(port.Take_Output(), "");
 }
@@ -198,14 +197,14 @@ TEST_F(Main_Loop, ACablePulledAndPluggedBackWhileTheThreadIsBusyKeepsThePortOpen
     // plug goes and another comes.
     port.Hold_Opens(true);
     port.Pull_Cable();
-    ASSERT_TRUE(disconnect.Set());
+    ASSERT_TRUE(cable_state.Write(shared_state::No_Cable));
     port.Plug_Cable();
-    ASSERT_TRUE(connect.Set());
+    ASSERT_TRUE(cable_state.Write(port.Plug_Number()));
     ASSERT_TRUE(Eventually([&] { return port.Opens_Started() == 2; }));
     port.Pull_Cable();
-    ASSERT_TRUE(disconnect.Set());
+    ASSERT_TRUE(cable_state.Write(shared_state::No_Cable));
     port.Plug_Cable();
-    ASSERT_TRUE(connect.Set());
+    ASSERT_TRUE(cable_state.Write(port.Plug_Number()));
     port.Hold_Opens(false);
 
     // The first pull, taken: the remote link has ended and the touch-screen program was told.
@@ -569,7 +568,7 @@ TEST_F(Main_Loop, HalfARequestDoesNotOutliveTheConnection) {
 
 TEST_F(Main_Loop, APortThatWillNotOpenLeavesTheLoopIdle) {
     port.Set_Open_Succeeds(false);
-    ASSERT_TRUE(connect.Set());
+    ASSERT_TRUE(cable_state.Write(1));  // a plug stated, whose line will not open
     ASSERT_TRUE(Eventually([&] { return usb.Is_Connected() && port.Opens() == 1; }));
     port.Send("% 0 0 00561 BMODE ?;\r");
     for (int i = 0; i < 3; ++i) loop.Turn();

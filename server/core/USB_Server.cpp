@@ -23,15 +23,14 @@ USB_Server::USB_Server(Server_State& state, Serial_Port& port)
 USB_Server::~USB_Server() {
     if (!thread_) return;
     stopping_ = true;
-    // Wakes the thread, which sees the stop before it acts on the event.
-    (void)connect_notify_.Set();
+    // Wakes the thread, which sees the stop before it reads the state.
+    (void)cable_.Changed().Set();
     thread_.Join();
     (void)Configure_Port(false);
 }
 
 void USB_Server::Start() {
-    connect_notify_ = platform::Named_Event::Create_Or_Open(named_objects::USB_Connect_Notify);
-    disconnect_notify_ = platform::Named_Event::Create_Or_Open(named_objects::USB_Disconnect_Notify);
+    cable_ = shared_state::Shared_State::Open(shared_state::Usb_Cable);
     thread_ =
         platform::Thread::Start([this] { u32_USB_Server_ThreadProc(); }, platform::Thread::Normal_Priority);
     if (!thread_) platform::trace::Debug_Output("USB_Server: no thread for the USB port");
@@ -46,44 +45,41 @@ bool USB_Server::Configure_Port(bool open) {
 }
 
 void USB_Server::u32_USB_Server_ThreadProc() {
-    // A pull left from before this program started (the programs restarted while the cable was
-    // out, or pulled and plugged again meanwhile) is no pull of a cable this program served; taken
-    // after a plug that was also left, it would close the line under the cable that is in.
-    (void)disconnect_notify_.Wait(0);
-    for (;;) {
-        // A cable pulled and plugged back while this thread was held up leaves both notifications
-        // waiting, and a wait takes the first one listed. The one that leaves the present state
-        // came first: taking the connect first would open the port for the new connection and
-        // then close it under the PC, which would get no answer until its next replug.
-        const bool connected = connected_.load();
-        std::array<platform::Named_Event*, 2> events{&connect_notify_, &disconnect_notify_};
-        if (connected) std::swap(events[0], events[1]);
-        platform::Wait_Any_Result woke = platform::Wait_Any(events, platform::Infinite);
-        if (stopping_) return;
-        if (woke.result != platform::Wait_Result::Signalled) {
-            // Without its events the thread cannot follow the cable; it ends rather than spin.
-            platform::trace::Debug_Output("USB_Server: waiting for the cable notifications failed");
+    // A plug in before this program started (the programs restarted with the cable in) is read at
+    // once; a cable out then is no pull of a cable this program served.
+    for (bool first = true;; first = false) {
+        if (!first && cable_.Changed().Wait(platform::Infinite) != platform::Wait_Result::Signalled) {
+            // Without its event the thread cannot follow the cable; it ends rather than spin.
+            platform::trace::Debug_Output("USB_Server: waiting for the cable's state failed");
             return;
         }
-        // Each plug of the cable is a line of its own, and the port holds the line of the plug in
-        // when it was opened: the line, not the count of the notifications, tells which plug a
-        // notification is about. Notifications merge when plugs come faster than this thread.
-        const bool holding_live_plug = connected && guarded_port_.Far_End_Open();
-        if (events[woke.index] == &connect_notify_) {
-            // The plug the port holds is still in: the notification is of that one (a plug this
-            // thread took late, or the cable announced again).
-            if (holding_live_plug) continue;
-            // The plug it held went with a pull this thread has not taken: ended first.
-            if (connected) Handle_Disconnect();
-            connected_ = true;
-            (void)state_.Session.Cable_Plugged();
-            // A plug whose cable went again before this thread took it: the line says so.
-            if (Configure_Port(true) && !guarded_port_.Far_End_Open()) Handle_Disconnect();
-        } else if (!holding_live_plug) {
-            // Otherwise the pull is of a plug before the one the port holds, which was never served.
-            Handle_Disconnect();
+        if (stopping_) return;
+        const auto cable = cable_.Read();
+        if (!cable) {
+            platform::trace::Debug_Output("USB_Server: the cable's state cannot be read");
+            return;
         }
+        Follow_Cable(cable->value);
     }
+}
+
+void USB_Server::Follow_Cable(std::uint32_t plug_in) {
+    // Each plug of the cable is a line of its own, and the port holds the line of the plug in when
+    // it was opened: the line tells whether the plug the port holds is the one in now.
+    const bool connected = connected_.load();
+    const bool holding_live_plug = connected && guarded_port_.Far_End_Open();
+    if (plug_in == shared_state::No_Cable) {
+        if (connected && !holding_live_plug) Handle_Disconnect();
+        return;
+    }
+    // The plug the port holds is still in: the state is of that one (read late, or stated again).
+    if (holding_live_plug) return;
+    // The plug it held went with a pull not taken yet: ended before the next one is served.
+    if (connected) Handle_Disconnect();
+    connected_ = true;
+    (void)state_.Session.Cable_Plugged();
+    // A plug whose cable went again before this thread took it: the line says so.
+    if (Configure_Port(true) && !guarded_port_.Far_End_Open()) Handle_Disconnect();
 }
 
 void USB_Server::Handle_Disconnect() {

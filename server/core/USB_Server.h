@@ -5,17 +5,19 @@
 #include <mutex>
 #include <string>
 
-#include "platform/kernel/Named_Event.h"
+#include "common/stream/Shared_State.h"
 #include "platform/kernel/Thread.h"
 #include "server/core/Serial_Port.h"
 #include "server/core/Server_State.h"
 
 namespace server {
 
-// Follows the USB cable: the USB thread opens the serial port on "USB_Connect_Notify" and closes
-// it on "USB_Disconnect_Notify", and tells the device's session (Device_Session) of each plug and
-// pull. Each plug is a line of its own: the port opened holds the plug in at that moment, and a
-// notification about another plug (they merge when plugs come quickly) leaves a live one alone.
+// Follows the USB cable: the USB thread reads the cable's state (common/stream/Shared_State.h, the
+// plug in, 0 none) each time its event says it changed, opens the serial port for a plug and
+// closes it when the plug it holds is gone, and tells the device's session (Device_Session) of
+// each plug and pull. Each plug is a line of its own: the port opened holds the plug in at that
+// moment; a state read late (plugs coming faster than the thread) names the last plug, and the
+// one the port held is ended first.
 // A cable pull ends what came over it: the requests still on the line are dropped unanswered, a
 // request read before the pull is not answered after it, and the live-data stream stops, with or
 // without a remote link; a pull of a cable whose link the screen shows (CONN 1 or a heartbeat)
@@ -30,7 +32,7 @@ public:
     USB_Server(const USB_Server&) = delete;
     USB_Server& operator=(const USB_Server&) = delete;
 
-    // Creates the two notification events and the USB thread (normal priority, 251).
+    // Opens the cable's state and creates the USB thread (normal priority, 251).
     void Start();
     // true opens and configures the port; false closes it. False when the port did not open.
     bool Configure_Port(bool open);
@@ -39,8 +41,8 @@ public:
     void Set_Connected(bool connected) { connected_ = connected; }
     bool Is_Logout_Pending() const { return logout_pending_.load(); }
     void Set_Logout_Pending(bool pending) { logout_pending_ = pending; }
-    // The plug number of the last cable plugged in (the session's count of the connect
-    // notifications).
+    // The plug number of the last cable plugged in (the session's count of the plugs this thread
+    // took).
     std::uint32_t Connection_Count() const;
 
     // The port as the main loop, the dispatcher and the live-data pump use it: opening and
@@ -116,6 +118,8 @@ private:
     };
 
     void u32_USB_Server_ThreadProc();
+    // Acts on the plug the cable's state names (0: none).
+    void Follow_Cable(std::uint32_t plug_in);
     void Handle_Disconnect();
 
     Server_State& state_;
@@ -123,8 +127,7 @@ private:
     std::atomic<bool> connected_{false};
     std::atomic<bool> logout_pending_{false};
     std::atomic<bool> stopping_{false};
-    platform::Named_Event connect_notify_;
-    platform::Named_Event disconnect_notify_;
+    shared_state::Shared_State cable_;
     platform::Thread thread_;
 };
 

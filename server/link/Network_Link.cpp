@@ -47,7 +47,14 @@ Network_Link::Network_Link(Text_Command_Runner& commands, Modbus_Command_Bridge&
     if (!changes_heard_)
         platform::trace::Debug_Output(
             "server: channel changes not announced; the link looks at the list each turn");
+    // The floor raise reads the stored rate and stores it raised as one change: no screen's or
+    // PC's rate comes between and is overwritten. It runs under "AccessMBRegister" (the main loop
+    // or the Modbus thread), which every request takes before the data session's lock, so the two
+    // are taken in that order.
+    bridge_.Hold_Rates_With([this] { return settings_.Hold_Data_Session(); });
 }
+
+Network_Link::~Network_Link() { bridge_.Hold_Rates_With({}); }
 
 void Network_Link::Queue_Step() {
     std::uint8_t state = 0;
@@ -161,10 +168,6 @@ void Network_Link::Open_Link() {
 }
 
 void Network_Link::Refresh_Channel_List() {
-    // The floor raise reads the stored rate and stores it raised as one change: no screen's or
-    // PC's rate comes between and is overwritten. The main loop holds "AccessMBRegister" already,
-    // which every request takes before the data session's lock, so the two are taken in that order.
-    const auto session = settings_.Hold_Data_Session();
     try {
         bridge_.Refresh_Channel_List(commands_.Run_Internal_Request(Channel_List_Query));
     } catch (const std::exception& error) {

@@ -50,6 +50,9 @@ public:
     // opens the read sides of its queues.
     Network_Link(Text_Command_Runner& commands, Modbus_Command_Bridge& bridge, Modbus_Register_Map& map,
                  Live_Values_Pump pump);
+    ~Network_Link() override;
+    Network_Link(const Network_Link&) = delete;
+    Network_Link& operator=(const Network_Link&) = delete;
 
     // Main_Loop_Link.
     void Queue_Step() override;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 #include "platform/trace/Trace.h"
 #include "server/modbus/Modbus_Register_Layout.h"
@@ -218,11 +220,25 @@ void Modbus_Command_Bridge::Refresh_Channel_List(std::string_view reply) {
     // Only a rate the positions in use do not allow is written: a rate written again unchanged
     // is still a change announced to every reader, and one the query did not give (refused, no
     // reply) would be taken for the fastest and stored over what the user chose.
+    std::optional<platform::Named_Mutex_Lock> rates;
+    if (hold_rates_) {
+        rates.emplace(hold_rates_());
+        if (!*rates) {
+            platform::trace::Debug_Output(
+                "Modbus bridge: the data session's lock not had; the rate is not raised");
+            return;
+        }
+    }
     const std::string stored_reply = Run(Sample_Rate_Query);
     if (Refused(stored_reply)) return;
     const std::uint16_t stored = u16_Reply_Integer(stored_reply);
     const std::uint16_t rate = u16_Min_Sample_Rate(stored);
     if (rate != stored) (void)Run(Format(Sample_Rate_Format, static_cast<int>(rate)));
+}
+
+void Modbus_Command_Bridge::Hold_Rates_With(Rate_Hold hold) {
+    std::lock_guard lock(state_mutex_);
+    hold_rates_ = std::move(hold);
 }
 
 void Modbus_Command_Bridge::Send_Wifi_Credentials(std::uint16_t value, Modbus_Register_Map& map) {

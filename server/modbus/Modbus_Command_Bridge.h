@@ -2,12 +2,14 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
 
 #include "platform/kernel/Msg_Queue.h"
 #include "platform/kernel/Named_Event.h"
+#include "platform/kernel/Named_Mutex.h"
 #include "server/modbus/Modbus_Bridge_Interface.h"
 #include "server/modbus/Modbus_Register_Map.h"
 #include "server/modbus/Text_Command_Runner.h"
@@ -37,10 +39,14 @@ public:
     // into the live-value registers of the channels' slots.
     void Update_Live_Values(std::string_view items, Modbus_Register_Map& map);
     // The reply of "% 0 0 00517 CHL ?;": rebuilds the position tables, then raises the sampling
-    // rate to the floor for the positions in use (a stored rate within it is not written). A caller
-    // that must keep a screen's write from coming between the rate's query and its raise holds
-    // the data session's lock around this.
+    // rate to the floor for the positions in use (a stored rate within it is not written), under
+    // the hold given to Hold_Rates_With.
     void Refresh_Channel_List(std::string_view reply);
+    // The data session's lock, taken around the floor raise alone (the rate's query and its write),
+    // so that no screen's or PC's rate comes between them. A hold not had raises nothing, and says
+    // so. Without one (a bridge alone) the raise is made unheld.
+    using Rate_Hold = std::function<platform::Named_Mutex_Lock()>;
+    void Hold_Rates_With(Rate_Hold hold);
 
     // The sampling-rate index raised to the floor for the positions in use.
     std::uint16_t u16_Min_Sample_Rate(std::uint16_t rate_index) const;
@@ -83,6 +89,7 @@ private:
     std::array<std::uint16_t, 12> float_words_{};
     mutable std::recursive_mutex state_mutex_;
     Position_State state_;
+    Rate_Hold hold_rates_;
     platform::Named_Event wifi_connect_;
     platform::Msg_Queue wifi_credentials_;
     // The last credentials write found the queue full (or gone); traced once until one passes.

@@ -48,43 +48,30 @@ int Configuration_Manager::Data_Session_Set(const Data_Session_Parameters& recor
     }
     // The area and the file change in one step: a reload between the two would put the file's
     // older record back into the area.
-    (void)Lazy_Manager(Data_Session_Manager, named_objects::Data_Session_Memory)
-        .Update([&record](Data_Session_Parameters& stored) {
-            stored = record;
-            return true;
-        });
+    const int stored = Lazy_Manager(Data_Session_Manager, named_objects::Data_Session_Memory)
+                           .Update([&record](Data_Session_Parameters& in_area) {
+                               in_area = record;
+                               return true;
+                           });
+    // A record not stored (no area, or its lock not had) is said, and nobody is woken for it.
+    if (stored != 1) return -1;
     (void)Notify(CONFIG_NOTIFY_TYPE_DATA_SESSION);
     return 0;
 }
 
-namespace {
-
-// A rate changed by its index takes the list's name with it, in the same step: a log's header
-// names the rate the record holds, never one it held before.
-int Set_Rate(Data_Session_Memory_Map_Manager& manager, long index, bool sampling) {
-    const std::wstring name =
-        Rate_Name(static_cast<int>(index), Configuration_Manager::Current_Language_Code());
-    return manager.Update([&](Data_Session_Parameters& record) {
-        (sampling ? record.Sampling_Rate_Index : record.Logging_Rate_Index) =
-            static_cast<std::int32_t>(index);
-        if (!name.empty())
-            Put_Record_Text_Cut(sampling ? record.Sampling_Rate_Name : record.Logging_Rate_Name, name);
-        return true;
-    });
-}
-
-}  // namespace
-
 int Configuration_Manager::Sampling_Rate_Set(long index) {
     DAQ_TRACE_SCOPE("Configuration_Manager::Sampling_Rate_Set");
-    (void)Set_Rate(Lazy_Manager(Data_Session_Manager, named_objects::Data_Session_Memory), index, true);
+    auto& manager = Lazy_Manager(Data_Session_Manager, named_objects::Data_Session_Memory);
+    // A rate not stored is said, and nobody is woken for it.
+    if (manager.Set_Sampling_Rate(static_cast<int>(index)) != 0) return -1;
     (void)Notify(CONFIG_NOTIFY_TYPE_DATA_SESSION);
     return 0;
 }
 
 int Configuration_Manager::Logging_Rate_Set(long index) {
     DAQ_TRACE_SCOPE("Configuration_Manager::Logging_Rate_Set");
-    (void)Set_Rate(Lazy_Manager(Data_Session_Manager, named_objects::Data_Session_Memory), index, false);
+    auto& manager = Lazy_Manager(Data_Session_Manager, named_objects::Data_Session_Memory);
+    if (manager.Set_Logging_Rate(static_cast<int>(index)) != 0) return -1;
     (void)Notify(CONFIG_NOTIFY_TYPE_DATA_SESSION);
     return 0;
 }

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "platform/trace/Trace.h"
+#include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
+#include "settings/data_session/Session_Rates.h"
 #include "settings/data_session/Settings_Text_Field.h"
 
 namespace Param_Store {
@@ -40,6 +42,8 @@ void Data_Session_Memory_Map_Manager::Get_Memory_Map(Data_Session_Parameter_List
     Data_Session_Parameter_List local;
     {
         const auto hold = Mutex.Lock("Data_Session_Memory_Map_Manager::Get_Memory_Map");
+        // Without the lock the caller's list stays as it was: nothing half-written is handed out.
+        if (!hold) return;
         local = *List;
     }
     local.Count = Records_In_Use<Data_Session_Parameter_List::Capacity>(local.Count);
@@ -48,6 +52,7 @@ void Data_Session_Memory_Map_Manager::Get_Memory_Map(Data_Session_Parameter_List
 
 int Data_Session_Memory_Map_Manager::Set_Memory_Map(const Data_Session_Parameter_List& list) {
     const auto hold = Mutex.Lock("Data_Session_Memory_Map_Manager::Set_Memory_Map");
+    if (!hold) return -1;
     Copy_In_Use(list.Records, list.Count, List->Records, List->Count);
     return 0;
 }
@@ -58,6 +63,7 @@ int Data_Session_Memory_Map_Manager::Read_DataSession_Data() {
     // Read and stored under the lock every writer holds for its area and file together: a reader
     // of the area never sees the defaults this starts from, nor a record older than the file.
     const auto hold = Mutex.Lock("Data_Session_Memory_Map_Manager::Read_DataSession_Data");
+    if (!hold) return -1;
     Data_Session_Parameters record;
     std::vector<Config_Fields> lines;
     const int read = Read_Configuration(lines, Data_Session_Config_Type);
@@ -95,6 +101,7 @@ int Data_Session_Memory_Map_Manager::Write_DataSession_Data() {
     DAQ_TRACE_SCOPE("Data_Session_Memory_Map_Manager::Write_DataSession_Data");
     if (!List) return -1;
     const auto hold = Mutex.Lock("Data_Session_Memory_Map_Manager::Write_DataSession_Data");
+    if (!hold) return -1;
     if (Records_In_Use<Data_Session_Parameter_List::Capacity>(List->Count) == 0) {
         (void)Delete_Configuration(Data_Session_Config_Type);
         return 0;
@@ -120,7 +127,25 @@ int Data_Session_Memory_Map_Manager::Write_Record_File(const Data_Session_Parame
 int Data_Session_Memory_Map_Manager::Write_Other_Session_File(Data_Session_Parameters record) {
     if (Record_Text(record.File_Name).empty()) Put_Record_Text_Cut(record.File_Name, Default_Log_File_Name);
     const auto hold = Mutex.Lock("Data_Session_Memory_Map_Manager::Write_Other_Session_File");
+    if (!hold) return -1;
     return Write_Record_File(record);
+}
+
+int Data_Session_Memory_Map_Manager::Set_Sampling_Rate(int index) { return Set_Rate(index, true); }
+
+int Data_Session_Memory_Map_Manager::Set_Logging_Rate(int index) { return Set_Rate(index, false); }
+
+int Data_Session_Memory_Map_Manager::Set_Rate(int index, bool sampling) {
+    // The index and its name change in one step: a log's header names the rate the record holds,
+    // never one it held before.
+    const std::wstring name = Rate_Name(index, Configuration_Manager::Current_Language_Code());
+    const int stored = Update([&](Data_Session_Parameters& record) {
+        (sampling ? record.Sampling_Rate_Index : record.Logging_Rate_Index) = index;
+        if (!name.empty())
+            Put_Record_Text_Cut(sampling ? record.Sampling_Rate_Name : record.Logging_Rate_Name, name);
+        return true;
+    });
+    return stored == 1 ? 0 : -1;
 }
 
 Data_Session_Memory_Map_Manager::Guard Data_Session_Memory_Map_Manager::Hold() {
@@ -130,6 +155,7 @@ Data_Session_Memory_Map_Manager::Guard Data_Session_Memory_Map_Manager::Hold() {
 int Data_Session_Memory_Map_Manager::Update(const std::function<bool(Data_Session_Parameters&)>& change) {
     if (!List) return -1;
     const auto hold = Mutex.Lock("Data_Session_Memory_Map_Manager::Update");
+    if (!hold) return -1;
     Data_Session_Parameters record = List->Records[0];
     if (Records_In_Use<Data_Session_Parameter_List::Capacity>(List->Count) == 0)
         record = Data_Session_Parameters();

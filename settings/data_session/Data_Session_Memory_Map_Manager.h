@@ -30,6 +30,11 @@ public:
     // Rewrites "/DataSessionConf.txt" from record 0 (a record without a file name is given
     // "temp_Log", in the area too); with count 0 the file is deleted.
     int Write_DataSession_Data();
+    // The sampling (or logging) rate of record 0 set by its index, with the name the rate list
+    // gives it in the device's language (a log's header names it): one whole update (Update), every
+    // other field as stored. 0 stored, -1 not (no area, or its lock not had).
+    int Set_Sampling_Rate(int index);
+    int Set_Logging_Rate(int index);
     // Writes `record` as the file of the process's settings folder, leaving the area as it is (a
     // new user's folder, which the log-in loads later).
     int Write_Other_Session_File(Data_Session_Parameters record);
@@ -45,6 +50,7 @@ public:
     int Update(const std::function<bool(Data_Session_Parameters&)>& change);
 
 private:
+    int Set_Rate(int index, bool sampling);
     int Write_Record_File(const Data_Session_Parameters& record);
 
     mutable Area_Mutex Mutex;

@@ -41,7 +41,12 @@ bool Configuration_Manager::Register_Notification(const std::wstring& event_name
     // both land. The mutex is declared after the manager: closing the manager's own handle while
     // this thread still owned the mutex would give it up.
     Area_Mutex registry_mutex;
-    auto guard = registry_mutex.Lock("Configuration_Manager::Register_Notification");
+    const auto guard = registry_mutex.Lock("Configuration_Manager::Register_Notification");
+    if (!guard) {
+        platform::trace::Debug_Output(L"Register_Notification: HandleMemory not available, not registered: " +
+                                      event_name);
+        return false;
+    }
 
     Handle_Parameter_List list;
     manager.Get_Memory_Map(list);

@@ -87,12 +87,10 @@ bool Board::Start(std::string& error) {
     i2c_queue_ = platform::Msg_Queue::Create_Or_Open(frontend::kI2C_Queue_Name, I2C_Queue_Options);
     trigger_event_ = platform::Named_Event::Create_Or_Open(Trigger_Event_Name);
     adapter_event_ = platform::Named_Event::Create_Or_Open(Adapter_Event_Name);
-    usb_connect_ = platform::Named_Event::Create_Or_Open(Usb_Connect_Event_Name);
-    usb_disconnect_ = platform::Named_Event::Create_Or_Open(Usb_Disconnect_Event_Name);
+    usb_cable_ = shared_state::Shared_State::Open(shared_state::Usb_Cable);
     lines_driven_ = platform::Named_Event::Create_Or_Open(
         std::string_view(platform::board_state::Lines_Driven_Event_Name));
-    if (!state_ || !i2c_queue_ || !trigger_event_ || !adapter_event_ || !usb_connect_ || !usb_disconnect_ ||
-        !lines_driven_) {
+    if (!state_ || !i2c_queue_ || !trigger_event_ || !adapter_event_ || !usb_cable_ || !lines_driven_) {
         error = "the board's shared state, events or \"I2C_Queue\" cannot be opened";
         return false;
     }
@@ -107,6 +105,11 @@ bool Board::Start(std::string& error) {
                 s.usb_plug = 0;
             })) {
             error = "the board's shared state is locked by a stuck holder";
+            return false;
+        }
+        // A board that starts has no plug yet: a plug a board before it stated is gone with it.
+        if (!usb_cable_.Write(shared_state::No_Cable)) {
+            error = "the USB cable's state cannot be written";
             return false;
         }
         Sync_Board_Locked();
@@ -223,7 +226,8 @@ void Board::Set_Usb(bool connected, std::uint32_t plug) {
         s.usb_connected = connected ? 1 : 0;
         s.usb_plug = plug;
     });
-    (void)(connected ? usb_connect_ : usb_disconnect_).Set();
+    if (!usb_cable_.Write(connected ? plug : shared_state::No_Cable))
+        std::fprintf(stderr, "devsim: the USB cable's state cannot be written\n");
 }
 
 std::uint32_t Board::Tick_Of(std::int64_t board_ms) const {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/frontend/Front_End_Frame.h"
+#include "common/stream/Shared_State.h"
 #include "platform/drivers/Board_State.h"
 #include "platform/kernel/Msg_Queue.h"
 #include "platform/kernel/Named_Event.h"
@@ -36,8 +37,6 @@ namespace devsim {
 // Events the board sets when the world changes.
 inline constexpr const char* Trigger_Event_Name = "Trigger_Event";
 inline constexpr const char* Adapter_Event_Name = "AdaptorDetect_Notify";
-inline constexpr const char* Usb_Connect_Event_Name = "USB_Connect_Notify";
-inline constexpr const char* Usb_Disconnect_Event_Name = "USB_Disconnect_Notify";
 
 // Who answers on the far side of the front end's loader line (COM3).
 enum class Loader_Mode : std::uint8_t {
@@ -106,7 +105,8 @@ private:
     std::uint32_t Tick_Of(std::int64_t board_ms) const;
     void Record_Commands_Locked(std::span<const std::uint8_t> wire, std::int64_t now_ms);
     void Sync_Board_Locked();
-    // Announces the cable: `plug` is the plug in (0: none, the cable out).
+    // States the cable: `plug` is the plug in (0: none, the cable out), in the board's state and in
+    // the cable's shared state, whose event the server's USB thread waits on.
     void Set_Usb(bool connected, std::uint32_t plug);
     [[nodiscard]] bool Seed_Loader();
     void Serve_Loader();
@@ -145,8 +145,7 @@ private:
     platform::Msg_Queue i2c_queue_;
     platform::Named_Event trigger_event_;
     platform::Named_Event adapter_event_;
-    platform::Named_Event usb_connect_;
-    platform::Named_Event usb_disconnect_;
+    shared_state::Shared_State usb_cable_;
 
     Wlan_Radio radio_;
 

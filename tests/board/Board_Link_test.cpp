@@ -15,8 +15,10 @@
 #include "common/frontend/Front_End_Payloads.h"
 #include "common/gpio/GPIO_API.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
+#include "common/stream/Shared_State.h"
 #include "platform/drivers/Stream_Device.h"
 #include "platform/kernel/Named_Event.h"
+#include "platform/testing/Waiting.h"
 #include "sim/physics/Resistance_Thermometers.h"
 #include "sim/physics/Thermocouple_Reference.h"
 #include "tests/board/Board_Test_Support.h"
@@ -320,17 +322,25 @@ TEST_F(Lines_Test, TheWiringOutlivesARestartOfTheBoard) {
 using Usb_Test = Running_Board;
 
 TEST_F(Usb_Test, OpeningThePcSidePlugsTheCableAndCarriesBytes) {
-    auto connected = platform::Named_Event::Create_Or_Open(L"USB_Connect_Notify");
-    auto disconnected = platform::Named_Event::Create_Or_Open(L"USB_Disconnect_Notify");
-    ASSERT_TRUE(connected && disconnected);
-    EXPECT_EQ(connected.Wait(static_cast<platform::Milliseconds>(Quiet_Period.count())),
+    // The cable's state, as the server reads it: the board started with no plug.
+    auto cable = shared_state::Shared_State::Open(shared_state::Usb_Cable);
+    ASSERT_TRUE(cable);
+    const auto plug_in = [&] {
+        const auto record = cable.Read();
+        return record ? record->value : 0xFFFFFFFFu;
+    };
+    EXPECT_EQ(plug_in(), shared_state::No_Cable);
+    (void)cable.Changed().Wait(0);  // the start's statement
+    EXPECT_EQ(cable.Changed().Wait(static_cast<platform::Milliseconds>(Quiet_Period.count())),
               platform::Wait_Result::Timed_Out);
 
     auto pc_side = root_.Path() / "run" / "COM8";
     ASSERT_TRUE(std::filesystem::is_symlink(pc_side));
     platform::board_link::Owned_Fd pc(::open(pc_side.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
     ASSERT_TRUE(pc);
-    EXPECT_EQ(connected.Wait(20000), platform::Wait_Result::Signalled);
+    EXPECT_EQ(cable.Changed().Wait(20000), platform::Wait_Result::Signalled);
+    const std::uint32_t first_plug = plug_in();
+    EXPECT_NE(first_plug, shared_state::No_Cable);
 
     // The board counts the openings of the line's device side, which the server makes for each
     // cable: the PC's sign that the server has its end.
@@ -361,9 +371,20 @@ TEST_F(Usb_Test, OpeningThePcSidePlugsTheCableAndCarriesBytes) {
     EXPECT_EQ(answer[0], 0x80);
 
     pc.Reset();
-    EXPECT_EQ(disconnected.Wait(20000), platform::Wait_Result::Signalled);
+    EXPECT_EQ(cable.Changed().Wait(20000), platform::Wait_Result::Signalled);
+    EXPECT_EQ(plug_in(), shared_state::No_Cable);
+    // A PC that opens the side again is the next plug.
+    platform::board_link::Owned_Fd again(::open(pc_side.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(platform::testing::Eventually([&] { return plug_in() != shared_state::No_Cable; }));
+    const std::uint32_t second_plug = plug_in();
+    EXPECT_GT(second_plug, first_plug);
+    // `devctl usb connect` states the plug in again, as the board's reset does for programs that
+    // start again with the cable in.
+    (void)cable.Changed().Wait(0);
     EXPECT_EQ(Devctl({"usb", "connect"}).first, 0);
-    EXPECT_EQ(connected.Wait(20000), platform::Wait_Result::Signalled);
+    EXPECT_EQ(cable.Changed().Wait(20000), platform::Wait_Result::Signalled);
+    EXPECT_EQ(plug_in(), second_plug);
 
     // The bootstrap-loader line opens too, with nobody behind it yet.
     Device_Handle loader = platform::Open_Device(L"COM3:");

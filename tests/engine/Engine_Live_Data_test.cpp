@@ -9,7 +9,7 @@
 #include "common/frontend/Front_End_Frame.h"
 #include "common/frontend/Front_End_Ids.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
-#include "common/stream/Data_Acq_Stream.h"
+#include "common/stream/Shared_State.h"
 #include "platform/kernel/Named_Event.h"
 #include "platform/kernel/Named_Mutex.h"
 #include "platform/kernel/Shared_Area.h"
@@ -78,8 +78,8 @@ TEST_F(Live_Data_Test, ScenarioVoltageReachesTheDisplayBufferAndTheLiveAreaWhile
     ASSERT_TRUE(idle);
     for (int c = 0; c < live_data::k_Live_Slots; ++c) EXPECT_EQ(idle->count[c], 0) << c;
 
-    auto stream = data_acq::Stream::Open();
-    ASSERT_TRUE(stream.Write(true));
+    auto stream = shared_state::Shared_State::Open(shared_state::Data_Acq);
+    ASSERT_TRUE(stream.Write(shared_state::Stream_Wanted));
     live_data::Live_Data_Area streamed{};
     ASSERT_TRUE(Eventually([&] {
         auto area = Read_Area();
@@ -97,7 +97,7 @@ TEST_F(Live_Data_Test, ScenarioVoltageReachesTheDisplayBufferAndTheLiveAreaWhile
 
     // Stopped: every tick rewrites the area with zero counts, so that a window of five ticks
     // comes in which no count shows.
-    ASSERT_TRUE(stream.Write(false));
+    ASSERT_TRUE(stream.Write(shared_state::Stream_Not_Wanted));
     ASSERT_TRUE(Eventually([&] {
         return Nothing_Happens_Within(200ms, [&] {
             auto area = Read_Area();

@@ -7,7 +7,7 @@
 
 #include "common/Live_Data.h"
 #include "common/Named_Objects.h"
-#include "common/stream/Data_Acq_Stream.h"
+#include "common/stream/Shared_State.h"
 #include "platform/kernel/Named_Event.h"
 #include "platform/kernel/Named_Mutex.h"
 #include "platform/kernel/Shared_Area.h"
@@ -109,7 +109,7 @@ private:
                 if (woke.index == 1) return;
                 const bool was = publishing;
                 const auto record = stream_.Read();
-                publishing = record && record->wanted != 0;
+                publishing = record && record->value == shared_state::Stream_Wanted;
                 if (publishing && !was) ++starts_;
             }
             Live_Data_Area published = samples_;
@@ -121,7 +121,7 @@ private:
     }
 
     Live_Data_Area samples_;
-    data_acq::Stream stream_ = data_acq::Stream::Open();
+    shared_state::Shared_State stream_ = shared_state::Shared_State::Open(shared_state::Data_Acq);
     platform::Named_Event quit_ =
         platform::Named_Event::Create_Or_Open(std::wstring_view(L"Engine_Stand_In_Quit"));
     std::atomic<int> starts_{0};

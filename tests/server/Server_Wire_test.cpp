@@ -13,7 +13,7 @@
 
 #include "common/Named_Objects.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
-#include "common/stream/Data_Acq_Stream.h"
+#include "common/stream/Shared_State.h"
 #include "platform/kernel/Named_Event.h"
 #include "platform/registry/Registry.h"
 #include "settings/Configuration_Manager.h"
@@ -68,7 +68,7 @@ TEST_F(Server_On_The_Wire, CablePullDuringAStreamingLinkEndsTheLink) {
     Queue_Handle comm_type_info =
         Message_Queue_Manager::get_Instance()->Create_Queue_4096(true, named_objects::Comm_Type_Info);
     auto comm_type_event = platform::Named_Event::Create_Or_Open(named_objects::Comm_Type_Event);
-    data_acq::Stream engine_stream = data_acq::Stream::Open();
+    shared_state::Shared_State engine_stream = shared_state::Shared_State::Open(shared_state::Data_Acq);
     ASSERT_TRUE(platform::registry::Provision());
 
     Plug();
@@ -79,11 +79,11 @@ TEST_F(Server_On_The_Wire, CablePullDuringAStreamingLinkEndsTheLink) {
     EXPECT_EQ(comm_type_event.Wait(30000), platform::Wait_Result::Signalled);
     EXPECT_EQ(Exchange("% 0 0 00557 DATA 1;\r"), On_Wire_With("0xA5 0x00 0x00 00557 12 ERRID 15001; ", 26));
     EXPECT_EQ(engine_stream.Changed().Wait(30000), platform::Wait_Result::Signalled);
-    EXPECT_EQ(engine_stream.Read().value_or(data_acq::Stream_State{}).wanted, 1U);
+    EXPECT_EQ(engine_stream.Read().value_or(shared_state::Record{}).value, 1U);
 
     Unplug();
     EXPECT_EQ(engine_stream.Changed().Wait(30000), platform::Wait_Result::Signalled);
-    EXPECT_EQ(engine_stream.Read().value_or(data_acq::Stream_State{1, 0}).wanted, 0U);
+    EXPECT_EQ(engine_stream.Read().value_or(shared_state::Record{1, 0}).value, 0U);
     EXPECT_EQ(comm_type_event.Wait(30000), platform::Wait_Result::Signalled);
     std::uint8_t bytes[2] = {9, 9};
     ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Read_Byte_NoWait(comm_type_info, &bytes[0]));

@@ -12,7 +12,6 @@
 
 #include "common/Named_Objects.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
-#include "common/stream/Shared_State.h"
 #include "platform/testing/Board_Lines.h"
 #include "platform/xaml/Test_Driver.h"
 #include "settings/Configuration_Manager.h"
@@ -113,14 +112,16 @@ TEST_F(Home_Alarm_E2E, ALatchedAlarmStaysShownAfterItClearsUntilItIsDisabled) {
 // The page maps its alarm list (as a log-in does) while the engine's listener is busy with a
 // channel change (as a log-in's is, just before): in whatever order the enabled and disabled
 // alarms come, each alarm in the engine is as its record says, seen on the board's lines with the
-// level above both limits. The front end's start, asked once the channel change has ended, is
-// served after the list: once the board has it, the listener has served the list.
+// level above both limits. A full-charge count, sent once the channel change has ended, is served
+// after the list: once the board has it, the listener has served the list.
 TEST_F(Home_Alarm_E2E, MappedWhileTheEnginesListenerIsBusyEachAlarmIsAsItsRecordInEveryOrder) {
     ASSERT_NO_FATAL_FAILURE(Start_With_Alarms({Level_Alarm(30.0f, 1, 0), Level_Alarm(50.0f, 2, 0)}));
     Ask("scenario input 0 voltage constant 9");
     auto channel_change = platform::Named_Event::Create_Or_Open(named_objects::Channel_Param_Event);
-    auto front_end = shared_state::Shared_State::Open(shared_state::Front_End_Run);
-    ASSERT_TRUE(channel_change && front_end);
+    auto coulomb_write = platform::Named_Event::Create_Or_Open(named_objects::MSP_Coulomb_Write);
+    auto coulomb =
+        Message_Queue_Manager::get_Instance()->Create_Queue_Int2(false, named_objects::Send_Coulomb_To_MSP);
+    ASSERT_TRUE(channel_change && coulomb_write && coulomb);
     const struct {
         const char* name;
         std::array<std::uint8_t, 2> enabled;
@@ -144,12 +145,14 @@ TEST_F(Home_Alarm_E2E, MappedWhileTheEnginesListenerIsBusyEachAlarmIsAsItsRecord
         const std::uint32_t before = Last_Command();
         ASSERT_TRUE(channel_change.Set());
         page->Map_Alarm_Parameter_List(list);
-        // The channel change ends with the front end's start; the start asked then is served after
+        // The channel change ends with the front end's start; the count sent then is served after
         // the list, which was told before it.
         const auto restarted = Wait_For("START_MSP_DATA_ACQ", before);
         ASSERT_TRUE(restarted) << "the channel change did not end";
-        ASSERT_TRUE(front_end.Write(shared_state::Front_End_Start));
-        ASSERT_TRUE(Wait_For("START_MSP_DATA_ACQ", restarted->sequence)) << "the start asked was not served";
+        ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Int(coulomb, 0x0304, 5000));
+        ASSERT_TRUE(coulomb_write.Set());
+        ASSERT_TRUE(Wait_For("WRITE_COULOMB_COUNT_COMMAND", restarted->sequence))
+            << "the count sent was not served";
         std::vector<int> expected;
         if (c.enabled[0] != 0) expected.insert(expected.end(), {1, 5});
         if (c.enabled[1] != 0) expected.insert(expected.end(), {2, 6});

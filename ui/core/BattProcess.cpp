@@ -28,7 +28,6 @@ BattProcess::BattProcess(Battery_Status_Record& status, const std::atomic<std::u
       remote_link_(remote_link),
       backlight_(backlight),
       gpio_(GPIO_API::Open()),
-      battery_(shared_state::Shared_State::Open(shared_state::Battery)),
       msp_coulomb_write_(platform::Named_Event::Create_Or_Open(named_objects::MSP_Coulomb_Write)),
       turn_off_device_(platform::Named_Event::Create_Or_Open(named_objects::Turn_Off_Device)) {
     (void)Init_Gauge();
@@ -60,7 +59,6 @@ int BattProcess::Init_Gauge() {
     m_i32Charge_Count = Read_Charge_Count();
 
     const bool missing = b_I2C_Failed != 0 && m_i32Charge_Count == 0;
-    Tell_Battery(missing ? shared_state::Battery_Not_Connected : shared_state::Battery_Connected);
     if (missing) {
         Battery_Indicator_State = 4;
         Set_Line(Indicator_No_Battery_Line);
@@ -252,9 +250,7 @@ void BattProcess::Update_Indicator() {
         if (b_I2C_Failed != 0 && m_i32Charge_Count == 0) {
             Battery_Indicator_State = 4;
             Set_Line(Indicator_No_Battery_Line);
-            Tell_Battery(shared_state::Battery_Not_Connected);
         } else {
-            Tell_Battery(shared_state::Battery_Connected);
             if (Battery_Indicator_State != 3) {
                 Battery_Indicator_State = 3;
                 Set_Line(Indicator_Charging_Line);
@@ -277,12 +273,6 @@ void BattProcess::Update_Indicator() {
 void BattProcess::Set_Line(std::uint32_t line) { (void)GPIO_API::Set_Pin(gpio_, line); }
 
 void BattProcess::Signal(platform::Named_Event& event) { (void)event.Set(); }
-
-void BattProcess::Tell_Battery(std::uint32_t state) {
-    // Written when the finding changes, so that the event says "changed" and nothing else.
-    if (state == battery_told_) return;
-    if (battery_.Write(state)) battery_told_ = state;
-}
 
 void BattProcess::Publish_Byte(Queue_Handle& queue, std::wstring_view name, std::int32_t value) {
     auto* queues = Message_Queue_Manager::get_Instance();

@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "common/msgqueue/Message_Queue_Manager.h"
-#include "common/stream/Shared_State.h"
 #include "platform/drivers/Stream_Device.h"
 #include "platform/kernel/Named_Event.h"
 #include "settings/Configuration_Manager.h"
@@ -162,7 +161,6 @@ private:
     void Write_Gauge(std::int32_t count);
     void Set_Line(std::uint32_t line);
     void Signal(platform::Named_Event& event);
-    void Tell_Battery(std::uint32_t state);
     void Publish_Byte(Queue_Handle& queue, std::wstring_view name, std::int32_t value);
     void Append_Report_Line();
     // Posts the message to the home screen, waits 4 s and signals "Turn_Off_Device".
@@ -174,11 +172,8 @@ private:
     const std::atomic<std::uint8_t>& remote_link_;
     Brightness_Control& backlight_;
     // Opened once, in the device's order, and kept for the monitor's life: the GPIO lines, the
-    // battery's state, the two events and the two queues of the full-charge count.
+    // the two events and the two queues of the full-charge count.
     platform::Device_Handle gpio_;
-    // Whether a battery is found, written when the finding changes (common/stream/Shared_State.h).
-    shared_state::Shared_State battery_;
-    std::uint32_t battery_told_ = 0;
     platform::Named_Event msp_coulomb_write_;
     platform::Named_Event turn_off_device_;
     Queue_Handle send_coulomb_;

@@ -397,28 +397,13 @@ TEST_F(BattProcess_Test, TheAdapterStateReachesTheBacklight) {
     }
 }
 
-// What the monitor finds is one value with one event: told once, and read as the last finding.
-TEST_F(BattProcess_Test, APresentBatteryIsReportedOnce) {
-    auto battery = shared_state::Shared_State::Open(shared_state::Battery);
-    ASSERT_TRUE(battery);
-    BattProcess monitor{status_, remote_link_, backlight_};
-    EXPECT_TRUE(Signalled(battery.Changed()));
-    EXPECT_EQ(battery.Read()->value, shared_state::Battery_Connected);
-    EXPECT_EQ(monitor.Update_Status(), 1);
-    EXPECT_FALSE(Signalled(battery.Changed())) << "nothing changed, nothing told";
-}
-
 TEST_F(BattProcess_Test, AMissingBatteryIsReported) {
-    auto battery = shared_state::Shared_State::Open(shared_state::Battery);
-    ASSERT_TRUE(battery);
     Bench({"adapter", "plug"});  // what keeps the device running without its battery
     Bench({"battery", "disconnect"});
     BattProcess monitor{status_, remote_link_, backlight_};
     EXPECT_EQ(monitor.I2C_Failed(), 1);
     EXPECT_EQ(monitor.Indicator_State(), 4);
     EXPECT_TRUE(Line(BattProcess::Indicator_No_Battery_Line));
-    EXPECT_TRUE(Signalled(battery.Changed()));
-    EXPECT_EQ(battery.Read()->value, shared_state::Battery_Not_Connected);
     EXPECT_EQ(monitor.Status().Percentage, 0);
     // A gauge that reads nothing gives 0 V, which never looks like an exhausted battery.
     EXPECT_EQ(monitor.Update_Status(), 1);

@@ -222,11 +222,6 @@ bool DeviceSettings_Language::SetDeviceTime(std::uint8_t resetYear) {
         if (choices.hour_list_24) {
             home->Signal_Time_Format_24H();
         } else {
-            if (date_time::Half_Day_Of(choices) == date_time::Half_Day::PM) {
-                home->Signal_PM_Time();
-            } else {
-                home->Signal_AM_Time();
-            }
             home->Signal_Time_Format_12H();
         }
     }

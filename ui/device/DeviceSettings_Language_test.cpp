@@ -44,11 +44,6 @@ protected:
     }
 
     std::size_t Days() const { return driver->Find_As<ComboBox>(L"Day")->Item_Count(); }
-
-    static bool Signalled(std::wstring_view name) {
-        auto event = platform::Named_Event::Create_Or_Open(name);
-        return event.Wait(0) == platform::Wait_Result::Signalled;
-    }
 };
 
 TEST_F(Language_Page, CaptionsAndListsAreTheEnglishTextsOfTheMessageTable) {
@@ -160,14 +155,12 @@ TEST_F(Language_Page, SettingTheTimeMovesTheDeviceClockAndAnnouncesItsFormat) {
         int am_pm;
         int minute;
         int hour;  // on the device clock
-        const wchar_t* half_day_event;
-        const wchar_t* format_event;
     };
     const Case cases[] = {
-        {true, 11, 1, 30, 12, L"PM_TIME", L"Time_Format_12H"},  // 12:30 PM
-        {true, 11, 0, 30, 0, L"AM_TIME", L"Time_Format_12H"},   // 12:30 AM
-        {true, 6, 1, 5, 19, L"PM_TIME", L"Time_Format_12H"},    // 07:05 PM
-        {false, 23, 0, 59, 23, nullptr, L"Time_Format_24H"},
+        {true, 11, 1, 30, 12},  // 12:30 PM
+        {true, 11, 0, 30, 0},   // 12:30 AM
+        {true, 6, 1, 5, 19},    // 07:05 PM
+        {false, 23, 0, 59, 23},
     };
     const int year = platform::Get_Local_Time().wYear + 1;
     auto engine_clock = shared_state::Shared_State::Open(shared_state::Clock_Format);
@@ -182,8 +175,6 @@ TEST_F(Language_Page, SettingTheTimeMovesTheDeviceClockAndAnnouncesItsFormat) {
             ASSERT_TRUE(driver->Select(L"AM_PM_Selector", c.am_pm));
         }
         ASSERT_TRUE(driver->Select(L"Time_Minute", c.minute));
-        for (const wchar_t* name : {L"AM_TIME", L"PM_TIME", L"Time_Format_12H", L"Time_Format_24H"})
-            (void)Signalled(name);
         (void)engine_clock.Changed().Wait(0);
 
         ASSERT_TRUE(lang->SetDeviceTime(0));
@@ -195,10 +186,6 @@ TEST_F(Language_Page, SettingTheTimeMovesTheDeviceClockAndAnnouncesItsFormat) {
         EXPECT_EQ(now.wDay, 15);
         EXPECT_EQ(now.wHour, c.hour);
         EXPECT_EQ(now.wMinute, c.minute);
-        if (c.half_day_event) {
-            EXPECT_TRUE(Signalled(c.half_day_event)) << c.hour;
-        }
-        EXPECT_TRUE(Signalled(c.format_event)) << c.hour;
         // The engine's side: told, and the format it reads is the one chosen.
         EXPECT_EQ(engine_clock.Changed().Wait(0), platform::Wait_Result::Signalled) << c.hour;
         EXPECT_EQ(engine_clock.Read()->value,
@@ -258,10 +245,12 @@ TEST_F(Language_Page, ASaveSetsTheClockOnlyWhenADateOrTimeWasChosen) {
 
 TEST_F(Language_Page, ADateThatDoesNotExistIsRefusedBeforeAnythingHappens) {
     const int year_before = platform::Get_Local_Time().wYear;
-    (void)Signalled(L"Time_Format_24H");
+    auto engine_clock = shared_state::Shared_State::Open(shared_state::Clock_Format);
+    ASSERT_TRUE(engine_clock);
+    (void)engine_clock.Changed().Wait(0);
     ASSERT_TRUE(driver->Find_As<ComboBox>(L"Day")->Set_Selected_Index(-1));
     EXPECT_FALSE(lang->SetDeviceTime(0));
-    EXPECT_FALSE(Signalled(L"Time_Format_24H"));
+    EXPECT_EQ(engine_clock.Changed().Wait(0), platform::Wait_Result::Timed_Out);
     EXPECT_EQ(platform::Get_Local_Time().wYear, year_before);
 }
 

@@ -55,8 +55,6 @@ public:
     virtual int Time_Format() const = 0;
     virtual void Signal_Time_Format_12H() = 0;
     virtual void Signal_Time_Format_24H() = 0;
-    virtual void Signal_AM_Time() = 0;
-    virtual void Signal_PM_Time() = 0;
     // The device clock was set: the live graph's time labels are rebuilt and its chart fills anew.
     virtual void Clock_Changed() = 0;
 

@@ -1,7 +1,9 @@
 #pragma once
 
 // The slots of the home screen's event table: the position of each event in the page's table
-// and in the order its thread serves them (lowest first).
+// and in the order its thread serves them (lowest first). The device's table also had events for
+// the 12- and 24-hour clock and for the half of the day, which no program waits on: they are left
+// out, and the clock format reaches the engine as one state (Slot_Clock_Format_Change).
 
 enum Home_Slot : int {
     Slot_Channel_Select = 0,
@@ -23,43 +25,38 @@ enum Home_Slot : int {
     Slot_Adaptor_Detect = 16,
     Slot_FW_Upgrade = 17,
     Slot_Wifi_Scanned_Over = 18,  // 19 and 20 hold the same event
-    Slot_Time_Format_12H = 21,
-    Slot_AM_Time = 22,
-    Slot_PM_Time = 23,
-    Slot_Time_Format_24H = 24,
-    Slot_MSP_Coulomb_Read = 25,
+    Slot_MSP_Coulomb_Read = 21,
     // The clock format written for the engine (one value with one event, in place of the device
     // table's pair for the 12- and the 24-hour clock).
-    Slot_Clock_Format_Change = 26,
-    Slot_Upgrade_Progress = 27,
-    Slot_Test_Auto_Shutdown = 28,
-    Slot_No_Test_Shutdown_Circuit = 29,
-    Slot_Model_1 = 30,
-    Slot_Model_2 = 31,
-    Slot_Model_3 = 32,
-    Slot_Model_4 = 33,
-    Slot_Board_Turn_Off = 34,
-    Slot_Batt_Turn_Off = 35,
-    Slot_ScreenShot = 36,
+    Slot_Clock_Format_Change = 22,
+    Slot_Upgrade_Progress = 23,
+    Slot_Test_Auto_Shutdown = 24,
+    Slot_No_Test_Shutdown_Circuit = 25,
+    // The product model (one value with one event, in place of the device table's event for each
+    // of the four models).
+    Slot_Model_Change = 26,
+    Slot_Board_Turn_Off = 27,
+    Slot_Batt_Turn_Off = 28,
+    Slot_ScreenShot = 29,
     // The server's network link opened or closed (one value with one event, in place of the
     // device table's pair for the link's start and its end).
-    Slot_Remote_Link_Change = 37,
-    Slot_Wifi_Connect = 38,
-    Slot_Update_Wifi_Stat = 39,
+    Slot_Remote_Link_Change = 30,
+    Slot_Wifi_Connect = 31,
+    Slot_Update_Wifi_Stat = 32,
     // Not in the device's table: the channel change registered with the settings library.
-    Slot_Channel_Change = 40,
+    Slot_Channel_Change = 33,
     // Not in the device's table: the storage program ended a log that lost its medium.
-    Slot_Log_Medium_Lost = 41,
+    Slot_Log_Medium_Lost = 34,
     // Not in the device's table: the trigger, threshold and data-session changes registered with
     // the settings library.
-    Slot_Trigger_Change = 42,
-    Slot_Threshold_Change = 43,
-    Slot_Data_Session_Change = 44,
+    Slot_Trigger_Change = 35,
+    Slot_Threshold_Change = 36,
+    Slot_Data_Session_Change = 37,
     // Not in the device's table: the engine ended a log before its columns would change.
-    Slot_Log_Ended_By_Engine = 45,
+    Slot_Log_Ended_By_Engine = 38,
     // Not in the device's table: the alarm and screen-option changes registered with the settings
     // library.
-    Slot_Alarm_Change = 46,
-    Slot_Screen_Option_Change = 47,
+    Slot_Alarm_Change = 39,
+    Slot_Screen_Option_Change = 40,
 };
-inline constexpr int Home_Event_Count = 48;
+inline constexpr int Home_Event_Count = 41;

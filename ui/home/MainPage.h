@@ -341,8 +341,6 @@ public:
     // Held by whoever reads or changes the alarm tables (Alarm_Tables) once the tick runs: the
     // tick reads and writes them on its own thread.
     static std::mutex& Alarm_Tables_Lock();
-    void Signal_AM_Time() override;
-    void Signal_PM_Time() override;
     // The countdowns as the tick left them (read through Countdown_State's operations).
     const Countdown_State& Countdowns() const { return countdowns_; }
     // The tick's counts (Tick_State's operations).
@@ -653,12 +651,6 @@ private:
     Stored_Files_State storedFiles_;
     Review_State review_;
     Home_Queues queues_;
-    // "AM_TIME" and "PM_TIME": opened on the UI thread as the tick starts, set by the clock on the
-    // tick's thread, under the lock.
-    struct Time_Events {
-        std::mutex lock;
-        platform::Named_Event am, pm;
-    } timeEvents_;
     Connection_State connection_;
     Session_State session_;
     User_Rows users_;
@@ -671,8 +663,6 @@ private:
 
     void Attach_Handlers();
     void Open_Queues();
-    // Opens "AM_TIME" and "PM_TIME" of the device root the page runs on, as its tick starts.
-    void Open_Time_Events();
     void Event_Thread_Proc();
     // On the UI thread when called there, else handed to it.
     void Show_Info_Message_From_Any_Thread(std::wstring text);

@@ -21,10 +21,6 @@ using platform::xaml::Visibility;
 
 namespace {
 
-// Set on every clock update by the half of the day; nothing in the system waits for them.
-constexpr std::wstring_view Am_Time_Event = L"AM_TIME";
-constexpr std::wstring_view Pm_Time_Event = L"PM_TIME";
-
 // Colour states of the four indicators by group, then the no-alarm, latched and not-latched
 // states, one row per alarm output.
 struct Indicator_States {
@@ -67,22 +63,6 @@ int Group_Channel_Count(const MainPage& page, int group) {
 
 }  // namespace
 
-void MainPage::Open_Time_Events() {
-    std::lock_guard guard(timeEvents_.lock);
-    timeEvents_.am = platform::Named_Event::Create_Or_Open(Am_Time_Event);
-    timeEvents_.pm = platform::Named_Event::Create_Or_Open(Pm_Time_Event);
-}
-
-void MainPage::Signal_AM_Time() {
-    std::lock_guard guard(timeEvents_.lock);
-    if (timeEvents_.am) (void)timeEvents_.am.Set();
-}
-
-void MainPage::Signal_PM_Time() {
-    std::lock_guard guard(timeEvents_.lock);
-    if (timeEvents_.pm) (void)timeEvents_.pm.Set();
-}
-
 std::mutex& MainPage::Alarm_Tables_Lock() {
     static std::mutex lock;
     return lock;
@@ -110,10 +90,8 @@ int MainPage::Update_Date_Time() {
         const int hour = now.wHour;
         if (hour > 11) {
             time = Clock_Format(L"%02d:%02d:%02d PM", hour == 12 ? 12 : hour - 12, now.wMinute, now.wSecond);
-            Signal_PM_Time();
         } else {
             time = Clock_Format(L"%02d:%02d:%02d AM", hour == 0 ? 12 : hour, now.wMinute, now.wSecond);
-            Signal_AM_Time();
         }
     } else {
         time = Clock_Format(L"%02d:%02d:%02d", now.wHour, now.wMinute, now.wSecond);

@@ -221,12 +221,6 @@ void MainPage::Tell_Clock_Format(std::uint32_t format) {
         platform::trace::Debug_Output("KAVRIui: the clock format cannot be written for the engine");
 }
 
-void MainPage::Signal_Time_Format_12H() {
-    (void)Signal_Home_Event(Slot_Time_Format_12H);
-    Tell_Clock_Format(shared_state::Clock_12_Hour);
-}
+void MainPage::Signal_Time_Format_12H() { Tell_Clock_Format(shared_state::Clock_12_Hour); }
 
-void MainPage::Signal_Time_Format_24H() {
-    (void)Signal_Home_Event(Slot_Time_Format_24H);
-    Tell_Clock_Format(shared_state::Clock_24_Hour);
-}
+void MainPage::Signal_Time_Format_24H() { Tell_Clock_Format(shared_state::Clock_24_Hour); }

@@ -59,19 +59,12 @@ constexpr std::array<Home_Event_Row, Home_Event_Count> Home_Events = {{
     {L"Wifi_Scannedover_Event", false},
     {L"Wifi_Scannedover_Event", false},
     {L"Wifi_Scannedover_Event", false},
-    {L"Time_Format_12H", false},
-    {L"AM_TIME", false},
-    {L"PM_TIME", false},
-    {L"Time_Format_24H", false},
     {named_objects::MSP_Coulomb_Read, true},
     {named_objects::Clock_Format_Change, false},
     {named_objects::Firmware_Update_Progress_Changed, true},
     {L"Test_Auto_Shutdown", false},
     {L"No_Test_Shutdown_Circuit", false},
-    {named_objects::Send_Model_To_UI[0], true},
-    {named_objects::Send_Model_To_UI[1], true},
-    {named_objects::Send_Model_To_UI[2], true},
-    {named_objects::Send_Model_To_UI[3], true},
+    {named_objects::Model_Change, true},
     {named_objects::Send_Board_Turn_Off_To_UI, true},
     {named_objects::Send_Batt_Turn_Off_To_UI, true},
     {named_objects::ScreenShot_Event, true},
@@ -473,10 +466,16 @@ void MainPage::Handle_Home_Event(int slot) {
             if (m_BatteryMonitor) (void)m_BatteryMonitor->Read_Max_Charge_Count();
             break;
         case Slot_Upgrade_Progress: On_Ui_Thread([](MainPage& page) { page.Upgrade_Progress(); }); break;
-        case Slot_Model_1:
-        case Slot_Model_2:
-        case Slot_Model_3:
-        case Slot_Model_4: Take_Model(slot - Slot_Model_1 + 1); break;
+        case Slot_Model_Change: {
+            // Read when woken: the screen ends on the model the engine reported last.
+            const auto model = queues_.hModel.Read();
+            if (!model) {
+                platform::trace::Debug_Output("KAVRIui: the model cannot be read");
+                break;
+            }
+            if (model->value >= 1 && model->value <= 4) Take_Model(static_cast<int>(model->value));
+            break;
+        }
         case Slot_Board_Turn_Off: On_Ui_Thread(Info_Shown(Board_Too_Hot_Text)); break;
         case Slot_Batt_Turn_Off: On_Ui_Thread(Info_Shown(Battery_Too_Hot_Text)); break;
         case Slot_ScreenShot:

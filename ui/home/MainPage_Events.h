@@ -21,7 +21,7 @@ struct Home_Queues {
     // The server's network link, read by the event thread when it changed; the clock format the
     // page writes for the engine. Held while the page lives, so that a value written before the
     // other side opened it is still there.
-    shared_state::Shared_State hRemoteLink, hClockFormat;
+    shared_state::Shared_State hRemoteLink, hClockFormat, hModel;
     // Read side of "DIAGNOSTICS_PROGRESS"; the tick reads it while the self-test runs.
     std::shared_ptr<platform::Msg_Queue> hDiagnosticsProgressQueue;
     // The self-test's start and cancel, signalled by the Diagnostic page.

@@ -140,46 +140,47 @@ protected:
 // ---- The thread ----------------------------------------------------------------------------------
 
 TEST_F(Home_Events, TwoEventsSetTogetherAreBothServedLowestSlotFirst) {
-    auto model_1 = platform::Named_Event::Create_Or_Open(named_objects::Send_Model_To_UI[0]);
-    auto model_4 = platform::Named_Event::Create_Or_Open(named_objects::Send_Model_To_UI[3]);
+    auto board_hot = platform::Named_Event::Create_Or_Open(named_objects::Send_Board_Turn_Off_To_UI);
+    auto battery_hot = platform::Named_Event::Create_Or_Open(named_objects::Send_Batt_Turn_Off_To_UI);
+    auto model = shared_state::Shared_State::Open(shared_state::Model);
     auto remote = shared_state::Shared_State::Open(shared_state::Remote_Link);
-    ASSERT_TRUE(model_1 && model_4 && remote);
+    ASSERT_TRUE(board_hot && battery_hot && model && remote);
     Unload();
-    // Set while no page waits, the higher slot first: the page's first wait finds all three.
+    // Set while no page waits, the higher slot first: the page's first wait finds all four.
     ASSERT_TRUE(remote.Write(shared_state::Remote_Link_Open));
-    ASSERT_TRUE(model_4.Set());
-    ASSERT_TRUE(model_1.Set());
+    ASSERT_TRUE(battery_hot.Set());
+    ASSERT_TRUE(board_hot.Set());
+    ASSERT_TRUE(model.Write(4));
     Load();
-    // Model 1 (slot 30) before model 4 (slot 33): the last word is model 4's. The remote
-    // link's change (slot 37) is served as well.
+    // The model (slot 26), the board's notice (slot 27) before the battery's (slot 28), then the
+    // remote link's change (slot 30): once the link shows, the battery's notice is the one left.
     EXPECT_TRUE(Eventually([&] { return page->Connection().isRemoteConnected.load() == 1; }));
+    Test_Driver(page).Run_Pending();
+    EXPECT_EQ(Info_Text(), L"Battery Temperature is over the limit (>60\u00B0C). System is powering OFF");
     EXPECT_EQ(page->Model(), 4);
     EXPECT_EQ(Mode_State(), L"Remote_NotLogging");
     // Each set was taken once.
-    for (auto* event : {&model_1, &model_4, &remote.Changed()})
+    for (auto* event : {&board_hot, &battery_hot, &model.Changed(), &remote.Changed()})
         EXPECT_EQ(event->Wait(0), platform::Wait_Result::Timed_Out);
 }
 
 TEST_F(Home_Events, TheClockFormatIsLeftForTheEngine) {
     // The engine's listener must get every change; the page's thread has no action for it.
     auto engine = shared_state::Shared_State::Open(shared_state::Clock_Format);
-    auto ui_24h = platform::Named_Event::Create_Or_Open(L"Time_Format_24H");
-    auto model_2 = platform::Named_Event::Create_Or_Open(named_objects::Send_Model_To_UI[1]);
-    auto model_3 = platform::Named_Event::Create_Or_Open(named_objects::Send_Model_To_UI[2]);
-    ASSERT_TRUE(engine && ui_24h && model_2 && model_3);
+    auto models = shared_state::Shared_State::Open(shared_state::Model);
+    ASSERT_TRUE(engine && models);
     // Two of the thread's waits, each seen by the model it took, both begun with the clock
     // format's event set: a thread that waited for it would have taken it in one of them.
     const auto two_waits_of_the_thread = [&] {
-        for (auto [event, model] : {std::pair{&model_2, 2}, std::pair{&model_3, 3}}) {
-            ASSERT_TRUE(event->Set());
-            ASSERT_TRUE(Eventually([&] { return page->Model() == model; })) << model;
+        for (std::uint32_t model : {2U, 3U}) {
+            ASSERT_TRUE(models.Write(model));
+            ASSERT_TRUE(Eventually([&] { return page->Model() == static_cast<int>(model); })) << model;
         }
     };
     page->Signal_Time_Format_24H();
     ASSERT_NO_FATAL_FAILURE(two_waits_of_the_thread());
     EXPECT_EQ(engine.Changed().Wait(0), platform::Wait_Result::Signalled);
     EXPECT_EQ(engine.Read()->value, shared_state::Clock_24_Hour);
-    EXPECT_EQ(ui_24h.Wait(0), platform::Wait_Result::Signalled);
     // Changed again and again before the engine woke: one wake, and the last choice is read.
     page->Signal_Time_Format_12H();
     page->Signal_Time_Format_24H();
@@ -194,24 +195,19 @@ TEST_F(Home_Events, TheClockFormatIsLeftForTheEngine) {
 
 TEST_F(Home_Events, ModelsSetTheNumberAndTheFirstTwoHideTheCommunicationTab) {
     struct Case {
-        int slot;
         int model;
         bool tab_shown;
     };
-    // clang-format off
-    const Case cases[] = {
-        {Slot_Model_1, 1, false},
-        {Slot_Model_2, 2, false},
-        {Slot_Model_3, 3, true},
-        {Slot_Model_4, 4, true},
-    };
-    // clang-format on
+    const Case cases[] = {{1, false}, {2, false}, {3, true}, {4, true}};
+    auto models = shared_state::Shared_State::Open(shared_state::Model);
+    ASSERT_TRUE(models);
     for (const Case& c : cases) {
         // The model comes once, to a device just started: the tab is there until it comes.
         ASSERT_NO_FATAL_FAILURE(Load());
         ASSERT_TRUE(Shown(E(L"DeviceSettings_Communication")));
         home_test::Display_State_Steps::Spoil_Sample_Interval_Table(*page, 0);
-        page->Handle_Home_Event(c.slot);
+        ASSERT_TRUE(models.Write(static_cast<std::uint32_t>(c.model)));
+        page->Handle_Home_Event(Slot_Model_Change);
         EXPECT_EQ(page->Model(), c.model);
         EXPECT_EQ(Shown(E(L"DeviceSettings_Communication")), c.tab_shown) << c.model;
         EXPECT_EQ(page->Live_View().Sample_Interval_Table()[0], 8.0F) << "the interval table is set again";
@@ -993,7 +989,7 @@ TEST_F(Home_Events, LeavingTheDeviceSettingsReleasesTheTabsPageButKeepsTheScreen
     };
     ASSERT_NO_FATAL_FAILURE(Log_In_By_Touch());
     // A model with the network link has the Communication tab.
-    page->Handle_Home_Event(Slot_Model_3);
+    home_test::Settings_State_Steps::Model_Reported(*page, 3);
     for (const Case& c : cases) {
         ASSERT_NO_FATAL_FAILURE(Open_Device_Settings(c.toggle ? c.toggle : L""));
         if (c.toggle == nullptr) {

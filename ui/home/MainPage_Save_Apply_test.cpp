@@ -696,7 +696,7 @@ TEST_F(Home_Save_Apply, DiscardingTheWizardKeepsItsPagesAndNoStaysInIt) {
     // home toolbar.
     Store_Channels();
     ASSERT_NO_FATAL_FAILURE(Log_In_By_Touches());
-    page->Handle_Home_Event(Slot_Model_2);
+    home_test::Settings_State_Steps::Model_Reported(*page, 2);
     ASSERT_EQ(page->Get_Model_Number(), 2);
     ASSERT_EQ(page->Get_Channel_Count(), 3);
     ASSERT_TRUE(Click(L"Home_ChannelList"));

@@ -295,7 +295,7 @@ TEST_F(Home_Settings_Round_Trip, EveryKindOfSettingComesBackByteForByte) {
     const Param_Store::Trigger_Parameters trigger = mapper->Trigger_Param_Get().Records[0];
 
     // Files -> rows: the log-in's reload, on a 16-input device with a network interface.
-    page->Handle_Home_Event(Slot_Model_4);
+    home_test::Settings_State_Steps::Model_Reported(*page, 4);
     ASSERT_EQ(page->Get_Model_Number(), 4);
     ASSERT_NO_FATAL_FAILURE(Log_In_By_Touches());
     ASSERT_EQ(page->Get_Channel_Count(), 3);

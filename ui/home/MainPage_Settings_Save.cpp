@@ -151,11 +151,6 @@ void MainPage::Language_Save_Parameters(bool resetYear) {
             Signal_Time_Format_24H();
             Set_Time_Format(1);
         } else {
-            if (record.AM_PM != 0) {
-                Signal_PM_Time();
-            } else {
-                Signal_AM_Time();
-            }
             Signal_Time_Format_12H();
             Set_Time_Format(0);
         }

@@ -65,7 +65,7 @@ TEST_F(Home_Settings_Save, ChannelFieldsFromTheWizardPages) {
         {"digital of sensor type 2 keeps no unit", true, 4, 2, 1, L"", L"psi", 1, 17, -1, 1.0F, 0.0F, L"X"},
     };
     // A 16-input device; the wizard offers the virtual section with two channels listed.
-    page->Handle_Home_Event(Slot_Model_2);
+    home_test::Settings_State_Steps::Model_Reported(*page, 2);
     ASSERT_EQ(page->Get_Model_Number(), 2);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

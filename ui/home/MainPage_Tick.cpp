@@ -175,7 +175,6 @@ bool MainPage::Start_Update_Timer() {
         if (queue)
             queues_.hDiagnosticsProgressQueue = std::make_shared<platform::Msg_Queue>(std::move(queue));
     }
-    Open_Time_Events();
     // The destructor stops the timer before anything the tick uses goes away.
     return update_timer_.Start(Update_Period, [this] { Update_Timer_Tick(); });
 }

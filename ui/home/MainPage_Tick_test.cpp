@@ -253,25 +253,22 @@ TEST_F(Home_Tick, TheBatteryIconFollowsTheMonitorsPercentageAndAdapter) {
 // ---- Clocks ---------------------------------------------------------------------------------------
 
 TEST_F(Home_Tick, TheStatusClockShowsEitherFormatAcrossNoonAndMidnight) {
-    platform::Named_Event am = platform::Named_Event::Create_Or_Open(L"AM_TIME");
-    platform::Named_Event pm = platform::Named_Event::Create_Or_Open(L"PM_TIME");
     struct Case {
         platform::System_Time shown;  // the time of the update
         int format;                   // 0: 12-hour clock
         const wchar_t* time;
         const wchar_t* date;
-        bool pm;
     };
     const Case cases[] = {
-        {{2019, 6, 0, 3, 0, 5, 9, 0}, 0, L"12:05:09 AM", L"06/03/2019", false},
-        {{2019, 6, 0, 3, 11, 59, 59, 0}, 0, L"11:59:59 AM", L"06/03/2019", false},
-        {{2019, 6, 0, 3, 12, 0, 0, 0}, 0, L"12:00:00 PM", L"06/03/2019", true},
-        {{2019, 6, 0, 3, 13, 0, 1, 0}, 0, L"01:00:01 PM", L"06/03/2019", true},
-        {{2019, 12, 0, 31, 23, 59, 59, 0}, 0, L"11:59:59 PM", L"12/31/2019", true},
-        {{2020, 1, 0, 1, 0, 0, 0, 0}, 0, L"12:00:00 AM", L"01/01/2020", false},
-        {{2019, 12, 0, 31, 23, 59, 59, 0}, 1, L"23:59:59", L"12/31/2019", false},
-        {{2020, 1, 0, 1, 0, 0, 0, 0}, 1, L"00:00:00", L"01/01/2020", false},
-        {{2020, 2, 0, 29, 12, 30, 0, 0}, 1, L"12:30:00", L"02/29/2020", false},
+        {{2019, 6, 0, 3, 0, 5, 9, 0}, 0, L"12:05:09 AM", L"06/03/2019"},
+        {{2019, 6, 0, 3, 11, 59, 59, 0}, 0, L"11:59:59 AM", L"06/03/2019"},
+        {{2019, 6, 0, 3, 12, 0, 0, 0}, 0, L"12:00:00 PM", L"06/03/2019"},
+        {{2019, 6, 0, 3, 13, 0, 1, 0}, 0, L"01:00:01 PM", L"06/03/2019"},
+        {{2019, 12, 0, 31, 23, 59, 59, 0}, 0, L"11:59:59 PM", L"12/31/2019"},
+        {{2020, 1, 0, 1, 0, 0, 0, 0}, 0, L"12:00:00 AM", L"01/01/2020"},
+        {{2019, 12, 0, 31, 23, 59, 59, 0}, 1, L"23:59:59", L"12/31/2019"},
+        {{2020, 1, 0, 1, 0, 0, 0, 0}, 1, L"00:00:00", L"01/01/2020"},
+        {{2020, 2, 0, 29, 12, 30, 0, 0}, 1, L"12:30:00", L"02/29/2020"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(platform::To_Utf8(c.time));
@@ -281,23 +278,12 @@ TEST_F(Home_Tick, TheStatusClockShowsEitherFormatAcrossNoonAndMidnight) {
         ASSERT_TRUE(platform::File_Time_To_System_Time(at - 10'000'000, before));  // one second earlier
         ASSERT_TRUE(platform::Set_Local_Time(before));
         page->Set_Time_Format(c.format);
-        (void)am.Wait(0);
-        (void)pm.Wait(0);
-        // The clock moves on every 25th tick, setting the event of its half of the day: within 25
-        // ticks it has shown the second (the text alone may already read so from the last update).
-        bool am_set = false;
-        bool pm_set = false;
-        for (int tick = 0; tick < 25 && !am_set && !pm_set; ++tick) {
-            Run_Ticks(1);
-            am_set = am.Wait(0) == platform::Wait_Result::Signalled;
-            pm_set = pm.Wait(0) == platform::Wait_Result::Signalled;
-        }
+        // The clock moves on every 25th tick: its first update within 25 ticks shows the second (no
+        // two cases in a row show the same text).
+        const std::wstring last_shown = Text(L"Status_Time");
+        for (int tick = 0; tick < 25 && Text(L"Status_Time") == last_shown; ++tick) Run_Ticks(1);
         EXPECT_EQ(Text(L"Status_Time"), c.time) << platform::To_Utf8(c.time);
         EXPECT_EQ(Text(L"Status_Date"), c.date) << platform::To_Utf8(c.time);
-        if (c.format == 0) {
-            EXPECT_EQ(pm_set, c.pm) << platform::To_Utf8(c.time);
-            EXPECT_EQ(am_set, !c.pm) << platform::To_Utf8(c.time);
-        }
         Run_Ticks(25);  // the next update lands one second later
     }
 }

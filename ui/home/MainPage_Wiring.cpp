@@ -156,6 +156,7 @@ void MainPage::Open_Queues() {
     queues_.hUserCredQueue = queues->Create_Queue(false, named_objects::MSGQ_USERCRED);
     queues_.hRemoteLink = shared_state::Shared_State::Open(shared_state::Remote_Link);
     queues_.hClockFormat = shared_state::Shared_State::Open(shared_state::Clock_Format);
+    queues_.hModel = shared_state::Shared_State::Open(shared_state::Model);
 }
 
 void MainPage::Tell_Of_Watchdog_Restart() {

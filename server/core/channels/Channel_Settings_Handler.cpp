@@ -125,6 +125,11 @@ void Channel_Settings_Handler::Keep_Sampling_Within_Inputs() {
     if (!channels) return;
     // Read and written back in one step (see Data_Session_Command::Process_Command).
     const auto hold = Settings.Hold_Data_Session();
+    if (!hold) {
+        platform::trace::Debug_Output(
+            "server: the data session's lock not had; the sampling rate is not checked");
+        return;
+    }
     Param_Store::Data_Session_Parameter_List session = Settings.Initialize_Data_Session(false);
     if (session.Count <= 0) session = Settings.Initialize_Data_Session(true);
     if (session.Count <= 0) return;

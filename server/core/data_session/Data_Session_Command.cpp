@@ -198,6 +198,11 @@ int Data_Session_Command::Process_Command(Reply_Text& reply, std::uint16_t code,
     // link's floor raise in between would be undone by it. The server takes "AccessMBRegister"
     // before this lock, as everything else that takes both does.
     const auto session = Settings.Hold_Data_Session();
+    if (!session) {
+        // Nothing of the data session is read or written without its lock.
+        Format_Result_Frame(reply, code, ERRID_Refused);
+        return 0;
+    }
     Get_Data_Session_Settings();
     auto first = position.Next_Token();
     if (!first) {

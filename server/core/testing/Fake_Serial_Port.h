@@ -76,6 +76,11 @@ public:
         std::lock_guard lock(lock_);
         plugged_ = false;
     }
+    // The number of the last plug (0 before the first), as the board states it.
+    std::uint32_t Plug_Number() {
+        std::lock_guard lock(lock_);
+        return static_cast<std::uint32_t>(plug_);
+    }
 
     // The PC sends.
     void Send(std::string_view bytes) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/stream/Shared_State.h"
 #include "ui/home/Home_Events.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Elements.h"
@@ -165,10 +166,13 @@ struct Settings_State_Steps {
         (start ? page.m_pStartThresholdCollection : page.m_pStopThresholdCollection) =
             std::make_shared<Row_List<Threshold>>();
     }
-    // The front end reported model `model` (1 to 4): its event, handled as the page's event thread
-    // handles it (what it changes on the screen is handed to the UI thread).
+    // The front end reported model `model` (1 to 4): the engine's state of it written, and its
+    // event handled as the page's event thread handles it (what it changes on the screen is handed
+    // to the UI thread).
     static void Model_Reported(MainPage& page, int model) {
-        page.Handle_Home_Event(Slot_Model_1 + model - 1);
+        auto state = shared_state::Shared_State::Open(shared_state::Model);
+        (void)state.Write(static_cast<std::uint32_t>(model));
+        page.Handle_Home_Event(Slot_Model_Change);
     }
     // The row the wizard's Edit or Copy took, its stored settings shown.
     static void Edited_Row_Is(MainPage& page, std::shared_ptr<platform::xaml::Property_Bag> row) {
