@@ -569,7 +569,9 @@ TEST_F(Main_Loop, HalfARequestDoesNotOutliveTheConnection) {
 TEST_F(Main_Loop, APortThatWillNotOpenLeavesTheLoopIdle) {
     port.Set_Open_Succeeds(false);
     ASSERT_TRUE(cable_state.Write(1));  // a plug stated, whose line will not open
-    ASSERT_TRUE(Eventually([&] { return usb.Is_Connected() && port.Opens() == 1; }));
+    // The USB thread may read the state both at its start and at the write's wake: each read of a
+    // plug whose line is not open tries the line again.
+    ASSERT_TRUE(Eventually([&] { return usb.Is_Connected() && port.Opens() >= 1; }));
     port.Send("% 0 0 00561 BMODE ?;\r");
     for (int i = 0; i < 3; ++i) loop.Turn();
     EXPECT_EQ(port.Take_Output(), "");
