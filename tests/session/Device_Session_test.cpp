@@ -26,6 +26,7 @@
 
 #include "platform/drivers/Board_Link.h"
 #include "platform/fs/Device_Path.h"
+#include "platform/fs/Wide_Text.h"
 #include "platform/kernel/Abandoned_Objects.h"
 #include "platform/process/Process.h"
 #include "platform/testing/Board_Lines.h"
