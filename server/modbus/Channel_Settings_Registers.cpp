@@ -312,6 +312,22 @@ std::uint16_t Unit_Code(std::uint16_t input_code, long utype, long unit) {
     return Invalid_Code;
 }
 
+// The unit codes of a channel of an input code, as its unit code reads back: a unit code of
+// another kind of input would be read as a unit of this kind (lb on a thermocouple as °F), so it
+// is not written. A channel without an input code takes none.
+struct Unit_Code_Span {
+    std::uint16_t first, last;
+};
+constexpr Unit_Code_Span Unit_Codes_Of(std::uint16_t input_code) {
+    if (input_code <= 22) return {0, 3};
+    if (input_code <= 26) return {4, 5};
+    if (input_code <= 33) return {6, 8};
+    if (input_code == 34) return {9, 11};
+    if (input_code == 35) return {12, 15};
+    if (input_code == 36) return {16, 36};
+    return {1, 0};
+}
+
 // The leading number of token `index` behind the head, or 0.
 long Token_Number(const std::vector<std::string_view>& tokens, std::size_t index) {
     return index < tokens.size() ? Leading_Integer(tokens[index]) : 0;
@@ -341,16 +357,16 @@ bool Modbus_Command_Bridge::Write_Channel_Block(std::uint16_t address, std::uint
     return true;
 }
 
+std::uint16_t Modbus_Command_Bridge::Stored_Input_Code(int channel_id) {
+    const auto tokens = Tokens(Run(Format(Load_Queries[0], channel_id)));
+    return Input_Code(Token_Number(tokens, 2), Token_Number(tokens, 3), Token_Number(tokens, 4),
+                      Token_Number(tokens, 5));
+}
+
 void Modbus_Command_Bridge::Load_Channel_Registers(int channel_id, bool from_step_2,
                                                    Modbus_Register_Map& map) {
     Modbus_Word_Interface& holding = map.Holding_Registers();
-    if (!from_step_2) {
-        const std::string reply = Run(Format(Load_Queries[0], channel_id));
-        const auto tokens = Tokens(reply);
-        holding.Set(Modbus_Layout::Input_Code_Register,
-                    Input_Code(Token_Number(tokens, 2), Token_Number(tokens, 3), Token_Number(tokens, 4),
-                               Token_Number(tokens, 5)));
-    }
+    if (!from_step_2) holding.Set(Modbus_Layout::Input_Code_Register, Stored_Input_Code(channel_id));
     {
         const std::string reply = Run(Format(Load_Queries[1], channel_id));
         const auto tokens = Tokens(reply);
@@ -405,11 +421,16 @@ bool Modbus_Command_Bridge::Write_Channel_Register(std::uint16_t value, int inde
             }
         }
     } else if (index == 2) {
-        if (holds_channel && value < std::size(Unit_Codes)) {
-            const Unit_Code_Row& row = Unit_Codes[value];
-            command = Format(Unit_Format, channel_id, row.utype, row.unit, cpino, row.cunit);
+        if (holds_channel) {
+            const Unit_Code_Span units = Unit_Codes_Of(Stored_Input_Code(channel_id));
+            if (value >= units.first && value <= units.last) {
+                const Unit_Code_Row& row = Unit_Codes[value];
+                command = Format(Unit_Format, channel_id, row.utype, row.unit, cpino, row.cunit);
+            }
+            no_such_value = command.empty();
+        } else {
+            no_such_value = value >= std::size(Unit_Codes);
         }
-        no_such_value = value >= std::size(Unit_Codes);
     } else if (index == 3) {
         if (holds_channel) command = Format(Filter_Format, channel_id, static_cast<int>(value), cpino);
     } else if (index >= 4 && index <= 15) {

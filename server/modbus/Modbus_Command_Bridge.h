@@ -72,6 +72,8 @@ private:
     [[nodiscard]] bool Write_Channel_Block(std::uint16_t address, std::uint16_t value,
                                            Modbus_Register_Map& map);
     void Load_Channel_Registers(int channel_id, bool from_step_2, Modbus_Register_Map& map);
+    // The input code of the channel as the device holds it (65535: none of the table).
+    std::uint16_t Stored_Input_Code(int channel_id);
     [[nodiscard]] bool Write_Channel_Register(std::uint16_t value, int index, Modbus_Register_Map& map);
     void Refresh_After_Channel_Change();
 

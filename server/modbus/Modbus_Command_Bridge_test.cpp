@@ -483,6 +483,49 @@ TEST_F(Modbus_Command_Bridge_Test, FrequencyUnitCodesAreSentAndReadBack) {
     }
 }
 
+// A unit code is taken only for a channel of the kind it belongs to, as the unit codes read back:
+// one of another kind would be stored as this kind's unit of the same place (lb on a thermocouple
+// as °F) or not at all. A channel that has no input code takes none.
+TEST_F(Modbus_Command_Bridge_Test, UnitCodesAreTakenOnlyForTheirKindOfInput) {
+    struct Case {
+        const char* kind;
+        int itype, stype, sstyp, irang;
+        std::uint16_t first, last;  // the unit codes taken; none when first > last
+    };
+    constexpr Case cases[] = {
+        // clang-format off
+        {"thermocouple K", 0, 0, 1, -1, 0, 3},
+        {"thermistor", 0, 1, 0, -1, 0, 3},
+        {"RTD", 0, 2, 12, -1, 0, 3},
+        {"strain gauge", 1, 3, 1, -1, 4, 5},
+        {"voltage 1 V", 2, 0, -1, 2, 6, 8},
+        {"current", 3, 0, -1, -1, 9, 11},
+        {"frequency", 4, 0, 0, -1, 12, 15},
+        {"volumetric flow", 4, 0, 2, -1, 16, 36},
+        {"voltage of no range", 2, 0, -1, 9, 1, 0},
+        // clang-format on
+    };
+    commands.Channel_Type(3, 2, 0);
+    commands.Channel_List("3:1");
+    bridge.Refresh_Channel_List(commands.replies["% 0 0 00517 CHL ?;"]);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        commands.Channel_Settings(3, c.itype, c.stype, c.sstyp, c.irang, 1, 0);
+        Write(580, 1);
+        for (std::uint16_t code = 0; code <= 37; ++code) {
+            commands.requests.clear();
+            if (code >= c.first && code <= c.last) {
+                Write(582, code);
+                ASSERT_EQ(commands.Commands().size(), 1u) << code;
+                EXPECT_TRUE(commands.Commands().front().starts_with("% 0 0 00516 CHID 3;UTYPE ")) << code;
+            } else {
+                Write_Refused(582, code);
+                EXPECT_TRUE(commands.Commands().empty()) << code;
+            }
+        }
+    }
+}
+
 TEST_F(Modbus_Command_Bridge_Test, InputCodeConfiguresOnlyWhereItIsAllowed) {
     commands.Channel_Type(1, 0, 0);
     commands.Channel_List("1:3");
@@ -542,10 +585,12 @@ TEST_F(Modbus_Command_Bridge_Test, SettingsOfAnExistingChannel) {
     Write(582, 5);
     Write(583, 3);
     Write_Refused(582, 37);  // no such unit: nothing sent
+    // A unit code is checked against the channel's kind as the device holds it.
+    const std::string kind = "% 0 0 00516 CHID 4;ITYPE ?;STYPE ?;SSTYP ?;IRANG ?;";
     EXPECT_EQ(commands.requests,
-              (std::vector<std::string>{"% 0 0 00516 CHID 4;IMAX 100.000000;CPINO 1;",
+              (std::vector<std::string>{"% 0 0 00516 CHID 4;IMAX 100.000000;CPINO 1;", kind,
                                         "% 0 0 00516 CHID 4;UTYPE 1;UNIT 0;CPINO 1;CUNIT N;",
-                                        "% 0 0 00516 CHID 4;FILT 3;CPINO 1;"}));
+                                        "% 0 0 00516 CHID 4;FILT 3;CPINO 1;", kind}));
 
     // One code 16 request with both halves of a pair sends it once, when the low half comes.
     commands.requests.clear();

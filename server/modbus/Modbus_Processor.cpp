@@ -247,25 +247,30 @@ void Modbus_Processor::Read_Write_Registers(std::span<const std::uint8_t> reques
         return Build_Exception(code, Modbus_Exception::Illegal_Data_Value);
     }
     if (!b_Check_Registers(Register_Table::Holding, read_start, read_quantity) ||
-        !b_Check_Registers(Register_Table::Holding, write_start, write_quantity)) {
+        !b_Check_Registers(Register_Table::Holding, write_start, write_quantity) ||
+        write_start < Modbus_Layout::First_Writable) {
         return Build_Exception(code, Modbus_Exception::Illegal_Data_Address);
     }
     if (byte_count != 2 * write_quantity) return Build_Exception(code, Modbus_Exception::Byte_Count_Mismatch);
     if (request.size() < Read_Write_Head_Size + byte_count) {
         return Build_Exception(code, Modbus_Exception::Illegal_Data_Value);
     }
-    // No floor and no bridge: this code writes any register without a text command.
-    Modbus_Word_Interface& holding = map_->Holding_Registers();
+    // The write half is a code 16 write: the registers that only read refuse it, each register
+    // goes to the device, and the first one the device refuses ends the request unread. A register
+    // holds only what the device took, for this client and the next.
     for (std::uint32_t i = 0; i < write_quantity; ++i) {
-        holding.Set(static_cast<std::uint16_t>(write_start + i),
-                    Word_At(request, Read_Write_Head_Size + 2 * i));
+        const auto address = static_cast<std::uint16_t>(write_start + i);
+        const std::uint16_t value = Word_At(request, Read_Write_Head_Size + 2 * i);
+        if (!Store_And_Bridge(address, value))
+            return Build_Exception(code, Modbus_Exception::Illegal_Data_Value);
     }
+    Modbus_Word_Interface& holding = map_->Holding_Registers();
     response_[0] = code;
     response_[1] = static_cast<std::uint8_t>(2 * read_quantity);
     for (std::uint32_t i = 0; i < read_quantity; ++i) {
         // The model, the battery and the adapter (500-502) are the device's live values, as code 3
         // reads them: their stored words are never written by the device, so they read 0. Every
-        // other register reads what is stored, the values this code wrote included.
+        // other register reads what is stored, the values this request wrote included.
         const auto address = static_cast<std::uint16_t>(read_start + i);
         const bool live =
             address >= Modbus_Layout::Model_Register && address < Modbus_Layout::Status_Read_End;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "server/modbus/Modbus_Register_Layout.h"
@@ -109,6 +111,11 @@ TEST_F(Modbus_Processor_Test, RefusesInTheOrderEachFunctionChecks) {
         {"23: write range", Pdu(23, {0, 1, 799, 2}, {4, 0, 1, 0, 2}), Exception(23, 2)},
         {"23: write range before byte count", Pdu(23, {0, 1, 799, 2}, {3}), Exception(23, 2)},
         {"23: byte count", Pdu(23, {0, 1, 600, 2}, {2, 0, 1}), Exception(23, 4)},
+        {"23: write 0", Pdu(23, {0, 1, 0, 1}, {2, 0, 1}), Exception(23, 2)},
+        {"23: write 500", Pdu(23, {500, 1, 500, 1}, {2, 0, 4}), Exception(23, 2)},
+        {"23: write 530-531", Pdu(23, {530, 2, 530, 2}, {4, 0x44, 0x79, 0xC0, 0}), Exception(23, 2)},
+        {"23: write start 579", Pdu(23, {0, 1, 579, 2}, {4, 0, 1, 0, 2}), Exception(23, 2)},
+        {"23: below 580 before byte count", Pdu(23, {0, 1, 100, 1}, {3}), Exception(23, 2)},
         {"8: diagnostics", Pdu(8, {0, 0}), Bytes{0x88, 0x01}},
         {"0", Bytes{0}, Bytes{0x80, 0x01}},
         {"7", Bytes{7}, Bytes{0x87, 0x01}},
@@ -224,23 +231,95 @@ TEST_F(Modbus_Processor_Test, CodeSixteenWritesTheLargestBlock) {
     EXPECT_EQ(bridge.Writes().size(), 123u);
 }
 
-// Code 23 writes without the bridge and reads what is stored, except the model, the battery and
-// the adapter (500-502), which it reads live as code 3 does (a stored 500 is not the model).
-TEST_F(Modbus_Processor_Test, CodeTwentyThreeWritesAnyRegisterWithoutCommandsAndReadsTheStatusLive) {
+// Code 23 reads what is stored, except the model, the battery and the adapter (500-502), which it
+// reads live as code 3 does (a stored 500 is not the model); its write comes first, so an
+// overlapping read sees what the device took.
+TEST_F(Modbus_Processor_Test, CodeTwentyThreeReadsTheStatusLiveAndAfterItsWrite) {
     map.Holding_Registers().Set(500, 1111);
     map.Holding_Registers().Set(503, 0xABCD);
-    EXPECT_EQ(Process(Pdu(23, {500, 4, 100, 2}, {4, 0x12, 0x34, 0x56, 0x78})),
+    EXPECT_EQ(Process(Pdu(23, {500, 4, 600, 2}, {4, 0x12, 0x34, 0x56, 0x78})),
               (Bytes{23, 8, 0x01, 0x2C, 0, 87, 0, 1, 0xAB, 0xCD}));
     Bytes by_three = Process(Pdu(3, {500, 4}));
     by_three[0] = 23;
-    EXPECT_EQ(Process(Pdu(23, {500, 4, 100, 2}, {4, 0x12, 0x34, 0x56, 0x78})), by_three);
-    EXPECT_EQ(Holding(100, 2), (std::vector<std::uint16_t>{0x1234, 0x5678}));
-    EXPECT_TRUE(bridge.Writes().empty());
-    // What it wrote below 500 it reads back.
-    EXPECT_EQ(Process(Pdu(23, {99, 3, 200, 1}, {2, 0, 0})), (Bytes{23, 6, 0, 0, 0x12, 0x34, 0x56, 0x78}));
+    EXPECT_EQ(Process(Pdu(23, {500, 4, 600, 2}, {4, 0x12, 0x34, 0x56, 0x78})), by_three);
+    EXPECT_EQ(Holding(600, 2), (std::vector<std::uint16_t>{0x1234, 0x5678}));
+    EXPECT_EQ(Process(Pdu(23, {600, 2, 601, 1}, {2, 0xAA, 0xBB})), (Bytes{23, 4, 0x12, 0x34, 0xAA, 0xBB}));
+}
 
-    // The write comes first, so an overlapping read sees the new values.
-    EXPECT_EQ(Process(Pdu(23, {600, 2, 601, 1}, {2, 0xAA, 0xBB})), (Bytes{23, 4, 0, 0, 0xAA, 0xBB}));
+// Every write function writes by one rule: code 23's write half is taken, refused and handed to
+// the device exactly as the same registers written by code 16, and a refused one is read by
+// nobody. Each case runs on a fresh engine through 16 and through 23 (reading the written
+// registers back); both must end as the case says.
+TEST_F(Modbus_Processor_Test, CodeTwentyThreeWritesAsCodeSixteen) {
+    using Pair = std::pair<std::uint16_t, std::uint16_t>;
+    struct Case {
+        const char* what;
+        std::uint16_t start;
+        std::vector<std::uint16_t> values;
+        std::set<Pair> refused;             // what the device refuses
+        int exception;                      // 0: answered
+        std::vector<std::uint16_t> stored;  // the registers from `start` afterwards
+        std::vector<Fake_Modbus_Bridge::Call> writes;
+    };
+    const auto write = [](std::uint16_t address, std::uint16_t value) {
+        return Fake_Modbus_Bridge::Call{Kind::Write_Register, address, value, value};
+    };
+    const Case cases[] = {
+        {"the live value 530-531", 530, {0x4479, 0xC000}, {}, 2, {0, 0}, {}},
+        {"the model", 500, {4}, {}, 2, {0}, {}},
+        {"below the live values", 100, {7}, {}, 2, {0}, {}},
+        {"a rate the device takes", 632, {5}, {}, 0, {5}, {write(632, 5)}},
+        {"a rate the device refuses", 632, {99}, {{632, 99}}, 3, {0}, {write(632, 99)}},
+        {"a delete", 596, {1}, {}, 0, {1}, {write(596, 1)}},
+        {"a delete of a free position", 596, {4}, {{596, 4}}, 3, {0}, {write(596, 4)}},
+        {"the WiFi name", 760, {0x4142}, {}, 0, {0x4142}, {write(760, 0x4142)}},
+        {"stops at the first refused",
+         630,
+         {1, 2, 99, 4},
+         {{632, 99}},
+         3,
+         {1, 2, 0, 0},
+         {write(630, 1), write(631, 2), write(632, 99)}},
+        {"the stream switch", 690, {1}, {}, 0, {1}, {write(690, 1)}},
+        {"the WiFi connect", 799, {1}, {}, 0, {1}, {{Kind::Send_Wifi_Credentials, 799, 1, 1}}},
+    };
+    for (const Case& c : cases) {
+        const auto count = static_cast<std::uint16_t>(c.values.size());
+        Bytes sixteen = Pdu(16, {c.start, count}, {static_cast<std::uint8_t>(2 * count)});
+        Bytes twenty_three =
+            Pdu(23, {c.start, count, c.start, count}, {static_cast<std::uint8_t>(2 * count)});
+        Bytes read_back{23, static_cast<std::uint8_t>(2 * count)};
+        for (std::uint16_t value : c.values) {
+            for (Bytes* pdu : {&sixteen, &twenty_three, &read_back}) {
+                pdu->push_back(static_cast<std::uint8_t>(value >> 8));
+                pdu->push_back(static_cast<std::uint8_t>(value & 0xFF));
+            }
+        }
+        for (const Bytes& request : {sixteen, twenty_three}) {
+            const std::uint8_t code = request[0];
+            Modbus_Register_Map fresh{false};
+            Size_Server_Holding_Registers(fresh);
+            Fake_Modbus_Bridge device;
+            device.refused = c.refused;
+            Modbus_Processor processor{fresh, device};
+            Bytes expected = c.exception != 0 ? Exception(code, static_cast<std::uint8_t>(c.exception))
+                             : code == 16     ? Bytes(request.begin(), request.begin() + 5)
+                                              : read_back;
+            EXPECT_EQ(processor.Process_Request(request), expected) << c.what << ", code " << int{code};
+            std::vector<std::uint16_t> stored;
+            for (std::uint16_t i = 0; i < count; ++i)
+                stored.push_back(fresh.Holding_Registers().Get(c.start + i));
+            EXPECT_EQ(stored, c.stored) << c.what << ", code " << int{code};
+            EXPECT_EQ(device.Writes(), c.writes) << c.what << ", code " << int{code};
+            // Nothing else changed.
+            std::uint32_t elsewhere = 0;
+            for (std::uint16_t address = 0; address < 800; ++address) {
+                if (address < c.start || address >= c.start + count)
+                    elsewhere += fresh.Holding_Registers().Get(address);
+            }
+            EXPECT_EQ(elsewhere, 0u) << c.what << ", code " << int{code};
+        }
+    }
 }
 
 TEST_F(Modbus_Processor_Test, CodeTwentyThreeRefusalStoresNothing) {

@@ -26,7 +26,7 @@ inline constexpr std::uint16_t Battery_Mode_Register = 502;
 inline constexpr std::uint16_t Live_Value_First = 530;
 inline constexpr int Live_Value_Slots = 20;
 
-// Function codes 6 and 16 refuse every address below this (exception 2); code 23 does not.
+// Every write function (6, 16 and 23's write half) refuses an address below this (exception 2).
 inline constexpr std::uint16_t First_Writable = 580;
 
 inline constexpr std::uint16_t Selected_Position_Register = 580;

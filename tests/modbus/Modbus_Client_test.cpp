@@ -112,14 +112,30 @@ TEST_F(Modbus_Client_Test, WritesReachTheBridgeInOrder) {
     EXPECT_EQ(modbus_get_float_abcd(back), 100.0f);
 }
 
-TEST_F(Modbus_Client_Test, ReadWriteCodeStoresWithoutCommands) {
+// The write half of code 23 is a code 16 write: through the bridge, refused below 580 and where
+// the device refuses the value, and read back only when taken.
+TEST_F(Modbus_Client_Test, ReadWriteCodeWritesAsCodeSixteen) {
     Modbus_Context client = Connect();
     const std::uint16_t written[] = {0x1234};
     std::uint16_t read[3] = {};
-    ASSERT_EQ(modbus_write_and_read_registers(client.get(), 100, 1, written, 99, 3, read), 3)
+    ASSERT_EQ(modbus_write_and_read_registers(client.get(), 640, 1, written, 639, 3, read), 3)
         << modbus_strerror(errno);
     EXPECT_EQ(std::vector<std::uint16_t>(read, read + 3), (std::vector<std::uint16_t>{0, 0x1234, 0}));
-    EXPECT_TRUE(bridge.Writes().empty());
+    EXPECT_EQ(bridge.Writes(), (std::vector<Call>{{Kind::Write_Register, 640, 0x1234, 0x1234}}));
+
+    // Set before the clear: the bridge's lock orders it before the server thread's next write.
+    bridge.refused = {{640, 7}};
+    bridge.Clear();
+    const std::uint16_t refused[] = {7};
+    EXPECT_EQ(modbus_write_and_read_registers(client.get(), 640, 1, refused, 640, 1, read), -1);
+    EXPECT_EQ(errno, EMBXILVAL) << modbus_strerror(errno);
+    EXPECT_EQ(modbus_write_and_read_registers(client.get(), 100, 1, refused, 99, 3, read), -1);
+    EXPECT_EQ(errno, EMBXILADD) << modbus_strerror(errno);
+    ASSERT_EQ(modbus_read_registers(client.get(), 99, 3, read), 3);
+    EXPECT_EQ(read[1], 0);
+    ASSERT_EQ(modbus_read_registers(client.get(), 640, 1, read), 1);
+    EXPECT_EQ(read[0], 0x1234);
+    EXPECT_EQ(bridge.Writes(), (std::vector<Call>{{Kind::Write_Register, 640, 7, 7}}));
 }
 
 TEST_F(Modbus_Client_Test, RefusalsArriveAsModbusExceptions) {
@@ -192,18 +208,19 @@ TEST(Modbus_Pymodbus_Test, SeparateClientProcessReadsAndWrites) {
     std::vector<std::string> client_lines;
     while (auto line = client.Read_Line(40s)) client_lines.push_back(*line);  // the script waits 30 s
     EXPECT_EQ(client.Wait(30s), 0);
-    EXPECT_EQ(client_lines, (std::vector<std::string>{"status 300 87 1", "write 580 ok", "write 630 631 ok",
-                                                      "read 630 631 1 2", "fc6 579 exception 2",
-                                                      "fc1 exception 2", "fc23 100 4660"}));
+    EXPECT_EQ(client_lines,
+              (std::vector<std::string>{"status 300 87 1", "write 580 ok", "write 630 631 ok",
+                                        "read 630 631 1 2", "fc6 579 exception 2", "fc1 exception 2",
+                                        "fc23 100 exception 2", "fc23 640 4660"}));
 
     std::vector<std::string> server_lines;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 6; ++i) {
         auto line = server.Read_Line(30s);
         ASSERT_TRUE(line) << i;
         server_lines.push_back(*line);
     }
     EXPECT_EQ(server_lines, (std::vector<std::string>{"connect", "write 580 3", "write 630 1", "write 631 2",
-                                                      "disconnect"}));
+                                                      "write 640 4660", "disconnect"}));
 }
 
 }  // namespace

@@ -219,7 +219,7 @@ TEST_F(Modbus_With_Engine, PymodbusClientInItsOwnProcessGetsOneLink) {
     EXPECT_EQ(client.Wait(30s), 0);
     EXPECT_EQ(lines, (std::vector<std::string>{"status 3 87 0", "write 580 ok", "write 630 631 ok",
                                                "read 630 631 1 2", "fc6 579 exception 2", "fc1 exception 2",
-                                               "fc23 100 4660"}));
+                                               "fc23 100 exception 2", "fc23 640 4660"}));
     // Its writes to 630 and 631 went through the session commands into the settings. (Into the
     // shared area: which user's file took them depends on whether the link had logged in yet, as
     // the client wrote at once.)

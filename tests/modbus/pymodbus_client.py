@@ -23,9 +23,12 @@ def main():
         print("fc6 579 exception", refused.exception_code if refused.isError() else "none")
         coils = client.read_coils(0, 1, slave=1)
         print("fc1 exception", coils.exception_code if coils.isError() else "none")
-        both = client.readwrite_registers(read_address=100, read_count=1, write_address=100,
+        below = client.readwrite_registers(read_address=100, read_count=1, write_address=100,
+                                           write_registers=[0x1234], slave=1)
+        print("fc23 100 exception", below.exception_code if below.isError() else "none")
+        both = client.readwrite_registers(read_address=640, read_count=1, write_address=640,
                                           write_registers=[0x1234], slave=1)
-        print("fc23 100", *both.registers)
+        print("fc23 640", *both.registers)
     finally:
         client.close()
     return 0

@@ -536,7 +536,7 @@ TEST_F(PC_Request_Rules, TheStatusReadsAlikeAndAnUnservedFunctionGetsAnException
         std::uint16_t by_three[3] = {}, by_twenty_three[3] = {};
         const std::uint16_t nothing = 0;
         ASSERT_EQ(modbus_read_registers(client.get(), 500, 3, by_three), 3) << modbus_strerror(errno);
-        ASSERT_EQ(modbus_write_and_read_registers(client.get(), 100, 1, &nothing, 500, 3, by_twenty_three), 3)
+        ASSERT_EQ(modbus_write_and_read_registers(client.get(), 640, 1, &nothing, 500, 3, by_twenty_three), 3)
             << modbus_strerror(errno);
         EXPECT_EQ(by_three[0], 3) << "the model";
         EXPECT_EQ(std::vector<std::uint16_t>(by_twenty_three, by_twenty_three + 3),
