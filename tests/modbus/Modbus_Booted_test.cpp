@@ -75,11 +75,13 @@ protected:
         device_ = new Child_Process("device", {"--root", root_->Path().string(), "--headless", "--model", "3",
                                                "--modbus-port", std::to_string(port_)});
         output_ = new Device_Output(*device_);
-        booted_ = Eventually([] { return output_->Saw(Booted_Line) || output_->Ended(); }, Booted_Device_Limit) &&
-                  output_->Saw(Booted_Line);
+        booted_ =
+            Eventually([] { return output_->Saw(Booted_Line) || output_->Ended(); }, Booted_Device_Limit) &&
+            output_->Saw(Booted_Line);
         if (booted_) {
-            Child_Process scenario("devctl", {"--root", root_->Path().string(), "scenario", "input 0 voltage constant 2",
-                                              "input 2 thermocouple K temperature constant 20"});
+            Child_Process scenario(
+                "devctl", {"--root", root_->Path().string(), "scenario", "input 0 voltage constant 2",
+                           "input 2 thermocouple K temperature constant 20"});
             booted_ = scenario.Wait(30s) == 0;
         }
         if (booted_) {
@@ -106,24 +108,29 @@ protected:
     static modbus_test::Modbus_Context Open_Link() {
         auto client = modbus_test::Connect(port_);
         std::uint16_t model = 0;
-        EXPECT_TRUE(Eventually([&] { return modbus_read_registers(client.get(), 500, 1, &model) == 1 && model == 3; }))
-            << "the network link did not open: " << modbus_strerror(errno);
+        EXPECT_TRUE(Eventually([&] {
+            return modbus_read_registers(client.get(), 500, 1, &model) == 1 && model == 3;
+        })) << "the network link did not open: "
+            << modbus_strerror(errno);
         return client;
     }
     static std::uint16_t Read(modbus_t* client, int address) {
         std::uint16_t value = 0;
-        EXPECT_EQ(modbus_read_registers(client, address, 1, &value), 1) << address << ": " << modbus_strerror(errno);
+        EXPECT_EQ(modbus_read_registers(client, address, 1, &value), 1)
+            << address << ": " << modbus_strerror(errno);
         return value;
     }
     static float Read_Float(modbus_t* client, int address) {
         std::uint16_t pair[2] = {};
-        EXPECT_EQ(modbus_read_registers(client, address, 2, pair), 2) << address << ": " << modbus_strerror(errno);
+        EXPECT_EQ(modbus_read_registers(client, address, 2, pair), 2)
+            << address << ": " << modbus_strerror(errno);
         return As_Float(pair[0], pair[1]);
     }
     // Makes the channel of an input code at a position.
     static void Make_Channel(modbus_t* client, int position, int input_code) {
         ASSERT_EQ(modbus_write_register(client, 580, position), 1) << modbus_strerror(errno);
-        ASSERT_EQ(modbus_write_register(client, 581, input_code), 1) << position << ": " << modbus_strerror(errno);
+        ASSERT_EQ(modbus_write_register(client, 581, input_code), 1)
+            << position << ": " << modbus_strerror(errno);
     }
     // A PC on the serial port: one request, one reply (served once no Modbus client holds the device).
     static std::string Serial_Request(const std::string& request) {
@@ -161,21 +168,66 @@ TEST_F(Modbus_Booted, EachFunctionAnswersAsItsClassOfAddress) {
         int answer;
     };
     const Case cases[] = {
-        {"1 at 0", [](modbus_t* m, std::uint8_t* b, std::uint16_t*, const std::uint8_t*) { return modbus_read_bits(m, 0, 1, b); }, 2},
-        {"1 at 500", [](modbus_t* m, std::uint8_t* b, std::uint16_t*, const std::uint8_t*) { return modbus_read_bits(m, 500, 8, b); }, 2},
-        {"2 at 0", [](modbus_t* m, std::uint8_t* b, std::uint16_t*, const std::uint8_t*) { return modbus_read_input_bits(m, 0, 1, b); }, 2},
-        {"4 at 500-502", [](modbus_t* m, std::uint8_t*, std::uint16_t* w, const std::uint8_t*) { return modbus_read_input_registers(m, 500, 3, w); }, 2},
-        {"4 at 0", [](modbus_t* m, std::uint8_t*, std::uint16_t* w, const std::uint8_t*) { return modbus_read_input_registers(m, 0, 1, w); }, 2},
-        {"5 on at 0", [](modbus_t* m, std::uint8_t*, std::uint16_t*, const std::uint8_t*) { return modbus_write_bit(m, 0, 1); }, 2},
-        {"15 at 0", [](modbus_t* m, std::uint8_t*, std::uint16_t*, const std::uint8_t* o) { return modbus_write_bits(m, 0, 1, o); }, 2},
-        {"3 at 800", [](modbus_t* m, std::uint8_t*, std::uint16_t* w, const std::uint8_t*) { return modbus_read_registers(m, 800, 1, w); }, 2},
-        {"3 at 799-800", [](modbus_t* m, std::uint8_t*, std::uint16_t* w, const std::uint8_t*) { return modbus_read_registers(m, 799, 2, w); }, 2},
-        {"6 at 579", [](modbus_t* m, std::uint8_t*, std::uint16_t*, const std::uint8_t*) { return modbus_write_register(m, 579, 1); }, 2},
-        {"6 at 800", [](modbus_t* m, std::uint8_t*, std::uint16_t*, const std::uint8_t*) { return modbus_write_register(m, 800, 1); }, 2},
+        {"1 at 0",
+         [](modbus_t* m, std::uint8_t* b, std::uint16_t*, const std::uint8_t*) {
+             return modbus_read_bits(m, 0, 1, b);
+         },
+         2},
+        {"1 at 500",
+         [](modbus_t* m, std::uint8_t* b, std::uint16_t*, const std::uint8_t*) {
+             return modbus_read_bits(m, 500, 8, b);
+         },
+         2},
+        {"2 at 0",
+         [](modbus_t* m, std::uint8_t* b, std::uint16_t*, const std::uint8_t*) {
+             return modbus_read_input_bits(m, 0, 1, b);
+         },
+         2},
+        {"4 at 500-502",
+         [](modbus_t* m, std::uint8_t*, std::uint16_t* w, const std::uint8_t*) {
+             return modbus_read_input_registers(m, 500, 3, w);
+         },
+         2},
+        {"4 at 0",
+         [](modbus_t* m, std::uint8_t*, std::uint16_t* w, const std::uint8_t*) {
+             return modbus_read_input_registers(m, 0, 1, w);
+         },
+         2},
+        {"5 on at 0",
+         [](modbus_t* m, std::uint8_t*, std::uint16_t*, const std::uint8_t*) {
+             return modbus_write_bit(m, 0, 1);
+         },
+         2},
+        {"15 at 0",
+         [](modbus_t* m, std::uint8_t*, std::uint16_t*, const std::uint8_t* o) {
+             return modbus_write_bits(m, 0, 1, o);
+         },
+         2},
+        {"3 at 800",
+         [](modbus_t* m, std::uint8_t*, std::uint16_t* w, const std::uint8_t*) {
+             return modbus_read_registers(m, 800, 1, w);
+         },
+         2},
+        {"3 at 799-800",
+         [](modbus_t* m, std::uint8_t*, std::uint16_t* w, const std::uint8_t*) {
+             return modbus_read_registers(m, 799, 2, w);
+         },
+         2},
+        {"6 at 579",
+         [](modbus_t* m, std::uint8_t*, std::uint16_t*, const std::uint8_t*) {
+             return modbus_write_register(m, 579, 1);
+         },
+         2},
+        {"6 at 800",
+         [](modbus_t* m, std::uint8_t*, std::uint16_t*, const std::uint8_t*) {
+             return modbus_write_register(m, 800, 1);
+         },
+         2},
     };
     for (const Case& k : cases) {
         errno = 0;
-        EXPECT_EQ(Answer(k.request(c, bits, words, one_bit)), k.answer) << k.what << ": " << modbus_strerror(errno);
+        EXPECT_EQ(Answer(k.request(c, bits, words, one_bit)), k.answer)
+            << k.what << ": " << modbus_strerror(errno);
     }
     EXPECT_EQ(Raw_Answer(c, {5, 0, 0, 0, 1}), 3) << "5 with the value 1";
     EXPECT_EQ(Raw_Answer(c, {8, 0, 0, 0, 0}), 1) << "8 (diagnostics)";
@@ -186,7 +238,8 @@ TEST_F(Modbus_Booted, EachFunctionAnswersAsItsClassOfAddress) {
     }
     std::uint16_t read_back[4] = {1, 1, 1, 1};
     const std::uint16_t stream_on[] = {1};
-    ASSERT_EQ(modbus_write_and_read_registers(c, 690, 1, stream_on, 0, 4, read_back), 4) << modbus_strerror(errno);
+    ASSERT_EQ(modbus_write_and_read_registers(c, 690, 1, stream_on, 0, 4, read_back), 4)
+        << modbus_strerror(errno);
     EXPECT_EQ(std::vector<std::uint16_t>(read_back, read_back + 4), (std::vector<std::uint16_t>{0, 0, 0, 0}));
 }
 
@@ -196,7 +249,7 @@ TEST_F(Modbus_Booted, AUnitCodeIsTakenOnlyForItsKindOfInput) {
     auto client = Open_Link();
     ASSERT_NE(client, nullptr);
     modbus_t* c = client.get();
-    ASSERT_NO_FATAL_FAILURE(Make_Channel(c, 3, 1));  // thermocouple K on input 2
+    ASSERT_NO_FATAL_FAILURE(Make_Channel(c, 3, 1));   // thermocouple K on input 2
     ASSERT_NO_FATAL_FAILURE(Make_Channel(c, 1, 30));  // voltage +-5 V on input 0
     struct Case {
         int position;
@@ -259,8 +312,8 @@ TEST_F(Modbus_Booted, FunctionTwentyThreeWritesByTheRuleOfSixAndSixteen) {
             const auto count = static_cast<int>(k.values.size());
             std::vector<std::uint16_t> read(static_cast<std::size_t>(count));
             errno = 0;
-            const int by_23 = Answer(modbus_write_and_read_registers(c, k.start, count, k.values.data(), k.start,
-                                                                     count, read.data()));
+            const int by_23 = Answer(modbus_write_and_read_registers(c, k.start, count, k.values.data(),
+                                                                     k.start, count, read.data()));
             EXPECT_EQ(by_23, k.answer) << k.what << ": " << modbus_strerror(errno);
             if (k.answer == 0) {
                 EXPECT_EQ(read, k.values) << k.what;
