@@ -42,13 +42,9 @@ int Battery_Command::Process_Command(Reply_Text& reply, std::uint16_t code, Requ
     }
     if (code == Battery_Code) {
         const std::array<std::int32_t, 3> before = {Low_Level, Battery_Charge, Adapter_State};
-        (void)Read_Items<Battery_Command>(*this, Battery_Items, position, *first, slots_);
         // A value outside its item's range, or a key the group does not know, anywhere in the
         // request refuses all of it: a value written before it is not kept.
-        const auto used = slots_.Used();
-        if (slots_.Overflow() || std::any_of(used.begin(), used.end(), [](const Item_Slot& slot) {
-                return slot.Status.View() == Status_Refused;
-            })) {
+        if (Read_Items<Battery_Command>(*this, Battery_Items, position, *first, slots_).Refused) {
             Low_Level = before[0];
             Battery_Charge = before[1];
             Adapter_State = before[2];

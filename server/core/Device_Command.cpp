@@ -103,11 +103,9 @@ bool Device_Command::Process_Identity(Request_Cursor position, std::string_view 
     const Text_Value vendor = Vendor;
     const Text_Value serial_number = Serial_Number;
     const Text_Value device_name = Device_Name;
-    // A value the item cannot hold (or more items than slots) refuses the whole request, as in the
-    // settings groups: the values written before it are not kept.
-    if (!Read_Items<Device_Command>(*this, Identity_Items, position, first_key, slots_).Value_Refused &&
-        !slots_.Overflow())
-        return true;
+    // A value the item cannot hold, a key the code does not have (or more items than slots) refuses
+    // the whole request, as in the settings groups: the values written before it are not kept.
+    if (!Read_Items<Device_Command>(*this, Identity_Items, position, first_key, slots_).Refused) return true;
     Vendor = vendor;
     Serial_Number = serial_number;
     Device_Name = device_name;
@@ -115,13 +113,26 @@ bool Device_Command::Process_Identity(Request_Cursor position, std::string_view 
 }
 
 void Device_Command::Process_Connection(Request_Cursor position, std::string_view first_token) {
+    const auto link_value = [](Request_Cursor& cursor) {
+        auto value_token = cursor.Next_Token();
+        return value_token ? Parse_Decimal(*value_token, 0, 255) : std::nullopt;
+    };
+    // A value other than 1 or 2 refuses the whole request before any link is opened or ended.
+    Request_Cursor look = position;
+    for (std::optional<std::string_view> token = first_token; token; token = look.Next_Token()) {
+        if (!Same_Key(*token, "CONN")) continue;
+        const auto value = link_value(look);
+        if (value != Connect_Link && value != End_Link) {
+            if (Item_Slot* slot = slots_.Take()) slot->Refuse();
+            return;
+        }
+    }
     std::optional<std::string_view> token = first_token;
     for (; token; token = position.Next_Token()) {
         if (!Same_Key(*token, "CONN")) continue;
         Item_Slot* slot = slots_.Take();
         if (slot == nullptr) return;
-        auto value_token = position.Next_Token();
-        auto value = value_token ? Parse_Decimal(*value_token, 0, 255) : std::nullopt;
+        const auto value = link_value(position);
         const std::uint8_t medium = Request_Medium;
         if (value == Connect_Link) {
             (void)slot->Status.Assign("1");
@@ -142,14 +153,24 @@ void Device_Command::Process_Connection(Request_Cursor position, std::string_vie
 }
 
 void Device_Command::Process_Heartbeat(Request_Cursor position, std::string_view first_token) {
+    // The heartbeat has no value: a token right after it is passed over unread. Any other token
+    // refuses the whole request before the heartbeat opens a link.
+    const auto next_heartbeat = [](Request_Cursor& cursor) {
+        auto token = cursor.Next_Token();
+        if (token && !Same_Key(*token, "HBEAT")) token = cursor.Next_Token();
+        return token;
+    };
+    Request_Cursor look = position;
+    for (std::optional<std::string_view> token = first_token; token; token = next_heartbeat(look)) {
+        if (!Same_Key(*token, "HBEAT")) {
+            if (Item_Slot* slot = slots_.Take()) slot->Refuse();
+            return;
+        }
+    }
     std::optional<std::string_view> token = first_token;
-    for (; token; token = position.Next_Token()) {
+    for (; token; token = next_heartbeat(position)) {
         Item_Slot* slot = slots_.Take();
         if (slot == nullptr) return;
-        if (!Same_Key(*token, "HBEAT")) {
-            slot->Refuse();
-            continue;
-        }
         // An empty status: the heartbeat counts as a write.
         if (State.Medium_Mask == 0) {
             State.Medium_Mask = Request_Medium;

@@ -150,24 +150,19 @@ Request_Cursor Handle_Int_List_Query(Request_Cursor position, std::string_view k
 
 Payload_Outcome Build_Payload_From(std::span<const Item_Slot> used, bool overflow, Reply_Text& payload) {
     payload.Clear();
-    Payload_Outcome outcome = Payload_Outcome::Queries;
-    for (const auto& slot : used) {
-        if (slot.Status.View() == Status_Refused) {
-            outcome = Payload_Outcome::Refused;
-            break;
-        }
-        if (slot.Status.View() != Status_Query) {
-            outcome = Payload_Outcome::Accepted;
-            break;
-        }
-        // 20 slots of 77 characters fit the reply text; a larger slot count could not.
-        if (!payload.Append(slot.Item.View()) || !payload.Append(';')) {
-            outcome = Payload_Outcome::Refused;
-            break;
+    // More items than slots: the request was not read to its end, so nothing of it is accepted.
+    Payload_Outcome outcome =
+        overflow ? Payload_Outcome::Refused
+                 : Slots_Outcome(used, [](const Item_Slot& slot) { return slot.Status.View(); });
+    if (outcome == Payload_Outcome::Queries) {
+        for (const auto& slot : used) {
+            // 20 slots of 77 characters fit the reply text; a larger slot count could not.
+            if (!payload.Append(slot.Item.View()) || !payload.Append(';')) {
+                outcome = Payload_Outcome::Refused;
+                break;
+            }
         }
     }
-    // More items than slots: the request was not read to its end, so nothing of it is accepted.
-    if (overflow) outcome = Payload_Outcome::Refused;
     if (outcome == Payload_Outcome::Accepted) (void)Format_Result_Item(payload, ERRID_Accepted);
     if (outcome == Payload_Outcome::Refused) (void)Format_Result_Item(payload, ERRID_Refused);
     return outcome;

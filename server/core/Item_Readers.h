@@ -115,8 +115,22 @@ enum class Payload_Outcome {
     Refused,   // "ERRID 15234;"
 };
 
-// Builds the payload from the slots in order: a "!" refuses the request, any other status but
-// "?" accepts it, each "?" adds its item text and ";". Items before a result are dropped.
+// What the statuses of a request's slots come to: one "!" refuses the whole request wherever it
+// stands (a value written before an unknown key or a refused value is not kept either); else one
+// written value accepts it; else it answers its queries.
+template <class Slots, class Status_Of>
+Payload_Outcome Slots_Outcome(const Slots& slots, Status_Of status_of) {
+    Payload_Outcome outcome = Payload_Outcome::Queries;
+    for (const auto& slot : slots) {
+        const std::string_view status = status_of(slot);
+        if (status == Status_Refused) return Payload_Outcome::Refused;
+        if (status != Status_Query) outcome = Payload_Outcome::Accepted;
+    }
+    return outcome;
+}
+
+// Builds the payload from the slots by `Slots_Outcome`: the result item alone when the request
+// is refused or accepted, else each item text followed by ";".
 template <std::size_t Count>
 Payload_Outcome Build_Payload(const Item_Slots<Count>& slots, Reply_Text& payload);
 
@@ -207,15 +221,16 @@ Item_Read Read_Item(Row& row, const Item_Binding<Row, Use>& binding, std::string
 struct Items_Read {
     std::uint64_t Given = 0;     // given a value that was stored
     std::uint64_t Answered = 0;  // asked, or given a value that was stored
-    // A value of a key of the table was refused (an unknown key is no value).
-    bool Value_Refused = false;
+    // The request is refused: a key the table does not have, a value refused, a value for a
+    // read-only item, or more items than slots.
+    bool Refused = false;
 
     bool Has(std::size_t row) const { return row < 64 && ((Given >> row) & 1u) != 0; }
 };
 
 // Steps of the handler frame after the first key token: every key found in the table is read
 // by `Read_Item` into the next slot; the first key not in the table (or one more than the slots),
-// and a value for a read-only item, end the reading with a refused slot.
+// and a value for a read-only item, end the reading with a refused slot and refuse the request.
 template <class Row, class Use = No_Use, std::size_t Count>
 Items_Read Read_Items(Row& row, std::span<const Item_Binding<Row, std::type_identity_t<Use>>> table,
                       Request_Cursor position, std::string_view first_key, Item_Slots<Count>& slots);
@@ -293,15 +308,16 @@ Items_Read Read_Items(Row& row, std::span<const Item_Binding<Row, std::type_iden
         auto value = binding->Is_Text() ? look.Next_Text_Value() : look.Next_Token();
         if (binding->Access == Item_Access::Read_Only && value && *value != Status_Query) {
             if (Item_Slot* slot = slots.Take()) slot->Refuse();
+            result.Refused = true;
             return result;
         }
     }
     for (std::optional<std::string_view> key = first_key; key; key = position.Next_Token()) {
         const auto* binding = Find_Binding(table, *key);
         Item_Slot* slot = slots.Take();
-        if (slot == nullptr) return result;
-        if (binding == nullptr) {
-            slot->Refuse();
+        if (slot == nullptr || binding == nullptr) {
+            if (slot != nullptr) slot->Refuse();
+            result.Refused = true;
             return result;
         }
         // Rows past the 64th are read as any other; only the report leaves them out.
@@ -313,7 +329,7 @@ Items_Read Read_Items(Row& row, std::span<const Item_Binding<Row, std::type_iden
                 result.Answered |= bit;
                 result.Given |= bit;
                 break;
-            case Item_Read::Refused: result.Value_Refused = true; break;
+            case Item_Read::Refused: result.Refused = true; break;
         }
     }
     return result;

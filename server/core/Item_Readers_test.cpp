@@ -133,7 +133,7 @@ Item_Slot Slot(std::string_view item, std::string_view status) {
     return slot;
 }
 
-TEST(Payload, QueriesJoinedWrittenValueAcceptsRefusalWins) {
+TEST(Payload, QueriesJoinedWrittenValueAcceptsRefusalAnywhereWins) {
     struct Case {
         std::vector<Item_Slot> slots;
         std::string_view payload;
@@ -142,7 +142,9 @@ TEST(Payload, QueriesJoinedWrittenValueAcceptsRefusalWins) {
     const Case cases[] = {
         {{Slot("SRATE 2", "?"), Slot("LRATE 3", "?")}, "SRATE 2;LRATE 3;", Payload_Outcome::Queries},
         {{Slot("SRATE 2", "?"), Slot("", "5")}, "ERRID 15001;", Payload_Outcome::Accepted},
-        {{Slot("", "5"), Slot("", "!")}, "ERRID 15001;", Payload_Outcome::Accepted},  // first decides
+        // A refusal behind a written value refuses it all: the value is not kept either.
+        {{Slot("", "5"), Slot("", "!")}, "ERRID 15234;", Payload_Outcome::Refused},
+        {{Slot("", "5"), Slot("SRATE 2", "?"), Slot("", "!")}, "ERRID 15234;", Payload_Outcome::Refused},
         {{Slot("SRATE 2", "?"), Slot("", "!"), Slot("", "5")}, "ERRID 15234;", Payload_Outcome::Refused},
         {{Slot("", "")}, "ERRID 15001;", Payload_Outcome::Accepted},  // an empty status is a write
         {{}, "", Payload_Outcome::Queries},
@@ -220,7 +222,7 @@ TEST(Read_Items, EachRowIsReadAsItsBindingSaysAndTheReadingReportsWhatItReached)
         std::string_view request;
         std::string_view payload;
         std::uint64_t given;
-        bool value_refused;
+        bool refused;
         std::int32_t count, number;
         std::string_view name;
         std::uint16_t key;
@@ -234,13 +236,15 @@ TEST(Read_Items, EachRowIsReadAsItsBindingSaysAndTheReadingReportsWhatItReached)
         {"COUNT 11", "ERRID 15234;", 0, true, 4, 0, "ab", 7},
         {"NAME abcdefghi", "ERRID 15234;", 0, true, 4, 0, "ab", 7},
         {"NAME box", "ERRID 15234;", 0, true, 4, 0, "ab", 7},
-        // A refused value is reported also behind a value that was taken.
-        {"COUNT 3 NUMBER 101", "ERRID 15001;", 0b0001, true, 3, 0, "ab", 7},
+        // A refused value is reported also behind a value that was taken, and refuses it too.
+        {"COUNT 3 NUMBER 101", "ERRID 15234;", 0b0001, true, 3, 0, "ab", 7},
         // The key is answered without its value, and written.
         {"KEY ?", "KEY ;", 0, false, 4, 0, "ab", 7},
         {"KEY 9", "ERRID 15001;", 0b1000, false, 4, 0, "ab", 9},
-        // An unknown key is no refused value: the reading ends there.
-        {"BOGUS 1 COUNT 2", "ERRID 15234;", 0, false, 4, 0, "ab", 7},
+        // An unknown key refuses the request: the reading ends there, and a value read before it
+        // is reported so that the group keeps none of it.
+        {"BOGUS 1 COUNT 2", "ERRID 15234;", 0, true, 4, 0, "ab", 7},
+        {"COUNT 3 BOGUS 1 NAME xy", "ERRID 15234;", 0b0001, true, 3, 0, "ab", 7},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.request);
@@ -254,7 +258,7 @@ TEST(Read_Items, EachRowIsReadAsItsBindingSaysAndTheReadingReportsWhatItReached)
         (void)Build_Payload(slots, payload);
         EXPECT_EQ(payload.View(), c.payload);
         EXPECT_EQ(read.Given, c.given);
-        EXPECT_EQ(read.Value_Refused, c.value_refused);
+        EXPECT_EQ(read.Refused, c.refused);
         EXPECT_EQ(row.Count, c.count);
         EXPECT_EQ(row.Number, c.number);
         EXPECT_EQ(row.Name.View(), c.name);

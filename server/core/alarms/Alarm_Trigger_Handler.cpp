@@ -85,8 +85,8 @@ constexpr Item_Binding<Threshold_Row> Threshold_Items[] = {
 // clang-format on
 
 // Reads keyword items into `row` from the token after `position`: the one reader over the table,
-// which ends the reading at a token that is no keyword of it (with a refused slot). A value
-// refused tells the caller so (`value_refused`). Returns the rows given a value.
+// which ends the reading at a token that is no keyword of it (with a refused slot). A refused
+// value or such a token tells the caller so (`value_refused`). Returns the rows given a value.
 template <class Row, std::size_t Count>
 Items_Read Read_Row_Items(Row& row, std::span<const Item_Binding<Row>> table, Request_Cursor position,
                           Item_Slots<Count>& slots, bool& value_refused) {
@@ -94,7 +94,7 @@ Items_Read Read_Row_Items(Row& row, std::span<const Item_Binding<Row>> table, Re
     if (!first) return {};
     const Items_Read read = Read_Items<Row>(row, table, position, *first, slots);
     // A value that is no number (or none at all) is no more one the page could set.
-    if (read.Value_Refused) value_refused = true;
+    if (read.Refused) value_refused = true;
     return read;
 }
 
@@ -630,7 +630,18 @@ bool Alarm_Trigger_Handler::Set_Alarm_Settings(std::size_t alarm_position,
     }
     const int result = edit_Alarm_Flag ? Settings.Alarm_Settings_Edit(static_cast<int>(p), alarm)
                                        : Settings.Alarm_Settings_Set(alarm);
-    return result == 0;
+    if (result != 0) return false;
+    // The list holds the alarms in their channels' order, each channel's in the order they were
+    // listed: a new alarm, or one moved to another channel, takes its place there at once. Its
+    // identifier goes with it, so an identifier the PC gave or was given keeps naming its alarm.
+    const std::size_t count = columns.Count;
+    std::size_t place = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::int32_t other = alarms_.Records[i].Channel_Index;
+        if (i != p && (other < alarm.Channel_Index || (other == alarm.Channel_Index && i < p))) ++place;
+    }
+    Move_Identifier(table_->Alarms.IDs, p, place);
+    return true;
 }
 
 bool Alarm_Trigger_Handler::Set_Trigger_Settings(std::size_t half, std::optional<std::size_t> channel,

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -28,6 +31,17 @@ void Renumber_After_Delete(std::array<std::int32_t, N>& ids, std::size_t positio
     for (std::size_t p = position; p < N && ids[p] != 0; ++p) {
         ids[p] = p + 1 == count_before ? 0 : static_cast<std::int32_t>(p) + deletes + 1;
     }
+}
+
+// The identifier of the entry at `from` follows it to `to`, the place the list gave it: the entries
+// between move one place the other way with their own identifiers, so every identifier the PC
+// holds still names the entry it named.
+template <std::size_t N>
+void Move_Identifier(std::array<std::int32_t, N>& ids, std::size_t from, std::size_t to) {
+    if (from >= N || to >= N) return;
+    const auto at = [&](std::size_t p) { return ids.begin() + static_cast<std::ptrdiff_t>(p); };
+    if (to < from) std::rotate(at(to), at(from), at(from + 1));
+    if (to > from) std::rotate(at(from), at(from + 1), at(to + 1));
 }
 
 // Codes 531 to 545: the channels' alarms, the start and stop thresholds and the start and stop

@@ -143,6 +143,58 @@ TEST_F(Alarm_Commands, AThirdAlarmOfAChannelIsRefused) {
     EXPECT_EQ(Alarms().Count, 3);
 }
 
+// The list holds the alarms in their channels' order: an alarm made on an earlier channel, or
+// moved to one, takes its place there at once, and each identifier goes on naming its own alarm
+// until a listing numbers them anew in the list's order.
+TEST_F(Alarm_Commands, IdentifiersStayWithTheirAlarmsWhereverTheListPutsThem) {
+    Number_Channels();
+    EXPECT_EQ(Ask("% 0 0 00531 ALMID 1 CHID 3 TFT 0; TUPR 30;"), Frame(531, Accepted));
+    EXPECT_EQ(Ask("% 0 0 00531 ALMID 2 CHID 1 TFT 0; TUPR 10;"), Frame(531, Accepted));
+    EXPECT_EQ(Ask("% 0 0 00531 ALMID 3 CHID 2 TFT 0; TUPR 20;"), Frame(531, Accepted));
+    const auto expect_alarms = [&](const std::vector<std::string>& answers) {
+        for (std::size_t i = 0; i < answers.size(); ++i) {
+            EXPECT_EQ(Ask("% 0 0 00531 ALMID " + std::to_string(i + 1) + " CHID ?;TUPR ?;"),
+                      Frame(531, answers[i]))
+                << "ALMID " << i + 1;
+        }
+    };
+    expect_alarms({"CHID 3;TUPR 30.000000;", "CHID 1;TUPR 10.000000;", "CHID 2;TUPR 20.000000;"});
+    auto alarms = Alarms();
+    ASSERT_EQ(alarms.Count, 3);
+    EXPECT_EQ(alarms.Records[0].Upper_Limit, 10.0f);
+    EXPECT_EQ(alarms.Records[2].Upper_Limit, 30.0f);
+
+    // An edit through an identifier changes its own alarm, also one it moves to another channel.
+    EXPECT_EQ(Ask("% 0 0 00531 ALMID 1 CHID ?;TUPR 35;"), Frame(531, Accepted));
+    EXPECT_EQ(Alarms().Records[2].Upper_Limit, 35.0f);
+    EXPECT_EQ(Ask("% 0 0 00531 ALMID 1 CHID 1;"), Frame(531, Accepted));
+    expect_alarms({"CHID 1;TUPR 35.000000;", "CHID 1;TUPR 10.000000;", "CHID 2;TUPR 20.000000;"});
+    EXPECT_EQ(Ask("% 0 0 00531 ALMID 3 CHID ?;TUPR 25;"), Frame(531, Accepted));
+    alarms = Alarms();
+    EXPECT_EQ(alarms.Records[1].Upper_Limit, 35.0f);
+    EXPECT_EQ(alarms.Records[2].Upper_Limit, 25.0f);
+
+    EXPECT_EQ(Ask("% 0 0 00532 ACHL ?;"), Frame(532, "ACHL 1,2,3;"));
+    expect_alarms({"CHID 1;TUPR 10.000000;", "CHID 1;TUPR 35.000000;", "CHID 2;TUPR 25.000000;"});
+}
+
+TEST(Move_Identifier, TheIdentifierFollowsItsEntryAndTheOthersKeepTheirs) {
+    struct Case {
+        std::size_t from, to;
+        std::vector<std::int32_t> after;
+    };
+    const Case cases[] = {
+        {3, 0, {4, 1, 2, 3, 0}},  // a new entry at the end of four, placed first
+        {3, 3, {1, 2, 3, 4, 0}}, {0, 2, {2, 3, 1, 4, 0}},
+        {1, 2, {1, 3, 2, 4, 0}}, {4, 7, {1, 2, 3, 4, 0}},  // outside the array: nothing moves
+    };
+    for (const auto& c : cases) {
+        std::array<std::int32_t, 5> ids{1, 2, 3, 4, 0};
+        Move_Identifier(ids, c.from, c.to);
+        EXPECT_EQ(std::vector<std::int32_t>(ids.begin(), ids.end()), c.after) << c.from << " to " << c.to;
+    }
+}
+
 TEST_F(Alarm_Commands, AnAlarmOnTheSecondOfTwoChannelsOfOneNumberLandsOnTheSecond) {
     // A fourth channel with the number of the first (as a pair "1 - 2" and the single input 0
     // share one), identifier 4.

@@ -49,7 +49,10 @@ std::optional<std::vector<std::int32_t>> Calibration_Values(const calibration::C
         if (!value) return std::nullopt;
         tokens.push_back(static_cast<std::int32_t>(*value));
     }
-    // Values the request does not give are sent as 0.
+    // A code that takes values and is given none would write 0 to the front end (a model 0, a
+    // serial number 0): refused before anything is sent.
+    if (request.Form != Value_Form::None && tokens.empty()) return std::nullopt;
+    // Values after the first that the request does not give are sent as 0.
     std::vector<std::int32_t> values(request.Value_Count, 0);
     switch (request.Form) {
         case Value_Form::None: break;

@@ -14,8 +14,8 @@
 namespace server {
 
 // The values a calibration request writes, taken from the tokens after its code by the request's
-// value form. Nothing when a token is not a whole 32-bit decimal number: a typing error must not
-// reach the front end's calibration as a 0.
+// value form. Nothing when a token is not a whole 32-bit decimal number, or when a code that takes
+// values is given none: a typing error or an empty value must not reach the front end as a 0.
 [[nodiscard]] std::optional<std::vector<std::int32_t>> Calibration_Values(
     const calibration::Calibration_Request& request, Request_Cursor position);
 

@@ -36,8 +36,8 @@ TEST(Calibration_Values, TakenFromTheTokensByTheRequestsForm) {
         {10003, "2 1500", {2, 1500}},
         {10003, "7", {7, 7}},          // one token is range and value
         {10003, "1 9 300", {1, 300}},  // first is the range, last the value
-        {10003, "", {0, 0}},           // values not given are 0
-        {10010, "1", {0}},             // inputs count from 1 on the PC
+        {10003, "1 ", {1, 1}},
+        {10010, "1", {0}},  // inputs count from 1 on the PC
         {10020, "1 2", {1, 2, 0, 0}},
         {10020, "1 2 3 4 5", {1, 2, 3, 5}},  // a further token replaces the last
         {10021, "1;2;3;4;5;6", {1, 2, 3, 4, 5, 6}},
@@ -51,10 +51,20 @@ TEST(Calibration_Values, TakenFromTheTokensByTheRequestsForm) {
         ASSERT_TRUE(values.has_value()) << c.code << " " << c.tokens;
         EXPECT_EQ(*values, c.values) << c.code << " " << c.tokens;
     }
-    // A typing error is refused rather than sent to the front end as 0.
-    for (std::string bad : {"2 1x00", "abc", "2 99999999999"}) {
-        EXPECT_FALSE(Calibration_Values(*calibration::Find_Calibration_Request(10003), Request_Cursor(bad)))
-            << bad;
+    // A typing error, or no value at all, is refused rather than sent to the front end as 0.
+    const struct {
+        std::uint16_t code;
+        std::string tokens;
+    } refused[] = {
+        {10003, "2 1x00"}, {10003, "abc"}, {10003, "2 99999999999"},
+        {10003, ""},       {10003, " ; "}, {10018, ""},
+        {10019, ";"},      {10010, ""},    {10020, ""},
+        {10007, "7.5"},
+    };
+    for (const auto& c : refused) {
+        EXPECT_FALSE(
+            Calibration_Values(*calibration::Find_Calibration_Request(c.code), Request_Cursor(c.tokens)))
+            << c.code << " " << c.tokens;
     }
 }
 
@@ -144,8 +154,12 @@ TEST_F(Calibration_Relay, WithoutAnEngineTheValuesAreNotTakenAndNothingIsSignall
     auto defaults = platform::Named_Event::Create_Or_Open(L"Load_Factory_Defaults");
     EXPECT_EQ(Ask("% 0 0 10002;"), "");
     EXPECT_EQ(defaults.Wait(0), platform::Wait_Result::Signalled);
-    // A malformed value is refused before anything is sent.
-    EXPECT_EQ(Ask("% 0 0 10003 2 15x0;"), "0xA5 0x00 0x00 10003 12 ERRID 15234; ");
+    // A malformed value, or none where the code takes one, is refused before anything is sent.
+    auto model = platform::Named_Event::Create_Or_Open(L"Device_Model_Number");
+    for (std::string request : {"% 0 0 10003 2 15x0;", "% 0 0 10019 ;", "% 0 0 10018;"}) {
+        EXPECT_EQ(Ask(request), "0xA5 0x00 0x00 " + request.substr(6, 5) + " 12 ERRID 15234; ") << request;
+    }
+    EXPECT_EQ(model.Wait(0), platform::Wait_Result::Timed_Out);
 }
 
 TEST_F(Calibration_Relay, ReadBacksLeftByTheEngineAreCollectedAndEmptiedByKind) {

@@ -566,18 +566,12 @@ bool Channel_Settings_Handler::Written_Any(std::string_view key) const {
 
 Channel_Settings_Handler::Outcome Channel_Settings_Handler::Build_Channel_Payload(std::uint16_t code) {
     payload_.Clear();
-    Outcome outcome = Outcome::Queries;
     int errid = error_number_;
-    for (std::size_t i = 0; i < items_used_; ++i) {
+    // The rule of every group: a refused item anywhere refuses the request, values before it too.
+    Outcome outcome = Slots_Outcome(std::span<const Channel_Item>(items_.data(), items_used_),
+                                    [](const Channel_Item& item) { return item.Slot.Status.View(); });
+    for (std::size_t i = 0; outcome == Outcome::Queries && i < items_used_; ++i) {
         const Channel_Item& item = items_[i];
-        if (Is_Refused(item.Slot)) {
-            outcome = Outcome::Refused;
-            break;
-        }
-        if (item.Slot.Status.View() != Status_Query) {
-            outcome = Outcome::Accepted;
-            break;
-        }
         const bool last = i + 1 == items_used_;
         if (!payload_.Append(item.Long_Text ? long_text_.View() : item.Slot.Item.View()) ||
             ((code != Channel_List_Code || last) && !payload_.Append(';'))) {

@@ -58,7 +58,7 @@ private:
     // letter case or a compatibility form (the screen refuses such a name as one in use).
     [[nodiscard]] bool Name_Taken(std::wstring_view name) const;
 
-    enum class Outcome { Queries, Accepted, Refused };
+    using Outcome = Payload_Outcome;
 
     struct Channel_Item {
         Item_Slot Slot;

@@ -326,10 +326,16 @@ TEST_F(Channels, MalformedRequestsAreRefusedAndStoreNothing) {
     EXPECT_EQ(Param_Store::Record_Text(Stored(0).Custom_Unit), L"1234567890123456789");
 }
 
-TEST_F(Channels, ASettingBeforeARefusalIsStoredAsTheProtocolSays) {
+// A key the code does not have refuses the whole request wherever it stands: a setting before it
+// is not stored, and what follows it is not read.
+TEST_F(Channels, ASettingBeforeAnUnknownKeyIsNotStored) {
     Store_Channels(1);
-    EXPECT_EQ(Ask("% 0 0 00516 CHID 1 DECP 3 BOGUS 1;"), Frame(516, Accepted));
-    EXPECT_EQ(Stored(0).Decimal_Places, 3);
+    for (std::string request : {"% 0 0 00516 CHID 1 DECP 3 BOGUS 1;", "% 0 0 00516 CHID 1 DECP 3; BOGUS ?;",
+                                "% 0 0 00516 CHID 1 DECP ?; DECP 3; BOGUS 1; FILT 2;"}) {
+        EXPECT_EQ(Ask(request), Frame(516, Refused)) << request;
+        EXPECT_EQ(Stored(0).Decimal_Places, 0) << request;
+        EXPECT_EQ(Stored(0).Filter, 0) << request;
+    }
 }
 
 // A channel's name travels as UTF-8 both ways, so it reads back as it was sent and a write of

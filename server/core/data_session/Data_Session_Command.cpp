@@ -212,7 +212,7 @@ int Data_Session_Command::Process_Command(Reply_Text& reply, std::uint16_t code,
         // A value that is no number, or no name, is no value the page could set either.
         const Items_Read read = Read_Items<Data_Session_Command>(
             *this, rates ? std::span<const Item>(Rate_Items) : File_Items, position, *first, slots_);
-        value_refused_ = read.Value_Refused;
+        value_refused_ = read.Refused;
         sampling_given_ = rates && read.Has(0);
         logging_given_ = rates && read.Has(1);
         // The live-data pump sends samples only once the PC has dealt with the sampling rate.

@@ -333,12 +333,13 @@ int Command::Parse_Device_Settings_Info(Reply_Text& reply, std::uint16_t code, R
         slot->Refuse();
     }
 
-    // The clock is set after the last keyword, also when a later keyword is unknown. A value
-    // outside what its setting can hold (or no number at all, or a text too long) refuses the
-    // whole request: nothing is stored and the clock is left; so does a date that does not exist.
-    const bool clock_refused = !value_refused_ && clock_given_ && !Set_Clock();
+    // The clock is set after the last keyword. A value outside what its setting can hold (or no
+    // number at all, or a text too long), and a key the code does not have, refuse the whole
+    // request: nothing is stored and the clock is left; so does a date that does not exist.
     Reply_Text payload;
     Payload_Outcome outcome = Build_Payload(slots_, payload);
+    const bool clock_refused =
+        !value_refused_ && outcome == Payload_Outcome::Accepted && clock_given_ && !Set_Clock();
     if (value_refused_ || clock_refused || (outcome == Payload_Outcome::Accepted && !Set_Device_Settings()))
         Format_Result_Frame(reply, code, ERRID_Refused);
     else
