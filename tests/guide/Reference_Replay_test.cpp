@@ -428,6 +428,18 @@ protected:
         return found == heads.end() ? std::string() : found->second + " ";
     }
 
+    // What the table of every code says an unknown key answers.
+    static std::string Unknown_Key_Answer(int code) {
+        for (const Table& table : guide_->tables) {
+            const int codes = table.Column("codes"), unknown = table.Column("an unknown key");
+            if (codes < 0 || unknown < 0) continue;
+            for (const auto& row : table.rows)
+                for (const auto& [low, high] : Number_Ranges(row.cells[codes]))
+                    if (code >= low && code <= high) return row.cells[unknown];
+        }
+        return {};
+    }
+
     // A query: an alarm's or a threshold's head asks its channel (`CHID ?`), whose item the answer
     // then starts with.
     static std::string Query(const Key_Row& row) {
@@ -553,7 +565,7 @@ TEST_F(Reference_Replay, EveryKeyTakesItsRangeAndRefusesWhatLiesOutside) {
             if (reads_back) {
                 EXPECT_EQ(Query(row), Answer(row, answer)) << value;
                 last = Query(row);
-            } else if (row.reads && row.fresh) {
+            } else if (row.reads && !row.stored && row.fresh) {
                 EXPECT_EQ(Query(row), Answer(row, *row.fresh)) << value << ": not stored";
             }
         };
@@ -621,8 +633,9 @@ TEST_F(Reference_Replay, EveryKeyTakesItsRangeAndRefusesWhatLiesOutside) {
             refuse("x", 15234);
         } else {
             for (const auto& [value, answer] : ends) take(value, answer);
-            // A value in range, then a key the code does not have: nothing of the request is stored.
-            if (!ends.empty()) refuse(ends.front().first + "; ZZZZ 1", 15234);
+            // A value in range, then a key the code does not have: nothing of the request is stored,
+            // where the code refuses an unknown key.
+            if (!ends.empty() && Unknown_Key_Answer(row.code) == "15234") refuse(ends.front().first + "; ZZZZ 1", 15234);
             for (const auto& value : outside) refuse(value, v.outside_errid);
             for (const auto& value : wrong_type) refuse(value, 15234);
         }
