@@ -354,7 +354,8 @@ bool Modbus_Command_Bridge::Write_Channel_Block(std::uint16_t address, std::uint
     if (address == Modbus_Layout::Delete_Position_Register) return Write_Channel_Register(value, 16, map);
     if (state_.Selected_Position >= 1 && state_.Selected_Position <= Position_Count)
         return Write_Channel_Register(value, address - Modbus_Layout::Selected_Position_Register, map);
-    return true;
+    // No position selected: no channel the value could be of.
+    return false;
 }
 
 std::uint16_t Modbus_Command_Bridge::Stored_Input_Code(int channel_id) {
@@ -397,8 +398,9 @@ bool Modbus_Command_Bridge::Write_Channel_Register(std::uint16_t value, int inde
 
     std::string command;
     // A value that names nothing the device has (no input code, no unit code, no position to
-    // delete) is refused as a command the device refuses is.
-    bool no_such_value = false;
+    // delete, a setting of a position without a channel) is refused as a command the device
+    // refuses is: the register never holds a setting no channel has.
+    bool no_such_value = index >= 2 && index <= 15 && !holds_channel;
     if (index == 1) {
         no_such_value = true;
         if (value < std::size(Input_Codes) && valid_selection && Allowed_At(Input_Codes[value], selected)) {
@@ -428,8 +430,6 @@ bool Modbus_Command_Bridge::Write_Channel_Register(std::uint16_t value, int inde
                 command = Format(Unit_Format, channel_id, row.utype, row.unit, cpino, row.cunit);
             }
             no_such_value = command.empty();
-        } else {
-            no_such_value = value >= std::size(Unit_Codes);
         }
     } else if (index == 3) {
         if (holds_channel) command = Format(Filter_Format, channel_id, static_cast<int>(value), cpino);

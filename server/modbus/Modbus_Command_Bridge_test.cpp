@@ -608,12 +608,20 @@ TEST_F(Modbus_Command_Bridge_Test, SettingsOfAnExistingChannel) {
     ASSERT_EQ(engine.Process_Request(request).size(), 5u);
     EXPECT_EQ(commands.requests, std::vector<std::string>{"% 0 0 00516 CHID 4;SCALE 2.500000;CPINO 1;"});
 
-    // The settings of a free position send nothing.
+    // The settings of a free position are no channel's: refused, nothing sent, nothing kept.
     Write(580, 10);
     commands.requests.clear();
-    Write(583, 3);
-    Write(591, 0);
-    Write(582, 1);
+    for (std::uint16_t address = 582; address <= 595; ++address) Write_Refused(address, 3);
+    EXPECT_TRUE(commands.requests.empty());
+}
+
+// Until a position is selected, the block's settings belong to no channel: refused, nothing sent.
+TEST_F(Modbus_Command_Bridge_Test, TheBlockBeforeASelectionTakesNothing) {
+    commands.Channel_Type(1, 2, 0);
+    commands.Channel_List("1:1");
+    bridge.Refresh_Channel_List(commands.replies["% 0 0 00517 CHL ?;"]);
+    commands.requests.clear();
+    for (std::uint16_t address = 581; address <= 595; ++address) Write_Refused(address, 30);
     EXPECT_TRUE(commands.requests.empty());
 }
 

@@ -46,7 +46,8 @@ std::vector<std::uint16_t> Words(float value) {
     return {static_cast<std::uint16_t>(bits >> 16), static_cast<std::uint16_t>(bits & 0xFFFF)};
 }
 
-// What a request was answered: 0 when it was taken, else its exception code (-1: no Modbus answer).
+// What a call of the library was answered: 0 when it was taken, else its exception code (-1: no
+// Modbus answer).
 int Answer(int result) {
     if (result >= 0) return 0;
     switch (errno) {
@@ -159,79 +160,32 @@ TEST_F(Modbus_Booted, EachFunctionAnswersAsItsClassOfAddress) {
     auto client = Open_Link();
     ASSERT_NE(client, nullptr);
     modbus_t* c = client.get();
-    std::uint8_t bits[8] = {};
-    std::uint16_t words[8] = {};
-    const std::uint8_t one_bit[] = {1};
     struct Case {
         const char* what;
-        int (*request)(modbus_t*, std::uint8_t*, std::uint16_t*, const std::uint8_t*);
+        std::vector<std::uint8_t> pdu;
         int answer;
     };
     const Case cases[] = {
-        {"1 at 0",
-         [](modbus_t* m, std::uint8_t* b, std::uint16_t*, const std::uint8_t*) {
-             return modbus_read_bits(m, 0, 1, b);
-         },
-         2},
-        {"1 at 500",
-         [](modbus_t* m, std::uint8_t* b, std::uint16_t*, const std::uint8_t*) {
-             return modbus_read_bits(m, 500, 8, b);
-         },
-         2},
-        {"2 at 0",
-         [](modbus_t* m, std::uint8_t* b, std::uint16_t*, const std::uint8_t*) {
-             return modbus_read_input_bits(m, 0, 1, b);
-         },
-         2},
-        {"4 at 500-502",
-         [](modbus_t* m, std::uint8_t*, std::uint16_t* w, const std::uint8_t*) {
-             return modbus_read_input_registers(m, 500, 3, w);
-         },
-         2},
-        {"4 at 0",
-         [](modbus_t* m, std::uint8_t*, std::uint16_t* w, const std::uint8_t*) {
-             return modbus_read_input_registers(m, 0, 1, w);
-         },
-         2},
-        {"5 on at 0",
-         [](modbus_t* m, std::uint8_t*, std::uint16_t*, const std::uint8_t*) {
-             return modbus_write_bit(m, 0, 1);
-         },
-         2},
-        {"15 at 0",
-         [](modbus_t* m, std::uint8_t*, std::uint16_t*, const std::uint8_t* o) {
-             return modbus_write_bits(m, 0, 1, o);
-         },
-         2},
-        {"3 at 800",
-         [](modbus_t* m, std::uint8_t*, std::uint16_t* w, const std::uint8_t*) {
-             return modbus_read_registers(m, 800, 1, w);
-         },
-         2},
-        {"3 at 799-800",
-         [](modbus_t* m, std::uint8_t*, std::uint16_t* w, const std::uint8_t*) {
-             return modbus_read_registers(m, 799, 2, w);
-         },
-         2},
-        {"6 at 579",
-         [](modbus_t* m, std::uint8_t*, std::uint16_t*, const std::uint8_t*) {
-             return modbus_write_register(m, 579, 1);
-         },
-         2},
-        {"6 at 800",
-         [](modbus_t* m, std::uint8_t*, std::uint16_t*, const std::uint8_t*) {
-             return modbus_write_register(m, 800, 1);
-         },
-         2},
+        // clang-format off
+        {"1 at 0",              {1, 0x00, 0x00, 0, 1},        2},
+        {"1 at 500",            {1, 0x01, 0xF4, 0, 8},        2},
+        {"1, 2001 bits",        {1, 0x00, 0x00, 0x07, 0xD1},  3},
+        {"2 at 0",              {2, 0x00, 0x00, 0, 1},        2},
+        {"4 at 500-502",        {4, 0x01, 0xF4, 0, 3},        2},
+        {"4 at 0",              {4, 0x00, 0x00, 0, 1},        2},
+        {"5 on at 0",           {5, 0x00, 0x00, 0xFF, 0x00},  2},
+        {"5 off at 600",        {5, 0x02, 0x58, 0x00, 0x00},  2},
+        {"5 with the value 1",  {5, 0x00, 0x00, 0x00, 0x01},  3},
+        {"15 at 0",             {15, 0x00, 0x00, 0, 1, 1, 1}, 2},
+        {"3 at 800",            {3, 0x03, 0x20, 0, 1},        2},
+        {"3 at 799-800",        {3, 0x03, 0x1F, 0, 2},        2},
+        {"6 at 579",            {6, 0x02, 0x43, 0, 1},        2},
+        {"6 at 800",            {6, 0x03, 0x20, 0, 1},        2},
+        {"8 (diagnostics)",     {8, 0, 0, 0, 0},              1},
+        {"43 (identification)", {43, 14, 1, 0},               1},
+        // clang-format on
     };
-    for (const Case& k : cases) {
-        errno = 0;
-        EXPECT_EQ(Answer(k.request(c, bits, words, one_bit)), k.answer)
-            << k.what << ": " << modbus_strerror(errno);
-    }
-    EXPECT_EQ(Raw_Answer(c, {5, 0, 0, 0, 1}), 3) << "5 with the value 1";
-    EXPECT_EQ(Raw_Answer(c, {8, 0, 0, 0, 0}), 1) << "8 (diagnostics)";
-    EXPECT_EQ(Raw_Answer(c, {43, 14, 1, 0}), 1) << "43 (device identification)";
+    for (const Case& k : cases) EXPECT_EQ(Raw_Answer(c, k.pdu), k.answer) << k.what;
     // The spare holding registers read 0 through 3 and through 23's read half.
     for (const int address : {0, 499, 503, 529, 570, 579, 597, 629, 636, 689, 697, 749, 798}) {
         EXPECT_EQ(Read(c, address), 0) << address;
@@ -273,6 +227,21 @@ TEST_F(Modbus_Booted, AUnitCodeIsTakenOnlyForItsKindOfInput) {
         ASSERT_EQ(modbus_write_register(c, 580, k.position), 1) << modbus_strerror(errno);
         EXPECT_EQ(Read(c, 582), k.reads) << "position " << k.position << ", unit code " << k.unit_code;
     }
+    // A flow input takes each unit of its row and reads it back.
+    ASSERT_NO_FATAL_FAILURE(Make_Channel(c, 17, 36));
+    for (int unit_code = 0; unit_code <= 37; ++unit_code) {
+        const int before = Read(c, 582);
+        errno = 0;
+        const int answer = Answer(modbus_write_register(c, 582, unit_code));
+        ASSERT_EQ(modbus_write_register(c, 580, 17), 1) << modbus_strerror(errno);
+        if (unit_code >= 16 && unit_code <= 36) {
+            EXPECT_EQ(answer, 0) << "unit code " << unit_code << ": " << modbus_strerror(errno);
+            EXPECT_EQ(Read(c, 582), unit_code);
+        } else {
+            EXPECT_EQ(answer, 3) << "unit code " << unit_code << ": " << modbus_strerror(errno);
+            EXPECT_EQ(Read(c, 582), before) << "unit code " << unit_code;
+        }
+    }
     // The thermocouple measures in its unit still: 20 degrees C.
     ASSERT_TRUE(Eventually([&] { return std::fabs(Read_Float(c, 534) - 20.0f) < 0.6f; }))
         << Read_Float(c, 534);
@@ -306,6 +275,8 @@ TEST_F(Modbus_Booted, FunctionTwentyThreeWritesByTheRuleOfSixAndSixteen) {
             {"a position that does not exist", 580, {21}, 3},
             {"a rate the device takes", 632, {6}, 0},
             {"a delete of a channel", 596, {2}, 0},
+            {"a filter for the deleted channel's position", 583, {2}, 3},
+            {"a display range for it", 588, Words(50.0f), 3},
             {"the WiFi name", 760, {0x4142}, 0},
         };
         for (const Case& k : cases) {
