@@ -199,7 +199,7 @@ TEST_F(Dispatcher, ARequestFromAnotherThreadWaitsForTheCurrentOne) {
         }
     };
     std::thread a(worker, "% 0 0 00561 BMODE ?;", "0xA5 0x00 0x00 00561 8 BMODE 1; ");
-    std::thread b(worker, "% 0 0 00100 SNO ?;", "0xA5 0x00 0x00 00100 9 SNO X002; ");
+    std::thread b(worker, "% 0 0 00100 VENDR ?;", "0xA5 0x00 0x00 00100 12 VENDR Kavri; ");
     a.join();
     b.join();
     EXPECT_FALSE(wrong);

@@ -5,7 +5,9 @@
 
 #include "common/Named_Objects.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
+#include "platform/fs/Wide_Text.h"
 #include "server/core/Server_State.h"
+#include "settings/Record_Text.h"
 
 namespace server {
 
@@ -16,7 +18,6 @@ constexpr std::uint16_t Connection_Code = 101;
 constexpr std::uint16_t Heartbeat_Code = 102;
 
 constexpr std::string_view Default_Vendor = "Kavri";
-constexpr std::string_view Default_Serial_Number = "X002";
 constexpr std::string_view Default_Device_Name = "KVLOGMX 2";
 constexpr std::string_view Default_Model = "0";
 
@@ -39,7 +40,7 @@ Device_Command::Device_Command(Server_State& state, Param_Store::Configuration_M
 void Device_Command::Initialize() {
     State.Medium_Mask = 0;
     (void)Vendor.Assign(Default_Vendor);
-    (void)Serial_Number.Assign(Default_Serial_Number);
+    Serial_Number.Clear();
     (void)Device_Name.Assign(Default_Device_Name);
     (void)Model_Text.Assign(Default_Model);
     Language_Code = 0;
@@ -55,6 +56,13 @@ void Device_Command::Refresh_Identity() {
     auto [end, error] =
         std::to_chars(digits.data(), digits.data() + digits.size(), State.Model_Number.load());
     if (error == std::errc()) (void)Model_Text.Assign(std::string_view(digits.data(), end));
+    // One serial number for the whole device: the one the front end reported, which the device
+    // information, code 593 and every log's header carry.
+    Param_Store::About_Parameter_List about;
+    Serial_Number.Clear();
+    if (Settings.Device_About_Get(about) == 0 && about.Count > 0)
+        (void)Serial_Number.Assign(
+            platform::To_Utf8(Param_Store::Record_Text(about.Records[0].Serial_Number)));
 }
 
 int Device_Command::Process_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position) {
@@ -91,23 +99,22 @@ int Device_Command::Process_Command(Reply_Text& reply, std::uint16_t code, Reque
 }
 
 bool Device_Command::Process_Identity(Request_Cursor position, std::string_view first_key) {
-    // The model comes from the front end and the language code from a list nobody fills: both
-    // are answered, never set, since the next request's refresh would undo a written value.
+    // The model and the serial number come from the front end and the language code from a list
+    // nobody fills: they are answered, never set, since the next request's refresh would undo a
+    // written value.
     static constexpr Item_Binding<Device_Command> Identity_Items[] = {
         {"VENDR", &Device_Command::Vendor},
-        {"SNO", &Device_Command::Serial_Number},
+        {"SNO", &Device_Command::Serial_Number, Text_Value::Capacity, Item_Access::Read_Only},
         {"NAME", &Device_Command::Device_Name},
         {"MODEL", &Device_Command::Model_Text, Text_Value::Capacity, Item_Access::Read_Only},
         {"LANG", &Device_Command::Language_Code, 0, 0, Item_Access::Read_Only},
     };
     const Text_Value vendor = Vendor;
-    const Text_Value serial_number = Serial_Number;
     const Text_Value device_name = Device_Name;
     // A value the item cannot hold, a key the code does not have (or more items than slots) refuses
     // the whole request, as in the settings groups: the values written before it are not kept.
     if (!Read_Items<Device_Command>(*this, Identity_Items, position, first_key, slots_).Refused) return true;
     Vendor = vendor;
-    Serial_Number = serial_number;
     Device_Name = device_name;
     return false;
 }

@@ -21,8 +21,9 @@ public:
 
     // Clears the medium mask and sets the identity defaults.
     void Initialize() override;
-    // The language code of the (never filled) language list, and the product model from the
-    // acquisition engine when it has sent one.
+    // The language code of the (never filled) language list, the product model from the
+    // acquisition engine when it has sent one, and the serial number the engine stored from the
+    // front end (empty until it has).
     void Refresh_Identity();
     int Process_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position) override;
 
@@ -35,8 +36,9 @@ private:
 
     // Written values stay for the life of the process; they are not settings.
     Text_Value Vendor;
-    Text_Value Serial_Number;
     Text_Value Device_Name;
+    // The front end's, as the device information holds it: answered, never set.
+    Text_Value Serial_Number;
     Text_Value Model_Text;
     std::uint16_t Language_Code = 0;
 

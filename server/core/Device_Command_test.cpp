@@ -6,6 +6,8 @@
 #include "common/msgqueue/Message_Queue_Manager.h"
 #include "platform/kernel/Named_Event.h"
 #include "server/core/testing/Server_Test_Support.h"
+#include "settings/Configuration_Manager.h"
+#include "settings/Record_Text.h"
 
 namespace server {
 namespace {
@@ -46,8 +48,28 @@ TEST_F(Device_Commands, ModelIsZeroUntilTheEngineReportsIt) {
 }
 
 TEST_F(Device_Commands, IdentityDefaultsInRequestOrder) {
+    // No serial number before the front end reported one.
     EXPECT_EQ(Ask("% 0 0 00100 NAME ?;SNO ?;VENDR ?;LANG ?;"),
-              "0xA5 0x00 0x00 00100 43 NAME KVLOGMX 2;SNO X002;VENDR Kavri;LANG 0; ");
+              "0xA5 0x00 0x00 00100 39 NAME KVLOGMX 2;SNO ;VENDR Kavri;LANG 0; ");
+}
+
+// The device has one serial number, the front end's, which the engine stores in the device
+// information: codes 100 and 593 answer it as the log headers carry it, and code 100 takes no
+// value for it, as it takes none for the model.
+TEST_F(Device_Commands, TheSerialNumberIsTheOneTheDeviceInformationHolds) {
+    Param_Store::Configuration_Manager facade;
+    Param_Store::About_Parameters about;
+    ASSERT_TRUE(Param_Store::Set_Record_Text(about.Serial_Number, L"21040017"));
+    ASSERT_EQ(facade.Device_About_Set(about), 0);
+    EXPECT_EQ(Ask("% 0 0 00100 SNO ?;"), "0xA5 0x00 0x00 00100 13 SNO 21040017; ");
+    EXPECT_EQ(Ask("% 0 0 00593 SNO ?;"), "0xA5 0x00 0x00 00593 13 SNO 21040017; ");
+    for (const char* request : {"% 0 0 00100 SNO X002;", "% 0 0 00100 VENDR Other; SNO 1;"})
+        EXPECT_EQ(Ask(request), "0xA5 0x00 0x00 00100 12 ERRID 15234; ") << request;
+    EXPECT_EQ(Ask("% 0 0 00100 SNO ?;VENDR ?;"), "0xA5 0x00 0x00 00100 25 SNO 21040017;VENDR Kavri; ");
+    // A new report of the front end is answered at once.
+    ASSERT_TRUE(Param_Store::Set_Record_Text(about.Serial_Number, L"21040018"));
+    ASSERT_EQ(facade.Device_About_Set(about), 0);
+    EXPECT_EQ(Ask("% 0 0 00100 SNO ?;"), "0xA5 0x00 0x00 00100 13 SNO 21040018; ");
 }
 
 TEST_F(Device_Commands, WrittenIdentityStaysUntilTheProgramRestarts) {
@@ -58,9 +80,9 @@ TEST_F(Device_Commands, WrittenIdentityStaysUntilTheProgramRestarts) {
     EXPECT_EQ(Ask(too_long), "0xA5 0x00 0x00 00100 12 ERRID 15234; ");
     EXPECT_EQ(Ask("% 0 0 00100 VENDR ?;"), "0xA5 0x00 0x00 00100 24 VENDR Acme Data Systems; ");
     // Refused after an accepted value: the whole request is, and the accepted value is not kept.
-    std::string after_accepted = "% 0 0 00100 VENDR Other; NAME Bench 7; SNO " + std::string(39, 'x') + ";";
+    std::string after_accepted = "% 0 0 00100 VENDR Other; NAME Bench 7; NAME " + std::string(39, 'x') + ";";
     std::string after_twenty = "% 0 0 00100 VENDR Other;";
-    for (int i = 0; i < 20; ++i) after_twenty += " SNO ?;";
+    for (int i = 0; i < 20; ++i) after_twenty += " NAME ?;";
     for (const std::string& request : {after_accepted, after_twenty}) {
         EXPECT_EQ(Ask(request), "0xA5 0x00 0x00 00100 12 ERRID 15234; ") << request;
         EXPECT_EQ(Ask("% 0 0 00100 VENDR ?; NAME ?;"),
@@ -150,10 +172,10 @@ TEST_F(Device_Commands, HeartbeatAfterConnectOnlyAnswers) {
 
 TEST_F(Device_Commands, MoreItemsThanSlotsAreRefused) {
     std::string twenty = "% 0 0 00100";
-    for (int i = 0; i < 20; ++i) twenty += " SNO ?;";
+    for (int i = 0; i < 20; ++i) twenty += " VENDR ?;";
     std::string reply = Ask(twenty);
-    EXPECT_EQ(reply.substr(0, 25), "0xA5 0x00 0x00 00100 180 ");
-    EXPECT_EQ(Ask(twenty + " SNO ?;"), "0xA5 0x00 0x00 00100 12 ERRID 15234; ");
+    EXPECT_EQ(reply.substr(0, 25), "0xA5 0x00 0x00 00100 240 ");
+    EXPECT_EQ(Ask(twenty + " VENDR ?;"), "0xA5 0x00 0x00 00100 12 ERRID 15234; ");
     EXPECT_EQ(Ask(twenty + " VENDR Other;"), "0xA5 0x00 0x00 00100 12 ERRID 15234; ");
 }
 

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -173,6 +174,25 @@ protected:
         ASSERT_EQ(devctl.Wait(30s), 0);
     }
 
+    // A request refused whole: the setting its first value would have changed reads as before.
+    struct Refusal_Case {
+        const char* known;     // the setting as the case starts from it, where no test above set it
+        const char* request;   // a value taken, then what refuses the request
+        const char* answer;    // the group's refusal
+        const char* question;  // what the value before the refusal would have changed
+        const char* unchanged;
+    };
+    static void Expect_Nothing_Stored(std::span<const Refusal_Case> cases) {
+        for (const Refusal_Case& c : cases) {
+            SCOPED_TRACE(c.request);
+            if (c.known != nullptr) {
+                ASSERT_EQ(Ask(c.known), Accepted);
+            }
+            EXPECT_EQ(Ask(c.request), c.answer);
+            EXPECT_EQ(Ask(c.question), c.unchanged);
+        }
+    }
+
     static platform::testing::Temp_Device_Root* root_;
     static platform::testing::Child_Process* device_;
     static PC_Serial_Client* pc_;
@@ -206,13 +226,7 @@ TEST_F(PC_Request_Rules, AKeyWithoutItsValueRefusesTheWholeRequestInEveryGroup) 
     ASSERT_EQ(Ask("% 0 0 00536 TCHTL ?;"), "TCHTL 1;");
     ASSERT_EQ(Ask("% 0 0 00539 TCHTL ?;"), "TCHTL 1;");
 
-    struct Case {
-        const char* known;     // the setting as the case starts from it, where no test above set it
-        const char* request;   // a value taken, then a key without its value
-        const char* answer;    // the group's refusal
-        const char* question;  // what the value before the key changed
-        const char* unchanged;
-    };
+    using Case = Refusal_Case;
     // clang-format off
     const Case cases[] = {
         {nullptr, "% 0 0 00516 CHID 1; DECP 3; DMIN ;", "ERRID 0;",
@@ -235,14 +249,71 @@ TEST_F(PC_Request_Rules, AKeyWithoutItsValueRefusesTheWholeRequestInEveryGroup) 
          "% 0 0 00100 VENDR ?;", "VENDR Kavri;"},
     };
     // clang-format on
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.request);
-        if (c.known != nullptr) {
-            ASSERT_EQ(Ask(c.known), Accepted);
-        }
-        EXPECT_EQ(Ask(c.request), c.answer);
-        EXPECT_EQ(Ask(c.question), c.unchanged);
-    }
+    Expect_Nothing_Stored(cases);
+}
+
+// A key the code does not have refuses the whole request wherever it stands: a value before it is
+// not stored, and one after it is not read (nor checked). Factory codes that take values refuse a
+// request without one before anything reaches the front end.
+TEST_F(PC_Request_Rules, AKeyTheCodeDoesNotHaveRefusesTheWholeRequestInEveryGroup) {
+    ASSERT_EQ(Ask(Supply), Accepted);
+    ASSERT_EQ(Ask("% 0 0 00517 CHL ?;"), "CHL 1:1;");
+    ASSERT_EQ(Ask("% 0 0 00531 ALMID 1 CHID 1 TFT 0; TUPR 3; AENABLE 0;"), Accepted);
+    ASSERT_EQ(Ask("% 0 0 00532 ACHL ?;"), "ACHL 1;");
+    ASSERT_EQ(Ask("% 0 0 00535 TTHID 1 CHID 1 TFT 1; TUPR 3;"), Accepted);
+    ASSERT_EQ(Ask("% 0 0 00536 TCHTL ?;"), "TCHTL 1;");
+    // The model the front end reports, which an empty factory write would overwrite.
+    ASSERT_TRUE(Eventually([] { return Ask("% 0 0 00100 MODEL ?;") == "MODEL 3;"; }, Booted_Device_Limit));
+
+    using Case = Refusal_Case;
+    // clang-format off
+    const Case cases[] = {
+        {nullptr, "% 0 0 00100 VENDR Other; FOO 1;", "ERRID 15234;",
+         "% 0 0 00100 VENDR ?;", "VENDR Kavri;"},
+        {nullptr, "% 0 0 00516 CHID 1; DECP 3; FOO 1; FILT 2;", "ERRID 15234;",
+         "% 0 0 00516 CHID 1 DECP ?; FILT ?;", "DECP 2;FILT 0;"},
+        {"% 0 0 00526 FTYPE 0;", "% 0 0 00526 FTYPE 1; FOO 1;", "ERRID 15234;",
+         "% 0 0 00526 FTYPE ?;", "FTYPE 0;"},
+        {"% 0 0 00527 LMODE 0;", "% 0 0 00527 LMODE 1; FOO 1; IIR 9;", "ERRID 15234;",
+         "% 0 0 00527 LMODE ?;", "LMODE 0;"},
+        {nullptr, "% 0 0 00531 ALMID 1 CHID 1 TUPR 4; FOO 1;", "ERRID 15234;",
+         "% 0 0 00531 ALMID 1 CHID ?; TUPR ?;", "CHID 1;TUPR 3.000000;"},
+        {"% 0 0 00534 TTYPE 1 HOUR 3;", "% 0 0 00534 TTYPE 1 HOUR 5; FOO 1;", "ERRID 15234;",
+         "% 0 0 00534 TTYPE 1 HOUR ?;", "HOUR 3;"},
+        {nullptr, "% 0 0 00535 TTHID 1 CHID 1 TUPR 4; FOO 1;", "ERRID 15234;",
+         "% 0 0 00535 TTHID 1 CHID ?; TUPR ?;", "CHID 1;TUPR 3.000000;"},
+        {"% 0 0 00561 BLOWL 10;", "% 0 0 00561 BLOWL 20; FOO 1;", "ERRID 15234;",
+         "% 0 0 00561 BLOWL ?;", "BLOWL 10;"},
+        {"% 0 0 00591 CLK24 0;", "% 0 0 00591 CLK24 1; FOO 1;", "ERRID 15234;",
+         "% 0 0 00591 CLK24 ?;", "CLK24 0;"},
+        {"% 0 0 00592 SBRI 100;", "% 0 0 00592 SBRI 60; FOO 1; STIMO 9;", "ERRID 15234;",
+         "% 0 0 00592 SBRI ?;", "SBRI 100;"},
+        {nullptr, "% 0 0 10019 ;", "ERRID 15234;",
+         "% 0 0 00100 MODEL ?;", "MODEL 3;"},
+        {nullptr, "% 0 0 10018;", "ERRID 15234;",
+         "% 0 0 00100 MODEL ?;", "MODEL 3;"},
+    };
+    // clang-format on
+    Expect_Nothing_Stored(cases);
+}
+
+// An identifier names its alarm until the next listing, also when the alarm list, which follows the
+// channels' order, puts a new alarm before the alarms of later channels.
+TEST_F(PC_Request_Rules, ANewAlarmOnAnEarlierChannelKeepsItsIdentifier) {
+    ASSERT_EQ(Ask(Supply), Accepted);
+    ASSERT_EQ(Ask(Probe), Accepted);
+    ASSERT_EQ(Ask("% 0 0 00517 CHL ?;"), "CHL 1:1,2:2;");
+    ASSERT_EQ(Ask("% 0 0 00531 ALMID 1 CHID 2 TFT 0; TUPR 2; AENABLE 0;"), Accepted);
+    ASSERT_EQ(Ask("% 0 0 00531 ALMID 2 CHID 1 TFT 0; TUPR 1; AENABLE 0;"), Accepted);
+    EXPECT_EQ(Ask("% 0 0 00531 ALMID 1 CHID ?; TUPR ?;"), "CHID 2;TUPR 2.000000;");
+    EXPECT_EQ(Ask("% 0 0 00531 ALMID 2 CHID ?; TUPR ?;"), "CHID 1;TUPR 1.000000;");
+    // An edit through the identifier reaches its own alarm.
+    ASSERT_EQ(Ask("% 0 0 00531 ALMID 1 CHID ?; TUPR 3;"), Accepted);
+    EXPECT_EQ(Ask("% 0 0 00531 ALMID 2 CHID ?; TUPR ?;"), "CHID 1;TUPR 1.000000;");
+    // The listing numbers them in the list's order: the first channel's alarm first.
+    ASSERT_EQ(Listed(532, "ACHL"), "1,2");
+    EXPECT_EQ(Ask("% 0 0 00531 ALMID 1 CHID ?; TUPR ?;"), "CHID 1;TUPR 1.000000;");
+    EXPECT_EQ(Ask("% 0 0 00531 ALMID 2 CHID ?; TUPR ?;"), "CHID 2;TUPR 3.000000;");
 }
 
 // A refused alarm or threshold request leaves none of its items behind: the next new one at the same

@@ -205,6 +205,7 @@ TEST_F(Data_Session, AFileNameIsRefusedNeverChanged) {
         "% 0 0 00526 FNAME nul.csv;",
         "% 0 0 00526 FNAME caf\xE9;",              // ISO 8859-1, no UTF-8
         "% 0 0 00526 FNAME run\xF0\x9F\x98\x80;",  // an emoji
+        "% 0 0 00526 FNAME ;",                     // no name: the stored one stays
     };
     for (const char* request : refused) {
         EXPECT_EQ(Ask(request), Frame(526, Refused)) << request;

@@ -25,7 +25,6 @@ constexpr std::uint16_t Key_Sound_List_Code = 603;
 
 constexpr std::string_view Fixed_Device_Name = "RU RIVO";
 constexpr std::string_view Fixed_Vendor = "Kavri";
-constexpr std::string_view Fixed_Serial_Number = "XXXX";
 
 // Longest texts: the network and SMTP slots hold 24 characters; a record field of N units holds
 // N - 1. A text longer than the smaller of the two is refused, never cut.
@@ -244,7 +243,6 @@ void Command::Get_Device_Settings() {
     }
     (void)table_.Device_Name.Assign(Fixed_Device_Name);
     (void)table_.Vendor.Assign(Fixed_Vendor);
-    (void)table_.Serial_Number.Assign(Fixed_Serial_Number);
     (void)table_.Email_Address.Assign(Contact_Email);
 
     clock_ = platform::Get_Local_Time();
@@ -287,6 +285,9 @@ void Command::Get_Device_Settings() {
     Fill_Text(&Table::Firmware_Version, Param_Store::Record_Text(about.Firmware_Version));
     Fill_Text(&Table::Contact_Number, Param_Store::Record_Text(about.Contact_Number));
     Fill_Text(&Table::Address, Param_Store::Record_Text(about.Address));
+    // The device's one serial number, the front end's: answered as code 100 answers it and as
+    // every log's header carries it. A value given is taken for this request only.
+    Fill_Text(&Table::Serial_Number, Param_Store::Record_Text(about.Serial_Number));
 
     const auto& network = communication_list_.Records[0];
     Fill_Text(&Table::Ethernet_IP, Param_Store::Record_Text(network.IP_Address[0]));

@@ -118,7 +118,7 @@ TEST_F(Device_Settings, ASettingChangesOnlyItsFieldOfTheStoredRecords) {
 }
 
 TEST_F(Device_Settings, FixedTextsPortAndOptionLists) {
-    EXPECT_EQ(Ask("% 0 0 00593 VENDR ?;SNO ?;NAME ?;"), Frame(593, "VENDR Kavri;SNO XXXX;NAME RU RIVO;"));
+    EXPECT_EQ(Ask("% 0 0 00593 VENDR ?;NAME ?;"), Frame(593, "VENDR Kavri;NAME RU RIVO;"));
     // A value for a fixed text is taken for this request only.
     EXPECT_EQ(Ask("% 0 0 00593 VENDR Other;"), Frame(593, Accepted));
     EXPECT_EQ(Ask("% 0 0 00593 VENDR ?;EMAIL ?;"),
@@ -168,6 +168,7 @@ TEST_F(Device_Settings, EveryKeywordOfEachGroupAnswersAndSetsItsOwnField) {
             {"592 SSDLY", number(s.Slide_Show_Time)},
             {"592 SBRI", number(s.Brightness)},
             {"592 SCON", number(s.Contrast)},
+            {"593 SNO", Record_Text(a.Serial_Number)},
             {"593 MODEL", Record_Text(a.Model)},
             {"593 FWVER", Record_Text(a.Firmware_Version)},
             {"593 CNTNO", Record_Text(a.Contact_Number)},
@@ -208,7 +209,8 @@ TEST_F(Device_Settings, EveryKeywordOfEachGroupAnswersAndSetsItsOwnField) {
         {592, "SBRI", "60", true, Answer::Stored, ""},
         {592, "SCON", "40", true, Answer::Stored, ""},
         {593, "VENDR", "Other", false, Answer::Fixed, "Kavri"},
-        {593, "SNO", "1234", false, Answer::Fixed, "XXXX"},
+        // The serial number the front end reported.
+        {593, "SNO", "1234", false, Answer::Fixed, "21040017"},
         {593, "NAME", "Mine", false, Answer::Fixed, "RU RIVO"},
         {593, "MODEL", "KV-9", true, Answer::Stored, ""},
         {593, "FWVER", "2.1.7", true, Answer::Stored, ""},
@@ -236,6 +238,9 @@ TEST_F(Device_Settings, EveryKeywordOfEachGroupAnswersAndSetsItsOwnField) {
         {597, "BODY", "Oven too hot", true, Answer::Stored, ""},
         {597, "SIGN", "Lab 3", false, Answer::Empty, ""},
     };
+    auto about = About();
+    ASSERT_TRUE(Param_Store::Set_Record_Text(about.Serial_Number, L"21040017"));
+    ASSERT_EQ(facade.Device_About_Set(about), 0);
     for (const Case& c : cases) {
         const std::string name = std::to_string(c.code) + " " + c.key;
         SCOPED_TRACE(name);
