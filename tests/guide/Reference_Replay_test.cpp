@@ -635,7 +635,8 @@ TEST_F(Reference_Replay, EveryKeyTakesItsRangeAndRefusesWhatLiesOutside) {
             for (const auto& [value, answer] : ends) take(value, answer);
             // A value in range, then a key the code does not have: nothing of the request is stored,
             // where the code refuses an unknown key.
-            if (!ends.empty() && Unknown_Key_Answer(row.code) == "15234") refuse(ends.front().first + "; ZZZZ 1", 15234);
+            if (!ends.empty() && Unknown_Key_Answer(row.code) == "15234")
+                refuse(ends.front().first + "; ZZZZ 1", 15234);
             for (const auto& value : outside) refuse(value, v.outside_errid);
             for (const auto& value : wrong_type) refuse(value, 15234);
         }
