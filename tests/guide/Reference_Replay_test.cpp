@@ -523,8 +523,8 @@ TEST_F(Reference_Replay, EveryFreshValueIsWhatAFreshDeviceAnswers) {
         }
         // Keys the channel was made with hold what it was given, not their fresh value.
         if (row.code == 516 && context.find(row.key + " ") != std::string::npos) continue;
-        if (Head(row.code).find("CHID") > 0 && Head(row.code).find("CHID") != std::string::npos &&
-            made.insert(row.code).second) {
+        const auto channel = Head(row.code).find("CHID");
+        if (channel != std::string::npos && channel > 0 && made.insert(row.code).second) {
             const Key_Row& maker = *last_fresh.at(row.code);
             EXPECT_EQ(Write(maker, *maker.fresh), Accepted)
                 << "making the place the rows are read on with " << maker.key << " " << *maker.fresh;
