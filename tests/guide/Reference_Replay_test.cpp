@@ -193,6 +193,10 @@ std::optional<Values> Read_Values(const std::string& cell) {
     std::smatch match;
     if (form == "flag") {
         values.form = Form::Flag;
+    } else if (std::regex_match(form, match, std::regex("flag, (-?\\d+) to (-?\\d+)"))) {
+        values.form = Form::Flag;
+        values.low = std::stoll(match[1]);
+        values.high = std::stoll(match[2]);
     } else if (form == "list" || form == "integer" || form == "none") {
         values.form = Form::List;
     } else if (form == "text") {
@@ -428,10 +432,10 @@ protected:
         return found == heads.end() ? std::string() : found->second + " ";
     }
 
-    // What the table of every code says an unknown key answers.
-    static std::string Unknown_Key_Answer(int code) {
+    // What the table of every code says an unknown key after an item does.
+    static std::string Unknown_Key_After_An_Item(int code) {
         for (const Table& table : guide_->tables) {
-            const int codes = table.Column("codes"), unknown = table.Column("an unknown key");
+            const int codes = table.Column("codes"), unknown = table.Column("after an item");
             if (codes < 0 || unknown < 0) continue;
             for (const auto& row : table.rows)
                 for (const auto& [low, high] : Number_Ranges(row.cells[codes]))
@@ -595,7 +599,13 @@ TEST_F(Reference_Replay, EveryKeyTakesItsRangeAndRefusesWhatLiesOutside) {
                 outside = {std::to_string(v.set.front() - 1), std::to_string(v.set.back() + 1)};
                 break;
             case Form::Flag:
-                ends = {{"0", "0"}, {"1", "1"}, {"0", "0"}, {"5", "1"}, {"0", "0"}, {"-3", "1"}};
+                // Any number other than 0 stores 1; a flag of a field of its own size has its ends.
+                if (v.high > v.low) {
+                    ends = {{"0", "0"}, {"1", "1"}, {"0", "0"}, {std::to_string(v.high), "1"}};
+                    outside = {std::to_string(v.low - 1), std::to_string(v.high + 1)};
+                } else {
+                    ends = {{"0", "0"}, {"1", "1"}, {"0", "0"}, {"5", "1"}, {"0", "0"}, {"-3", "1"}};
+                }
                 break;
             case Form::Text:
                 ends = {{Text_Of(1), Text_Of(1)}};
@@ -635,7 +645,7 @@ TEST_F(Reference_Replay, EveryKeyTakesItsRangeAndRefusesWhatLiesOutside) {
             for (const auto& [value, answer] : ends) take(value, answer);
             // A value in range, then a key the code does not have: nothing of the request is stored,
             // where the code refuses an unknown key.
-            if (!ends.empty() && Unknown_Key_Answer(row.code) == "15234")
+            if (!ends.empty() && Unknown_Key_After_An_Item(row.code) == "refused")
                 refuse(ends.front().first + "; ZZZZ 1", 15234);
             for (const auto& value : outside) refuse(value, v.outside_errid);
             for (const auto& value : wrong_type) refuse(value, 15234);

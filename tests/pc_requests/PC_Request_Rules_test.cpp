@@ -291,7 +291,7 @@ TEST_F(PC_Request_Rules, AKeyTheCodeDoesNotHaveRefusesTheWholeRequestInEveryGrou
         {nullptr, "% 0 0 10019 ;", "ERRID 15234;",
          "% 0 0 00100 MODEL ?;", "MODEL 3;"},
         {nullptr, "% 0 0 10018;", "ERRID 15234;",
-         "% 0 0 00100 MODEL ?;", "MODEL 3;"},
+         "% 0 0 00100 SNO ?;", "SNO 21040017;"},
     };
     // clang-format on
     Expect_Nothing_Stored(cases);
