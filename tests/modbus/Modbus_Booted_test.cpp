@@ -6,7 +6,9 @@
 //   refuses degrees;
 // - function 23 writes by the rule of 6 and 16: a register that only reads answers exception 2,
 //   a refused value exception 3, and no register reads what the device refused, neither for this
-//   client nor for the next; what the device takes reaches it (a rate, a delete).
+//   client nor for the next; what the device takes reaches it (a rate, a delete);
+// - one client at a time: a second one's connection is taken, and its request answered only once
+//   the first has left.
 
 #include <signal.h>
 
@@ -25,6 +27,7 @@
 #include "platform/testing/Device_Output.h"
 #include "platform/testing/Temp_Device_Root.h"
 #include "platform/testing/Waiting.h"
+#include "server/modbus/testing/Tcp_Test_Client.h"
 #include "server/testing/PC_Serial_Client.h"
 #include "tests/modbus/Modbus_Test_Support.h"
 
@@ -330,6 +333,22 @@ TEST_F(Modbus_Booted, FunctionTwentyThreeWritesByTheRuleOfSixAndSixteen) {
     EXPECT_NE(channels.find("CHL "), std::string::npos) << channels;
     EXPECT_EQ(channels.find(":2,"), std::string::npos) << channels;
     EXPECT_EQ(channels.find(":2;"), std::string::npos) << channels;
+}
+
+// One client at a time: a second client connects, but its request waits, unanswered, until the
+// first client has left; then it is answered.
+TEST_F(Modbus_Booted, ASecondClientIsAnsweredOnceTheFirstHasLeft) {
+    auto first = Open_Link();
+    ASSERT_NE(first, nullptr);
+    server::testing::Tcp_Test_Client second(static_cast<std::uint16_t>(port_));
+    ASSERT_TRUE(second.Connected());
+    ASSERT_TRUE(second.Send(server::testing::Mbap_Frame(7, 1, {3, 0x01, 0xF4, 0, 1})));
+    EXPECT_TRUE(second.Silent_For(1s)) << "the second client was answered while the first is served";
+    EXPECT_EQ(Read(first.get(), 500), 3) << "the first client is still served";
+    first.reset();
+    const auto reply = second.Receive(11, 30s);
+    ASSERT_TRUE(reply) << "the second client was not answered after the first left";
+    EXPECT_EQ(*reply, (std::vector<std::uint8_t>{0, 7, 0, 0, 0, 5, 1, 3, 2, 0, 3}));
 }
 
 }  // namespace

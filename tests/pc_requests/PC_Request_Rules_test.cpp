@@ -597,7 +597,7 @@ TEST_F(PC_Request_Rules, TheRegistersMakeTemperatureChannelsAtFreePositions) {
     }
 }
 
-// Every read function reads the status registers 500-502 alike (the model, the battery, the
+// Functions 3 and 23 read the status registers 500-502 alike (the model, the battery, the
 // adapter), and a function the engine does not serve is answered with an exception, also one
 // whose code has the high bit set.
 TEST_F(PC_Request_Rules, TheStatusReadsAlikeAndAnUnservedFunctionGetsAnException) {
