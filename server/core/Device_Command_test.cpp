@@ -161,6 +161,30 @@ TEST_F(Device_Commands, HeartbeatAnnouncesTheMediumOnlyWhenNoneIsSet) {
     EXPECT_EQ(Ask("% 0 0 00102 PING;"), "0xA5 0x00 0x00 00102 12 ERRID 15234; ");
 }
 
+// A request refused whole opens and ends no link: nothing reaches the touch-screen program.
+TEST_F(Device_Commands, ARefusedConnectionOrHeartbeatRequestChangesNoLink) {
+    const struct {
+        const char* request;
+        std::string_view reply;
+    } cases[] = {
+        {"% 0 0 00101 CONN 1; CONN 5;", Refused_101},
+        {"% 0 0 00101 CONN 1; CONN;", Refused_101},
+        {"% 0 0 00102 HBEAT 1; PING;", "0xA5 0x00 0x00 00102 12 ERRID 15234; "},
+        {"% 0 0 00102 PING HBEAT;", "0xA5 0x00 0x00 00102 12 ERRID 15234; "},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Ask(c.request), c.reply) << c.request;
+        EXPECT_FALSE(Signalled(100)) << c.request;
+        EXPECT_TRUE(Medium_Bytes().empty()) << c.request;
+        EXPECT_EQ(state.Medium_Mask, 0) << c.request;
+        EXPECT_FALSE(state.Session.Remote_Link_Open()) << c.request;
+    }
+    // The heartbeat has no value: one after it is passed over.
+    EXPECT_EQ(Ask("% 0 0 00102 HBEAT 1;"), Accepted_102);
+    EXPECT_TRUE(Signalled(5000));
+    EXPECT_EQ(Medium_Bytes(), (std::vector<int>{2}));
+}
+
 TEST_F(Device_Commands, HeartbeatAfterConnectOnlyAnswers) {
     EXPECT_EQ(Ask("% 0 0 00101 CONN 1;"), Accepted_101);
     EXPECT_TRUE(Signalled(5000));

@@ -85,7 +85,9 @@ TEST_F(Device_Settings, ADateOrTimeThatDoesNotExistIsRefusedAndTheClockStays) {
     const platform::System_Time before = platform::Get_Local_Time();
     for (std::string request : {"% 0 0 00591 HOUR 24;", "% 0 0 00591 MINUT 60;",
                                 "% 0 0 00591 MONTH 2;DAY 30;", "% 0 0 00591 MONTH 13;", "% 0 0 00591 DAY 0;",
-                                "% 0 0 00591 HOUR 70000;", "% 0 0 00591 CLK24 1;HOUR 25;"}) {
+                                "% 0 0 00591 HOUR 70000;", "% 0 0 00591 CLK24 1;HOUR 25;",
+                                // so is a time beside a key the code does not have
+                                "% 0 0 00591 HOUR 5;FOO 1;", "% 0 0 00591 CLK24 1;DAY 2;BOGUS ?;"}) {
         EXPECT_EQ(Ask(request), Frame(591, Refused)) << request;
         EXPECT_EQ(platform::Get_Local_Time(), before) << request;
     }
