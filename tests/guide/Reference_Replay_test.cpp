@@ -165,7 +165,7 @@ enum class Form { Integers, Set, Flag, Text, Decimal, Year, List, Depends };
 
 struct Values {
     Form form = Form::Depends;
-    long long low = 0, high = 0;  // integers; a year's low end; a text's fewest and most characters
+    long long low = 0, high = 0;  // integers; a flag's field; a year's low end; a text's most characters
     double low_decimal = 0, high_decimal = 0;
     bool decimal_range = false;
     std::vector<long long> set;
@@ -200,16 +200,9 @@ std::optional<Values> Read_Values(const std::string& cell) {
     } else if (form == "list" || form == "integer" || form == "none") {
         values.form = Form::List;
     } else if (form == "text") {
+        values.form = Form::Text;  // no limit of its own
+    } else if (std::regex_match(form, match, std::regex("text, (?:at most|1 to) (\\d+)"))) {
         values.form = Form::Text;
-        values.low = 1;
-        values.high = 0;  // no limit of its own
-    } else if (std::regex_match(form, match, std::regex("text, at most (\\d+)"))) {
-        values.form = Form::Text;
-        values.low = 1;
-        values.high = std::stoll(match[1]);
-    } else if (std::regex_match(form, match, std::regex("text, 1 to (\\d+)"))) {
-        values.form = Form::Text;
-        values.low = 1;
         values.high = std::stoll(match[1]);
     } else if (form == "decimal") {
         values.form = Form::Decimal;
