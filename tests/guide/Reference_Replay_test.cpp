@@ -500,18 +500,13 @@ std::string Where(const Key_Row& row) {
            row.key;
 }
 
-// What a query answers on a fresh device, for every row that gives it. A table whose rows are
-// tried on a channel has it made first; an alarm or a threshold is made by writing its last row's
-// fresh value, and then holds its place's fresh values. Runs first: the suite's device is fresh.
+// What a query answers on a fresh device, for every row that gives it: a table whose rows are
+// tried on a channel has it made first, and an alarm or a threshold that does not exist yet answers
+// its place's values. Runs first: the suite's device is fresh.
 TEST_F(Reference_Replay, EveryFreshValueIsWhatAFreshDeviceAnswers) {
-    const auto rows = Key_Rows(*guide_);
-    std::map<int, const Key_Row*> last_fresh;
-    for (const Key_Row& row : rows)
-        if (row.fresh && row.reads && row.writes) last_fresh[row.code] = &row;
     std::string context = "-";
-    std::set<int> made;
     int checked = 0;
-    for (const Key_Row& row : rows) {
+    for (const Key_Row& row : Key_Rows(*guide_)) {
         SCOPED_TRACE(Where(row));
         if (!row.fresh || !row.reads) continue;
         if (row.context != context) {
@@ -520,12 +515,6 @@ TEST_F(Reference_Replay, EveryFreshValueIsWhatAFreshDeviceAnswers) {
         }
         // Keys the channel was made with hold what it was given, not their fresh value.
         if (row.code == 516 && context.find(row.key + " ") != std::string::npos) continue;
-        const auto channel = Head(row.code).find("CHID");
-        if (channel != std::string::npos && channel > 0 && made.insert(row.code).second) {
-            const Key_Row& maker = *last_fresh.at(row.code);
-            EXPECT_EQ(Write(maker, *maker.fresh), Accepted)
-                << "making the place the rows are read on with " << maker.key << " " << *maker.fresh;
-        }
         const std::string fresh =
             row.values.form == Form::Decimal ? As_Stored(std::stod(*row.fresh)) : *row.fresh;
         EXPECT_EQ(Query(row), Answer(row, fresh));
@@ -644,10 +633,14 @@ TEST_F(Reference_Replay, EveryKeyTakesItsRangeAndRefusesWhatLiesOutside) {
             for (const auto& value : wrong_type) refuse(value, 15234);
         }
         if (!ends.empty() || !outside.empty()) ++ranges;
-        // Back to what it held, for the rows after it.
+        // Back to what it held, for the rows after it (a place made by the row's writes held a value
+        // outside the range before: its last value stays).
         if (reads_back && before.starts_with(row.key + " ") && before.ends_with(';')) {
             const std::string value = before.substr(row.key.size() + 1, before.size() - row.key.size() - 2);
-            if (!value.empty()) {
+            const auto number = Integer(value);
+            const bool in_range =
+                v.form != Form::Integers || (number && *number >= v.low && *number <= v.high);
+            if (!value.empty() && in_range) {
                 EXPECT_EQ(Write(row, value), Accepted) << "restoring " << value;
             }
         }
