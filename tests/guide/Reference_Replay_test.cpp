@@ -12,8 +12,6 @@
 // - every Modbus function at every class of address, over one Modbus/TCP connection.
 // Each case is named by the guide's line, so a failure points at the row that differs.
 
-#include <signal.h>
-
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -31,8 +29,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/kernel/Abandoned_Objects.h"
-#include "platform/testing/Child_Process.h"
+#include "platform/testing/Booted_Device.h"
 #include "platform/testing/Temp_Device_Root.h"
 #include "platform/testing/Waiting.h"
 #include "server/modbus/testing/Tcp_Test_Client.h"
@@ -376,33 +373,25 @@ protected:
     static void SetUpTestSuite() {
         root_ = new platform::testing::Temp_Device_Root();
         pc_ = new PC_Serial_Client();
-        modbus_port_ = platform::testing::Free_Tcp_Port();
-        device_ = new platform::testing::Child_Process(
-            "device", std::vector<std::string>{"--root", root_->Path().string(), "--headless", "--model", "3",
-                                               "--modbus-port", std::to_string(modbus_port_)});
-        while (auto line = device_->Read_Line(120s)) {
-            if (*line == "Device running; Ctrl-C stops it.") {
-                booted_ = true;
-                break;
-            }
-        }
+        device_ = new platform::testing::Booted_Device(
+            platform::testing::Boot_Options{}.Root(root_->Path()).Model('3'));
+        modbus_port_ = device_->Modbus_Port();
+        booted_ = device_->Wait_Running();
         guide_ = new Guide(Read_Guide());
     }
 
     static void TearDownTestSuite() {
         delete pc_;
         if (device_ != nullptr) {
-            ::kill(device_->Pid(), SIGINT);
-            EXPECT_EQ(device_->Wait(90s), 0);
+            EXPECT_EQ(device_->Stop(), 0);
         }
         delete device_;
         delete root_;
         delete guide_;
-        (void)platform::Remove_Abandoned_Kernel_Objects();
     }
 
     void SetUp() override {
-        ASSERT_TRUE(booted_) << "the device did not come up";
+        ASSERT_TRUE(booted_) << "the device did not come up:\n" << device_->Output().Tail();
         if (!pc_->Is_Open()) {
             ASSERT_NO_FATAL_FAILURE(pc_->Plug(root_->Path() / "run" / "COM8", Booted_Device_Limit));
         }
@@ -481,7 +470,7 @@ protected:
     }
 
     static platform::testing::Temp_Device_Root* root_;
-    static platform::testing::Child_Process* device_;
+    static platform::testing::Booted_Device* device_;
     static PC_Serial_Client* pc_;
     static Guide* guide_;
     static int modbus_port_;
@@ -489,7 +478,7 @@ protected:
 };
 
 platform::testing::Temp_Device_Root* Reference_Replay::root_ = nullptr;
-platform::testing::Child_Process* Reference_Replay::device_ = nullptr;
+platform::testing::Booted_Device* Reference_Replay::device_ = nullptr;
 PC_Serial_Client* Reference_Replay::pc_ = nullptr;
 Guide* Reference_Replay::guide_ = nullptr;
 int Reference_Replay::modbus_port_ = 0;
