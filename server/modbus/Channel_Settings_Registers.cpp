@@ -359,7 +359,9 @@ bool Modbus_Command_Bridge::Write_Channel_Block(std::uint16_t address, std::uint
 }
 
 std::uint16_t Modbus_Command_Bridge::Stored_Input_Code(int channel_id) {
-    const auto tokens = Tokens(Run(Format(Load_Queries[0], channel_id)));
+    // The tokens view the reply: it is kept for as long as they are read.
+    const std::string reply = Run(Format(Load_Queries[0], channel_id));
+    const auto tokens = Tokens(reply);
     return Input_Code(Token_Number(tokens, 2), Token_Number(tokens, 3), Token_Number(tokens, 4),
                       Token_Number(tokens, 5));
 }
