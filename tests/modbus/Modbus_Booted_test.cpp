@@ -35,9 +35,6 @@ using platform::testing::Booted_Device_Limit;
 using platform::testing::Child_Process;
 using platform::testing::Eventually;
 
-float As_Float(std::uint16_t high, std::uint16_t low) {
-    return std::bit_cast<float>(static_cast<std::uint32_t>(high) << 16 | low);
-}
 std::vector<std::uint16_t> Words(float value) {
     const auto bits = std::bit_cast<std::uint32_t>(value);
     return {static_cast<std::uint16_t>(bits >> 16), static_cast<std::uint16_t>(bits & 0xFFFF)};
@@ -105,17 +102,9 @@ protected:
             << modbus_strerror(errno);
         return client;
     }
-    static std::uint16_t Read(modbus_t* client, int address) {
-        std::uint16_t value = 0;
-        EXPECT_EQ(modbus_read_registers(client, address, 1, &value), 1)
-            << address << ": " << modbus_strerror(errno);
-        return value;
-    }
+    static std::uint16_t Read(modbus_t* client, int address) { return modbus_test::Read(client, address); }
     static float Read_Float(modbus_t* client, int address) {
-        std::uint16_t pair[2] = {};
-        EXPECT_EQ(modbus_read_registers(client, address, 2, pair), 2)
-            << address << ": " << modbus_strerror(errno);
-        return As_Float(pair[0], pair[1]);
+        return modbus_test::Read_Float(client, address);
     }
     // Makes the channel of an input code at a position.
     static void Make_Channel(modbus_t* client, int position, int input_code) {

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <memory>
 
 namespace modbus_test {
@@ -29,6 +31,23 @@ inline Modbus_Context Connect(int port) {
     modbus_set_response_timeout(context.get(), 10, 0);
     EXPECT_EQ(modbus_connect(context.get()), 0) << modbus_strerror(errno);
     return context;
+}
+
+// One holding register as function 3 reads it; a read not answered fails the test.
+inline std::uint16_t Read(modbus_t* client, int address) {
+    std::uint16_t value = 0xFFFF;
+    EXPECT_EQ(modbus_read_registers(client, address, 1, &value), 1)
+        << address << ": " << modbus_strerror(errno);
+    return value;
+}
+
+// A float pair: the high 16 bits in the lower-numbered register. Composed here rather than with
+// libmodbus's float helpers, whose setter swaps the bytes of each register.
+inline float Read_Float(modbus_t* client, int address) {
+    std::uint16_t pair[2] = {};
+    EXPECT_EQ(modbus_read_registers(client, address, 2, pair), 2)
+        << address << ": " << modbus_strerror(errno);
+    return std::bit_cast<float>(static_cast<std::uint32_t>(pair[0]) << 16 | pair[1]);
 }
 
 }  // namespace modbus_test

@@ -61,19 +61,9 @@ protected:
 
     Modbus_Context Connect() { return modbus_test::Connect(port_); }
 
-    static std::uint16_t Read(modbus_t* client, int address) {
-        std::uint16_t value = 0xFFFF;
-        EXPECT_EQ(modbus_read_registers(client, address, 1, &value), 1)
-            << address << ": " << modbus_strerror(errno);
-        return value;
-    }
-    // A float pair: the high 16 bits in the lower-numbered register. Composed here rather than with
-    // libmodbus's float helpers, whose setter swaps the bytes of each register.
+    static std::uint16_t Read(modbus_t* client, int address) { return modbus_test::Read(client, address); }
     static float Read_Float(modbus_t* client, int address) {
-        std::uint16_t pair[2] = {};
-        EXPECT_EQ(modbus_read_registers(client, address, 2, pair), 2)
-            << address << ": " << modbus_strerror(errno);
-        return std::bit_cast<float>(static_cast<std::uint32_t>(pair[0]) << 16 | pair[1]);
+        return modbus_test::Read_Float(client, address);
     }
     static void Write_Float(modbus_t* client, int address, float value) {
         const auto bits = std::bit_cast<std::uint32_t>(value);
