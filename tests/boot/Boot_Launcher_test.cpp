@@ -187,10 +187,11 @@ TEST_F(Boot_Launcher_Test, Upgrade_Requests_Install_A_Package_And_Refuse_An_Inco
     const stdfs::path package = Root() / "SDMemory" / "KV_LOGMX_FW.zip";
 
     Make_Package(Package_Layout{}, package);
-    ASSERT_TRUE(start_upgrade.Set());
-    // Every status the run passes through, until it sets "FW_Upgrade".
-    // Each look waits a little for the event itself.
+    // Every status the run passes through, until it sets "FW_Upgrade", from the one before the
+    // start (read after it, the run may already have moved it on). Each look waits a little for
+    // the event itself.
     std::vector<std::int32_t> seen{Upgrade_Status()};
+    ASSERT_TRUE(start_upgrade.Set());
     const bool ended = Eventually(
         [&] {
             const bool set = fw_upgrade_.Wait(5) == platform::Wait_Result::Signalled;

@@ -139,8 +139,9 @@ TEST_P(Front_End_Loader_Test, An_Upgrade_Run_Programs_The_Board_Loader_Or_Ends_W
     ASSERT_EQ(fw_upgrade.Wait(60000), platform::Wait_Result::Signalled);
 
     Make_Package(Package_Layout{}, Root() / "SDMemory" / "KV_LOGMX_FW.zip");
-    ASSERT_TRUE(start_upgrade.Set());
+    // The status before the start: read after it, the run may already have moved it on.
     std::vector<std::int32_t> seen{Upgrade_Status()};
+    ASSERT_TRUE(start_upgrade.Set());
     const bool ended = Eventually(
         [&] {
             const bool set = fw_upgrade.Wait(5) == platform::Wait_Result::Signalled;
