@@ -373,7 +373,11 @@ void End_With_Device() {
     if (lifeline < 0) return;
     std::thread([lifeline] {
         pollfd hang_up{lifeline, 0, 0};
-        while (::poll(&hang_up, 1, -1) < 0 || (hang_up.revents & (POLLHUP | POLLERR)) == 0) {
+        for (;;) {
+            if (::poll(&hang_up, 1, -1) < 0) continue;
+            // A descriptor closed under the watch can tell nothing more: watching it would spin.
+            if ((hang_up.revents & POLLNVAL) != 0) return;
+            if ((hang_up.revents & (POLLHUP | POLLERR)) != 0) break;
         }
         ::kill(::getpid(), SIGKILL);
     }).detach();
