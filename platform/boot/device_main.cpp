@@ -118,6 +118,9 @@ constexpr const char* Usage =
 constexpr const wchar_t* Boot_Launcher = L"\\Windows\\BootLauncher.exe";
 constexpr auto Board_Start_Timeout = 30s;
 constexpr auto End_Grace = 3s;
+// Programs of an earlier device end by themselves once their `device` has gone (their pipe to it
+// closes); a root is refused for those still running after this time.
+constexpr auto Earlier_Programs_End_Limit = 5s;
 
 // After a start of the programs the boot launcher decides what runs: it verifies a new
 // application and falls back to the copy before it, ending and starting programs itself (its
@@ -242,7 +245,13 @@ platform::board_link::Owned_Fd Prepare_Device(const fs::path& root, const fs::pa
         why = "a device runs on " + root.string() + " already";
         return {};
     }
-    if (const std::string running = Programs_Still_Running(); !running.empty()) {
+    std::string running = Programs_Still_Running();
+    for (const auto deadline = std::chrono::steady_clock::now() + Earlier_Programs_End_Limit;
+         !running.empty() && std::chrono::steady_clock::now() < deadline;
+         running = Programs_Still_Running()) {
+        std::this_thread::sleep_for(20ms);
+    }
+    if (!running.empty()) {
         why = "programs of an earlier device still run on " + root.string() + ":" + running +
               "; end them before starting the device again";
         return {};

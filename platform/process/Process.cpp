@@ -18,6 +18,8 @@
 #include <cstring>
 #include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/Device_Root.h"
 #include "platform/fs/Device_Path.h"
@@ -188,9 +190,10 @@ std::optional<std::string> Read_Whole(const std::string& file) {
     return text;
 }
 
-// The device root a process works on, as Device_Root() computes it inside that process.
-std::optional<std::filesystem::path> Root_Of(const std::string& pid) {
-    auto environment = Read_Whole("/proc/" + pid + "/environ");
+// The device root a process works on, as Device_Root() computes it inside that process; `task` is
+// the /proc folder of one of its threads that still runs.
+std::optional<std::filesystem::path> Root_Of(const std::string& task) {
+    auto environment = Read_Whole(task + "/environ");
     if (!environment) return std::nullopt;
     std::string prefix = std::string(Device_Root_Variable) + "=";
     std::string value;
@@ -205,7 +208,7 @@ std::optional<std::filesystem::path> Root_Of(const std::string& pid) {
     std::filesystem::path root = value;
     if (root.is_relative()) {
         std::error_code error;
-        auto cwd = std::filesystem::read_symlink("/proc/" + pid + "/cwd", error);
+        auto cwd = std::filesystem::read_symlink(task + "/cwd", error);
         if (error) return std::nullopt;
         root = cwd / root;
     }
@@ -213,6 +216,46 @@ std::optional<std::filesystem::path> Root_Of(const std::string& pid) {
     auto canonical = std::filesystem::weakly_canonical(root, error);
     if (error) return std::nullopt;
     return canonical;
+}
+
+// Whether a thread of a process has ended: a zombie, or its entry gone. Its state is the letter
+// after the name, which is in parentheses and may itself hold them.
+bool Thread_Has_Ended(const std::string& task) {
+    const auto stat = Read_Whole(task + "/stat");
+    if (!stat) return true;
+    const auto name_end = stat->rfind(')');
+    if (name_end == std::string::npos || name_end + 2 >= stat->size()) return true;
+    const char state = (*stat)[name_end + 2];
+    return state == 'Z' || state == 'X';
+}
+
+// The /proc folders of a process's threads.
+std::vector<std::string> Threads_Of(const std::string& pid) {
+    std::vector<std::string> threads;
+    const std::string folder = "/proc/" + pid + "/task";
+    DIR* tasks = ::opendir(folder.c_str());
+    if (tasks == nullptr) return threads;
+    while (dirent* entry = ::readdir(tasks)) {
+        if (entry->d_name[0] != '.') threads.push_back(folder + "/" + entry->d_name);
+    }
+    ::closedir(tasks);
+    return threads;
+}
+
+// A process's executable, and the /proc folder of a thread that still has it. A thread gives the
+// executable up early in its end; the process's first thread may end (or be ended first) while
+// the others still run, with the process's open files and the locks on them, so each thread is
+// asked in turn.
+std::optional<std::pair<std::filesystem::path, std::string>> Executable_Of(const std::string& pid) {
+    std::error_code error;
+    const std::string process = "/proc/" + pid;
+    auto exe = std::filesystem::read_symlink(process + "/exe", error);
+    if (!error) return std::pair{std::move(exe), process};
+    for (const std::string& thread : Threads_Of(pid)) {
+        exe = std::filesystem::read_symlink(thread + "/exe", error);
+        if (!error) return std::pair{std::move(exe), thread};
+    }
+    return std::nullopt;
 }
 
 // Walks the processes of this device root whose executable name passes `wanted`, by process id.
@@ -226,11 +269,10 @@ std::vector<Process_Entry> Walk(Wanted wanted) {
         std::string pid = entry->d_name;
         if (pid.empty() || !std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; }))
             continue;
-        std::error_code error;
         // A process that has ended (also one not yet reaped) has no executable any more.
-        auto exe = std::filesystem::read_symlink("/proc/" + pid + "/exe", error);
-        if (error) continue;
-        std::string file = exe.filename().string();
+        auto executable = Executable_Of(pid);
+        if (!executable) continue;
+        std::string file = executable->first.filename().string();
         constexpr std::string_view Deleted = " (deleted)";
         if (file.size() > Deleted.size() && file.ends_with(Deleted))
             file.resize(file.size() - Deleted.size());
@@ -238,7 +280,7 @@ std::vector<Process_Entry> Walk(Wanted wanted) {
         if (!wanted(name)) continue;
         // A program's environment as it was started; this process may have changed its own since.
         if (std::stoi(pid) != ::getpid()) {
-            auto root = Root_Of(pid);
+            auto root = Root_Of(executable->second);
             if (!root || *root != own_root) continue;
         }
         found.push_back(Process_Entry{std::stoi(pid), std::move(name)});
@@ -248,10 +290,11 @@ std::vector<Process_Entry> Walk(Wanted wanted) {
     return found;
 }
 
+// A process has gone once every thread of it has ended: until the last one has, the process's
+// files stay open and their locks held.
 bool Is_Gone(int pid) {
-    std::error_code error;
-    (void)std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
-    return static_cast<bool>(error);
+    const auto threads = Threads_Of(std::to_string(pid));
+    return std::all_of(threads.begin(), threads.end(), Thread_Has_Ended);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -208,6 +209,31 @@ TEST_F(Process_Test, EndingANameThatRunsTwiceEndsTheFirstOnly) {
     EXPECT_EQ(lower.Wait(30s), 128 + 9);
     EXPECT_FALSE(higher.Wait(100ms));
     EXPECT_TRUE(platform::process::Is_Process_Running(Worker));
+}
+
+// A program's first thread may end before the others (its executable's link goes with it): the
+// program runs, and holds its files, until its last thread has ended.
+TEST_F(Process_Test, AProgramWhoseFirstThreadEndedRunsUntilItsLastOneEnds) {
+    const fs::path lock = root_.Path() / "held.lock";
+    Child_Process program((root_.Path() / "Windows" / "TestWorker.exe").string(),
+                          {"--first-thread-ends", lock.string()});
+    ASSERT_EQ(program.Read_Line(), "ready");
+    const std::string first_thread_exe = "/proc/" + std::to_string(program.Pid()) + "/exe";
+    ASSERT_TRUE(Eventually([&] {
+        std::error_code error;
+        (void)fs::read_symlink(first_thread_exe, error);
+        return static_cast<bool>(error);
+    }));
+
+    EXPECT_TRUE(platform::process::Is_Process_Running(Worker));
+    ASSERT_TRUE(platform::process::End_Process(Worker));
+    // Ended means gone with its files: the lock is free at once.
+    const int file = ::open(lock.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(file, 0);
+    EXPECT_EQ(::flock(file, LOCK_EX | LOCK_NB), 0);
+    ::close(file);
+    EXPECT_EQ(program.Wait(30s), 128 + 9);
+    EXPECT_FALSE(platform::process::Is_Process_Running(Worker));
 }
 
 TEST_F(Process_Test, ProgramsOfAnotherDeviceRootAreInvisible) {

@@ -136,10 +136,15 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(run, error);
     if (error) return Fail("cannot make " + run.string() + ": " + error.message());
 
-    // One board per device root.
+    // One board per device root. A board that is ending holds the lock until its last thread has
+    // gone; one that runs holds it for good.
     Owned_Fd lock(::open((run / "devsim.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
-    if (!lock || ::flock(lock.Get(), LOCK_EX | LOCK_NB) != 0) {
-        return Fail("another board runs on " + root.string());
+    if (!lock) return Fail("cannot open " + (run / "devsim.lock").string());
+    const auto lock_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (::flock(lock.Get(), LOCK_EX | LOCK_NB) != 0) {
+        if (std::chrono::steady_clock::now() >= lock_deadline)
+            return Fail("another board runs on " + root.string());
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 
     if (::pipe2(g_wake_pipe, O_CLOEXEC) != 0) return Fail("no pipe");

@@ -1,7 +1,7 @@
 // The device's board and programs live no longer than their `device`: a `device` killed
-// (SIGKILL) while a log runs takes them with it, and the root then boots once again and answers;
-// a `device` refuses a root where programs of an earlier device still run, before it installs or
-// starts anything.
+// (SIGKILL) while a log runs takes them with it, and the root then boots once again and answers,
+// also when booted again at once; a `device` refuses a root where programs of an earlier device
+// still run once they have had the time to end, before it installs or starts anything.
 
 #include <algorithm>
 #include <fstream>
@@ -78,42 +78,58 @@ protected:
             << "the log does not grow";
         return log;
     }
+
+    // When the root is booted again after its `device` was killed.
+    enum class Boot_Again { After_The_Programs_Ended, At_Once };
+
+    // A device killed while a log runs; the root booted again: the board once, each program once,
+    // as after any end of its device.
+    void Kill_While_Logging_And_Boot_Again(Boot_Again when) {
+        auto device = Start_Device();
+        ASSERT_FALSE(HasFailure());
+        ASSERT_TRUE(Eventually([] { return Missing(Expected_Programs()).empty(); }, Booted_Device_Limit))
+            << "not running:" << Missing(Expected_Programs());
+        const fs::path log = Start_Log();
+        ASSERT_FALSE(log.empty());
+
+        device->Kill();
+        if (when == Boot_Again::After_The_Programs_Ended) {
+            EXPECT_TRUE(Eventually([] { return Device_Processes_Running().empty(); }, Programs_End_Limit))
+                << "still running without their device:" << Device_Processes_Running();
+        }
+        device = Start_Device();
+        ASSERT_FALSE(HasFailure());
+        // The earlier programs have ended before the device started anything.
+        std::error_code error;
+        const auto left_at = fs::file_size(log, error);
+        ASSERT_TRUE(Eventually([] { return Missing(Expected_Programs()).empty(); }, Booted_Device_Limit))
+            << "not running:" << Missing(Expected_Programs());
+        // The engine's start ends with the board's identity handed to the server.
+        ASSERT_TRUE(device->Wait_For("AcqEngine start-up done")) << device->Output().All();
+        server::testing::PC_Serial_Client pc;
+        ASSERT_NO_FATAL_FAILURE(pc.Plug(root_.Path() / "run" / "COM8", Booted_Device_Limit));
+        const std::string model = pc.Request("% 0 0 00100 MODEL ?;", Booted_Device_Limit);
+        EXPECT_TRUE(model.ends_with(" MODEL 1; ")) << model;
+        for (const std::wstring& program : Expected_Programs()) {
+            EXPECT_EQ(Count_Running(program), 1u) << std::string(program.begin(), program.end());
+        }
+        EXPECT_FALSE(device->Output().Saw("The simulated board ended")) << device->Output().All();
+        EXPECT_FALSE(device->Output().Saw("Watchdog:")) << device->Output().All();
+        // Nobody writes the old log any more.
+        EXPECT_EQ(fs::file_size(log, error), left_at);
+        pc.Close();
+        Stop_Device(*device);
+    }
 };
 
 TEST_F(Device_End, AKilledDeviceTakesItsBoardAndProgramsWithItAndItsRootBootsOnceAgain) {
-    auto device = Start_Device();
-    ASSERT_FALSE(HasFailure());
-    ASSERT_TRUE(Eventually([] { return Missing(Expected_Programs()).empty(); }, Booted_Device_Limit))
-        << "not running:" << Missing(Expected_Programs());
-    const fs::path log = Start_Log();
-    ASSERT_FALSE(log.empty());
+    Kill_While_Logging_And_Boot_Again(Boot_Again::After_The_Programs_Ended);
+}
 
-    device->Kill();
-    EXPECT_TRUE(Eventually([] { return Device_Processes_Running().empty(); }, Programs_End_Limit))
-        << "still running without their device:" << Device_Processes_Running();
-    std::error_code error;
-    const auto left_at = fs::file_size(log, error);
-
-    // The root boots as after any end of its device: the board once, each program once.
-    device = Start_Device();
-    ASSERT_FALSE(HasFailure());
-    ASSERT_TRUE(Eventually([] { return Missing(Expected_Programs()).empty(); }, Booted_Device_Limit))
-        << "not running:" << Missing(Expected_Programs());
-    // The engine's start ends with the board's identity handed to the server.
-    ASSERT_TRUE(device->Wait_For("AcqEngine start-up done")) << device->Output().All();
-    server::testing::PC_Serial_Client pc;
-    ASSERT_NO_FATAL_FAILURE(pc.Plug(root_.Path() / "run" / "COM8", Booted_Device_Limit));
-    const std::string model = pc.Request("% 0 0 00100 MODEL ?;", Booted_Device_Limit);
-    EXPECT_TRUE(model.ends_with(" MODEL 1; ")) << model;
-    for (const std::wstring& program : Expected_Programs()) {
-        EXPECT_EQ(Count_Running(program), 1u) << std::string(program.begin(), program.end());
-    }
-    EXPECT_FALSE(device->Output().Saw("The simulated board ended")) << device->Output().All();
-    EXPECT_FALSE(device->Output().Saw("Watchdog:")) << device->Output().All();
-    // Nobody writes the old log any more.
-    EXPECT_EQ(fs::file_size(log, error), left_at);
-    pc.Close();
-    Stop_Device(*device);
+// Booted again at once, the device waits for the earlier programs, which are ending, rather than
+// refuse the root or start a second board beside them.
+TEST_F(Device_End, ARootBootedAgainAtOnceAfterItsDeviceWasKilledWaitsForItsEndingPrograms) {
+    Kill_While_Logging_And_Boot_Again(Boot_Again::At_Once);
 }
 
 // A program of an earlier device (here a stand-in under the screen program's name on this root)
