@@ -10,9 +10,12 @@ endif()
 add_compile_options($<$<CONFIG:RelWithDebInfo>:-g1>)
 if(DAQ_SANITIZE)
   # Line tables are all a sanitizer report needs; full debug information would cost a third of
-  # this build's compile time.
+  # this build's compile time. The code is optimised a little even in a Debug build (the tests'
+  # own sources stay at -O0, see daq_test_compile_options): unoptimised instrumented code took
+  # two fifths more CPU time over the whole test run than at -O1, which costs a quarter more
+  # compile time.
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
-                      $<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
+                      $<$<CONFIG:Debug,RelWithDebInfo>:-g1> $<$<CONFIG:Debug>:-O1>)
   add_link_options(-fsanitize=address,undefined)
   # The sanitizers keep a record with addresses for every global of the code (GCC's for every
   # check too), up to a few hundred thousand in a test program: a position-independent program
