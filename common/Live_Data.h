@@ -25,7 +25,8 @@ struct Stored_Sample_Record {
     std::int32_t channel = 0;       // position in the channel list, 0-based
     std::uint8_t alarm_type = 4;    // of an alarm this value raised; 4 otherwise
     std::uint8_t alarm_output = 4;  // output number of an alarm this value raised; 4 otherwise
-    std::uint8_t padding_1[2] = {};
+    std::uint8_t tick_known = 0;    // 1: `tick_ms` holds when it was measured (a padding byte)
+    std::uint8_t padding_1 = 0;
     std::int32_t alarm_event = 0;  // 0 none, 1 raised, 2 cleared
     std::uint32_t tick_ms = 0;     // when the front end measured it (the layout's second padding)
 };
@@ -33,6 +34,7 @@ static_assert(sizeof(Stored_Sample_Record) == 24);
 static_assert(offsetof(Stored_Sample_Record, channel) == 8);
 static_assert(offsetof(Stored_Sample_Record, alarm_type) == 12);
 static_assert(offsetof(Stored_Sample_Record, alarm_output) == 13);
+static_assert(offsetof(Stored_Sample_Record, tick_known) == 14);
 static_assert(offsetof(Stored_Sample_Record, alarm_event) == 16);
 static_assert(offsetof(Stored_Sample_Record, tick_ms) == 20);
 

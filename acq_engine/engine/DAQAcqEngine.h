@@ -27,6 +27,9 @@
 
 inline constexpr int k_Process_Thread_Priority = 246;
 inline constexpr platform::Milliseconds k_Power_Off_Log_Close_Ms = 500;
+// Between the stop of the front end and its new configuration, and between that and its start,
+// so that each command gets its own wake of the transmit thread.
+inline constexpr platform::Milliseconds k_Reconfigure_Pause_Ms = 100;
 // The listener waits this long for the values that come with an event; a program that sets the
 // event without writing them must not stop it.
 inline constexpr platform::Milliseconds k_Event_Value_Wait_Ms = 1000;
@@ -52,10 +55,13 @@ public:
     bool Send_BSL_Entry();
     bool Send_Factory_Defaults();
 
-    // Channel settings changed: the link re-reads them (and reconfigures the front end when the
-    // inputs changed); the engine takes the list the link now uses, ending a running log first
-    // when the list changes what one of the log's columns measures (Logged_Columns.h) or cannot
-    // be sampled at the log's period. Every list the engine measures comes through here. True.
+    // Channel settings changed: the engine takes the list, ending a running log first when the
+    // list changes what one of the log's columns measures (Logged_Columns.h) or cannot be sampled
+    // at the log's period. Only a list that changes the inputs the front end samples stops it,
+    // reconfigures it and starts it again (a pause of k_Reconfigure_Pause_Ms around the new
+    // configuration); any other list (the same one loaded again, a new name or colour) leaves
+    // the front end's schedule alone, so no sample is lost. Every list the engine measures comes
+    // through here. True.
     bool Apply_Channel_Settings();
     // Data-session settings changed: the link decides whether a new configuration goes out. True.
     bool b_DAQAcqEngine_ReadSampleRate();

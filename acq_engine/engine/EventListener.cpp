@@ -24,18 +24,14 @@ void On_Trigger_Change() {
     (void)Trigger_Engine().Load_Trigger_Settings();
 }
 
-// A channel change stops the front end, lets the link reconfigure it and starts it again; the
-// pauses give each command its own wake of the transmit thread.
+// A channel change reaches the engine, which reconfigures the front end only when the inputs it
+// samples change (Apply_Channel_Settings).
 void On_Channel_Change() {
     // The alarms live in the channel records: another user's channels bring another alarm list,
     // announced by no alarm event when it is empty.
     (void)AlarmProcess::get_Instance()->Reload_Alarms_If_Changed();
     Trigger_Engine().Channels_Changed();
-    (void)Engine().Stop_Front_End_Acquisition();
-    platform::Sleep(100);
     (void)Engine().Apply_Channel_Settings();
-    platform::Sleep(100);
-    (void)Engine().Start_Front_End_Acquisition();
 }
 
 // The state another program writes for the engine, opened by the listener thread before it first

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "acq_engine/engine/Logged_Columns.h"
 #include "acq_engine/service/Engine_Trace.h"
 
 float Input_Filter::Average(float f_Reading) {
@@ -121,6 +122,7 @@ int Sample_Processor::Run_Pass(const Param_Store::Channel_Parameter_List& list, 
         double value = 0.0;
         if (!Convert(record, index, source, value, consumed)) continue;
         u32_Latest_Tick = source.u32_Taken_Tick();
+        b_Latest_Tick_Known = true;
         (void)Queue_Sample(record.Channel_Number, value,
                            static_cast<std::int32_t>(std::trunc(record.Zero_Adjust)), index, u32_Latest_Tick);
         Latest_Value_Map[index] = value;
@@ -264,6 +266,8 @@ bool Sample_Processor::Queue_Sample(std::int32_t i32_Channel_Number, double d_Va
                                     std::uint32_t u32_Tick_Ms) {
     live_data::Stored_Sample_Record record;
     record.tick_ms = u32_Tick_Ms;
+    // Every value after the first conversion carries a measured time, whatever its tick (0 too).
+    record.tick_known = b_Latest_Tick_Known ? 1 : 0;
     record.value = d_Value + static_cast<double>(i32_Zero_Adjust);
     record.channel = i32_Index;
     record.alarm_type = 4;
@@ -305,12 +309,19 @@ void Sample_Processor::Discard_Unused(const Param_Store::Channel_Parameter_List&
     }
 }
 
-void Sample_Processor::Apply_Settings(const Param_Store::Channel_Parameter_List& list) {
+void Sample_Processor::Apply_Settings(const Param_Store::Channel_Parameter_List& list,
+                                      const Param_Store::Channel_Parameter_List* previous) {
     const int count =
         std::clamp<int>(list.Count, 0, static_cast<int>(Param_Store::Channel_Parameter_List::Capacity));
+    const int previous_count =
+        previous == nullptr
+            ? 0
+            : std::clamp<int>(previous->Count, 0,
+                              static_cast<int>(Param_Store::Channel_Parameter_List::Capacity));
     for (int i = 0; i < count; ++i) {
         const auto& record = list.Records[i];
         if (record.Channel_Type == 0) continue;  // a virtual channel has no input of its own
+        if (i < previous_count && b_Measures_Alike(record, previous->Records[i])) continue;
         const int n = record.Channel_Number;
         if (record.Input_Type == 4) {
             if (n < k_First_Counter_Input || n >= k_First_Counter_Input + k_Counter_Inputs) {

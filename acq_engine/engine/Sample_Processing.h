@@ -99,8 +99,12 @@ public:
     int Run_Pass(const Param_Store::Channel_Parameter_List& list, Reading_Source& source);
 
     // The filter windows and counter settings of a new list. Histories, the latest values and the
-    // counter totals survive.
-    void Apply_Settings(const Param_Store::Channel_Parameter_List& list);
+    // counter totals survive. With the list it replaces (`previous`), a record that measures as
+    // the one at its place there did is left as it runs: its filters keep their count and its
+    // counter's reset countdown goes on, so that a list loaded again unchanged (or with a new
+    // colour) changes no value.
+    void Apply_Settings(const Param_Store::Channel_Parameter_List& list,
+                        const Param_Store::Channel_Parameter_List* previous = nullptr);
     // The 40 ms counter resets.
     void Counter_Tick();
 
@@ -138,6 +142,7 @@ private:
     // When the readings of the latest value were measured: a pass takes one frame's readings, and
     // a virtual channel's value, made from the latest values, takes their time.
     std::uint32_t u32_Latest_Tick = 0;
+    bool b_Latest_Tick_Known = false;  // a reading was taken: u32_Latest_Tick is a time
     // Written by the processing thread and by the tick's resets.
     mutable std::mutex Counter_Lock;
     std::array<Counter_Accumulator, k_Counter_Inputs> Counters{};

@@ -415,6 +415,48 @@ TEST_F(Pass_Test, CounterSettingsAndPeriodicResets) {
     EXPECT_EQ(processor.Counter(1).reset_countdown, -1);  // inactive counters stay so
 }
 
+// The same list loaded again (a log-in, an unchanged write) changes no value: a filter keeps
+// averaging over its whole window and a counter's reset comes when it was due. A record that
+// measures otherwise takes its new settings, the others still run on.
+TEST_F(Pass_Test, AListAppliedAgainUnchangedLeavesFiltersAndCountersRunning) {
+    Add(Voltage(u"Level", 0, 2));  // a window of 5
+    auto periodic = Named(u"Pulses");
+    periodic.Channel_Type = 1;
+    periodic.Input_Type = 4;
+    periodic.Sensor_Type = 2;
+    periodic.Channel_Number = 18;
+    periodic.Reset_Time = 2;
+    periodic.Sub_Type = 1;  // seconds: 50 ticks
+    Add(periodic);
+    processor.Apply_Settings(list);
+    for (float reading : {10.0f, 20.0f, 30.0f}) {
+        source.raw[0] = {reading};
+        (void)processor.Run_Pass(list, source);
+    }
+    for (int tick = 0; tick < 20; ++tick) processor.Counter_Tick();
+
+    auto recoloured = list;
+    recoloured.Records[0].Color_Index = list.Records[0].Color_Index + 1;
+    processor.Apply_Settings(list, &list);
+    processor.Apply_Settings(recoloured, &list);
+    EXPECT_EQ(processor.Counter(2).reset_countdown, 30);
+    queued.clear();
+    source.raw[0] = {40.0f};
+    (void)processor.Run_Pass(recoloured, source);
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_DOUBLE_EQ(queued[0].record.value, Voltage_Value(list.Records[0], source, 20.0f));  // 0 to 40
+
+    auto filtered = recoloured;
+    filtered.Records[0].Filter = 1;  // a window of 2: restarted
+    processor.Apply_Settings(filtered, &recoloured);
+    EXPECT_EQ(processor.Counter(2).reset_countdown, 30);
+    queued.clear();
+    source.raw[0] = {50.0f};
+    (void)processor.Run_Pass(filtered, source);
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_DOUBLE_EQ(queued[0].record.value, Voltage_Value(filtered.Records[0], source, 45.0f));
+}
+
 }  // namespace
 
 namespace {

@@ -174,22 +174,34 @@ std::int32_t DataAcquisition::i32_Reading_Polarity(int i32_Input) const {
     return Readings.Polarity(i32_Input);
 }
 
+namespace {
+
+bool b_Inputs_Differ_From(const Param_Store::Channel_Parameter_List& current,
+                          const Param_Store::Channel_Parameter_List& previous) {
+    if (previous.Count == 0 || current.Count != previous.Count) return true;
+    for (std::size_t i = 0; i < u32_Count(current); ++i) {
+        if (b_Inputs_Differ(current.Records[i], previous.Records[i])) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool DataAcquisition::Refresh_Channel_Config(const Param_Store::Channel_Parameter_List& channels) {
     bool b_Queue = false;
     {
         std::lock_guard guard(Channel_Lock);
         *Current_Channel_List = channels;
-        const auto& current = *Current_Channel_List;
-        const auto& previous = *Previous_Channel_List;
-        bool b_Changed = current.Count != previous.Count;
-        for (std::size_t i = 0; !b_Changed && i < u32_Count(current); ++i) {
-            b_Changed = b_Inputs_Differ(current.Records[i], previous.Records[i]);
-        }
-        b_Queue = b_Changed || previous.Count == 0;
-        *Previous_Channel_List = current;
+        b_Queue = b_Inputs_Differ_From(*Current_Channel_List, *Previous_Channel_List);
+        *Previous_Channel_List = *Current_Channel_List;
     }
     if (b_Queue) (void)Queue_Command(frontend::Id(frontend::Command::WRITE_CONFIG));
     return true;
+}
+
+bool DataAcquisition::b_Inputs_Change(const Param_Store::Channel_Parameter_List& channels) const {
+    std::lock_guard guard(Channel_Lock);
+    return b_Inputs_Differ_From(channels, *Previous_Channel_List);
 }
 
 bool DataAcquisition::Refresh_Data_Session() {

@@ -98,6 +98,9 @@ public:
     // Takes the channel list the engine read from the settings; queues WRITE_CONFIG when the
     // inputs changed or the link had no channels.
     bool Refresh_Channel_Config(const Param_Store::Channel_Parameter_List& channels);
+    // Whether taking this list would queue WRITE_CONFIG (its inputs differ from the list the link
+    // took last, or the link has none yet).
+    [[nodiscard]] bool b_Inputs_Change(const Param_Store::Channel_Parameter_List& channels) const;
     // Re-reads the data session; queues WRITE_CONFIG when it holds a record.
     bool Refresh_Data_Session();
     // A log started: the front end samples at the rate stored now until the log ends, since the

@@ -239,7 +239,7 @@ std::string Format_Header(const Log_Header& header) {
 
 std::string Format_Row(std::uint64_t number, const platform::System_Time& time,
                        const std::vector<std::optional<double>>& values,
-                       const std::vector<Channel_Info>& channels) {
+                       const std::vector<Channel_Info>& channels, std::uint64_t missing) {
     char stamp[64];
     std::snprintf(stamp, sizeof stamp, "%02u/%02u/%04u %02u:%02u:%02u.%03u", unsigned{time.wMonth},
                   unsigned{time.wDay}, unsigned{time.wYear}, unsigned{time.wHour}, unsigned{time.wMinute},
@@ -256,6 +256,11 @@ std::string Format_Row(std::uint64_t number, const platform::System_Time& time,
         }
         const int decimals = c < channels.size() ? channels[c].decimal_places : Max_Decimal_Places;
         row += Number_Text(*value, decimals);
+    }
+    if (missing > 0) {
+        row += ',';
+        row += std::to_string(missing);
+        row += missing == 1 ? " sample missing before this row" : " samples missing before this row";
     }
     row += Line_End;
     return row;

@@ -98,9 +98,12 @@ std::string Format_Header(const Log_Header& header);
 
 // One data row: record number (from 1), "MM/DD/YYYY hh:mm:ss.mmm", then one value per channel
 // with the channel's decimal places; a channel without a value (none yet, or not a finite
-// number) is written as "-", which the reader takes as 0 without shifting the columns.
+// number) is written as "-", which the reader takes as 0 without shifting the columns. Record
+// numbers count rows, which the review reads as the log's length; a row after samples that never
+// came (`missing`) says so in a field after the values, which the review does not read: "1 sample
+// missing before this row", "3 samples missing before this row".
 std::string Format_Row(std::uint64_t number, const platform::System_Time& time,
                        const std::vector<std::optional<double>>& values,
-                       const std::vector<Channel_Info>& channels);
+                       const std::vector<Channel_Info>& channels, std::uint64_t missing = 0);
 
 }  // namespace samplestore

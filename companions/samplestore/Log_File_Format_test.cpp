@@ -209,6 +209,23 @@ TEST(Log_File_Format, DataRowsCarryNumberTimeAndOneValuePerChannel) {
 
     EXPECT_EQ(Format_Row(7, Time(9, 5, 3, 40), {25.004, -1.6}, header.channels),
               "7,03/05/2026 09:05:03.040,25.00,-2\r\n");
+    // After samples that never came, the row says how many after its values, where the review
+    // reads nothing: its values, its number and the log's length read as any row's.
+    EXPECT_EQ(Format_Row(8, Time(9, 5, 3, 440), {25.0, -1.0}, header.channels, 3),
+              "8,03/05/2026 09:05:03.440,25.00,-1,3 samples missing before this row\r\n");
+    EXPECT_EQ(Format_Row(8, Time(9, 5, 3, 440), {25.0}, header.channels, 1),
+              "8,03/05/2026 09:05:03.440,25.00,1 sample missing before this row\r\n");
+    {
+        const auto marked = Read_Stored_Log(
+            Format_Header(header) + Format_Row(1, Time(9, 5, 3, 40), {1.0, 2.0}, header.channels) +
+            Format_Row(2, Time(9, 5, 3, 440), {3.0, 4.0}, header.channels, 3));
+        ASSERT_EQ(marked.result, 0);
+        EXPECT_EQ(marked.record_total, 2);
+        ASSERT_EQ(marked.rows.size(), 2u);
+        EXPECT_EQ(marked.rows[1].values, (std::vector<double>{3.0, 4.0}));
+        EXPECT_EQ(marked.rows[1].label, "09:05:03.440");
+        EXPECT_EQ(marked.rows[1].field_count, 5u);
+    }
 
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();

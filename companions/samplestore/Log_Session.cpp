@@ -39,15 +39,18 @@ Log_Setup Read_Log_Setup(Param_Store::Configuration_Manager& settings) {
                              language.empty() ? Default_Language_Code : std::wstring_view(language));
     setup.start = platform::Get_Local_Time();
     setup.start_tick = platform::Get_Tick_Count();
+    setup.start_ms = platform::Monotonic_Ns() / 1'000'000;
     return setup;
 }
 
 Log_Session::Log_Session(const Log_Setup& setup)
     : header_(setup.header),
+      start_ms_(setup.start_ms),
       last_tick_(setup.start_tick),
+      last_arrival_ms_(setup.start_ms),
       assembler_(setup.header.channels.size(),
                  Passes_Per_Row(setup.header.sampling_period_ms, setup.header.logging_period_ms),
-                 setup.header.averaged) {
+                 setup.header.averaged, setup.header.sampling_period_ms) {
     (void)platform::System_Time_To_File_Time(setup.start, start_);
     const auto path = Free_Log_Path(setup.folder, Log_File_Base_Name(setup.session, setup.start),
                                     Log_File_Extension(setup.session));
@@ -75,36 +78,49 @@ bool Log_Session::Medium_Lost() {
     return true;
 }
 
+std::int64_t Log_Session::Measured_Ms(std::uint32_t tick) {
+    // A value comes seconds at most after it was measured, so the monotonic clock tells which of
+    // the distances the ticks' difference stands for (it differs by whole 2^32 ms) is the real
+    // one: the one nearest to the clock's own distance since the value before came (a value
+    // measured just before the start, still on its way then, lies before it).
+    constexpr std::int64_t Wrap = std::int64_t{1} << 32;
+    const std::int64_t arrival_ms = platform::Monotonic_Ns() / 1'000'000;
+    std::int64_t distance = static_cast<std::int32_t>(tick - last_tick_);
+    const std::int64_t ran = arrival_ms - last_arrival_ms_;
+    if (ran - distance > Wrap / 2) distance += ((ran - distance + Wrap / 2) / Wrap) * Wrap;
+    last_tick_ = tick;
+    last_elapsed_ms_ += distance;
+    last_arrival_ms_ = arrival_ms;
+    return last_elapsed_ms_;
+}
+
 void Log_Session::Add(const live_data::Stored_Sample_Record& record) {
-    assembler_.Add(record, pending_, &pending_ticks_);
+    std::optional<std::int64_t> at_ms;
+    if (record.tick_known != 0) at_ms = Measured_Ms(record.tick_ms);
+    assembler_.Add(record, at_ms, pending_, &pending_times_);
 }
 
 void Log_Session::Flush() {
     if (pending_.empty()) return;
     // Values that carry no time (none came from the front end) are placed when they are written.
-    const std::uint32_t now = platform::Get_Tick_Count();
+    const std::int64_t now_ms = platform::Monotonic_Ns() / 1'000'000 - start_ms_;
     std::string text;
     for (std::size_t r = 0; r < pending_.size(); ++r) {
         ++rows_made_;
-        const std::uint32_t tick = pending_ticks_[r] != 0 ? pending_ticks_[r] : now;
-        // The tick count wraps every 49.7 days and a log may run for months: the time since the
-        // start is kept apart and moved by each row's signed distance from the row before (a
-        // value measured just before the start, still on its way then, lies before it).
-        elapsed_ms_ += static_cast<std::int32_t>(tick - last_tick_);
-        last_tick_ = tick;
+        const std::int64_t elapsed_ms = pending_times_[r].at_ms.value_or(now_ms);
         platform::System_Time time{};
         (void)platform::File_Time_To_System_Time(
-            start_ + static_cast<platform::File_Time>(elapsed_ms_ * 10000), time);
-        text += Format_Row(rows_made_, time, pending_[r], header_.channels);
+            start_ + static_cast<platform::File_Time>(elapsed_ms * 10000), time);
+        text += Format_Row(rows_made_, time, pending_[r], header_.channels, pending_times_[r].missing);
     }
     const auto rows = static_cast<std::uint64_t>(pending_.size());
     pending_.clear();
-    pending_ticks_.clear();
+    pending_times_.clear();
     Write(text, rows);
 }
 
 void Log_Session::Finish() {
-    assembler_.Finish(pending_, &pending_ticks_);
+    assembler_.Finish(pending_, &pending_times_);
     Flush();
     if (assembler_.Ignored() > 0) {
         Trace(std::to_wstring(assembler_.Ignored()) + L" values of channels outside the log were dropped");

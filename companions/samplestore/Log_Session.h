@@ -4,7 +4,10 @@
 // header written when the log starts; values become rows (Row_Assembler), each at the time its
 // values were measured (the device time of the log's start moved by the time their ticks have run
 // since the tick of the start, across any number of the tick count's wraps: never a count of rows,
-// which a lost or late value would shift for every row after it), and each Flush writes the
+// which a lost or late value would shift for every row after it). A tick is 32 bits and wraps
+// every 49.7 days: of the times it can stand for, a value's is the one nearest to what the
+// device's monotonic clock ran since the value before came, so two rows any distance apart keep
+// their dates. A row after samples that never came says how many (Format_Row). Each Flush writes the
 // rows completed so far in one piece and hands them to the medium, so that a power loss or a
 // kill keeps every row written before it. A medium that is missing, full or pulled is traced;
 // the log then goes on without a file (its values are still taken off the queue) and the rows
@@ -30,6 +33,7 @@ struct Log_Setup {
     Log_Header header;
     platform::System_Time start{};  // device local time
     std::uint32_t start_tick = 0;   // the tick count at `start`
+    std::int64_t start_ms = 0;      // the device's monotonic time at `start` (ms)
 };
 
 // Reads the log folder (made when missing), the data session, the channel list and the about
@@ -61,13 +65,19 @@ public:
 private:
     void Write(const std::string& text, std::uint64_t rows);
 
+    // When a value was measured, in ms from the log's start.
+    std::int64_t Measured_Ms(std::uint32_t tick);
+
     Log_Header header_;
     platform::File_Time start_{};
-    std::uint32_t last_tick_ = 0;  // the tick of the last row written (the start's before the first)
-    std::int64_t elapsed_ms_ = 0;  // from the start to that row
+    std::int64_t start_ms_ = 0;
+    // The last tick placed, its time from the start, and the monotonic time at which it came.
+    std::uint32_t last_tick_ = 0;
+    std::int64_t last_elapsed_ms_ = 0;
+    std::int64_t last_arrival_ms_ = 0;
     Row_Assembler assembler_;
     std::vector<Row_Values> pending_;
-    std::vector<std::uint32_t> pending_ticks_;
+    std::vector<Row_Time> pending_times_;
     std::wstring path_;
     platform::fs::Stream file_;
     std::uint64_t rows_made_ = 0;

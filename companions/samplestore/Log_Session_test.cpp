@@ -12,9 +12,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 
+#include "platform/clock/Test_Clock.h"
 #include "platform/fs/Device_Path.h"
 #include "platform/kernel/Abandoned_Objects.h"
 #include "platform/testing/Temp_Device_Root.h"
@@ -64,14 +66,16 @@ protected:
         return text.str();
     }
 
-    // A pass of values measured at `tick` (the tick count).
-    static void Add_Pass(Log_Session& log, std::initializer_list<double> values, std::uint32_t tick = 0) {
+    // A pass of values measured at `tick` (the tick count); none: values without a time.
+    static void Add_Pass(Log_Session& log, std::initializer_list<double> values,
+                         std::optional<std::uint32_t> tick = std::nullopt) {
         std::int32_t channel = 0;
         for (double v : values) {
             live_data::Stored_Sample_Record record;
             record.channel = channel++;
             record.value = v;
-            record.tick_ms = tick;
+            record.tick_ms = tick.value_or(0);
+            record.tick_known = tick ? 1 : 0;
             log.Add(record);
         }
     }
@@ -167,6 +171,7 @@ TEST_F(Log_Session_Test, RowsOfASlowerLoggingRateAreSpacedByItsPeriod) {
 // A row's time is when its values were measured: a sample that never came leaves its gap in the
 // times, and the rows after it keep their own times (a count of rows would move every later row
 // one period early); a value measured before the start, still on its way then, lies before it.
+// A tick of 0 is a time like any other.
 TEST_F(Log_Session_Test, EachRowIsAtTheTimeItsValuesWereMeasuredNotAtItsCount) {
     ASSERT_NO_FATAL_FAILURE(Use_Medium(2));
     ASSERT_NO_FATAL_FAILURE(Add_Channel(L"Level", 0));
@@ -177,31 +182,60 @@ TEST_F(Log_Session_Test, EachRowIsAtTheTimeItsValuesWereMeasuredNotAtItsCount) {
     setup.start.wMilliseconds = 500;
     setup.start_tick = 0xFFFFFFF0u;  // the tick count wraps during the log
     Log_Session log(setup);
-    const std::uint32_t at[] = {0xFFFFFFF0u - 8u, 0xFFFFFFF0u + 8u, 0xFFFFFFF0u + 24u, 0xFFFFFFF0u + 32u};
+    const std::uint32_t at[] = {0xFFFFFFF0u - 8u, 0xFFFFFFF0u + 8u, 0xFFFFFFF0u + 16u, 0xFFFFFFF0u + 24u,
+                                0xFFFFFFF0u + 32u};
     for (std::uint32_t tick : at) Add_Pass(log, {1.0}, tick);
     log.Finish();
     const auto read = review_log::testing::Read_Stored_Log(Content(log.Path()));
-    ASSERT_EQ(read.rows.size(), 4u);
+    ASSERT_EQ(read.rows.size(), 5u);
     std::vector<std::string> times;
     for (const auto& row : read.rows) times.push_back(row.label);
-    EXPECT_EQ(times,
-              (std::vector<std::string>{"10:00:00.492", "10:00:00.508", "10:00:00.524", "10:00:00.532"}));
+    EXPECT_EQ(times, (std::vector<std::string>{"10:00:00.492", "10:00:00.508", "10:00:00.516", "10:00:00.524",
+                                               "10:00:00.532"}));
+}
+
+// Samples that never came between two rows (a front end restarted, a value lost on its way) are
+// told in the row after them; the record numbers go on one by one, as the review counts rows.
+TEST_F(Log_Session_Test, TheRowAfterSamplesThatNeverCameSaysHowMany) {
+    ASSERT_NO_FATAL_FAILURE(Use_Medium(2));
+    ASSERT_NO_FATAL_FAILURE(Add_Channel(L"Level", 0));
+    auto setup = Read_Log_Setup(settings_);
+    setup.header.sampling_period_ms = 100;  // every sample a row
+    setup.header.logging_period_ms = 100;
+    Log_Session log(setup);
+    const std::uint32_t at[] = {100, 200, 300, 700, 800, 1000};
+    for (std::uint32_t tick : at) Add_Pass(log, {static_cast<double>(tick)}, setup.start_tick + tick);
+    log.Finish();
+    const auto read = review_log::testing::Read_Stored_Log(Content(log.Path()));
+    ASSERT_EQ(read.rows.size(), 6u);
+    std::vector<std::size_t> fields;
+    for (std::size_t r = 0; r < read.rows.size(); ++r) {
+        EXPECT_EQ(read.rows[r].number, static_cast<int>(r + 1));
+        EXPECT_EQ(read.rows[r].values, std::vector<double>{static_cast<double>(at[r])});
+        fields.push_back(read.rows[r].field_count);
+    }
+    EXPECT_EQ(fields, (std::vector<std::size_t>{3, 3, 3, 4, 3, 4}));
+    const auto content = Content(log.Path());
+    EXPECT_NE(content.find(",700.00,3 samples missing before this row\r\n"), std::string::npos) << content;
+    EXPECT_NE(content.find(",1000.00,1 sample missing before this row\r\n"), std::string::npos) << content;
 }
 
 // A log at a slow rate runs for weeks: its rows keep their dates past 24.8 days (where a tick's
 // distance from the start no longer fits a signed 32-bit number) and past the tick count's wraps
-// every 49.7 days, whichever tick the log started at and however its rows were flushed.
+// every 49.7 days, whichever tick the log started at and however its rows were flushed, also when
+// two rows are more than 24.8 days apart (a log that waits on its trigger). The device's clock
+// runs on as the rows come (a test clock moved to each row's time).
 TEST_F(Log_Session_Test, RowsOfALogRunningForMonthsKeepTheirDatesAcrossTheTickCountsWraps) {
     struct Case {
         std::uint32_t start_tick;
         std::size_t rows_per_flush;
-        int days_apart = 1;  // 61 rows: 60 days, or 20 times that (24 wraps)
+        int days_apart = 1;  // 61 rows: 60 days, or 20 or 30 times that (24 or 36 wraps)
     };
     const Case cases[] = {
         {1000u, 1},         // 24.8 days in, then the wrap at 49.7
         {0x7FFFFF00u, 7},   // past 2^31 ms on the first day
         {0xFFFFFFF0u, 61},  // wraps at once; all in one flush
-        {0xA0000000u, 13}, {1000u, 5, 20},
+        {0xA0000000u, 13}, {1000u, 5, 20}, {1000u, 1, 30}, {0xFFFFFFF0u, 3, 30},
     };
     constexpr int Rows = 61;
     constexpr std::uint32_t Day_Ms = 86'400'000u;
@@ -210,17 +244,21 @@ TEST_F(Log_Session_Test, RowsOfALogRunningForMonthsKeepTheirDatesAcrossTheTickCo
     for (const auto& c : cases) {
         SCOPED_TRACE("start tick " + std::to_string(c.start_tick) + ", rows " + std::to_string(c.days_apart) +
                      " days apart");
+        platform::testing::Test_Clock clock;
         auto setup = Read_Log_Setup(settings_);
         setup.start = platform::System_Time{2024, 3, 5, 1, 10, 0, 0, 500};
         setup.start_tick = c.start_tick;
         Log_Session log(setup);
         std::vector<std::string> expected;
+        std::int64_t clock_at_ms = 0;
         for (int row = 0; row < Rows; ++row) {
             // Days apart and a little more each time, so that the clock's time moves too.
             const int day = row * c.days_apart;
             const auto late_ms = static_cast<std::uint32_t>(row) * 37u;
-            const std::uint32_t tick = c.start_tick + static_cast<std::uint32_t>(day) * Day_Ms + late_ms;
-            ASSERT_NE(tick, 0u);  // 0 is a value without a time
+            const std::int64_t at_ms = std::int64_t{day} * Day_Ms + late_ms;
+            clock.Advance(std::chrono::milliseconds(at_ms - clock_at_ms));
+            clock_at_ms = at_ms;
+            const std::uint32_t tick = c.start_tick + static_cast<std::uint32_t>(at_ms);
             Add_Pass(log, {static_cast<double>(row)}, tick);
             if ((static_cast<std::size_t>(row) + 1) % c.rows_per_flush == 0) log.Flush();
 

@@ -4,17 +4,19 @@
 
 namespace samplestore {
 
-Row_Assembler::Row_Assembler(std::size_t channel_count, std::int64_t passes_per_row, bool averaged)
+Row_Assembler::Row_Assembler(std::size_t channel_count, std::int64_t passes_per_row, bool averaged,
+                             std::int64_t sampling_period_ms)
     : channels_(channel_count),
       passes_per_row_(passes_per_row < 1 ? 1 : passes_per_row),
       averaged_(averaged),
+      sampling_period_ms_(sampling_period_ms),
       pass_(channel_count),
       latest_(channel_count),
       sum_(channel_count, 0.0),
       count_(channel_count, 0) {}
 
-void Row_Assembler::Add(const live_data::Stored_Sample_Record& record, std::vector<Row_Values>& rows,
-                        std::vector<std::uint32_t>* ticks) {
+void Row_Assembler::Add(const live_data::Stored_Sample_Record& record, std::optional<std::int64_t> at_ms,
+                        std::vector<Row_Values>& rows, std::vector<Row_Time>* times) {
     // The position comes from another process: checked before it indexes anything.
     if (record.channel < 0 || static_cast<std::size_t>(record.channel) >= channels_) {
         ++ignored_;
@@ -32,23 +34,21 @@ void Row_Assembler::Add(const live_data::Stored_Sample_Record& record, std::vect
         started_ = true;
         last_in_pass_ = -1;
     }
-    if (record.channel <= last_in_pass_) Close_Pass(rows, ticks);
+    if (record.channel <= last_in_pass_) Close_Pass(rows, times);
     // A virtual channel listed before its sources carries the time of the values it was made
-    // from, a pass earlier: the pass's time is its latest value's (ticks compared by their
-    // signed distance, as they wrap).
-    if (last_in_pass_ < 0 || static_cast<std::int32_t>(record.tick_ms - pass_tick_) > 0)
-        pass_tick_ = record.tick_ms;
+    // from, a pass earlier: the pass's time is its latest value's.
+    if (at_ms && (!pass_at_ || *at_ms > *pass_at_)) pass_at_ = at_ms;
     pass_[static_cast<std::size_t>(record.channel)] = record.value;
     last_in_pass_ = record.channel;
     // The last channel completes the pass at once, so that its row need not wait for the next.
-    if (static_cast<std::size_t>(record.channel) + 1 == channels_) Close_Pass(rows, ticks);
+    if (static_cast<std::size_t>(record.channel) + 1 == channels_) Close_Pass(rows, times);
 }
 
-void Row_Assembler::Finish(std::vector<Row_Values>& rows, std::vector<std::uint32_t>* ticks) {
-    if (last_in_pass_ >= 0) Close_Pass(rows, ticks);
+void Row_Assembler::Finish(std::vector<Row_Values>& rows, std::vector<Row_Time>* times) {
+    if (last_in_pass_ >= 0) Close_Pass(rows, times);
 }
 
-void Row_Assembler::Close_Pass(std::vector<Row_Values>& rows, std::vector<std::uint32_t>* ticks) {
+void Row_Assembler::Close_Pass(std::vector<Row_Values>& rows, std::vector<Row_Time>* times) {
     for (std::size_t c = 0; c < channels_; ++c) {
         if (!pass_[c]) continue;
         latest_[c] = pass_[c];
@@ -57,7 +57,15 @@ void Row_Assembler::Close_Pass(std::vector<Row_Values>& rows, std::vector<std::u
         pass_[c].reset();
     }
     last_in_pass_ = -1;
-    group_tick_ = pass_tick_;
+    if (pass_at_) {
+        if (last_pass_at_) missing_ += Missing_Samples(*pass_at_ - *last_pass_at_, sampling_period_ms_);
+        last_pass_at_ = pass_at_;
+    } else if (last_pass_at_) {
+        // A pass without a time is the next sample all the same.
+        *last_pass_at_ += sampling_period_ms_;
+    }
+    group_at_ = pass_at_;
+    pass_at_.reset();
     if (++passes_in_group_ < passes_per_row_) return;
 
     Row_Values row = latest_;
@@ -67,7 +75,8 @@ void Row_Assembler::Close_Pass(std::vector<Row_Values>& rows, std::vector<std::u
         }
     }
     rows.push_back(std::move(row));
-    if (ticks != nullptr) ticks->push_back(group_tick_);
+    if (times != nullptr) times->push_back({group_at_, missing_});
+    missing_ = 0;
     std::fill(sum_.begin(), sum_.end(), 0.0);
     std::fill(count_.begin(), count_.end(), 0);
     passes_in_group_ = 0;
@@ -76,6 +85,11 @@ void Row_Assembler::Close_Pass(std::vector<Row_Values>& rows, std::vector<std::u
 std::int64_t Passes_Per_Row(std::int64_t sampling_period_ms, std::int64_t logging_period_ms) {
     if (sampling_period_ms <= 0 || logging_period_ms <= sampling_period_ms) return 1;
     return (logging_period_ms + sampling_period_ms / 2) / sampling_period_ms;
+}
+
+std::uint64_t Missing_Samples(std::int64_t distance_ms, std::int64_t period_ms) {
+    if (period_ms <= 0 || 2 * distance_ms <= 3 * period_ms) return 0;
+    return static_cast<std::uint64_t>((distance_ms + period_ms / 2) / period_ms - 1);
 }
 
 }  // namespace samplestore

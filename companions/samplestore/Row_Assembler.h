@@ -6,7 +6,9 @@
 // tick), and each row carries its last pass's time. The
 // logging rate may be slower than the sampling rate: a logged row then stands for a group of
 // passes, with each channel's latest value (interval logging) or the average of its values in
-// the group (average logging). A channel without a value in its row keeps its latest one.
+// the group (average logging). A channel without a value in its row keeps its latest one. Two
+// passes further apart than the sampling period show samples that never came (a front end
+// restarted, a value lost): the row after them says how many.
 
 #include <cstdint>
 #include <optional>
@@ -18,35 +20,55 @@ namespace samplestore {
 
 using Row_Values = std::vector<std::optional<double>>;
 
+// When a row's values were measured (ms on the log's own time line; none when no value of it
+// carried a time), and how many samples never came between the row before and this one.
+struct Row_Time {
+    std::optional<std::int64_t> at_ms;
+    std::uint64_t missing = 0;
+
+    friend bool operator==(const Row_Time&, const Row_Time&) = default;
+};
+
 class Row_Assembler {
 public:
-    // `passes_per_row` 1 or more: passes that make one logged row.
-    Row_Assembler(std::size_t channel_count, std::int64_t passes_per_row, bool averaged);
+    // `passes_per_row` 1 or more: passes that make one logged row. `sampling_period_ms`: the
+    // front end's period, by which the passes' times show samples that never came (0: not
+    // looked for).
+    Row_Assembler(std::size_t channel_count, std::int64_t passes_per_row, bool averaged,
+                  std::int64_t sampling_period_ms = 0);
 
-    // Appends to `rows` every row that this value completes, and to `ticks` (when given) the
-    // tick its values were measured at (0 when the values carried none). The values of a pass the
-    // log began in the middle of are passed over.
-    void Add(const live_data::Stored_Sample_Record& record, std::vector<Row_Values>& rows,
-             std::vector<std::uint32_t>* ticks = nullptr);
+    // Appends to `rows` every row that this value completes, and to `times` (when given) when its
+    // values were measured. `at_ms` is when this value was measured, on a time line of the
+    // caller's (none: it carries no time). The values of a pass the log began in the middle of
+    // are passed over.
+    void Add(const live_data::Stored_Sample_Record& record, std::optional<std::int64_t> at_ms,
+             std::vector<Row_Values>& rows, std::vector<Row_Time>* times = nullptr);
+    // The same, without times.
+    void Add(const live_data::Stored_Sample_Record& record, std::vector<Row_Values>& rows) {
+        Add(record, std::nullopt, rows);
+    }
     // The log ends: the pass under way counts as complete; a group not yet full is not logged.
-    void Finish(std::vector<Row_Values>& rows, std::vector<std::uint32_t>* ticks = nullptr);
+    void Finish(std::vector<Row_Values>& rows, std::vector<Row_Time>* times = nullptr);
 
     // Values of positions outside the logged channel list, dropped.
     std::uint64_t Ignored() const { return ignored_; }
 
 private:
-    void Close_Pass(std::vector<Row_Values>& rows, std::vector<std::uint32_t>* ticks);
+    void Close_Pass(std::vector<Row_Values>& rows, std::vector<Row_Time>* times);
 
     std::size_t channels_;
     std::int64_t passes_per_row_;
     bool averaged_;
-    Row_Values pass_;               // values of the pass under way
-    bool started_ = false;          // a pass has begun since the log began
-    int last_in_pass_ = -1;         // highest position seen in the pass under way
-    std::uint32_t pass_tick_ = 0;   // when the pass under way was measured
-    std::uint32_t group_tick_ = 0;  // when the last pass of the group was measured
-    Row_Values latest_;             // each channel's latest value
-    std::vector<double> sum_;       // per channel, over the group
+    std::int64_t sampling_period_ms_;
+    Row_Values pass_;                           // values of the pass under way
+    bool started_ = false;                      // a pass has begun since the log began
+    int last_in_pass_ = -1;                     // highest position seen in the pass under way
+    std::optional<std::int64_t> pass_at_;       // when the pass under way was measured
+    std::optional<std::int64_t> last_pass_at_;  // when the last pass with a time was measured
+    std::optional<std::int64_t> group_at_;      // when the last pass of the group was measured
+    std::uint64_t missing_ = 0;                 // samples missing since the last row
+    Row_Values latest_;                         // each channel's latest value
+    std::vector<double> sum_;                   // per channel, over the group
     std::vector<std::int64_t> count_;
     std::int64_t passes_in_group_ = 0;
     std::uint64_t ignored_ = 0;
@@ -55,5 +77,9 @@ private:
 // Passes per logged row for the two periods (ms): the logging period over the sampling period,
 // rounded, at least 1 (a logging rate faster than sampling logs every pass).
 std::int64_t Passes_Per_Row(std::int64_t sampling_period_ms, std::int64_t logging_period_ms);
+
+// The samples that never came between two passes measured `distance_ms` apart at `period_ms`: a
+// pass more than half a period late stands after as many samples as whole periods it is late.
+std::uint64_t Missing_Samples(std::int64_t distance_ms, std::int64_t period_ms);
 
 }  // namespace samplestore

@@ -74,37 +74,76 @@ TEST(Row_Assembler, PassesBecomeRows) {
 
 // A row is at the time its values were measured: its last pass's, and a pass's is its latest
 // value's (a virtual channel listed first carries the time of the pass before, whose values it was
-// made from). Ticks wrap.
+// made from).
 TEST(Row_Assembler, ARowTakesTheTimeOfItsLatestValues) {
     struct Timed {
         std::int32_t channel;
         double value;
-        std::uint32_t tick;
+        std::int64_t at_ms;
     };
     // clang-format off
-    const Timed values[] = {{0, 1, 0xFFFFFFF0u}, {1, 2, 0xFFFFFFF8u}, {2, 3, 0xFFFFFFF8u},
-                            {0, 4, 0xFFFFFFF8u}, {1, 5, 0x10u}, {2, 6, 0x10u}};
+    const Timed values[] = {{0, 1, 100}, {1, 2, 108}, {2, 3, 108},
+                            {0, 4, 108}, {1, 5, 116}, {2, 6, 116}};
     // clang-format on
     for (std::int64_t passes_per_row : {1, 2}) {
         SCOPED_TRACE(passes_per_row);
-        Row_Assembler assembler(3, passes_per_row, false);
+        Row_Assembler assembler(3, passes_per_row, false, 8);
         std::vector<Row_Values> rows;
-        std::vector<std::uint32_t> ticks;
+        std::vector<Row_Time> times;
         for (const auto& v : values) {
             live_data::Stored_Sample_Record record;
             record.channel = v.channel;
             record.value = v.value;
-            record.tick_ms = v.tick;
-            assembler.Add(record, rows, &ticks);
+            assembler.Add(record, v.at_ms, rows, &times);
         }
-        assembler.Finish(rows, &ticks);
+        assembler.Finish(rows, &times);
         if (passes_per_row == 1) {
             EXPECT_EQ(rows, (std::vector<Row_Values>{{1.0, 2.0, 3.0}, {4.0, 5.0, 6.0}}));
-            EXPECT_EQ(ticks, (std::vector<std::uint32_t>{0xFFFFFFF8u, 0x10u}));
+            EXPECT_EQ(times, (std::vector<Row_Time>{{108, 0}, {116, 0}}));
         } else {
             EXPECT_EQ(rows, (std::vector<Row_Values>{{4.0, 5.0, 6.0}}));
-            EXPECT_EQ(ticks, (std::vector<std::uint32_t>{0x10u}));
+            EXPECT_EQ(times, (std::vector<Row_Time>{{116, 0}}));
         }
+    }
+}
+
+// Samples that never came (the front end stopped a while, a value lost on its way) leave passes
+// further apart than the sampling period: the row after them counts them, whatever the rows'
+// grouping, and a pass without a time neither hides nor makes a gap.
+TEST(Row_Assembler, TheRowAfterMissingSamplesCountsThem) {
+    struct Gap_Case {
+        const char* what;
+        std::int64_t passes_per_row;
+        std::vector<std::optional<std::int64_t>> passes;  // one channel: a pass a value
+        std::vector<Row_Time> times;
+    };
+    const Gap_Case cases[] = {
+        {"every sample at its time", 1, {100, 200, 300}, {{100, 0}, {200, 0}, {300, 0}}},
+        {"late by less than half a period", 1, {100, 249, 300}, {{100, 0}, {249, 0}, {300, 0}}},
+        {"three samples missing", 1, {100, 200, 600, 700}, {{100, 0}, {200, 0}, {600, 3}, {700, 0}}},
+        {"one missing, a third late", 1, {100, 330}, {{100, 0}, {330, 1}}},
+        {"in a group of three", 3, {100, 200, 500, 600, 700, 800}, {{500, 2}, {800, 0}}},
+        {"a pass without a time", 1, {100, std::nullopt, 300}, {{100, 0}, {std::nullopt, 0}, {300, 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Row_Assembler assembler(1, c.passes_per_row, false, 100);
+        std::vector<Row_Values> rows;
+        std::vector<Row_Time> times;
+        for (const auto& at : c.passes) {
+            live_data::Stored_Sample_Record record;
+            assembler.Add(record, at, rows, &times);
+        }
+        EXPECT_EQ(times, c.times);
+    }
+    const struct {
+        std::int64_t distance, period;
+        std::uint64_t missing;
+    } distances[] = {{100, 100, 0},   {150, 100, 0},  {151, 100, 1},
+                     {2000, 100, 19}, {-300, 100, 0}, {30LL * 86'400'000, 1000, 30ULL * 86'400 - 1},
+                     {500, 0, 0}};
+    for (const auto& d : distances) {
+        EXPECT_EQ(Missing_Samples(d.distance, d.period), d.missing) << d.distance << " " << d.period;
     }
 }
 

@@ -356,8 +356,36 @@ bool Watchdog_Restart(Device& device, Program_Watch& watch, std::vector<pid_t>& 
     return true;
 }
 
+// The board ended: a new board starts at its power-on state, with no configuration and no
+// sampling, and the programs start again with it, as after a program's death: a log that ran ends
+// with its rows, the screen says why, and the engine's start-up configures the new board. Left to
+// the programs that ran, a board restarted under them would leave a log with a hole nothing shows
+// (or, where nothing sends the configuration again, a log that writes nothing). A board that
+// keeps ending is a device that does not work, as programs that keep dying are: its restarts
+// count against the same budget. False when the device stops instead.
+bool Restart_After_Board(Device& device, Program_Watch& watch, std::vector<pid_t>& reaped) {
+    if (!watch.restarts.Take(std::chrono::steady_clock::now())) {
+        std::printf("The simulated board ended again; it keeps failing, stopping.\n");
+        return false;
+    }
+    std::printf("The simulated board ended; starting it and the programs again.\n");
+    std::fflush(stdout);
+    platform::boot::End_Descendants(::getpid(), {device.board}, End_Grace, reaped);
+    if (!platform::power::Record_Watchdog_Restart("devsim"))
+        std::fprintf(stderr, "device: the board's restart cannot be noted for the screen\n");
+    device.board = Start_Board(device.devsim, device.root, device.model);
+    if (device.board < 0) {
+        std::fprintf(stderr, "device: the simulated board does not start again; stopping\n");
+        return false;
+    }
+    std::printf("The simulated board runs again.\n");
+    std::fflush(stdout);
+    Restart_Programs(device, watch, reaped, true);
+    return true;
+}
+
 // Runs until a signal, a power-off or a board that does not start again: a board that ended is
-// started again, a reset restarts the programs, and so does a program that dies.
+// started again with the programs, a reset restarts the programs, and so does a program that dies.
 void Run_Until_Stopped(Device& device, Main_Loop_Wake& wake, std::vector<pid_t>& reaped) {
     Program_Watch watch;
     watch.started = std::chrono::steady_clock::now();
@@ -380,23 +408,7 @@ void Run_Until_Stopped(Device& device, Main_Loop_Wake& wake, std::vector<pid_t>&
         std::optional<std::string_view> died;
         for (const auto& child : platform::boot::Reap_Named_Children()) {
             if (child.pid == device.board) {
-                // A board that keeps ending is a device that does not work, as programs that keep
-                // dying are: its restarts count against the same budget.
-                if (!watch.restarts.Take(std::chrono::steady_clock::now())) {
-                    std::printf("The simulated board ended again; it keeps failing, stopping.\n");
-                    running = false;
-                    continue;
-                }
-                std::printf("The simulated board ended; starting it again.\n");
-                std::fflush(stdout);
-                device.board = Start_Board(device.devsim, device.root, device.model);
-                if (device.board < 0) {
-                    std::fprintf(stderr, "device: the simulated board does not start again; stopping\n");
-                    running = false;
-                } else {
-                    std::printf("The simulated board runs again.\n");
-                    std::fflush(stdout);
-                }
+                running = Restart_After_Board(device, watch, reaped);
                 continue;
             }
             const auto program = platform::boot::Watched_Program(child.name);
