@@ -74,8 +74,8 @@ public:
         ASSERT_TRUE(
             Eventually([&] { return device_.Output().Saw("AcqEngine start-up done"); }, Booted_Device_Limit))
             << device_.Output().All();
-        Child_Process scenario("devctl", {"--root", root_.Path().string(), "scenario",
-                                          "input 0 voltage ramp 0.5 4.5 600"});
+        Child_Process scenario(
+            "devctl", {"--root", root_.Path().string(), "scenario", "input 0 voltage ramp 0.5 4.5 600"});
         ASSERT_EQ(scenario.Wait(30s), 0);
         ASSERT_NO_FATAL_FAILURE(pc_.Plug(root_.Path() / "run" / "COM8", 90s));
     }
@@ -227,7 +227,8 @@ TEST(Log_Every_Sample, NoWriteOrReloadThatChangesNoColumnCostsASampleAndTheBoard
     for (int round = 0; round < 3; ++round) {
         ASSERT_NO_FATAL_FAILURE(device.Expect_Ok("% 0 0 00516 CHID 1; NAME Ramp;"));
         ASSERT_NO_FATAL_FAILURE(device.Wait_Rows(*log, 2));
-        ASSERT_NO_FATAL_FAILURE(device.Expect_Ok("% 0 0 00516 CHID 1; LCLOR " + std::to_string(2 + round) + ";"));
+        ASSERT_NO_FATAL_FAILURE(
+            device.Expect_Ok("% 0 0 00516 CHID 1; LCLOR " + std::to_string(2 + round) + ";"));
         ASSERT_NO_FATAL_FAILURE(device.Wait_Rows(*log, 2));
         EXPECT_EQ(device.Front_End_Restarts(), std::vector<std::string>{});
     }
@@ -240,7 +241,8 @@ TEST(Log_Every_Sample, NoWriteOrReloadThatChangesNoColumnCostsASampleAndTheBoard
         const std::uint16_t filter = modbus_test::Read(client.get(), 583);
         std::uint16_t range[4] = {};
         ASSERT_EQ(modbus_read_registers(client.get(), 588, 4, range), 4);
-        EXPECT_EQ(std::bit_cast<float>(static_cast<std::uint32_t>(range[0]) << 16 | range[1]), 10.0f);  // high
+        EXPECT_EQ(std::bit_cast<float>(static_cast<std::uint32_t>(range[0]) << 16 | range[1]),
+                  10.0f);  // high
         for (int round = 0; round < 3; ++round) {
             ASSERT_EQ(modbus_write_register(client.get(), 583, filter), 1) << modbus_strerror(errno);
             ASSERT_NO_FATAL_FAILURE(device.Wait_Rows(*log, 2));
@@ -269,11 +271,13 @@ TEST(Log_Every_Sample, NoWriteOrReloadThatChangesNoColumnCostsASampleAndTheBoard
     ASSERT_NE(board, 0);
     const auto seen = device.Device().Output().Count();
     ASSERT_EQ(::kill(board, SIGKILL), 0);
-    ASSERT_TRUE(Eventually(
-        [&] { return device.Device().Output().Saw("The simulated board ended; starting it and the programs again.", seen); }))
-        << device.Device().Output().All();
-    ASSERT_TRUE(Eventually([&] { return device.Screen().find("devsim stopped unexpectedly") != std::string::npos; },
-                           Booted_Device_Limit, 50ms))
+    ASSERT_TRUE(Eventually([&] {
+        return device.Device().Output().Saw("The simulated board ended; starting it and the programs again.",
+                                            seen);
+    })) << device.Device().Output().All();
+    ASSERT_TRUE(
+        Eventually([&] { return device.Screen().find("devsim stopped unexpectedly") != std::string::npos; },
+                   Booted_Device_Limit, 50ms))
         << device.Screen();
     EXPECT_NE(device.Screen().find("A running log was ended; its rows are kept."), std::string::npos)
         << device.Screen();
