@@ -2,10 +2,10 @@
 // model 3), a ramp logged every 100 ms:
 // - a PC writes the logged channel's unchanged name and a new colour, three times each, over the
 //   serial port; a Modbus/TCP client writes its unchanged filter (583) and display range
-//   (588-591), three times each; a PC logs in as another user with the same channels and out
-//   again, five times, and each time the device loads that user's channel settings anew: every
-//   row is the next sample, 100 ms after the one before, no row says samples are missing, and the
-//   front end is neither stopped nor configured again;
+//   (588-591), three times each; a PC logs in as another user whose channel differs only by its
+//   colour and out again, five times, and each time the device loads the user's channel settings
+//   anew: every row is the next sample, 100 ms after the one before, no row says samples are
+//   missing, and the front end is neither stopped nor configured again;
 // - then the board is killed: the device starts it and the programs again, the log ends with its
 //   rows, and the screen says why and shows no running log.
 // The log is started as the engine's trigger starts one (another program sets the log mode).
@@ -86,14 +86,17 @@ public:
         ASSERT_TRUE(reply.ends_with(Ok)) << request << " -> " << reply;
     }
 
-    // 100-ms sampling and logging and one voltage channel, in the settings of the user the PC
-    // works on now.
-    void Set_Up_Settings() {
+    // 100-ms sampling and logging and one voltage channel of colour `colour`, in the settings of
+    // the user the PC works on now.
+    void Set_Up_Settings(int colour) {
         ASSERT_NO_FATAL_FAILURE(Expect_Ok("% 0 0 00527 SRATE 5; LRATE 5; LMODE 0;"));
         ASSERT_NO_FATAL_FAILURE(Expect_Ok(
             "% 0 0 00516 CHID 1; CTYPE 0; ITYPE 2; STYPE 0; SSTYP 0; CPINO 0; IRANG 4; IMIN 0; IMAX 10; "
-            "DMIN 0; DMAX 10; NAME Ramp; DECP 4; FILT 0; LCLOR 1;"));
+            "DMIN 0; DMAX 10; NAME Ramp; DECP 4; FILT 0; LCLOR " +
+            std::to_string(colour) + ";"));
     }
+    // The colour of channel 1 in the settings the device works on now.
+    std::string Colour() { return pc_.Request("% 0 0 00516 CHID 1; LCLOR ?;", 60s); }
 
     void Set_Log_Mode(int mode) const {
         Child_Process peer("settings_session_peer", {"log-mode-set", std::to_string(mode), "1"});
@@ -213,11 +216,14 @@ TEST(Log_Every_Sample, NoWriteOrReloadThatChangesNoColumnCostsASampleAndTheBoard
     platform::testing::Temp_Device_Root root;
     Logging_Device device(root);
     ASSERT_NO_FATAL_FAILURE(device.Boot());
-    // Another user with the very same settings: loading them changes nothing the log records.
+    // Another user with the same settings but the channel's colour: loading them changes nothing
+    // the log records.
     ASSERT_NO_FATAL_FAILURE(device.Expect_Ok("% 0 0 00501 NAME kavri; PSW brisk;"));
-    ASSERT_NO_FATAL_FAILURE(device.Set_Up_Settings());
+    ASSERT_NO_FATAL_FAILURE(device.Set_Up_Settings(7));
+    const std::string kavris_colour = device.Colour();
     ASSERT_NO_FATAL_FAILURE(device.Expect_Ok("% 0 0 00502 NAME kavri;"));
-    ASSERT_NO_FATAL_FAILURE(device.Set_Up_Settings());
+    ASSERT_NO_FATAL_FAILURE(device.Set_Up_Settings(1));
+    ASSERT_NE(device.Colour(), kavris_colour);
     const auto log = device.Start_Log();
     ASSERT_TRUE(log) << "no log with rows\n" << device.Device().Output().All();
     ASSERT_TRUE(Eventually([&] { return device.Shows_Log_Running(); })) << device.Screen();
@@ -253,9 +259,13 @@ TEST(Log_Every_Sample, NoWriteOrReloadThatChangesNoColumnCostsASampleAndTheBoard
     }
 
     // The other user's settings loaded and the guest's again, five times.
+    const std::string guests_colour = device.Colour();
+    ASSERT_NE(guests_colour, kavris_colour);
     for (int round = 0; round < 5; ++round) {
         ASSERT_NO_FATAL_FAILURE(device.Expect_Ok("% 0 0 00501 NAME kavri; PSW brisk;"));
+        EXPECT_EQ(device.Colour(), kavris_colour) << "the other user's settings are not loaded";
         ASSERT_NO_FATAL_FAILURE(device.Expect_Ok("% 0 0 00502 NAME kavri;"));
+        EXPECT_EQ(device.Colour(), guests_colour);
         ASSERT_NO_FATAL_FAILURE(device.Wait_Rows(*log, 2));
         EXPECT_EQ(device.Front_End_Restarts(), std::vector<std::string>{});
     }
