@@ -2,6 +2,7 @@
 
 #include "boot_launcher/launcher/Launcher_Files.h"
 #include "boot_launcher/package/Unzip_Package.h"
+#include "platform/power/Power.h"
 #include "platform/process/Process.h"
 #include "settings/Configuration_Manager.h"
 
@@ -56,6 +57,8 @@ void Boot_Start::Prepare() {
             verification_pending_ = false;
         }
     }
+    // The device's watchdog lets programs end and start while the verification may fall back.
+    platform::power::Note_Upgrade_Verification(verification_pending_);
     if (Entry_Exists(folders::Unpacked_Package)) (void)Delete_Folder_Tree(folders::Unpacked_Package);
 }
 
@@ -73,6 +76,11 @@ void Boot_Start::Launch_User_Interface(std::uint32_t delay_seconds) {
 }
 
 void Boot_Start::Verify_Upgrade(const platform::System_Time& start_time) {
+    Fall_Backs(start_time);
+    platform::power::Note_Upgrade_Verification(false);
+}
+
+void Boot_Start::Fall_Backs(const platform::System_Time& start_time) {
     platform::Sleep(Verification_Wait_Ms);
     if (Is_Process_Running(User_Interface_Program)) {
         Accept_Upgrade();

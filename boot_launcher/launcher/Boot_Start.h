@@ -47,7 +47,9 @@ public:
     bool Verification_Pending() const { return verification_pending_; }
 
 private:
+    // The verification and its fall-backs, then the note that it is over.
     void Verify_Upgrade(const platform::System_Time& start_time);
+    void Fall_Backs(const platform::System_Time& start_time);
     void Accept_Upgrade();
     static void Refresh_Backup();
     static void End_Worker_Programs();

@@ -122,10 +122,12 @@ constexpr auto End_Grace = 3s;
 // closes); a root is refused for those still running after this time.
 constexpr auto Earlier_Programs_End_Limit = 5s;
 
-// After a start of the programs the boot launcher decides what runs: it verifies a new
-// application and falls back to the copy before it, ending and starting programs itself (its
-// launch delay, two verification waits and the ends between them). A program that dies within
-// this time is judged at its end: it is a fault only when no program of its name runs then.
+// After a start of the programs that verifies a new application, the boot launcher decides what
+// runs: it falls back to the copy before it, ending and starting programs itself (its launch
+// delay, two verification waits and the ends between them). A program that dies within this time
+// while the launcher notes a verification underway is judged at its end: it is a fault only when
+// no program of its name runs then. Any other end is judged at once, so that the watchdog acts as
+// soon after a start as later.
 constexpr auto Boot_Settle = 20s;
 
 std::optional<Options> Parse(int argc, char** argv) {
@@ -262,6 +264,7 @@ platform::board_link::Owned_Fd Prepare_Device(const fs::path& root, const fs::pa
     (void)platform::Remove_Abandoned_Kernel_Objects();
     (void)platform::power::Take_Power_Request();  // a request left by a previous run is stale
     platform::power::Forget_Watchdog_Restart();
+    platform::power::Forget_Upgrade_Verification();
     return lock;
 }
 
@@ -326,6 +329,7 @@ void Restart_Programs(Device& device, Program_Watch& watch, std::vector<pid_t>& 
     platform::boot::End_Descendants(::getpid(), {device.board}, End_Grace, reaped);
     (void)platform::board_link::Request("reset");
     (void)platform::Remove_Abandoned_Kernel_Objects();
+    platform::power::Forget_Upgrade_Verification();
     Start_Programs(quiet);
     watch.started = std::chrono::steady_clock::now();
     watch.died_while_booting.clear();
@@ -413,7 +417,8 @@ void Run_Until_Stopped(Device& device, Main_Loop_Wake& wake, std::vector<pid_t>&
             }
             const auto program = platform::boot::Watched_Program(child.name);
             if (!program || platform::process::Take_Termination_Mark(child.pid)) continue;
-            if (std::chrono::steady_clock::now() - watch.started < Boot_Settle) {
+            if (std::chrono::steady_clock::now() - watch.started < Boot_Settle &&
+                platform::power::Upgrade_Verification_Underway()) {
                 watch.died_while_booting.push_back(*program);
             } else if (!died) {
                 died = program;

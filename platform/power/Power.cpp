@@ -122,6 +122,22 @@ void Forget_Watchdog_Restart() {
     ::unlink((Run_Folder() / "log_running").c_str());
 }
 
+void Note_Upgrade_Verification(bool underway) {
+    const std::filesystem::path note = Run_Folder() / "upgrade_verification";
+    if (underway) {
+        (void)Write_File(note, "verifying\n");
+    } else {
+        ::unlink(note.c_str());
+    }
+}
+
+bool Upgrade_Verification_Underway() {
+    std::error_code error;
+    return std::filesystem::exists(Run_Folder() / "upgrade_verification", error);
+}
+
+void Forget_Upgrade_Verification() { Note_Upgrade_Verification(false); }
+
 void Note_Log_Running(bool running) {
     const std::filesystem::path note = Run_Folder() / "log_running";
     if (running) {

@@ -49,6 +49,13 @@ void Forget_Watchdog_Restart();
 // Whoever changes the log mode notes whether a log is running now, so that a program that dies
 // under a log leaves that known to the restart.
 void Note_Log_Running(bool running);
+// The boot launcher notes while it verifies a newly installed application: it may then end
+// programs and start others (its fall-backs), so the boot program judges a program's end only
+// once that is over. Forget_Upgrade_Verification drops a note that a launcher ended before it
+// could take it back (the boot program, before it starts the programs).
+void Note_Upgrade_Verification(bool underway);
+[[nodiscard]] bool Upgrade_Verification_Underway();
+void Forget_Upgrade_Verification();
 
 // The bench's way to let the screen's inactivity time pass without waiting for it
 // (`devctl idle SECONDS`, and the tests): the time given is added to a count kept in a shared
