@@ -184,10 +184,11 @@ bool DAQAcqEngine::Apply_Channel_Settings() {
     // at the period it names: it ends as a full medium ends it, with every row taken so far,
     // before a value of the new list is made, and the new list is sent at the stored rate.
     if (b_Ends_Log) End_Log_Before_New_Channels();
-    // Stopping and starting the front end restarts its schedule and loses the samples of the
-    // pause: done only when the inputs it samples change. A list that changes no input (a name,
-    // a colour, a display range, or the same list loaded again at a log-in) is taken between two
-    // passes, and every sample comes at its time.
+    // Stopping the front end restarts its schedule and loses the samples of the pause: done only
+    // when the inputs it samples change. A list that changes no input (a name, a colour, a
+    // display range, or the same list loaded again at a log-in) is taken between two passes, and
+    // every sample comes at its time. Either change ends with the front end's start, which a
+    // running front end takes as it is and a stopped one (an over-temperature stop) obeys.
     const bool b_Reconfigures = Front_End->b_Inputs_Change(*next);
     if (b_Reconfigures) {
         (void)Stop_Front_End_Acquisition();
@@ -199,10 +200,8 @@ bool DAQAcqEngine::Apply_Channel_Settings() {
         Processor.Apply_Settings(*next, Channel_List.get());
         Channel_List = std::move(next);
     }
-    if (b_Reconfigures) {
-        platform::Sleep(k_Reconfigure_Pause_Ms);
-        (void)Start_Front_End_Acquisition();
-    }
+    if (b_Reconfigures) platform::Sleep(k_Reconfigure_Pause_Ms);
+    (void)Start_Front_End_Acquisition();
     return true;
 }
 

@@ -57,11 +57,11 @@ public:
 
     // Channel settings changed: the engine takes the list, ending a running log first when the
     // list changes what one of the log's columns measures (Logged_Columns.h) or cannot be sampled
-    // at the log's period. Only a list that changes the inputs the front end samples stops it,
-    // reconfigures it and starts it again (a pause of k_Reconfigure_Pause_Ms around the new
-    // configuration); any other list (the same one loaded again, a new name or colour) leaves
-    // the front end's schedule alone, so no sample is lost. Every list the engine measures comes
-    // through here. True.
+    // at the log's period. Only a list that changes the inputs the front end samples stops it
+    // and reconfigures it (a pause of k_Reconfigure_Pause_Ms around the new configuration); any
+    // other list (the same one loaded again, a new name or colour) leaves the front end's
+    // schedule alone, so no sample is lost. Either ends with the front end's start (a running
+    // front end takes it as it is). Every list the engine measures comes through here. True.
     bool Apply_Channel_Settings();
     // Data-session settings changed: the link decides whether a new configuration goes out. True.
     bool b_DAQAcqEngine_ReadSampleRate();

@@ -141,7 +141,8 @@ public:
             << device_.Output().All();
     }
 
-    // The commands the front end received since the last look that stop, start or configure it.
+    // The commands the front end received since the last look that stop or configure it (a start
+    // to a running front end, which ends every channel change, changes nothing).
     // The board keeps the last 16 commands: the test looks often enough to see each.
     std::vector<std::string> Front_End_Restarts() {
         Child_Process devctl("devctl", {"--root", root_.Path().string(), "state"});
@@ -154,8 +155,7 @@ public:
             if (std::sscanf(line->c_str(), "command %lu at %*d ms %63s", &sequence, name) != 2) continue;
             if (sequence <= commands_seen_) continue;  // numbered from 1
             const std::string text(name);
-            if (text == "WRITE_CONFIG" || text == "STOP_MSP_DATA_ACQ" || text == "START_MSP_DATA_ACQ")
-                found.push_back(*line);
+            if (text == "WRITE_CONFIG" || text == "STOP_MSP_DATA_ACQ") found.push_back(*line);
         }
         (void)devctl.Wait(30s);
         if (commands_seen_ > 0) {
