@@ -1,7 +1,8 @@
 // A PC configuration tool writes a channel and, right after its reply, the sampling rate, then
-// starts streaming: the front end must end up measuring at the new rate. The channel change stops,
-// configures and starts the front end; the rate change configures it again close behind, so the
-// engine's transmit thread meets the start and the second configuration in one wake.
+// starts streaming: the front end must end up measuring at the new rate. The channel change (its
+// first write stops and configures the front end, the same channel written again does not) ends
+// with the front end's start; the rate change configures it again close behind, so the engine's
+// transmit thread may meet the start and the second configuration in one wake.
 #include <sstream>
 #include <string>
 #include <vector>
@@ -70,10 +71,11 @@ protected:
         }
         return names;
     }
-    // True when the burst's stop was followed by a start: START after the last STOP since `after`.
-    // When the start and the rate's configuration met in one wake of the engine's transmit thread,
-    // that start is the one sent right after the configuration; otherwise the configuration
-    // reaches the front end while it runs, which keeps it sampling at the new period.
+    // True when the burst's channel change ended with its start: a START since `after`, after the
+    // last STOP (a change of inputs stops the front end first; the same channel written again
+    // does not). When the start and the rate's configuration met in one wake of the engine's
+    // transmit thread, that start is the one sent right after the configuration; otherwise the
+    // configuration reaches the front end while it runs, which keeps it sampling at the new period.
     static bool Started_After_Last_Stop(std::uint32_t after) {
         std::uint32_t last_stop = 0;
         std::uint32_t last_start = 0;
@@ -82,7 +84,7 @@ protected:
             if (name == "STOP_MSP_DATA_ACQ") last_stop = std::max(last_stop, sequence);
             if (name == "START_MSP_DATA_ACQ") last_start = std::max(last_start, sequence);
         }
-        return last_stop != 0 && last_start > last_stop;
+        return last_start != 0 && last_start > last_stop;
     }
 };
 
