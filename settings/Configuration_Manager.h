@@ -343,7 +343,8 @@ public:
     // list are removed with {2, 4}, the first two with {0, 0}. An index that reaches no channel
     // removes nothing; an empty vector removes every channel. Announces; returns 0.
     int Channel_Settings_Delete(const std::vector<int>& indexes);
-    // index -1 appends, another replaces that record (a full list can be edited). Announces also a
+    // index -1 appends, another replaces that record (a full list can be edited); a rename is
+    // carried into the sources of the math channels that named the channel. Announces also a
     // refusal. 0 stored; -1 for an index outside the list, a full list on append, or a refused
     // record.
     int Channel_Settings_Edit(int index, const Channel_Parameters& record);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -257,6 +258,29 @@ TEST_F(Pass_Test, AMathChannelWithASourceNoChannelHasGivesNoValue) {
         }
         EXPECT_EQ(queued.size(), c.value ? 3u : 2u);
     }
+}
+
+// A math channel is made of its sources' values as they are published, each rounded to its own
+// decimal places by its conversion: the math column of a log is the sum of the columns beside it,
+// and a source's decimals change it (a source at 1 decimal adds its rounded value, not its reading).
+TEST_F(Pass_Test, AMathChannelIsMadeOfItsSourcesAtTheirOwnDecimals) {
+    auto a = Voltage(u"A", 0);
+    a.Decimal_Places = 1;
+    auto b = Voltage(u"B", 1);
+    b.Decimal_Places = 4;
+    Add(a);
+    Add(b);
+    Add(Virtual(u"Sum", u"A", u"B", 0));
+    source.raw[0] = {100000.0f};
+    source.raw[1] = {300000.0f};
+    (void)processor.Run_Pass(list, source);
+    ASSERT_EQ(queued.size(), 3u);
+    const double shown_a = queued[0].record.value, shown_b = queued[1].record.value;
+    EXPECT_NEAR(shown_a * 10.0, std::round(shown_a * 10.0), 1e-4);  // a float of one decimal
+    EXPECT_DOUBLE_EQ(queued[2].record.value, shown_a + shown_b);
+    auto fine = a;
+    fine.Decimal_Places = 6;
+    EXPECT_GT(std::abs(queued[2].record.value - (Voltage_Value(fine, source, 100000.0f) + shown_b)), 0.01);
 }
 
 TEST_F(Pass_Test, AVirtualChannelSeesALaterSourceFromThePreviousPass) {

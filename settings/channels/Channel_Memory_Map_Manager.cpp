@@ -1,6 +1,10 @@
 #include "settings/channels/Channel_Memory_Map_Manager.h"
 
+#include <algorithm>
 #include <cwctype>
+#include <iterator>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/trace/Trace.h"
@@ -25,6 +29,37 @@ void Fill_Empty_Texts(Channel_Parameters& r) {
     fill(r.Alarm_Text_2);
     fill(r.Start_Threshold_Text);
     fill(r.Stop_Threshold_Text);
+}
+
+// The text of a field as a name is compared: its units up to the terminator.
+template <std::size_t N>
+std::u16string_view Field_Name(const char16_t (&field)[N]) {
+    return {field, static_cast<std::size_t>(std::find(field, field + N, u'\0') - field)};
+}
+
+// A math channel names its sources by name, and the engine takes for a name the first channel
+// that has it. When the channel at `index`, the one its old name finds, is to be called `renamed`,
+// every math channel that named it is made to name it anew: its value and its log column go on
+// with the channel they were made of, however the rename came (the screen, a PC, a Modbus client).
+void Carry_Rename(Channel_Parameters* records, std::int32_t count, std::int32_t index,
+                  const Channel_Parameters& renamed) {
+    const std::u16string old_name(Field_Name(records[index].Channel_Name));
+    const std::u16string_view new_name = Field_Name(renamed.Channel_Name);
+    if (old_name == new_name) return;
+    for (std::int32_t i = 0; i < index; ++i) {
+        if (Field_Name(records[i].Channel_Name) == old_name) return;  // the name finds another channel
+    }
+    const auto rename = [&](auto& field) {
+        if (Field_Name(field) != old_name) return;
+        const std::size_t length = std::min(new_name.size(), std::size(field) - 1);
+        std::fill(std::begin(field), std::end(field), u'\0');
+        std::copy_n(new_name.begin(), length, std::begin(field));
+    };
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (i == index || records[i].Channel_Type != 0) continue;
+        rename(records[i].Source_Channel_A);
+        rename(records[i].Source_Channel_B);
+    }
 }
 
 // A line with nothing but its line end (a blank line of a hand-edited file) is no channel.
@@ -137,6 +172,7 @@ int Channel_Memory_Map_Manager::Edit_Channel_Data(int index, const Channel_Param
         List->Count = count + 1;
     } else {
         if (index < 0 || index >= count) return -1;
+        Carry_Rename(List->Records, count, index, record);
         List->Records[index] = record;
     }
     return Write_Channel_Data();

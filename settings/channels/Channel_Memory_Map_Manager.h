@@ -37,7 +37,8 @@ public:
     // index that reaches no record removes nothing. An empty vector removes every record. Returns 0.
     int Delete_Channel_Data(const std::vector<int>& indexes);
     // index -1 appends (-1 when 36 channels are in use), else replaces the record at the index (-1
-    // for an index outside the list). Rewrites the file. 0 stored.
+    // for an index outside the list). A replacement that renames the channel renames it in the
+    // sources of every math channel that named it too. Rewrites the file. 0 stored.
     int Edit_Channel_Data(int index, const Channel_Parameters& record);
     // 0 with the record at the index, -1 for an index outside the list; 0 and `out` untouched when
     // the list is empty.

@@ -240,6 +240,109 @@ TEST_F(Channels_Test, EmptyTextsBecomeXInTheFileAndTheArea) {
     EXPECT_EQ(reloaded.Virtual_Channel_Number, 2);
 }
 
+// A math channel names its sources by name: an edit that renames a channel renames it in every
+// math channel that took it for a source (the one the engine finds by the old name, the first
+// channel that has it), in the area and in the file; nothing else of the list changes.
+TEST_F(Channels_Test, ARenameIsCarriedIntoTheMathChannelsThatNamedTheChannel) {
+    struct Row {
+        const wchar_t* name;
+        bool math;
+        const wchar_t* a;
+        const wchar_t* b;
+    };
+    const std::wstring long_name(34, L'\u6E29');  // the longest name a record holds, all of it CJK
+    struct Case {
+        const char* what;
+        std::vector<Row> rows;
+        int index;
+        std::wstring name;
+        std::vector<std::string> sources;  // every row's "a,b" afterwards
+    };
+    const Case cases[] = {
+        {"a source renamed",
+         {{L"A", false, L"X", L"X"},
+          {L"B", false, L"X", L"X"},
+          {L"Sum", true, L"A", L"B"},
+          {L"Diff", true, L"B", L"A"},
+          {L"Twice", true, L"A", L"A"},
+          {L"Other", true, L"B", L"B"}},
+         0,
+         L"Alpha",
+         {"X,X", "X,X", "Alpha,B", "B,Alpha", "Alpha,Alpha", "B,B"}},
+        {"the second source renamed to the longest name",
+         {{L"A", false, L"X", L"X"}, {L"B", false, L"X", L"X"}, {L"Sum", true, L"A", L"B"}},
+         1,
+         long_name,
+         {"X,X", "X,X", "A," + platform::To_Utf8(long_name)}},
+        {"a source that stands after its math channel",
+         {{L"Sum", true, L"A", L"B"}, {L"A", false, L"X", L"X"}, {L"B", false, L"X", L"X"}},
+         2,
+         L"Beta",
+         {"A,Beta", "X,X", "X,X"}},
+        {"the name kept",
+         {{L"A", false, L"X", L"X"}, {L"B", false, L"X", L"X"}, {L"Sum", true, L"A", L"B"}},
+         0,
+         L"A",
+         {"X,X", "X,X", "A,B"}},
+        {"a name an earlier channel also has (a hand-edited file): the math channel reads that one",
+         {{L"T", false, L"X", L"X"}, {L"T", false, L"X", L"X"}, {L"Sum", true, L"T", L"T"}},
+         1,
+         L"U",
+         {"X,X", "X,X", "T,T"}},
+        {"the first of two channels of one name",
+         {{L"T", false, L"X", L"X"}, {L"T", false, L"X", L"X"}, {L"Sum", true, L"T", L"T"}},
+         0,
+         L"U",
+         {"X,X", "X,X", "U,U"}},
+        {"a math channel renamed: its own sources stay, another math channel does not use it",
+         {{L"A", false, L"X", L"X"},
+          {L"B", false, L"X", L"X"},
+          {L"Sum", true, L"A", L"B"},
+          {L"Next", true, L"Sum", L"B"}},
+         2,
+         L"Total",
+         {"X,X", "X,X", "A,B", "Total,B"}},
+        {"a physical channel's unused source texts are no sources",
+         {{L"A", false, L"A", L"A"}, {L"B", false, L"A", L"X"}, {L"Sum", true, L"A", L"B"}},
+         0,
+         L"Alpha",
+         {"A,A", "A,X", "Alpha,B"}},
+    };
+    (void)manager_.Initialize_Channel(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(manager_.Channel_Settings_Delete({}), 0);
+        for (std::size_t i = 0; i < c.rows.size(); ++i) {
+            Channel_Parameters record = Channel(c.rows[i].name, static_cast<std::int32_t>(i));
+            record.Channel_Type = c.rows[i].math ? 0 : 1;
+            ASSERT_TRUE(Set_Record_Text(record.Source_Channel_A, c.rows[i].a));
+            ASSERT_TRUE(Set_Record_Text(record.Source_Channel_B, c.rows[i].b));
+            ASSERT_EQ(manager_.Channel_Settings_Set(record), 0);
+        }
+        Channel_Parameters renamed;
+        ASSERT_EQ(manager_.Get_Channel_Data(c.index, renamed), 0);
+        ASSERT_TRUE(Set_Record_Text(renamed.Channel_Name, c.name));
+        ASSERT_EQ(manager_.Channel_Settings_Edit(c.index, renamed), 0);
+
+        // The area, and the file read back into it as the next log-in reads it.
+        for (const bool reloaded : {false, true}) {
+            if (reloaded) (void)manager_.Initialize_Channel(true);
+            std::vector<std::string> sources;
+            for (std::size_t i = 0; i < c.rows.size(); ++i) {
+                Channel_Parameters stored;
+                ASSERT_EQ(manager_.Get_Channel_Data(static_cast<int>(i), stored), 0);
+                sources.push_back(platform::To_Utf8(Record_Text(stored.Source_Channel_A)) + "," +
+                                  platform::To_Utf8(Record_Text(stored.Source_Channel_B)));
+                if (static_cast<int>(i) == c.index)
+                    EXPECT_EQ(Record_Text(stored.Channel_Name), c.name);
+                else
+                    EXPECT_EQ(Record_Text(stored.Channel_Name), c.rows[i].name);
+            }
+            EXPECT_EQ(sources, c.sources) << (reloaded ? "in the file" : "in the area");
+        }
+    }
+}
+
 TEST_F(Channels_Test, TextsThatWouldBreakTheLineAreRefused) {
     (void)manager_.Initialize_Channel(false);
     Add_Channels(1);

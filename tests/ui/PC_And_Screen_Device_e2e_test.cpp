@@ -30,7 +30,8 @@
 // and in its review; a start trigger, its threshold and the data session set in several orders
 // make her Log Data arm (or log at once) and the log and the front end take the PC's rates; a
 // colour, an alarm and a screen time-out of "never" reach her screen without a new log-in, and
-// her next log-in shows the alarm's output watched at once.
+// her next log-in shows the alarm's output watched at once. A math channel made in the wizard goes
+// on computing from its source after a PC and the wizard rename it.
 // Skipped when Xvfb or xdotool is not installed.
 
 #include <signal.h>
@@ -2789,6 +2790,145 @@ TEST_F(Rates_Written_Whole, ARateReadsAsWrittenModbusLinksLeaveItAndATriggeredLo
             std::none_of(rows.front().begin(), rows.front().end(), [](double v) { return std::isnan(v); }))
             << made->filename() << " begins: " << first;
     }
+}
+
+// A math channel made in the wizard names its sources by name: its source renamed by a PC and then
+// in the wizard, it goes on computing A + B from the board's inputs (a value that follows them, not
+// the last one seen) in the PC's stream, on the screen's table and in a log made afterwards, whose
+// header names the source's new name; the channel file keeps naming the sources by name.
+class Math_Channel_Sources : public PC_Settings_In_The_Open_Session {
+protected:
+    // The PC's stream until an item of the list position `position` (0-based) reads `value`; the
+    // stream is stopped again, so that the next request's reply is the next frame.
+    bool Streams(std::size_t position, double value, std::string& seen) {
+        const std::string key = std::to_string(position + 1) + ":";
+        if (PC("% 0 0 00557 DATA 1;") != Result("00557", 15001)) return false;
+        const auto holds = [&](const std::string& text) {
+            const std::size_t frame = text.rfind(" DATA ");
+            if (frame == std::string::npos) return false;
+            const std::string last = text.substr(frame);
+            for (std::size_t at = last.find(key); at != std::string::npos; at = last.find(key, at + 1)) {
+                const char before = last[at - 1];
+                if ((before == ' ' || before == ',') &&
+                    std::abs(Number_In(last.substr(at + key.size())) - value) < 0.005)
+                    return true;
+            }
+            return false;
+        };
+        seen = pc.Receive_Until(holds);
+        const bool streamed = holds(seen);
+        // The last frames before the stop may still come: the stop's own reply ends them.
+        (void)pc.Send_Request("% 0 0 00557 DATA 0;");
+        const std::string stopped = pc.Receive_Until(
+            [](const std::string& frame) { return frame.find("00557 12 ERRID 15001") != std::string::npos; });
+        EXPECT_NE(stopped.find("ERRID 15001"), std::string::npos) << "the stream did not stop";
+        const std::size_t tail = seen.size() > 300 ? seen.size() - 300 : 0;
+        seen = seen.substr(tail);
+        return streamed;
+    }
+
+    // The channel list, with the row of the channel checked.
+    void Check_Row(std::string_view name) {
+        if (!Screen().Named("EditChannel")) {
+            ASSERT_TRUE(Tap_Then_Shown("Home_ChannelList", "EditChannel"));
+        }
+        const auto listed = Screen_When([&](const Frame& f) { return Row_Check(f, name) != nullptr; });
+        ASSERT_TRUE(listed) << "no row of " << name << ":\n" << Last_Seen();
+        ASSERT_NO_FATAL_FAILURE(Tap(*Row_Check(*listed, name)));
+        ASSERT_TRUE(Screen_When([&](const Frame& f) {
+            const Shown* box = Row_Check(f, name);
+            const Shown* edit = f.Named("EditChannel");
+            return box != nullptr && box->checked && edit != nullptr && edit->enabled;
+        })) << Last_Seen();
+    }
+
+    // The wizard's name box emptied by the keyboard, then the new name typed.
+    void Rename_In_Wizard(std::string_view old_name, std::string_view new_name) {
+        ASSERT_NO_FATAL_FAILURE(Tap("ChannelName"));
+        for (const char* key : {"End"}) {
+            bool pressed = false;
+            (void)display->Xdotool({"key", key}, &pressed);
+            ASSERT_TRUE(pressed);
+        }
+        for (std::size_t i = 0; i < old_name.size(); ++i) {
+            bool pressed = false;
+            (void)display->Xdotool({"key", "BackSpace"}, &pressed);
+            ASSERT_TRUE(pressed);
+        }
+        ASSERT_TRUE(Screen_When([](const Frame& f) {
+            const Shown* box = f.Named("ChannelName");
+            return box != nullptr && box->text.empty();
+        })) << Last_Seen();
+        ASSERT_NO_FATAL_FAILURE(Type(new_name));
+        ASSERT_TRUE(Screen_When([&](const Frame& f) { return f.Text_Of("ChannelName") == new_name; }))
+            << Last_Seen();
+    }
+};
+
+TEST_F(Math_Channel_Sources, AMathChannelComputesFromItsSourcesAfterAPcAndTheWizardRenameOne) {
+    ASSERT_NO_FATAL_FAILURE(Scenario({"input 0 voltage constant 1.25", "input 1 voltage constant 2.5"}));
+    ASSERT_NO_FATAL_FAILURE(Log_In_On_Screen("kavri", "brisk"));
+    unlock_password = "brisk";
+    ASSERT_NO_FATAL_FAILURE(PC_Voltage_Channel(1, 0, "A"));
+    ASSERT_NO_FATAL_FAILURE(PC_Voltage_Channel(2, 1, "B"));
+
+    // Sum = A + B by touches: the math section offers the first two channels with "+".
+    ASSERT_TRUE(Tap_Then_Shown("Home_ChannelList", "EditChannel"));
+    ASSERT_TRUE(Screen_When([](const Frame& f) { return Row_Check(f, "B") != nullptr; })) << Last_Seen();
+    ASSERT_TRUE(
+        Tap_Then("ChannelListBack", [](const Frame& f) { return f.Named("ChannelListBack") == nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(Open_Wizard("Home_AddChannel"));
+    ASSERT_TRUE(Tap_Then("Virtual_Math", [](const Frame& f) {
+        return f.Text_Of("Channel1") == "A" && f.Text_Of("Channel2") == "B";
+    })) << Last_Seen();
+    ASSERT_NO_FATAL_FAILURE(Name_Channel("Sum"));
+    ASSERT_NO_FATAL_FAILURE(Save_Wizard(false, 2));
+    std::string seen;
+    ASSERT_TRUE(Streams(2, 3.75, seen)) << "the math channel streams no A + B:\n" << seen;
+
+    // A PC renames A; the board's A moves: Sum follows it.
+    ASSERT_EQ(PC("% 0 0 00516 CHID 1; NAME Alpha;"), Result("00516", 15001));
+    ASSERT_NO_FATAL_FAILURE(Scenario({"input 0 voltage constant 0.75"}));
+    EXPECT_TRUE(Streams(2, 3.25, seen)) << "after a PC's rename:\n" << seen;
+
+    // The wizard renames it again; the board's B moves: Sum follows it.
+    ASSERT_NO_FATAL_FAILURE(Check_Row("Alpha"));
+    ASSERT_NO_FATAL_FAILURE(Open_Wizard("EditChannel"));
+    ASSERT_NO_FATAL_FAILURE(Rename_In_Wizard("Alpha", "Aleph"));
+    ASSERT_NO_FATAL_FAILURE(Save_Wizard(true));
+    ASSERT_NO_FATAL_FAILURE(Scenario({"input 1 voltage constant 1.5"}));
+    EXPECT_TRUE(Streams(2, 2.25, seen)) << "after the wizard's rename:\n" << seen;
+
+    // The table shows it, and a log made now logs it in every row.
+    ASSERT_TRUE(
+        Tap_Then("ChannelListBack", [](const Frame& f) { return f.Named("ChannelListBack") == nullptr; }));
+    ASSERT_TRUE(Tap_Then_Shown("Home_Views", "Table"));
+    EXPECT_TRUE(Tap_Then("Table",
+                         [](const Frame& f) {
+                             return f.Named("StatisticsScreen") != nullptr &&
+                                    std::abs(Number_In(Row_Value(f, "Sum")) - 2.25) < 0.005;
+                         }))
+        << "the table does not read Sum:\n"
+        << Last_Seen();
+    if (!Screen().Named("Home_Log")) {
+        ASSERT_TRUE(Tap_Then_Shown("Home_Tools", "Home_Log")) << Last_Seen();
+    }
+    const auto log = Start_Log_By_Touch();
+    ASSERT_TRUE(log) << Last_Seen();
+    ASSERT_NO_FATAL_FAILURE(Stop_Log_If_Running());
+    std::vector<std::string> columns;
+    for (const auto& column : Header_Units(*log)) columns.push_back(column.first);
+    EXPECT_EQ(columns, (std::vector<std::string>{"Aleph", "B", "Sum"}));
+    const auto rows = Closed_Log_Rows(*log);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(Rows_Off_Truth(rows, {{0.745, 0.755}, {1.495, 1.505}, {2.245, 2.255}}), "");
+
+    // The channel file names the sources by their names, as it always did.
+    const auto file = platform::fs::Host_Path(L"/NANDFlash/0409/Profiles/kavri/Config/ChannelConf.txt");
+    ASSERT_TRUE(file);
+    std::ifstream in(*file, std::ios::binary);
+    const std::string channels{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_NE(channels.find(";Sum;Aleph;B;"), std::string::npos) << channels;
 }
 
 }  // namespace

@@ -318,6 +318,90 @@ TEST_F(Data_Range_Page, AMathChannelTakesTheWiderSourceRange) {
     EXPECT_EQ(Text(L"DisplayRangeHigh"), L"100");
 }
 
+// The range page proposes a math channel's ranges from the sources and the operator chosen on the
+// input page, as each is chosen: a sum or difference takes the display range of the source with
+// the wider span (B's on equal spans), a product or quotient 0 to 100. The decimals are never
+// touched: the proposal follows the choice alone, whatever the first sources proposed (a
+// thermocouple's -200 to 1370 °C here).
+TEST_F(Data_Range_Page, AMathChannelsRangeIsProposedFromTheSourcesAndOperatorChosen) {
+    struct Source {
+        const wchar_t* name;
+        const wchar_t* type;
+        const wchar_t* number;
+        const wchar_t* low;
+        const wchar_t* high;
+    };
+    const Source sources[] = {
+        {L"Kiln", L"Temperature", L"1", L"-200", L"1370"},  // the first two rows: the first proposal
+        {L"Stack", L"Temperature", L"2", L"-200", L"1370"}, {L"Volts", L"Voltage", L"3", L"-5", L"5"},
+        {L"Loop", L"Current", L"4", L"0", L"20"},           {L"Shifted", L"Voltage", L"5", L"-2", L"8"},
+    };
+    enum : int { Kiln, Stack, Volts, Loop, Shifted };
+    enum : int { Plus, Minus, Times, Over };
+    struct Case {
+        int a, op, b;
+        double low, high;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {Volts,   Plus,  Loop,    0, 20},   // B wider
+        {Loop,    Plus,  Volts,   0, 20},   // A wider
+        {Volts,   Plus,  Shifted, -2, 8},   // equal spans: B's
+        {Shifted, Plus,  Volts,   -5, 5},
+        {Volts,   Minus, Loop,    0, 20},
+        {Loop,    Minus, Volts,   0, 20},
+        {Volts,   Minus, Shifted, -2, 8},
+        {Kiln,    Minus, Volts,   -200, 1370},
+        {Volts,   Times, Loop,    0, 100},
+        {Kiln,    Times, Stack,   0, 100},
+        {Volts,   Over,  Loop,    0, 100},
+        {Loop,    Over,  Kiln,    0, 100},
+    };
+    // clang-format on
+    for (const Source& source : sources) Add_Row({source.name, source.type, source.number});
+    for (std::size_t i = 0; i < std::size(sources); ++i) {
+        const auto row = (*page->Channel_Rows())->Get(i);
+        row->Set_Value(L"DisplayRangeLow", std::wstring(sources[i].low));
+        row->Set_Value(L"DisplayRangeHigh", std::wstring(sources[i].high));
+    }
+    const auto number = [&](std::wstring_view box) { return std::stod(Text(box)); };
+    const auto proposes = [&](double low, double high) {
+        return number(L"InputRangeLow") == low && number(L"InputRangeHigh") == high &&
+               number(L"DisplayRangeLow") == low && number(L"DisplayRangeHigh") == high;
+    };
+    const auto shown = [&] {
+        std::string text;
+        for (const wchar_t* box :
+             {L"InputRangeLow", L"InputRangeHigh", L"DisplayRangeLow", L"DisplayRangeHigh"})
+            text += " " + platform::To_Utf8(Text(box));
+        return text;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(platform::To_Utf8(std::wstring(sources[c.a].name) + L" " + L"+-*/"[c.op] + L" " +
+                                       sources[c.b].name));
+        Open_Add();
+        ASSERT_TRUE(Driver().Click(L"Virtual_Math"));
+        ASSERT_EQ(Range_Driver().State(L"RangeState"), L"Virtual");
+        ASSERT_TRUE(proposes(-200, 1370)) << "the first sources' proposal:" << shown();
+        // Each choice a touch on its list, the operator between the sources as the page shows it.
+        if (c.a != Kiln) {
+            ASSERT_TRUE(Driver().Select(L"Channel1", c.a));
+        }
+        if (c.op != Plus) {
+            ASSERT_TRUE(Driver().Select(L"Operator", c.op));
+        }
+        if (c.b != Stack) {
+            ASSERT_TRUE(Driver().Select(L"Channel2", c.b));
+        }
+        EXPECT_TRUE(proposes(c.low, c.high)) << shown();
+    }
+    // The operator alone changed, and back: the proposal follows it each time.
+    ASSERT_TRUE(Driver().Select(L"Operator", Plus));
+    EXPECT_TRUE(proposes(-200, 1370)) << shown();
+    ASSERT_TRUE(Driver().Select(L"Operator", Times));
+    EXPECT_TRUE(proposes(0, 100)) << shown();
+}
+
 TEST_F(Data_Range_Page, AfterTheFirstChainEveryTouchOnAUnitListStillRunsItsHandler) {
     Choose(3, 0, 0);  // current: the family list is the operator's
     ASSERT_EQ(data->m_bInitialPassDone, 1);

@@ -294,7 +294,8 @@ TEST_F(Wizard_Presses, EachTouchShowsWhatItsOwnHandlerShowsAndNothingElse) {
         {"VirtualChannelNumber", Pick(L"VirtualChannelNumberComboBox", 3),
          {{"math", L"M4"}, {"math map", L"...S............"}}},
         {"Channel1", Pick(L"Channel1", 1), {{"sources", L"In2   + In2"}}},
-        {"Operator", Pick(L"Operator", 2), {{"sources", L"In2   * In2"}}},
+        // The range page proposes a product's range at once.
+        {"Operator", Pick(L"Operator", 2), {{"sources", L"In2   * In2"}, {"next", L"Virtual Input Range 100"}}},
         {"Channel2", Pick(L"Channel2", 0), {{"sources", L"In2   * In1"}}},
         // A factor is replaced whole and takes only what a number holds.
         {"CHA got focus, text changed", Type(L"CHALinearScaleConstTextbox", L"2.5x"),

@@ -45,6 +45,18 @@ void Channel_Wizard::Leave_Stored_Channel() {
 
 void Channel_Wizard::Kind_Chosen(bool physical) { draft_.physical = physical; }
 
+void Channel_Wizard::Sources_Chosen(const Sources& sources) {
+    const bool changed = sources.operator_index != draft_.sources.operator_index ||
+                         sources.channel_a != draft_.sources.channel_a ||
+                         sources.channel_b != draft_.sources.channel_b;
+    draft_.sources = sources;
+    // The range page proposed from the sources chosen when its decimals were: without this it
+    // would keep the first sources' range (a thermocouple's on a sum of volts and milliamperes).
+    if (changed && !draft_.physical) {
+        if (AddChannel_DataRange* range = Range_Page()) (void)range->Calculate_Ranges();
+    }
+}
+
 void Channel_Wizard::Saved() {
     loaded_.reset();
     switch (mode_) {

@@ -89,8 +89,9 @@ public:
     void Choice_Changed(bool differs_from_stored);
     // Physical input or math channel chosen on the input page.
     void Kind_Chosen(bool physical);
-    // A math channel's operator or source chosen on the input page.
-    void Sources_Chosen(const Sources& sources) { draft_.sources = sources; }
+    // A math channel's operator or source chosen on the input page: a change of either makes the
+    // range page propose the ranges of the sources now chosen.
+    void Sources_Chosen(const Sources& sources);
     // The channel saved: what the wizard opens next is no edit; a copy saved unchanged keeps
     // showing its channel while the wizard stays open.
     void Saved();
