@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <string>
 #include <string_view>
 
 #include "common/Named_Objects.h"
@@ -237,8 +238,11 @@ void Network_Link::Refresh_Live_Values() {
         pump_(live_items_);
         const std::string_view items(live_items_.data(), ::strnlen(live_items_.data(), live_items_.size()));
         if (!items.empty()) bridge_.Update_Live_Values(items, map_);
-    } catch (...) {
+    } catch (const std::exception& error) {
         // A sample the pump or the bridge cannot take is lost; the link goes on.
+        refresh_failure_trace_.Output(std::string("server: live values not refreshed: ") + error.what());
+    } catch (...) {
+        refresh_failure_trace_.Output("server: live values not refreshed: an unknown error");
     }
 }
 

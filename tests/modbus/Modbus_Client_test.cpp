@@ -179,6 +179,32 @@ TEST_F(Modbus_Client_Test, RefusalsArriveAsModbusExceptions) {
     EXPECT_EQ(modbus_read_registers(client.get(), 580, 1, registers), 1);
 }
 
+// A request that fails inside the device reaches the client as Modbus's "server device failure",
+// traced on the device, and the client's connection goes on.
+TEST_F(Modbus_Client_Test, ARequestThatFailsInsideTheDeviceIsAServerDeviceFailure) {
+    Modbus_Context client = Connect();
+    // Each change is followed by a clear: the bridge's lock orders it against the server thread.
+    bridge.throw_on_write = true;
+    bridge.Clear();
+    const std::uint16_t values[] = {5, 6};
+    ::testing::internal::CaptureStderr();
+    errno = 0;
+    EXPECT_EQ(modbus_write_register(client.get(), 600, 5), -1);
+    EXPECT_EQ(errno, EMBXSFAIL) << modbus_strerror(errno);
+    errno = 0;
+    EXPECT_EQ(modbus_write_registers(client.get(), 600, 2, values), -1);
+    EXPECT_EQ(errno, EMBXSFAIL) << modbus_strerror(errno);
+    const std::string traced = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(traced.find("request of function 6 failed: text command failed"), std::string::npos) << traced;
+    bridge.Clear();
+    bridge.throw_on_write = false;
+    bridge.Clear();
+    std::uint16_t read[2] = {9, 9};
+    ASSERT_EQ(modbus_read_registers(client.get(), 600, 2, read), 2) << modbus_strerror(errno);
+    EXPECT_EQ(read[0], 0);  // the failed write was not kept
+    ASSERT_EQ(modbus_write_registers(client.get(), 600, 2, values), 2) << modbus_strerror(errno);
+}
+
 TEST_F(Modbus_Client_Test, ConnectAndDisconnectEachGiveOneCall) {
     {
         Modbus_Context client = Connect();
