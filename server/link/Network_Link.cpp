@@ -173,6 +173,8 @@ void Network_Link::Refresh_Channel_List() {
         bridge_.Refresh_Channel_List(commands_.Run_Internal_Request(Channel_List_Query));
     } catch (const std::exception& error) {
         platform::trace::Debug_Output(std::string("server: channel list not read: ") + error.what());
+    } catch (...) {
+        platform::trace::Debug_Output("server: channel list not read: an unknown error");
     }
 }
 

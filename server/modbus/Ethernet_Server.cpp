@@ -124,6 +124,8 @@ std::uint32_t Ethernet_Server::u32_Ethernet_Server_ThreadProc() {
         int client = -1;
         if (!b_Accept_Client(client)) continue;
         if (!Set_Client_Options(client)) {
+            connection_trace_.Output("Ethernet_Server: client's socket options not set (" +
+                                     std::to_string(errno) + "), client dropped");
             ::close(client);
             continue;
         }
@@ -212,7 +214,10 @@ Ethernet_Server::Receive_Result Ethernet_Server::Receive_Frame(int client) {
         // Waiting for a new frame blocks in the receive itself (its time-out is the socket's);
         // the rest of a frame begun is awaited against the frame's own deadline.
         if (input_used_ > 0 && !Wait(client, Wait_For::Readable, deadline)) {
-            return running_.load() ? Receive_Result::Lost : Receive_Result::Stopping;
+            if (!running_.load()) return Receive_Result::Stopping;
+            connection_trace_.Output(
+                "Ethernet_Server: a frame begun was not completed in time, client dropped");
+            return Receive_Result::Lost;
         }
         const bool received = b_Receive(client);
         if (!running_.load()) return Receive_Result::Stopping;
@@ -227,7 +232,15 @@ bool Ethernet_Server::b_Receive(int client) {
         return true;
     }
     // An interrupted call is not a lost connection: the caller receives again.
-    return got < 0 && errno == EINTR;
+    if (got < 0 && errno == EINTR) return true;
+    // A client that closed its end is gone as it should; anything else drops it and is said.
+    if (got < 0 && running_.load()) {
+        connection_trace_.Output(errno == EAGAIN || errno == EWOULDBLOCK
+                                     ? std::string("Ethernet_Server: no request in time, client dropped")
+                                     : "Ethernet_Server: receive failed (" + std::to_string(errno) +
+                                           "), client dropped");
+    }
+    return false;
 }
 
 bool Ethernet_Server::Serve_Request(int client) {
@@ -268,6 +281,9 @@ bool Ethernet_Server::b_Send(int client, const std::uint8_t* data, std::size_t s
         } else if (done < 0 && errno == EINTR && running_.load()) {
             continue;
         } else {
+            if (running_.load())
+                connection_trace_.Output("Ethernet_Server: reply not sent (" + std::to_string(errno) +
+                                         "), client dropped");
             return false;
         }
     }

@@ -128,6 +128,7 @@ private:
     // A client can send malformed frames (and reconnect after each) as fast as it likes.
     platform::trace::Trace_Limiter bad_frame_trace_{std::chrono::seconds(1)};
     platform::trace::Trace_Limiter failed_request_trace_{std::chrono::seconds(1)};
+    platform::trace::Trace_Limiter connection_trace_{std::chrono::seconds(1)};
 };
 
 }  // namespace server
