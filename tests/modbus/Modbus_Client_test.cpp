@@ -138,6 +138,30 @@ TEST_F(Modbus_Client_Test, ReadWriteCodeWritesAsCodeSixteen) {
     EXPECT_EQ(bridge.Writes(), (std::vector<Call>{{Kind::Write_Register, 640, 7, 7}}));
 }
 
+// The largest requests a Modbus client library makes (its own limits are those of Modbus) are
+// served: 125 registers read by 3 and by 23, 123 written by 16, 121 by 23.
+TEST_F(Modbus_Client_Test, TheLargestRequestsOfAClientLibraryAreServed) {
+    Modbus_Context client = Connect();
+    std::uint16_t written[MODBUS_MAX_WRITE_REGISTERS] = {};
+    for (int i = 0; i < MODBUS_MAX_WRITE_REGISTERS; ++i) written[i] = static_cast<std::uint16_t>(0x100 + i);
+    std::uint16_t read[MODBUS_MAX_WR_READ_REGISTERS] = {};
+    ASSERT_EQ(MODBUS_MAX_WR_READ_REGISTERS, 125);
+    ASSERT_EQ(MODBUS_MAX_WR_WRITE_REGISTERS, 121);
+    ASSERT_EQ(modbus_write_registers(client.get(), 636, MODBUS_MAX_WRITE_REGISTERS, written),
+              MODBUS_MAX_WRITE_REGISTERS)
+        << modbus_strerror(errno);
+    ASSERT_EQ(modbus_write_and_read_registers(client.get(), 640, MODBUS_MAX_WR_WRITE_REGISTERS, written, 636,
+                                              MODBUS_MAX_WR_READ_REGISTERS, read),
+              MODBUS_MAX_WR_READ_REGISTERS)
+        << modbus_strerror(errno);
+    // 636-639 as 16 wrote them, 640 on as 23 wrote them.
+    EXPECT_EQ(read[0], 0x100);
+    EXPECT_EQ(read[4], 0x100);
+    EXPECT_EQ(read[124], 0x100 + 120);
+    EXPECT_EQ(bridge.Writes().size(),
+              std::size_t{MODBUS_MAX_WRITE_REGISTERS + MODBUS_MAX_WR_WRITE_REGISTERS});
+}
+
 TEST_F(Modbus_Client_Test, RefusalsArriveAsModbusExceptions) {
     Modbus_Context client = Connect();
     std::uint8_t bits[16] = {};
