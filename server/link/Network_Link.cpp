@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <string>
 #include <string_view>
 
 #include "common/Named_Objects.h"
@@ -172,6 +173,8 @@ void Network_Link::Refresh_Channel_List() {
         bridge_.Refresh_Channel_List(commands_.Run_Internal_Request(Channel_List_Query));
     } catch (const std::exception& error) {
         platform::trace::Debug_Output(std::string("server: channel list not read: ") + error.what());
+    } catch (...) {
+        platform::trace::Debug_Output("server: channel list not read: an unknown error");
     }
 }
 
@@ -237,8 +240,11 @@ void Network_Link::Refresh_Live_Values() {
         pump_(live_items_);
         const std::string_view items(live_items_.data(), ::strnlen(live_items_.data(), live_items_.size()));
         if (!items.empty()) bridge_.Update_Live_Values(items, map_);
-    } catch (...) {
+    } catch (const std::exception& error) {
         // A sample the pump or the bridge cannot take is lost; the link goes on.
+        refresh_failure_trace_.Output(std::string("server: live values not refreshed: ") + error.what());
+    } catch (...) {
+        refresh_failure_trace_.Output("server: live values not refreshed: an unknown error");
     }
 }
 

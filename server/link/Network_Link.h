@@ -15,6 +15,7 @@
 #include "common/msgqueue/Message_Queue_Manager.h"
 #include "common/stream/Shared_State.h"
 #include "platform/kernel/Named_Event.h"
+#include "platform/trace/Trace_Limiter.h"
 #include "server/core/Server_Main_Loop.h"
 #include "server/modbus/Ethernet_Server.h"
 #include "server/modbus/Modbus_Command_Bridge.h"
@@ -126,6 +127,8 @@ private:
     bool idle_ = true;
 
     std::array<char, Live_Items_Size> live_items_{};
+    // A refresh that fails fails again at the next turn: one line a second at most.
+    platform::trace::Trace_Limiter refresh_failure_trace_{std::chrono::seconds(1)};
 };
 
 }  // namespace server

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <bit>
+#include <chrono>
 #include <cstring>
 #include <deque>
 #include <optional>
@@ -256,13 +257,25 @@ TEST_F(Link, ThePlacesFollowEveryChangeOfTheChannelList) {
     EXPECT_TRUE(runner.Take().empty());
 }
 
+// Traced, as every error is; a pump that fails at every turn leaves a line a second at most.
 TEST_F(Link, APumpThatThrowsLosesItsSamplesOnly) {
     Network_Link throwing{runner, bridge, map,
                           [](std::span<char>) -> void { throw std::runtime_error("area gone"); }};
+    ::testing::internal::CaptureStderr();
+    const auto start = std::chrono::steady_clock::now();
     throwing.Client_Connected();
-    EXPECT_TRUE(throwing.Link_Turn(3));
-    EXPECT_TRUE(throwing.Link_Turn(3));
+    for (int turn = 0; turn < 20; ++turn) EXPECT_TRUE(throwing.Link_Turn(3));
     EXPECT_TRUE(throwing.Is_Open());
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
+    const std::string traced = ::testing::internal::GetCapturedStderr();
+    int lines = 0;
+    for (std::size_t at = traced.find("live values not refreshed: area gone"); at != std::string::npos;
+         at = traced.find("live values not refreshed: area gone", at + 1)) {
+        ++lines;
+    }
+    EXPECT_GE(lines, 1) << traced;
+    EXPECT_LE(lines, 1 + static_cast<int>(seconds.count()) + 1) << traced;
 }
 
 // A second client never reads the first one's values: from its accept (before its first

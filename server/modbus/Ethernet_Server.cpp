@@ -21,11 +21,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A PDU holds at least the function code and at most 253 bytes; the length field counts the
-// unit identifier too. Anything else cannot be a request and drops the client.
-constexpr std::size_t Min_Length_Field = 2;
-constexpr std::size_t Max_Length_Field = 254;
-
 // Pause before accepting again after a failed accept (out of descriptors and the like), so the
 // thread does not spin.
 constexpr int Accept_Retry_Ms = 100;
@@ -127,8 +122,10 @@ void Ethernet_Server::Close_Sockets() {
 std::uint32_t Ethernet_Server::u32_Ethernet_Server_ThreadProc() {
     while (running_.load()) {
         int client = -1;
-        if (b_Accept_Client(client)) continue;
+        if (!b_Accept_Client(client)) continue;
         if (!Set_Client_Options(client)) {
+            connection_trace_.Output("Ethernet_Server: client's socket options not set (" +
+                                     std::to_string(errno) + "), client dropped");
             ::close(client);
             continue;
         }
@@ -188,18 +185,18 @@ bool Ethernet_Server::Set_Client_Options(int client) {
 bool Ethernet_Server::b_Accept_Client(int& client) {
     pollfd watched[2] = {{listen_socket_, POLLIN, 0}, {wake_sockets_[0], POLLIN, 0}};
     const int ready = ::poll(watched, 2, -1);
-    if (!running_.load() || watched[1].revents != 0) return true;
+    if (!running_.load() || watched[1].revents != 0) return false;
     if (ready > 0 && (watched[0].revents & POLLIN) != 0) {
         client = ::accept4(listen_socket_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client >= 0) return false;
-        if (errno == EAGAIN || errno == EINTR || errno == ECONNABORTED) return true;
+        if (client >= 0) return true;
+        if (errno == EAGAIN || errno == EINTR || errno == ECONNABORTED) return false;
         platform::trace::Debug_Output("Ethernet_Server: accept failed (" + std::to_string(errno) + ")");
     } else if (ready < 0 && errno == EINTR) {
-        return true;
+        return false;
     }
     pollfd wake = {wake_sockets_[0], POLLIN, 0};
     (void)::poll(&wake, 1, Accept_Retry_Ms);
-    return true;
+    return false;
 }
 
 Ethernet_Server::Receive_Result Ethernet_Server::Receive_Frame(int client) {
@@ -217,11 +214,14 @@ Ethernet_Server::Receive_Result Ethernet_Server::Receive_Frame(int client) {
         // Waiting for a new frame blocks in the receive itself (its time-out is the socket's);
         // the rest of a frame begun is awaited against the frame's own deadline.
         if (input_used_ > 0 && !Wait(client, Wait_For::Readable, deadline)) {
-            return running_.load() ? Receive_Result::Lost : Receive_Result::Stopping;
+            if (!running_.load()) return Receive_Result::Stopping;
+            connection_trace_.Output(
+                "Ethernet_Server: a frame begun was not completed in time, client dropped");
+            return Receive_Result::Lost;
         }
-        const bool lost = b_Receive(client);
+        const bool received = b_Receive(client);
         if (!running_.load()) return Receive_Result::Stopping;
-        if (lost) return Receive_Result::Lost;
+        if (!received) return Receive_Result::Lost;
     }
 }
 
@@ -229,10 +229,18 @@ bool Ethernet_Server::b_Receive(int client) {
     const ssize_t got = ::recv(client, input_.data() + input_used_, input_.size() - input_used_, 0);
     if (got > 0) {
         input_used_ += static_cast<std::size_t>(got);
-        return false;
+        return true;
     }
     // An interrupted call is not a lost connection: the caller receives again.
-    return got == 0 || errno != EINTR;
+    if (got < 0 && errno == EINTR) return true;
+    // A client that closed its end is gone as it should; anything else drops it and is said.
+    if (got < 0 && running_.load()) {
+        connection_trace_.Output(errno == EAGAIN || errno == EWOULDBLOCK
+                                     ? std::string("Ethernet_Server: no request in time, client dropped")
+                                     : "Ethernet_Server: receive failed (" + std::to_string(errno) +
+                                           "), client dropped");
+    }
+    return false;
 }
 
 bool Ethernet_Server::Serve_Request(int client) {
@@ -248,14 +256,7 @@ bool Ethernet_Server::Serve_Request(int client) {
         platform::trace::Debug_Output("ethernet wait (" + std::to_string(static_cast<int>(hold.Result())) +
                                       ").\n");
     } else {
-        try {
-            response = engine_->Process(pdu);
-        } catch (const std::exception& error) {
-            failed_request_trace_.Output(std::string("Ethernet_Server: request failed: ") + error.what());
-            response = {};
-        } catch (...) {
-            response = {};
-        }
+        response = Answer(pdu);
         hold.Unlock();
 
         std::copy_n(input_.begin(), Header_Size, output_.begin());
@@ -263,7 +264,7 @@ bool Ethernet_Server::Serve_Request(int client) {
         output_[4] = static_cast<std::uint8_t>(length >> 8);
         output_[5] = static_cast<std::uint8_t>(length & 0xFF);
         std::copy(response.begin(), response.end(), output_.begin() + Header_Size);
-        kept = !b_Send(client, output_.data(), Header_Size + response.size());
+        kept = b_Send(client, output_.data(), Header_Size + response.size());
     }
     // A client that sent its next frame early keeps it for the next request.
     std::memmove(input_.data(), input_.data() + frame_size, input_used_ - frame_size);
@@ -280,10 +281,31 @@ bool Ethernet_Server::b_Send(int client, const std::uint8_t* data, std::size_t s
         } else if (done < 0 && errno == EINTR && running_.load()) {
             continue;
         } else {
-            return true;
+            if (running_.load())
+                connection_trace_.Output("Ethernet_Server: reply not sent (" + std::to_string(errno) +
+                                         "), client dropped");
+            return false;
         }
     }
-    return false;
+    return true;
+}
+
+std::span<const std::uint8_t> Ethernet_Server::Answer(std::span<const std::uint8_t> pdu) {
+    std::string failure;
+    try {
+        return engine_->Process(pdu);
+    } catch (const std::exception& error) {
+        failure = error.what();
+    } catch (...) {
+        failure = "an unknown error";
+    }
+    // The client is told that the device failed, not left with a reply it cannot read; what was
+    // written before the failure stays written, as before a refused register.
+    failed_request_trace_.Output("Ethernet_Server: request of function " + std::to_string(pdu[0]) +
+                                 " failed: " + failure + "; answered exception 4");
+    failure_[0] = static_cast<std::uint8_t>(pdu[0] | 0x80);
+    failure_[1] = static_cast<std::uint8_t>(Modbus_Exception::Server_Device_Failure);
+    return failure_;
 }
 
 bool Ethernet_Server::Wait(int socket, Wait_For what, Clock::time_point deadline) {

@@ -67,9 +67,17 @@ public:
     // The port the listener is bound to; 0 before a successful Start.
     std::uint16_t Port() const { return bound_port_; }
 
-    // Largest frame: the 7-byte MBAP header and a PDU of at most 253 bytes.
-    static constexpr std::size_t Header_Size = 7;
-    static constexpr std::size_t Max_Frame_Size = Header_Size + 253;
+    static constexpr std::size_t Header_Size = 7;  // the MBAP header, unit identifier included
+    // The length field counts the unit identifier and the PDU. A frame is read whole and answered
+    // up to the longest PDU a request's own fields can announce: code 23's ten bytes of fields and
+    // the 255 data bytes its byte count can give. Modbus allows 253: a longer PDU carries a count
+    // beyond its function's limit or bytes its function does not have, and the engine answers it
+    // exception 3, so a client that sent too much in one request is told so and keeps its
+    // connection. A length field outside 2 to 266 cannot be a request: the client is dropped.
+    static constexpr std::size_t Min_Length_Field = 2;
+    static constexpr std::size_t Max_Length_Field = 1 + 10 + 255;
+    static constexpr std::size_t Max_Frame_Size = Header_Size - 1 + Max_Length_Field;
+    static constexpr std::size_t Max_Reply_Size = Header_Size + Modbus_Processor::Response_Capacity;
 
 private:
     enum class Receive_Result { Frame, Lost, Stopping };
@@ -79,18 +87,22 @@ private:
     [[nodiscard]] std::uint32_t u32_Open_Listener();
     // Serves one client after the other until the server closes; returns 0.
     std::uint32_t u32_Ethernet_Server_ThreadProc();
-    // The next client into `client`; true when none was accepted (a failure, or the server closes).
+    // The next client into `client`; true when one was accepted, false after a failure or when
+    // the server closes.
     [[nodiscard]] bool b_Accept_Client(int& client);
     [[nodiscard]] bool Set_Client_Options(int client);
     // Reads one request frame and answers it. False when the client is gone or the server closes.
     [[nodiscard]] bool Serve_Request(int client);
     Receive_Result Receive_Frame(int client);
-    // One receive call into the free input; true when the connection is lost (closed, failed, or
-    // the receive time-out passed).
+    // One receive call into the free input; true when it received, false when the connection is
+    // lost (closed, failed, or the receive time-out passed).
     [[nodiscard]] bool b_Receive(int client);
-    // The whole buffer; true when the connection is lost (closed, failed, or the send time-out
-    // passed).
+    // The whole buffer; true when it was sent, false when the connection is lost (closed, failed,
+    // or the send time-out passed).
     [[nodiscard]] bool b_Send(int client, const std::uint8_t* data, std::size_t size);
+    // The engine's response to the PDU, under "AccessMBRegister" (held by the caller). A request
+    // that fails inside the device is answered exception 4 (server device failure) and traced.
+    std::span<const std::uint8_t> Answer(std::span<const std::uint8_t> pdu);
     // False when the server is stopping or the deadline passed first.
     bool Wait(int socket, Wait_For what, std::chrono::steady_clock::time_point deadline);
     void Close_Sockets();
@@ -111,10 +123,12 @@ private:
     // Bytes received and not yet answered; a client that sends its next frame early keeps it.
     std::array<std::uint8_t, 2 * Max_Frame_Size> input_{};
     std::size_t input_used_ = 0;
-    std::array<std::uint8_t, Max_Frame_Size> output_{};
+    std::array<std::uint8_t, Max_Reply_Size> output_{};
+    std::array<std::uint8_t, 2> failure_{};  // the exception response of a failed request
     // A client can send malformed frames (and reconnect after each) as fast as it likes.
     platform::trace::Trace_Limiter bad_frame_trace_{std::chrono::seconds(1)};
     platform::trace::Trace_Limiter failed_request_trace_{std::chrono::seconds(1)};
+    platform::trace::Trace_Limiter connection_trace_{std::chrono::seconds(1)};
 };
 
 }  // namespace server

@@ -111,7 +111,7 @@ TEST_F(Ethernet_Server_Test, AssemblesFramesThatArriveInPiecesOrTogether) {
 
 TEST_F(Ethernet_Server_Test, DropsTheClientOnAnImpossibleLengthField) {
     Start();
-    for (std::uint16_t length : {0, 1, 255, 0xFFFF}) {
+    for (std::uint16_t length : {0, 1, 267, 0xFFFF}) {
         SCOPED_TRACE(length);
         Tcp_Test_Client client(server->Port());
         ASSERT_TRUE(client.Connected());
@@ -121,16 +121,19 @@ TEST_F(Ethernet_Server_Test, DropsTheClientOnAnImpossibleLengthField) {
         ASSERT_TRUE(client.Send(frame));
         EXPECT_TRUE(client.Closed_By_Peer());
     }
-    // The largest legal PDU (253 bytes) is still served.
+    // The longest frame read whole (length field 266) is answered: a read with 260 bytes more
+    // than its fields, exception 3; and the connection goes on.
     ASSERT_TRUE(listener.Wait_For(4, 4));
     Tcp_Test_Client client(server->Port());
-    Bytes pdu(253, 0);
+    Bytes pdu(265, 0);
     pdu[0] = 3;
     pdu[1] = 0x02;
     pdu[2] = 0x58;
     pdu[4] = 1;
     ASSERT_TRUE(client.Send(Mbap_Frame(9, 1, pdu)));
-    EXPECT_EQ(client.Receive(11), (Bytes{0, 9, 0, 0, 0, 5, 1, 3, 2, 1, 2}));
+    EXPECT_EQ(client.Receive(9), (Bytes{0, 9, 0, 0, 0, 3, 1, 0x83, 3}));
+    ASSERT_TRUE(client.Send(Mbap_Frame(10, 1, Read_Two_At_600)));
+    EXPECT_EQ(client.Receive(13), (Bytes{0, 10, 0, 0, 0, 7, 1, 3, 4, 1, 2, 3, 4}));
 }
 
 TEST_F(Ethernet_Server_Test, AFloodOfBadFramesLeavesFewTraceLines) {
@@ -240,15 +243,32 @@ TEST_F(Ethernet_Server_Test, RequestIsLeftUnansweredWhileTheRegisterMutexIsHeld)
     EXPECT_EQ(client.Receive(13), (Bytes{0, 2, 0, 0, 0, 7, 1, 3, 4, 1, 2, 3, 4}));
 }
 
-TEST_F(Ethernet_Server_Test, FailureInsideTheEngineGivesTheBareHeader) {
+// A request that fails inside the device is answered exception 4 (server device failure), the
+// register as it was; each failure is traced, at most one line a second.
+TEST_F(Ethernet_Server_Test, FailureInsideTheEngineIsAnsweredExceptionFourAndTraced) {
     Start();
     bridge.throw_on_write = true;
     Tcp_Test_Client client(server->Port());
-    ASSERT_TRUE(client.Send(Mbap_Frame(5, 7, Bytes{6, 0x02, 0x58, 0, 5})));
-    EXPECT_EQ(client.Receive(7), (Bytes{0, 5, 0, 0, 0, 1, 7}));
-    // The mutex was released: the next request is served.
-    ASSERT_TRUE(client.Send(Mbap_Frame(6, 7, Bytes{3, 0x02, 0x58, 0, 1})));
-    EXPECT_EQ(client.Receive(11), (Bytes{0, 6, 0, 0, 0, 5, 7, 3, 2, 0, 5}));
+    ::testing::internal::CaptureStderr();
+    const auto start = std::chrono::steady_clock::now();
+    constexpr int Failures = 30;
+    for (std::uint16_t i = 0; i < Failures; ++i) {
+        ASSERT_TRUE(client.Send(Mbap_Frame(i, 7, Bytes{6, 0x02, 0x58, 0, 5})));
+        ASSERT_EQ(client.Receive(9), (Bytes{0, static_cast<std::uint8_t>(i), 0, 0, 0, 3, 7, 0x86, 4}));
+    }
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
+    const std::string traced = ::testing::internal::GetCapturedStderr();
+    int lines = 0;
+    for (std::size_t at = traced.find("failed: text command failed"); at != std::string::npos;
+         at = traced.find("failed: text command failed", at + 1)) {
+        ++lines;
+    }
+    EXPECT_GE(lines, 1) << traced;
+    EXPECT_LE(lines, 1 + static_cast<int>(seconds.count()) + 1) << traced;
+    // The mutex was released and the write not kept: the next request reads the register as it was.
+    ASSERT_TRUE(client.Send(Mbap_Frame(99, 7, Bytes{3, 0x02, 0x58, 0, 1})));
+    EXPECT_EQ(client.Receive(11), (Bytes{0, 99, 0, 0, 0, 5, 7, 3, 2, 1, 2}));
 }
 
 TEST_F(Ethernet_Server_Test, StartFailsOnAPortInUse) {

@@ -8,12 +8,13 @@ namespace server {
 
 namespace {
 
-// Quantity limits of the function codes: a response must fit in one 253-byte PDU.
+// Quantity limits of the function codes, as Modbus gives them: a request and its response each
+// fit in one 253-byte PDU.
 constexpr std::uint32_t Max_Read_Bits = 2000;
-constexpr std::uint32_t Max_Read_Registers = 125;
+constexpr std::uint32_t Max_Read_Registers = 125;  // codes 3 and 4, and 23's read half
 constexpr std::uint32_t Max_Write_Coils = 1968;
 constexpr std::uint32_t Max_Write_Registers = 123;
-constexpr std::uint32_t Max_Read_Write_Registers = 123;  // also for the read part of code 23
+constexpr std::uint32_t Max_Read_Write_Writes = 121;  // 23's write half: its fixed fields are longer
 
 // Length of the fixed fields of each request shape, function code included.
 constexpr std::size_t Address_Quantity_Size = 5;
@@ -86,19 +87,39 @@ bool Modbus_Processor::Store_And_Bridge(std::uint16_t address, std::uint16_t val
     Modbus_Word_Table& holding = map_->Holding_Table();
     const std::uint16_t before = holding.Written(address);
     holding.Set(address, value);
-    if (address == Modbus_Layout::Wifi_Register) {
-        bridge_->Send_Wifi_Credentials(value, *map_);
-        return true;
+    bool taken = false;
+    try {
+        if (address == Modbus_Layout::Wifi_Register) {
+            bridge_->Send_Wifi_Credentials(value, *map_);
+            taken = true;
+        } else {
+            taken = bridge_->Write_Register(address, value, *map_);
+        }
+    } catch (...) {
+        // A write that failed inside the device was not taken either.
+        holding.Set(address, before);
+        throw;
     }
-    if (bridge_->Write_Register(address, value, *map_)) return true;
     // A value the device refused is not the device's: the register does not read it back.
-    holding.Set(address, before);
-    return false;
+    if (!taken) holding.Set(address, before);
+    return taken;
+}
+
+bool Modbus_Processor::Write_Register_Block(std::uint16_t start, std::uint32_t quantity,
+                                            std::span<const std::uint8_t> values) {
+    // Each register is stored before its own bridge call, so the low word of a float pair finds
+    // its high word already in the map when it sends the pair. The first register the device
+    // refuses ends the block: it and the registers after it are not written (those before it
+    // were, each by a command of its own the device took).
+    for (std::uint32_t i = 0; i < quantity; ++i) {
+        if (!Store_And_Bridge(static_cast<std::uint16_t>(start + i), Word_At(values, 2 * i))) return false;
+    }
+    return true;
 }
 
 void Modbus_Processor::Read_Bits(std::span<const std::uint8_t> request, Bit_Table type) {
     const std::uint8_t code = request[0];
-    if (request.size() < Address_Quantity_Size)
+    if (request.size() != Address_Quantity_Size)
         return Build_Exception(code, Modbus_Exception::Illegal_Data_Value);
     const std::uint16_t start = Word_At(request, 1);
     const std::uint32_t quantity = Word_At(request, 3);
@@ -122,7 +143,7 @@ void Modbus_Processor::Read_Bits(std::span<const std::uint8_t> request, Bit_Tabl
 
 void Modbus_Processor::Read_Registers(std::span<const std::uint8_t> request, Register_Table type) {
     const std::uint8_t code = request[0];
-    if (request.size() < Address_Quantity_Size)
+    if (request.size() != Address_Quantity_Size)
         return Build_Exception(code, Modbus_Exception::Illegal_Data_Value);
     const std::uint16_t start = Word_At(request, 1);
     const std::uint32_t quantity = Word_At(request, 3);
@@ -151,7 +172,7 @@ void Modbus_Processor::Read_Registers(std::span<const std::uint8_t> request, Reg
 
 void Modbus_Processor::Write_Single_Coil(std::span<const std::uint8_t> request) {
     const std::uint8_t code = request[0];
-    if (request.size() < Address_Quantity_Size)
+    if (request.size() != Address_Quantity_Size)
         return Build_Exception(code, Modbus_Exception::Illegal_Data_Value);
     const std::uint16_t address = Word_At(request, 1);
     const std::uint16_t value = Word_At(request, 3);
@@ -166,7 +187,7 @@ void Modbus_Processor::Write_Single_Coil(std::span<const std::uint8_t> request) 
 
 void Modbus_Processor::Write_Single_Register(std::span<const std::uint8_t> request) {
     const std::uint8_t code = request[0];
-    if (request.size() < Address_Quantity_Size)
+    if (request.size() != Address_Quantity_Size)
         return Build_Exception(code, Modbus_Exception::Illegal_Data_Value);
     const std::uint16_t address = Word_At(request, 1);
     const std::uint16_t value = Word_At(request, 3);
@@ -191,7 +212,7 @@ void Modbus_Processor::Write_Multiple_Coils(std::span<const std::uint8_t> reques
     }
     if (byte_count != Packed_Byte_Count(quantity))
         return Build_Exception(code, Modbus_Exception::Byte_Count_Mismatch);
-    if (request.size() < Multiple_Write_Head_Size + byte_count) {
+    if (request.size() != Multiple_Write_Head_Size + byte_count) {
         return Build_Exception(code, Modbus_Exception::Illegal_Data_Value);
     }
     Modbus_Bit_Interface& coils = map_->Coils();
@@ -217,19 +238,11 @@ void Modbus_Processor::Write_Multiple_Registers(std::span<const std::uint8_t> re
         return Build_Exception(code, Modbus_Exception::Illegal_Data_Address);
     }
     if (byte_count != 2 * quantity) return Build_Exception(code, Modbus_Exception::Byte_Count_Mismatch);
-    if (request.size() < Multiple_Write_Head_Size + byte_count) {
+    if (request.size() != Multiple_Write_Head_Size + byte_count) {
         return Build_Exception(code, Modbus_Exception::Illegal_Data_Value);
     }
-    // Each register is stored before its own bridge call, so the low word of a float pair finds
-    // its high word already in the map when it sends the pair. The first register the device
-    // refuses ends the request with exception 3: it and the registers after it are not written
-    // (those before it were, each by a command of its own the device took).
-    for (std::uint32_t i = 0; i < quantity; ++i) {
-        const auto address = static_cast<std::uint16_t>(start + i);
-        const std::uint16_t value = Word_At(request, Multiple_Write_Head_Size + 2 * i);
-        if (!Store_And_Bridge(address, value))
-            return Build_Exception(code, Modbus_Exception::Illegal_Data_Value);
-    }
+    if (!Write_Register_Block(start, quantity, request.subspan(Multiple_Write_Head_Size)))
+        return Build_Exception(code, Modbus_Exception::Illegal_Data_Value);
     Echo_Request_Head(request);
 }
 
@@ -242,8 +255,8 @@ void Modbus_Processor::Read_Write_Registers(std::span<const std::uint8_t> reques
     const std::uint16_t write_start = Word_At(request, 5);
     const std::uint32_t write_quantity = Word_At(request, 7);
     const std::uint32_t byte_count = request[9];
-    if (read_quantity < 1 || read_quantity > Max_Read_Write_Registers || write_quantity < 1 ||
-        write_quantity > Max_Read_Write_Registers) {
+    if (read_quantity < 1 || read_quantity > Max_Read_Registers || write_quantity < 1 ||
+        write_quantity > Max_Read_Write_Writes) {
         return Build_Exception(code, Modbus_Exception::Illegal_Data_Value);
     }
     if (!b_Check_Registers(Register_Table::Holding, read_start, read_quantity) ||
@@ -252,18 +265,14 @@ void Modbus_Processor::Read_Write_Registers(std::span<const std::uint8_t> reques
         return Build_Exception(code, Modbus_Exception::Illegal_Data_Address);
     }
     if (byte_count != 2 * write_quantity) return Build_Exception(code, Modbus_Exception::Byte_Count_Mismatch);
-    if (request.size() < Read_Write_Head_Size + byte_count) {
+    if (request.size() != Read_Write_Head_Size + byte_count) {
         return Build_Exception(code, Modbus_Exception::Illegal_Data_Value);
     }
     // The write half is a code 16 write: the registers that only read refuse it, each register
     // goes to the device, and the first one the device refuses ends the request unread. A register
     // holds only what the device took, for this client and the next.
-    for (std::uint32_t i = 0; i < write_quantity; ++i) {
-        const auto address = static_cast<std::uint16_t>(write_start + i);
-        const std::uint16_t value = Word_At(request, Read_Write_Head_Size + 2 * i);
-        if (!Store_And_Bridge(address, value))
-            return Build_Exception(code, Modbus_Exception::Illegal_Data_Value);
-    }
+    if (!Write_Register_Block(write_start, write_quantity, request.subspan(Read_Write_Head_Size)))
+        return Build_Exception(code, Modbus_Exception::Illegal_Data_Value);
     Modbus_Word_Interface& holding = map_->Holding_Registers();
     response_[0] = code;
     response_[1] = static_cast<std::uint8_t>(2 * read_quantity);

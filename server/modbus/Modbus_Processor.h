@@ -14,9 +14,12 @@ namespace server {
 enum class Modbus_Exception : std::uint8_t {
     Illegal_Function = 1,
     Illegal_Data_Address = 2,
-    Illegal_Data_Value = 3,   // quantity out of limits, bad coil value, a PDU cut short, or a
-                              // value the device refuses
-    Byte_Count_Mismatch = 4,  // codes 15, 16, 23: the byte count disagrees with the quantity
+    Illegal_Data_Value = 3,  // quantity out of limits, bad coil value, a PDU longer or shorter
+                             // than its fields say, or a value the device refuses
+    // Codes 15, 16, 23: the byte count disagrees with the quantity (a rule of this engine); and
+    // the server's answer to a request that failed inside the device (Modbus: server device failure).
+    Byte_Count_Mismatch = 4,
+    Server_Device_Failure = 4,
 };
 
 // Turns one request PDU (function code and data, without the MBAP header) into one response
@@ -31,7 +34,9 @@ public:
     Modbus_Processor(const Modbus_Processor&) = delete;
     Modbus_Processor& operator=(const Modbus_Processor&) = delete;
 
-    // The response as a new array. An empty request gives an empty response.
+    // The response as a new array. An empty request gives an empty response. A request longer
+    // than its function's fields say (bytes the function does not have, or a count beyond its
+    // limit) is answered exception 3, as one cut short is; nothing of it is carried out.
     std::vector<std::uint8_t> Process_Request(std::span<const std::uint8_t> request);
 
     // The same response without allocating: a view of the engine's own buffer, valid until the
@@ -46,9 +51,14 @@ private:
     bool b_Check_Bits(Bit_Table type, std::uint16_t address, std::uint32_t count);
     bool b_Check_Registers(Register_Table type, std::uint16_t address, std::uint32_t count);
     void Echo_Request_Head(std::span<const std::uint8_t> request);
-    // Stores the register and hands it to the bridge; a write the device refused leaves the
-    // register as it was. False when refused.
+    // Stores the register and hands it to the bridge; a write the device refused, or one that
+    // failed inside it (the bridge's exception passes on), leaves the register as it was. False
+    // when refused.
     [[nodiscard]] bool Store_And_Bridge(std::uint16_t address, std::uint16_t value);
+    // The write of codes 16 and 23: `quantity` registers from `start`, their values big-endian in
+    // `values`, in ascending order. False at the first one the device refuses.
+    [[nodiscard]] bool Write_Register_Block(std::uint16_t start, std::uint32_t quantity,
+                                            std::span<const std::uint8_t> values);
 
     void Read_Bits(std::span<const std::uint8_t> request, Bit_Table type);
     void Read_Registers(std::span<const std::uint8_t> request, Register_Table type);

@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <set>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,12 @@ Bytes Write_Registers(std::uint16_t start, std::initializer_list<std::uint16_t> 
         pdu.push_back(static_cast<std::uint8_t>(value >> 8));
         pdu.push_back(static_cast<std::uint8_t>(value & 0xFF));
     }
+    return pdu;
+}
+
+// The request with `count` register values (0x0101 each) after its fields, as a client sends them.
+Bytes With_Values(Bytes pdu, std::size_t count) {
+    pdu.insert(pdu.end(), 2 * count, std::uint8_t{1});
     return pdu;
 }
 
@@ -97,6 +104,8 @@ TEST_F(Modbus_Processor_Test, RefusesInTheOrderEachFunctionChecks) {
         {"15: empty coil table before byte count", Pdu(15, {0, 8}, {7, 0}), Exception(15, 2)},
         {"16: quantity 0", Pdu(16, {600, 0}, {0}), Exception(16, 3)},
         {"16: quantity 124", Pdu(16, {600, 124}, {248}), Exception(16, 3)},
+        {"16: quantity 124 sent in full", With_Values(Pdu(16, {636, 124}, {248}), 124), Exception(16, 3)},
+        {"16: quantity 127 sent in full", With_Values(Pdu(16, {636, 127}, {254}), 127), Exception(16, 3)},
         {"16: quantity 124 below 580", Pdu(16, {0, 124}, {248}), Exception(16, 3)},
         {"16: start 579", Write_Registers(579, {1, 2}), Exception(16, 2)},
         {"16: 799 + 2 passes 800", Write_Registers(799, {1, 2}), Exception(16, 2)},
@@ -104,9 +113,13 @@ TEST_F(Modbus_Processor_Test, RefusesInTheOrderEachFunctionChecks) {
         {"16: byte count 3 for 2", Pdu(16, {600, 2}, {3, 0, 1, 0, 2}), Exception(16, 4)},
         {"16: byte count 0 for 1", Pdu(16, {600, 1}, {0}), Exception(16, 4)},
         {"23: read quantity 0", Pdu(23, {0, 0, 600, 1}, {2, 0, 1}), Exception(23, 3)},
-        {"23: read quantity 124", Pdu(23, {0, 124, 600, 1}, {2, 0, 1}), Exception(23, 3)},
+        {"23: read quantity 126", Pdu(23, {0, 126, 600, 1}, {2, 0, 1}), Exception(23, 3)},
         {"23: write quantity 0", Pdu(23, {0, 1, 600, 0}, {0}), Exception(23, 3)},
         {"23: write quantity 124", Pdu(23, {0, 1, 600, 124}, {248}), Exception(23, 3)},
+        {"23: write quantity 122 sent in full", With_Values(Pdu(23, {0, 1, 636, 122}, {244}), 122),
+         Exception(23, 3)},
+        {"23: write quantity 123 sent in full", With_Values(Pdu(23, {0, 1, 636, 123}, {246}), 123),
+         Exception(23, 3)},
         {"23: read range", Pdu(23, {790, 20, 600, 1}, {2, 0, 1}), Exception(23, 2)},
         {"23: write range", Pdu(23, {0, 1, 799, 2}, {4, 0, 1, 0, 2}), Exception(23, 2)},
         {"23: write range before byte count", Pdu(23, {0, 1, 799, 2}, {3}), Exception(23, 2)},
@@ -328,9 +341,66 @@ TEST_F(Modbus_Processor_Test, CodeTwentyThreeRefusalStoresNothing) {
     EXPECT_EQ(map.Holding_Registers().Get(600), 0);
 }
 
-TEST_F(Modbus_Processor_Test, ExtraBytesBehindTheFieldsAreIgnored) {
-    EXPECT_EQ(Process(Pdu(3, {600, 1}, {0xEE, 0xEE})), (Bytes{3, 2, 0, 0}));
-    EXPECT_EQ(Process(Pdu(6, {600, 5}, {0xEE})), Pdu(6, {600, 5}));
+// Modbus reads a request's length from its fields: bytes behind them mean the request is not what
+// the client meant (exception 3, "the implied length is incorrect"), and nothing of it is carried
+// out; without them the same request is answered. (Code 15's own rule comes in the test of the bit
+// tables: on this map its empty table answers 2 first.)
+TEST_F(Modbus_Processor_Test, BytesBehindTheFieldsRefuseTheRequest) {
+    struct Case {
+        const char* what;
+        Bytes request;
+    };
+    const Case cases[] = {
+        {"1", Pdu(1, {0, 1})},
+        {"2", Pdu(2, {0, 1})},
+        {"3", Pdu(3, {600, 1})},
+        {"4", Pdu(4, {0, 1})},
+        {"5", Pdu(5, {0, 0xFF00})},
+        {"6", Pdu(6, {600, 5})},
+        {"16", Pdu(16, {600, 1}, {2, 0, 5})},
+        {"23", Pdu(23, {600, 1, 601, 1}, {2, 0, 5})},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t extra :
+             {std::size_t{1}, std::size_t{2}, 253 - c.request.size(), 265 - c.request.size()}) {
+            Bytes longer = c.request;
+            longer.insert(longer.end(), extra, std::uint8_t{0xEE});
+            EXPECT_EQ(Process(longer), Exception(c.request[0], 3)) << c.what << " with " << extra << " more";
+        }
+    }
+    EXPECT_EQ(Holding(0, 800), std::vector<std::uint16_t>(800, 0));
+    EXPECT_TRUE(bridge.Writes().empty());
+    EXPECT_EQ(Process(Pdu(6, {600, 5})), Pdu(6, {600, 5}));
+    EXPECT_EQ(Process(Pdu(3, {600, 1})), (Bytes{3, 2, 0, 5}));
+}
+
+// Code 23 reads as many registers as code 3 (125) and writes two fewer than code 16 (121): its
+// request's fields are four bytes longer, and both must fit a PDU of 253 bytes.
+TEST_F(Modbus_Processor_Test, CodeTwentyThreeAtItsLargest) {
+    for (std::uint16_t address = 0; address < 125; ++address) map.Holding_Registers().Set(address, address);
+    const Bytes request = With_Values(Pdu(23, {0, 125, 636, 121}, {242}), 121);
+    ASSERT_EQ(request.size(), 252u);
+    const Bytes response = Process(request);
+    ASSERT_EQ(response.size(), 252u);
+    EXPECT_EQ(response[1], 250);
+    EXPECT_EQ(response[2 + 2 * 124] << 8 | response[3 + 2 * 124], 124);
+    EXPECT_EQ(Holding(636, 121), std::vector<std::uint16_t>(121, 0x0101));
+    EXPECT_EQ(bridge.Writes().size(), 121u);
+}
+
+// A write that fails inside the device (the bridge throws) passes the failure on to the server,
+// which answers it; the register keeps what it held, the ones before it what they were given.
+TEST_F(Modbus_Processor_Test, AWriteThatFailsInsideTheDeviceLeavesItsRegisterAsItWas) {
+    map.Holding_Registers().Set(601, 0x0707);
+    bridge.on_write = [&](std::uint16_t address, Modbus_Register_Map&) {
+        if (address == 601) throw std::runtime_error("the command failed");
+    };
+    for (const Bytes& request :
+         {Pdu(16, {600, 2}, {4, 0, 5, 0, 6}), Pdu(23, {600, 2, 600, 2}, {4, 0, 5, 0, 6}), Pdu(6, {601, 6})}) {
+        EXPECT_THROW(Process(request), std::runtime_error) << int{request[0]};
+        EXPECT_EQ(map.Holding_Registers().Get(601), 0x0707) << int{request[0]};
+    }
+    EXPECT_EQ(map.Holding_Registers().Get(600), 5);
 }
 
 // The same engine on a map whose bit tables are sized, as another map might be: the bit codes'
@@ -358,6 +428,9 @@ TEST_F(Modbus_Processor_Bits_Test, CoilsPackLeastSignificantBitFirst) {
 
     EXPECT_EQ(Process(Pdu(15, {0, 9}, {1, 0xFF})), Exception(15, 4));
     EXPECT_EQ(Process(Pdu(15, {0, 9}, {2, 0xFF})), Exception(15, 3));  // second byte missing
+    const Bytes coils_before = Process(Pdu(1, {0, 9}));
+    EXPECT_EQ(Process(Pdu(15, {0, 9}, {2, 0x00, 0x00, 0xEE})), Exception(15, 3));  // one byte more
+    EXPECT_EQ(Process(Pdu(1, {0, 9})), coils_before);
     EXPECT_EQ(Process(Pdu(15, {1995, 6}, {1, 0x3F})), Exception(15, 2));
     EXPECT_TRUE(bridge.Calls().empty());  // coil writes reach no bridge
 }

@@ -9,11 +9,14 @@
 //   back;
 // - every code: what an unknown key and a request without items answer (and that nothing of it
 //   reached the front end);
-// - every Modbus function at every class of address, over one Modbus/TCP connection.
+// - every Modbus function at every class of address, over one Modbus/TCP connection;
+// - every Modbus function at the ends of its quantities, and the frames the listener reads by its
+//   own rules (lengths, the header's identifiers), the connection usable after each.
 // Each case is named by the guide's line, so a failure points at the row that differs.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdint>
@@ -27,6 +30,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "platform/testing/Booted_Device.h"
@@ -812,6 +816,278 @@ TEST_F(Reference_Replay, EveryModbusFunctionAnswersAtEveryAddressClassAsListed) 
         }
     }
     EXPECT_GE(tried, 80) << "Modbus requests tried";
+    // The serial port is served again once the client has gone.
+    EXPECT_TRUE(platform::testing::Eventually([] { return Ask("% 0 0 00100 VENDR ?;") == "VENDR Kavri;"; },
+                                              Booted_Device_Limit));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Modbus/TCP at its limits: every function at the ends of its quantities, and the frames the
+// listener reads by its own rules.
+
+struct Register_Block {
+    unsigned count = 0, first = 0;
+};
+
+// "125 from 675": 125 registers (or coils) from 675.
+std::optional<Register_Block> Block_Of(const std::string& text) {
+    std::smatch match;
+    if (!std::regex_match(text, match, std::regex("(\\d+) from (\\d+)"))) return std::nullopt;
+    return Register_Block{static_cast<unsigned>(std::stoul(match[1])),
+                          static_cast<unsigned>(std::stoul(match[2]))};
+}
+
+// What a frame carries beyond its request.
+struct Frame_Form {
+    std::size_t extra = 0;  // bytes after the function's fields, counted in the length field
+    std::uint16_t protocol = 0;
+    std::uint8_t unit = 1;
+};
+
+std::optional<Frame_Form> Frame_Of(const std::string& text) {
+    Frame_Form form;
+    std::smatch match;
+    if (text.empty()) return form;
+    if (std::regex_match(text, match, std::regex("(\\d+) bytes? more")))
+        form.extra = std::stoul(match[1]);
+    else if (std::regex_match(text, match, std::regex("protocol (\\d+)")) && std::stoul(match[1]) <= 0xFFFF)
+        form.protocol = static_cast<std::uint16_t>(std::stoul(match[1]));
+    else if (std::regex_match(text, match, std::regex("unit (\\d+)")) && std::stoul(match[1]) <= 0xFF)
+        form.unit = static_cast<std::uint8_t>(std::stoul(match[1]));
+    else
+        return std::nullopt;
+    return form;
+}
+
+// The request a client library would send for the blocks, every written register (or coil) given
+// `value`; nothing when the function needs a block the row does not give.
+std::optional<std::vector<std::uint8_t>> Limit_Pdu(int function, const std::optional<Register_Block>& read,
+                                                   const std::optional<Register_Block>& write,
+                                                   unsigned value) {
+    std::vector<std::uint8_t> pdu{static_cast<std::uint8_t>(function)};
+    const auto word = [&pdu](unsigned field) {
+        pdu.push_back(High(field));
+        pdu.push_back(Low(field));
+    };
+    const auto values = [&](unsigned count) {
+        pdu.push_back(Low(2 * count));
+        for (unsigned i = 0; i < count; ++i) word(value);
+    };
+    switch (function) {
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+            if (!read) return std::nullopt;
+            word(read->first);
+            word(read->count);
+            return pdu;
+        case 5:
+        case 6:
+            if (!write || write->count != 1) return std::nullopt;
+            word(write->first);
+            word(function == 5 ? (value != 0 ? 0xFF00 : 0) : value);
+            return pdu;
+        case 15: {
+            if (!write) return std::nullopt;
+            word(write->first);
+            word(write->count);
+            const unsigned bytes = (write->count + 7) / 8;
+            pdu.push_back(Low(bytes));
+            pdu.insert(pdu.end(), bytes, static_cast<std::uint8_t>(value != 0 ? 0xFF : 0));
+            return pdu;
+        }
+        case 16:
+            if (!write) return std::nullopt;
+            word(write->first);
+            word(write->count);
+            values(write->count);
+            return pdu;
+        case 23:
+            if (!read || !write) return std::nullopt;
+            word(read->first);
+            word(read->count);
+            word(write->first);
+            word(write->count);
+            values(write->count);
+            return pdu;
+        default: return std::nullopt;
+    }
+}
+
+// One connection that sends whole frames and reads whole answers, header included.
+class Modbus_Frames {
+public:
+    explicit Modbus_Frames(std::uint16_t port) : port_(port) { client_.emplace(port); }
+    bool Connected() const { return client_->Connected(); }
+    void Reconnect() { client_.emplace(port_); }
+
+    // The answer's frame; nothing when none came (closed, or nothing within the limit).
+    std::optional<std::vector<std::uint8_t>> Exchange(const std::vector<std::uint8_t>& frame) {
+        if (!client_->Send(frame)) return std::nullopt;
+        auto answer = client_->Receive(7, Booted_Device_Limit);
+        if (!answer) return std::nullopt;
+        const std::size_t length = static_cast<std::size_t>((*answer)[4]) << 8 | (*answer)[5];
+        if (length < 2) return answer;
+        const auto body = client_->Receive(length - 1, Booted_Device_Limit);
+        if (!body) return std::nullopt;
+        answer->insert(answer->end(), body->begin(), body->end());
+        return answer;
+    }
+    bool Closed_After(const std::vector<std::uint8_t>& frame) {
+        return client_->Send(frame) && client_->Closed_By_Peer(Booted_Device_Limit);
+    }
+    // The holding registers of a block, read by function 3 (125 at most a request).
+    std::optional<std::vector<std::uint16_t>> Registers(Register_Block block) {
+        std::vector<std::uint16_t> values;
+        for (unsigned done = 0; done < block.count;) {
+            const unsigned count = std::min(125u, block.count - done), first = block.first + done;
+            const auto answer = Exchange(server::testing::Mbap_Frame(
+                ++transaction_, 1, {3, High(first), Low(first), High(count), Low(count)}));
+            if (!answer || answer->size() != 9 + 2 * count || (*answer)[7] != 3) return std::nullopt;
+            for (unsigned i = 0; i < count; ++i)
+                values.push_back(
+                    static_cast<std::uint16_t>((*answer)[9 + 2 * i] << 8 | (*answer)[10 + 2 * i]));
+            done += count;
+        }
+        return values;
+    }
+    std::uint16_t Next_Transaction() { return ++transaction_; }
+
+private:
+    std::uint16_t port_;
+    std::optional<server::testing::Tcp_Test_Client> client_;
+    std::uint16_t transaction_ = 0;
+};
+
+// One request of the table, then a read of the model on the same connection (a new one after a
+// close): answered with `expected` (0: a normal answer), or the connection closed.
+struct Limit_Request {
+    int function;
+    std::optional<Register_Block> read, write;
+    unsigned value;
+    Frame_Form form;
+};
+
+void Try_At_Limit(Modbus_Frames& link, const Limit_Request& request, int expected, bool closes) {
+    const int function = request.function;
+    const auto& [read, write] = std::tie(request.read, request.write);
+    const Frame_Form& form = request.form;
+    std::string what = "function " + std::to_string(function);
+    if (read) what += ", reads " + std::to_string(read->count) + " from " + std::to_string(read->first);
+    if (write) what += ", writes " + std::to_string(write->count) + " from " + std::to_string(write->first);
+    what += ", " + std::to_string(form.extra) + " bytes more, protocol " + std::to_string(form.protocol) +
+            ", unit " + std::to_string(form.unit);
+    SCOPED_TRACE(what);
+    auto pdu = Limit_Pdu(function, read, write, request.value);
+    ASSERT_TRUE(pdu) << "a function without the blocks it needs";
+    pdu->insert(pdu->end(), form.extra, std::uint8_t{0});
+    auto frame = server::testing::Mbap_Frame(link.Next_Transaction(), form.unit, *pdu);
+    frame[2] = High(form.protocol);
+    frame[3] = Low(form.protocol);
+    // The holding registers the write would change, as they are before it.
+    std::optional<Register_Block> held;
+    if (write && (function == 6 || function == 16 || function == 23) && write->count > 0 &&
+        write->first + write->count <= 800)
+        held = write;
+    std::optional<std::vector<std::uint16_t>> before;
+    if (held) {
+        before = link.Registers(*held);
+        ASSERT_TRUE(before);
+    }
+    if (closes) {
+        EXPECT_TRUE(link.Closed_After(frame)) << "the connection stayed";
+        link.Reconnect();
+        ASSERT_TRUE(link.Connected());
+    } else {
+        const auto got = link.Exchange(frame);
+        if (!got) {
+            // The rows after it are still tried, on a new connection.
+            ADD_FAILURE() << "no answer";
+            link.Reconnect();
+            ASSERT_TRUE(link.Connected());
+            return;
+        }
+        ASSERT_GE(got->size(), 9u);
+        // The identifiers as the request had them.
+        EXPECT_EQ(std::vector(got->begin(), got->begin() + 4), std::vector(frame.begin(), frame.begin() + 4));
+        EXPECT_EQ((*got)[6], form.unit);
+        const int exception = (*got)[7] == (function | 0x80) ? (*got)[8] : (*got)[7] == function ? 0 : -1;
+        EXPECT_EQ(exception, expected);
+        if (held && expected != 0) {
+            EXPECT_EQ(link.Registers(*held), before) << "an answer with an exception wrote";
+        }
+    }
+    const auto model =
+        link.Exchange(server::testing::Mbap_Frame(link.Next_Transaction(), 1, {3, 0x01, 0xF4, 0, 1}));
+    ASSERT_TRUE(model) << "the connection is not usable after it";
+    EXPECT_EQ(std::vector(model->begin() + 7, model->begin() + 9), (std::vector<std::uint8_t>{3, 2}));
+}
+
+TEST_F(Reference_Replay, EveryModbusFunctionAnswersAtTheEndsOfItsQuantitiesAndFramesAsListed) {
+    const Table* limits = nullptr;
+    for (const Table& table : guide_->tables)
+        if (table.Column("function") == 0 && table.Column("reads") >= 0 && table.Column("frame") >= 0)
+            limits = &table;
+    ASSERT_NE(limits, nullptr) << "the table of Modbus quantities and frames";
+    const int reads_column = limits->Column("reads"), writes_column = limits->Column("writes"),
+              frame_column = limits->Column("frame"), answer_column = limits->Column("answer");
+    ASSERT_GE(writes_column, 0);
+    ASSERT_GE(answer_column, 0);
+    ASSERT_NO_FATAL_FAILURE(Make_Context({}));
+    int tried = 0;
+    {
+        Modbus_Frames link(static_cast<std::uint16_t>(modbus_port_));
+        ASSERT_TRUE(link.Connected());
+        for (const auto& row : limits->rows) {
+            SCOPED_TRACE("docs/PC_QUICKSTART.md:" + std::to_string(row.line));
+            ASSERT_EQ(row.cells.size(), limits->header.size());
+            const std::string& answer = row.cells[static_cast<std::size_t>(answer_column)];
+            const bool closes = answer == "the connection closed";
+            const int expected = answer == "the registers"          ? 0
+                                 : answer.starts_with("exception ") ? std::stoi(answer.substr(10))
+                                 : closes                           ? 0
+                                                                    : -1;
+            ASSERT_NE(expected, -1) << "an answer the test does not read: " << answer;
+            // Each cell's items; an empty cell is one item of nothing.
+            std::vector<std::optional<Register_Block>> reads, writes;
+            std::vector<Frame_Form> frames;
+            const std::string& writes_cell = row.cells[static_cast<std::size_t>(writes_column)];
+            const auto equals = writes_cell.rfind(" = ");
+            const unsigned value = equals == std::string::npos
+                                       ? 0u
+                                       : static_cast<unsigned>(std::stoul(writes_cell.substr(equals + 3)));
+            for (const auto& [cell, into] :
+                 {std::pair{row.cells[static_cast<std::size_t>(reads_column)], &reads},
+                  std::pair{writes_cell.substr(0, equals), &writes}}) {
+                for (const auto& item : Split(cell, ",")) {
+                    if (item.empty()) continue;
+                    const auto block = Block_Of(item);
+                    ASSERT_TRUE(block) << "a block the test does not read: " << item;
+                    into->push_back(block);
+                }
+                if (into->empty()) into->push_back(std::nullopt);
+            }
+            for (const auto& item : Split(row.cells[static_cast<std::size_t>(frame_column)], ",")) {
+                const auto form = Frame_Of(item);
+                ASSERT_TRUE(form) << "a frame the test does not read: " << item;
+                frames.push_back(*form);
+            }
+            const auto functions = Number_Ranges(row.cells[0]);
+            ASSERT_FALSE(functions.empty()) << row.cells[0];
+            for (const auto& [low, high] : functions)
+                for (long long function = low; function <= high; ++function)
+                    for (const auto& read : reads)
+                        for (const auto& write : writes)
+                            for (const Frame_Form& form : frames) {
+                                ASSERT_NO_FATAL_FAILURE(
+                                    Try_At_Limit(link, {static_cast<int>(function), read, write, value, form},
+                                                 expected, closes));
+                                ++tried;
+                            }
+        }
+    }
+    EXPECT_GE(tried, 50) << "Modbus requests tried";
     // The serial port is served again once the client has gone.
     EXPECT_TRUE(platform::testing::Eventually([] { return Ask("% 0 0 00100 VENDR ?;") == "VENDR Kavri;"; },
                                               Booted_Device_Limit));

@@ -138,6 +138,30 @@ TEST_F(Modbus_Client_Test, ReadWriteCodeWritesAsCodeSixteen) {
     EXPECT_EQ(bridge.Writes(), (std::vector<Call>{{Kind::Write_Register, 640, 7, 7}}));
 }
 
+// The largest requests a Modbus client library makes (its own limits are those of Modbus) are
+// served: 125 registers read by 3 and by 23, 123 written by 16, 121 by 23.
+TEST_F(Modbus_Client_Test, TheLargestRequestsOfAClientLibraryAreServed) {
+    Modbus_Context client = Connect();
+    std::uint16_t written[MODBUS_MAX_WRITE_REGISTERS] = {};
+    for (int i = 0; i < MODBUS_MAX_WRITE_REGISTERS; ++i) written[i] = static_cast<std::uint16_t>(0x100 + i);
+    std::uint16_t read[MODBUS_MAX_WR_READ_REGISTERS] = {};
+    ASSERT_EQ(MODBUS_MAX_WR_READ_REGISTERS, 125);
+    ASSERT_EQ(MODBUS_MAX_WR_WRITE_REGISTERS, 121);
+    ASSERT_EQ(modbus_write_registers(client.get(), 636, MODBUS_MAX_WRITE_REGISTERS, written),
+              MODBUS_MAX_WRITE_REGISTERS)
+        << modbus_strerror(errno);
+    ASSERT_EQ(modbus_write_and_read_registers(client.get(), 640, MODBUS_MAX_WR_WRITE_REGISTERS, written, 636,
+                                              MODBUS_MAX_WR_READ_REGISTERS, read),
+              MODBUS_MAX_WR_READ_REGISTERS)
+        << modbus_strerror(errno);
+    // 636-639 as 16 wrote them, 640 on as 23 wrote them.
+    EXPECT_EQ(read[0], 0x100);
+    EXPECT_EQ(read[4], 0x100);
+    EXPECT_EQ(read[124], 0x100 + 120);
+    EXPECT_EQ(bridge.Writes().size(),
+              std::size_t{MODBUS_MAX_WRITE_REGISTERS + MODBUS_MAX_WR_WRITE_REGISTERS});
+}
+
 TEST_F(Modbus_Client_Test, RefusalsArriveAsModbusExceptions) {
     Modbus_Context client = Connect();
     std::uint8_t bits[16] = {};
@@ -177,6 +201,32 @@ TEST_F(Modbus_Client_Test, RefusalsArriveAsModbusExceptions) {
     EXPECT_EQ(errno, EMBXILFUN);
     // The connection survives every refusal.
     EXPECT_EQ(modbus_read_registers(client.get(), 580, 1, registers), 1);
+}
+
+// A request that fails inside the device reaches the client as Modbus's "server device failure",
+// traced on the device, and the client's connection goes on.
+TEST_F(Modbus_Client_Test, ARequestThatFailsInsideTheDeviceIsAServerDeviceFailure) {
+    Modbus_Context client = Connect();
+    // Each change is followed by a clear: the bridge's lock orders it against the server thread.
+    bridge.throw_on_write = true;
+    bridge.Clear();
+    const std::uint16_t values[] = {5, 6};
+    ::testing::internal::CaptureStderr();
+    errno = 0;
+    EXPECT_EQ(modbus_write_register(client.get(), 600, 5), -1);
+    EXPECT_EQ(errno, EMBXSFAIL) << modbus_strerror(errno);
+    errno = 0;
+    EXPECT_EQ(modbus_write_registers(client.get(), 600, 2, values), -1);
+    EXPECT_EQ(errno, EMBXSFAIL) << modbus_strerror(errno);
+    const std::string traced = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(traced.find("request of function 6 failed: text command failed"), std::string::npos) << traced;
+    bridge.Clear();
+    bridge.throw_on_write = false;
+    bridge.Clear();
+    std::uint16_t read[2] = {9, 9};
+    ASSERT_EQ(modbus_read_registers(client.get(), 600, 2, read), 2) << modbus_strerror(errno);
+    EXPECT_EQ(read[0], 0);  // the failed write was not kept
+    ASSERT_EQ(modbus_write_registers(client.get(), 600, 2, values), 2) << modbus_strerror(errno);
 }
 
 TEST_F(Modbus_Client_Test, ConnectAndDisconnectEachGiveOneCall) {
