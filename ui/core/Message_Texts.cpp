@@ -4,12 +4,14 @@
 #include <cstdio>
 #include <mutex>
 #include <shared_mutex>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/Device_Root.h"
 #include "platform/fs/File_Stream.h"
 #include "settings/messages/Default_Language_Table.h"
+#include "settings/messages/Placeholder_Counterparts.h"
 
 namespace {
 
@@ -150,9 +152,22 @@ int Get_Message_Text(std::wstring id, std::wstring& out) {
             out = found->second;
         }
     }
-    // A language without the message (those that carry only placeholder texts) tells it in
+    if (!out.empty() || !Is_Numbered_Message(id)) return 0;
+    // A language that carries only placeholder texts holds some messages under a key of its own:
+    // told in the words the rest of its screen shows. Any other message it lacks is told in
     // English: a question or a confirmation with no text leaves the operator guessing.
-    if (out.empty() && Is_Numbered_Message(id)) out = English_Text(id);
+    const std::u16string key16(
+        settings::messages::Placeholder_Counterpart_Of(std::u16string(id.begin(), id.end())));
+    if (!key16.empty()) {
+        Message_Table& table = Table();
+        std::shared_lock guard(table.lock);
+        if (const auto found = table.texts.find(std::wstring(key16.begin(), key16.end()));
+            found != table.texts.end()) {
+            const std::size_t first = found->second.find_first_not_of(L' ');
+            if (first != std::wstring::npos) out = found->second.substr(first);
+        }
+    }
+    if (out.empty()) out = English_Text(id);
     return 0;
 }
 
