@@ -116,7 +116,8 @@ namespace {
 
 // The device's built-in English text of the ID; empty when English has none.
 const std::wstring& English_Text(const std::wstring& id) {
-    static const std::unordered_map<std::wstring, std::wstring> english = [] {
+    // Never destroyed: looked up from the page's threads, which may outlive an exit().
+    static const auto* const english = new std::unordered_map<std::wstring, std::wstring>([] {
         std::unordered_map<std::wstring, std::wstring> texts;
         if (const auto* block = settings::messages::Default_Language_Block(0)) {
             for (std::size_t slot = 1; slot < block->size(); ++slot) {
@@ -126,10 +127,10 @@ const std::wstring& English_Text(const std::wstring& id) {
             }
         }
         return texts;
-    }();
-    static const std::wstring none;
-    const auto found = english.find(id);
-    return found == english.end() ? none : found->second;
+    }());
+    static const auto* const none = new std::wstring;
+    const auto found = english->find(id);
+    return found == english->end() ? *none : found->second;
 }
 
 // A numbered message ("15003"): what the operator is told or asked. The value lists' entries
