@@ -16,8 +16,9 @@ constexpr std::size_t Wifi_Credentials_Bytes = 96;
 }  // namespace
 
 Message_Queue_Manager* Message_Queue_Manager::get_Instance() {
-    static Message_Queue_Manager instance;
-    return &instance;
+    // Never destroyed: a reader thread may still use it while an exit() runs the static destructors.
+    static auto* const instance = new Message_Queue_Manager;
+    return instance;
 }
 
 Queue_Handle Message_Queue_Manager::Create(bool read_access, std::wstring_view name, std::uint32_t flags,

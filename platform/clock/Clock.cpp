@@ -106,9 +106,11 @@ std::int64_t Floor_Div(std::int64_t a, std::int64_t b) { return a / b - (a % b !
 // Every Clock_Alarm that waits, so that moving or switching the clock can wake them all.
 class Clock_Waiters {
 public:
+    // Never destroyed: a thread that waits (a timer's, a sleeper's) may still add or remove
+    // itself while an exit() from another thread runs the static destructors.
     static Clock_Waiters& Get() {
-        static Clock_Waiters waiters;
-        return waiters;
+        static auto* const waiters = new Clock_Waiters;
+        return *waiters;
     }
     void Add(Clock_Alarm* alarm) {
         std::lock_guard guard(lock_);

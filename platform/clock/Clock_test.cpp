@@ -1,7 +1,12 @@
 #include "platform/clock/Clock.h"
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -269,6 +274,50 @@ TEST_F(Device_Clock_Test, HostSleepNeitherMovesTheTestClockNorWaitsForIt) {
         EXPECT_GE(std::chrono::steady_clock::now() - host_start, std::chrono::milliseconds(20)) << advances;
         EXPECT_EQ(platform::Monotonic_Ns(), frozen) << advances;
     }
+}
+
+// A thread still waiting on the clock when another thread ends the program with exit() (as a
+// library does when its display goes) finds what the clock keeps of it still there, after every
+// static destructor: it wakes, leaves its wait and ends, and the program ends as it was asked to.
+namespace exit_waiter {
+platform::Clock_Alarm* alarm = nullptr;
+std::thread* thread = nullptr;
+std::atomic<long> tid{0};
+void Wake_And_Join() {
+    alarm->Signal();
+    thread->join();
+}
+// The scheduler's state of one of this process's threads: 'S' while it sleeps in a wait.
+char State_Of(long task) {
+    std::ifstream stat("/proc/self/task/" + std::to_string(task) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto end = line.rfind(") ");
+    return end == std::string::npos || end + 2 >= line.size() ? '?' : line[end + 2];
+}
+}  // namespace exit_waiter
+
+TEST(Clock_Exit_DeathTest, AWaiterThatOutlivesTheStaticDestructorsStillFindsItsClock) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            using namespace exit_waiter;
+            alarm = new platform::Clock_Alarm;
+            // Registered before the clock's first wait in this process: it runs after the static
+            // destructors of everything that wait makes.
+            (void)std::atexit(&Wake_And_Join);
+            thread = new std::thread([] {
+                tid = ::syscall(SYS_gettid);
+                (void)alarm->Wait_Until(platform::Monotonic_Ns() + 3'600'000'000'000LL);
+            });
+            // Asleep in its wait, so among the clock's waiters.
+            const bool waiting = platform::testing::Eventually([] {
+                const long task = tid.load();
+                return task != 0 && State_Of(task) == 'S';
+            });
+            std::exit(waiting ? 0 : 2);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

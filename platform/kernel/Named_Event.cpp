@@ -73,10 +73,12 @@ public:
     Event_Space* space = nullptr;
 
     static std::shared_ptr<Event_Space_Hold> Get() {
-        static std::mutex lock;
-        static std::map<std::string, std::weak_ptr<Event_Space_Hold>> holds;
+        // Never destroyed: an event handle may open or close on a thread that outlives an exit().
+        static auto* const lock = new std::mutex;
+        static auto* const kept = new std::map<std::string, std::weak_ptr<Event_Space_Hold>>;
+        auto& holds = *kept;
         std::string path = Object_Path("events", L"space");
-        std::lock_guard guard(lock);
+        std::lock_guard guard(*lock);
         if (auto existing = holds[path].lock()) return existing;
         auto hold = std::make_shared<Event_Space_Hold>();
         bool open = hold->object.Open(

@@ -23,8 +23,8 @@ struct History {
 };
 
 History& Own_History() {
-    static History history;
-    return history;
+    static auto* const history = new History;  // never destroyed: threads may outlive an exit()
+    return *history;
 }
 
 std::filesystem::path Run_Folder() { return Device_Root() / "run"; }

@@ -9,8 +9,10 @@
 namespace platform::render {
 
 Display& Display::Instance() {
-    static Display display(800, 480);
-    return display;
+    // Never destroyed: the capture thread and the window may still use it while an exit() runs
+    // the static destructors.
+    static auto* const display = new Display(800, 480);
+    return *display;
 }
 
 Display::Display(int width, int height)

@@ -111,11 +111,13 @@ bool Report_Input(const SDL_Event& event, SDL_Renderer* renderer, Window_Listene
     return false;
 }
 
-// The X server went away under the window (it was stopped, or its connection broke). Xlib's own
-// answer is exit() on the window's thread, which runs the program's static destructors while its
-// other threads still use what they destroy: the heap was found corrupted on the way out. The
-// program ends at once instead, with nothing destroyed under a running thread; the device's
-// watchdog sees it end as any program that dies.
+// The X server went away under the window (it was stopped, or its connection broke). The handler
+// must not return (Xlib would exit() then), and the program cannot stop its threads from inside
+// the window's event call. The statics the screen's own threads use outlive every exit(), but an
+// exit() here would still run the destructors of the libraries' objects (the X and SDL state of
+// the dead display among them) while the page's threads run. Nothing is lost by ending at once:
+// every setting is written whole when it changes, and the log is the storage program's. The
+// device's watchdog sees the program end as any program that dies.
 int Display_Lost(void* /*display*/) {
     platform::trace::Debug_Output("screen: the display went away; the program ends");
     ::_exit(1);

@@ -124,7 +124,11 @@ namespace {
 // with nobody waiting costs no lock.
 std::atomic<int> change_waiters{0};
 std::mutex change_lock;
-std::condition_variable change_wake;
+// Never destroyed: a thread may wait on it while an exit() runs the static destructors.
+std::condition_variable& Change_Wake() {
+    static auto* const wake = new std::condition_variable;
+    return *wake;
+}
 }  // namespace
 
 std::uint64_t Next_Change_Stamp() {
@@ -137,14 +141,14 @@ bool Wait_For_Change(std::uint64_t since, const std::atomic<bool>& stop,
                      std::chrono::steady_clock::time_point deadline) {
     std::unique_lock lock(change_lock);
     change_waiters.fetch_add(1);
-    change_wake.wait_until(lock, deadline, [&] { return change_sequence.load() != since || stop.load(); });
+    Change_Wake().wait_until(lock, deadline, [&] { return change_sequence.load() != since || stop.load(); });
     change_waiters.fetch_sub(1);
     return change_sequence.load() != since;
 }
 
 void Wake_Change_Waiters() {
     { std::lock_guard lock(change_lock); }
-    change_wake.notify_all();
+    Change_Wake().notify_all();
 }
 
 std::uint64_t Last_Change_Stamp() { return change_sequence.load(); }

@@ -4,12 +4,14 @@
 #include <cstdio>
 #include <mutex>
 #include <shared_mutex>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/Device_Root.h"
 #include "platform/fs/File_Stream.h"
 #include "settings/messages/Default_Language_Table.h"
+#include "settings/messages/Placeholder_Counterparts.h"
 
 namespace {
 
@@ -114,7 +116,8 @@ namespace {
 
 // The device's built-in English text of the ID; empty when English has none.
 const std::wstring& English_Text(const std::wstring& id) {
-    static const std::unordered_map<std::wstring, std::wstring> english = [] {
+    // Never destroyed: looked up from the page's threads, which may outlive an exit().
+    static const auto* const english = new std::unordered_map<std::wstring, std::wstring>([] {
         std::unordered_map<std::wstring, std::wstring> texts;
         if (const auto* block = settings::messages::Default_Language_Block(0)) {
             for (std::size_t slot = 1; slot < block->size(); ++slot) {
@@ -124,10 +127,10 @@ const std::wstring& English_Text(const std::wstring& id) {
             }
         }
         return texts;
-    }();
-    static const std::wstring none;
-    const auto found = english.find(id);
-    return found == english.end() ? none : found->second;
+    }());
+    static const auto* const none = new std::wstring;
+    const auto found = english->find(id);
+    return found == english->end() ? *none : found->second;
 }
 
 // A numbered message ("15003"): what the operator is told or asked. The value lists' entries
@@ -150,9 +153,22 @@ int Get_Message_Text(std::wstring id, std::wstring& out) {
             out = found->second;
         }
     }
-    // A language without the message (those that carry only placeholder texts) tells it in
+    if (!out.empty() || !Is_Numbered_Message(id)) return 0;
+    // A language that carries only placeholder texts holds some messages under a key of its own:
+    // told in the words the rest of its screen shows. Any other message it lacks is told in
     // English: a question or a confirmation with no text leaves the operator guessing.
-    if (out.empty() && Is_Numbered_Message(id)) out = English_Text(id);
+    const std::u16string key16(
+        settings::messages::Placeholder_Counterpart_Of(std::u16string(id.begin(), id.end())));
+    if (!key16.empty()) {
+        Message_Table& table = Table();
+        std::shared_lock guard(table.lock);
+        if (const auto found = table.texts.find(std::wstring(key16.begin(), key16.end()));
+            found != table.texts.end()) {
+            const std::size_t first = found->second.find_first_not_of(L' ');
+            if (first != std::wstring::npos) out = found->second.substr(first);
+        }
+    }
+    if (out.empty()) out = English_Text(id);
     return 0;
 }
 

@@ -15,7 +15,9 @@
 int Load_Message_Table(std::wstring folder);
 
 // out = the text of the ID; an unknown ID gives the empty text, except a numbered message (five
-// digits, "15003") that the language lacks, which gives the device's built-in English text. Returns 0.
+// digits, "15003") that the language lacks, which gives the text the table holds under the
+// message's IDS key (settings/messages/Placeholder_Counterparts.h) or else the device's built-in
+// English text. Returns 0.
 // Safe from any thread, also while a load runs.
 int Get_Message_Text(std::wstring id, std::wstring& out);
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/Named_Objects.h"
+#include "platform/fs/Wide_Text.h"
 #include "platform/testing/Temp_Device_Root.h"
 #include "platform/testing/Waiting.h"
 #include "settings/messages/Default_Language_Table.h"
@@ -167,14 +168,18 @@ TEST_F(Message_Texts_Test, ChoiceListsFromTheBuiltInEnglishFile) {
 // Japanese, Korean and Chinese carry placeholder texts without the numbered messages: a
 // question or confirmation is told in English rather than left empty; other texts they lack stay
 // empty here (captions have Caption_Text).
-TEST_F(Message_Texts_Test, ANumberedMessageALanguageLacksIsToldInEnglish) {
+// The blocks that carry only placeholder texts hold some numbered messages under IDS keys of their
+// own: those are told in the block's words (without the blank some of them start with), the
+// others in English.
+TEST_F(Message_Texts_Test, ANumberedMessageALanguageLacksIsToldUnderItsOwnKeyOrInEnglish) {
     const auto* english = settings::messages::Default_Language_Block(0);
     ASSERT_NE(english, nullptr);
     Write_Messages(settings::messages::Format_Messages_File(*english));
     ASSERT_EQ(Load_Message_Table(std::wstring(Folder)), 0);
-    const std::wstring saved = Message_Text(L"15003");
     const std::wstring stop_question = Message_Text(L"15092");
-    ASSERT_NE(saved, L"");
+    const std::wstring password_lengths = Message_Text(L"15056");
+    ASSERT_NE(stop_question, L"");
+    ASSERT_NE(password_lengths, L"");
 
     for (const int language : {6, 7, 8}) {
         // A device of its own for each language, as a device switched to it starts afresh.
@@ -184,11 +189,23 @@ TEST_F(Message_Texts_Test, ANumberedMessageALanguageLacksIsToldInEnglish) {
         ASSERT_NE(block, nullptr);
         Write_Messages(settings::messages::Format_Messages_File(*block));
         ASSERT_EQ(Load_Message_Table(std::wstring(Folder)), 0);
-        EXPECT_EQ(Message_Text(L"15003"), saved) << language;
-        EXPECT_EQ(Message_Text(L"15092"), stop_question) << language;
-        std::wstring out;
-        EXPECT_EQ(Get_Message_Text(L"15003", out), 0);
-        EXPECT_EQ(out, saved);
+        struct Case {
+            const wchar_t* id;
+            std::wstring told;
+        };
+        const Case cases[] = {
+            {L"15003", L"Configura\u00E7\u00F5es salvas com sucesso"},
+            {L"15082", L"Configura\u00E7\u00F5es do Grupo de exibi\u00E7\u00E3o aplicadas."},
+            {L"15081", L"Configura\u00E7\u00E3o dos canais salva com sucesso."},
+            {L"15171", L"Endere\u00E7o IP incorreto"},
+            {L"15092", stop_question},     // no counterpart
+            {L"15056", password_lengths},  // its counterpart gives other lengths
+        };
+        for (const Case& c : cases) {
+            std::wstring out;
+            EXPECT_EQ(Get_Message_Text(c.id, out), 0);
+            EXPECT_EQ(out, c.told) << language << " " << platform::To_Utf8(c.id);
+        }
         EXPECT_EQ(Message_Text(L"99999"), L"");  // no language has it
     }
 }

@@ -108,8 +108,11 @@ bool Is_Blank(wchar_t c) { return c == L' ' || c == L'\t'; }
 }  // namespace
 
 std::shared_ptr<Utility_Manager> Utility_Manager::get_Instance() {
-    static const std::shared_ptr<Utility_Manager> instance = std::make_shared<Utility_Manager>();
-    return instance;
+    // Never destroyed: the page's threads may still use it while an exit() runs the static
+    // destructors.
+    static const auto* const instance =
+        new std::shared_ptr<Utility_Manager>(std::make_shared<Utility_Manager>());
+    return *instance;
 }
 
 namespace {

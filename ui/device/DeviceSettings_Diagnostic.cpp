@@ -43,8 +43,10 @@ void Set_Value(const std::shared_ptr<platform::xaml::ProgressBar>& bar, double v
 }  // namespace
 
 Param_Store::Configuration_Manager& DeviceSettings_Diagnostic::Get_Configuration_Manager() {
-    static Param_Store::Configuration_Manager manager;
-    return manager;
+    // Never destroyed: the page's threads may still use it while an exit() runs the static
+    // destructors.
+    static auto* const manager = new Param_Store::Configuration_Manager;
+    return *manager;
 }
 
 HRESULT DeviceSettings_Diagnostic::InitializeComponent() {

@@ -106,8 +106,8 @@ std::uint32_t Wlan_Api_Count() {
 }
 
 std::recursive_mutex& Wlan_Network_List_Lock() {
-    static std::recursive_mutex lock;
-    return lock;
+    static auto* const lock = new std::recursive_mutex;  // never destroyed: threads may outlive an exit()
+    return *lock;
 }
 
 void Wlan_Clear_Context(Wlan_Context& context) {
@@ -477,8 +477,8 @@ std::wstring Wlan_Ssid_Text(const Wlan_Ssid& ssid) {
 // ---- Event log --------------------------------------------------------------------------------
 
 Wlan_Event_Log& Wlan_Event_Log_Instance() {
-    static Wlan_Event_Log log;
-    return log;
+    static auto* const log = new Wlan_Event_Log;  // never destroyed: threads may outlive an exit()
+    return *log;
 }
 
 void Wlan_Log_Init() {

@@ -64,8 +64,8 @@ int Group_Channel_Count(const MainPage& page, int group) {
 }  // namespace
 
 std::mutex& MainPage::Alarm_Tables_Lock() {
-    static std::mutex lock;
-    return lock;
+    static auto* const lock = new std::mutex;  // never destroyed: the tick may outlive an exit()
+    return *lock;
 }
 
 int MainPage::Update_Date_Time() {

@@ -29,6 +29,7 @@
 #include "ui/home/testing/Home_Page_Look_Test.h"
 #include "ui/review/ReviewMode.h"
 #include "ui/review/testing/Review_Page_Test_Support.h"
+#include "ui/setup/AddChannel_InputSetup.h"
 
 namespace languages_look_test {
 
@@ -64,6 +65,8 @@ constexpr Stored_Channel Channels[] = {
     {L"WMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWM", L"V", 2, 2},
 };
 constexpr const wchar_t* Log_Name = L"Messung_Nord.csv";
+// The channel the walk makes in the wizard.
+constexpr const wchar_t* New_Channel = L"Ofen";
 
 class Language_Screen : public home_testing::Home_Page_Look_Test,
                         public ::testing::WithParamInterface<Language> {
@@ -78,7 +81,7 @@ protected:
         const auto language = page_look::Read_Language_Messages(GetParam().index);
         ASSERT_FALSE(language.empty());
         // The names stored, and the folders of the media, which are names too.
-        std::vector<std::wstring> data = {GetParam().admin, Log_Name, L"Screen_Capture"};
+        std::vector<std::wstring> data = {GetParam().admin, Log_Name, L"Screen_Capture", New_Channel};
         for (const Stored_Channel& c : Channels) {
             data.push_back(c.name);
             data.push_back(c.unit);
@@ -265,6 +268,11 @@ protected:
     // event thread has enabled it.
     void Check_And_Press(std::wstring_view row_name, std::wstring_view button) {
         ASSERT_NO_FATAL_FAILURE(home_testing::Check_Row(page, L"StoredList", L"FileName", row_name));
+        ASSERT_NO_FATAL_FAILURE(Press_When_Offered(button));
+    }
+
+    // Presses the toolbar's button once the event thread has enabled it.
+    void Press_When_Offered(std::wstring_view button) {
         Test_Driver driver(page);
         ASSERT_TRUE(platform::testing::Eventually([&] {
             driver.Run_Pending();
@@ -391,6 +399,54 @@ TEST_P(Language_Screen, EveryPageShowsTheLanguageAndKeepsEachTextInItsCell) {
             Expect_Texts_Of_The_Language("DeviceSettings_About failure " + std::to_string(status));
         }
         Expect_The_Language("DeviceSettings_About failure");
+        ASSERT_NO_FATAL_FAILURE(Go_Home_Screen());
+    }
+
+    // The channel list's question before a delete, answered with Cancel.
+    {
+        ASSERT_TRUE(Touch(L"Home_ChannelList"));
+        ASSERT_NO_FATAL_FAILURE(home_testing::Check_Row(page, L"Channels", L"ChannelName", Channels[1].name));
+        ASSERT_NO_FATAL_FAILURE(Press_When_Offered(L"DeleteChannel"));
+        ASSERT_TRUE(Usable(L"DeleteCancelToolbar"));
+        Expect_The_Language("ChannelList delete question");
+        ASSERT_TRUE(Touch(L"CancelDelete"));
+        ASSERT_NO_FATAL_FAILURE(Go_Home_Screen());
+    }
+
+    // The channel wizard's pages: a physical input, a math channel, the range page; the question
+    // its Cancel asks; then a channel saved and the message that says so.
+    {
+        ASSERT_TRUE(Touch(L"Home_AddChannel"));
+        ASSERT_TRUE(page->Sub<::AddChannel_InputSetup>());
+        Test_Driver input(page->Sub<::AddChannel_InputSetup>());
+        Expect_The_Language("AddChannel_InputSetup physical");
+        ASSERT_TRUE(input.Set_Checked(L"Virtual_Math", true));
+        Expect_The_Language("AddChannel_InputSetup math");
+        ASSERT_TRUE(Touch(L"DataRange"));
+        Expect_The_Language("AddChannel_DataRange math");
+        ASSERT_TRUE(Touch(L"AddChannel_Cancel"));
+        Expect_The_Language("AddChannel discard question");
+        ASSERT_TRUE(Touch(L"Apply"));
+        ASSERT_NO_FATAL_FAILURE(Go_Home_Screen());
+
+        ASSERT_TRUE(Touch(L"Home_AddChannel"));
+        Test_Driver again(page->Sub<::AddChannel_InputSetup>());
+        ASSERT_TRUE(again.Retype(L"ChannelName", New_Channel));
+        ASSERT_TRUE(Touch(L"DataRange"));
+        Expect_The_Language("AddChannel_DataRange physical");
+        ASSERT_TRUE(Touch(L"AddChannel_Save"));
+        ASSERT_TRUE(Usable(L"Home_InfoMessage"));
+        Expect_The_Language("AddChannel saved message");
+        ASSERT_NO_FATAL_FAILURE(Go_Home_Screen());
+    }
+
+    // The display groups applied, and the message that says so.
+    {
+        ASSERT_TRUE(Touch(L"Home_DisplayChannel"));
+        ASSERT_TRUE(Touch(L"CustomGroup"));
+        ASSERT_TRUE(Touch(L"Apply"));
+        ASSERT_TRUE(Usable(L"Home_InfoMessage"));
+        Expect_The_Language("DisplayChannelSelect applied message");
         ASSERT_NO_FATAL_FAILURE(Go_Home_Screen());
     }
 

@@ -153,6 +153,43 @@ std::wstring Cut_Caption(std::wstring_view text, std::size_t field) {
     return std::wstring(text.substr(0, std::min(text.size(), field)));
 }
 
+namespace {
+
+// The row's settings that say what its values are: when any of them changes, the values before
+// and after are of another quantity or unit and cannot share running statistics. The name,
+// colour and graph range leave the values as they are.
+constexpr std::array<std::wstring_view, 15> Measurement_Properties = {
+    L"InputType",     L"InputRange", L"DisplayRange", L"AvgFilter",       L"ChannenlNum",
+    L"EngUnits",      L"ZeroAdjust", L"SensorType",   L"Subtype",         L"ChannelType",
+    L"InputUnitType", L"UnitType",   L"EnggUnit",     L"K_FactorTextbox", L"InputVoltage",
+};
+// A math channel's sources, operator and factors (a physical channel's rows carry placeholders
+// there, written one way by the settings load and another by the wizard).
+constexpr std::array<std::wstring_view, 5> Math_Properties = {
+    L"Channel1", L"Channel2", L"Operator", L"CHALinearScaleConstTextbox", L"CHBLinearScaleConstTextbox",
+};
+constexpr int Physical_Channel = 1;
+
+}  // namespace
+
+std::wstring Measurement_Of(const InputChannel& row) {
+    std::wstring key;
+    const auto add = [&](std::wstring_view name) {
+        key += row.Get_Text(name);
+        key += L'|';
+        key += std::to_wstring(row.Get_Int(name));
+        key += L'|';
+    };
+    for (const auto name : Measurement_Properties) add(name);
+    if (row.Get_Int(L"ChannelType") != Physical_Channel) {
+        for (const auto name : Math_Properties) add(name);
+    }
+    // A counter's reset time; none is written as "" or "0".
+    const std::wstring reset = row.Get_Text(L"ResetCount");
+    key += reset == L"0" ? std::wstring() : reset;
+    return key;
+}
+
 }  // namespace live_values
 
 // ---- The page's side ----
@@ -232,48 +269,11 @@ live_values::Running_Statistics MainPage::Channel_Statistics(int channel) const 
     return page->Channel(channel);
 }
 
-namespace {
-
-// The row's settings that say what its values are: when any of them changes, the values before
-// and after are of another quantity or unit and cannot share running statistics. The name,
-// colour and graph range leave the values as they are.
-constexpr std::array<std::wstring_view, 15> Measurement_Properties = {
-    L"InputType",     L"InputRange", L"DisplayRange", L"AvgFilter",       L"ChannenlNum",
-    L"EngUnits",      L"ZeroAdjust", L"SensorType",   L"Subtype",         L"ChannelType",
-    L"InputUnitType", L"UnitType",   L"EnggUnit",     L"K_FactorTextbox", L"InputVoltage",
-};
-// A math channel's sources, operator and factors (a physical channel's rows carry placeholders
-// there, written one way by the settings load and another by the wizard).
-constexpr std::array<std::wstring_view, 5> Math_Properties = {
-    L"Channel1", L"Channel2", L"Operator", L"CHALinearScaleConstTextbox", L"CHBLinearScaleConstTextbox",
-};
-constexpr int Physical_Channel = 1;
-
-std::wstring Measurement_Of(const InputChannel& row) {
-    std::wstring key;
-    const auto add = [&](std::wstring_view name) {
-        key += row.Get_Text(name);
-        key += L'|';
-        key += std::to_wstring(row.Get_Int(name));
-        key += L'|';
-    };
-    for (const auto name : Measurement_Properties) add(name);
-    if (row.Get_Int(L"ChannelType") != Physical_Channel) {
-        for (const auto name : Math_Properties) add(name);
-    }
-    // A counter's reset time; none is written as "" or "0".
-    const std::wstring reset = row.Get_Text(L"ResetCount");
-    key += reset == L"0" ? std::wstring() : reset;
-    return key;
-}
-
-}  // namespace
-
 void MainPage::Restart_Changed_Statistics() {
     std::vector<std::wstring> now;
     for (int i = 0; i < Get_Channel_Count(); ++i) {
         const auto row = Get_Channel_Row(i);
-        now.push_back(row ? Measurement_Of(*row) : std::wstring());
+        now.push_back(row ? live_values::Measurement_Of(*row) : std::wstring());
     }
     std::lock_guard guard(Live_Columns_Lock());
     Statistics* page = Statistics_Page(*this);

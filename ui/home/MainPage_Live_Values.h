@@ -15,6 +15,8 @@
 
 #include "ui/review/Running_Statistics.h"
 
+class InputChannel;
+
 namespace live_values {
 
 // "125 /s", "12 /min", "1 /hr" for an interval in ms; empty for an interval of 0 or less.
@@ -89,6 +91,11 @@ std::wstring Format_Value(double v, int decimals);
 // The first `field` characters of a caption at most, so a long channel name never runs past the
 // caption's field.
 std::wstring Cut_Caption(std::wstring_view text, std::size_t field);
+
+// What a row's values are (its number, input, range, unit, filter, a math channel's sources and
+// operator): two rows with one key measure one quantity in one unit. Name, colour and graph range
+// are not part of it.
+std::wstring Measurement_Of(const InputChannel& row);
 
 }  // namespace live_values
 

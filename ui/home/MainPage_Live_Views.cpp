@@ -3,10 +3,14 @@
 // UI thread, the tick's time-axis decision aside; the tick hands its steps there.
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <span>
+#include <string>
 
 #include "ui/core/Typed_Numbers.h"
 #include "ui/home/MainPage.h"
+#include "ui/home/MainPage_Live_Values.h"
 #include "ui/home/MainPage_Page_Steps.h"
 #include "ui/home/MainPage_Tiles.h"
 #include "ui/review/Graph.h"
@@ -139,7 +143,20 @@ void MainPage::Update_Live_View_Tiles() {
     if (shown > 0) Request_Time_Axis_Refresh();
     if (graph != nullptr) {
         graph->Show_Curves(shown);
-        if (graph->Chart() != nullptr) graph->Chart()->Set_Curve_Count(shown);
+        if (graph->Chart() != nullptr) {
+            // A curve's points belong to the channel that drew them: its place, whose values the
+            // curve is fed, and what those values measure.
+            std::array<std::wstring, 4> channels;
+            for (int k = 0; k < shown && k < 4; ++k) {
+                const int place = Tiles().Tile_Channels()[static_cast<std::size_t>(k)];
+                if (const auto row = n > 0 ? Get_Channel_Row(place) : nullptr)
+                    channels[static_cast<std::size_t>(k)] =
+                        std::to_wstring(place) + L'|' + live_values::Measurement_Of(*row);
+            }
+            graph->Chart()->Assign_Channels(std::span<const std::wstring>(
+                channels.data(), static_cast<std::size_t>(std::clamp(shown, 0, 4))));
+            graph->Chart()->Set_Curve_Count(shown);
+        }
         graph->Take_Channel_Count(shown);
         if (const int common = Tiles().Common_Scale(); common >= 0) graph->Allow_All_Channels(common == 1);
         const auto* colours =

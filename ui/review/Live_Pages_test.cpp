@@ -548,6 +548,88 @@ TEST_F(Live_Pages, TheBoxesFontStepComesFromTheValueFollowedDirectlyByItsUnit) {
     }
 }
 
+// A load channel reads a constant 75 N on 0..1000, a probe 34.55 on -50..50; each is the first
+// curve of its own group, and group 3 holds both. The engine's values come through the live
+// queue, the operator touches the groups' buttons, and after every switch each curve draws only
+// what its own channel measured: no point at the other channel's level, left of the switch or
+// after it. A channel that stays on the screen keeps its points when it moves to another curve.
+TEST_F(Live_Pages, AGroupSwitchNeverDrawsOneChannelsPointsUnderAnother) {
+    using namespace std::chrono_literals;
+    Store_Channels({{"Load", "N", 1, 0, 1000, 0, 1000, 1, 0}, {"Probe", "C", 2, -50, 50, -50, 50, 0, 1}});
+    Put_In_Group(1, 1);
+    Put_In_Group(2, 0);
+    Put_In_Group(2, 1);
+    ASSERT_EQ(page->SetSamplingRate(100), 0);
+    ChannelDataQueue& buffer = page->Display_Data();
+    ASSERT_EQ(buffer.StartThread(), 1);
+    auto* queues = Message_Queue_Manager::get_Instance();
+    const auto engine = queues->Create_Queue_4096(false, named_objects::Display_Data_Processed);
+    ASSERT_TRUE(engine);
+    const auto send = [&](int channel, double value) {
+        live_data::Live_Sample_Record record;
+        record.channel = channel;
+        record.value = value;
+        ASSERT_TRUE(queues->Write_Record16(engine, record, 10000));
+    };
+    // One sample interval as the tick's live update takes it: a value of each channel, then the
+    // update on the page's thread.
+    double marker = 0;
+    const auto interval = [&] {
+        send(0, 75.0);
+        send(1, 34.55);
+        // The queue keeps order: once the marker on channel 35 came, the values before it have.
+        send(35, -99.0);
+        ASSERT_TRUE(platform::testing::Eventually([&] { return buffer.Get_Channel_Value(35, marker) != 0; },
+                                                  platform::testing::Fault_Limit, 5ms));
+        ASSERT_EQ(page->Update_Live_Values(), 0);
+        ASSERT_EQ(page->Refresh_Graph_And_Statistics(), 0);
+    };
+    const int height = graph->Chart()->Height();
+    const int load_row = static_cast<int>((1000.0F - 75.0F) / 1000.0F * static_cast<float>(height));
+    const int probe_row = static_cast<int>((50.0F - 34.55F) / 100.0F * static_cast<float>(height));
+    ASSERT_NE(load_row, probe_row);
+    // The rows of a curve's drawn points, and how many of them lie left of the newest point.
+    const auto drawn = [&](const wchar_t* line) {
+        std::vector<int> rows;
+        const auto points = graph->Find<Polyline>(line)->Get_Points();
+        for (std::size_t i = 0; points && i < points->Size(); ++i)
+            rows.push_back(static_cast<int>(points->Get(i).y));
+        return rows;
+    };
+    const auto all_at = [](const std::vector<int>& rows, int row) {
+        return std::all_of(rows.begin(), rows.end(), [row](int y) { return y == row; });
+    };
+
+    Test_Driver home(page);
+    struct Step {
+        const wchar_t* group;
+        std::vector<int> rows;   // of curves 1, 2, ...
+        std::vector<bool> kept;  // whether the curve keeps points from before the switch
+    };
+    const Step steps[] = {
+        {L"Group2", {probe_row}, {false}}, {L"Group1", {load_row}, {false}},
+        {L"Group2", {probe_row}, {false}}, {L"Group3", {load_row, probe_row}, {false, true}},
+        {L"Group2", {probe_row}, {true}},  {L"Group3", {load_row, probe_row}, {false, true}},
+        {L"Group1", {load_row}, {true}},
+    };
+    for (int i = 0; i < 6; ++i) ASSERT_NO_FATAL_FAILURE(interval());
+    for (const Step& step : steps) {
+        SCOPED_TRACE(platform::To_Utf8(step.group));
+        ASSERT_TRUE(home.Click(step.group));
+        ASSERT_EQ(page->Groups().Displayed_Channel_Count(), static_cast<int>(step.rows.size()));
+        for (int i = 0; i < 3; ++i) ASSERT_NO_FATAL_FAILURE(interval());
+        for (std::size_t c = 0; c < step.rows.size(); ++c) {
+            const std::wstring line = L"Graph" + std::to_wstring(c + 1);
+            const auto rows = drawn(line.c_str());
+            EXPECT_TRUE(all_at(rows, step.rows[c]))
+                << "curve " << c + 1 << ": " << testing::PrintToString(rows);
+            // Three intervals since the switch; more points are the channel's from before it.
+            EXPECT_EQ(rows.size() > 3, step.kept[c]) << "curve " << c + 1 << ": " << rows.size() << " points";
+        }
+        for (int i = 0; i < 3; ++i) ASSERT_NO_FATAL_FAILURE(interval());
+    }
+}
+
 TEST_F(Live_Pages, TheBoxesShowTheGroupAndATapEnlargesOneUntilTheNextTap) {
     Store_Channels({{"Oven", "C", 2, 0, 100, 0, 100, 1, 3},
                     {"Room", "F", 1, 0, 100, 0, 100, 1, 0},

@@ -38,6 +38,7 @@ void TrendCurve::Resize(int point_count, std::span<const Chart_Point> layout) {
     std::copy_n(layout.begin(), std::min(n, layout.size()), m_pPoints.begin());
     m_pValues.assign(n, 0.0F);
     m_TimeLabels.assign(n, std::array<char, Label_Size>{});
+    m_FirstPoint = 0;
 }
 
 void TrendCurve::Set_Value(float value, int index, int count, int height) {
@@ -85,17 +86,48 @@ void TrendCurve::Shift_Left(int n) {
         m_pValues[static_cast<std::size_t>(i)] = m_pValues[static_cast<std::size_t>(i + n)];
         m_pPoints[static_cast<std::size_t>(i)].y = m_pPoints[static_cast<std::size_t>(i + n)].y;
     }
+    m_FirstPoint = std::max(m_FirstPoint - n, 0);
 }
 
 void TrendCurve::Update_Polyline(int end, int start) {
     std::lock_guard guard(Mutex());
     if (!m_pPointCollection || m_pPoints.empty()) return;
     m_pPointCollection->Clear();
-    for (int i = std::max(start, 0); i < end && i < m_PointCount; ++i) {
+    for (int i = std::max({start, m_FirstPoint, 0}); i < end && i < m_PointCount; ++i) {
         const auto& p = m_pPoints[static_cast<std::size_t>(i)];
         m_pPointCollection->Append(xaml::Point{static_cast<double>(p.x), static_cast<double>(p.y)});
     }
     if (m_pPolyline) m_pPolyline->Set_Points(m_pPointCollection);
+}
+
+void TrendCurve::Start_At(int index) {
+    std::lock_guard guard(Mutex());
+    m_FirstPoint = std::clamp(index, 0, m_PointCount);
+}
+
+int TrendCurve::First_Point() const {
+    std::lock_guard guard(Mutex());
+    return m_FirstPoint;
+}
+
+TrendCurve::History TrendCurve::Get_History() const {
+    std::lock_guard guard(Mutex());
+    History history{m_pValues, {}, m_FirstPoint};
+    history.rows.reserve(m_pPoints.size());
+    for (const auto& p : m_pPoints) history.rows.push_back(p.y);
+    return history;
+}
+
+void TrendCurve::Take_History(const History& history) {
+    std::lock_guard guard(Mutex());
+    const auto n = static_cast<std::size_t>(m_PointCount);
+    if (history.values.size() != n || history.rows.size() != n) {
+        m_FirstPoint = m_PointCount;
+        return;
+    }
+    m_pValues = history.values;
+    for (std::size_t i = 0; i < n; ++i) m_pPoints[i].y = history.rows[i];
+    m_FirstPoint = std::clamp(history.first, 0, m_PointCount);
 }
 
 void TrendCurve::Clear_Points() {
@@ -349,6 +381,28 @@ void TrendChart::Shift_Curves(int n) {
 void TrendChart::Set_Curve_Count(int n) {
     std::lock_guard guard(lock_);
     m_VisibleCurves = std::clamp(n, 0, Curve_Count);
+}
+
+void TrendChart::Assign_Channels(std::span<const std::wstring> channels) {
+    std::lock_guard guard(lock_);
+    const auto fed = static_cast<std::size_t>(std::clamp(m_VisibleCurves, 0, Curve_Count));
+    const auto n = std::min<std::size_t>(channels.size(), Curve_Count);
+    // Only the fed curves hold points of the present time; the others stood still while the chart
+    // moved on. Their histories are copied first, as two curves may swap their channels.
+    std::array<TrendCurve::History, Curve_Count> before;
+    for (std::size_t j = 0; j < fed; ++j) before[j] = m_pCurves[j]->Get_History();
+    for (std::size_t k = 0; k < n; ++k) {
+        std::size_t from = fed;
+        for (std::size_t j = 0; j < fed && !channels[k].empty(); ++j) {
+            if (m_CurveChannels[j] == channels[k]) from = j;
+        }
+        if (from == k) continue;
+        if (from < fed)
+            m_pCurves[k]->Take_History(before[from]);
+        else
+            m_pCurves[k]->Start_At(m_CurrentPoint);
+    }
+    for (std::size_t k = 0; k < Curve_Count; ++k) m_CurveChannels[k] = k < n ? channels[k] : std::wstring();
 }
 
 void TrendChart::Clear_Curves() {

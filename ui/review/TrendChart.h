@@ -51,8 +51,22 @@ public:
     void Set_Review_Value(double value, std::string_view label, int index, int count, int height);
     // Points move n to the left; x positions stay, the last n points keep what they held.
     void Shift_Left(int n);
-    // The polyline shows points start to end - 1 (bounded by the point count).
+    // The polyline shows points start to end - 1 (bounded by the point count and by the first
+    // point the curve's channel wrote).
     void Update_Polyline(int end, int start);
+    // The first point of the curve's channel: points before it are not drawn. A layout makes it 0.
+    void Start_At(int index);
+    int First_Point() const;
+    // What a live curve has drawn: its values, their rows and its first point.
+    struct History {
+        std::vector<float> values;
+        std::vector<int> rows;
+        int first = 0;
+    };
+    History Get_History() const;
+    // A history of the same layout as this curve's own; of another layout, nothing is drawn
+    // before the next value.
+    void Take_History(const History& history);
     void Clear_Points();
 
     int Id() const { return m_Id; }
@@ -78,6 +92,7 @@ private:
     std::vector<Chart_Point> m_pPoints;
     std::vector<float> m_pValues;
     std::vector<std::array<char, Label_Size>> m_TimeLabels;
+    int m_FirstPoint = 0;
     std::unique_ptr<std::recursive_mutex> own_lock_;
     std::recursive_mutex* lock_;
 };
@@ -113,6 +128,12 @@ public:
     TrendCurve* Get_Curve(int n);
     void Shift_Curves(int n);
     void Set_Curve_Count(int n);
+    // The channel each fed curve draws from now on, in curve order, given before the count of fed
+    // curves changes: a curve takes the points of the fed curve that drew its channel until now,
+    // and a curve whose channel no fed curve drew starts at the current point. So a new display
+    // group never draws one channel's points under another's colour and range. An empty key
+    // matches nothing.
+    void Assign_Channels(std::span<const std::wstring> channels);
     void Clear_Curves();
 
     int Point_Count() const;
@@ -142,6 +163,7 @@ private:
     int m_CurrentPoint = 0;
     int m_VisibleCurves = 0;
     std::array<std::unique_ptr<TrendCurve>, Curve_Count> m_pCurves;
+    std::array<std::wstring, Curve_Count> m_CurveChannels;
     int m_PointCount = 0;
     int m_Scrolling = 0;
     float m_PointSpacing = 0;

@@ -138,6 +138,48 @@ TEST_F(Trend_Chart, FiftyTwoPointsFillThenScrollFromThe52ndSample) {
     EXPECT_TRUE(Drawn_X(1).empty());
 }
 
+// Curves fed 10 samples with channels "a" and "b", then given other channels: a channel kept moves
+// with its values and its first point, one new to the chart starts at the current point, and a
+// channel of a curve that was not fed takes nothing of it. Before and after a scroll.
+TEST_F(Trend_Chart, ACurveTakesOnlyThePointsItsOwnChannelDrew) {
+    struct Case {
+        const char* what;
+        int fed_before;  // samples before the switch (52 points: 60 scroll the window)
+        std::vector<std::wstring> channels;
+        std::vector<float> first_value;  // the value at point 0 of each curve after the switch
+        std::vector<int> first_point;    // the first point each curve draws
+    };
+    const Case cases[] = {
+        {"swapped", 10, {L"b", L"a"}, {1000.0F, 0.0F}, {0, 0}},
+        {"one kept, one new", 10, {L"a", L"c"}, {0.0F, 1000.0F}, {0, 10}},
+        {"the second moves first", 10, {L"b"}, {1000.0F}, {0}},
+        {"after a scroll, new", 60, {L"c", L"b"}, {0.0F, 1009.0F}, {51, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        (void)chart.calculateSamples(true);
+        chart.Assign_Channels(std::vector<std::wstring>{L"a", L"b"});
+        chart.Set_Curve_Count(2);
+        Feed(0, c.fed_before);
+        chart.Assign_Channels(c.channels);
+        chart.Set_Curve_Count(static_cast<int>(c.channels.size()));
+        for (std::size_t k = 0; k < c.channels.size(); ++k) {
+            auto* curve = chart.Get_Curve(static_cast<int>(k) + 1);
+            EXPECT_EQ(curve->First_Point(), c.first_point[k]) << k;
+            if (c.first_point[k] == 0) {
+                EXPECT_EQ(curve->Value(0), c.first_value[k]) << k;
+            }
+        }
+        chart.Redraw();
+        const auto drawn = [&](int curve) { return Drawn_X(curve).size(); };
+        const auto expected = [&](std::size_t k) {
+            return static_cast<std::size_t>(chart.Current_Point() - c.first_point[k]);
+        };
+        for (std::size_t k = 0; k < c.channels.size(); ++k)
+            EXPECT_EQ(drawn(static_cast<int>(k) + 1), expected(k)) << k;
+    }
+}
+
 TEST_F(Trend_Chart, TwoMillisecondsThinsToOnePointPerPixel) {
     chart.Set_Sampling_Interval(2);
     ASSERT_EQ(chart.calculateSamples(true), 2500);

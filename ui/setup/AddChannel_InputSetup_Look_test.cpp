@@ -17,16 +17,21 @@ namespace addchannel_inputsetup_look_test {
 using namespace platform::xaml;
 using namespace wizard_test;
 
+// A channel name as long as the record holds (34 characters) in the widest script.
+constexpr const wchar_t* Long_Name = L"冷却水入口温度測定点第一系統北側配管上部冷却水入口温度測定点第一系統";
+
 class Wizard_Look : public Wizard_Page {
 protected:
     platform::render::Renderer renderer{800, 480, nullptr};
 
     // The wizard as the home page shows it: the content area with the wizard's toolbar below.
-    void Open_Wizard_Screen(int model = 2) {
+    // With `long_name`, a third channel named as long as a name comes in the widest script.
+    void Open_Wizard_Screen(int model = 2, bool long_name = false) {
         // A home page loaded anew (another language) has no channel list yet.
         if (!page->Channel_Rows()) No_Stored_Channels();
         Create_Wizard(model);
         Wizard_Screen_With_Two_Channels();
+        if (long_name) Add_Row({Long_Name, L"Temperature", L"3"});
         Add_Row({L"Difference", L"Virtual", L"M1"});
         Open_Add();
     }
@@ -88,7 +93,7 @@ TEST_P(Wizard_Look_Language, CaptionsComeFromTheLanguageAndNothingIsCutInAnyView
     const int language = GetParam();
     page_look::Switch_Language(language);
     Load();  // the home page of the new language, which loads its texts
-    Open_Wizard_Screen();
+    Open_Wizard_Screen(2, true);
     const auto texts = page_look::Read_Language_Messages(language);
     ASSERT_FALSE(texts.empty());
     for (const Wizard_Caption& c : Wizard_Captions) {
@@ -100,7 +105,20 @@ TEST_P(Wizard_Look_Language, CaptionsComeFromTheLanguageAndNothingIsCutInAnyView
     EXPECT_EQ(wizard->Find<RadioButton>(L"Virtual_Math")->Get_Content(), texts.at("CHN_TEXT_109"));
     EXPECT_EQ(wizard->Find<ComboBox>(L"InputType")->Get_Item_Text(1), texts.at("3201"));
 
-    for (const View& view : Views) {
+    // The sources of a math channel with the longest name.
+    auto views = Views;
+    views.push_back({"virtual with a long name in both sources", [](Test_Driver& d) {
+                         ASSERT_TRUE(d.Set_Checked(L"Virtual_Math", true));
+                         for (const wchar_t* source : {L"Channel1", L"Channel2"}) {
+                             const auto list = d.Find_As<ComboBox>(source);
+                             ASSERT_TRUE(list && list->Item_Count() > 0);
+                             std::size_t i = 0;
+                             while (i < list->Item_Count() && list->Get_Item_Text(i) != Long_Name) ++i;
+                             ASSERT_LT(i, list->Item_Count()) << platform::To_Utf8(source);
+                             ASSERT_TRUE(d.Select(source, static_cast<int>(i)));
+                         }
+                     }});
+    for (const auto& view : views) {
         Open_Add();
         Test_Driver driver = Driver();
         view.reach(driver);

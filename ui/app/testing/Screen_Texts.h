@@ -2,10 +2,11 @@
 
 // Where the texts of a frame come from, for the checks that a session in a language shows that
 // language: every text must be one of the language's message file, the device's English one of
-// an ID that file lacks, one of the few fixed English texts the screen keeps in every language
-// (test_data/Fixed_English_Texts.txt beside this folder), or data the test itself stored (names,
-// units, numbers, times). Read from a frame record (Renderer::Frame_Record, `devctl
-// screen-record`), so that the same check serves the page tests and a booted device.
+// an ID that file lacks (under its own ID or, for a numbered message, its IDS key), one of the few fixed
+// English texts the screen keeps in every language (test_data/Fixed_English_Texts.txt beside this folder), or
+// data the test itself stored (names, units, numbers, times). Read from a frame record
+// (Renderer::Frame_Record, `devctl screen-record`), so that the same check serves the page tests and a booted
+// device.
 
 #include <algorithm>
 #include <cstddef>
@@ -21,6 +22,7 @@
 
 #include "platform/fs/Wide_Text.h"
 #include "platform/testing/Screen_Record.h"
+#include "settings/messages/Placeholder_Counterparts.h"
 
 namespace screen_texts {
 
@@ -121,7 +123,12 @@ public:
         : fixed_(fixed) {
         for (const auto& [id, text] : language) Allow(text);
         for (const auto& [id, text] : english) {
-            if (!language.contains(id))
+            // A message the language holds under its IDS key is the language's too.
+            const std::u16string_view counterpart =
+                settings::messages::Placeholder_Counterpart_Of(std::u16string(id.begin(), id.end()));
+            if (!language.contains(id) &&
+                !(!counterpart.empty() &&
+                  language.contains(std::string(counterpart.begin(), counterpart.end()))))
                 Allow(text);
             else
                 english_.insert(Trimmed(text));
