@@ -2,6 +2,9 @@
 
 #include <array>
 #include <charconv>
+#include <cwctype>
+#include <string>
+#include <string_view>
 
 #include "common/Named_Objects.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
@@ -27,6 +30,15 @@ constexpr std::int64_t End_Link = 2;
 // The medium bit of the requests this group answers: the text protocol comes over USB.
 constexpr std::uint8_t Request_Medium = Server_State::USB_Medium;
 
+// Language codes are hexadecimal digits ("040C"), compared without regard to case.
+bool Same_Language_Code(std::wstring_view a, std::wstring_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::towupper(a[i]) != std::towupper(b[i])) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 Device_Command::Device_Command(Server_State& state, Param_Store::Configuration_Manager& settings)
@@ -47,8 +59,18 @@ void Device_Command::Initialize() {
 }
 
 void Device_Command::Refresh_Identity() {
-    // The language list this group owns is never filled, so its first record's code is 0.
+    // The language the device shows: its place in the installed list, as the screen's language
+    // list and 591's LANG number them (0 English, 1 French, 2 Italian, 3 German, ...).
     Language_Code = 0;
+    (void)Param_Store::Configuration_Manager::Installed_Language_Count();
+    const std::wstring current = Param_Store::Configuration_Manager::Current_Language_Code();
+    const auto& languages = Param_Store::Configuration_Manager::Language_List();
+    for (std::size_t i = 0; i < languages.size(); ++i) {
+        if (Same_Language_Code(languages[i].Language_Code, current)) {
+            Language_Code = static_cast<std::uint16_t>(i);
+            break;
+        }
+    }
     std::uint8_t model = 0;
     if (Message_Queue_Manager::get_Instance()->Read_Byte_NoWait(model_number_info_, &model))
         State.Model_Number = model;

@@ -5,6 +5,7 @@
 #include "common/Named_Objects.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
 #include "platform/kernel/Named_Event.h"
+#include "platform/registry/Registry.h"
 #include "server/core/testing/Server_Test_Support.h"
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
@@ -108,6 +109,27 @@ TEST_F(Device_Commands, TheModelAndTheLanguageCodeAreAnsweredNeverSet) {
     }
     EXPECT_EQ(Ask("% 0 0 00100 LANG ?;"), "0xA5 0x00 0x00 00100 7 LANG 0; ");
     EXPECT_EQ(Ask("% 0 0 00100 VENDR ?;MODEL ?;"), "0xA5 0x00 0x00 00100 20 VENDR Kavri;MODEL 0; ");
+}
+
+// LANG answers the language the device shows, as its place in the installed list (the screen's
+// language list and 591's LANG number them alike): Japanese and Chinese are not English.
+TEST_F(Device_Commands, TheLanguageCodeIsTheLanguageTheDeviceShows) {
+    ASSERT_TRUE(platform::registry::Provision());
+    (void)Param_Store::Configuration_Manager().Initialize_Language_List();
+    const struct {
+        const wchar_t* code;
+        const char* answer;
+    } cases[] = {{L"0411", "LANG 6;"},
+                 {L"0804", "LANG 8;"},
+                 {L"040c", "LANG 1;"},
+                 {L"0413", "LANG 3;"},
+                 {L"0409", "LANG 0;"}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(Param_Store::Configuration_Manager::Set_Current_Language_ID(c.code),
+                  Param_Store::Registry_Success);
+        EXPECT_EQ(Ask("% 0 0 00100 LANG ?;"), "0xA5 0x00 0x00 00100 7 " + std::string(c.answer) + " ")
+            << c.answer;
+    }
 }
 
 TEST_F(Device_Commands, EmptyRequestsOfTheFirstThreeCodesGetAnEmptyPayload) {

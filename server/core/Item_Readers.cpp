@@ -56,7 +56,7 @@ Request_Cursor Handle_String_Item(Request_Cursor position, std::string_view key,
     auto token = position.Next_Text_Value();
     if (!token) {
         slot.Refuse();
-    } else if (*token == Status_Query) {
+    } else if (Is_Query_Value(*token)) {
         Set_Query_Item(slot, key, value.View());
     } else if (token->size() <= Text_Value::Capacity && token->size() <= decltype(slot.Status)::Capacity &&
                Text_Characters(*token) <= Text_Value_Characters) {

@@ -306,7 +306,7 @@ Items_Read Read_Items(Row& row, std::span<const Item_Binding<Row, std::type_iden
         const auto* binding = Find_Binding(table, *key);
         if (binding == nullptr) break;
         auto value = binding->Is_Text() ? look.Next_Text_Value() : look.Next_Token();
-        if (binding->Access == Item_Access::Read_Only && value && *value != Status_Query) {
+        if (binding->Access == Item_Access::Read_Only && value && !Is_Query_Value(*value)) {
             if (Item_Slot* slot = slots.Take()) slot->Refuse();
             result.Refused = true;
             return result;

@@ -69,7 +69,20 @@ void Format_Reply(Reply_Text& reply, std::uint16_t code, std::string_view payloa
 }
 
 std::uint16_t Parse_Command_Code(std::string_view token) {
-    return static_cast<std::uint16_t>(static_cast<std::uint32_t>(Scan_Int(token)));
+    // Taken modulo 65536 however many digits it has: the low 16 bits of the number, or of its
+    // negative (as a "%d" conversion gives them wherever its value is defined).
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < token.size() && (token[i] == '+' || token[i] == '-')) {
+        negative = token[i] == '-';
+        ++i;
+    }
+    std::uint32_t value = 0;
+    for (; i < token.size() && token[i] >= '0' && token[i] <= '9'; ++i) {
+        value = (value * 10u + static_cast<std::uint32_t>(token[i] - '0')) & 0xFFFFu;
+    }
+    if (negative) value = (0x10000u - value) & 0xFFFFu;
+    return static_cast<std::uint16_t>(value);
 }
 
 std::optional<std::int64_t> Parse_Decimal(std::string_view token, std::int64_t minimum,
@@ -117,11 +130,22 @@ std::optional<std::string_view> Request_Cursor::Next_Token(std::string_view sepa
 }
 
 std::optional<std::string_view> Request_Cursor::Next_Text_Value() {
-    if (position_ >= text_.size()) return std::nullopt;
+    if (position_ >= text_.size()) {
+        // The key's blank, then the request's end: an empty text.
+        if (position_ > 0 && position_ == text_.size() && text_[position_ - 1] == ' ')
+            return text_.substr(position_);
+        return std::nullopt;
+    }
     const std::size_t begin = position_;
     const std::size_t end = std::min(text_.find(';', begin), text_.size());
     position_ = std::min(end + 1, text_.size());
     return text_.substr(begin, end - begin);
+}
+
+bool Is_Query_Value(std::string_view value) {
+    const auto begin = value.find_first_not_of(' ');
+    if (begin == std::string_view::npos) return false;
+    return value.substr(begin, value.find_last_not_of(' ') - begin + 1) == "?";
 }
 
 bool Same_Key(std::string_view a, std::string_view b) {

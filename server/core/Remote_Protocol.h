@@ -60,8 +60,9 @@ void Format_Result_Frame(Reply_Text& reply, std::uint16_t code, int errid);
 // The frame of the payload; a payload the reply cannot hold refuses the request.
 void Format_Reply(Reply_Text& reply, std::uint16_t code, std::string_view payload);
 
-// The command code of a request header: a "%d" conversion of the leading digits (sign allowed,
-// 0 when there are none; values beyond 32 bits saturate), taken as unsigned 16-bit.
+// The command code of a request header: the number of the leading digits (sign allowed, 0 when
+// there are none) taken modulo 65536, whatever its length ("65636", "-65436" and "4294967396" are
+// 100), as a "%d" conversion taken as unsigned 16-bit gives it within 32 bits.
 [[nodiscard]] std::uint16_t Parse_Command_Code(std::string_view token);
 
 // A whole token that is a decimal number (optional sign, digits only) within the range of the
@@ -82,7 +83,9 @@ public:
     [[nodiscard]] std::optional<std::string_view> Next_Token(std::string_view separators = Token_Separators);
     // A text value: everything from the position up to the next ";" (blanks included), which is
     // used up. Empty when a ";" follows at once (the value "" rather than the next item taken as
-    // it); nothing at the end of the request, where no value was given.
+    // it), also at the end of the request when the key ended with its blank ("ADRES ;", whose ";"
+    // the request loses); nothing when the key ends the request ("ADRES;"), where no value was
+    // given.
     [[nodiscard]] std::optional<std::string_view> Next_Text_Value();
 
     std::string_view Text() const { return text_; }
@@ -92,6 +95,10 @@ private:
     std::string_view text_;
     std::size_t position_ = 0;
 };
+
+// A value that asks: "?" with any blanks before or after it ("VENDR  ?" asks as "VENDR ?" does,
+// whatever the key's kind).
+[[nodiscard]] bool Is_Query_Value(std::string_view value);
 
 // Key comparison of the protocol: without regard to case.
 [[nodiscard]] bool Same_Key(std::string_view a, std::string_view b);

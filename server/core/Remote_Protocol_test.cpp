@@ -85,12 +85,19 @@ TEST(Command_Code, DecimalWithLeadingZerosTakenAsSixteenBits) {
         std::uint16_t code;
     };
     const Case cases[] = {
-        {"00100", 100}, {"100", 100},
+        {"00100", 100},
+        {"100", 100},
         {"65636", 100},  // 65536 + 100 wraps to 100
-        {"200", 200},   {"abc", 0},
-        {"12abc", 12},                              // "%d" reads the leading digits
-        {"-1", 65535},  {"99999999999999", 65535},  // saturates at the largest int
-        {"+7", 7},      {"", 0},
+        {"200", 200},
+        {"abc", 0},
+        {"12abc", 12},  // "%d" reads the leading digits
+        {"-1", 65535},
+        {"99999999999999", 16383},  // modulo 65536 at any length
+        {"4294967396", 100},
+        {"-65436", 100},
+        {"+100", 100},
+        {"+7", 7},
+        {"", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(Parse_Command_Code(c.token), c.code) << c.token;
 }
@@ -139,7 +146,10 @@ TEST(Tokenizer, TextValueRunsToTheNextSemicolonWithItsBlanks) {
         {.text = "MD SDMemory/X Y", .value = "SDMemory/X Y", .next = std::nullopt},
         {.text = "NAME ;UNIT 1", .value = "", .next = "UNIT"},
         {.text = "NAME ; UNIT 1", .value = "", .next = "UNIT"},
-        {.text = "NAME ", .value = std::nullopt, .next = std::nullopt},
+        // The key's blank and the request's end (its ";" lost): an empty value; the key alone
+        // has none.
+        {.text = "NAME ", .value = "", .next = std::nullopt},
+        {.text = "NAME", .value = std::nullopt, .next = std::nullopt},
         {.text = "NAME  Oven;", .value = " Oven", .next = std::nullopt},
     };
     for (const auto& c : cases) {

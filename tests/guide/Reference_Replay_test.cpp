@@ -5,10 +5,16 @@
 // - every key row: the fresh value a query answers; for a key a PC writes, both ends of its range
 //   (read back where it is stored), a value just outside each end and one of the wrong type (refused,
 //   nothing stored), and a value in range followed by an unknown key (refused whole, nothing stored);
+// - every key row asked with blanks around its "?" (a write-only key as its access cell says), and
+//   a text that may be empty emptied again by its key and blank at the request's end;
+// - the limits of a request: its characters before the CR and each code's items, at the limit
+//   and one beyond;
 // - the number forms: each value written to an integer key and to a decimal key, and what it reads
 //   back;
-// - every code: what an unknown key and a request without items answer (and that nothing of it
-//   reached the front end);
+// - every code: what an unknown key and a request without items answer, and an unknown key after
+//   an item of the code (and that nothing of it reached the front end);
+// - every factory code: each value at both ends of its range taken, one beyond each refused with
+//   no command sent to the front end (the board's record of commands);
 // - every Modbus function at every class of address, over one Modbus/TCP connection;
 // - every Modbus function at the ends of its quantities, and the frames the listener reads by its
 //   own rules (lengths, the header's identifiers), the connection usable after each.
@@ -34,6 +40,7 @@
 #include <vector>
 
 #include "platform/testing/Booted_Device.h"
+#include "platform/testing/Child_Process.h"
 #include "platform/testing/Temp_Device_Root.h"
 #include "platform/testing/Waiting.h"
 #include "server/modbus/testing/Tcp_Test_Client.h"
@@ -173,6 +180,7 @@ struct Values {
     std::string with;          // the items a write goes with
     bool ends_depend = false;  // "by ...": only what lies outside is tried
     int outside_errid = 15234;
+    bool may_be_empty = false;  // a text of "at most N" (or of any length): the empty text is one
 };
 
 std::optional<Values> Read_Values(const std::string& cell) {
@@ -202,9 +210,11 @@ std::optional<Values> Read_Values(const std::string& cell) {
         values.form = Form::List;
     } else if (form == "text") {
         values.form = Form::Text;  // no limit of its own
-    } else if (std::regex_match(form, match, std::regex("text, (?:at most|1 to) (\\d+)"))) {
+        values.may_be_empty = true;
+    } else if (std::regex_match(form, match, std::regex("text, (at most|1 to) (\\d+)"))) {
         values.form = Form::Text;
-        values.high = std::stoll(match[1]);
+        values.high = std::stoll(match[2]);
+        values.may_be_empty = match[1] == "at most";
     } else if (form == "decimal") {
         values.form = Form::Decimal;
     } else if (std::regex_match(form, match, std::regex("decimal, (-?[0-9.]+) to (-?[0-9.]+)"))) {
@@ -238,8 +248,9 @@ struct Key_Row {
     Values values;
     std::optional<std::string> fresh;  // what a query answers on a fresh device
     bool reads = false, writes = false, stored = true;
-    bool runs_on = false;  // a clock: a query answers what it ran on to
-    std::string context;   // the channel the table's rows are tried on ("made with `...`")
+    bool runs_on = false;      // a clock: a query answers what it ran on to
+    std::optional<int> asked;  // a key a PC only writes: the ERRID its "?" gets ("asked: N")
+    std::string context;       // the channel the table's rows are tried on ("made with `...`")
 };
 
 // The channel a table's rows are tried on: "made with `...`" in the text between the section's
@@ -300,6 +311,14 @@ std::vector<Key_Row> Key_Rows(const Guide& guide) {
             base.writes = mode.find('W') != std::string::npos;
             base.stored = access_cell.find("not stored") == std::string::npos;
             base.runs_on = access_cell.find("runs on") != std::string::npos;
+            if (const auto asked = access_cell.find("asked: "); asked != std::string::npos) {
+                const auto end = access_cell.find_first_not_of("0123456789", asked + 7);
+                base.asked = Integer(std::string_view(access_cell).substr(asked + 7, end - asked - 7));
+                if (!base.asked) {
+                    ADD_FAILURE() << "an access the test does not read: " << access_cell;
+                    continue;
+                }
+            }
             const std::string keys_cell = row.cells[key].substr(0, row.cells[key].find(" ("));
             for (const auto& [low, high] : Number_Ranges(row.cells[code])) {
                 for (long long c = low; c <= high; ++c) {
@@ -432,14 +451,19 @@ protected:
 
     // A query: an alarm's or a threshold's head asks its channel (`CHID ?`), whose item the answer
     // then starts with.
-    static std::string Query(const Key_Row& row) {
-        std::string head = Head(row.code);
-        const auto channel = head.find("CHID ");
-        if (channel == std::string::npos || channel == 0) return Ask(Code(row.code) + head + row.key + " ?;");
-        head = head.substr(0, channel) + "CHID ?; ";
-        std::string answer = Ask(Code(row.code) + head + row.key + " ?;");
-        if (answer.starts_with("CHID ")) answer.erase(0, answer.find(';') + 1);
+    static std::string Query(const Key_Row& row, std::string_view question = " ?;") {
+        std::string head = Query_Head(row.code);
+        std::string answer = Ask(Code(row.code) + head + row.key + std::string(question));
+        if (head.find("CHID ?") != std::string::npos && answer.starts_with("CHID "))
+            answer.erase(0, answer.find(';') + 1);
         return answer;
+    }
+    // The head a query of the code starts with: an alarm's or a threshold's asks its channel.
+    static std::string Query_Head(int code) {
+        std::string head = Head(code);
+        const auto channel = head.find("CHID ");
+        if (channel == std::string::npos || channel == 0) return head;
+        return head.substr(0, channel) + "CHID ?; ";
     }
     static std::string Write(const Key_Row& row, const std::string& value, const std::string& after = {}) {
         return Ask(Code(row.code) + Head(row.code) + row.values.with + row.key + " " + value + ";" + after);
@@ -640,6 +664,114 @@ TEST_F(Reference_Replay, EveryKeyTakesItsRangeAndRefusesWhatLiesOutside) {
     }
     EXPECT_GE(ranges, 90) << "key rows tried";
     EXPECT_GE(read_only, 8) << "read-only rows tried";
+}
+
+// The queries and empty texts of the request grammar, for every key row: a key read with blanks
+// around its "?" answers as with one blank, a key a PC only writes answers "?" as its access cell
+// says (its key alone, or the ERRID it names), and a text that may be empty and whose fresh value
+// is empty is emptied again by its key, its blank and the request's end.
+TEST_F(Reference_Replay, EveryKeyIsAskedWithAnyBlanksAndATextIsEmptiedAgain) {
+    std::string context = "-";
+    int asked = 0, emptied = 0;
+    for (const Key_Row& row : Key_Rows(*guide_)) {
+        SCOPED_TRACE(Where(row));
+        if (row.context != context) {
+            context = row.context;
+            ASSERT_NO_FATAL_FAILURE(Make_Context(context));
+        }
+        if (row.reads && row.runs_on) {
+            // A clock or the battery may move between two queries: the item is answered.
+            EXPECT_TRUE(Query(row, "  ?  ;").starts_with(row.key + " ")) << "blanks around the question mark";
+            ++asked;
+        } else if (row.reads) {
+            EXPECT_EQ(Query(row, "  ?  ;"), Query(row)) << "blanks around the question mark";
+            ++asked;
+        } else {
+            EXPECT_EQ(Query(row), row.asked ? Result(*row.asked) : Answer(row, ""))
+                << "a write-only key asked";
+            EXPECT_EQ(Query(row, "   ?;"), Query(row)) << "blanks before the question mark";
+        }
+        const Values& v = row.values;
+        if (v.form == Form::Text && v.may_be_empty && row.fresh == "" && row.reads && row.writes &&
+            row.stored && !row.runs_on) {
+            const std::string before = Query(row);
+            ASSERT_EQ(Write(row, Text_Of(2)), Accepted);
+            ASSERT_EQ(Query(row), Answer(row, Text_Of(2)));
+            // The key, its blank and the ";" the request loses: the empty text.
+            EXPECT_EQ(Ask(Code(row.code) + Head(row.code) + v.with + row.key + " ;"), Accepted);
+            EXPECT_EQ(Query(row), Answer(row, ""));
+            // The key alone has no value.
+            EXPECT_EQ(Ask(Code(row.code) + Head(row.code) + v.with + row.key + ";"), Refused);
+            if (before != Answer(row, "") && before.starts_with(row.key + " ")) {
+                EXPECT_EQ(Write(row, before.substr(row.key.size() + 1, before.size() - row.key.size() - 2)),
+                          Accepted);
+            }
+            ++emptied;
+        }
+    }
+    // A heartbeat asked opened a link: it ends.
+    EXPECT_EQ(Ask("% 0 0 00101 CONN 2;"), Accepted);
+    EXPECT_GE(asked, 90) << "key rows asked";
+    EXPECT_GE(emptied, 5) << "texts emptied";
+}
+
+// What one request holds at most, from the table of limits: its characters before the CR, and
+// the items of each code (the first key of the code a PC reads, asked that many times).
+TEST_F(Reference_Replay, ARequestHoldsWhatItsLimitGivesAndIsRefusedBeyond) {
+    const Table* limits = nullptr;
+    for (const Table& table : guide_->tables)
+        if (table.Column("codes") == 0 && table.Column("a request holds at most") == 1) limits = &table;
+    ASSERT_NE(limits, nullptr) << "the table of limits";
+    const auto rows = Key_Rows(*guide_);
+    int tried = 0;
+    for (const auto& row : limits->rows) {
+        SCOPED_TRACE("docs/PC_QUICKSTART.md:" + std::to_string(row.line));
+        std::smatch match;
+        const std::string& cell = row.cells[1];
+        ASSERT_TRUE(std::regex_match(cell, match, std::regex("(\\d+) (characters before its CR|items)")))
+            << "a limit the test does not read: " << cell;
+        const std::size_t most = std::stoul(match[1]);
+        if (match[2] != "items") {
+            ASSERT_EQ(row.cells[0], "any");
+            ASSERT_NO_FATAL_FAILURE(Make_Context({}));
+            const std::string query = "% 0 0 00592 SBRI ?";
+            std::string at_most = query + std::string(most - query.size() - 1, ' ') + ";";
+            ASSERT_EQ(at_most.size(), most);
+            EXPECT_EQ(Ask(at_most), "SBRI 100;") << "a request of " << most << " characters";
+            EXPECT_EQ(Ask(query + std::string(most - query.size(), ' ') + ";"), Refused)
+                << "a request of " << most + 1 << " characters";
+            ++tried;
+            continue;
+        }
+        const auto codes = Number_Ranges(row.cells[0]);
+        ASSERT_FALSE(codes.empty()) << row.cells[0];
+        for (const auto& [low, high] : codes) {
+            for (long long c = low; c <= high; ++c) {
+                const Key_Row* key = nullptr;
+                for (const auto& candidate : rows)
+                    if (candidate.code == c && candidate.reads && key == nullptr) key = &candidate;
+                ASSERT_NE(key, nullptr) << "no key a PC reads in " << c;
+                SCOPED_TRACE(Where(*key));
+                ASSERT_NO_FATAL_FAILURE(Make_Context(key->context));
+                const auto request = [&](std::size_t items) {
+                    std::string text = Code(key->code) + Query_Head(key->code);
+                    for (std::size_t i = 0; i < items; ++i) text += key->key + " ?;";
+                    return text;
+                };
+                const std::string answer = Ask(request(most));
+                EXPECT_NE(answer, Refused) << most << " items";
+                std::size_t answered = 0;
+                for (auto at = answer.find(key->key + " "); at != std::string::npos;
+                     at = answer.find(key->key + " ", at + 1))
+                    ++answered;
+                EXPECT_EQ(answered, most) << answer;
+                EXPECT_EQ(Ask(request(most + 1)), Refused) << most + 1 << " items";
+                ++tried;
+            }
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(Make_Context({}));
+    EXPECT_GE(tried, 16) << "limits tried";
 }
 
 // The number forms of the request grammar, each written to the integer key and the decimal key the
@@ -1121,7 +1253,11 @@ TEST_F(Reference_Replay, EveryCodeAnswersAnUnknownKeyAndNoItemAsListed) {
     ASSERT_NO_FATAL_FAILURE(Make_Context({}));
     const std::string model = Ask("% 0 0 00100 MODEL ?;");
     const int unknown = codes->Column("an unknown key"), none = codes->Column("no item"),
-              head = codes->Column("head");
+              head = codes->Column("head"), after = codes->Column("after an item"),
+              item = codes->Column("an item");
+    ASSERT_GE(after, 0);
+    ASSERT_GE(item, 0);
+    int items_tried = 0;
     std::vector<int> rows_of(65536, 0);  // how many rows name each code
     long long tried = 0;
     for (const auto& row : codes->rows) {
@@ -1147,13 +1283,145 @@ TEST_F(Reference_Replay, EveryCodeAnswersAnUnknownKeyAndNoItemAsListed) {
                 EXPECT_EQ(Reply(Code(code) + ";"), Expected_Reply(code, row.cells[none]))
                     << code << " with no item";
                 ++tried;
+                // An item of the code, then an unknown key: refused as the unknown key alone is,
+                // or passed over (answered as the item alone is).
+                const auto item_of_code = Quoted(row.cells[item]);
+                if (item_of_code.empty()) continue;
+                const std::string request = Code(code) + items + item_of_code.front() + ";";
+                const std::string with_unknown = Code(code) + items + item_of_code.front() + "; ZZZZ 1;";
+                if (row.cells[after] == "refused") {
+                    EXPECT_EQ(Reply(with_unknown), Expected_Reply(code, row.cells[unknown])) << with_unknown;
+                } else {
+                    ASSERT_EQ(row.cells[after], "passed over");
+                    EXPECT_EQ(Reply(with_unknown), Reply(request)) << with_unknown;
+                }
+                ++items_tried;
             }
         }
     }
     for (std::size_t c = 0; c < rows_of.size(); ++c) EXPECT_EQ(rows_of[c], 1) << "the rows naming code " << c;
     EXPECT_GE(tried, 150);
+    EXPECT_GE(items_tried, 30) << "codes tried with an item before the unknown key";
+    // The heartbeat opened a link: it ends.
+    EXPECT_EQ(Ask("% 0 0 00101 CONN 2;"), Accepted);
     // Nothing of it reached the front end: the model is what it was.
     EXPECT_EQ(Ask("% 0 0 00100 MODEL ?;"), model);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The factory codes: every value at both ends of its range taken, one beyond each end refused with
+// nothing sent to the front end. Last: the front end's identity and calibration change (the model
+// and the serial number are put back).
+
+// The board's commands after the one numbered `after`, by name, as `devctl state` lists them; and
+// the board's count of commands (-1 when the board did not answer).
+struct Board_Commands {
+    long long count = -1;
+    std::vector<std::pair<long long, std::string>> commands;  // sequence, name
+};
+
+Board_Commands Board_Commands_Of(const fs::path& root) {
+    Board_Commands board;
+    platform::testing::Child_Process devctl("devctl", {"--root", root.string(), "state"});
+    while (auto line = devctl.Read_Line(Booted_Device_Limit)) {
+        std::istringstream words(*line);
+        std::string word, at, time, ms, name;
+        long long number = 0;
+        if (!(words >> word >> number)) continue;
+        if (word == "commands") board.count = number;
+        if (word == "command" && words >> at >> time >> ms >> name) board.commands.emplace_back(number, name);
+    }
+    (void)devctl.Wait(Booted_Device_Limit);
+    return board;
+}
+
+// The front end's commands after `before` that a request could have caused: all but the board
+// temperature the engine reads every 30 s on its own.
+std::vector<std::string> Commands_Caused_Since(const fs::path& root, long long before) {
+    std::vector<std::string> caused;
+    const Board_Commands board = Board_Commands_Of(root);
+    if (board.count < 0) return {"<the board did not answer>"};
+    long long periodic = 0;
+    for (const auto& [sequence, name] : board.commands) {
+        if (sequence <= before) continue;
+        if (name == "READ_BOARD_TEMPERATURE_COMMAND")
+            ++periodic;
+        else
+            caused.push_back(name);
+    }
+    if (caused.empty() && board.count != before + periodic)
+        caused.push_back("<" + std::to_string(board.count - before - periodic) + " commands unlisted>");
+    return caused;
+}
+
+TEST_F(Reference_Replay, EveryFactoryValueIsTakenWithinItsRangeAndRefusedBeyondWithNothingSent) {
+    const Table* factory = nullptr;
+    for (const Table& table : guide_->tables)
+        if (table.Column("code") == 0 && table.Column("what it does") == 1 && table.header.size() == 3 &&
+            table.header[2].starts_with("values"))
+            factory = &table;
+    ASSERT_NE(factory, nullptr) << "the table of factory codes";
+    ASSERT_NO_FATAL_FAILURE(Make_Context({}));
+    const std::string model = Ask("% 0 0 00100 MODEL ?;"), serial = Ask("% 0 0 00100 SNO ?;");
+    ASSERT_TRUE(model.starts_with("MODEL ") && serial.starts_with("SNO ")) << model << serial;
+    int taken = 0, refused = 0;
+    for (const auto& row : factory->rows) {
+        SCOPED_TRACE("docs/PC_QUICKSTART.md:" + std::to_string(row.line));
+        // "range 0 to 6, value -65535 to 65535": each value's ends, in order.
+        std::vector<std::pair<long long, long long>> ends;
+        for (const auto& value : Split(row.cells[2], ",")) {
+            if (value.empty()) continue;
+            std::smatch match;
+            ASSERT_TRUE(std::regex_match(value, match, std::regex(".* (-?\\d+) to (-?\\d+)")))
+                << "a value the test does not read: " << value;
+            ends.emplace_back(std::stoll(match[1]), std::stoll(match[2]));
+        }
+        const auto codes = Number_Ranges(row.cells[0]);
+        ASSERT_FALSE(codes.empty()) << row.cells[0];
+        const auto request = [](long long code, const std::vector<long long>& values) {
+            std::string text = Code(static_cast<int>(code));
+            for (long long value : values) text += std::to_string(value) + " ";
+            return text + ";";
+        };
+        const auto refuse = [&](const std::string& text) {
+            const long long before = Board_Commands_Of(root_->Path()).count;
+            ASSERT_GE(before, 0) << "the board did not answer";
+            EXPECT_EQ(Ask(text), Refused) << text;
+            EXPECT_EQ(Commands_Caused_Since(root_->Path(), before), std::vector<std::string>{}) << text;
+            ++refused;
+        };
+        for (const auto& [first, last] : codes) {
+            for (long long code = first; code <= last; ++code) {
+                if (ends.empty()) {
+                    // A code without values refuses one.
+                    refuse(request(code, {0}));
+                    continue;
+                }
+                std::vector<long long> lows, highs;
+                for (const auto& [low, high] : ends) {
+                    lows.push_back(low);
+                    highs.push_back(high);
+                }
+                EXPECT_NE(Ask(request(code, lows)), Refused) << request(code, lows);
+                EXPECT_NE(Ask(request(code, highs)), Refused) << request(code, highs);
+                taken += 2;
+                for (std::size_t i = 0; i < ends.size(); ++i) {
+                    std::vector<long long> below = lows, above = lows;
+                    below[i] = ends[i].first - 1;
+                    above[i] = ends[i].second + 1;
+                    refuse(request(code, below));
+                    refuse(request(code, above));
+                }
+            }
+        }
+    }
+    EXPECT_GE(taken, 40) << "ends taken";
+    EXPECT_GE(refused, 60) << "values refused";
+    // The model and the serial number the device had, written back (the front end acknowledges
+    // the model; it takes a serial number without a word, which the server answers with an empty
+    // reply after its wait).
+    EXPECT_EQ(Ask("% 0 0 10019 " + model.substr(6)), Accepted);
+    EXPECT_NE(Ask("% 0 0 10018 " + serial.substr(4)), Refused);
 }
 
 }  // namespace

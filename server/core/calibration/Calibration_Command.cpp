@@ -40,6 +40,12 @@ void Append_Range_List(Reply_Text& text, const calibration::Calibration_Result_M
 
 }  // namespace
 
+const Calibration_Value_Ranges* Find_Calibration_Ranges(std::uint16_t code) {
+    for (const auto& row : Calibration_Ranges)
+        if (row.Code == code) return &row;
+    return nullptr;
+}
+
 std::optional<std::vector<std::int32_t>> Calibration_Values(const calibration::Calibration_Request& request,
                                                             Request_Cursor position) {
     std::vector<std::int32_t> tokens;
@@ -50,21 +56,14 @@ std::optional<std::vector<std::int32_t>> Calibration_Values(const calibration::C
         tokens.push_back(static_cast<std::int32_t>(*value));
     }
     // A code that takes values and is given none would write 0 to the front end (a model 0, a
-    // serial number 0): refused before anything is sent.
-    if (request.Form != Value_Form::None && tokens.empty()) return std::nullopt;
+    // serial number 0): refused before anything is sent. So is a value for a code that takes none.
+    if ((request.Form != Value_Form::None) == tokens.empty()) return std::nullopt;
     // Values after the first that the request does not give are sent as 0.
     std::vector<std::int32_t> values(request.Value_Count, 0);
     switch (request.Form) {
         case Value_Form::None: break;
         case Value_Form::Value:
-            if (!tokens.empty()) values[0] = tokens.front();
-            break;
-        case Value_Form::Value_Minus_One:
-            // The PC counts inputs from 1; the value is sent as given when it cannot be lowered.
-            if (!tokens.empty())
-                values[0] = tokens.front() == std::numeric_limits<std::int32_t>::min() ? tokens.front()
-                                                                                       : tokens.front() - 1;
-            break;
+        case Value_Form::Value_Minus_One: values[0] = tokens.front(); break;
         case Value_Form::Range_And_Value:
             if (!tokens.empty()) {
                 values[0] = tokens.front();
@@ -77,6 +76,14 @@ std::optional<std::vector<std::int32_t>> Calibration_Values(const calibration::C
             }
             break;
     }
+    // Each value as the PC gave it, against its range, before anything is sent.
+    const auto* ranges = Find_Calibration_Ranges(request.Remote_Code);
+    if (ranges == nullptr || ranges->Count != values.size()) return std::nullopt;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (values[i] < ranges->Values[i].Low || values[i] > ranges->Values[i].High) return std::nullopt;
+    }
+    // The PC counts inputs from 1.
+    if (request.Form == Value_Form::Value_Minus_One) values[0] -= 1;
     return values;
 }
 

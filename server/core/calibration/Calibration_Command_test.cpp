@@ -34,15 +34,15 @@ TEST(Calibration_Values, TakenFromTheTokensByTheRequestsForm) {
     };
     const Case cases[] = {
         {10003, "2 1500", {2, 1500}},
-        {10003, "7", {7, 7}},          // one token is range and value
+        {10003, "6", {6, 6}},          // one token is range and value
         {10003, "1 9 300", {1, 300}},  // first is the range, last the value
         {10003, "1 ", {1, 1}},
         {10010, "1", {0}},  // inputs count from 1 on the PC
         {10020, "1 2", {1, 2, 0, 0}},
         {10020, "1 2 3 4 5", {1, 2, 3, 5}},  // a further token replaces the last
         {10021, "1;2;3;4;5;6", {1, 2, 3, 4, 5, 6}},
-        {10018, "-12 9", {-12}},
-        {10002, "5", {}},
+        {10018, "12 9", {12}},
+        {10002, "", {}},
     };
     for (const auto& c : cases) {
         const auto* request = calibration::Find_Calibration_Request(c.code);
@@ -59,12 +59,66 @@ TEST(Calibration_Values, TakenFromTheTokensByTheRequestsForm) {
         {10003, "2 1x00"}, {10003, "abc"}, {10003, "2 99999999999"},
         {10003, ""},       {10003, " ; "}, {10018, ""},
         {10019, ";"},      {10010, ""},    {10020, ""},
-        {10007, "7.5"},
+        {10007, "7.5"},    {10002, "5"},
     };
     for (const auto& c : refused) {
         EXPECT_FALSE(
             Calibration_Values(*calibration::Find_Calibration_Request(c.code), Request_Cursor(c.tokens)))
             << c.code << " " << c.tokens;
+    }
+}
+
+// A value outside what the front end's field or block holds never reaches it: the model 1-4 (a
+// byte of 256 or 259 would be sent as 0 or 3), a range index within its block, a version byte.
+TEST(Calibration_Values, EveryValueIsCheckedAgainstItsRange) {
+    const struct {
+        std::uint16_t code;
+        std::string tokens;
+        bool taken;
+    } cases[] = {
+        {10019, "1", true},
+        {10019, "4", true},
+        {10019, "0", false},
+        {10019, "5", false},
+        {10019, "-1", false},
+        {10019, "256", false},
+        {10019, "259", false},
+        {10003, "0 -65535", true},
+        {10003, "6 65535", true},
+        {10003, "7 0", false},
+        {10003, "-1 0", false},
+        {10003, "0 65536", false},
+        {10003, "0 -65536", false},
+        {10010, "1", true},
+        {10010, "16", true},
+        {10010, "0", false},
+        {10010, "17", false},
+        {10014, "1 16777215", true},
+        {10014, "2 0", false},
+        {10014, "0 16777216", false},
+        {10014, "0 -1", false},
+        {10018, "999999999", true},
+        {10018, "1000000000", false},
+        {10018, "-1", false},
+        {10020, "255 255 255 255", true},
+        {10020, "1 256", false},
+        {10020, "1 2 3 -1", false},
+        {10021, "0 0 0 0 0 256", false},
+        {10022, "2 65535 255", true},
+        {10022, "3 0 0", false},
+        {10022, "0 0 256", false},
+        {10024, "3 1", true},
+        {10024, "4 1", false},
+        {10007, "9", true},
+        {10007, "10", false},
+        {10007, "0", false},
+        {10008, "16 -2147483648", true},
+        {10008, "17 0", false},
+    };
+    for (const auto& c : cases) {
+        const auto values =
+            Calibration_Values(*calibration::Find_Calibration_Request(c.code), Request_Cursor(c.tokens));
+        EXPECT_EQ(values.has_value(), c.taken) << c.code << " " << c.tokens;
     }
 }
 

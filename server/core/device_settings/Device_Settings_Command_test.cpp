@@ -329,6 +329,26 @@ TEST_F(Device_Settings, TextsLongerThanTheirFieldAreRefusedNotCut) {
     EXPECT_EQ(Ask("% 0 0 00593 MODEL ?;"), Frame(593, "MODEL KVLOG 4;"));
 }
 
+// A key followed by blanks and "?" asks, a text key as a number key; a text key's blank with
+// nothing after it up to the request's end writes the empty text, the value a fresh device holds.
+TEST_F(Device_Settings, BlanksBeforeTheQuestionMarkAskAndAnEmptyTextRestoresTheFreshValue) {
+    EXPECT_EQ(Ask("% 0 0 00593 VENDR  ?;"), Frame(593, "VENDR Kavri;"));
+    EXPECT_EQ(Ask("% 0 0 00593 ADRES  ? ; CNTNO   ?;"), Frame(593, "ADRES ;CNTNO ;"));
+    EXPECT_EQ(Ask("% 0 0 00592 SBRI   ?;"), Frame(592, "SBRI 100;"));
+    EXPECT_EQ(Record_Text(About().Address), L"");
+    EXPECT_EQ(Ask("% 0 0 00593 ADRES 1 Example Road; CNTNO 5550100;"), Frame(593, Accepted));
+    EXPECT_EQ(Ask("% 0 0 00593 ADRES  ?;"), Frame(593, "ADRES 1 Example Road;"));
+    EXPECT_EQ(Ask("% 0 0 00593 ADRES ;"), Frame(593, Accepted));
+    EXPECT_EQ(Ask("% 0 0 00593 ADRES ?;CNTNO ?;"), Frame(593, "ADRES ;CNTNO 5550100;"));
+    EXPECT_EQ(Ask("% 0 0 00593 CNTNO ;"), Frame(593, Accepted));
+    EXPECT_EQ(Record_Text(About().Address), L"");
+    EXPECT_EQ(Record_Text(About().Contact_Number), L"");
+    // The key with no blank after it has no value.
+    EXPECT_EQ(Ask("% 0 0 00593 ADRES;"), Frame(593, Refused));
+    // A read-only key asked with blanks is asked, not written.
+    EXPECT_EQ(Ask("% 0 0 00100 SNO  ?;"), Ask("% 0 0 00100 SNO ?;"));
+}
+
 TEST_F(Device_Settings, TheModelTheEngineKeepsAsACharacterIsAnsweredAsItsNumber) {
     // The engine stores the front end's model number 3 as the character of code 3.
     Param_Store::About_Parameters about;

@@ -151,20 +151,23 @@ int User_Handler::Parse_User_Info(Reply_Text& reply, std::uint16_t code, Request
             break;
         }
         case Role_Privilege_Code: {
-            bool role_given = false;
+            // A key other than ROLE and PRIV refuses the request wherever it stands, after the
+            // privileges' answer too; else a PRIV value after a ROLE value is answered.
+            bool role_given = false, answered = false;
             for (auto token = first; token; token = position.Next_Token()) {
                 const bool is_role = Same_Key(*token, "ROLE");
                 if (!is_role && !Same_Key(*token, "PRIV")) {
                     Format_Result_Frame(reply, code, ERRID_Refused);
+                    answered = false;
                     break;
                 }
                 auto value = position.Next_Token();
                 if (!value) break;
                 if (is_role) {
                     role_given = true;
-                } else if (role_given && *value != Status_Query) {
+                } else if (role_given && *value != Status_Query && !answered) {
                     (void)reply.Assign(Role_Privilege_Text);
-                    break;
+                    answered = true;
                 }
             }
             break;

@@ -242,6 +242,8 @@ TEST_F(User_Commands, RoleNamesLastOneRequestAndPrivilegesAreFixed) {
     EXPECT_EQ(Ask("% 0 0 00512 ROLE User PRIV 1;"), "0xA5 0x00 0x00 00542 12 PRIV {0,1,1,0};");
     EXPECT_EQ(Ask("% 0 0 00512 PRIV 1;"), "");
     EXPECT_EQ(Ask("% 0 0 00512 ROLE User NAME x;"), Result(512, 15234));
+    // An unknown key after the answered privileges refuses the request as well.
+    EXPECT_EQ(Ask("% 0 0 00512 ROLE User PRIV 1; FOO 1;"), Result(512, 15234));
     for (int code : {513, 514, 515}) {
         EXPECT_EQ(Ask("% 0 0 00" + std::to_string(code) + " ROLE ?;"),
                   Result(static_cast<std::uint16_t>(code), 15234));
