@@ -9,6 +9,7 @@
 
 #include "server/core/channels/Channel_Table.h"
 #include "server/core/channels/Narrow_Text.h"
+#include "settings/channels/Channel_Units.h"
 #include "settings/users/Credentials.h"
 
 namespace server::channels {
@@ -296,12 +297,9 @@ bool Name(const Channel_Row& row) {
 }
 
 bool Custom_Unit(const Channel_Row& row) {
-    if (Record_Units(row.Custom_Unit.View()) > Custom_Unit_Length_Max) return false;
-    // The record holds a terminated text: a control character (a zero byte above all) would cut
-    // the unit or hide a part of it where the screen and the log header show it.
+    // The screen's unit box keeps to the same rule: what one stores the other shows and takes.
     const auto unit = Widen_Text(row.Custom_Unit.View());
-    return unit && std::none_of(unit->begin(), unit->end(),
-                                [](wchar_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); });
+    return unit && Param_Store::Unit_Text_Is_Valid(*unit);
 }
 
 }  // namespace rules
