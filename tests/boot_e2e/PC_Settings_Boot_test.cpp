@@ -202,6 +202,7 @@ TEST_F(PC_Settings_Boot, MailOnTheSubmissionPortRatesTheScreenAllowsAndASlowLogS
         Booted_Device_Limit))
         << "the log stopped";
     const auto took = std::chrono::steady_clock::now() - then;
+    const std::size_t lines_before_end = device_->Output().Count();
     ASSERT_EQ(settings.Set_Log_Mode(Param_Store::FREE_RUNNING, Param_Store::PROCESS_TYPE_UI), 0);
     // Four rows of a second each take more than three seconds: no row is stamped before its
     // samples were taken.
@@ -211,7 +212,11 @@ TEST_F(PC_Settings_Boot, MailOnTheSubmissionPortRatesTheScreenAllowsAndASlowLogS
     EXPECT_EQ(Ask("% 0 0 00527 SRATE ?; LRATE ?;"), Frame(527, "SRATE 2;LRATE 2;"));
 
     // 40-ms samples and 200-ms rows: the header names the rate and its period, and the rows come
-    // at that period, every one of them.
+    // at that period, every one of them. The next log begins once this one has ended.
+    ASSERT_TRUE(
+        Eventually([&] { return device_->Output().Saw("SampleStore log closed: ", lines_before_end); },
+                   Booted_Device_Limit))
+        << "the slow log did not end";
     ASSERT_EQ(Ask("% 0 0 00526 FNAME fifths;"), Frame(526, Accepted));
     ASSERT_EQ(Ask("% 0 0 00527 SRATE 4; LRATE 6;"), Frame(527, Accepted));
     ASSERT_EQ(settings.Set_Log_Mode(Param_Store::LOGGING_MODE, Param_Store::PROCESS_TYPE_UI), 0);
