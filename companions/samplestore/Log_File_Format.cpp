@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "companions/samplestore/Row_Assembler.h"
 #include "platform/fs/Wide_Text.h"
 #include "settings/Record_Text.h"
 #include "settings/channels/Channel_Units.h"
@@ -76,7 +75,7 @@ bool Uses_Input_Pair(const Param_Store::Channel_Parameters& record) {
 std::string Channel_Number_Text(const Param_Store::Channel_Parameters& record) {
     if (record.Channel_Type == 0) return "M" + std::to_string(record.Virtual_Channel_Number + 1);
     if (record.Channel_Number >= 16) return "D" + std::to_string(record.Channel_Number - 15);
-    if (Uses_Input_Pair(record)) {
+    if (samplestore::Uses_Input_Pair(record)) {
         return std::to_string(2 * record.Channel_Number + 1) + " - " +
                std::to_string(2 * record.Channel_Number + 2);
     }
@@ -164,17 +163,25 @@ Log_Header Header_Of(const Param_Store::About_Parameter_List& about,
     header.firmware_version = Record_Field(product.Firmware_Version);
     header.hardware_version = Record_Field(product.Hardware_Version);
     header.serial_number = Record_Field(product.Serial_Number);
-    header.sampling_period_ms = Rate_Period(session.Sampling_Rate_Index);
-    const std::int64_t logging_period_ms = Rate_Period(session.Logging_Rate_Index);
+    // Positions outside the rate list (another program's record) are the fastest rate.
+    const auto listed = [](std::int32_t index) {
+        return index >= 0 && index < Param_Store::Session_Rate_Count ? index : 0;
+    };
+    const int sampling = listed(session.Sampling_Rate_Index);
+    // A row stands for a whole number of the front end's passes: the rate the rows are logged at
+    // is the one the device's rate rule carries the stored logging rate to (the sampling rate for
+    // one asked faster, the next slower that fits for one that is no multiple), and the header
+    // names that rate and its period, so the rows have the period it says.
+    const int logging = Param_Store::Logging_Index(sampling, listed(session.Logging_Rate_Index));
+    header.sampling_period_ms = Rate_Period(sampling);
+    header.logging_period_ms = Rate_Period(logging);
     header.averaged = session.Logging_Mode == 1;
-    // A row stands for whole passes of the front end, so its period is theirs: a logging rate
-    // faster than the sampling rate logs every sample (and says the sampling rate), one that is
-    // no multiple of it logs every so many samples, and the header says the rows' real period.
-    const std::int64_t passes = Passes_Per_Row(header.sampling_period_ms, logging_period_ms);
-    header.logging_period_ms = passes * header.sampling_period_ms;
-    header.logging_rate_name =
-        Record_Field(logging_period_ms < header.sampling_period_ms ? session.Sampling_Rate_Name
-                                                                   : session.Logging_Rate_Name);
+    if (logging == session.Logging_Rate_Index)
+        header.logging_rate_name = Record_Field(session.Logging_Rate_Name);
+    else if (logging == session.Sampling_Rate_Index)
+        header.logging_rate_name = Record_Field(session.Sampling_Rate_Name);
+    else
+        header.logging_rate_name = Field_Text(Param_Store::Rate_Name(logging, language_code));
     const int count =
         std::clamp<int>(channels.Count, 0, static_cast<int>(Param_Store::Channel_Parameter_List::Capacity));
     for (int i = 0; i < count; ++i)

@@ -17,6 +17,7 @@
 #include "platform/clock/Clock.h"
 #include "settings/channels/Channel_Parameters.h"
 #include "settings/data_session/Data_Session_Parameters.h"
+#include "settings/data_session/Session_Rates.h"
 #include "settings/device_information/About_Parameters.h"
 
 namespace samplestore {
@@ -35,9 +36,7 @@ inline constexpr std::string_view Line_End = "\r\n";
 inline constexpr std::wstring_view Default_Language_Code = L"0409";
 
 // Period in ms of each rate list position (the engine's period code is the position + 2).
-inline constexpr std::array<std::int64_t, 14> Rate_Period_Ms = {
-    8, 20, 40, 100, 200, 1000, 5000, 10000, 30000, 60000, 300000, 600000, 1800000, 3600000,
-};
+inline constexpr std::array<std::int64_t, 14> Rate_Period_Ms = Param_Store::Rate_Periods_Ms;
 // The period of a rate list position; out-of-range positions (another program's record) get the
 // fastest rate.
 std::int64_t Rate_Period(std::int32_t index);

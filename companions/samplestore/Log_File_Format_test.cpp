@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "companions/samplestore/Row_Assembler.h"
 #include "platform/fs/Wide_Text.h"
@@ -260,6 +263,72 @@ TEST(Log_File_Format, AHeaderWithoutRowsIsAnEmptyLogAndNoChannelsACorruptOne) {
     EXPECT_EQ(Read_Stored_Log(Format_Header(Header_Of({}, {}, {}))).result, 2);
 }
 
+// Every pair of rates a PC (serial or Modbus, whose writes are the same requests) or the screen
+// can store, with every count of inputs in use: a request for it from any stored pair is refused,
+// or the pair it leaves makes a log whose header names the rows' period and the rate's own name,
+// and whose rows, made from passes at the sampling period, come at that period.
+TEST(Log_File_Format, EveryRatePairThatCanBeStoredLogsAtThePeriodItsHeaderNames) {
+    using Param_Store::Session_Rate_Indexes;
+    constexpr int Rates = Param_Store::Session_Rate_Count;
+    const auto asked = [](int index) { return index < 0 ? std::nullopt : std::optional<int>(index); };
+    bool storable[Rates][Rates] = {};
+    for (int slots = 0; slots <= Param_Store::Input_Slot_Count; ++slots) {
+        for (int stored_s = 0; stored_s < Rates; ++stored_s) {
+            for (int stored_l = 0; stored_l < Rates; ++stored_l) {
+                for (int s = -1; s < Rates; ++s) {
+                    for (int l = -1; l < Rates; ++l) {
+                        const auto left =
+                            Param_Store::Requested_Rates({stored_s, stored_l}, asked(s), asked(l), slots);
+                        if (!left) continue;
+                        if (s >= 0 || l >= 0) storable[left->sampling][left->logging] = true;
+                        // What was asked is what is stored; only a logging rate not asked moves.
+                        if (s >= 0) {
+                            EXPECT_EQ(left->sampling, s);
+                        }
+                        if (l >= 0) {
+                            EXPECT_EQ(left->logging, l);
+                        }
+                    }
+                }
+            }
+        }
+    }
+    int pairs = 0;
+    for (int s = 0; s < Rates; ++s) {
+        for (int l = 0; l < Rates; ++l) {
+            if (!storable[s][l]) continue;
+            ++pairs;
+            SCOPED_TRACE(std::to_string(s) + "/" + std::to_string(l));
+            Param_Store::Data_Session_Parameters session;
+            session.Sampling_Rate_Index = s;
+            session.Logging_Rate_Index = l;
+            ASSERT_TRUE(
+                Param_Store::Set_Record_Text(session.Sampling_Rate_Name, Param_Store::Rate_Name(s, L"0409")));
+            ASSERT_TRUE(
+                Param_Store::Set_Record_Text(session.Logging_Rate_Name, Param_Store::Rate_Name(l, L"0409")));
+            const auto header = Header_Of({}, session, List({Channel(L"A", 0)}));
+            EXPECT_EQ(header.sampling_period_ms, Rate_Period_Ms[static_cast<std::size_t>(s)]);
+            EXPECT_EQ(header.logging_period_ms, Rate_Period_Ms[static_cast<std::size_t>(l)]);
+            EXPECT_EQ(header.logging_rate_name, platform::To_Utf8(Param_Store::Rate_Name(l, L"0409")));
+            // Three rows from passes a sampling period apart: two row periods between them.
+            Row_Assembler rows_of(1, Passes_Per_Row(header.sampling_period_ms, header.logging_period_ms),
+                                  false);
+            std::vector<Row_Values> rows;
+            std::vector<std::uint32_t> ticks;
+            live_data::Stored_Sample_Record pass;
+            for (std::uint32_t tick = 0; ticks.size() < 3;
+                 tick += static_cast<std::uint32_t>(header.sampling_period_ms)) {
+                pass.tick_ms = tick;
+                rows_of.Add(pass, rows, &ticks);
+            }
+            EXPECT_EQ(ticks[1] - ticks[0], header.logging_period_ms);
+            EXPECT_EQ(ticks[2] - ticks[1], header.logging_period_ms);
+        }
+    }
+    // Every pair whose logging period is a whole number of sampling periods, and no other.
+    EXPECT_EQ(pairs, 102);
+}
+
 TEST(Log_File_Format, TheHeaderNamesProductRateAndMode) {
     Param_Store::About_Parameter_List about;
     about.Count = 1;
@@ -285,8 +354,9 @@ TEST(Log_File_Format, TheHeaderNamesProductRateAndMode) {
 
 // The rows are made from the front end's passes, so the header never claims a row period the
 // samples do not have: a logging rate faster than the sampling rate (a record stored by a page
-// that set only the sampling rate) logs every pass at the sampling rate, and a logging period
-// that is no multiple of the sampling period says the period of the passes a row stands for.
+// that set only the sampling rate) logs every pass at the sampling rate, and a stored logging
+// period that is no multiple of the sampling period (a record no path stores now) is logged at the
+// rate the device's rule carries it to, whose name and period the header gives.
 TEST(Log_File_Format, TheHeadersLoggingPeriodIsTheRowsPeriodOfRealPasses) {
     struct Case {
         int sampling_index, logging_index;
@@ -294,13 +364,15 @@ TEST(Log_File_Format, TheHeadersLoggingPeriodIsTheRowsPeriodOfRealPasses) {
         const wchar_t* name;
     };
     const Case cases[] = {
-        {3, 0, 100, L"S"},   // 10 samples a second, logging asked at 125 a second
-        {1, 0, 20, L"S"},    // 50 a second, logging at 125 a second
-        {0, 0, 8, L"L"},     //
-        {0, 5, 1000, L"L"},  // 125 passes a row
-        {2, 3, 120, L"L"},   // 40 ms passes, 100 ms asked: three passes a row
-        {0, 1, 24, L"L"},    // 8 ms passes, 20 ms asked: three passes a row
+        {3, 0, 100, L"S"},              // 10 samples a second, logging asked at 125 a second
+        {1, 0, 20, L"S"},               // 50 a second, logging at 125 a second
+        {0, 0, 8, L"L"},                //
+        {0, 5, 1000, L"L"},             // 125 passes a row
+        {2, 3, 200, L"5 Samples/Sec"},  // 40 ms passes, 100 ms stored: 200 ms rows
+        {0, 1, 40, L"25 Samples/Sec"},  // 8 ms passes, 20 ms stored: 40 ms rows
+        {0, 3, 200, L"5 Samples/Sec"},  // 8 ms passes, 100 ms stored
         {2, 2, 40, L"L"},
+        {2, 4, 200, L"L"},
     };
     for (const Case& c : cases) {
         Param_Store::Data_Session_Parameters session;

@@ -1,6 +1,7 @@
 #include "settings/channels/Channel_Units.h"
 
 #include <cstddef>
+#include <cstdint>
 
 #include "settings/messages/Default_Language_Table.h"
 
@@ -115,6 +116,40 @@ std::optional<std::wstring_view> Listed_Unit_Message(const Channel_Parameters& r
     }
     if (record.Input_Unit_Type == Custom_Unit_Family) return std::nullopt;
     return At(Family_Unit_Messages(record.Input_Unit_Type, record.Unit_Type), record.Unit);
+}
+
+bool Unit_Character_Allowed(wchar_t character) {
+    const auto c = static_cast<std::uint32_t>(character);
+    return c >= 0x20 && !(c >= 0x7F && c < 0xA0) && c != L';' && c <= 0x10FFFF &&
+           !(c >= 0xD800 && c <= 0xDFFF);
+}
+
+namespace {
+
+// The UTF-16 units the character takes in a record.
+std::size_t Units_Of(wchar_t character) { return static_cast<std::uint32_t>(character) > 0xFFFF ? 2 : 1; }
+
+}  // namespace
+
+bool Unit_Text_Is_Valid(std::wstring_view unit) {
+    std::size_t units = 0;
+    for (const wchar_t c : unit) {
+        if (!Unit_Character_Allowed(c)) return false;
+        units += Units_Of(c);
+    }
+    return units <= Unit_Text_Max_Units;
+}
+
+std::wstring Unit_Text_Kept(std::wstring_view typed) {
+    std::wstring kept;
+    std::size_t units = 0;
+    for (const wchar_t c : typed) {
+        if (!Unit_Character_Allowed(c)) continue;
+        if (units + Units_Of(c) > Unit_Text_Max_Units) break;
+        kept += c;
+        units += Units_Of(c);
+    }
+    return kept;
 }
 
 std::optional<std::wstring> Listed_Unit_Text(const Channel_Parameters& record,

@@ -37,6 +37,18 @@ inline constexpr std::array<int, 3> Totalizer_Unit_Families = {3, 5, 9};
 // operator types (quantity 17): its text is the channel's own.
 std::optional<std::wstring_view> Listed_Unit_Message(const Channel_Parameters& record);
 
+// A unit's text, typed on the screen or given by a PC: one rule for both. A unit is no file name
+// ("l/min", "m/s²" are units): it may hold any character that shows, but no control character
+// (a line break would split the settings line, a zero cut the record's text) and no ";" (the
+// settings file's separator), and no more than the record holds: 19 UTF-16 units.
+inline constexpr std::size_t Unit_Text_Max_Units = 19;
+static_assert(Unit_Text_Max_Units + 1 == sizeof(Channel_Parameters::Custom_Unit) / sizeof(char16_t));
+bool Unit_Character_Allowed(wchar_t character);
+bool Unit_Text_Is_Valid(std::wstring_view unit);
+// What a unit box keeps of a typed text: its characters that a unit may hold, as many as the
+// record holds (a character is never cut in half).
+std::wstring Unit_Text_Kept(std::wstring_view typed);
+
 // The text the wizard stores for the channel's unit in the language of `language_code` ("0409"),
 // from its positions; nothing for a typed unit.
 std::optional<std::wstring> Listed_Unit_Text(const Channel_Parameters& record,

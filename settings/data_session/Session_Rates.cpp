@@ -76,8 +76,20 @@ int Sampling_Index(int used_slots, int selected) {
     return fastest > 0 && selected < fastest ? fastest : selected;
 }
 
+bool Logging_Rate_Fits(int sampling_index, int logging_index) {
+    if (!Is_Rate(sampling_index) || !Is_Rate(logging_index) || logging_index < sampling_index) return false;
+    return Rate_Periods_Ms[static_cast<std::size_t>(logging_index)] %
+               Rate_Periods_Ms[static_cast<std::size_t>(sampling_index)] ==
+           0;
+}
+
 int Logging_Index(int sampling_index, int logging_index) {
-    return logging_index < sampling_index ? sampling_index : logging_index;
+    if (!Is_Rate(sampling_index)) return logging_index;
+    for (int index = std::max(sampling_index, logging_index); index < Session_Rate_Count; ++index) {
+        if (Logging_Rate_Fits(sampling_index, index)) return index;
+    }
+    // Past the list's end (a stored index no list has): the sampling rate itself always fits.
+    return sampling_index;
 }
 
 std::optional<Session_Rate_Indexes> Requested_Rates(Session_Rate_Indexes stored, std::optional<int> sampling,
@@ -90,8 +102,9 @@ std::optional<Session_Rate_Indexes> Requested_Rates(Session_Rate_Indexes stored,
         rates.sampling = *sampling;
     }
     if (logging) {
-        // Rows are made from samples: one asked faster would stamp rows no sample stands for.
-        if (*logging < rates.sampling) return std::nullopt;
+        // Rows are made from samples: one asked faster would stamp rows no sample stands for, and
+        // one that is no multiple would be logged at another period than the one asked.
+        if (!Logging_Rate_Fits(rates.sampling, *logging)) return std::nullopt;
         rates.logging = *logging;
     } else {
         rates.logging = Logging_Index(rates.sampling, rates.logging);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -17,6 +18,7 @@ constexpr int Per_Second_25 = 2;
 constexpr int Per_Second_10 = 3;
 constexpr int Per_Second_5 = 4;
 constexpr int Per_Second_1 = 5;
+constexpr int Per_Minute_12 = 6;
 constexpr int Per_Minute_6 = 7;
 constexpr int Per_Hour_1 = 13;
 constexpr std::optional<int> Not_Asked;
@@ -60,6 +62,28 @@ TEST(Session_Rates, ARequestKeepsTheScreensRulesInAnyOrderOfItsItems) {
          {Per_Second_5, Per_Second_5}, Per_Second_5, Not_Asked, 11, left(Per_Second_5, Per_Second_5)},
         {"eleven slots: 10 samples/s is not",
          {Per_Second_5, Per_Second_5}, Per_Second_10, Not_Asked, 11, Refused},
+        {"40-ms samples, 100-ms rows asked: no whole number of samples a row",
+         {Per_Second_125, Per_Second_125}, Per_Second_25, Per_Second_10, 1, Refused},
+        {"the same in the other order of items",
+         {Per_Second_125, Per_Second_125}, Per_Second_25, Per_Second_10, 4, Refused},
+        {"100-ms rows asked alone over 40-ms samples",
+         {Per_Second_25, Per_Second_25}, Not_Asked, Per_Second_10, 1, Refused},
+        {"8-ms samples, 20-ms rows asked", {Per_Second_1, Per_Second_1}, Per_Second_125, Per_Second_50, 1, Refused},
+        {"8-ms samples, 100-ms rows asked", {Per_Second_1, Per_Second_1}, Per_Second_125, Per_Second_10, 1, Refused},
+        {"40-ms samples, 200-ms rows", {Per_Second_1, Per_Second_1}, Per_Second_25, Per_Second_5, 4,
+         left(Per_Second_25, Per_Second_5)},
+        {"20-ms samples, 100-ms rows", {Per_Second_1, Per_Second_1}, Per_Second_50, Per_Second_10, 2,
+         left(Per_Second_50, Per_Second_10)},
+        {"20-ms samples, 40-ms rows", {Per_Second_1, Per_Second_1}, Per_Second_50, Per_Second_25, 2,
+         left(Per_Second_50, Per_Second_25)},
+        {"a sampling rate alone carries a stored logging rate it is no multiple of to the next that is",
+         {Per_Second_50, Per_Second_10}, Per_Second_25, Not_Asked, 4, left(Per_Second_25, Per_Second_5)},
+        {"the same when the sampling rate gets faster",
+         {Per_Second_50, Per_Second_10}, Per_Second_125, Not_Asked, 1, left(Per_Second_125, Per_Second_5)},
+        {"8-ms samples carry 20-ms rows to 40 ms",
+         {Per_Second_50, Per_Second_50}, Per_Second_125, Not_Asked, 1, left(Per_Second_125, Per_Second_25)},
+        {"a stored logging rate that fits stays",
+         {Per_Second_50, Per_Minute_12}, Per_Second_25, Not_Asked, 3, left(Per_Second_25, Per_Minute_12)},
         {"a rate outside the list", {Per_Second_125, Per_Second_125}, Per_Hour_1 + 1, Not_Asked, 0, Refused},
         {"a rate before the list", {Per_Second_125, Per_Second_125}, -1, Not_Asked, 0, Refused},
         {"a logging rate outside the list",
@@ -74,6 +98,38 @@ TEST(Session_Rates, ARequestKeepsTheScreensRulesInAnyOrderOfItsItems) {
             EXPECT_EQ(got->logging, c.left->logging) << c.what;
         }
     }
+}
+
+// Every pair of the list: rows fit samples when their period is the sampling period or a whole
+// multiple of it; the carried logging rate is the first from the asked one on that fits.
+TEST(Session_Rates, ALoggingRateFitsWhenItsPeriodIsAWholeNumberOfSamplingPeriods) {
+    const auto& period = Param_Store::Rate_Periods_Ms;
+    int fitting = 0;
+    for (int s = 0; s < Param_Store::Session_Rate_Count; ++s) {
+        for (int l = 0; l < Param_Store::Session_Rate_Count; ++l) {
+            const bool fits = Param_Store::Logging_Rate_Fits(s, l);
+            const auto sp = period[static_cast<std::size_t>(s)], lp = period[static_cast<std::size_t>(l)];
+            EXPECT_EQ(fits, lp >= sp && lp % sp == 0) << s << "/" << l;
+            fitting += fits ? 1 : 0;
+            const int carried = Param_Store::Logging_Index(s, l);
+            EXPECT_TRUE(Param_Store::Logging_Rate_Fits(s, carried)) << s << "/" << l;
+            EXPECT_GE(carried, std::max(s, l)) << s << "/" << l;
+            for (int between = std::max(s, l); between < carried; ++between)
+                EXPECT_FALSE(Param_Store::Logging_Rate_Fits(s, between))
+                    << s << "/" << l << " passed " << between;
+        }
+    }
+    // Of the 105 pairs whose logging rate is not the faster, three are no whole multiple:
+    // 8/20, 8/100 and 40/100 ms.
+    EXPECT_EQ(fitting, 102);
+    EXPECT_FALSE(Param_Store::Logging_Rate_Fits(Per_Second_125, Per_Second_50));
+    EXPECT_FALSE(Param_Store::Logging_Rate_Fits(Per_Second_125, Per_Second_10));
+    EXPECT_FALSE(Param_Store::Logging_Rate_Fits(Per_Second_25, Per_Second_10));
+    // Outside the list nothing fits, and nothing chosen leaves the logging rate.
+    EXPECT_FALSE(Param_Store::Logging_Rate_Fits(-1, Per_Second_1));
+    EXPECT_FALSE(Param_Store::Logging_Rate_Fits(Per_Second_1, Per_Hour_1 + 1));
+    EXPECT_EQ(Param_Store::Logging_Index(-1, Per_Second_10), Per_Second_10);
+    EXPECT_EQ(Param_Store::Logging_Index(Per_Second_25, -1), Per_Second_25);
 }
 
 TEST(Session_Rates, TheSlotsInUseAreThoseTheHomeScreenMarks) {

@@ -469,9 +469,10 @@ TEST_F(Device_Watchdog, ALogAfterAModbusSessionRunsAtItsStoredRateStampedByItsSa
     {
         auto client = open_link();
         ASSERT_NE(client, nullptr);
-        // Fifty samples a second, as a PC application sets it over Modbus before it leaves.
-        ASSERT_EQ(modbus_write_register(client.get(), 633, 3), 1) << modbus_strerror(errno);
+        // Fifty samples a second, as a PC application sets it over Modbus before it leaves: the
+        // sampling rate first, as 20-ms rows cannot be made from the 8-ms samples stored before.
         ASSERT_EQ(modbus_write_register(client.get(), 632, 3), 1) << modbus_strerror(errno);
+        ASSERT_EQ(modbus_write_register(client.get(), 633, 3), 1) << modbus_strerror(errno);
         ASSERT_TRUE(Eventually([&] { return front_end_period() == "20 ms"; }, 60s)) << front_end_period();
     }
     {

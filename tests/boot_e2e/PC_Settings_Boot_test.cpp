@@ -2,10 +2,11 @@
 // then acts on it: alarm mail set up on the submission port reaches a real SMTP server (aiosmtpd
 // with STARTTLS) on loopback when the board's level climbs through the alarm's limit, and names the
 // device's time of the alarm; the rates follow the screen's rules (a logging rate asked faster than
-// the sampling rate is refused, a sampling rate alone carries the logging rate, the inputs in use
-// bound the sampling rate); and a log at a slow rate makes its rows as fast as that rate and no faster, also
-// when the PC stores other rates while it runs (the screen's Save stores them too; they apply to
-// the next log).
+// the sampling rate or no whole multiple of it is refused, a sampling rate alone carries the
+// logging rate, the inputs in use bound the sampling rate); a log at a slow rate makes its rows as
+// fast as that rate and no faster, also when the PC stores other rates while it runs (the screen's
+// Save stores them too; they apply to the next log); and a log at 40-ms samples and 200-ms rows has
+// rows 200 ms apart under a header that says so.
 
 #include <cstdlib>
 #include <fstream>
@@ -75,15 +76,16 @@ protected:
         ASSERT_TRUE(reply && reply->ok) << statement;
     }
 
-    // The one log file named "slow", once it exists.
-    fs::path Slow_Log() const {
+    // The one log file whose name begins with `prefix`, once it exists.
+    fs::path Log_Named(std::string_view prefix) const {
         std::error_code ec;
         for (const auto& entry : fs::recursive_directory_iterator(root_.Path() / "NANDFlash", ec)) {
             const std::string name = entry.path().filename().string();
-            if (name.starts_with("slow") && entry.path().extension() == ".csv") return entry.path();
+            if (name.starts_with(prefix) && entry.path().extension() == ".csv") return entry.path();
         }
         return {};
     }
+    fs::path Slow_Log() const { return Log_Named("slow"); }
 
     std::unique_ptr<Booted_Device> device_;
     server::testing::PC_Serial_Client pc_;
@@ -128,6 +130,18 @@ TEST_F(PC_Settings_Boot, MailOnTheSubmissionPortRatesTheScreenAllowsAndASlowLogS
     EXPECT_EQ(Ask("% 0 0 00527 SRATE ?; LRATE ?;"), Frame(527, "SRATE 3;LRATE 9;"));
     EXPECT_EQ(Ask("% 0 0 00527 SRATE 2;"), Frame(527, Refused));
     ASSERT_EQ(Ask("% 0 0 00518 CHID 2;"), Frame(518, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00527 SRATE 2; LRATE 2;"), Frame(527, Accepted));
+    // A row is a whole number of samples: 100-ms rows from 40-ms samples (which were logged 120 ms
+    // apart under a header of 100 ms) and 20-ms rows from 8-ms samples are refused in either order
+    // of the items; a sampling rate alone carries a logging rate it is no whole multiple of to the
+    // next slower one that is.
+    EXPECT_EQ(Ask("% 0 0 00527 SRATE 4; LRATE 5;"), Frame(527, Refused));
+    EXPECT_EQ(Ask("% 0 0 00527 LRATE 5; SRATE 4;"), Frame(527, Refused));
+    EXPECT_EQ(Ask("% 0 0 00527 SRATE 2; LRATE 3;"), Frame(527, Refused));
+    EXPECT_EQ(Ask("% 0 0 00527 SRATE ?; LRATE ?;"), Frame(527, "SRATE 2;LRATE 2;"));
+    EXPECT_EQ(Ask("% 0 0 00527 SRATE 3; LRATE 5;"), Frame(527, Accepted));
+    EXPECT_EQ(Ask("% 0 0 00527 SRATE 4;"), Frame(527, Accepted));
+    EXPECT_EQ(Ask("% 0 0 00527 SRATE ?; LRATE ?;"), Frame(527, "SRATE 4;LRATE 6;"));
     ASSERT_EQ(Ask("% 0 0 00527 SRATE 2; LRATE 2;"), Frame(527, Accepted));
 
     // Alarm mail on the submission port, then a High alarm at 5 V with its mail flag.
@@ -188,6 +202,7 @@ TEST_F(PC_Settings_Boot, MailOnTheSubmissionPortRatesTheScreenAllowsAndASlowLogS
         Booted_Device_Limit))
         << "the log stopped";
     const auto took = std::chrono::steady_clock::now() - then;
+    const std::size_t lines_before_end = device_->Output().Count();
     ASSERT_EQ(settings.Set_Log_Mode(Param_Store::FREE_RUNNING, Param_Store::PROCESS_TYPE_UI), 0);
     // Four rows of a second each take more than three seconds: no row is stamped before its
     // samples were taken.
@@ -195,6 +210,28 @@ TEST_F(PC_Settings_Boot, MailOnTheSubmissionPortRatesTheScreenAllowsAndASlowLogS
     for (std::size_t i = 1; i < log.stamps_ms.size(); ++i)
         EXPECT_EQ(log.stamps_ms[i] - log.stamps_ms[i - 1], 1000) << "row " << i + 1;
     EXPECT_EQ(Ask("% 0 0 00527 SRATE ?; LRATE ?;"), Frame(527, "SRATE 2;LRATE 2;"));
+
+    // 40-ms samples and 200-ms rows: the header names the rate and its period, and the rows come
+    // at that period, every one of them. The next log begins once this one has ended.
+    ASSERT_TRUE(
+        Eventually([&] { return device_->Output().Saw("SampleStore log closed: ", lines_before_end); },
+                   Booted_Device_Limit))
+        << "the slow log did not end";
+    ASSERT_EQ(Ask("% 0 0 00526 FNAME fifths;"), Frame(526, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00527 SRATE 4; LRATE 6;"), Frame(527, Accepted));
+    ASSERT_EQ(settings.Set_Log_Mode(Param_Store::LOGGING_MODE, Param_Store::PROCESS_TYPE_UI), 0);
+    ASSERT_TRUE(Eventually(
+        [&] {
+            const fs::path file = Log_Named("fifths");
+            if (!file.empty()) log = Read_Log(file);
+            return log.stamps_ms.size() >= 8;
+        },
+        Booted_Device_Limit))
+        << "no rows";
+    ASSERT_EQ(settings.Set_Log_Mode(Param_Store::FREE_RUNNING, Param_Store::PROCESS_TYPE_UI), 0);
+    EXPECT_EQ(log.logging_rate.rfind("Logging rate,5 samples/sec,200 ms,", 0), 0u) << log.logging_rate;
+    for (std::size_t i = 1; i < log.stamps_ms.size(); ++i)
+        EXPECT_EQ(log.stamps_ms[i] - log.stamps_ms[i - 1], 200) << "row " << i + 1;
 }
 
 }  // namespace boot_e2e::pc_settings_boot

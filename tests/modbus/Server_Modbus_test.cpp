@@ -178,8 +178,10 @@ TEST_F(Server_Over_Modbus, AClientOpensTheRemoteLinkOnceAndClosesItOnce) {
 }
 
 // Registers 632 (sampling rate) and 633 (logging rate) carry the text protocol's codes (rate
-// index + 2); a sampling rate written alone carries the logging rate with it, and a logging rate
-// written faster than the sampling rate changes nothing.
+// index + 2); a sampling rate written alone carries the logging rate with it (to the next slower
+// one that is a whole multiple of it where the stored one is not), and a logging rate written
+// faster than the sampling rate, or no whole multiple of it, is answered with exception 3 and
+// changes nothing.
 TEST_F(Server_Over_Modbus, ASamplingRateWrittenAloneCarriesTheLoggingRateWithIt) {
     Engine_Reports_Model(3);
     auto client = Connect();
@@ -198,21 +200,32 @@ TEST_F(Server_Over_Modbus, ASamplingRateWrittenAloneCarriesTheLoggingRateWithIt)
         int first;                          // the first register written
         std::vector<std::uint16_t> values;  // written in one request, from `first` on
         const char* left;                   // sampling / logging code stored then
+        bool refused = false;               // answered with exception 3
     };
     const Case cases[] = {
         {"a slower sampling rate alone", 632, {9}, "9/9"},
         {"a slower logging rate alone", 633, {12}, "9/12"},
         {"a faster sampling rate alone keeps the slower logging rate", 632, {5}, "5/12"},
-        {"a logging rate faster than the sampling rate", 633, {3}, "5/12"},
+        {"a logging rate faster than the sampling rate", 633, {3}, "5/12", true},
         {"both in one request", 632, {4, 11}, "4/11"},
-        {"both, the logging rate the faster", 632, {12, 9}, "12/12"},
+        {"both, the logging rate the faster", 632, {12, 9}, "12/12", true},
         {"a slower logging rate alone again", 633, {13}, "12/13"},
         {"the slowest sampling rate alone", 632, {15}, "15/15"},
+        {"20-ms samples, 100-ms rows", 632, {3, 5}, "3/5"},
+        {"40-ms samples alone carry 100-ms rows to 200 ms", 632, {4}, "4/6"},
+        {"100-ms rows from 40-ms samples", 633, {5}, "4/6", true},
+        {"40-ms samples, 1-s rows", 633, {7}, "4/7"},
     };
     for (const Case& c : cases) {
         const int written =
             modbus_write_registers(client.get(), c.first, static_cast<int>(c.values.size()), c.values.data());
-        (void)written;  // a refused write's answer is the link's matter; what is stored is checked
+        if (c.refused) {
+            const int error = errno;
+            EXPECT_EQ(written, -1) << c.what;
+            EXPECT_EQ(error, EMBXILVAL) << c.what << ": " << modbus_strerror(error);
+        } else {
+            EXPECT_EQ(written, static_cast<int>(c.values.size())) << c.what << ": " << modbus_strerror(errno);
+        }
         EXPECT_TRUE(Eventually([&] { return stored() == c.left; })) << c.what << ": " << stored();
     }
 }

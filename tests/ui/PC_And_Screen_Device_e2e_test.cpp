@@ -2567,8 +2567,8 @@ TEST_F(PC_Changes_On_The_Open_Screen, EachFieldAPcChangesAloneIsShownOnTheOpenSc
 // Channels made with the wizard's proposals in German can be grouped as they are: each was
 // proposed a colour of its own, so a group takes four of them and another the fifth, and the home
 // screen shows five tiles and five curves. A channel a PC makes without a colour takes the next
-// free one. A custom unit the PC stored ("/" included, 19 characters, longer than the wizard's box
-// takes) reads back unchanged after an edit of the colour alone.
+// free one. A custom unit the PC stored ("/" included, 19 characters) reads back unchanged after an
+// edit of the colour alone, and the operator retypes one of its characters in the unit box.
 class Proposed_Colours_In_German : public Columns_And_Alarms {
 protected:
     void Before_Boot() override {
@@ -2662,6 +2662,42 @@ TEST_F(Proposed_Colours_In_German, ChannelsMadeWithTheProposalsGroupAndAnEditKee
     const std::string read = PC("% 0 0 00516 CHID 6; CUNIT ?; UNIT ?; LCLOR ?;");
     EXPECT_NE(read.find("CUNIT " + unit + ";UNIT 0;LCLOR "), std::string::npos) << read;
     EXPECT_EQ(read.find("LCLOR 5;"), std::string::npos) << "the colour did not change: " << read;
+
+    // The operator retypes the unit's last character in the unit box: the box shows the PC's unit
+    // whole (its "/" and its 19 characters), and what is stored is what it showed with the one
+    // character typed.
+    if (Row_Check(Screen(), "Kuehlung") == nullptr) {
+        ASSERT_TRUE(
+            Tap_Then("Home_ChannelList", [](const Frame& f) { return Row_Check(f, "Kuehlung") != nullptr; }));
+    }
+    const auto edit_enabled = [](const Frame& f) {
+        const Shown* edit = f.Named("EditChannel");
+        return edit != nullptr && edit->enabled;
+    };
+    if (!edit_enabled(Screen())) {
+        ASSERT_NO_FATAL_FAILURE(Tap(*Row_Check(Screen(), "Kuehlung")));
+    }
+    ASSERT_TRUE(Screen_When(edit_enabled)) << Last_Seen();
+    ASSERT_NO_FATAL_FAILURE(Open_Wizard("EditChannel"));
+    ASSERT_TRUE(Tap_Then("DataRange", [&](const Frame& f) { return f.Text_Of("CustomEnggUnits") == unit; }))
+        << "the unit box does not show the PC's unit:\n"
+        << Last_Seen();
+    ASSERT_NO_FATAL_FAILURE(Tap("CustomEnggUnits"));
+    bool pressed = false;
+    (void)display->Xdotool({"windowfocus", "--sync", window});
+    (void)display->Xdotool({"key", "--delay", "30", "BackSpace"}, &pressed);
+    ASSERT_TRUE(pressed);
+    const std::string shortened = unit.substr(0, unit.size() - 1);
+    ASSERT_TRUE(Screen_When([&](const Frame& f) { return f.Text_Of("CustomEnggUnits") == shortened; }))
+        << Last_Seen();
+    ASSERT_NO_FATAL_FAILURE(Type("2"));
+    const std::string retyped = shortened + "2";
+    ASSERT_TRUE(Screen_When([&](const Frame& f) { return f.Text_Of("CustomEnggUnits") == retyped; }))
+        << Last_Seen();
+    ASSERT_NO_FATAL_FAILURE(Save_Wizard(true));
+    EXPECT_TRUE(Eventually([&] {
+        return PC("% 0 0 00516 CHID 6; CUNIT ?;").find("CUNIT " + retyped + ";") != std::string::npos;
+    })) << PC("% 0 0 00516 CHID 6; CUNIT ?;");
 }
 
 // A rate is one change, seen whole by every reader, with a user on the screen (whose program

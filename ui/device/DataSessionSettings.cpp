@@ -35,6 +35,16 @@ constexpr std::uint32_t Excitation_Pin = 24;
 const std::span<const std::wstring_view> Offered_Rates{
     program_tables::Sampling_Rates.data() + data_session::First_Offered_Rate, data_session::Rate_Count};
 
+// Shows the entries the rule offers and collapses the others: a collapsed entry takes no room in
+// the open list and cannot be touched, and every entry keeps its position (the rate's index).
+template <typename Offered>
+void Offer_Entries(platform::xaml::ComboBox* list, Offered offered) {
+    if (list == nullptr) return;
+    for (std::size_t i = 0; i < list->Item_Count(); ++i) {
+        if (const auto item = list->Get_Item(i)) device_page::Show(item.get(), offered(static_cast<int>(i)));
+    }
+}
+
 std::wstring Wide(const char16_t* units, std::size_t capacity) {
     std::wstring text;
     for (std::size_t i = 0; i < capacity && units[i] != u'\0'; ++i) text += static_cast<wchar_t>(units[i]);
@@ -132,6 +142,10 @@ int DataSessionSettings::SetSamplingList() {
         const auto home = device_page::Home();
         return home ? home->Get_Used_Channel_Slot_Count() : 0;
     }();
+    // Only the rates the front end keeps up with are offered; a stored one faster than that (the
+    // slots in use grew since) is raised to the fastest offered.
+    Offer_Entries(SamplingRate.get(),
+                  [used](int index) { return data_session::Sampling_Offered(used, index); });
     const int selected = SamplingRate->Get_Selected_Index();
     const int allowed = data_session::Sampling_Index(used, selected);
     if (allowed != selected) Select(SamplingRate.get(), allowed);
@@ -141,6 +155,10 @@ int DataSessionSettings::SetSamplingList() {
 int DataSessionSettings::SetLoggingList() {
     if (!SamplingRate || !LoggingRate) return 0;
     const int sampling = SamplingRate->Get_Selected_Index();
+    // Only the logging rates rows can be made at from the chosen samples are offered; the one
+    // selected goes along with a new sampling rate to the first of them from it on.
+    Offer_Entries(LoggingRate.get(),
+                  [sampling](int index) { return data_session::Logging_Offered(sampling, index); });
     const int logging = LoggingRate->Get_Selected_Index();
     const int allowed = data_session::Logging_Index(sampling, logging);
     if (allowed != logging) Select(LoggingRate.get(), allowed);

@@ -45,9 +45,10 @@ public:
     [[nodiscard]] HRESULT InitializeComponent();
     // Captions and the seven lists refilled; every list ends with nothing selected.
     void Set_Captions();
-    // The channel-count rule on `SamplingRate`; 0.
+    // The channel-count rule on `SamplingRate`: only the rates it allows are offered; 0.
     int SetSamplingList();
-    // The logging rate never faster than the sampling rate; 0.
+    // The logging rate never faster than the sampling rate and a whole multiple of it: only such
+    // rates are offered; 0.
     int SetLoggingList();
 
     // Every element from the record; nullptr sets the defaults of a device without a record.

@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "common/gpio/GPIO_API.h"
+#include "settings/data_session/Session_Rates.h"
 #include "ui/device/testing/Device_Page_Test_Support.h"
 
 namespace device_test {
@@ -82,30 +85,39 @@ TEST_F(Data_Session_Page, CaptionsAndListsAreTheEnglishTextsOfTheMessageTable) {
     EXPECT_FALSE(driver->Find(L"FileName")->Get_Visibility() == Visibility::Visible);
 }
 
-// The fewer channel slots in use, the faster the front end may sample; a faster choice becomes
-// the fastest one allowed as soon as it is made.
+// The fewer channel slots in use, the faster the front end may sample: the list offers only the
+// rates the slots allow, so a choice is never replaced by another (four slots offered 125 and 50
+// samples/s, and a touch on 125 showed 25 at once, without a word).
 TEST_F(Data_Session_Page, TheSamplingRateFollowsTheChannelSlotsInUse) {
     struct Case {
         int slots;
-        int chosen;
-        int shown;
+        std::vector<int> offered;      // chosen one after another, each kept
+        std::vector<int> not_offered;  // cannot be touched
     };
     const Case cases[] = {
-        {1, 0, 0},                                       // 125 samples/s stays with one slot
-        {1, 3, 3},  {2, 0, 1},                           // 125 becomes 50 samples/s with two slots
-        {2, 4, 4},  {4, 1, 2},  {10, 2, 3}, {12, 3, 4},  // 10 becomes 5 samples/s with twelve slots
-        {12, 0, 4}, {12, 9, 9},
+        {1, {0, 3}, {}}, {2, {1, 4}, {0}}, {4, {2}, {0, 1}}, {10, {3}, {2}}, {12, {4, 9}, {0, 3}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.slots) + " slots");
         // A fresh home page, its session opened, the slots in use, then the page opened.
         Load();
         ASSERT_NO_FATAL_FAILURE(Open_Session());
         Use_Slots(c.slots);
         Open();
-        ASSERT_TRUE(driver->Select(L"SamplingRate", c.chosen));
-        EXPECT_EQ(Index(*driver, L"SamplingRate"), c.shown) << c.slots << " slots, chose " << c.chosen;
-        // The logging rate is never faster than the sampling rate.
-        EXPECT_GE(Index(*driver, L"LoggingRate"), c.shown) << c.slots << " slots, chose " << c.chosen;
+        const auto sampling = driver->Find_As<ComboBox>(L"SamplingRate");
+        for (const int chosen : c.offered) {
+            EXPECT_TRUE(sampling->Item_Shown(static_cast<std::size_t>(chosen))) << chosen;
+            EXPECT_TRUE(driver->Select(L"SamplingRate", chosen)) << chosen;
+            EXPECT_EQ(Index(*driver, L"SamplingRate"), chosen);
+            // The logging rate is never faster than the sampling rate.
+            EXPECT_GE(Index(*driver, L"LoggingRate"), chosen);
+        }
+        const int before = Index(*driver, L"SamplingRate");
+        for (const int chosen : c.not_offered) {
+            EXPECT_FALSE(sampling->Item_Shown(static_cast<std::size_t>(chosen))) << chosen;
+            EXPECT_FALSE(driver->Select(L"SamplingRate", chosen)) << chosen;
+            EXPECT_EQ(Index(*driver, L"SamplingRate"), before) << chosen;
+        }
     }
 }
 
@@ -118,8 +130,57 @@ TEST_F(Data_Session_Page, TheLoggingRateIsNeverFasterThanTheSamplingRate) {
     EXPECT_EQ(Index(*driver, L"LoggingRate"), 7) << "a faster sampling rate leaves it";
     ASSERT_TRUE(driver->Select(L"SamplingRate", 9));
     EXPECT_EQ(Index(*driver, L"LoggingRate"), 9) << "a slower sampling rate moves it";
-    ASSERT_TRUE(driver->Select(L"LoggingRate", 2));
-    EXPECT_EQ(Index(*driver, L"LoggingRate"), 9) << "a faster logging rate snaps back";
+    EXPECT_FALSE(driver->Select(L"LoggingRate", 2)) << "a faster logging rate is not offered";
+    EXPECT_EQ(Index(*driver, L"LoggingRate"), 9);
+    // 40-ms samples make no 100-ms rows: 100 ms is not offered, and a sampling rate chosen under a
+    // logging rate it is no whole multiple of carries it to the next that is.
+    ASSERT_TRUE(driver->Select(L"SamplingRate", 1));
+    ASSERT_TRUE(driver->Select(L"LoggingRate", 3));
+    ASSERT_TRUE(driver->Select(L"SamplingRate", 2));
+    EXPECT_EQ(Index(*driver, L"LoggingRate"), 4) << "100 ms rows from 40-ms samples";
+    EXPECT_FALSE(driver->Select(L"LoggingRate", 3));
+    EXPECT_EQ(Index(*driver, L"LoggingRate"), 4);
+}
+
+// Every entry of both lists with every count of slots in use: an entry the page offers is kept
+// when chosen, the pair it stores is one a PC's request may store too (the one rule), and an
+// entry it does not offer cannot be touched.
+TEST_F(Data_Session_Page, ItOffersOnlyRatesItKeepsAndStoresOnlyPairsTheRuleTakes) {
+    constexpr int Rates = Param_Store::Session_Rate_Count;
+    for (const int slots : {1, 2, 4, 10, 12}) {
+        SCOPED_TRACE(std::to_string(slots) + " slots");
+        Load();
+        ASSERT_NO_FATAL_FAILURE(Open_Session());
+        Use_Slots(slots);
+        Open();
+        const auto sampling_list = driver->Find_As<ComboBox>(L"SamplingRate");
+        const auto logging_list = driver->Find_As<ComboBox>(L"LoggingRate");
+        for (int s = 0; s < Rates; ++s) {
+            if (!sampling_list->Item_Shown(static_cast<std::size_t>(s))) {
+                EXPECT_FALSE(driver->Select(L"SamplingRate", s)) << s;
+                EXPECT_LT(s, Param_Store::Fastest_Sampling_Index(slots));
+                continue;
+            }
+            const int logging_before = Index(*driver, L"LoggingRate");
+            ASSERT_TRUE(driver->Select(L"SamplingRate", s)) << s;
+            ASSERT_EQ(Index(*driver, L"SamplingRate"), s);
+            // The logging rate went along as the rule carries it.
+            EXPECT_EQ(Index(*driver, L"LoggingRate"), Param_Store::Logging_Index(s, logging_before)) << s;
+            for (int l = 0; l < Rates; ++l) {
+                const std::string pair = std::to_string(s) + "/" + std::to_string(l);
+                const bool offered = logging_list->Item_Shown(static_cast<std::size_t>(l));
+                EXPECT_EQ(offered, Param_Store::Logging_Rate_Fits(s, l)) << pair;
+                EXPECT_EQ(driver->Select(L"LoggingRate", l), offered) << pair;
+                if (!offered) continue;
+                EXPECT_EQ(Index(*driver, L"SamplingRate"), s) << pair;
+                EXPECT_EQ(Index(*driver, L"LoggingRate"), l) << pair;
+                const auto record = ds->Collect_Record({});
+                EXPECT_TRUE(Param_Store::Requested_Rates({0, 0}, record.Sampling_Rate_Index,
+                                                         record.Logging_Rate_Index, slots))
+                    << pair;
+            }
+        }
+    }
 }
 
 TEST_F(Data_Session_Page, AMissingMediumFallsBackToTheInternalMemoryWithItsMessage) {

@@ -8,8 +8,23 @@ int Fastest_Sampling_Index(int used_slots) { return Param_Store::Fastest_Samplin
 
 int Sampling_Index(int used_slots, int selected) { return Param_Store::Sampling_Index(used_slots, selected); }
 
+static_assert(
+    [] {
+        for (std::size_t i = 0; i < Sample_Intervals_Ms.size(); ++i) {
+            if (Sample_Intervals_Ms[i] != Param_Store::Rate_Periods_Ms[i]) return false;
+        }
+        return Sample_Intervals_Ms.size() == Param_Store::Rate_Periods_Ms.size();
+    }(),
+    "the page's intervals are the rate list's periods");
+
 int Logging_Index(int sampling_index, int logging_index) {
     return Param_Store::Logging_Index(sampling_index, logging_index);
+}
+
+bool Sampling_Offered(int used_slots, int index) { return index >= Fastest_Sampling_Index(used_slots); }
+
+bool Logging_Offered(int sampling_index, int logging_index) {
+    return sampling_index < 0 || Param_Store::Logging_Rate_Fits(sampling_index, logging_index);
 }
 
 std::wstring_view Medium_Folder(int location_index) {

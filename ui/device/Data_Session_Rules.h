@@ -34,8 +34,15 @@ int Fastest_Sampling_Index(int used_slots);
 // is only ever raised.
 int Sampling_Index(int used_slots, int selected);
 
-// The logging-rate index to select: never faster than the sampling rate; a slower one stays.
+// The logging-rate index to select: never faster than the sampling rate and a whole multiple of
+// it; a slower one that is stays, one that is not goes on to the next slower one that is.
 int Logging_Index(int sampling_index, int logging_index);
+
+// Whether the page offers the entry of each list: a sampling rate the slots in use allow, a
+// logging rate that fits the selected sampling rate (any while none is selected). The page offers
+// only what it keeps once chosen.
+bool Sampling_Offered(int used_slots, int index);
+bool Logging_Offered(int sampling_index, int logging_index);
 
 // The storage media of the log files, by `FileLocation` index.
 enum class Medium : int { USB = 0, SD_Card = 1, Internal = 2 };

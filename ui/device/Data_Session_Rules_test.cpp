@@ -93,6 +93,12 @@ TEST(Data_Session_Rates, ASamplingChoiceCarriesTheLoggingRateAlong) {
          Rate_125_Per_Second, Rate_5_Per_Second, Rate_5_Per_Second},
         {"two slots: 125/s chosen for both ends on 50/s", 2, Rate_125_Per_Second, Rate_125_Per_Second,
          Rate_50_Per_Second, Rate_50_Per_Second},
+        {"25/s under a logging rate of 10/s: rows of five samples, 5/s", 4, Rate_25_Per_Second,
+         Rate_10_Per_Second, Rate_25_Per_Second, Rate_5_Per_Second},
+        {"125/s under a logging rate of 50/s: rows of five samples, 25/s", 1, Rate_125_Per_Second,
+         Rate_50_Per_Second, Rate_125_Per_Second, Rate_25_Per_Second},
+        {"50/s under a logging rate of 10/s stays", 2, Rate_50_Per_Second, Rate_10_Per_Second,
+         Rate_50_Per_Second, Rate_10_Per_Second},
     };
     for (const auto& c : cases) {
         const int sampling = ds::Sampling_Index(c.slots, c.chosen_sampling);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "settings/data_session/Session_Rates.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/display_data/ChannelDataQueue.h"
 #include "ui/home/MainPage.h"
@@ -208,7 +209,18 @@ int Sample_Interval_Index(const std::array<float, 14>& table, int interval_ms) {
 
 int MainPage::SetSamplingRate(int interval_ms, bool store) {
     live_.sampleIntervalMs = interval_ms;
-    if (live_.loggingIntervalMs.load() < interval_ms) (void)SetLoggingRate(interval_ms, store);
+    // The logging rate goes along by the rule the data-session page and a PC follow: never faster
+    // than the samples and a whole number of them a row.
+    const auto& table = live_.sampleIntervalTable;
+    const int sampling = Sample_Interval_Index(table, interval_ms);
+    const int logging = Sample_Interval_Index(table, live_.loggingIntervalMs.load());
+    if (sampling >= 0) {
+        if (const int carried = Param_Store::Logging_Index(sampling, logging);
+            carried != logging && carried >= 0)
+            (void)SetLoggingRate(static_cast<int>(table[static_cast<std::size_t>(carried)]), store);
+    } else if (live_.loggingIntervalMs.load() < interval_ms) {
+        (void)SetLoggingRate(interval_ms, store);
+    }
     live_.liveElapsedMs = 0;
     Apply_Sampling_Rate_To_Graph(interval_ms);
     {

@@ -157,6 +157,10 @@ TEST_F(Live_View, RateTextsAndTheLoggingIntervalNeverBelowTheSampleInterval) {
         {true, 5000, L"12 /min", L"1 /min", 1},
         {true, 300000, L"12 /hr", L"12 /hr", 1},
         {true, 20, L"50 /s", L"12 /hr", 100},
+        // 100-ms rows cannot be made from 40-ms samples: the logging rate goes on to 200 ms.
+        {false, 100, L"50 /s", L"10 /s", 100},
+        {true, 40, L"25 /s", L"5 /s", 1},
+        {true, 8, L"125 /s", L"5 /s", 100},
         // clang-format on
     };
     for (const auto& s : steps) {

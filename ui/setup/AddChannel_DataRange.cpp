@@ -7,6 +7,7 @@
 
 #include "platform/xaml/Application.h"
 #include "settings/Record_Text.h"
+#include "settings/channels/Channel_Units.h"
 #include "ui/core/Channel_Identity.h"
 #include "ui/core/Page_Captions.h"
 #include "ui/core/Typed_Numbers.h"
@@ -549,7 +550,16 @@ HRESULT AddChannel_DataRange::K_FactorTextbox_TextChanged(Element* sender, Args*
     return Handler_Result(sender, args);
 }
 HRESULT AddChannel_DataRange::CustomEnggUnits_TextChanged(Element* sender, Args* args) {
-    if (Setup_Home* main = Main()) (void)main->Filter_Text_Input(CustomEnggUnits.get());
+    // A unit is no file name: the box keeps what the unit rule a PC is held to takes ("l/min"
+    // with its slash, 19 characters), and drops only what no unit may hold.
+    if (CustomEnggUnits) {
+        const std::wstring typed = CustomEnggUnits->Get_Text();
+        if (std::wstring kept = Param_Store::Unit_Text_Kept(typed); kept != typed) {
+            const int caret = CustomEnggUnits->Get_Selection_Start();
+            CustomEnggUnits->Set_Text(std::move(kept));
+            CustomEnggUnits->Select(caret, 0);
+        }
+    }
     return Handler_Result(sender, args);
 }
 

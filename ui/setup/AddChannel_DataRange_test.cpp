@@ -5,6 +5,8 @@
 
 #include "ui/setup/AddChannel_DataRange.h"
 
+#include "settings/channels/Channel_Units.h"
+
 #include <gtest/gtest.h>
 
 #include "settings/Record_Text.h"
@@ -81,7 +83,7 @@ TEST_F(Data_Range_Page, LoadsWithEveryElementCaptionedAndItsRebuiltLists) {
         EXPECT_EQ(Visibility_Of(name), L"Collapsed") << platform::To_Utf8(name);
     EXPECT_EQ(data->Find<TextBox>(L"ZeroAdjust")->Get_Max_Length(), 10);
     EXPECT_EQ(data->Find<TextBox>(L"ScalingFactor")->Get_Max_Length(), 5);
-    EXPECT_EQ(data->Find<TextBox>(L"CustomEnggUnits")->Get_Max_Length(), 15);
+    EXPECT_EQ(data->Find<TextBox>(L"CustomEnggUnits")->Get_Max_Length(), 19);  // what the record holds
     EXPECT_EQ(data->Find<TextBox>(L"K_FactorTextbox")->Get_Text(), L"1");
 }
 
@@ -254,6 +256,36 @@ TEST_F(Data_Range_Page, CustomUnitFamilyShowsTheTextBoxAndAnEmptyOneIsHandedOver
     ASSERT_TRUE(Range_Driver().Type(L"CustomEnggUnits", L"rpmV"));
     ASSERT_EQ(data->Get_Range_Settings(settings), 0);
     EXPECT_EQ(settings.unit, L"rpmV");
+}
+
+// The unit box takes what a unit may hold, by the rule a PC's unit is held to: a unit is no file
+// name, so "/" stays, as 19 characters do; only what no unit may hold (";") is dropped.
+TEST_F(Data_Range_Page, TheUnitBoxTakesWhatAUnitMayHold) {
+    Choose(2, 0, 0);
+    ASSERT_TRUE(Range_Driver().Select(L"InputUnitType", 17));
+    struct Case {
+        const wchar_t* typed;
+        const wchar_t* kept;
+    };
+    const Case cases[] = {
+        {L"l/min_cooling_jp001", L"l/min_cooling_jp001"},
+        {L"m/s\u00B2 \u00B5A\u00B0", L"m/s\u00B2 \u00B5A\u00B0"},
+        {L"kg;h", L"kgh"},
+        {L"\u6D41\u91CF/\u5206", L"\u6D41\u91CF/\u5206"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(platform::To_Utf8(c.typed));
+        ASSERT_TRUE(Range_Driver().Clear(L"CustomEnggUnits"));
+        (void)Range_Driver().Type(L"CustomEnggUnits", c.typed);
+        EXPECT_EQ(Text(L"CustomEnggUnits"), c.kept);
+        EXPECT_TRUE(Param_Store::Unit_Text_Is_Valid(Text(L"CustomEnggUnits")));
+    }
+    // A twentieth character is refused; one put in as a whole (a stored text) is cut to the record.
+    ASSERT_TRUE(Range_Driver().Clear(L"CustomEnggUnits"));
+    EXPECT_FALSE(Range_Driver().Type(L"CustomEnggUnits", L"abcdefghijklmnopqrst"));
+    EXPECT_EQ(Text(L"CustomEnggUnits"), L"abcdefghijklmnopqrs");
+    data->Find<TextBox>(L"CustomEnggUnits")->Set_Text(L"l/min_cooling_jp001x");
+    EXPECT_EQ(Text(L"CustomEnggUnits"), L"l/min_cooling_jp001");
 }
 
 TEST_F(Data_Range_Page, RangeSettingsReportAShownEmptyFieldAndFillHiddenOnes) {

@@ -9,6 +9,7 @@
 
 #include "server/core/channels/Channel_Table.h"
 #include "server/core/channels/Narrow_Text.h"
+#include "settings/channels/Channel_Units.h"
 #include "settings/users/Credentials.h"
 
 namespace server::channels {
@@ -112,6 +113,17 @@ float Hertz_To(const Channel_Row& row, float hertz) {
 // same in both systems): mV, V, kV and mA, A, kA.
 constexpr std::int32_t Current_Quantity = 13;
 constexpr std::int32_t Voltage_Quantity = 14;
+// The quantities the wizard proposes for a new channel of the other inputs (Metric, the list's
+// first unit): temperature, a strain gauge's force, the flows of a pulse input; a totalizer's
+// volume (its place in the totalizer's own family list); a frequency's own list.
+constexpr std::int32_t Temperature_Quantity = 0;
+constexpr std::int32_t Force_Quantity = 2;
+constexpr std::int32_t Mass_Flow_Quantity = 11;
+constexpr std::int32_t Volume_Flow_Quantity = 12;
+constexpr std::int32_t Totalizer_Volume = 1;
+constexpr std::int32_t Frequency_Quantity = 100;
+constexpr std::int32_t Totalizer_Quantity = 101;
+constexpr std::int32_t No_Own_Quantity = -1;
 constexpr std::int32_t Milli = 0, Base = 1;
 constexpr std::int32_t Metric_System = 1;
 constexpr std::int32_t Millivolt_Ranges = 2;  // ±50 mV and ±100 mV, the first two ranges
@@ -285,12 +297,9 @@ bool Name(const Channel_Row& row) {
 }
 
 bool Custom_Unit(const Channel_Row& row) {
-    if (Record_Units(row.Custom_Unit.View()) > Custom_Unit_Length_Max) return false;
-    // The record holds a terminated text: a control character (a zero byte above all) would cut
-    // the unit or hide a part of it where the screen and the log header show it.
+    // The screen's unit box keeps to the same rule: what one stores the other shows and takes.
     const auto unit = Widen_Text(row.Custom_Unit.View());
-    return unit && std::none_of(unit->begin(), unit->end(),
-                                [](wchar_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); });
+    return unit && Param_Store::Unit_Text_Is_Valid(*unit);
 }
 
 }  // namespace rules
@@ -310,16 +319,56 @@ double Input_To_Channel_Unit(const Channel_Row& row) {
     }
 }
 
+std::int32_t Own_Quantity(const Channel_Row& row) {
+    if (!Is_Physical(row)) return No_Own_Quantity;
+    switch (row.Input_Type) {
+        case Temperature: return Temperature_Quantity;
+        case Strain_Gauge: return Force_Quantity;
+        case Voltage: return Voltage_Quantity;
+        case Current: return Current_Quantity;
+        case Digital:
+            if (row.Sensor_Type == Frequency) {
+                if (row.Sub_Sensor_Type == 1) return Mass_Flow_Quantity;
+                if (row.Sub_Sensor_Type == 2) return Volume_Flow_Quantity;
+                return Frequency_Quantity;
+            }
+            if (row.Sensor_Type == Totalizer) return Totalizer_Quantity;
+            return No_Own_Quantity;  // a resettable counter shows no unit
+        default: return No_Own_Quantity;
+    }
+}
+
 void Give_Quantity_Unit(Channel_Row& row) {
-    if (!Is_Physical(row)) return;
-    if (row.Input_Type == Voltage) {
-        row.Input_Unit_Type = Voltage_Quantity;
-        row.Unit = Within(row.Input_Range, 0, Millivolt_Ranges - 1) ? Milli : Base;
-    } else if (row.Input_Type == Current) {
-        row.Input_Unit_Type = Current_Quantity;
-        row.Unit = Milli;
-    } else {
-        return;
+    const std::int32_t quantity = Own_Quantity(row);
+    switch (quantity) {
+        case No_Own_Quantity: return;
+        case Temperature_Quantity:
+            // The record's first unit, °F, which is temperature's own.
+            row.Input_Unit_Type = Temperature_Quantity;
+            row.Unit_Type = 0;
+            row.Unit = 0;
+            return;
+        case Frequency_Quantity:
+            // A frequency's list is its own (Hz, KHz, ...), whatever the system.
+            row.Unit = 0;
+            return;
+        case Totalizer_Quantity:
+            row.Input_Unit_Type = Totalizer_Volume;
+            row.Unit = 0;
+            break;
+        case Voltage_Quantity:
+            row.Input_Unit_Type = Voltage_Quantity;
+            row.Unit = Within(row.Input_Range, 0, Millivolt_Ranges - 1) ? Milli : Base;
+            break;
+        case Current_Quantity:
+            row.Input_Unit_Type = Current_Quantity;
+            row.Unit = Milli;
+            break;
+        default:
+            // A strain gauge's force (N), a flow's first metric unit.
+            row.Input_Unit_Type = quantity;
+            row.Unit = 0;
+            break;
     }
     row.Unit_Type = Metric_System;
 }

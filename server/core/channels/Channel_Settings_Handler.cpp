@@ -508,16 +508,19 @@ bool Channel_Settings_Handler::Channel_Is_One_The_Wizard_Could_Make() {
         }
         if (!Written_Any("CHALS")) row.Scale_A = 1.0f;
         if (!Written_Any("CHBLS")) row.Scale_B = 1.0f;
-        // The wizard selects a voltage's or a current's own quantity: a channel a PC makes without
-        // a unit is named and converted as that one, not as the record's first unit (°F).
-        if (!Written_Any("IUTYP") && !Written_Any("UTYPE") && !Written_Any("UNIT"))
-            channels::Give_Quantity_Unit(row);
+        // The wizard selects the input's own quantity: a channel a PC makes without a unit is
+        // named and converted as that one (a strain gauge in N, not the record's first unit, °F).
+        if (!Unit_Written()) channels::Give_Quantity_Unit(row);
         Propose_Ranges(row);
     } else if (shaped || Written_Any("UNIT") || Written_Any("DECP")) {
         // Another input, sensor, input range or unit than the stored one makes the wizard propose
         // that choice's ranges (a temperature's in its new unit and decimals): they replace the
         // stored ones where the request gives none.
         const Channel_Row stored = channels::Row_From_Record(list_->Records[current_position_]);
+        // An input of another quantity given no unit takes its own quantity's, as a new channel
+        // does: a voltage channel turned strain gauge is not left in mV.
+        if (!Unit_Written() && channels::Own_Quantity(row) != channels::Own_Quantity(stored))
+            channels::Give_Quantity_Unit(row);
         const auto before = channels::Propose_Ranges(stored);
         const auto after = channels::Propose_Ranges(row);
         const double was = channels::Input_To_Channel_Unit(stored);
@@ -579,6 +582,10 @@ bool Channel_Settings_Handler::Written_Any(std::string_view key) const {
         if (written_[k] && channels::Channel_Keywords[k].Key == key) return true;
     }
     return false;
+}
+
+bool Channel_Settings_Handler::Unit_Written() const {
+    return Written_Any("IUTYP") || Written_Any("UTYPE") || Written_Any("UNIT");
 }
 
 Channel_Settings_Handler::Outcome Channel_Settings_Handler::Build_Channel_Payload(std::uint16_t code) {

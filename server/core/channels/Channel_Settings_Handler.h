@@ -95,6 +95,8 @@ private:
     [[nodiscard]] bool Leaves_Limits_In_Another_Unit() const;
     bool Written(float channels::Channel_Row::*column) const;
     bool Written_Any(std::string_view key) const;
+    // Whether the request gives any of the unit's positions (IUTYP, UTYPE, UNIT).
+    bool Unit_Written() const;
 
     std::unique_ptr<Param_Store::Channel_Parameter_List> list_;
     Param_Store::Channel_Parameters work_record_;

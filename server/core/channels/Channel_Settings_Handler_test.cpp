@@ -143,8 +143,16 @@ TEST_F(Channels, EveryChannelKeywordAnswersAndSetsItsOwnField) {
     };
     const Case cases[] = {
         {"CTYPE", "1", "1", "Channel_Type", L"0", "1", "CPINO -1;VCHNUM 0;", {}, true},
+        // A current given no unit is in its own quantity's, mA, not left in the voltage's V.
         {"ITYPE", "2", "3", "Input_Type", L"3", "3", "",
-         unit(L"V", ranges(L"0.000000", L"20.000000", L"0.000000", L"20.000000"))},
+         unit(L"mA",
+              [&] {
+                  auto also = ranges(L"0.000000", L"20.000000", L"0.000000", L"20.000000");
+                  also["Input_Unit_Type"] = L"13";
+                  also["Unit_Type"] = L"1";
+                  also["Unit"] = L"0";
+                  return also;
+              }())},
         {"STYPE", "0", "-1", "Sensor_Type", L"-1", "-1", "", unit(L"V")},
         {"SSTYP", "-1", "0", "Sub_Type", L"0", "0", "", unit(L"V")},
         {"MESTY", "-1", "0", "Sub_Type", L"0", "0", "", unit(L"V")},
@@ -232,6 +240,53 @@ TEST_F(Channels, AChannelSetUpByItsUnitsPositionsCarriesTheTextItsListShows) {
         const std::string id = std::string(step.request).substr(5, 1);
         EXPECT_EQ(Ask("% 0 0 00516 CHID " + id + " CUNIT ?;"),
                   Frame(516, std::string("CUNIT ") + step.unit + ";"));
+    }
+}
+
+// Every input a PC can make, made without any unit key, takes its own quantity's unit as the
+// wizard proposes it for a new channel, never another quantity's (a strain gauge was logged in
+// °F); an input of another quantity given no unit does the same on an edit.
+TEST_F(Channels, EveryInputMadeWithoutAUnitTakesItsOwnQuantitysUnit) {
+    struct Case {
+        const char* request;
+        const char* unit;  // IUTYP, UTYPE, UNIT and CUNIT answered afterwards
+    };
+    const Case cases[] = {
+        {"CHID 1; CTYPE 0; ITYPE 0; STYPE 0; SSTYP 1; CPINO 0; NAME Tc;",
+         "IUTYP 0;UTYPE 0;UNIT 0;CUNIT \u00B0F;"},
+        {"CHID 2; CTYPE 0; ITYPE 0; STYPE 1; SSTYP 0; CPINO 1; NAME Thermistor;",
+         "IUTYP 0;UTYPE 0;UNIT 0;CUNIT \u00B0F;"},
+        {"CHID 3; CTYPE 0; ITYPE 0; STYPE 2; SSTYP 3; CPINO 2; NAME Rtd;",
+         "IUTYP 0;UTYPE 0;UNIT 0;CUNIT \u00B0F;"},
+        {"CHID 4; CTYPE 0; ITYPE 1; STYPE 3; SSTYP 0; CPINO 4; NAME Load; DECP 2;",
+         "IUTYP 2;UTYPE 1;UNIT 0;CUNIT N;"},
+        {"CHID 5; CTYPE 0; ITYPE 2; STYPE 0; SSTYP 0; CPINO 6; IRANG 4; NAME Volts;",
+         "IUTYP 14;UTYPE 1;UNIT 1;CUNIT V;"},
+        {"CHID 6; CTYPE 0; ITYPE 2; STYPE 0; SSTYP 0; CPINO 7; IRANG 1; NAME Millivolts;",
+         "IUTYP 14;UTYPE 1;UNIT 0;CUNIT mV;"},
+        {"CHID 7; CTYPE 0; ITYPE 3; STYPE 0; SSTYP 0; CPINO 14; NAME Loop;",
+         "IUTYP 13;UTYPE 1;UNIT 0;CUNIT mA;"},
+        {"CHID 8; CTYPE 0; ITYPE 4; STYPE 0; SSTYP 0; CPINO 16; NAME Speed;",
+         "IUTYP 0;UTYPE 0;UNIT 0;CUNIT Hz;"},
+        {"CHID 9; CTYPE 0; ITYPE 4; STYPE 0; SSTYP 2; CPINO 17; NAME Flow;",
+         "IUTYP 12;UTYPE 1;UNIT 0;CUNIT m\u00B3/s;"},
+        {"CHID 10; CTYPE 0; ITYPE 4; STYPE 1; SSTYP 0; CPINO 18; NAME Total;",
+         "IUTYP 1;UTYPE 1;UNIT 0;CUNIT mm\u00B3;"},
+        {"CHID 11; CTYPE 0; ITYPE 4; STYPE 2; SSTYP 0; CPINO 19; NAME Count;",
+         "IUTYP 0;UTYPE 0;UNIT 0;CUNIT X;"},
+        // Edits: another quantity takes its own unit, the same quantity keeps the one it has.
+        {"CHID 5; ITYPE 1; STYPE 3; SSTYP 0; CPINO 5;", "IUTYP 2;UTYPE 1;UNIT 0;CUNIT N;"},
+        {"CHID 5; ITYPE 3; STYPE 0; CPINO 10;", "IUTYP 13;UTYPE 1;UNIT 0;CUNIT mA;"},
+        {"CHID 1; STYPE 2; SSTYP 4; CPINO 6;", "IUTYP 0;UTYPE 0;UNIT 0;CUNIT \u00B0F;"},
+        {"CHID 1; UTYPE 1;", "IUTYP 0;UTYPE 1;UNIT 0;CUNIT \u00B0C;"},
+        {"CHID 1; STYPE 0; SSTYP 2; CPINO 0;", "IUTYP 0;UTYPE 1;UNIT 0;CUNIT \u00B0C;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request);
+        ASSERT_EQ(Ask(std::string("% 0 0 00516 ") + c.request), Frame(516, Accepted));
+        const std::string request(c.request);
+        const std::string id = request.substr(5, request.find(';') - 5);
+        EXPECT_EQ(Ask("% 0 0 00516 CHID " + id + " IUTYP ?;UTYPE ?;UNIT ?;CUNIT ?;"), Frame(516, c.unit));
     }
 }
 

@@ -236,8 +236,15 @@ Proposed_Ranges Propose_Ranges(const Channel_Row& row);
 // its value, display and graph range and limits are: 1 but for a voltage or current channel of
 // its own quantity (voltage 14, current 13) in another unit of that quantity.
 [[nodiscard]] double Input_To_Channel_Unit(const Channel_Row& row);
-// A voltage or current channel given no unit: its quantity in the input's own unit (mV or V by
-// the voltage range, mA), as the wizard names it; other channels keep theirs.
+// The quantity the row's input measures, as the wizard proposes a unit for it: the unit family
+// (0 temperature, 2 a strain gauge's force, 11 and 12 a pulse input's flows, 13 current, 14
+// voltage), or a frequency's or a totalizer's list of its own; none (-1) for a math channel and a
+// resettable counter, which show no proposed unit.
+[[nodiscard]] std::int32_t Own_Quantity(const Channel_Row& row);
+// A channel given no unit: its own quantity's unit as the wizard proposes it for a new channel: a
+// voltage or current in the input's own unit (mV or V by the voltage range, mA), a strain gauge
+// in N, a flow in its family's first metric unit, a totalizer's volume in its first metric unit, a
+// frequency in Hz; a temperature in the record's first unit, °F. Never another quantity's unit.
 void Give_Quantity_Unit(Channel_Row& row);
 
 // Whether a value of one row is in the unit and on the scale of the other's, so that an alarm's

@@ -73,8 +73,9 @@ TEST_F(Data_Session, ACodeTheDeviceHasNoRateForIsRefusedAndStoresNothing) {
 }
 
 // The screen's rules: the inputs in use bound the sampling rate, a sampling rate asked alone
-// carries the logging rate with it, and only a logging rate asked faster than the sampling rate is
-// refused, whatever the order of the items.
+// carries the logging rate with it (to the next slower one that is a whole multiple of it where
+// the stored one is not), and only a logging rate asked that does not fit the sampling rate
+// (faster, or no whole multiple of it) is refused, whatever the order of the items.
 TEST_F(Data_Session, ASamplingRateAloneCarriesTheLoggingRateAndTheInputsInUseBoundIt) {
     struct Case {
         int channels;  // thermocouples on inputs 0, 1, ...
@@ -98,7 +99,25 @@ TEST_F(Data_Session, ASamplingRateAloneCarriesTheLoggingRateAndTheInputsInUseBou
         {2, "SRATE 3;LRATE 3;", "SRATE 2; LRATE 9;", false, "SRATE 3;LRATE 3;"},
         {2, "SRATE 5;LRATE 5;", "SRATE 3;", true, "SRATE 3;LRATE 5;"},
         {4, "SRATE 5;LRATE 5;", "SRATE 3;", false, "SRATE 5;LRATE 5;"},
-        {4, "SRATE 5;LRATE 5;", "SRATE 4;", true, "SRATE 4;LRATE 5;"},
+        {4, "SRATE 5;LRATE 5;", "SRATE 4;", true, "SRATE 4;LRATE 6;"},
+        {4, "SRATE 4;LRATE 6;", "SRATE 4; LRATE 5;", false, "SRATE 4;LRATE 6;"},
+        // 40-ms samples make rows of 40, 200 or 1000 ms, never of 100 ms (they would be 120 ms).
+        {1, "SRATE 2;LRATE 2;", "SRATE 4; LRATE 5;", false, "SRATE 2;LRATE 2;"},
+        {1, "SRATE 2;LRATE 2;", "LRATE 5; SRATE 4;", false, "SRATE 2;LRATE 2;"},
+        {1, "SRATE 4;LRATE 4;", "LRATE 5;", false, "SRATE 4;LRATE 4;"},
+        {1, "SRATE 2;LRATE 2;", "SRATE 4; LRATE 6;", true, "SRATE 4;LRATE 6;"},
+        {1, "SRATE 2;LRATE 2;", "SRATE 4; LRATE 7;", true, "SRATE 4;LRATE 7;"},
+        // 8-ms samples make no rows of 20 or 100 ms.
+        {1, "SRATE 2;LRATE 2;", "SRATE 2; LRATE 3;", false, "SRATE 2;LRATE 2;"},
+        {1, "SRATE 2;LRATE 2;", "LRATE 5;", false, "SRATE 2;LRATE 2;"},
+        {1, "SRATE 2;LRATE 2;", "SRATE 3; LRATE 5;", true, "SRATE 3;LRATE 5;"},
+        {1, "SRATE 3;LRATE 4;", "SRATE 3; LRATE 3;", true, "SRATE 3;LRATE 3;"},
+        // A sampling rate alone carries a logging rate it is no whole multiple of to the next that
+        // is, in whichever direction the sampling rate moved.
+        {1, "SRATE 3;LRATE 5;", "SRATE 2;", true, "SRATE 2;LRATE 6;"},
+        {1, "SRATE 3;LRATE 3;", "SRATE 2;", true, "SRATE 2;LRATE 4;"},
+        {1, "SRATE 3;LRATE 5;", "SRATE 4;", true, "SRATE 4;LRATE 6;"},
+        {1, "SRATE 2;LRATE 6;", "SRATE 4;", true, "SRATE 4;LRATE 6;"},
         {10, "SRATE 6;LRATE 6;", "SRATE 4;", false, "SRATE 6;LRATE 6;"},
         {11, "SRATE 7;LRATE 7;", "SRATE 5;", false, "SRATE 7;LRATE 7;"},
         {11, "SRATE 7;LRATE 7;", "SRATE 6;", true, "SRATE 6;LRATE 7;"},
@@ -136,6 +155,16 @@ TEST_F(Data_Session, AChannelThePcAddsSlowsASamplingRateItsInputsNoLongerAllow) 
     ASSERT_EQ(Ask("% 0 0 00527 SRATE 7;"), Frame(527, Accepted));
     ASSERT_EQ(Ask("% 0 0 00516 CHID 3 NAME Third;"), Frame(516, Accepted));
     EXPECT_EQ(Ask("% 0 0 00527 SRATE ?; LRATE ?;"), Frame(527, "SRATE 7;LRATE 9;"));
+
+    // A logging rate the slowed sampling rate is no whole multiple of goes on to the next that is:
+    // 100-ms rows from 20-ms samples become 200-ms rows from 40-ms samples.
+    ASSERT_EQ(Ask("% 0 0 00518 CHID 3;"), Frame(518, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00527 SRATE 3; LRATE 5;"), Frame(527, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00516 CHID 3; CTYPE 0; ITYPE 2; STYPE 0; SSTYP 0; CPINO 2; IRANG 4; IMIN -10; "
+                  "IMAX 10; DMIN -10; DMAX 10; NAME Three; DECP 2;"),
+              Frame(516, Accepted));
+    EXPECT_EQ(Ask("% 0 0 00527 SRATE ?; LRATE ?;"), Frame(527, "SRATE 4;LRATE 6;"));
+    EXPECT_EQ(std::u16string(Stored().Logging_Rate_Name), u"5 samples/sec");
 }
 
 TEST_F(Data_Session, TheReadOnlyLists) {
