@@ -314,15 +314,14 @@ TEST(Log_File_Format, EveryRatePairThatCanBeStoredLogsAtThePeriodItsHeaderNames)
             Row_Assembler rows_of(1, Passes_Per_Row(header.sampling_period_ms, header.logging_period_ms),
                                   false);
             std::vector<Row_Values> rows;
-            std::vector<std::uint32_t> ticks;
+            std::vector<Row_Time> times;
             live_data::Stored_Sample_Record pass;
-            for (std::uint32_t tick = 0; ticks.size() < 3;
-                 tick += static_cast<std::uint32_t>(header.sampling_period_ms)) {
-                pass.tick_ms = tick;
-                rows_of.Add(pass, rows, &ticks);
+            for (std::int64_t at = 0; times.size() < 3; at += header.sampling_period_ms) {
+                pass.tick_ms = static_cast<std::uint32_t>(at);
+                rows_of.Add(pass, at, rows, &times);
             }
-            EXPECT_EQ(ticks[1] - ticks[0], header.logging_period_ms);
-            EXPECT_EQ(ticks[2] - ticks[1], header.logging_period_ms);
+            EXPECT_EQ(*times[1].at_ms - *times[0].at_ms, header.logging_period_ms);
+            EXPECT_EQ(*times[2].at_ms - *times[1].at_ms, header.logging_period_ms);
         }
     }
     // Every pair whose logging period is a whole number of sampling periods, and no other.
