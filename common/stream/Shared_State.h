@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "common/Named_Objects.h"
@@ -96,7 +97,7 @@ public:
 private:
     platform::Named_Mutex_Lock Hold(const char* side);
 
-    std::wstring_view mutex_name_;
+    std::string mutex_name_utf8_;  // for the trace of a long wait
     platform::Shared_Area area_;
     platform::Named_Mutex mutex_;
     platform::Named_Event changed_;
