@@ -144,38 +144,41 @@ inline std::vector<Kind> Kinds() {
     using namespace detail;
     std::vector<Kind> kinds;
 
-    kinds.push_back(Kind{
-        "channels",
-        [](Configuration_Manager& m) {
-            // The read the server and the screen make (and the first that maps the area).
-            const auto list = m.Initialize_Channel(false);
-            if (!list) return std::string("refused");
-            return Describe_List(*list, [](const Channel_Parameters& r) { return platform::To_Utf8(Channel_Line(r)); });
-        },
-        [](Configuration_Manager& m) {
-            (void)m.Initialize_Channel(false);
-            for (int number = 1; number <= 3; ++number) (void)m.Channel_Settings_Set(Channel_Record(number, false));
-        },
-        [](Access access) -> Step {
-            switch (access) {
-                case Access::Reload: return [](Configuration_Manager& m, int) { (void)m.Initialize_Channel(true); };
-                case Access::Edit:
-                    return Edit_Steps([](Configuration_Manager& m, bool second) {
-                        (void)m.Channel_Settings_Edit(1, Channel_Record(2, second));
-                    });
-                case Access::Delete:
-                    return [](Configuration_Manager& m, int step) {
-                        static Channel_Parameters first;
-                        if (step % 2 == 0) {
-                            (void)m.Get_Channel_Data(0, first);
-                            (void)m.Channel_Settings_Delete({0});
-                        } else {
-                            (void)m.Channel_Settings_Set(first);
-                        }
-                    };
-            }
-            return {};
-        }});
+    kinds.push_back(
+        Kind{"channels",
+             [](Configuration_Manager& m) {
+                 // The read the server and the screen make (and the first that maps the area).
+                 const auto list = m.Initialize_Channel(false);
+                 if (!list) return std::string("refused");
+                 return Describe_List(
+                     *list, [](const Channel_Parameters& r) { return platform::To_Utf8(Channel_Line(r)); });
+             },
+             [](Configuration_Manager& m) {
+                 (void)m.Initialize_Channel(false);
+                 for (int number = 1; number <= 3; ++number)
+                     (void)m.Channel_Settings_Set(Channel_Record(number, false));
+             },
+             [](Access access) -> Step {
+                 switch (access) {
+                     case Access::Reload:
+                         return [](Configuration_Manager& m, int) { (void)m.Initialize_Channel(true); };
+                     case Access::Edit:
+                         return Edit_Steps([](Configuration_Manager& m, bool second) {
+                             (void)m.Channel_Settings_Edit(1, Channel_Record(2, second));
+                         });
+                     case Access::Delete:
+                         return [](Configuration_Manager& m, int step) {
+                             static Channel_Parameters first;
+                             if (step % 2 == 0) {
+                                 (void)m.Get_Channel_Data(0, first);
+                                 (void)m.Channel_Settings_Delete({0});
+                             } else {
+                                 (void)m.Channel_Settings_Set(first);
+                             }
+                         };
+                 }
+                 return {};
+             }});
 
     kinds.push_back(Kind{
         "users",
@@ -188,7 +191,8 @@ inline std::vector<Kind> Kinds() {
         },
         [](Configuration_Manager& m) {
             (void)Configuration_Manager::Set_Current_Language_ID(L"0409");
-            for (std::wstring_view name : {L"anna", L"bert", L"carl"}) (void)m.Save_User(User_Record(name, 1));
+            for (std::wstring_view name : {L"anna", L"bert", L"carl"})
+                (void)m.Save_User(User_Record(name, 1));
         },
         [](Access access) -> Step {
             switch (access) {
@@ -241,7 +245,9 @@ inline std::vector<Kind> Kinds() {
         },
         [](Configuration_Manager& m) { (void)m.Trigger_Settings_Set(Trigger_Record(false)); },
         [](Configuration_Manager& m, int) { (void)m.Initialize_Trigger(true); },
-        Edit_Steps([](Configuration_Manager& m, bool second) { (void)m.Trigger_Settings_Set(Trigger_Record(second)); }));
+        Edit_Steps([](Configuration_Manager& m, bool second) {
+            (void)m.Trigger_Settings_Set(Trigger_Record(second));
+        }));
 
     single(
         "screen options",
@@ -250,8 +256,8 @@ inline std::vector<Kind> Kinds() {
             (void)m.Screen_Option_Get(list);
             return Describe_List(list, [](const Screen_Option_Parameters& r) {
                 return Number(r.Screen_Timeout) + Number(r.Background_Colour) + Number(r.Grid_Colour) +
-                       Number(r.Slide_Show_Time) + Number(r.Key_Sound) + Number(r.Spare_1) + Number(r.Spare_2) +
-                       Number(r.Brightness) + Number(r.Contrast);
+                       Number(r.Slide_Show_Time) + Number(r.Key_Sound) + Number(r.Spare_1) +
+                       Number(r.Spare_2) + Number(r.Brightness) + Number(r.Contrast);
             });
         },
         [](Configuration_Manager& m) { (void)m.Screen_Option_Set(Screen_Record(false)); },
@@ -259,7 +265,8 @@ inline std::vector<Kind> Kinds() {
             Screen_Option_Parameter_List list;
             (void)m.Initialize_ScreenOption(list);
         },
-        Edit_Steps([](Configuration_Manager& m, bool second) { (void)m.Screen_Option_Set(Screen_Record(second)); }));
+        Edit_Steps(
+            [](Configuration_Manager& m, bool second) { (void)m.Screen_Option_Set(Screen_Record(second)); }));
 
     single(
         "e-mail",
@@ -276,7 +283,8 @@ inline std::vector<Kind> Kinds() {
             Email_Setting_Parameter_List list;
             (void)m.Initialize_EmailSetting(list, true);
         },
-        Edit_Steps([](Configuration_Manager& m, bool second) { (void)m.Email_Settings_Set(Email_Record(second)); }));
+        Edit_Steps(
+            [](Configuration_Manager& m, bool second) { (void)m.Email_Settings_Set(Email_Record(second)); }));
 
     single(
         "communication",
@@ -284,7 +292,8 @@ inline std::vector<Kind> Kinds() {
             Communication_Parameter_List list;
             (void)m.Communication_Configuration_Get(list);
             return Describe_List(list, [](const Communication_Parameters& r) {
-                std::string text = Number(r.Interface) + Number(r.Device_Identifier) + Number(r.Spare) + Text(r.WiFi_Key);
+                std::string text =
+                    Number(r.Interface) + Number(r.Device_Identifier) + Number(r.Spare) + Text(r.WiFi_Key);
                 for (std::size_t n : {Communication_Parameters::Ethernet, Communication_Parameters::WiFi}) {
                     text += Number(r.DHCP[n] ? 1 : 0) + Text(r.IP_Address[n]) + Text(r.Subnet_Mask[n]) +
                             Text(r.Gateway[n]);
@@ -292,7 +301,9 @@ inline std::vector<Kind> Kinds() {
                 return text;
             });
         },
-        [](Configuration_Manager& m) { (void)m.Communication_Configuration_Set(Communication_Record(false)); },
+        [](Configuration_Manager& m) {
+            (void)m.Communication_Configuration_Set(Communication_Record(false));
+        },
         [](Configuration_Manager& m, int) {
             Communication_Parameter_List list;
             (void)m.Initialize_Communication(list);
