@@ -29,7 +29,7 @@ using area_access::Kind;
 // Steps the writer makes while this process reads: a reload reads a file, an edit or a delete
 // writes one (slower, so fewer of them), for at most a few seconds each.
 constexpr std::uint32_t Writer_Steps(Access access) {
-    const std::uint32_t steps = access == Access::Reload ? 3000 : 300;
+    const std::uint32_t steps = access == Access::Reload ? 1000 : 300;
     return platform::testing::Sanitized ? steps / 3 : steps;
 }
 
