@@ -331,12 +331,14 @@ public:
     //
     // Makes and maps the channel manager when this object has none; with reload, refills the area
     // from the current user's file (an absent file leaves no channels) and announces it when the
-    // file was read. Returns a copy of the list.
+    // file was read. Returns a copy of the list, taken whole (no reader sees a list another
+    // program is rewriting); null only when the area's mutex cannot be had at all.
     std::unique_ptr<Channel_Parameter_List> Initialize_Channel(bool reload);
     // Appends the record: 0, or -1 when 36 channels are in use or the record is refused.
     // Announces also a refusal.
     int Channel_Settings_Set(const Channel_Parameters& record);
-    // The count and records in use; the caller's records beyond the count are left as they were.
+    // The count and records in use, taken whole; the caller's records beyond the count are left as
+    // they were. -1, the list left as it was, only when the area's mutex cannot be had at all.
     int Channel_Settings_Get(Channel_Parameter_List& list);
     // Removes channels (with their alarms and thresholds). Each index counts in the list as it
     // stands after the removals before it, so indexes must not decrease: positions 2 and 5 of the

@@ -3,9 +3,16 @@
 // The base of every kind's manager: the name and mapping of the kind's shared area, the
 // settings-file reader and writer, and the two ways a kind handles its area:
 //   form A, mapped view: Initialize maps the area once and the kind's list lives in it
-//           (Map_List); reads and writes go straight to the area, without a lock;
+//           (Map_List);
 //   form B, copy at each access: every Get and Set opens the area under the mutex, copies,
 //           and lets go of it (Access_Area).
+// Both follow one rule: every access to an area (a read, a store, a reload from the file, an edit
+// or a delete with the file written) holds "Mem_Map_Mutex" (Area_Mutex.h) from its first look
+// at the area to its last write, so no program ever reads a list or record another is
+// rewriting. A form-A operation takes the mutex itself; the mutex is re-entrant, so an operation
+// made of others, or a caller that holds the kind's Hold() across a read and a write back, is
+// one access too. An access refused because the mutex cannot be had at all leaves the area
+// alone and says so.
 // How a kind is added: settings/README.md.
 
 #include <cstdint>

@@ -9,18 +9,23 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "common/Named_Objects.h"
 #include "platform/fs/Device_Path.h"
+#include "platform/fs/Wide_Text.h"
 #include "platform/kernel/Named_Mutex.h"
 #include "platform/kernel/Shared_Area.h"
 #include "platform/testing/Waiting.h"
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
 #include "settings/notification/Handle_Memory_Map_Manager.h"
+#include "settings/testing/Area_Access_Cases.h"
 #include "settings/testing/Sample_Memory_Map_Manager.h"
 #include "settings/testing/Settings_Test_Support.h"
 
@@ -257,12 +262,134 @@ TEST_F(Mapped_Area_Test, WriteAndReadGoThroughTheSettingsFile) {
     EXPECT_EQ(list.Count, 2);
 }
 
+// The content of every settings area that programs share and of every settings file, by name.
+std::map<std::string, std::string> Areas_And_Files() {
+    std::map<std::string, std::string> content;
+    const auto area = [&content](std::wstring_view name, std::size_t size) {
+        auto mapped = platform::Shared_Area::Create_Or_Open(name, static_cast<std::uint32_t>(size));
+        const auto* data = mapped ? static_cast<const char*>(mapped.Data()) : nullptr;
+        content[platform::To_Utf8(name)] = data ? std::string(data, size) : "<none>";
+    };
+    area(named_objects::Channel_Memory, sizeof(Channel_Parameter_List));
+    area(named_objects::User_Memory, sizeof(User_Parameter_List));
+    area(named_objects::Trigger_Memory, sizeof(Trigger_Parameter_List));
+    area(named_objects::Screen_Option_Memory, sizeof(Screen_Option_Parameter_List));
+    area(named_objects::Email_Memory, sizeof(Email_Setting_Parameter_List));
+    area(named_objects::Communication_Memory, sizeof(Communication_Parameter_List));
+    area(named_objects::Language_Memory, sizeof(Language_Parameter_List));
+    area(named_objects::Indication_Memory, sizeof(Indication_Parameters));
+    area(named_objects::Data_Session_Memory, sizeof(Data_Session_Parameter_List));
+    for (std::wstring_view folder : {Test_User_Folder, std::wstring_view(L"/NANDFlash/0409/Profiles")}) {
+        for (const auto& entry : std::filesystem::directory_iterator(Host(folder))) {
+            if (!entry.is_regular_file()) continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            content[entry.path().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+        }
+    }
+    return content;
+}
+
 // Another holder keeps the mutex for 2 s, twice as long as an access once waited before it went on
 // without it: every kind of access waits (a mapping of form A, a registration with its copy of
-// form B, a data session stored whole, a rate by its index), none touches its area or file
-// meanwhile, and each is made once the mutex is let go.
+// form B, a data session stored whole, a rate by its index, and every kind that programs share
+// read, written, reloaded, edited and deleted, each through an object that mapped its area
+// before), none touches its area or file meanwhile, and each is made once the mutex is let go.
 TEST_F(Mapped_Area_Test, NoAccessGoesOnWithoutTheMutexHeldElsewhere) {
     Log_In_Folder();
+    // Each access gets an object of its own whose areas are mapped, and the kinds hold a list, so
+    // that every access would have something to do at once.
+    std::vector<std::unique_ptr<Configuration_Manager>> objects;
+    const auto mapped = [&objects](const std::function<void(Configuration_Manager&)>& map) {
+        objects.push_back(std::make_unique<Configuration_Manager>());
+        map(*objects.back());
+        return objects.back().get();
+    };
+    const auto kinds = area_access::Kinds();
+    // Kept: an area lives while a holder maps it.
+    (void)mapped([&kinds](Configuration_Manager& m) {
+        for (const auto& kind : kinds) kind.seed(m);
+    });
+    Alarm_Parameters alarm;
+    alarm.Channel_Number = 1;
+    alarm.Upper_Limit = 40.0f;
+    Threshold_Parameters threshold;
+    threshold.Channel_Number = 2;
+    threshold.Upper_Level = 3.0f;
+    const auto channels_mapped = [](Configuration_Manager& m) {
+        (void)m.Initialize_Channel(false);
+        (void)m.Initialize_Alarm(false);
+        (void)m.Initialize_Threshold(true);
+    };
+    ASSERT_EQ(mapped(channels_mapped)->Alarm_Settings_Set(alarm), 0);
+    ASSERT_EQ(mapped(channels_mapped)->Threshold_Settings_Set(threshold, true), 0);
+
+    struct Kind_Access {
+        std::string name;
+        std::function<void()> run;
+    };
+    std::vector<Kind_Access> kind_accesses;
+    for (const auto& kind : kinds) {
+        const auto map = [read = kind.read](Configuration_Manager& m) { (void)read(m); };
+        auto* reader = mapped(map);
+        kind_accesses.push_back({kind.name + " read", [reader, read = kind.read] { (void)read(*reader); }});
+        auto* writer = mapped(map);
+        kind_accesses.push_back({kind.name + " written", [writer, seed = kind.seed] { seed(*writer); }});
+        for (auto access :
+             {area_access::Access::Reload, area_access::Access::Edit, area_access::Access::Delete}) {
+            if (auto step = kind.steps(access)) {
+                auto* changer = mapped(map);
+                kind_accesses.push_back({kind.name + " " + std::string(area_access::Name_Of(access)),
+                                         [changer, step] { step(*changer, 0); }});
+            }
+        }
+    }
+    const auto add = [&](std::string name, const std::function<void(Configuration_Manager&)>& map,
+                         std::function<void(Configuration_Manager&)> run) {
+        auto* object = mapped(map);
+        kind_accesses.push_back({std::move(name), [object, run] { run(*object); }});
+    };
+    const auto log_mode_mapped = [](Configuration_Manager& m) { (void)m.Get_Log_Mode(); };
+    add("log mode read", log_mode_mapped, [](Configuration_Manager& m) { (void)m.Get_Log_Mode(); });
+    add("log mode written", log_mode_mapped,
+        [](Configuration_Manager& m) { (void)m.Set_Log_Mode(ARMED_MODE, PROCESS_TYPE_UI); });
+    add("battery read", log_mode_mapped, [](Configuration_Manager& m) {
+        float value = 0.0f;
+        (void)m.Get_Battery_Val(value);
+    });
+    add("battery written", log_mode_mapped,
+        [](Configuration_Manager& m) { (void)m.Set_Battery_Voltage(3.7f); });
+    const auto session_mapped = [](Configuration_Manager& m) { (void)m.Initialize_Data_Session(false); };
+    add("data session read", session_mapped, [](Configuration_Manager& m) {
+        Data_Session_Parameter_List list;
+        (void)m.Data_Session_Get(list);
+    });
+    add("data session reload", session_mapped,
+        [](Configuration_Manager& m) { (void)m.Initialize_Data_Session(true); });
+    add("alarms read", channels_mapped, [](Configuration_Manager& m) {
+        Alarm_Parameter_List list;
+        (void)m.Alarm_Settings_Get(list);
+    });
+    add("alarm written", channels_mapped, [alarm](Configuration_Manager& m) {
+        Alarm_Parameters second = alarm;
+        second.Alarm_Type = 1;
+        (void)m.Alarm_Settings_Set(second);
+    });
+    add("alarm edited", channels_mapped,
+        [alarm](Configuration_Manager& m) { (void)m.Alarm_Settings_Edit(0, alarm); });
+    add("alarm deleted", channels_mapped,
+        [](Configuration_Manager& m) { (void)m.Alarm_Settings_Delete({0}); });
+    add("thresholds read", channels_mapped, [](Configuration_Manager& m) {
+        Threshold_Parameter_List list;
+        (void)m.Threshold_Settings_Get(list, true);
+    });
+    add("threshold written", channels_mapped,
+        [threshold](Configuration_Manager& m) { (void)m.Threshold_Settings_Set(threshold, true); });
+    add("threshold edited", channels_mapped,
+        [threshold](Configuration_Manager& m) { (void)m.Threshold_Settings_Edit(0, threshold, true); });
+    add("threshold deleted", channels_mapped,
+        [](Configuration_Manager& m) { (void)m.Threshold_Settings_Delete({0}, true); });
+
+    const auto before = Areas_And_Files();
     std::atomic<int> held{-1};
     std::atomic<bool> let_go{false};
     std::thread holder([&] {
@@ -296,21 +423,43 @@ TEST_F(Mapped_Area_Test, NoAccessGoesOnWithoutTheMutexHeldElsewhere) {
     };
     std::array<std::atomic<int>, std::size(accesses)> done{};
     for (auto& d : done) d = -1;
+    std::vector<std::atomic<bool>> kind_done(kind_accesses.size());
     std::vector<std::thread> threads;
     for (std::size_t i = 0; i < std::size(accesses); ++i)
         threads.emplace_back([&, i] { done[i] = accesses[i].run() ? 1 : 0; });
+    for (std::size_t i = 0; i < kind_accesses.size(); ++i) {
+        threads.emplace_back([&, i] {
+            kind_accesses[i].run();
+            kind_done[i] = true;
+        });
+    }
 
     const auto any_done = [&] {
         return std::any_of(done.begin(), done.end(),
-                           [](const std::atomic<int>& d) { return d.load() != -1; });
+                           [](const std::atomic<int>& d) { return d.load() != -1; }) ||
+               std::any_of(kind_done.begin(), kind_done.end(),
+                           [](const std::atomic<bool>& d) { return d.load(); });
     };
     EXPECT_TRUE(platform::testing::Nothing_Happens_Within(std::chrono::milliseconds(2000), any_done));
+    for (std::size_t i = 0; i < kind_accesses.size(); ++i)
+        EXPECT_FALSE(kind_done[i].load())
+            << kind_accesses[i].name << " went on under the mutex held elsewhere";
+    // An access that changed its area or file and waits only for what comes after it (a
+    // notification) went on as much as one that ended.
+    const auto after = Areas_And_Files();
+    for (const auto& [name, bytes] : before) {
+        const auto now = after.find(name);
+        EXPECT_TRUE(now != after.end() && now->second == bytes)
+            << name << " changed under the mutex held elsewhere";
+    }
     EXPECT_FALSE(std::filesystem::exists(Host(std::wstring(Test_User_Folder) + L"/DataSessionConf.txt")));
     let_go = true;
     let_go.notify_all();
     holder.join();
     for (auto& thread : threads) thread.join();
     for (std::size_t i = 0; i < std::size(accesses); ++i) EXPECT_EQ(done[i].load(), 1) << accesses[i].name;
+    for (std::size_t i = 0; i < kind_accesses.size(); ++i)
+        EXPECT_TRUE(kind_done[i].load()) << kind_accesses[i].name;
 
     Handle_Memory_Map_Manager handles{std::wstring(named_objects::Handle_Memory)};
     Handle_Parameter_List list;

@@ -20,7 +20,7 @@
 #include "acq_engine/engine/Sample_Processing.h"
 #include "acq_engine/frontend/DataAcquisition.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
-#include "common/stream/Shared_State.h"
+#include "common/shared_state/Shared_State.h"
 #include "platform/kernel/Named_Event.h"
 #include "platform/kernel/Thread.h"
 #include "settings/Configuration_Manager.h"

@@ -9,7 +9,7 @@
 #include "acq_engine/service/Engine_Trace.h"
 #include "common/Calibration_Requests.h"
 #include "common/Named_Objects.h"
-#include "common/stream/Shared_State.h"
+#include "common/shared_state/Shared_State.h"
 #include "platform/clock/Clock.h"
 
 namespace {

@@ -26,7 +26,7 @@
 #include "acq_engine/frontend/Front_End_Replies.h"
 #include "acq_engine/frontend/Reading_Queues.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
-#include "common/stream/Shared_State.h"
+#include "common/shared_state/Shared_State.h"
 #include "platform/drivers/Driver_Codes.h"
 #include "platform/drivers/Stream_Device.h"
 #include "platform/kernel/Named_Event.h"

@@ -39,7 +39,7 @@ public:
     virtual ~Reply_Effects() = default;
     virtual void Set_Event(std::wstring_view name) = 0;
     // 1-byte messages on "AFE_DIAGNOSTICS_STATUS" and "model_number_info"; the model is also
-    // written as the screen's state of it (common/stream/Shared_State.h).
+    // written as the screen's state of it (common/shared_state/Shared_State.h).
     virtual void Write_Diagnostic_Status(std::uint8_t u8_Status) = 0;
     virtual void Write_Model_Number(std::uint8_t u8_Model) = 0;
     virtual void Publish_Coulomb_Count(std::int32_t i32_Count) = 0;

@@ -62,7 +62,7 @@
 #include "common/Named_Objects.h"
 #include "common/Program_Reports.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
-#include "common/stream/Shared_State.h"
+#include "common/shared_state/Shared_State.h"
 #include "platform/Device_Root.h"
 #include "platform/drivers/Board_Link.h"
 #include "platform/kernel/Abandoned_Objects.h"

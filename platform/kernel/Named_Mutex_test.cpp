@@ -1,6 +1,8 @@
 #include "platform/kernel/Named_Mutex.h"
 #include "platform/kernel/Named_Event.h"
+#include "platform/kernel/Waiting_Lock.h"
 
+#include <atomic>
 #include <thread>
 
 #include "platform/kernel/testing/Kernel_Test_Support.h"
@@ -18,6 +20,31 @@ Wait_Result Lock_From_Other_Thread(Named_Mutex& mutex, Milliseconds timeout) {
     });
     other.join();
     return result;
+}
+
+// The waiting lock goes on past any number of its trace intervals while another thread holds the
+// mutex, holds it once it is let go, and refuses at once only a handle that has no mutex.
+TEST_F(Named_Mutex_Test, AWaitingLockOutwaitsTheHolderAndRefusesOnlyAnEmptyHandle) {
+    Named_Mutex mutex = Named_Mutex::Create_Or_Open(L"Waited_Mutex");
+    ASSERT_TRUE(mutex);
+    ASSERT_EQ(mutex.Lock(0), Wait_Result::Signalled);
+    std::atomic<int> got{-1};
+    std::thread waiter([&] {
+        Named_Mutex other = Named_Mutex::Create_Or_Open(L"Waited_Mutex");
+        const Named_Mutex_Lock hold = Lock_Waiting(other, "the waiter", "Waited_Mutex", 10);
+        got = hold ? 1 : 0;
+    });
+    EXPECT_TRUE(
+        testing::Nothing_Happens_Within(std::chrono::milliseconds(200), [&] { return got.load() != -1; }));
+    EXPECT_TRUE(mutex.Unlock());
+    EXPECT_TRUE(testing::Eventually([&] { return got.load() != -1; }));
+    waiter.join();
+    EXPECT_EQ(got.load(), 1);
+
+    Named_Mutex none;
+    const Named_Mutex_Lock refused = Lock_Waiting(none, "the test", "no mutex", 10);
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(refused.Result(), Wait_Result::Failed);
 }
 
 TEST_F(Named_Mutex_Test, OwnedByOneThreadWhichMayLockItAgain) {

@@ -53,7 +53,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/stream/Shared_State.h"
+#include "common/shared_state/Shared_State.h"
 #include "platform/kernel/Kernel_Types.h"
 #include "settings/session/Session_Record.h"
 
@@ -118,7 +118,7 @@ public:
 
     // ---- the live-data stream (`DATA 1` .. `DATA 0`) ----
     // Each change, and a pull that ends what the cable carried, is written to the engine's record
-    // of the stream (common/stream/Shared_State.h): the engine publishes while any link streams.
+    // of the stream (common/shared_state/Shared_State.h): the engine publishes while any link streams.
     void Stream_Started(Session_Link link);
     void Stream_Stopped();
     // Whether the stream was asked for on this cable, which is still in.

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/stream/Shared_State.h"
+#include "common/shared_state/Shared_State.h"
 #include "platform/kernel/Abandoned_Objects.h"
 #include "platform/testing/Temp_Device_Root.h"
 

@@ -5,14 +5,14 @@
 #include <mutex>
 #include <string>
 
-#include "common/stream/Shared_State.h"
+#include "common/shared_state/Shared_State.h"
 #include "platform/kernel/Thread.h"
 #include "server/core/Serial_Port.h"
 #include "server/core/Server_State.h"
 
 namespace server {
 
-// Follows the USB cable: the USB thread reads the cable's state (common/stream/Shared_State.h, the
+// Follows the USB cable: the USB thread reads the cable's state (common/shared_state/Shared_State.h, the
 // plug in, 0 none) each time its event says it changed, opens the serial port for a plug and
 // closes it when the plug it holds is gone, and tells the device's session (Device_Session) of
 // each plug and pull. Each plug is a line of its own: the port opened holds the plug in at that

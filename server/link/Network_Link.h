@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "common/msgqueue/Message_Queue_Manager.h"
-#include "common/stream/Shared_State.h"
+#include "common/shared_state/Shared_State.h"
 #include "platform/kernel/Named_Event.h"
 #include "platform/trace/Trace_Limiter.h"
 #include "server/core/Server_Main_Loop.h"
@@ -27,15 +27,15 @@ namespace server {
 
 // The main loop's side of a PC connected over Modbus/TCP. When a client is there (and the
 // product model allows a network link) it reads the channel list into the bridge, starts the
-// live-data stream and writes the link open (common/stream/Shared_State.h); while the link is open every turn
-// puts the live values into registers 530 to 569; when the client has gone it stops the stream and sets
-// writes it closed (the rates the link stored stand). The places of the channels follow every
-// change of the channel list while the link is open, whatever made it: an edit from the screen,
-// the PC or the client, or another user's list loaded at a change of the current user (a log-in
-// or log-out on the screen, a cable pulled). The places no channel holds any more read 0. The link never logs
-// in: it works on the device's current user (Device_Session), the guest when nobody is on the screen or
-// logged in over a plugged cable. A new client reads 0 in the live-value registers until its first sample. It
-// also carries the WiFi state byte into register 799.
+// live-data stream and writes the link open (common/shared_state/Shared_State.h); while the link is open
+// every turn puts the live values into registers 530 to 569; when the client has gone it stops the stream and
+// sets writes it closed (the rates the link stored stand). The places of the channels follow every change of
+// the channel list while the link is open, whatever made it: an edit from the screen, the PC or the client,
+// or another user's list loaded at a change of the current user (a log-in or log-out on the screen, a cable
+// pulled). The places no channel holds any more read 0. The link never logs in: it works on the device's
+// current user (Device_Session), the guest when nobody is on the screen or logged in over a plugged cable. A
+// new client reads 0 in the live-value registers until its first sample. It also carries the WiFi state byte
+// into register 799.
 //
 // The Modbus thread tells it of each client (Modbus_Link_Listener); everything else runs on the
 // main thread under "AccessMBRegister" (Server_Main_Loop holds it around the link's steps).

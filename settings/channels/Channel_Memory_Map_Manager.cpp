@@ -92,6 +92,8 @@ std::int32_t Channel_Memory_Map_Manager::In_Use() const {
 }
 
 std::unique_ptr<Channel_Parameter_List> Channel_Memory_Map_Manager::Get_Memory_Map() const {
+    const auto hold = Mutex.Lock("Channel_Memory_Map_Manager::Get_Memory_Map");
+    if (!hold) return nullptr;
     auto copy = std::make_unique<Channel_Parameter_List>();
     Copy_In_Use(List->Records, List->Count, copy->Records, copy->Count);
     return copy;
@@ -99,6 +101,8 @@ std::unique_ptr<Channel_Parameter_List> Channel_Memory_Map_Manager::Get_Memory_M
 
 int Channel_Memory_Map_Manager::Write_Channel_Data() {
     DAQ_TRACE_SCOPE("Channel_Memory_Map_Manager::Write_Channel_Data");
+    const auto hold = Mutex.Lock("Channel_Memory_Map_Manager::Write_Channel_Data");
+    if (!hold) return -1;
     const std::int32_t count = In_Use();
     if (count == 0) {
         (void)Delete_Configuration(CONFIG_TYPE_CHANNEL);
@@ -117,6 +121,8 @@ int Channel_Memory_Map_Manager::Write_Channel_Data() {
 
 int Channel_Memory_Map_Manager::Read_Channel_Data() {
     DAQ_TRACE_SCOPE("Channel_Memory_Map_Manager::Read_Channel_Data");
+    const auto hold = Mutex.Lock("Channel_Memory_Map_Manager::Read_Channel_Data");
+    if (!hold) return -1;
     // Emptied first: a missing file leaves no channels, not the previous user's.
     List->Count = 0;
     for (auto& record : List->Records) record = Channel_Parameters{};
@@ -137,6 +143,8 @@ int Channel_Memory_Map_Manager::Read_Channel_Data() {
 
 int Channel_Memory_Map_Manager::Delete_Channel_Data(const std::vector<int>& indexes) {
     DAQ_TRACE_SCOPE("Channel_Memory_Map_Manager::Delete_Channel_Data");
+    const auto hold = Mutex.Lock("Channel_Memory_Map_Manager::Delete_Channel_Data");
+    if (!hold) return -1;
     std::int32_t count = In_Use();
     if (indexes.empty()) {
         for (auto& record : List->Records) record = Channel_Parameters{};
@@ -161,6 +169,8 @@ int Channel_Memory_Map_Manager::Delete_Channel_Data(const std::vector<int>& inde
 
 int Channel_Memory_Map_Manager::Edit_Channel_Data(int index, const Channel_Parameters& record) {
     DAQ_TRACE_SCOPE("Channel_Memory_Map_Manager::Edit_Channel_Data");
+    const auto hold = Mutex.Lock("Channel_Memory_Map_Manager::Edit_Channel_Data");
+    if (!hold) return -1;
     if (!Channel_Texts_Line_Safe(record)) {
         platform::trace::Debug_Output("Edit_Channel_Data: a text holds \";\" or a line break, refused");
         return -1;
@@ -179,6 +189,8 @@ int Channel_Memory_Map_Manager::Edit_Channel_Data(int index, const Channel_Param
 }
 
 int Channel_Memory_Map_Manager::Get_Channel_Data(int index, Channel_Parameters& out) const {
+    const auto hold = Mutex.Lock("Channel_Memory_Map_Manager::Get_Channel_Data");
+    if (!hold) return -1;
     const std::int32_t count = In_Use();
     if (count == 0) return 0;
     if (index < 0 || index >= count) return -1;
@@ -188,6 +200,8 @@ int Channel_Memory_Map_Manager::Get_Channel_Data(int index, Channel_Parameters& 
 
 int Channel_Memory_Map_Manager::Update_Channel_Group(int channel_index, std::vector<bool> flags) {
     DAQ_TRACE_SCOPE("Channel_Memory_Map_Manager::Update_Channel_Group");
+    const auto hold = Mutex.Lock("Channel_Memory_Map_Manager::Update_Channel_Group");
+    if (!hold) return -1;
     if (channel_index < 0 || channel_index >= In_Use()) return -1;
     auto& groups = List->Records[channel_index].Channel_Group;
     for (std::size_t i = 0; i < flags.size() && i < std::size(groups); ++i) groups[i] = flags[i] ? 1 : 0;
@@ -195,6 +209,8 @@ int Channel_Memory_Map_Manager::Update_Channel_Group(int channel_index, std::vec
 }
 
 int Channel_Memory_Map_Manager::Channel_Index_Of(std::int32_t channel_number) const {
+    const auto hold = Mutex.Lock("Channel_Memory_Map_Manager::Channel_Index_Of");
+    if (!hold) return -1;
     const std::int32_t count = In_Use();
     for (std::int32_t i = 0; i < count; ++i) {
         if (List->Records[i].Channel_Number == channel_number) return i;

@@ -2,7 +2,9 @@
 
 // The channel kind's manager: form A (mapped view) over "ChannelMemory", with "/ChannelConf.txt".
 // It also turns the alarm and threshold texts of the channel records into alarm and threshold
-// lists and back: those settings have no area or file of their own.
+// lists and back: those settings have no area or file of their own. Every operation below is one
+// whole access under "Mem_Map_Mutex" (Memory_Map_Manager.h); one refused because the mutex
+// cannot be had at all returns -1 (Get_Memory_Map null) and leaves the area alone.
 
 #include <memory>
 #include <string>
@@ -23,6 +25,10 @@ public:
 
     // Maps the area once per manager; returns 0.
     int Initialize();
+    // Holds the area's mutex for a caller that makes several of the operations below one access
+    // (an alarm list read, checked and written back): nothing another program stores comes
+    // between them. Empty when the mutex cannot be had at all.
+    [[nodiscard]] Area_Mutex::Guard Hold() const { return Mutex.Lock("Channel_Memory_Map_Manager::Hold"); }
     // A copy of the count and the records in use.
     std::unique_ptr<Channel_Parameter_List> Get_Memory_Map() const;
 
@@ -94,6 +100,7 @@ private:
     // Records in use, never trusted past the list: another process may have written the count.
     std::int32_t In_Use() const;
     // Per channel record, its alarms that a list built from the records cannot hold (beyond 50).
+    // Called with the mutex held.
     std::vector<std::vector<Alarm_Parameters>> Unlisted_Alarms() const;
 
     Area_Mutex Mutex;

@@ -25,6 +25,8 @@ std::vector<std::wstring> Channel_Memory_Map_Manager::Build_Alarm_Texts(
 
 int Channel_Memory_Map_Manager::Parse_Alarm_Texts(int channel_index,
                                                   std::vector<Alarm_Parameters>& alarms) const {
+    const auto hold = Mutex.Lock("Channel_Memory_Map_Manager::Parse_Alarm_Texts");
+    if (!hold) return -1;
     if (channel_index < 0 || channel_index >= In_Use()) return -1;
     const Channel_Parameters& record = List->Records[channel_index];
     bool any = false;
@@ -42,6 +44,8 @@ int Channel_Memory_Map_Manager::Parse_Alarm_Texts(int channel_index,
 
 int Channel_Memory_Map_Manager::Read_Alarm_Data(const std::shared_ptr<Alarm_Parameter_List>& list) const {
     DAQ_TRACE_SCOPE("Channel_Memory_Map_Manager::Read_Alarm_Data");
+    const auto hold = Mutex.Lock("Channel_Memory_Map_Manager::Read_Alarm_Data");
+    if (!hold) return -1;
     *list = Alarm_Parameter_List{};
     const std::int32_t count = In_Use();
     bool full = false;
@@ -77,12 +81,16 @@ std::vector<std::vector<Alarm_Parameters>> Channel_Memory_Map_Manager::Unlisted_
 }
 
 int Channel_Memory_Map_Manager::Alarm_Owner(const Alarm_Parameters& alarm) const {
+    const auto hold = Mutex.Lock("Channel_Memory_Map_Manager::Alarm_Owner");
+    if (!hold) return -1;
     const std::int32_t at = alarm.Channel_Index;
     if (at >= 0 && at < In_Use() && List->Records[at].Channel_Number == alarm.Channel_Number) return at;
     return Channel_Index_Of(alarm.Channel_Number);
 }
 
 int Channel_Memory_Map_Manager::Alarms_Of_Channel(int channel_index, const Alarm_Parameter_List& list) const {
+    const auto hold = Mutex.Lock("Channel_Memory_Map_Manager::Alarms_Of_Channel");
+    if (!hold) return 0;
     if (channel_index < 0 || channel_index >= In_Use()) return 0;
     int alarms = static_cast<int>(Unlisted_Alarms()[static_cast<std::size_t>(channel_index)].size());
     const std::int32_t listed = Records_In_Use<Alarm_Parameter_List::Capacity>(list.Count);
@@ -95,6 +103,8 @@ int Channel_Memory_Map_Manager::Alarms_Of_Channel(int channel_index, const Alarm
 int Channel_Memory_Map_Manager::Write_Alarm_Data(const std::shared_ptr<Alarm_Parameter_List>& list,
                                                  bool keep_unlisted) {
     DAQ_TRACE_SCOPE("Channel_Memory_Map_Manager::Write_Alarm_Data");
+    const auto hold = Mutex.Lock("Channel_Memory_Map_Manager::Write_Alarm_Data");
+    if (!hold) return -1;
     const std::int32_t count = In_Use();
     const auto unlisted = keep_unlisted
                               ? Unlisted_Alarms()

@@ -21,6 +21,8 @@ const auto& Threshold_Field(const Channel_Parameters& record, bool start) {
 }  // namespace
 
 int Channel_Memory_Map_Manager::Threshold_Owner(const Threshold_Parameters& threshold) const {
+    const auto hold = Mutex.Lock("Channel_Memory_Map_Manager::Threshold_Owner");
+    if (!hold) return -1;
     const std::wstring name = Record_Text(threshold.Channel_Name);
     const std::int32_t count = In_Use();
     for (std::int32_t i = 0; !name.empty() && i < count; ++i) {
@@ -34,6 +36,8 @@ int Channel_Memory_Map_Manager::Threshold_Owner(const Threshold_Parameters& thre
 std::wstring Channel_Memory_Map_Manager::Set_Threshold_Text(const Threshold_Parameters& threshold, bool clear,
                                                             bool start) {
     DAQ_TRACE_SCOPE("Channel_Memory_Map_Manager::Set_Threshold_Text");
+    const auto hold = Mutex.Lock("Channel_Memory_Map_Manager::Set_Threshold_Text");
+    if (!hold) return {};
     std::wstring text = clear ? std::wstring(No_Text) : Threshold_Text(threshold);
     const int index = Threshold_Owner(threshold);
     if (index >= 0) (void)Set_Record_Text(Threshold_Field(List->Records[index], start), text);
@@ -43,6 +47,8 @@ std::wstring Channel_Memory_Map_Manager::Set_Threshold_Text(const Threshold_Para
 
 int Channel_Memory_Map_Manager::GetThresholdFromChannelSetting(Threshold_Parameters& out, int channel_index,
                                                                bool start) const {
+    const auto hold = Mutex.Lock("Channel_Memory_Map_Manager::GetThresholdFromChannelSetting");
+    if (!hold) return -1;
     if (channel_index < 0 || channel_index >= In_Use()) return -1;
     const Channel_Parameters& record = List->Records[channel_index];
     Threshold_Parameters threshold = out;
@@ -56,6 +62,8 @@ int Channel_Memory_Map_Manager::GetThresholdFromChannelSetting(Threshold_Paramet
 int Channel_Memory_Map_Manager::Read_Threshold_Data(const std::shared_ptr<Threshold_Parameter_List>& list,
                                                     bool start) const {
     DAQ_TRACE_SCOPE("Channel_Memory_Map_Manager::Read_Threshold_Data");
+    const auto hold = Mutex.Lock("Channel_Memory_Map_Manager::Read_Threshold_Data");
+    if (!hold) return -1;
     *list = Threshold_Parameter_List{};
     const std::int32_t count = In_Use();
     for (std::int32_t i = 0;
@@ -69,6 +77,8 @@ int Channel_Memory_Map_Manager::Read_Threshold_Data(const std::shared_ptr<Thresh
 
 int Channel_Memory_Map_Manager::Clear_Threshold_Texts(const std::vector<Threshold_Parameters>& thresholds,
                                                       bool start) {
+    const auto hold = Mutex.Lock("Channel_Memory_Map_Manager::Clear_Threshold_Texts");
+    if (!hold) return -1;
     for (const auto& threshold : thresholds) {
         const int index = Threshold_Owner(threshold);
         if (index >= 0) (void)Set_Record_Text(Threshold_Field(List->Records[index], start), No_Text);

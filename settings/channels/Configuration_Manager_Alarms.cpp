@@ -2,6 +2,7 @@
 // object's list is a working copy built from them.
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 #include "platform/trace/Trace.h"
@@ -14,6 +15,12 @@ namespace {
 
 std::int32_t Alarms_In(const Alarm_Parameter_List& list) {
     return Records_In_Use<Alarm_Parameter_List::Capacity>(list.Count);
+}
+
+// The channel area held for one alarm change; none without a manager.
+std::optional<Area_Mutex::Guard> Hold_Channels(const Channel_Memory_Map_Manager* manager) {
+    if (!manager) return std::nullopt;
+    return manager->Hold();
 }
 
 // Whether the indexes select every alarm of a list of `count`, in whatever order.
@@ -62,7 +69,9 @@ int Configuration_Manager::Alarm_Settings_Set(const Alarm_Parameters& alarm) {
     DAQ_TRACE_SCOPE("Configuration_Manager::Alarm_Settings_Set");
     auto& list = Cached_Alarm_List();
     int result = -1;
-    if (Channel_Manager) {
+    // The owner found, the checks and the texts written are one access.
+    const auto hold = Hold_Channels(Channel_Manager.get());
+    if (hold && *hold) {
         const std::int32_t count = Alarms_In(list);
         const int channel = Channel_Manager->Alarm_Owner(alarm);
         if (count >= static_cast<std::int32_t>(Alarm_Parameter_List::Capacity)) {
@@ -86,7 +95,8 @@ int Configuration_Manager::Alarm_Settings_Set(const Alarm_Parameters& alarm) {
 int Configuration_Manager::Alarm_Settings_Edit(int index, const Alarm_Parameters& alarm) {
     DAQ_TRACE_SCOPE("Configuration_Manager::Alarm_Settings_Edit");
     int result = -1;
-    if (Channel_Manager && Alarm_List) {
+    const auto hold = Hold_Channels(Alarm_List ? Channel_Manager.get() : nullptr);
+    if (hold && *hold) {
         auto& list = *Alarm_List;
         const int channel = Channel_Manager->Alarm_Owner(alarm);
         if (index < 0 || index >= Alarms_In(list)) {

@@ -15,7 +15,11 @@ std::unique_ptr<Channel_Parameter_List> Configuration_Manager::Initialize_Channe
         // A user without a channel file (none made yet, or the last one deleted) has no channels.
         // Reading it empties the list: when that took another user's channels away, the engine
         // hears of it like of any change, or it would go on measuring them.
-        const bool held_channels = manager.Get_Memory_Map()->Count > 0;
+        // The list held before and the file read in its place are one access.
+        const auto hold = manager.Hold();
+        if (!hold) return nullptr;
+        const auto before = manager.Get_Memory_Map();
+        const bool held_channels = before && before->Count > 0;
         if (manager.Read_Channel_Data() != -1 || held_channels) (void)Notify(CONFIG_NOTIFY_TYPE_CHANNEL);
     }
     return manager.Get_Memory_Map();
@@ -36,6 +40,7 @@ int Configuration_Manager::Channel_Settings_Get(Channel_Parameter_List& list) {
     DAQ_TRACE_SCOPE("Configuration_Manager::Channel_Settings_Get");
     if (!Channel_Manager) return 0;
     auto copy = Channel_Manager->Get_Memory_Map();
+    if (!copy) return -1;  // the area's mutex not had: the list is left as it was
     Copy_In_Use(copy->Records, copy->Count, list.Records, list.Count);
     return 0;
 }

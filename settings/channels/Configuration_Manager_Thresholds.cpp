@@ -136,6 +136,9 @@ int Configuration_Manager::Threshold_Settings_Edit(int index, const Threshold_Pa
                                       " outside the list");
         return -1;
     }
+    // The owners found and the texts written are one access.
+    const auto hold = Channel_Manager->Hold();
+    if (!hold) return -1;
     if (Channel_Manager->Threshold_Owner(threshold) < 0) {
         platform::trace::Debug_Output("Threshold_Settings_Edit: no channel " +
                                       std::to_string(threshold.Channel_Number) + ", refused");
@@ -162,6 +165,9 @@ int Configuration_Manager::Threshold_Settings_Delete(const std::vector<int>& ind
     DAQ_TRACE_SCOPE("Configuration_Manager::Threshold_Settings_Delete");
     auto& cached = Cached_Threshold_List(start);
     if (!Channel_Manager || !cached) return -1;
+    // The texts cleared, the file written and the list read again are one access.
+    const auto hold = Channel_Manager->Hold();
+    if (!hold) return -1;
     const std::int32_t count = Thresholds_In(*cached);
     std::vector<Threshold_Parameters> selected;
     for (int index : indexes) {
@@ -185,6 +191,8 @@ int Configuration_Manager::Threshold_Settings_Delete(const std::vector<int>& ind
 bool Configuration_Manager::Set_Threshold_Logical_Operation(bool start, int operation) {
     DAQ_TRACE_SCOPE("Configuration_Manager::Set_Threshold_Logical_Operation");
     if (!Trigger_Manager) return false;
+    const auto hold = Trigger_Manager->Hold();
+    if (!hold) return false;
     Trigger_Parameter_List list;
     Trigger_Manager->Get_Memory_Map(list);
     list.Records[0].Threshold_Logical_Operation[start ? 0 : 1] = operation;

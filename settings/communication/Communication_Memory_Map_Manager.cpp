@@ -34,12 +34,16 @@ int Communication_Memory_Map_Manager::Initialize() {
 }
 
 void Communication_Memory_Map_Manager::Get_Memory_Map(Communication_Parameter_List& out) const {
+    const auto hold = Mutex.Lock("Communication_Memory_Map_Manager::Get_Memory_Map");
+    if (!hold) return;
     Communication_Parameter_List local = *List;
     local.Count = Records_In_Use<Communication_Parameter_List::Capacity>(local.Count);
     out = local;
 }
 
 int Communication_Memory_Map_Manager::Set_Memory_Map(const Communication_Parameter_List& list) {
+    const auto hold = Mutex.Lock("Communication_Memory_Map_Manager::Set_Memory_Map");
+    if (!hold) return -1;
     const std::int32_t count = Records_In_Use<Communication_Parameter_List::Capacity>(list.Count);
     List->Count = count;
     for (std::int32_t i = 0; i < count; ++i) Assign_Communication_Fields(List->Records[i], list.Records[i]);
@@ -48,6 +52,8 @@ int Communication_Memory_Map_Manager::Set_Memory_Map(const Communication_Paramet
 
 int Communication_Memory_Map_Manager::Read_Communication_Data() {
     DAQ_TRACE_SCOPE("Communication_Memory_Map_Manager::Read_Communication_Data");
+    const auto hold = Mutex.Lock("Communication_Memory_Map_Manager::Read_Communication_Data");
+    if (!hold) return -1;
     if (!List) return -1;
     Assign_Communication_Fields(List->Records[0], Communication_Parameters());
     List->Count = 1;
@@ -85,6 +91,8 @@ int Communication_Memory_Map_Manager::Read_Communication_Data() {
 
 int Communication_Memory_Map_Manager::Write_Communication_Data() {
     DAQ_TRACE_SCOPE("Communication_Memory_Map_Manager::Write_Communication_Data");
+    const auto hold = Mutex.Lock("Communication_Memory_Map_Manager::Write_Communication_Data");
+    if (!hold) return -1;
     if (!List) return -1;
     if (Records_In_Use<Communication_Parameter_List::Capacity>(List->Count) == 0) {
         (void)Delete_Configuration(CONFIG_TYPE_COMMUNICATION);
@@ -105,6 +113,8 @@ int Communication_Memory_Map_Manager::Write_Communication_Data() {
 
 int Communication_Memory_Map_Manager::Update_Communication_Data(const Communication_Parameters& record) {
     DAQ_TRACE_SCOPE("Communication_Memory_Map_Manager::Update_Communication_Data");
+    const auto hold = Mutex.Lock("Communication_Memory_Map_Manager::Update_Communication_Data");
+    if (!hold) return -1;
     if (!List) return -1;
     Assign_Communication_Fields(List->Records[0], record);
     List->Count = 1;

@@ -33,6 +33,8 @@ int Configuration_Manager::Email_Settings_Set(const Email_Setting_Parameters& re
         return -1;
     }
     auto& manager = Lazy_Manager(Email_Setting_Manager, named_objects::Email_Memory);
+    const auto hold = manager.Hold();
+    if (!hold) return -1;
     Email_Setting_Parameter_List list;
     list.Records[0] = record;
     list.Count = 1;

@@ -27,12 +27,16 @@ int Email_Setting_Memory_Map_Manager::Initialize() {
 }
 
 void Email_Setting_Memory_Map_Manager::Get_Memory_Map(Email_Setting_Parameter_List& out) const {
+    const auto hold = Mutex.Lock("Email_Setting_Memory_Map_Manager::Get_Memory_Map");
+    if (!hold) return;
     Email_Setting_Parameter_List local = *List;
     local.Count = Records_In_Use<Email_Setting_Parameter_List::Capacity>(local.Count);
     out = local;
 }
 
 int Email_Setting_Memory_Map_Manager::Set_Memory_Map(const Email_Setting_Parameter_List& list) {
+    const auto hold = Mutex.Lock("Email_Setting_Memory_Map_Manager::Set_Memory_Map");
+    if (!hold) return -1;
     Copy_In_Use(list.Records, list.Count, List->Records, List->Count);
     return 0;
 }
@@ -58,6 +62,8 @@ Email_Setting_Parameters Blank_Record() {
 
 int Email_Setting_Memory_Map_Manager::Read_Email_Data() {
     DAQ_TRACE_SCOPE("Email_Setting_Memory_Map_Manager::Read_Email_Data");
+    const auto hold = Mutex.Lock("Email_Setting_Memory_Map_Manager::Read_Email_Data");
+    if (!hold) return -1;
     // A process that does not know its user (the engine's, at its start) leaves the area to the
     // programs that do: the mail client reads it.
     if (!List || !Knows_User_Folder()) return -1;
@@ -92,6 +98,8 @@ int Email_Setting_Memory_Map_Manager::Read_Email_Data() {
 
 int Email_Setting_Memory_Map_Manager::Write_Email_Data() {
     DAQ_TRACE_SCOPE("Email_Setting_Memory_Map_Manager::Write_Email_Data");
+    const auto hold = Mutex.Lock("Email_Setting_Memory_Map_Manager::Write_Email_Data");
+    if (!hold) return -1;
     if (!List) return -1;
     if (Records_In_Use<Email_Setting_Parameter_List::Capacity>(List->Count) == 0) {
         (void)Delete_Configuration(CONFIG_TYPE_EMAIL_SETTING);

@@ -24,18 +24,24 @@ int Language_Memory_Map_Manager::Initialize() {
 }
 
 void Language_Memory_Map_Manager::Get_Memory_Map(Language_Parameter_List& out) const {
+    const auto hold = Mutex.Lock("Language_Memory_Map_Manager::Get_Memory_Map");
+    if (!hold) return;
     Language_Parameter_List local = *List;
     local.Count = Records_In_Use<Language_Parameter_List::Capacity>(local.Count);
     out = local;
 }
 
 int Language_Memory_Map_Manager::Set_Memory_Map(const Language_Parameter_List& list) {
+    const auto hold = Mutex.Lock("Language_Memory_Map_Manager::Set_Memory_Map");
+    if (!hold) return -1;
     Copy_In_Use(list.Records, list.Count, List->Records, List->Count);
     return 0;
 }
 
 int Language_Memory_Map_Manager::Read_Language_Data() {
     DAQ_TRACE_SCOPE("Language_Memory_Map_Manager::Read_Language_Data");
+    const auto hold = Mutex.Lock("Language_Memory_Map_Manager::Read_Language_Data");
+    if (!hold) return -1;
     if (!List) return -1;
     List->Records[0] = Language_Parameters();
     List->Count = 1;
@@ -64,6 +70,8 @@ int Language_Memory_Map_Manager::Read_Language_Data() {
 
 int Language_Memory_Map_Manager::Write_Language_Data() {
     DAQ_TRACE_SCOPE("Language_Memory_Map_Manager::Write_Language_Data");
+    const auto hold = Mutex.Lock("Language_Memory_Map_Manager::Write_Language_Data");
+    if (!hold) return -1;
     if (!List) return -1;
     if (Records_In_Use<Language_Parameter_List::Capacity>(List->Count) == 0) {
         (void)Delete_Configuration(CONFIG_TYPE_LANGUAGE);

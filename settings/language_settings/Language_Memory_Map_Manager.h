@@ -21,6 +21,10 @@ public:
 
     // Maps the area unless this manager has it already. Returns 0.
     int Initialize();
+    // Holds the area's mutex across several of the operations below (a read, a change and the
+    // file written), so they are one access; each operation alone is one already. Empty when the
+    // mutex cannot be had at all.
+    [[nodiscard]] Area_Mutex::Guard Hold() const { return Mutex.Lock("Language_Memory_Map_Manager::Hold"); }
     void Get_Memory_Map(Language_Parameter_List& out) const;
     int Set_Memory_Map(const Language_Parameter_List& list);
 

@@ -21,8 +21,8 @@ public:
     // Maps the area unless this manager has it already. Returns 0.
     int Initialize();
 
-    // Each accessor is one aligned 32-bit load or store on the area, without a lock: a reader sees
-    // the old or the new value of a field, never a mix.
+    // Each accessor is one access under "Mem_Map_Mutex", as every settings area's; one refused
+    // because the mutex cannot be had at all stores nothing and reads what a new area holds.
     DEVICE_MODES Get_Memory_Map() const;  // the log mode
     void Set_Log_Mode(DEVICE_MODES mode);
     float Get_Battery_Val() const;

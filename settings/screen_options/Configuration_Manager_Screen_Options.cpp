@@ -23,12 +23,16 @@ bool Configuration_Manager::Initialize_ScreenOption(Screen_Option_Parameter_List
 int Configuration_Manager::Screen_Option_Set(const Screen_Option_Parameters& record) {
     DAQ_TRACE_SCOPE("Configuration_Manager::Screen_Option_Set");
     auto& manager = Lazy_Manager(Screen_Option_Manager, named_objects::Screen_Option_Memory);
-    Screen_Option_Parameter_List list;
-    manager.Get_Memory_Map(list);
-    list.Records[0] = record;
-    list.Count = 1;
-    (void)manager.Set_Memory_Map(list);
-    (void)manager.Write_Screen_Option_Data();
+    {
+        const auto hold = manager.Hold();
+        if (!hold) return -1;
+        Screen_Option_Parameter_List list;
+        manager.Get_Memory_Map(list);
+        list.Records[0] = record;
+        list.Count = 1;
+        (void)manager.Set_Memory_Map(list);
+        (void)manager.Write_Screen_Option_Data();
+    }
     (void)Notify(CONFIG_NOTIFY_TYPE_SCREEN_OPTION);
     return 0;
 }

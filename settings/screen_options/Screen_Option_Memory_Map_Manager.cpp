@@ -37,18 +37,24 @@ int Screen_Option_Memory_Map_Manager::Initialize() {
 }
 
 void Screen_Option_Memory_Map_Manager::Get_Memory_Map(Screen_Option_Parameter_List& out) const {
+    const auto hold = Mutex.Lock("Screen_Option_Memory_Map_Manager::Get_Memory_Map");
+    if (!hold) return;
     Screen_Option_Parameter_List local = *List;
     local.Count = Records_In_Use<Screen_Option_Parameter_List::Capacity>(local.Count);
     out = local;
 }
 
 int Screen_Option_Memory_Map_Manager::Set_Memory_Map(const Screen_Option_Parameter_List& list) {
+    const auto hold = Mutex.Lock("Screen_Option_Memory_Map_Manager::Set_Memory_Map");
+    if (!hold) return -1;
     Copy_In_Use(list.Records, list.Count, List->Records, List->Count);
     return 0;
 }
 
 int Screen_Option_Memory_Map_Manager::Read_Screen_Option_Data() {
     DAQ_TRACE_SCOPE("Screen_Option_Memory_Map_Manager::Read_Screen_Option_Data");
+    const auto hold = Mutex.Lock("Screen_Option_Memory_Map_Manager::Read_Screen_Option_Data");
+    if (!hold) return -1;
     if (!List) return -1;
     List->Records[0] = Screen_Option_Parameters();
     List->Count = 1;
@@ -69,6 +75,8 @@ int Screen_Option_Memory_Map_Manager::Read_Screen_Option_Data() {
 
 int Screen_Option_Memory_Map_Manager::Write_Screen_Option_Data() {
     DAQ_TRACE_SCOPE("Screen_Option_Memory_Map_Manager::Write_Screen_Option_Data");
+    const auto hold = Mutex.Lock("Screen_Option_Memory_Map_Manager::Write_Screen_Option_Data");
+    if (!hold) return -1;
     if (!List) return -1;
     if (Records_In_Use<Screen_Option_Parameter_List::Capacity>(List->Count) == 0) {
         (void)Delete_Configuration(CONFIG_TYPE_SCREEN_OPTION);

@@ -17,6 +17,12 @@ public:
     ~Screen_Option_Memory_Map_Manager() override;
 
     int Initialize();
+    // Holds the area's mutex across several of the operations below (a read, a change and the
+    // file written), so they are one access; each operation alone is one already. Empty when the
+    // mutex cannot be had at all.
+    [[nodiscard]] Area_Mutex::Guard Hold() const {
+        return Mutex.Lock("Screen_Option_Memory_Map_Manager::Hold");
+    }
     void Get_Memory_Map(Screen_Option_Parameter_List& out) const;
     int Set_Memory_Map(const Screen_Option_Parameter_List& list);
 

@@ -20,17 +20,23 @@ int Sample_Memory_Map_Manager::Initialize() {
 }
 
 void Sample_Memory_Map_Manager::Get_Memory_Map(Sample_Parameter_List& out) const {
+    const auto hold = Mutex.Lock("Sample_Memory_Map_Manager::Get_Memory_Map");
+    if (!hold) return;
     Sample_Parameter_List local;
     Copy_In_Use(List->Records, List->Count, local.Records, local.Count);
     out = local;
 }
 
 int Sample_Memory_Map_Manager::Set_Memory_Map(const Sample_Parameter_List& list) {
+    const auto hold = Mutex.Lock("Sample_Memory_Map_Manager::Set_Memory_Map");
+    if (!hold) return -1;
     Copy_In_Use(list.Records, list.Count, List->Records, List->Count);
     return 0;
 }
 
 int Sample_Memory_Map_Manager::Write_Sample_Data() {
+    const auto hold = Mutex.Lock("Sample_Memory_Map_Manager::Write_Sample_Data");
+    if (!hold) return -1;
     const std::int32_t count = Records_In_Use<Sample_Parameter_List::Capacity>(List->Count);
     if (count == 0) {
         (void)Delete_Configuration(Sample_Config_Type);
@@ -47,6 +53,8 @@ int Sample_Memory_Map_Manager::Write_Sample_Data() {
 }
 
 int Sample_Memory_Map_Manager::Read_Sample_Data() {
+    const auto hold = Mutex.Lock("Sample_Memory_Map_Manager::Read_Sample_Data");
+    if (!hold) return -1;
     std::vector<Config_Fields> lines;
     if (Read_Configuration(lines, Sample_Config_Type) == -1) return -1;
     List->Count = 0;

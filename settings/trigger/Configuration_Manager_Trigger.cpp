@@ -35,6 +35,8 @@ Trigger_Parameter_List Configuration_Manager::Initialize_Trigger(bool read) {
 int Configuration_Manager::Trigger_Settings_Set(const Trigger_Parameters& record) {
     DAQ_TRACE_SCOPE("Configuration_Manager::Trigger_Settings_Set");
     auto& manager = Lazy_Manager(Trigger_Manager, named_objects::Trigger_Memory);
+    const auto hold = manager.Hold();
+    if (!hold) return -1;
     Trigger_Parameter_List list;
     manager.Get_Memory_Map(list);
     list.Records[0] = record;

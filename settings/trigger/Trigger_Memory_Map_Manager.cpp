@@ -65,15 +65,23 @@ int Trigger_Memory_Map_Manager::Initialize() {
     return 0;
 }
 
-void Trigger_Memory_Map_Manager::Get_Memory_Map(Trigger_Parameter_List& out) const { out = *List; }
+void Trigger_Memory_Map_Manager::Get_Memory_Map(Trigger_Parameter_List& out) const {
+    const auto hold = Mutex.Lock("Trigger_Memory_Map_Manager::Get_Memory_Map");
+    if (!hold) return;
+    out = *List;
+}
 
 int Trigger_Memory_Map_Manager::Set_Memory_Map(const Trigger_Parameter_List& list) {
+    const auto hold = Mutex.Lock("Trigger_Memory_Map_Manager::Set_Memory_Map");
+    if (!hold) return -1;
     *List = list;
     return 0;
 }
 
 int Trigger_Memory_Map_Manager::Read_Trigger_Data() {
     DAQ_TRACE_SCOPE("Trigger_Memory_Map_Manager::Read_Trigger_Data");
+    const auto hold = Mutex.Lock("Trigger_Memory_Map_Manager::Read_Trigger_Data");
+    if (!hold) return -1;
     List->Records[0] = Trigger_Parameters{};
     List->Count = 1;
     std::vector<Config_Fields> lines;
@@ -85,6 +93,8 @@ int Trigger_Memory_Map_Manager::Read_Trigger_Data() {
 
 int Trigger_Memory_Map_Manager::Write_Trigger_Data() {
     DAQ_TRACE_SCOPE("Trigger_Memory_Map_Manager::Write_Trigger_Data");
+    const auto hold = Mutex.Lock("Trigger_Memory_Map_Manager::Write_Trigger_Data");
+    if (!hold) return -1;
     if (List->Count < 1) {
         (void)Delete_Configuration(CONFIG_TYPE_TRIGGER);
         return 0;

@@ -28,6 +28,10 @@ public:
 
     // Maps the area; returns 0.
     int Initialize();
+    // Holds the area's mutex across several of the operations below (a read, a change and the
+    // file written), so they are one access; each operation alone is one already. Empty when the
+    // mutex cannot be had at all.
+    [[nodiscard]] Area_Mutex::Guard Hold() const { return Mutex.Lock("Trigger_Memory_Map_Manager::Hold"); }
     void Get_Memory_Map(Trigger_Parameter_List& out) const;
     int Set_Memory_Map(const Trigger_Parameter_List& list);
     // Puts a zero record with count 1 into the area, then the file's values. 0, or -1 when the

@@ -175,6 +175,12 @@ int Configuration_Manager::Save_User(const User_Parameters& user) {
         return User_Invalid_Input;
     }
     auto& users = Users();
+    // Hashed before the list is held: a hash takes long by design, and every program's settings
+    // wait while the mutex is held. The list read, checked and stored with its file is one access.
+    std::wstring stored;
+    const auto hashed = Stored_Form(given_password, stored);
+    const auto hold = users.Hold();
+    if (!hold) return -1;
     User_Parameter_List list;
     users.Get_Memory_Map(list);
     // A full list is its own refusal (-2), not the 0 of a stored user: the users page tells the
@@ -183,9 +189,7 @@ int Configuration_Manager::Save_User(const User_Parameters& user) {
     // The guest's folder is the one a device without a logged-in user writes: no account may share it.
     if (Name_Taken(list, name) || User_Name_Skeleton(name) == User_Name_Skeleton(Guest_User))
         return User_Name_Exists;
-
-    std::wstring stored;
-    if (const auto status = Stored_Form(given_password, stored); status != User_Success) return status;
+    if (hashed != User_Success) return hashed;
     auto& added = list.Records[list.Count];
     added = user;
     (void)Set_Record_Text(added.Password, stored);
@@ -228,6 +232,9 @@ int Configuration_Manager::Edit_User(const User_Parameters& user) {
 int Configuration_Manager::User_Delete(const std::vector<int>& positions) {
     DAQ_TRACE_SCOPE("Configuration_Manager::User_Delete");
     auto& users = Users();
+    // The list read, checked and stored with its file is one access.
+    const auto hold = users.Hold();
+    if (!hold) return -1;
     User_Parameter_List before;
     users.Get_Memory_Map(before);
     // Checked before anything goes: a delete that names a built-in administrator removes nobody.

@@ -31,18 +31,24 @@ int User_Memory_Map_Manager::Initialize() {
 }
 
 void User_Memory_Map_Manager::Get_Memory_Map(User_Parameter_List& out) const {
+    const auto hold = Mutex.Lock("User_Memory_Map_Manager::Get_Memory_Map");
+    if (!hold) return;
     User_Parameter_List local;
     Copy_In_Use(List->Records, List->Count, local.Records, local.Count);
     out = local;
 }
 
 int User_Memory_Map_Manager::Set_Memory_Map(const User_Parameter_List& list) {
+    const auto hold = Mutex.Lock("User_Memory_Map_Manager::Set_Memory_Map");
+    if (!hold) return -1;
     Copy_In_Use(list.Records, list.Count, List->Records, List->Count);
     return 0;
 }
 
 int User_Memory_Map_Manager::Write_User_Data() {
     DAQ_TRACE_SCOPE("User_Memory_Map_Manager::Write_User_Data");
+    const auto hold = Mutex.Lock("User_Memory_Map_Manager::Write_User_Data");
+    if (!hold) return -1;
     const std::int32_t count = Records_In_Use<Capacity>(List->Count);
     if (count == 0) {
         (void)Delete_Configuration(CONFIG_TYPE_USER);
@@ -60,6 +66,8 @@ int User_Memory_Map_Manager::Write_User_Data() {
 
 int User_Memory_Map_Manager::Read_User_Data() {
     DAQ_TRACE_SCOPE("User_Memory_Map_Manager::Read_User_Data");
+    const auto hold = Mutex.Lock("User_Memory_Map_Manager::Read_User_Data");
+    if (!hold) return -1;
     std::vector<Config_Fields> lines;
     if (Read_Configuration(lines, CONFIG_TYPE_USER) == -1) return -1;
     User_Parameter_List read;
@@ -88,6 +96,8 @@ int User_Memory_Map_Manager::Read_User_Data() {
 
 int User_Memory_Map_Manager::Delete_User_Data(const std::vector<int>& positions) {
     DAQ_TRACE_SCOPE("User_Memory_Map_Manager::Delete_User_Data");
+    const auto hold = Mutex.Lock("User_Memory_Map_Manager::Delete_User_Data");
+    if (!hold) return -1;
     User_Parameter_List current;
     Get_Memory_Map(current);
     User_Parameter_List kept;
@@ -114,6 +124,8 @@ int User_Memory_Map_Manager::Forgot_Password_Check(const std::wstring& admin_nam
                                                    const std::wstring& user_name,
                                                    const std::wstring& admin_password,
                                                    const std::wstring& new_stored_password) {
+    // The passwords are checked on a copy, outside the lock: a check takes long by design, and
+    // every program's settings wait while the mutex is held.
     User_Parameter_List list;
     Get_Memory_Map(list);
     bool admin_passed = false;
@@ -128,6 +140,15 @@ int User_Memory_Map_Manager::Forgot_Password_Check(const std::wstring& admin_nam
         if (found < 0 && name == user_name) found = i;
     }
     if (!admin_passed) return found >= 0 ? -2 : -3;
+    if (found < 0) return -1;
+    // The reset is made on the list as it stands now, by the user's name.
+    const auto hold = Mutex.Lock("User_Memory_Map_Manager::Forgot_Password_Check");
+    if (!hold) return -1;
+    Get_Memory_Map(list);
+    found = -1;
+    for (std::int32_t i = 0; i < list.Count && found < 0; ++i) {
+        if (Record_Text(list.Records[i].User_Name) == user_name) found = i;
+    }
     if (found < 0) return -1;
     if (!Set_Record_Text(list.Records[found].Password, new_stored_password)) return -1;
     (void)Set_Memory_Map(list);

@@ -19,6 +19,10 @@ public:
     ~User_Memory_Map_Manager() override;
 
     int Initialize();
+    // Holds the area's mutex across several of the operations below (a read, a change and the
+    // file written), so they are one access; each operation alone is one already. Empty when the
+    // mutex cannot be had at all.
+    [[nodiscard]] Area_Mutex::Guard Hold() const { return Mutex.Lock("User_Memory_Map_Manager::Hold"); }
     void Get_Memory_Map(User_Parameter_List& out) const;
     int Set_Memory_Map(const User_Parameter_List& list);
 

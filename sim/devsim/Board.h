@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "common/frontend/Front_End_Frame.h"
-#include "common/stream/Shared_State.h"
+#include "common/shared_state/Shared_State.h"
 #include "platform/drivers/Board_State.h"
 #include "platform/kernel/Msg_Queue.h"
 #include "platform/kernel/Named_Event.h"

@@ -15,7 +15,7 @@
 #include "common/frontend/Front_End_Payloads.h"
 #include "common/gpio/GPIO_API.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
-#include "common/stream/Shared_State.h"
+#include "common/shared_state/Shared_State.h"
 #include "platform/drivers/Stream_Device.h"
 #include "platform/kernel/Named_Event.h"
 #include "platform/testing/Waiting.h"

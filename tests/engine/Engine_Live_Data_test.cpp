@@ -9,7 +9,7 @@
 #include "common/frontend/Front_End_Frame.h"
 #include "common/frontend/Front_End_Ids.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
-#include "common/stream/Shared_State.h"
+#include "common/shared_state/Shared_State.h"
 #include "platform/kernel/Named_Event.h"
 #include "platform/kernel/Named_Mutex.h"
 #include "platform/kernel/Shared_Area.h"

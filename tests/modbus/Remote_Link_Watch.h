@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "common/stream/Shared_State.h"
+#include "common/shared_state/Shared_State.h"
 
 namespace modbus_test {
 

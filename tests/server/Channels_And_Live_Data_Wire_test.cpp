@@ -7,7 +7,7 @@
 
 #include "common/Live_Data.h"
 #include "common/Named_Objects.h"
-#include "common/stream/Shared_State.h"
+#include "common/shared_state/Shared_State.h"
 #include "platform/kernel/Named_Event.h"
 #include "platform/kernel/Named_Mutex.h"
 #include "platform/kernel/Shared_Area.h"

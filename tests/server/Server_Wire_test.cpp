@@ -13,7 +13,7 @@
 
 #include "common/Named_Objects.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
-#include "common/stream/Shared_State.h"
+#include "common/shared_state/Shared_State.h"
 #include "platform/kernel/Named_Event.h"
 #include "platform/registry/Registry.h"
 #include "settings/Configuration_Manager.h"

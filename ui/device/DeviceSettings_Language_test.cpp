@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "common/Named_Objects.h"
-#include "common/stream/Shared_State.h"
+#include "common/shared_state/Shared_State.h"
 #include "platform/clock/Test_Clock.h"
 #include "platform/kernel/Named_Event.h"
 #include "ui/core/Configuration_Setting_Mapper.h"

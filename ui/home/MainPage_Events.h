@@ -9,7 +9,7 @@
 #include <string>
 
 #include "common/msgqueue/Message_Queue_Manager.h"
-#include "common/stream/Shared_State.h"
+#include "common/shared_state/Shared_State.h"
 #include "platform/kernel/Msg_Queue.h"
 #include "platform/kernel/Named_Event.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/Named_Objects.h"
-#include "common/stream/Shared_State.h"
+#include "common/shared_state/Shared_State.h"
 #include "platform/kernel/Named_Event.h"
 #include "platform/testing/Waiting.h"
 #include "platform/xaml/Test_Driver.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/stream/Shared_State.h"
+#include "common/shared_state/Shared_State.h"
 #include "ui/home/Home_Events.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Elements.h"

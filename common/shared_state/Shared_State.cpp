@@ -1,16 +1,15 @@
-#include "common/stream/Shared_State.h"
+#include "common/shared_state/Shared_State.h"
 
 #include <cstring>
-#include <string>
 
 #include "platform/fs/Wide_Text.h"
-#include "platform/trace/Trace.h"
+#include "platform/kernel/Waiting_Lock.h"
 
 namespace shared_state {
 
 Shared_State Shared_State::Open(const Names& names) {
     Shared_State state;
-    state.mutex_name_ = names.mutex;
+    state.mutex_name_utf8_ = platform::To_Utf8(names.mutex);
     state.area_ = platform::Shared_Area::Create_Or_Open(names.area, sizeof(Record));
     state.mutex_ = platform::Named_Mutex::Create_Or_Open(names.mutex);
     state.changed_ = platform::Named_Event::Create_Or_Open(names.changed);
@@ -20,13 +19,7 @@ Shared_State Shared_State::Open(const Names& names) {
 platform::Named_Mutex_Lock Shared_State::Hold(const char* side) {
     // Nobody holds the mutex for more than a copy of the record, and a holder that died leaves it
     // to the next: a wait that runs out is a slow holder, waited for again.
-    for (;;) {
-        platform::Named_Mutex_Lock hold(mutex_, k_Mutex_Wait_Ms);
-        if (hold || hold.Result() != platform::Wait_Result::Timed_Out) return hold;
-        platform::trace::Debug_Output(std::string(side) + ": " + platform::To_Utf8(mutex_name_) +
-                                      " not had within " + std::to_string(k_Mutex_Wait_Ms) +
-                                      " ms; waiting on\n");
-    }
+    return platform::Lock_Waiting(mutex_, side, mutex_name_utf8_, k_Mutex_Wait_Ms);
 }
 
 bool Shared_State::Write(std::uint32_t value) {

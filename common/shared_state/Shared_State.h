@@ -2,14 +2,13 @@
 
 // A state that crosses programs: one value in a named area, written under its named mutex, and one
 // event set after each write that says "changed". The reader, woken, reads the value: however late
-// it wakes and however many writes came meanwhile, it ends on the last value written. A pair of
-// events, one for each value, served lowest first when both were pending, ended on whichever the
-// reader's table put last, and a pause between two sets only made that less likely.
+// it wakes and however many writes came meanwhile, it ends on the last value written, and the
+// order in which events are served carries nothing.
 //
-// Neither side gives up on the mutex because a loaded machine holds it long: a write given up sets
-// no event and the state is lost until the next one, and a read given up after its wake leaves the
-// reader on an old value with nothing to wake it again. Both wait on (and trace that they do);
-// they fail only when the state's objects cannot be had at all, and say so.
+// Both sides hold the mutex through the kernel layer's waiting lock (platform/kernel/Waiting_Lock.h):
+// a holder slow on a loaded machine is waited for, and the wait traced, so no write is lost and no
+// reader stays on an old value; a side fails only when the state's objects cannot be had at all,
+// and says so.
 //
 // The writer and the reader each hold their object for as long as they run, so that a value
 // written before the reader opened it is still there when the reader reads it.
@@ -17,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "common/Named_Objects.h"
@@ -96,7 +96,7 @@ public:
 private:
     platform::Named_Mutex_Lock Hold(const char* side);
 
-    std::wstring_view mutex_name_;
+    std::string mutex_name_utf8_;  // for the trace of a long wait
     platform::Shared_Area area_;
     platform::Named_Mutex mutex_;
     platform::Named_Event changed_;

@@ -1,4 +1,4 @@
-#include "common/stream/Shared_State.h"
+#include "common/shared_state/Shared_State.h"
 
 #include <gtest/gtest.h>
 
