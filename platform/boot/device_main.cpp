@@ -162,8 +162,17 @@ int Fail(const std::string& message) {
     return 1;
 }
 
-// Starts the board beside this program and waits until it answers.
+// The links of the serial ports an earlier board of the root made: they name terminals that are no
+// longer its own, which another device may have taken since.
+void Remove_Board_Links(const fs::path& root) {
+    std::error_code ignored;
+    for (const char* port : {"COM8", "COM3"}) fs::remove(root / "run" / port, ignored);
+}
+
+// Starts the board beside this program and waits until it answers. Links a board before it left
+// are removed first: until the new board makes its own, the root's port leads nowhere.
 pid_t Start_Board(const fs::path& devsim, const fs::path& root, char model) {
+    Remove_Board_Links(root);
     // Spawned, not forked: a copy of this process (and of the address sanitizer's page tables in
     // the sanitizer build) would cost more than the board's start.
     std::string devsim_text = devsim.string();
@@ -487,6 +496,7 @@ int main(int argc, char** argv) {
     // The programs first, while the board still answers them; then the board.
     platform::boot::End_Descendants(::getpid(), {device.board}, End_Grace, reaped);
     platform::boot::End_Descendants(::getpid(), {}, End_Grace, reaped);
+    Remove_Board_Links(device.root);
     (void)platform::Remove_Abandoned_Kernel_Objects();
     std::printf("Device stopped.\n");
     return 0;

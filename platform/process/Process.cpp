@@ -411,10 +411,10 @@ bool Hold_Device_Lifeline() {
     return ::setenv(Lifeline_Variable, std::to_string(ends[0]).c_str(), 1) == 0;
 }
 
-void End_With_Device() {
+void End_With_Device(void (*last_step)()) {
     const int lifeline = Inherited_Lifeline();
     if (lifeline < 0) return;
-    std::thread([lifeline] {
+    std::thread([lifeline, last_step] {
         pollfd hang_up{lifeline, 0, 0};
         for (;;) {
             if (::poll(&hang_up, 1, -1) < 0) continue;
@@ -422,6 +422,7 @@ void End_With_Device() {
             if ((hang_up.revents & POLLNVAL) != 0) return;
             if ((hang_up.revents & (POLLHUP | POLLERR)) != 0) break;
         }
+        if (last_step != nullptr) last_step();
         ::kill(::getpid(), SIGKILL);
     }).detach();
 }

@@ -54,6 +54,16 @@ void On_Signal(int) {
     (void)!::write(g_wake_pipe[1], &byte, 1);
 }
 
+// The board's links to its terminals, removed when the board ends with its `device`: a link left
+// behind names a terminal number that another board takes next, and a PC that opens the dead
+// root's port would plug into that one.
+char g_links[2][4096] = {};
+
+void Remove_Links() {
+    for (const char* link : g_links)
+        if (link[0] != '\0') ::unlink(link);
+}
+
 int Fail(const std::string& message) {
     std::fprintf(stderr, "devsim: %s\n", message.c_str());
     return 1;
@@ -112,7 +122,6 @@ bool Load_Scenario(devsim::Board& board, const std::string& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    platform::process::End_With_Device();
     std::string scenario;
     int model = 1;
     for (int i = 1; i < argc; ++i) {
@@ -132,6 +141,11 @@ int main(int argc, char** argv) {
     auto root = platform::Device_Root();
     ::setenv(platform::Device_Root_Variable, root.c_str(), 1);
     auto run = root / "run";
+    for (int i = 0; i < 2; ++i) {
+        const std::string link = (run / (i == 0 ? "COM8" : "COM3")).string();
+        if (link.size() < sizeof g_links[i]) std::memcpy(g_links[i], link.c_str(), link.size() + 1);
+    }
+    platform::process::End_With_Device(Remove_Links);
     std::error_code error;
     std::filesystem::create_directories(run, error);
     if (error) return Fail("cannot make " + run.string() + ": " + error.message());
