@@ -65,6 +65,8 @@ public:
     // a whole frame: a frame the line took part of is finished before anything else is written,
     // and a reply waits (whole, in order) while the line is full, until the PC reads again; a
     // stream frame is not begun while anything waits, since the next turn sends newer samples.
+    // What waits is bounded (Waiting_Bytes_Limit); the main loop asks Room_For_Reply before it
+    // takes a request, so a reply is never refused for want of room.
     enum class Frame_Kind { Reply, Stream };
     class Cable_Port : public Serial_Port {
     public:
@@ -86,6 +88,13 @@ public:
     // Writes what the line now takes of the frames that wait for cable `cable`; true when nothing
     // waits any more.
     bool Send_Waiting(std::uint32_t cable);
+    // Whether the longest reply would still find room behind what waits for cable `cable`. While
+    // it would not, the main loop takes no request of that cable: none is carried out whose
+    // reply could not be sent, and the PC's writes wait on its line as they would on a full one.
+    bool Room_For_Reply(std::uint32_t cable);
+    // The most bytes that wait for a PC that reads nothing: a stream's frame begun and many
+    // replies, each whole.
+    static constexpr std::size_t Waiting_Bytes_Limit = 64 * 1024;
 
 private:
     class Guarded_Port : public Serial_Port {
@@ -100,6 +109,7 @@ private:
         Cable_Read Read_From_Cable(std::span<char> buffer);
         bool Write_To_Cable(std::uint32_t cable, std::span<const char> frame, Frame_Kind kind);
         bool Send_Waiting(std::uint32_t cable);
+        bool Room_For_Reply(std::uint32_t cable);
 
     private:
         // The cable's line is still the cable's (under the lock).
