@@ -221,7 +221,7 @@ TEST_F(Serial_Line_Limits, EachPullHangsUpTheTerminalOfTheProgramThatHeldThePlug
         })) << "no stream: "
             << frames;
         ASSERT_TRUE(Board("usb disconnect"));
-        EXPECT_TRUE(Eventually([&] { return !pc.Read_Arrived(); }))
+        ASSERT_TRUE(Eventually([&] { return !pc.Read_Arrived(); }))
             << "the terminal of the pulled plug never hung up";
         ASSERT_TRUE(Board("usb connect"));
     }
