@@ -34,6 +34,7 @@
 #include "platform/boot/Device_Image.h"
 #include "platform/boot/Process_Tree.h"
 #include "platform/boot/Watchdog.h"
+#include "platform/clock/Clock.h"
 #include "platform/drivers/Board_Link.h"
 #include "platform/fs/File_Replace.h"
 #include "platform/kernel/Abandoned_Objects.h"
@@ -196,7 +197,7 @@ pid_t Start_Board(const fs::path& devsim, const fs::path& root, char model) {
         if (reply && reply->ok) return pid;
         int status = 0;
         if (::waitpid(pid, &status, WNOHANG) == pid) return -1;
-        std::this_thread::sleep_for(50ms);
+        platform::Host_Sleep(50);
     }
     ::kill(pid, SIGKILL);
     return -1;
@@ -258,7 +259,7 @@ platform::board_link::Owned_Fd Prepare_Device(const fs::path& root, const fs::pa
     for (const auto deadline = std::chrono::steady_clock::now() + Earlier_Programs_End_Limit;
          !running.empty() && std::chrono::steady_clock::now() < deadline;
          running = Programs_Still_Running()) {
-        std::this_thread::sleep_for(20ms);
+        platform::Host_Sleep(20);
     }
     if (!running.empty()) {
         why = "programs of an earlier device still run on " + root.string() + ":" + running +

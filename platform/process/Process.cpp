@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/Device_Root.h"
+#include "platform/clock/Clock.h"
 #include "platform/fs/Device_Path.h"
 #include "platform/fs/File_System.h"
 #include "platform/fs/Wide_Text.h"
@@ -347,7 +348,7 @@ void Kill_And_Wait(int pid) {
     }
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!Is_Gone(pid) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        Host_Sleep(2);
     }
 }
 

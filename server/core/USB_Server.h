@@ -45,10 +45,6 @@ public:
     // took).
     std::uint32_t Connection_Count() const;
 
-    // The port as the main loop, the dispatcher and the live-data pump use it: opening and
-    // closing on the USB thread never overlap a read or a write.
-    Serial_Port& Port() { return guarded_port_; }
-
     // One read of the line and the plug number of the cable it came from; nothing is read (and
     // the plug number is 0) while no cable is in.
     struct Cable_Read {

@@ -29,6 +29,7 @@
 #include <thread>
 
 #include "platform/Device_Root.h"
+#include "platform/clock/Clock.h"
 #include "platform/drivers/Board_Link.h"
 #include "platform/process/Process.h"
 #include "sim/devsim/Board.h"
@@ -158,7 +159,7 @@ int main(int argc, char** argv) {
     while (::flock(lock.Get(), LOCK_EX | LOCK_NB) != 0) {
         if (std::chrono::steady_clock::now() >= lock_deadline)
             return Fail("another board runs on " + root.string());
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        platform::Host_Sleep(10);
     }
 
     if (::pipe2(g_wake_pipe, O_CLOEXEC) != 0) return Fail("no pipe");

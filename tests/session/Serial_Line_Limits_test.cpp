@@ -203,8 +203,9 @@ TEST_F(Serial_Line_Limits, EachPullHangsUpTheTerminalOfTheProgramThatHeldThePlug
         std::string frames;
         if (pull == 0) {
             // A channel to stream: a voltage input.
-            ASSERT_TRUE(pc.Send("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 2; STYPE 0; SSTYP 0; CPINO 1; IRANG 3; "
-                                "IMIN -5; IMAX 5; DMIN -5; DMAX 5; NAME Supply; DECP 2;\r"));
+            ASSERT_TRUE(
+                pc.Send("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 2; STYPE 0; SSTYP 0; CPINO 1; IRANG 3; "
+                        "IMIN -5; IMAX 5; DMIN -5; DMAX 5; NAME Supply; DECP 2;\r"));
             ASSERT_TRUE(Eventually([&] {
                 (void)pc.Read_Arrived();
                 frames += pc.Take_Whole_Frames();
@@ -244,7 +245,8 @@ TEST(Serial_Line_Of_A_Killed_Device, LeadsNowhereAndNeverIntoAnotherDevice) {
         << dead_port << " still leads to " << fs::read_symlink(dead_port);
 
     platform::testing::Temp_Device_Root other_root;
-    platform::testing::Booted_Device other(platform::testing::Boot_Options{}.Root(other_root.Path()).Model('3'));
+    platform::testing::Booted_Device other(
+        platform::testing::Boot_Options{}.Root(other_root.Path()).Model('3'));
     ASSERT_TRUE(other.Wait_Running()) << other.Output().All();
     // Each of the other device's plugs takes a new terminal: none is ever reached by the dead path.
     for (int plug = 0; plug < 3; ++plug) {
