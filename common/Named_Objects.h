@@ -77,12 +77,6 @@ inline constexpr std::wstring_view Screen_Log_Out_Ended = L"ScreenLogOutEnded";
 // ---- names added with: remote-control server
 // (keep this section's names together, below this line)
 //
-// The USB cable: the number of the plug in (0 none), one value in an area written by the board
-// under its mutex, and the event after each write (common/stream/Shared_State.h); read by the
-// server's USB thread.
-inline constexpr std::wstring_view USB_Cable_State = L"USB_Cable_State";
-inline constexpr std::wstring_view USB_Cable_State_Mutex = L"USB_Cable_State_Mutex";
-inline constexpr std::wstring_view USB_Cable_Change = L"USB_Cable_Change";
 // Whether the acquisition engine publishes its live data for a PC: one value in an area, written
 // under its mutex by the server, and the event after each write (common/stream/Shared_State.h).
 inline constexpr std::wstring_view Data_Acq_State = L"Data_Acq_State";

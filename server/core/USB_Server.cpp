@@ -32,7 +32,7 @@ USB_Server::~USB_Server() {
 }
 
 void USB_Server::Start() {
-    cable_ = shared_state::Shared_State::Open(shared_state::Usb_Cable);
+    cable_ = platform::Usb_Cable::Open();
     thread_ =
         platform::Thread::Start([this] { u32_USB_Server_ThreadProc(); }, platform::Thread::Normal_Priority);
     if (!thread_) platform::trace::Debug_Output("USB_Server: no thread for the USB port");
@@ -56,21 +56,21 @@ void USB_Server::u32_USB_Server_ThreadProc() {
             return;
         }
         if (stopping_) return;
-        const auto cable = cable_.Read();
-        if (!cable) {
+        const std::optional<bool> plugged_in = cable_.Plugged_In();
+        if (!plugged_in) {
             platform::trace::Debug_Output("USB_Server: the cable's state cannot be read");
             return;
         }
-        Follow_Cable(cable->value);
+        Follow_Cable(*plugged_in);
     }
 }
 
-void USB_Server::Follow_Cable(std::uint32_t plug_in) {
+void USB_Server::Follow_Cable(bool plugged_in) {
     // Each plug of the cable is a line of its own, and the port holds the line of the plug in when
     // it was opened: the line tells whether the plug the port holds is the one in now.
     const bool connected = connected_.load();
     const bool holding_live_plug = connected && guarded_port_.Far_End_Open();
-    if (plug_in == shared_state::No_Cable) {
+    if (!plugged_in) {
         if (connected && !holding_live_plug) Handle_Disconnect();
         return;
     }

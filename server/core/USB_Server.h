@@ -5,19 +5,19 @@
 #include <mutex>
 #include <string>
 
-#include "common/stream/Shared_State.h"
+#include "platform/drivers/Usb_Cable.h"
 #include "platform/kernel/Thread.h"
 #include "server/core/Serial_Port.h"
 #include "server/core/Server_State.h"
 
 namespace server {
 
-// Follows the USB cable: the USB thread reads the cable's state (common/stream/Shared_State.h, the
-// plug in, 0 none) each time its event says it changed, opens the serial port for a plug and
-// closes it when the plug it holds is gone, and tells the device's session (Device_Session) of
-// each plug and pull. Each plug is a line of its own: the port opened holds the plug in at that
-// moment; a state read late (plugs coming faster than the thread) names the last plug, and the
-// one the port held is ended first.
+// Follows the USB cable: the USB thread reads the cable as the USB function driver gives it
+// (platform/drivers/Usb_Cable.h: in or out) each time its event says it changed, opens the serial
+// port for a plug and closes it when the plug it holds is gone, and tells the device's session
+// (Device_Session) of each plug and pull. Each plug is a line of its own: the port opened holds the
+// plug in at that moment, and tells whether it still does; a cable read late (plugs coming faster
+// than the thread) is the last plug, and the one the port held is ended first.
 // A cable pull ends what came over it: the requests still on the line are dropped unanswered, a
 // request read before the pull is not answered after it, and the live-data stream stops, with or
 // without a remote link; a pull of a cable whose link the screen shows (CONN 1 or a heartbeat)
@@ -32,7 +32,7 @@ public:
     USB_Server(const USB_Server&) = delete;
     USB_Server& operator=(const USB_Server&) = delete;
 
-    // Opens the cable's state and creates the USB thread (normal priority, 251).
+    // Opens the cable's driver and creates the USB thread (normal priority, 251).
     void Start();
     // true opens and configures the port; false closes it. False when the port did not open.
     bool Configure_Port(bool open);
@@ -124,8 +124,8 @@ private:
     };
 
     void u32_USB_Server_ThreadProc();
-    // Acts on the plug the cable's state names (0: none).
-    void Follow_Cable(std::uint32_t plug_in);
+    // Acts on the cable as read: in or out.
+    void Follow_Cable(bool plugged_in);
     void Handle_Disconnect();
 
     Server_State& state_;
@@ -133,7 +133,7 @@ private:
     std::atomic<bool> connected_{false};
     std::atomic<bool> logout_pending_{false};
     std::atomic<bool> stopping_{false};
-    shared_state::Shared_State cable_;
+    platform::Usb_Cable cable_;
     platform::Thread thread_;
 };
 
