@@ -134,7 +134,10 @@ void DAQAcqEngine::Process_Pending_Readings() {
     Link_Readings readings(*Front_End);
     // The listener replaces the list between passes, never during one.
     std::lock_guard guard(Channel_List_Lock);
+    // A sample's channels, inputs and math alike, reach the readers in one tick.
+    Publisher.Begin_Pass();
     (void)Processor.Process_Pending(*Channel_List, readings);
+    Publisher.End_Pass();
 }
 
 int DAQAcqEngine::b_DAQAcqEngine_LiveData_Timer_Callback() {

@@ -70,7 +70,23 @@ Live_Data_Publisher::Live_Data_Publisher()
 
 void Live_Data_Publisher::Queue(const live_data::Stored_Sample_Record& record) {
     std::lock_guard guard(Sample_Queue_Lock);
-    Sample_Queue.push_back(record);
+    if (b_In_Pass) {
+        Pass_Records.push_back(record);
+    } else {
+        Sample_Queue.push_back(record);
+    }
+}
+
+void Live_Data_Publisher::Begin_Pass() {
+    std::lock_guard guard(Sample_Queue_Lock);
+    b_In_Pass = true;
+}
+
+void Live_Data_Publisher::End_Pass() {
+    std::lock_guard guard(Sample_Queue_Lock);
+    b_In_Pass = false;
+    Sample_Queue.insert(Sample_Queue.end(), Pass_Records.begin(), Pass_Records.end());
+    Pass_Records.clear();
 }
 
 void Live_Data_Publisher::Set_Logging(bool b_Logging) {

@@ -13,6 +13,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 #include "common/Live_Data.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
@@ -52,6 +53,11 @@ public:
     Live_Data_Publisher();
 
     void Queue(const live_data::Stored_Sample_Record& record);
+    // The values queued between these two calls (the processor's passes over the channel list: a
+    // sample of each channel, inputs and math channels alike) join the queue in one step, so that
+    // no tick takes a sample's inputs without its math channels: a PC reads a frame as one moment.
+    void Begin_Pass();
+    void End_Pass();
     // One publication tick (on the timer thread).
     void Tick();
 
@@ -82,6 +88,9 @@ private:
     std::mutex Tick_Lock;  // one publication at a time: the timer's tick or the log's end
     std::mutex Sample_Queue_Lock;
     std::deque<live_data::Stored_Sample_Record> Sample_Queue;
+    // What the pass under way queued (under Sample_Queue_Lock), and whether one is.
+    std::vector<live_data::Stored_Sample_Record> Pass_Records;
+    bool b_In_Pass = false;
     std::atomic<bool> b_Streaming{false};
     std::atomic<bool> b_Stream_Started{false};
     std::mutex Store_Lock;  // the log-mode change on the listener thread against the tick

@@ -246,6 +246,38 @@ TEST(Live_Data_Publisher_Test, IdleTicksNeitherResendNorKeepOldSamples) {
     (void)platform::Remove_Abandoned_Kernel_Objects();
 }
 
+// A tick that comes while the processor is half-way through a sample (its inputs queued, its math
+// channels not yet) publishes none of it: the sample's channels go out together at the next tick,
+// so a PC's frame never holds a sample's inputs without its math channels, nor the reverse.
+TEST(Live_Data_Publisher_Test, ASamplesChannelsInputsAndMathAlikeGoOutInOneTick) {
+    platform::testing::Temp_Device_Root root;
+    {
+        auto area =
+            platform::Shared_Area::Create_Or_Open(named_objects::Channel_Data, sizeof(Live_Data_Area));
+        ASSERT_TRUE(area);
+        auto* shared = static_cast<Live_Data_Area*>(area.Data());
+        Live_Data_Publisher publisher;
+        publisher.Set_Streaming(true);
+        publisher.Tick();
+        constexpr int Inputs = 7;
+        constexpr int Math_Channels = 3;
+        publisher.Begin_Pass();
+        for (int channel = 0; channel < Inputs; ++channel) publisher.Queue(Sample(channel, channel));
+        publisher.Tick();
+        for (int channel = 0; channel < Inputs + Math_Channels; ++channel)
+            EXPECT_EQ(shared->count[channel], 0) << "channel " << channel << " went out half-way";
+        for (int channel = Inputs; channel < Inputs + Math_Channels; ++channel)
+            publisher.Queue(Sample(channel, channel));
+        publisher.End_Pass();
+        publisher.Tick();
+        for (int channel = 0; channel < Inputs + Math_Channels; ++channel) {
+            EXPECT_EQ(shared->count[channel], 1) << "channel " << channel;
+            EXPECT_EQ(shared->slots[channel][0].value, channel);
+        }
+    }
+    (void)platform::Remove_Abandoned_Kernel_Objects();
+}
+
 // The log mode is switched on the listener's thread while the timer thread ticks: the storage
 // queue must not be closed under a tick that is writing to it. The storage program has stalled
 // with its queue full, so a tick that logs waits in its first write to that queue for the tick's

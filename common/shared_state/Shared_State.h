@@ -72,13 +72,6 @@ inline constexpr std::uint32_t Clock_24_Hour = 24;
 inline constexpr Names Model{named_objects::Model_State, named_objects::Model_State_Mutex,
                              named_objects::Model_Change};
 
-// The USB cable, written by the board as the PC's side of the port is opened and closed, read by
-// the server's USB thread: the number of the plug in, each open of the PC's side a plug of its
-// own. A new area: no cable.
-inline constexpr Names Usb_Cable{named_objects::USB_Cable_State, named_objects::USB_Cable_State_Mutex,
-                                 named_objects::USB_Cable_Change};
-inline constexpr std::uint32_t No_Cable = 0;
-
 class Shared_State {
 public:
     // Creates or opens the area, its mutex and its event; an empty object when one cannot be had.

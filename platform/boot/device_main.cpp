@@ -34,6 +34,7 @@
 #include "platform/boot/Device_Image.h"
 #include "platform/boot/Process_Tree.h"
 #include "platform/boot/Watchdog.h"
+#include "platform/clock/Clock.h"
 #include "platform/drivers/Board_Link.h"
 #include "platform/fs/File_Replace.h"
 #include "platform/kernel/Abandoned_Objects.h"
@@ -164,8 +165,17 @@ int Fail(const std::string& message) {
     return 1;
 }
 
-// Starts the board beside this program and waits until it answers.
+// The links of the serial ports an earlier board of the root made: they name terminals that are no
+// longer its own, which another device may have taken since.
+void Remove_Board_Links(const fs::path& root) {
+    std::error_code ignored;
+    for (const char* port : {"COM8", "COM3"}) fs::remove(root / "run" / port, ignored);
+}
+
+// Starts the board beside this program and waits until it answers. Links a board before it left
+// are removed first: until the new board makes its own, the root's port leads nowhere.
 pid_t Start_Board(const fs::path& devsim, const fs::path& root, char model) {
+    Remove_Board_Links(root);
     // Spawned, not forked: a copy of this process (and of the address sanitizer's page tables in
     // the sanitizer build) would cost more than the board's start.
     std::string devsim_text = devsim.string();
@@ -189,7 +199,7 @@ pid_t Start_Board(const fs::path& devsim, const fs::path& root, char model) {
         if (reply && reply->ok) return pid;
         int status = 0;
         if (::waitpid(pid, &status, WNOHANG) == pid) return -1;
-        std::this_thread::sleep_for(50ms);
+        platform::Host_Sleep(50);
     }
     ::kill(pid, SIGKILL);
     return -1;
@@ -251,7 +261,7 @@ platform::board_link::Owned_Fd Prepare_Device(const fs::path& root, const fs::pa
     for (const auto deadline = std::chrono::steady_clock::now() + Earlier_Programs_End_Limit;
          !running.empty() && std::chrono::steady_clock::now() < deadline;
          running = Programs_Still_Running()) {
-        std::this_thread::sleep_for(20ms);
+        platform::Host_Sleep(20);
     }
     if (!running.empty()) {
         why = "programs of an earlier device still run on " + root.string() + ":" + running +
@@ -504,6 +514,7 @@ int main(int argc, char** argv) {
     // The programs first, while the board still answers them; then the board.
     platform::boot::End_Descendants(::getpid(), {device.board}, End_Grace, reaped);
     platform::boot::End_Descendants(::getpid(), {}, End_Grace, reaped);
+    Remove_Board_Links(device.root);
     (void)platform::Remove_Abandoned_Kernel_Objects();
     std::printf("Device stopped.\n");
     return 0;

@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/clock/Clock.h"
 #include "platform/drivers/Board_Link.h"
 #include "platform/drivers/Driver_Detail.h"
 #include "platform/drivers/Serial_Port.h"
@@ -122,7 +123,7 @@ bool Serial_Port::Read(void* buffer, std::size_t size, std::uint32_t& bytes_read
         int ready = ::poll(&watch, 1, wait);
         if (ready > 0 && (watch.revents & POLLIN) == 0) {
             // The far end is closed (POLLHUP): poll would not wait, so sleep the slice instead.
-            std::this_thread::sleep_for(std::chrono::milliseconds(std::max(wait, 1)));
+            Host_Sleep(static_cast<std::uint32_t>(std::max(wait, 1)));
         }
     }
     bytes_read = static_cast<std::uint32_t>(got);

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/Device_Root.h"
+#include "platform/clock/Clock.h"
 #include "platform/fs/Device_Path.h"
 #include "platform/fs/File_System.h"
 #include "platform/fs/Wide_Text.h"
@@ -347,7 +348,7 @@ void Kill_And_Wait(int pid) {
     }
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!Is_Gone(pid) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        Host_Sleep(2);
     }
 }
 
@@ -411,10 +412,10 @@ bool Hold_Device_Lifeline() {
     return ::setenv(Lifeline_Variable, std::to_string(ends[0]).c_str(), 1) == 0;
 }
 
-void End_With_Device() {
+void End_With_Device(void (*last_step)()) {
     const int lifeline = Inherited_Lifeline();
     if (lifeline < 0) return;
-    std::thread([lifeline] {
+    std::thread([lifeline, last_step] {
         pollfd hang_up{lifeline, 0, 0};
         for (;;) {
             if (::poll(&hang_up, 1, -1) < 0) continue;
@@ -422,6 +423,7 @@ void End_With_Device() {
             if ((hang_up.revents & POLLNVAL) != 0) return;
             if ((hang_up.revents & (POLLHUP | POLLERR)) != 0) break;
         }
+        if (last_step != nullptr) last_step();
         ::kill(::getpid(), SIGKILL);
     }).detach();
 }

@@ -70,9 +70,11 @@ void Release_Freed_Memory();
 // pipe and names its read end in the environment; false when it cannot. End_With_Device is a
 // program's side, called once at its start: in a process `device` started, a thread of its own
 // waits for the hang-up and then ends the process at once, as a loss of power ends the device's;
-// in a process started otherwise (a test's) it does nothing.
+// in a process started otherwise (a test's) it does nothing. `last_step`, when given, runs on that
+// thread just before the end: what the process must not leave behind it (the board's links to its
+// terminals, which would lead a PC into whatever terminal takes their numbers next).
 [[nodiscard]] bool Hold_Device_Lifeline();
-void End_With_Device();
+void End_With_Device(void (*last_step)() = nullptr);
 
 // Whether the program's standard output is a terminal (a person watching) rather than a pipe or
 // a file (a program that started it and reads what it reports).

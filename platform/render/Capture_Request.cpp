@@ -1,6 +1,7 @@
 #include "platform/render/Capture_Request.h"
 
 #include "platform/Device_Root.h"
+#include "platform/clock/Clock.h"
 #include "platform/fs/File_Replace.h"
 #include "platform/kernel/Named_Event.h"
 
@@ -256,7 +257,7 @@ bool Request_From_Screen(Capture_Kind kind, const fs::path& target, std::chrono:
             return false;
         }
         if (std::chrono::steady_clock::now() >= deadline) break;
-        std::this_thread::sleep_for(Answer_Poll);
+        platform::Host_Sleep(static_cast<std::uint32_t>(Answer_Poll.count()));
     }
     // Not taken: withdrawn, so that a later server does not answer it for nobody.
     Remove_Quietly(request_file);

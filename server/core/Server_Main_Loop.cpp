@@ -109,6 +109,10 @@ bool Server_Main_Loop::Serve_Pending(Session_Link cable) {
             requests_held_ = true;
             return false;
         }
+        // A PC that sends on and on while it reads nothing: its requests wait (in the assembler,
+        // then on its line, whose writes then wait) until its replies have room again, rather
+        // than being carried out with their replies thrown away.
+        if (receive_.Pending() > 0 && !usb_.Room_For_Reply(cable.cable)) return false;
         const auto piece = receive_.Next();
         if (!piece) return true;
         // What the cable sent before its pull, or before its program let go of the port, is

@@ -64,7 +64,8 @@ private:
     // Reads and serves the port while data waits (a bounded amount a turn); true when it read.
     bool Serve_USB();
     // Serves the whole requests the assembler holds from the cable; false when the screen's
-    // log-out holds them back.
+    // log-out holds them back, or when the replies that wait for the PC leave no room for another
+    // (nothing more is read then).
     bool Serve_Pending(Session_Link cable);
     void Log_Out_If_Pending();
     // The part of a turn that runs under the lock; false when it wants the idle sleep.

@@ -10,6 +10,7 @@
 #include "common/msgqueue/Message_Queue_Manager.h"
 #include "common/shared_state/Shared_State.h"
 #include "platform/clock/Test_Clock.h"
+#include "platform/drivers/Usb_Cable.h"
 #include "platform/kernel/Named_Event.h"
 #include "platform/kernel/Named_Mutex.h"
 #include "platform/registry/Registry.h"
@@ -59,12 +60,12 @@ protected:
     void Plug() {
         std::uint32_t before = usb.Connection_Count();
         port.Plug_Cable();
-        ASSERT_TRUE(cable_state.Write(port.Plug_Number()));
+        ASSERT_TRUE(cable_state.State(true, port.Plug_Number()));
         ASSERT_TRUE(Eventually([&] { return usb.Connection_Count() > before && port.Is_Open(); }));
     }
     void Pull() {
         port.Pull_Cable();
-        ASSERT_TRUE(cable_state.Write(shared_state::No_Cable));
+        ASSERT_TRUE(cable_state.State(false, 0));
         ASSERT_TRUE(Eventually([&] { return !usb.Is_Connected() && !port.Is_Open(); }));
     }
     // The PC sends `request` and the loop turns until the reply has come (or a few turns passed).
@@ -97,8 +98,8 @@ protected:
     platform::Named_Event comm_type_event =
         platform::Named_Event::Create_Or_Open(named_objects::Comm_Type_Event);
     shared_state::Shared_State engine_stream = shared_state::Shared_State::Open(shared_state::Data_Acq);
-    // The cable's state as the board writes it: the plug in, 0 none.
-    shared_state::Shared_State cable_state = shared_state::Shared_State::Open(shared_state::Usb_Cable);
+    // The cable as the board states it to the drivers: the plug in, 0 none.
+    platform::Usb_Cable cable_state = platform::Usb_Cable::Open();
 
     Server_State state;
     testing::Fake_Serial_Port port;
@@ -197,14 +198,14 @@ TEST_F(Main_Loop, ACablePulledAndPluggedBackWhileTheThreadIsBusyKeepsThePortOpen
     // plug goes and another comes.
     port.Hold_Opens(true);
     port.Pull_Cable();
-    ASSERT_TRUE(cable_state.Write(shared_state::No_Cable));
+    ASSERT_TRUE(cable_state.State(false, 0));
     port.Plug_Cable();
-    ASSERT_TRUE(cable_state.Write(port.Plug_Number()));
+    ASSERT_TRUE(cable_state.State(true, port.Plug_Number()));
     ASSERT_TRUE(Eventually([&] { return port.Opens_Started() == 2; }));
     port.Pull_Cable();
-    ASSERT_TRUE(cable_state.Write(shared_state::No_Cable));
+    ASSERT_TRUE(cable_state.State(false, 0));
     port.Plug_Cable();
-    ASSERT_TRUE(cable_state.Write(port.Plug_Number()));
+    ASSERT_TRUE(cable_state.State(true, port.Plug_Number()));
     port.Hold_Opens(false);
 
     // The first pull, taken: the remote link has ended and the touch-screen program was told.
@@ -568,7 +569,7 @@ TEST_F(Main_Loop, HalfARequestDoesNotOutliveTheConnection) {
 
 TEST_F(Main_Loop, APortThatWillNotOpenLeavesTheLoopIdle) {
     port.Set_Open_Succeeds(false);
-    ASSERT_TRUE(cable_state.Write(1));  // a plug stated, whose line will not open
+    ASSERT_TRUE(cable_state.State(true, 1));  // a plug stated, whose line will not open
     // The USB thread may read the state both at its start and at the write's wake: each read of a
     // plug whose line is not open tries the line again.
     ASSERT_TRUE(Eventually([&] { return usb.Is_Connected() && port.Opens() >= 1; }));

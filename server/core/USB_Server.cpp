@@ -11,8 +11,10 @@
 namespace server {
 
 namespace {
-// The most bytes that wait for a PC that reads nothing: a stream's frame begun and many replies.
-constexpr std::size_t Waiting_Bytes_Limit = 64 * 1024;
+// The longest frame one request is answered with: its text, the checksum byte and the carriage
+// return.
+constexpr std::size_t Longest_Reply_Frame = Reply_Text_Size + 2;
+static_assert(USB_Server::Waiting_Bytes_Limit > 2 * Longest_Reply_Frame);
 }  // namespace
 
 USB_Server::USB_Server(Server_State& state, Serial_Port& port)
@@ -30,7 +32,7 @@ USB_Server::~USB_Server() {
 }
 
 void USB_Server::Start() {
-    cable_ = shared_state::Shared_State::Open(shared_state::Usb_Cable);
+    cable_ = platform::Usb_Cable::Open();
     thread_ =
         platform::Thread::Start([this] { u32_USB_Server_ThreadProc(); }, platform::Thread::Normal_Priority);
     if (!thread_) platform::trace::Debug_Output("USB_Server: no thread for the USB port");
@@ -54,21 +56,21 @@ void USB_Server::u32_USB_Server_ThreadProc() {
             return;
         }
         if (stopping_) return;
-        const auto cable = cable_.Read();
-        if (!cable) {
+        const std::optional<bool> plugged_in = cable_.Plugged_In();
+        if (!plugged_in) {
             platform::trace::Debug_Output("USB_Server: the cable's state cannot be read");
             return;
         }
-        Follow_Cable(cable->value);
+        Follow_Cable(*plugged_in);
     }
 }
 
-void USB_Server::Follow_Cable(std::uint32_t plug_in) {
+void USB_Server::Follow_Cable(bool plugged_in) {
     // Each plug of the cable is a line of its own, and the port holds the line of the plug in when
     // it was opened: the line tells whether the plug the port holds is the one in now.
     const bool connected = connected_.load();
     const bool holding_live_plug = connected && guarded_port_.Far_End_Open();
-    if (plug_in == shared_state::No_Cable) {
+    if (!plugged_in) {
         if (connected && !holding_live_plug) Handle_Disconnect();
         return;
     }
@@ -125,6 +127,8 @@ bool USB_Server::Cable_Port::Write(std::span<const char> frame) {
 }
 
 bool USB_Server::Send_Waiting(std::uint32_t cable) { return guarded_port_.Send_Waiting(cable); }
+
+bool USB_Server::Room_For_Reply(std::uint32_t cable) { return guarded_port_.Room_For_Reply(cable); }
 
 bool USB_Server::Guarded_Port::Open() {
     std::lock_guard lock(lock_);
@@ -197,9 +201,13 @@ bool USB_Server::Guarded_Port::Write_To_Cable(std::uint32_t cable, std::span<con
         return true;
     }
     // A reply is the PC's answer to what it asked (the confirmation of a write): it waits whole
-    // for the line, behind what waits already. A PC that asks on and on while it reads nothing
-    // is answered as far as the bound takes.
-    if (waiting_.size() + frame.size() > Waiting_Bytes_Limit) return false;
+    // for the line, behind what waits already. The main loop takes no request while the longest
+    // reply would not fit (Room_For_Reply), so the bound refuses nothing a request was carried
+    // out for; it stays as the last guard of the server's memory.
+    if (waiting_.size() + frame.size() > Waiting_Bytes_Limit) {
+        platform::trace::Debug_Output("USB_Server: a reply found no room behind the frames that wait");
+        return false;
+    }
     waiting_.append(frame.data(), frame.size());
     (void)Send_Waiting_Bytes();
     return true;
@@ -209,6 +217,14 @@ bool USB_Server::Guarded_Port::Send_Waiting(std::uint32_t cable) {
     std::lock_guard lock(lock_);
     if (waiting_.empty() || !Line_Of(cable)) return true;
     return Send_Waiting_Bytes();
+}
+
+bool USB_Server::Guarded_Port::Room_For_Reply(std::uint32_t cable) {
+    std::lock_guard lock(lock_);
+    // What waits for another cable goes at this cable's first write: it takes no room.
+    if (waiting_cable_ != cable) return true;
+    (void)Send_Waiting_Bytes();
+    return waiting_.size() + Longest_Reply_Frame <= Waiting_Bytes_Limit;
 }
 
 bool USB_Server::Guarded_Port::Far_End_Open() {

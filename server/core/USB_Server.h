@@ -5,19 +5,19 @@
 #include <mutex>
 #include <string>
 
-#include "common/shared_state/Shared_State.h"
+#include "platform/drivers/Usb_Cable.h"
 #include "platform/kernel/Thread.h"
 #include "server/core/Serial_Port.h"
 #include "server/core/Server_State.h"
 
 namespace server {
 
-// Follows the USB cable: the USB thread reads the cable's state (common/shared_state/Shared_State.h, the
-// plug in, 0 none) each time its event says it changed, opens the serial port for a plug and
-// closes it when the plug it holds is gone, and tells the device's session (Device_Session) of
-// each plug and pull. Each plug is a line of its own: the port opened holds the plug in at that
-// moment; a state read late (plugs coming faster than the thread) names the last plug, and the
-// one the port held is ended first.
+// Follows the USB cable: the USB thread reads the cable as the USB function driver gives it
+// (platform/drivers/Usb_Cable.h: in or out) each time its event says it changed, opens the serial
+// port for a plug and closes it when the plug it holds is gone, and tells the device's session
+// (Device_Session) of each plug and pull. Each plug is a line of its own: the port opened holds the
+// plug in at that moment, and tells whether it still does; a cable read late (plugs coming faster
+// than the thread) is the last plug, and the one the port held is ended first.
 // A cable pull ends what came over it: the requests still on the line are dropped unanswered, a
 // request read before the pull is not answered after it, and the live-data stream stops, with or
 // without a remote link; a pull of a cable whose link the screen shows (CONN 1 or a heartbeat)
@@ -32,7 +32,7 @@ public:
     USB_Server(const USB_Server&) = delete;
     USB_Server& operator=(const USB_Server&) = delete;
 
-    // Opens the cable's state and creates the USB thread (normal priority, 251).
+    // Opens the cable's driver and creates the USB thread (normal priority, 251).
     void Start();
     // true opens and configures the port; false closes it. False when the port did not open.
     bool Configure_Port(bool open);
@@ -44,10 +44,6 @@ public:
     // The plug number of the last cable plugged in (the session's count of the plugs this thread
     // took).
     std::uint32_t Connection_Count() const;
-
-    // The port as the main loop, the dispatcher and the live-data pump use it: opening and
-    // closing on the USB thread never overlap a read or a write.
-    Serial_Port& Port() { return guarded_port_; }
 
     // One read of the line and the plug number of the cable it came from; nothing is read (and
     // the plug number is 0) while no cable is in.
@@ -65,6 +61,8 @@ public:
     // a whole frame: a frame the line took part of is finished before anything else is written,
     // and a reply waits (whole, in order) while the line is full, until the PC reads again; a
     // stream frame is not begun while anything waits, since the next turn sends newer samples.
+    // What waits is bounded (Waiting_Bytes_Limit); the main loop asks Room_For_Reply before it
+    // takes a request, so a reply is never refused for want of room.
     enum class Frame_Kind { Reply, Stream };
     class Cable_Port : public Serial_Port {
     public:
@@ -86,6 +84,13 @@ public:
     // Writes what the line now takes of the frames that wait for cable `cable`; true when nothing
     // waits any more.
     bool Send_Waiting(std::uint32_t cable);
+    // Whether the longest reply would still find room behind what waits for cable `cable`. While
+    // it would not, the main loop takes no request of that cable: none is carried out whose
+    // reply could not be sent, and the PC's writes wait on its line as they would on a full one.
+    bool Room_For_Reply(std::uint32_t cable);
+    // The most bytes that wait for a PC that reads nothing: a stream's frame begun and many
+    // replies, each whole.
+    static constexpr std::size_t Waiting_Bytes_Limit = 64 * 1024;
 
 private:
     class Guarded_Port : public Serial_Port {
@@ -100,6 +105,7 @@ private:
         Cable_Read Read_From_Cable(std::span<char> buffer);
         bool Write_To_Cable(std::uint32_t cable, std::span<const char> frame, Frame_Kind kind);
         bool Send_Waiting(std::uint32_t cable);
+        bool Room_For_Reply(std::uint32_t cable);
 
     private:
         // The cable's line is still the cable's (under the lock).
@@ -118,8 +124,8 @@ private:
     };
 
     void u32_USB_Server_ThreadProc();
-    // Acts on the plug the cable's state names (0: none).
-    void Follow_Cable(std::uint32_t plug_in);
+    // Acts on the cable as read: in or out.
+    void Follow_Cable(bool plugged_in);
     void Handle_Disconnect();
 
     Server_State& state_;
@@ -127,7 +133,7 @@ private:
     std::atomic<bool> connected_{false};
     std::atomic<bool> logout_pending_{false};
     std::atomic<bool> stopping_{false};
-    shared_state::Shared_State cable_;
+    platform::Usb_Cable cable_;
     platform::Thread thread_;
 };
 

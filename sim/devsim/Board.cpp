@@ -87,7 +87,7 @@ bool Board::Start(std::string& error) {
     i2c_queue_ = platform::Msg_Queue::Create_Or_Open(frontend::kI2C_Queue_Name, I2C_Queue_Options);
     trigger_event_ = platform::Named_Event::Create_Or_Open(Trigger_Event_Name);
     adapter_event_ = platform::Named_Event::Create_Or_Open(Adapter_Event_Name);
-    usb_cable_ = shared_state::Shared_State::Open(shared_state::Usb_Cable);
+    usb_cable_ = platform::Usb_Cable::Open();
     lines_driven_ = platform::Named_Event::Create_Or_Open(
         std::string_view(platform::board_state::Lines_Driven_Event_Name));
     if (!state_ || !i2c_queue_ || !trigger_event_ || !adapter_event_ || !usb_cable_ || !lines_driven_) {
@@ -99,16 +99,13 @@ bool Board::Start(std::string& error) {
     {
         std::lock_guard guard(lock_);
         adapter_level_ = gauge_.Adapter_Line_Level();
-        if (!state_.With_Lock([&](Board_State& s) {
-                s.devsim_pid = static_cast<std::uint32_t>(::getpid());
-                s.usb_connected = 0;
-                s.usb_plug = 0;
-            })) {
+        if (!state_.With_Lock(
+                [&](Board_State& s) { s.devsim_pid = static_cast<std::uint32_t>(::getpid()); })) {
             error = "the board's shared state is locked by a stuck holder";
             return false;
         }
         // A board that starts has no plug yet: a plug a board before it stated is gone with it.
-        if (!usb_cable_.Write(shared_state::No_Cable)) {
+        if (!usb_cable_.State(false, 0)) {
             error = "the USB cable's state cannot be written";
             return false;
         }
@@ -222,11 +219,7 @@ void Board::Watch_Lines() {
 }
 
 void Board::Set_Usb(bool connected, std::uint32_t plug) {
-    (void)state_.With_Lock([&](Board_State& s) {
-        s.usb_connected = connected ? 1 : 0;
-        s.usb_plug = plug;
-    });
-    if (!usb_cable_.Write(connected ? plug : shared_state::No_Cable))
+    if (!usb_cable_.State(connected, plug))
         std::fprintf(stderr, "devsim: the USB cable's state cannot be written\n");
 }
 

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "common/frontend/Front_End_Frame.h"
-#include "common/shared_state/Shared_State.h"
 #include "platform/drivers/Board_State.h"
+#include "platform/drivers/Usb_Cable.h"
 #include "platform/kernel/Msg_Queue.h"
 #include "platform/kernel/Named_Event.h"
 #include "platform/timer/Timer.h"
@@ -105,8 +105,8 @@ private:
     std::uint32_t Tick_Of(std::int64_t board_ms) const;
     void Record_Commands_Locked(std::span<const std::uint8_t> wire, std::int64_t now_ms);
     void Sync_Board_Locked();
-    // States the cable: `plug` is the plug in (0: none, the cable out), in the board's state and in
-    // the cable's shared state, whose event the server's USB thread waits on.
+    // States the cable as the board's USB function does: `plug` is the plug in (0: none, the cable
+    // out); the drivers give it to the programs, whose server follows it.
     void Set_Usb(bool connected, std::uint32_t plug);
     [[nodiscard]] bool Seed_Loader();
     void Serve_Loader();
@@ -145,7 +145,7 @@ private:
     platform::Msg_Queue i2c_queue_;
     platform::Named_Event trigger_event_;
     platform::Named_Event adapter_event_;
-    shared_state::Shared_State usb_cable_;
+    platform::Usb_Cable usb_cable_;
 
     Wlan_Radio radio_;
 

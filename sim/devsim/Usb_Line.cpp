@@ -104,6 +104,10 @@ Usb_Line::~Usb_Line() {
     }
     Release(spare_);
     Release(plug_);
+    for (int& fd : wake_) {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
 }
 
 void Usb_Line::Release(Terminal& terminal) {
@@ -166,6 +170,10 @@ bool Usb_Line::Point_Link_At(const std::string& terminal, std::string& error) co
 bool Usb_Line::Create(const std::filesystem::path& link, std::string& error) {
     std::lock_guard hold(lock_);
     link_ = link;
+    if (wake_[0] < 0 && ::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) {
+        error = std::string("no pipe for the line's watch: ") + std::strerror(errno);
+        return false;
+    }
     if (!Make_Spare(spare_, error)) return false;
     std::error_code ignored;
     std::filesystem::remove(link, ignored);
@@ -231,21 +239,29 @@ Usb_Line::Change Usb_Line::Follow() {
 }
 
 void Usb_Line::Wait(int wake_fd) const {
-    pollfd watch[4] = {{wake_fd, POLLIN, 0}, {-1, POLLIN, 0}, {-1, 0, 0}, {-1, POLLIN, 0}};
+    pollfd watch[5] = {{wake_fd, POLLIN, 0}, {-1, POLLIN, 0}, {-1, 0, 0}, {-1, POLLIN, 0}, {-1, POLLIN, 0}};
     {
         std::lock_guard hold(lock_);
         watch[1].fd = spare_.open_watch;
         // Nothing asked: the device side reports the hang-up of the plug's terminal alone.
         watch[2].fd = plug_.master;
         watch[3].fd = plug_.open_watch;
+        watch[4].fd = wake_[0];
     }
-    (void)::poll(watch, 4, -1);
+    (void)::poll(watch, 5, -1);
+    char drained[64];
+    while (wake_[0] >= 0 && ::read(wake_[0], drained, sizeof drained) > 0) {
+    }
 }
 
 bool Usb_Line::End_Plug() {
     std::lock_guard hold(lock_);
     if (plug_.master < 0) return false;
     End_Plug_Locked();
+    // The watcher's sleep holds the device side it watched until it wakes: woken now, it lets go,
+    // and the plug's program sees its terminal hang up at once (once the server lets go too).
+    if (wake_[1] >= 0) [[maybe_unused]]
+        const auto written = ::write(wake_[1], "w", 1);
     return true;
 }
 

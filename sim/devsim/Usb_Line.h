@@ -47,7 +47,9 @@ public:
     Change Follow();
     // Sleeps until Follow may find something, or `wake_fd` becomes readable.
     void Wait(int wake_fd) const;
-    // Ends the plug in, as a pull by hand does; false when none is in.
+    // Ends the plug in, as a pull by hand does; false when none is in. The watcher's sleep is cut
+    // short: while it sleeps it holds the plug's device side (a sleep on a descriptor keeps what
+    // it names), so the terminal would not hang up until something else woke it.
     bool End_Plug();
 
     // A new descriptor of the device side of the plug in now, and the plug's number; -1 and 0
@@ -80,6 +82,8 @@ private:
 
     mutable std::mutex lock_;
     std::filesystem::path link_;
+    // A byte in it ends the watcher's sleep (End_Plug writes one).
+    int wake_[2] = {-1, -1};
     Terminal spare_;
     Terminal plug_;
     std::uint32_t live_ = 0;

@@ -29,6 +29,7 @@
 #include <thread>
 
 #include "platform/Device_Root.h"
+#include "platform/clock/Clock.h"
 #include "platform/drivers/Board_Link.h"
 #include "platform/process/Process.h"
 #include "sim/devsim/Board.h"
@@ -52,6 +53,16 @@ void On_Signal(int) {
     g_stop = true;
     char byte = 0;
     (void)!::write(g_wake_pipe[1], &byte, 1);
+}
+
+// The board's links to its terminals, removed when the board ends with its `device`: a link left
+// behind names a terminal number that another board takes next, and a PC that opens the dead
+// root's port would plug into that one.
+char g_links[2][4096] = {};
+
+void Remove_Links() {
+    for (const char* link : g_links)
+        if (link[0] != '\0') ::unlink(link);
 }
 
 int Fail(const std::string& message) {
@@ -112,7 +123,6 @@ bool Load_Scenario(devsim::Board& board, const std::string& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    platform::process::End_With_Device();
     std::string scenario;
     int model = 1;
     for (int i = 1; i < argc; ++i) {
@@ -132,6 +142,11 @@ int main(int argc, char** argv) {
     auto root = platform::Device_Root();
     ::setenv(platform::Device_Root_Variable, root.c_str(), 1);
     auto run = root / "run";
+    for (int i = 0; i < 2; ++i) {
+        const std::string link = (run / (i == 0 ? "COM8" : "COM3")).string();
+        if (link.size() < sizeof g_links[i]) std::memcpy(g_links[i], link.c_str(), link.size() + 1);
+    }
+    platform::process::End_With_Device(Remove_Links);
     std::error_code error;
     std::filesystem::create_directories(run, error);
     if (error) return Fail("cannot make " + run.string() + ": " + error.message());
@@ -144,7 +159,7 @@ int main(int argc, char** argv) {
     while (::flock(lock.Get(), LOCK_EX | LOCK_NB) != 0) {
         if (std::chrono::steady_clock::now() >= lock_deadline)
             return Fail("another board runs on " + root.string());
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        platform::Host_Sleep(10);
     }
 
     if (::pipe2(g_wake_pipe, O_CLOEXEC) != 0) return Fail("no pipe");

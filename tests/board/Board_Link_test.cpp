@@ -15,8 +15,8 @@
 #include "common/frontend/Front_End_Payloads.h"
 #include "common/gpio/GPIO_API.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
-#include "common/shared_state/Shared_State.h"
 #include "platform/drivers/Stream_Device.h"
+#include "platform/drivers/Usb_Cable.h"
 #include "platform/kernel/Named_Event.h"
 #include "platform/testing/Waiting.h"
 #include "sim/physics/Resistance_Thermometers.h"
@@ -322,14 +322,19 @@ TEST_F(Lines_Test, TheWiringOutlivesARestartOfTheBoard) {
 using Usb_Test = Running_Board;
 
 TEST_F(Usb_Test, OpeningThePcSidePlugsTheCableAndCarriesBytes) {
-    // The cable's state, as the server reads it: the board started with no plug.
-    auto cable = shared_state::Shared_State::Open(shared_state::Usb_Cable);
+    // The cable as the drivers give it to the server: the board started with no plug. The plug's
+    // number is the board's own (its report); the drivers tell only whether a cable is in.
+    auto cable = platform::Usb_Cable::Open();
     ASSERT_TRUE(cable);
-    const auto plug_in = [&] {
-        const auto record = cable.Read();
-        return record ? record->value : 0xFFFFFFFFu;
+    const auto plug_in = [&]() -> std::uint32_t {
+        constexpr std::string_view key = "usb-plug ";
+        std::uint32_t plug = 0xFFFFFFFFu;
+        for (const auto& line : Ask("state").lines)
+            if (line.starts_with(key)) plug = static_cast<std::uint32_t>(std::stoul(line.substr(key.size())));
+        const auto in = cable.Plugged_In();
+        return in && *in == (plug != 0) ? plug : 0xFFFFFFFFu;
     };
-    EXPECT_EQ(plug_in(), shared_state::No_Cable);
+    EXPECT_EQ(plug_in(), 0u);
     (void)cable.Changed().Wait(0);  // the start's statement
     EXPECT_EQ(cable.Changed().Wait(static_cast<platform::Milliseconds>(Quiet_Period.count())),
               platform::Wait_Result::Timed_Out);
@@ -340,7 +345,7 @@ TEST_F(Usb_Test, OpeningThePcSidePlugsTheCableAndCarriesBytes) {
     ASSERT_TRUE(pc);
     EXPECT_EQ(cable.Changed().Wait(20000), platform::Wait_Result::Signalled);
     const std::uint32_t first_plug = plug_in();
-    EXPECT_NE(first_plug, shared_state::No_Cable);
+    EXPECT_NE(first_plug, 0u);
 
     // The board counts the openings of the line's device side, which the server makes for each
     // cable: the PC's sign that the server has its end.
@@ -372,11 +377,11 @@ TEST_F(Usb_Test, OpeningThePcSidePlugsTheCableAndCarriesBytes) {
 
     pc.Reset();
     EXPECT_EQ(cable.Changed().Wait(20000), platform::Wait_Result::Signalled);
-    EXPECT_EQ(plug_in(), shared_state::No_Cable);
+    EXPECT_EQ(plug_in(), 0u);
     // A PC that opens the side again is the next plug.
     platform::board_link::Owned_Fd again(::open(pc_side.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
     ASSERT_TRUE(again);
-    EXPECT_TRUE(platform::testing::Eventually([&] { return plug_in() != shared_state::No_Cable; }));
+    EXPECT_TRUE(platform::testing::Eventually([&] { return plug_in() != 0u && plug_in() != 0xFFFFFFFFu; }));
     const std::uint32_t second_plug = plug_in();
     EXPECT_GT(second_plug, first_plug);
     // `devctl usb connect` states the plug in again, as the board's reset does for programs that

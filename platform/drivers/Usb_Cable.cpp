@@ -1,0 +1,34 @@
+#include "platform/drivers/Usb_Cable.h"
+
+namespace platform {
+
+namespace {
+// Set by the board after each change of the cable; internal to the board and the drivers.
+constexpr const char* Usb_Changed_Event_Name = "Board_Usb_Changed";
+}  // namespace
+
+Usb_Cable Usb_Cable::Open() {
+    Usb_Cable cable;
+    cable.state_ = board_state::Board_State_Access::Open();
+    cable.changed_ = Named_Event::Create_Or_Open(std::string_view(Usb_Changed_Event_Name));
+    return cable;
+}
+
+std::optional<bool> Usb_Cable::Plugged_In() {
+    bool in = false;
+    if (!state_ || !state_.With_Lock([&](const board_state::Board_State& s) { in = s.usb_plug != 0; }))
+        return std::nullopt;
+    return in;
+}
+
+bool Usb_Cable::State(bool connected, std::uint32_t plug) {
+    const bool written = state_ && state_.With_Lock([&](board_state::Board_State& s) {
+        s.usb_connected = connected ? 1 : 0;
+        s.usb_plug = connected ? plug : 0;
+    });
+    // Set even when the write failed: the reader then reads the state as it is and says so.
+    (void)changed_.Set();
+    return written;
+}
+
+}  // namespace platform
