@@ -78,7 +78,7 @@ inline constexpr std::wstring_view Screen_Log_Out_Ended = L"ScreenLogOutEnded";
 // (keep this section's names together, below this line)
 //
 // Whether the acquisition engine publishes its live data for a PC: one value in an area, written
-// under its mutex by the server, and the event after each write (common/stream/Shared_State.h).
+// under its mutex by the server, and the event after each write (common/shared_state/Shared_State.h).
 inline constexpr std::wstring_view Data_Acq_State = L"Data_Acq_State";
 inline constexpr std::wstring_view Data_Acq_State_Mutex = L"Data_Acq_State_Mutex";
 inline constexpr std::wstring_view Data_Acq_Change = L"Data_Acq_Change";
@@ -98,7 +98,7 @@ inline constexpr std::wstring_view Adapter_Info = L"adapter_info";
 inline constexpr std::wstring_view Diagnostics_Start = L"DIAGNOSTICS_START";
 inline constexpr std::wstring_view Diagnostics_Progress = L"DIAGNOSTICS_PROGRESS";
 // The network (Modbus/TCP) link of the server, open or closed: one value in an area, written under
-// its mutex by the server, and the event after each write (common/stream/Shared_State.h); the
+// its mutex by the server, and the event after each write (common/shared_state/Shared_State.h); the
 // touch-screen program blocks channel editing while it is open.
 inline constexpr std::wstring_view Remote_Link_State = L"RemoteLinkState";
 inline constexpr std::wstring_view Remote_Link_State_Mutex = L"RemoteLinkState_Mutex";
@@ -146,7 +146,7 @@ inline constexpr std::wstring_view AFE_Diagnostics_Fail = L"AFE_DIAGNOSTICS_FAIL
 inline constexpr std::wstring_view AFE_Diagnostics_Status = L"AFE_DIAGNOSTICS_STATUS";
 // The product model (1-4) the front end reports, for the touch-screen program's home page: one value
 // in an area, written under its mutex by the engine, and the event after each write
-// (common/stream/Shared_State.h), in place of an event for each model.
+// (common/shared_state/Shared_State.h), in place of an event for each model.
 inline constexpr std::wstring_view Model_State = L"Model_State";
 inline constexpr std::wstring_view Model_State_Mutex = L"Model_State_Mutex";
 inline constexpr std::wstring_view Model_Change = L"Model_Change";
@@ -260,7 +260,7 @@ inline constexpr std::wstring_view Ui_Apply_Button = L"Ui_Apply_Button";
 inline constexpr std::wstring_view Trigger_Event = L"Trigger_Event";
 // The 12- or 24-hour clock the user picked on the touch-screen program, for the engine: one value
 // in an area, written under its mutex, and the event after each write
-// (common/stream/Shared_State.h).
+// (common/shared_state/Shared_State.h).
 inline constexpr std::wstring_view Clock_Format_State = L"Clock_Format_State";
 inline constexpr std::wstring_view Clock_Format_State_Mutex = L"Clock_Format_State_Mutex";
 inline constexpr std::wstring_view Clock_Format_Change = L"Clock_Format_Change";
