@@ -45,6 +45,7 @@
 #include "platform/testing/Device_Output.h"
 #include "platform/testing/Temp_Device_Root.h"
 #include "platform/testing/Waiting.h"
+#include "tests/boot_e2e/Guest_Logs.h"
 #include "tests/modbus/Modbus_Test_Support.h"
 #include "tests/ui/PC_Serial_Link.h"
 #include "ui/review/testing/Stored_Log.h"
@@ -53,19 +54,14 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using boot_e2e::Content;
+using boot_e2e::Set_Log_Mode;
 using platform::testing::Child_Process;
 using platform::testing::Device_Output;
 using platform::testing::Eventually;
 
 constexpr auto Boot_Limit = 180s;
 constexpr auto Restart_Limit = 120s;
-
-std::string Content(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // A booted device with a voltage channel on input 0 whose value keeps changing.
 class Booted_Device {
@@ -115,30 +111,11 @@ public:
         return Eventually([&] { return Screen().find(text) != std::string::npos; }, limit, 50ms);
     }
 
-    // The log mode set as the engine's trigger sets it (the screen follows it).
-    void Set_Log_Mode(int mode) const {
-        Child_Process peer("settings_session_peer", {"log-mode-set", std::to_string(mode), "1"});
-        ASSERT_TRUE(peer.Read_Until("set", 30s));
-        ASSERT_EQ(peer.Wait(30s), 0);
-    }
-
     // The logs of the guest on the SD card, oldest first.
-    std::vector<fs::path> Logs() const {
-        std::vector<fs::path> files;
-        std::error_code error;
-        for (const auto& entry : fs::directory_iterator(
-                 root_.Path() / "SDMemory" / "0409" / "Profiles" / "GUEST" / "Log", error)) {
-            files.push_back(entry.path());
-        }
-        std::sort(files.begin(), files.end());
-        return files;
-    }
+    std::vector<fs::path> Logs() const { return boot_e2e::Guest_Logs(root_.Path()); }
     // The rows of a log as the review reads them; -1 when it cannot read it or a row is missing.
     static long Rows(const fs::path& file) {
-        // A log being written may end in the middle of a row: its whole rows are read.
-        std::string content = Content(file);
-        content.resize(content.find_last_of('\n') + 1);
-        const auto log = review_log::testing::Read_Stored_Log(content);
+        const auto log = boot_e2e::Read_Whole_Rows(file);
         if (log.result != 0) return -1;
         for (std::size_t r = 0; r < log.rows.size(); ++r) {
             if (log.rows[r].number != static_cast<int>(r + 1)) return -1;
@@ -147,20 +124,8 @@ public:
     }
     // Starts a log and returns its file once it holds rows.
     std::optional<fs::path> Start_Log() const {
-        const auto before = Logs().size();
-        Set_Log_Mode(2);
-        std::optional<fs::path> file;
-        if (!Eventually(
-                [&] {
-                    const auto logs = Logs();
-                    if (logs.size() <= before) return false;
-                    file = logs.back();
-                    return Rows(*file) >= 3;
-                },
-                Restart_Limit)) {
-            return std::nullopt;
-        }
-        return file;
+        return boot_e2e::Start_Guest_Log(
+            root_.Path(), [](const fs::path& file) { return Rows(file) >= 3; }, Restart_Limit);
     }
 
     const Device_Output& Output() const { return device_.Output(); }
@@ -282,7 +247,7 @@ protected:
                           << device.Output().All() << device.Logs().size() << " logs, the last "
                           << Booted_Device::Rows(device.Logs().back()) << " rows";
         EXPECT_NE(*next, *log);
-        ASSERT_NO_FATAL_FAILURE(device.Set_Log_Mode(0));
+        ASSERT_NO_FATAL_FAILURE(Set_Log_Mode(0));
         ASSERT_TRUE(Eventually([&] { return device.Output().Saw("SampleStore log closed: ", seen); }, 60s));
     }
 
@@ -522,7 +487,7 @@ TEST_F(Device_Watchdog, ALogAfterAModbusSessionRunsAtItsStoredRateStampedByItsSa
         },
         Restart_Limit))
         << rows.size() << " rows";
-    ASSERT_NO_FATAL_FAILURE(device.Set_Log_Mode(0));
+    ASSERT_NO_FATAL_FAILURE(Set_Log_Mode(0));
     EXPECT_EQ(rate_line.rfind("Logging rate,50 samples/sec,20 ms,", 0), 0u) << rate_line;
     for (std::size_t i = 1; i < rows.size(); ++i)
         ASSERT_EQ(rows[i].ms - rows[i - 1].ms, 20) << "row " << i + 1;

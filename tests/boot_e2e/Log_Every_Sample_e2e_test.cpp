@@ -32,6 +32,7 @@
 #include "platform/testing/Child_Process.h"
 #include "platform/testing/Temp_Device_Root.h"
 #include "platform/testing/Waiting.h"
+#include "tests/boot_e2e/Guest_Logs.h"
 #include "tests/modbus/Modbus_Test_Support.h"
 #include "tests/ui/PC_Serial_Link.h"
 #include "ui/review/testing/Stored_Log.h"
@@ -40,6 +41,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using boot_e2e::Content;
+using boot_e2e::Set_Log_Mode;
 using platform::testing::Booted_Device_Limit;
 using platform::testing::Child_Process;
 using platform::testing::Eventually;
@@ -48,13 +51,6 @@ constexpr double Period_Ms = 100.0;
 // 0.5 V to 4.5 V in ten minutes: 0.67 mV a sample, shown to 0.1 mV.
 constexpr double Ramp_Step = 4.0 / 6000.0;
 constexpr const char* Ok = "ERRID 15001; ";
-
-std::string Content(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // A row's time of day ("HH:MM:SS.mmm") in ms.
 std::optional<double> Row_Ms(const std::string& label) {
@@ -98,41 +94,12 @@ public:
     // The colour of channel 1 in the settings the device works on now.
     std::string Colour() { return pc_.Request("% 0 0 00516 CHID 1; LCLOR ?;", 60s); }
 
-    void Set_Log_Mode(int mode) const {
-        Child_Process peer("settings_session_peer", {"log-mode-set", std::to_string(mode), "1"});
-        ASSERT_TRUE(peer.Read_Until("set", 30s));
-        ASSERT_EQ(peer.Wait(30s), 0);
-    }
-    std::vector<fs::path> Logs() const {
-        std::vector<fs::path> files;
-        std::error_code error;
-        for (const auto& entry : fs::directory_iterator(
-                 root_.Path() / "SDMemory" / "0409" / "Profiles" / "GUEST" / "Log", error)) {
-            files.push_back(entry.path());
-        }
-        std::sort(files.begin(), files.end());
-        return files;
-    }
+    std::vector<fs::path> Logs() const { return boot_e2e::Guest_Logs(root_.Path()); }
     // The whole rows of a log as the review reads them.
     static review_log::testing::Stored_Log Read(const fs::path& file) {
-        std::string content = Content(file);
-        content.resize(content.find_last_of('\n') + 1);
-        return review_log::testing::Read_Stored_Log(content);
+        return boot_e2e::Read_Whole_Rows(file);
     }
-    std::optional<fs::path> Start_Log() const {
-        const auto before = Logs().size();
-        Set_Log_Mode(2);
-        std::optional<fs::path> file;
-        if (!Eventually([&] {
-                const auto logs = Logs();
-                if (logs.size() <= before) return false;
-                file = logs.back();
-                return Read(*file).rows.size() >= 3;
-            })) {
-            return std::nullopt;
-        }
-        return file;
-    }
+    std::optional<fs::path> Start_Log() const { return boot_e2e::Start_Guest_Log(root_.Path()); }
     // Waits until the log holds `more` rows beyond what it holds now.
     void Wait_Rows(const fs::path& log, std::size_t more) const {
         const auto now = Read(log).rows.size();

@@ -36,6 +36,7 @@
 #include "platform/testing/Device_Output.h"
 #include "platform/testing/Temp_Device_Root.h"
 #include "platform/testing/Waiting.h"
+#include "tests/boot_e2e/Guest_Logs.h"
 #include "tests/modbus/Modbus_Test_Support.h"
 #include "tests/ui/PC_Serial_Link.h"
 #include "ui/review/testing/Stored_Log.h"
@@ -44,6 +45,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using boot_e2e::Content;
+using boot_e2e::Set_Log_Mode;
 using platform::testing::Booted_Device_Limit;
 using platform::testing::Child_Process;
 using platform::testing::Device_Output;
@@ -87,13 +90,6 @@ std::optional<double> Row_Ms(const std::string& label, double near) {
     if (at - near > Day_Ms / 2) at -= Day_Ms;
     if (near - at > Day_Ms / 2) at += Day_Ms;
     return at;
-}
-
-std::string Content(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 struct Logged_Row {
@@ -171,43 +167,12 @@ public:
         ++rate_checks_;
     }
 
-    // The log mode as the engine's trigger sets it: the screen follows it.
-    void Set_Log_Mode(int mode) const {
-        Child_Process peer("settings_session_peer", {"log-mode-set", std::to_string(mode), "1"});
-        ASSERT_TRUE(peer.Read_Until("set", 30s));
-        ASSERT_EQ(peer.Wait(30s), 0);
-    }
-
-    std::vector<fs::path> Logs() const {
-        std::vector<fs::path> files;
-        std::error_code error;
-        for (const auto& entry : fs::directory_iterator(
-                 root_.Path() / "SDMemory" / "0409" / "Profiles" / "GUEST" / "Log", error)) {
-            files.push_back(entry.path());
-        }
-        std::sort(files.begin(), files.end());
-        return files;
-    }
+    std::vector<fs::path> Logs() const { return boot_e2e::Guest_Logs(root_.Path()); }
     static review_log::testing::Stored_Log Read(const fs::path& file) {
-        std::string content = Content(file);
-        content.resize(content.find_last_of('\n') + 1);
-        return review_log::testing::Read_Stored_Log(content);
+        return boot_e2e::Read_Whole_Rows(file);
     }
     // Starts a log and returns its file once it holds rows.
-    std::optional<fs::path> Start_Log() const {
-        const auto before = Logs().size();
-        Set_Log_Mode(2);
-        std::optional<fs::path> file;
-        if (!Eventually([&] {
-                const auto logs = Logs();
-                if (logs.size() <= before) return false;
-                file = logs.back();
-                return Read(*file).rows.size() >= 3;
-            })) {
-            return std::nullopt;
-        }
-        return file;
-    }
+    std::optional<fs::path> Start_Log() const { return boot_e2e::Start_Guest_Log(root_.Path()); }
 
     // One stretch of the stream: DATA 1, frames until every channel has `samples` values, DATA 0,
     // and every frame up to its reply.
