@@ -26,7 +26,8 @@ bool Relay_Calibration(std::int32_t i32_Command, std::span<const std::int32_t> v
             std::array<std::int32_t, 6> bytes{};
             std::copy(values.begin(), values.end(), bytes.begin());
             sink.Set_Hardware_Version_Bytes(bytes);
-            return true;  // sent with the firmware version that follows
+            sink.Answer_Not_Taken();  // kept here; no command carries it to the front end
+            return true;
         }
         case 4: {
             std::array<std::int32_t, 4> bytes{};
@@ -45,6 +46,8 @@ bool Relay_Calibration(std::int32_t i32_Command, std::span<const std::int32_t> v
                 const std::int32_t selector = values[0];
                 if (selector >= 1 && selector <= static_cast<std::int32_t>(k_Read_Back_By_Selector.size())) {
                     sink.Queue_Command(k_Read_Back_By_Selector[static_cast<std::size_t>(selector - 1)]);
+                } else {
+                    sink.Answer_Not_Taken();
                 }
                 return true;
             }

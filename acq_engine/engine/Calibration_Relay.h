@@ -18,6 +18,9 @@ public:
     virtual void Set_Firmware_Version_Bytes(const std::array<std::int32_t, 4>& values) = 0;
     virtual void Set_Hardware_Version_Bytes(const std::array<std::int32_t, 6>& values) = 0;
     virtual void Queue_Command(std::int32_t i32_Id) = 0;
+    // The request sends the front end nothing (the hardware version, a read-back selector it does
+    // not have), so no acknowledgement will come: it is answered at once as not taken.
+    virtual void Answer_Not_Taken() = 0;
 };
 
 // Values a relayed command takes, from the table the server writes by; nothing for a command

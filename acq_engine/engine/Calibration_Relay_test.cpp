@@ -24,6 +24,7 @@ public:
         calls.push_back("hardware " + std::to_string(b[0]) + "." + std::to_string(b[5]));
     }
     void Queue_Command(std::int32_t id) override { calls.push_back("command " + std::to_string(id)); }
+    void Answer_Not_Taken() override { calls.push_back("not taken"); }
 };
 
 TEST(Calibration_Relay_Test, EachCommandStoresItsValuesThenQueuesItsCommand) {
@@ -39,12 +40,12 @@ TEST(Calibration_Relay_Test, EachCommandStoresItsValuesThenQueuesItsCommand) {
         {7, {424242}, {"value 0 424242", "command 7"}},
         {29, {4}, {"value 0 4", "command 29"}},
         {11, {1, 2, 3, 4}, {"firmware 1.4", "command 11"}},
-        {9, {1, 2, 3, 4, 5, 6}, {"hardware 1.6"}},  // six values, nothing sent
+        {9, {1, 2, 3, 4, 5, 6}, {"hardware 1.6", "not taken"}},  // six values, nothing sent
         {30, {6}, {"value 0 6", "command 53"}},
         {30, {1}, {"value 0 1", "command 30"}},
         {30, {9}, {"value 0 9", "command 60"}},
-        {30, {10}, {"value 0 10"}},  // stored, nothing asked
-        {30, {0}, {"value 0 0"}},
+        {30, {10}, {"value 0 10", "not taken"}},  // stored, nothing asked
+        {30, {0}, {"value 0 0", "not taken"}},
     };
     for (const auto& c : cases) {
         Recording_Sink sink;

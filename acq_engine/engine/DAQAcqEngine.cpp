@@ -64,6 +64,9 @@ public:
         Link.Set_Hardware_Version_Bytes(b);
     }
     void Queue_Command(std::int32_t id) override { (void)Link.Queue_Command(id); }
+    void Answer_Not_Taken() override {
+        (void)platform::Named_Event::Create_Or_Open(named_objects::Calib_Command_Fail_Ack).Set();
+    }
 
 private:
     DataAcquisition& Link;

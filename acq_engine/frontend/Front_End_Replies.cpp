@@ -15,10 +15,11 @@ std::uint32_t u32_LE(std::span<const std::uint8_t> f, std::size_t at, int bytes)
     return v;
 }
 
-// Replies that acknowledge a command of the same id with one status byte.
+// Replies that acknowledge a command of the same id with one status byte: the identity writes (the
+// serial number, the firmware version, the model) and the calibration commands.
 bool b_Is_Acknowledgement(std::uint8_t id) {
-    return id == 13 || (id >= 18 && id <= 28) || id == 37 || id == 38 || id == 42 || id == 43 || id == 51 ||
-           id == 52 || (id >= 54 && id <= 57);
+    return id == 7 || id == 11 || id == 13 || (id >= 18 && id <= 28) || id == 37 || id == 38 || id == 42 ||
+           id == 43 || id == 51 || id == 52 || (id >= 54 && id <= 57);
 }
 
 constexpr std::int32_t k_Battery_Thermistor_Sub_Type = 1;  // the 10 kohm element

@@ -35,6 +35,9 @@ TEST_F(Replies, StatusRepliesSignalSuccessOrFailure) {
         std::wstring event;
     } cases[] = {
         // clang-format off
+        {7, 0, L"Calib_Command_Success_Ack"},
+        {11, 4, L"Calib_Command_Fail_Ack"},
+        {11, 0, L"Calib_Command_Success_Ack"},
         {13, 0, L"Calib_Command_Success_Ack"},
         {13, 2, L"Calib_Command_Fail_Ack"},
         {18, 0, L"Calib_Command_Success_Ack"},

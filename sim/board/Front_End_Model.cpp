@@ -216,6 +216,7 @@ bool Front_End_Model::Answer_Identity(std::uint8_t id, std::span<const std::uint
             return true;
         case Command::WRITE_BOARD_SERIAL_NUM_COMMAND:
             identity_.serial_number = frontend::Decode_Calibration_Command(frame)->value;
+            replies.push_back(Status(id));
             return true;
         case Command::READ_BOARD_SERIAL_NUM_COMMAND:
             replies.push_back(frontend::Encode_Serial_Number_Reply(identity_.serial_number));
@@ -228,6 +229,7 @@ bool Front_End_Model::Answer_Identity(std::uint8_t id, std::span<const std::uint
             return true;
         case Command::WRITE_FIRMWARE_VERSION_COMMAND:
             identity_.firmware_version = *frontend::Decode_Write_Firmware_Version(frame);
+            replies.push_back(Status(id));
             return true;
         case Command::READ_FIRMWARE_VERSION_COMMAND:
             replies.push_back(frontend::Encode_Firmware_Version_Reply(identity_.firmware_version));

@@ -452,11 +452,13 @@ TEST_F(Engine_Side, CounterInputsSendRatesOrPulsesOfThePeriod) {
 TEST_F(Engine_Side, IdentityAndCoulombCountAreKeptAndReported) {
     EXPECT_EQ(frontend::Decode_Serial_Number_Reply(Send(Command::READ_BOARD_SERIAL_NUM_COMMAND).at(0)),
               fe.Identity().serial_number);
-    EXPECT_TRUE(
-        Send(frontend::Encode_Calibration_Command(Command::WRITE_BOARD_SERIAL_NUM_COMMAND, 0, 555)).empty());
+    // Each identity write is acknowledged with a status of its own id.
+    EXPECT_EQ(Send(frontend::Encode_Calibration_Command(Command::WRITE_BOARD_SERIAL_NUM_COMMAND, 0, 555)),
+              std::vector<Bytes>{(Bytes{4, 1, 7, 0})});
     EXPECT_EQ(frontend::Decode_Serial_Number_Reply(Send(Command::READ_BOARD_SERIAL_NUM_COMMAND).at(0)), 555);
 
-    EXPECT_TRUE(Send(frontend::Encode_Write_Firmware_Version({1, 2, 0, 5})).empty());
+    EXPECT_EQ(Send(frontend::Encode_Write_Firmware_Version({1, 2, 0, 5})),
+              std::vector<Bytes>{(Bytes{4, 1, 11, 0})});
     EXPECT_EQ(Send(Command::READ_FIRMWARE_VERSION_COMMAND).at(0), (Bytes{7, 1, 12, 1, 2, 0, 5}));
 
     auto ack = Send(frontend::Encode_Calibration_Command(Command::WRITE_PRODUCT_MODEL_COMMAND, 0, 3));

@@ -1362,6 +1362,15 @@ TEST_F(Reference_Replay, EveryFactoryValueIsTakenWithinItsRangeAndRefusedBeyondW
             factory = &table;
     ASSERT_NE(factory, nullptr) << "the table of factory codes";
     ASSERT_NO_FATAL_FAILURE(Make_Context({}));
+    // The engine's start-up reads of the front end end with its firmware version, stored in the
+    // device information: from then on the board sees only what the requests send.
+    ASSERT_TRUE(platform::testing::Eventually(
+        [] {
+            const std::string version = Ask("% 0 0 00593 FWVER ?;");
+            return version.starts_with("FWVER ") && version != "FWVER ;";
+        },
+        Booted_Device_Limit))
+        << Ask("% 0 0 00593 FWVER ?;");
     const std::string model = Ask("% 0 0 00100 MODEL ?;"), serial = Ask("% 0 0 00100 SNO ?;");
     ASSERT_TRUE(model.starts_with("MODEL ") && serial.starts_with("SNO ")) << model << serial;
     int taken = 0, refused = 0;
@@ -1417,11 +1426,13 @@ TEST_F(Reference_Replay, EveryFactoryValueIsTakenWithinItsRangeAndRefusedBeyondW
     }
     EXPECT_GE(taken, 40) << "ends taken";
     EXPECT_GE(refused, 60) << "values refused";
-    // The model and the serial number the device had, written back (the front end acknowledges
-    // the model; it takes a serial number without a word, which the server answers with an empty
-    // reply after its wait).
+    // The model, the serial number and the front end's firmware version the device had, written
+    // back: the front end acknowledges each. The hardware version never reaches the front end
+    // (the engine keeps it), which the server answers at once as not taken.
     EXPECT_EQ(Ask("% 0 0 10019 " + model.substr(6)), Accepted);
-    EXPECT_NE(Ask("% 0 0 10018 " + serial.substr(4)), Refused);
+    EXPECT_EQ(Ask("% 0 0 10018 " + serial.substr(4)), Accepted);
+    EXPECT_EQ(Ask("% 0 0 10020 1 4 0 2;"), Accepted);
+    EXPECT_EQ(Ask("% 0 0 10021 1 0 1 0 1 0;"), Result(15047));
 }
 
 }  // namespace

@@ -147,10 +147,7 @@ TEST_F(Review_Log_Test, ALoggedRunOpensWithItsChannelValuesAndTimes) {
     reader_.Close_File();
 
     Ask("scenario input 0 voltage constant 5");
-    ASSERT_TRUE(Eventually([&] {
-        const auto log = Read(Log_File("tank.csv"));
-        return !log.rows.empty() && std::abs(log.rows.back().values.at(0) - 50.0) < 0.05;
-    }));
+    ASSERT_TRUE(Eventually([&] { return Last_Value_Near(Read(Log_File("tank.csv")), 50.0); }));
     ASSERT_EQ(settings_.Set_Log_Mode(Param_Store::FREE_RUNNING, Param_Store::PROCESS_TYPE_UI), 0);
     const Read_Log written = Wait_Until_Closed(Log_File("tank.csv"));
     ASSERT_EQ(written.result, 0);

@@ -19,7 +19,7 @@ TEST_F(SampleStore_Test, EachLogBecomesAFileOfTheScenarioValues) {
     const std::size_t before_change = log.rows.size();
     ASSERT_TRUE(Eventually([&] {
         log = Read(Log_File("tank.csv"));
-        return !log.rows.empty() && std::abs(log.rows.back().values.at(0) - 50.0) < 0.05;
+        return Last_Value_Near(log, 50.0);
     }));
     ASSERT_EQ(settings_.Set_Log_Mode(Param_Store::FREE_RUNNING, Param_Store::PROCESS_TYPE_UI), 0);
     (void)Wait_Until_Closed(Log_File("tank.csv"));

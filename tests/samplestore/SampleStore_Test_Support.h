@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -97,6 +98,16 @@ protected:
     }
 
     static Read_Log Read(const fs::path& file) { return Read_Stored_Log(Content(file)); }
+
+    // Whether the last row whose line end has arrived holds `value` in its first column. A log
+    // being written may end in a row still in the making, with some of its fields or none yet.
+    static bool Last_Value_Near(const Read_Log& log, double value) {
+        for (auto row = log.rows.rbegin(); row != log.rows.rend(); ++row) {
+            if (row->number == log.record_total)
+                return !row->values.empty() && std::abs(row->values[0] - value) < 0.05;
+        }
+        return false;
+    }
 
     // Waits until the file reads as a log of at least `rows` rows.
     Read_Log Wait_For_Rows(const fs::path& file, std::size_t rows) {
