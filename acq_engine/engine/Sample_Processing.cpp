@@ -1,5 +1,6 @@
 #include "acq_engine/engine/Sample_Processing.h"
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -113,14 +114,28 @@ int Sample_Processor::Run_Pass(const Param_Store::Channel_Parameter_List& list, 
     int consumed = 0;
     const int count =
         std::clamp<int>(list.Count, 0, static_cast<int>(Param_Store::Channel_Parameter_List::Capacity));
+    // Math channels listed before the pass's first input value wait for it, and are combined then,
+    // of the values and at the tick they would have had at their place (their later sources' of
+    // the pass before): a pass without one would send them as a sample of their own.
+    std::array<int, Param_Store::Channel_Parameter_List::Capacity> waiting{};
+    std::size_t n_Waiting = 0;
+    bool b_Converted = false;
     for (int index = 0; index < count; ++index) {
         const auto& record = list.Records[index];
         if (record.Channel_Type == 0) {
-            Combine(list, index, u32_Latest_Tick);
+            if (b_Converted) {
+                Combine(list, index, u32_Latest_Tick);
+            } else {
+                waiting[n_Waiting++] = index;
+            }
             continue;
         }
         double value = 0.0;
         if (!Convert(record, index, source, value, consumed)) continue;
+        if (!b_Converted) {
+            b_Converted = true;
+            for (std::size_t w = 0; w < n_Waiting; ++w) Combine(list, waiting[w], u32_Latest_Tick);
+        }
         u32_Latest_Tick = source.u32_Taken_Tick();
         b_Latest_Tick_Known = true;
         (void)Queue_Sample(record.Channel_Number, value,

@@ -95,7 +95,10 @@ public:
     // readings of inputs that no record of the list uses are discarded, so that they cannot keep
     // the loop spinning. Returns the number of passes made.
     int Process_Pending(const Param_Store::Channel_Parameter_List& list, Reading_Source& source);
-    // One pass over the first `Count` records; returns the number of readings it consumed.
+    // One pass over the first `Count` records; returns the number of readings it consumed. The
+    // pass's math channels go with the values of its inputs: a pass that converts none of them
+    // (its readings are of inputs no record uses, or of a frame without a reading a channel
+    // needs) makes no sample, and queues no math channel either.
     int Run_Pass(const Param_Store::Channel_Parameter_List& list, Reading_Source& source);
 
     // The filter windows and counter settings of a new list. Histories, the latest values and the

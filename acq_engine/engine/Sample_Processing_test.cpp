@@ -297,9 +297,46 @@ TEST_F(Pass_Test, AVirtualChannelSeesALaterSourceFromThePreviousPass) {
 TEST_F(Pass_Test, ChannelNumbersOutsideTheAlarmRangeAreStillQueued) {
     Add(Virtual(u"V", u"V", u"V", 0));  // of itself, which has no value yet: 0 + 0
     list.Records[0].Channel_Number = 25;
+    Add(Voltage(u"A", 0));  // the sample the math channel belongs to
+    source.raw[0] = {100000.0f};
     (void)processor.Run_Pass(list, source);
-    ASSERT_EQ(queued.size(), 1u);
+    ASSERT_EQ(queued.size(), 2u);
     EXPECT_EQ(queued[0].channel_number, 25);
+}
+
+// A pass that converts no input makes no sample: its math channels are not queued either, or a
+// reader would get them as a sample without its inputs (the live stream's frame, a log's row). A
+// math channel listed before its sources waits for the pass's first input value and is queued
+// once with it.
+TEST_F(Pass_Test, APassThatConvertsNoInputQueuesNoMathChannel) {
+    const struct {
+        const char* what;
+        bool math_first;
+        std::vector<float> input_0;  // the readings of the input the list uses
+        std::vector<float> input_9;  // of an input no record uses
+        std::vector<int> queued;     // list positions, in the order queued
+    } cases[] = {
+        {"a sample and readings no record uses", false, {100000.0f}, {1.0f, 2.0f}, {0, 1}},
+        {"only readings no record uses", false, {}, {1.0f}, {}},
+        {"the math channel listed first", true, {100000.0f}, {1.0f, 2.0f}, {0, 1}},
+        {"two samples", false, {100000.0f, 200000.0f}, {}, {0, 1, 0, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        list = {};
+        queued.clear();
+        source = Table_Source{};
+        if (c.math_first) Add(Virtual(u"Sum", u"A", u"A", 0));
+        Add(Voltage(u"A", 0));
+        if (!c.math_first) Add(Virtual(u"Sum", u"A", u"A", 0));
+        source.raw[0].assign(c.input_0.begin(), c.input_0.end());
+        source.raw[9].assign(c.input_9.begin(), c.input_9.end());
+        (void)processor.Process_Pending(list, source);
+        std::vector<int> positions;
+        for (const auto& q : queued) positions.push_back(q.record.channel);
+        EXPECT_EQ(positions, c.queued);
+        EXPECT_EQ(source.i32_Pending_Readings(), 0);
+    }
 }
 
 TEST(Sensor_Check_Hand_Off_Test, TheVerdictReachesTheAlarmsBeforeTheValue) {

@@ -3,20 +3,27 @@
 //   the stream never carries a value made of a channel the PC did not name; a thermocouple above
 //   its display range streams its temperature;
 // - a PC that stops reading for a while, beside a load, then reads whole frames only (every
-//   frame's length and checksum its own), and the reply to a write it sent meanwhile whole.
+//   frame's length and checksum its own), and the reply to a write it sent meanwhile whole;
+// - a sample's channels, inputs and math channels alike, come in one frame: every frame holds
+//   every channel the same number of times.
 
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <map>
 #include <regex>
 #include <thread>
+#include <vector>
 
 #include "platform/drivers/Board_Link.h"
 #include "platform/testing/Booted_Device.h"
 #include "server/testing/PC_Serial_Client.h"
+#include "settings/Configuration_Manager.h"
+#include "settings/Record_Text.h"
 #include "tests/boot_e2e/Device_Boot_Support.h"
 
 namespace boot_e2e::pc_stream_boot {
@@ -225,6 +232,97 @@ TEST_F(PC_Stream_Boot, APcThatStopsReadingThenReadsOnlyWholeFramesAndTheReplyToI
         },
         Booted_Device_Limit, Read_At_Once));
     EXPECT_EQ(answer, Frame(516, "DECP 3;"));
+}
+
+// Seven voltage inputs and three math channels of them at 100 ms, the math channels stored as the
+// screen's wizard stores them (a PC cannot give a math channel its sources). The PC streams: every
+// frame holds each of the ten channels the same number of times, the first frames after `DATA 1`
+// included; a frame with a sample's inputs and not its math channels (or the other way round) is a
+// row a PC cannot read as one moment.
+TEST_F(PC_Stream_Boot, EveryFrameHoldsEveryChannelInputsAndMathAlikeTheSameNumberOfTimes) {
+    constexpr int Inputs = 7;
+    constexpr int Channels = Inputs + 3;
+    for (int input = 0; input < Inputs; ++input) {
+        ASSERT_NO_FATAL_FAILURE(Scenario("input " + std::to_string(input) + " voltage constant " +
+                                         std::to_string(0.5 * (input + 1))));
+        const std::string id = std::to_string(input + 1);
+        ASSERT_EQ(Ask("% 0 0 00516 CHID " + id + "; CTYPE 0; ITYPE 2; STYPE 0; SSTYP 0; CPINO " +
+                      std::to_string(input) + "; IRANG 3; IMIN -5; IMAX 5; DMIN -5; DMAX 5; NAME In" + id +
+                      "; DECP 2;"),
+                  Frame(516, Accepted));
+    }
+    // 100 ms.
+    ASSERT_EQ(Ask("% 0 0 00527 SRATE 5;"), Frame(527, Accepted));
+
+    // The math channels go into the current user's channels as the wizard's save puts them.
+    Param_Store::Configuration_Manager settings;
+    (void)settings.Set_Current_User_Config_Path();
+    ASSERT_TRUE(settings.Initialize_Channel(false));
+    struct Math {
+        const wchar_t* name;
+        const wchar_t* a;
+        const wchar_t* b;
+        int op;
+    };
+    for (const Math& m : {Math{L"Sum", L"In1", L"In2", 0}, Math{L"Diff", L"In7", L"In3", 1},
+                          Math{L"Prod", L"In4", L"In5", 2}}) {
+        Param_Store::Channel_Parameters record;
+        record.Channel_Type = 0;
+        record.Channel_Number = -1;
+        record.Input_Type = 2;
+        record.Math_Operator = m.op;
+        record.Virtual_Channel_Number = m.op;
+        record.Display_Range_Low = -1000.0f;
+        record.Display_Range_High = 1000.0f;
+        record.Graph_Range_Low = -1000.0f;
+        record.Graph_Range_High = 1000.0f;
+        record.Decimal_Places = 2;
+        ASSERT_TRUE(Param_Store::Set_Record_Text(record.Channel_Name, m.name));
+        ASSERT_TRUE(Param_Store::Set_Record_Text(record.Source_Channel_A, m.a));
+        ASSERT_TRUE(Param_Store::Set_Record_Text(record.Source_Channel_B, m.b));
+        ASSERT_EQ(settings.Channel_Settings_Set(record), 0);
+    }
+    ASSERT_EQ(Ask("% 0 0 00517 CHL ?;"), Frame(517, "CHL 1:1,2:2,3:3,4:4,5:5,6:6,7:7,8:0,9:0,10:0;"));
+
+    ASSERT_EQ(Ask("% 0 0 00101 CONN 1;"), Frame(101, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00557 DATA 1;"), Frame(557, Accepted));
+    // 100 frames once every channel streams, each frame's items counted by channel. Before the
+    // engine has taken the new list a frame may hold the seven inputs alone.
+    constexpr int Frames = 100;
+    int whole = 0;
+    int read = 0;
+    std::vector<std::string> uneven;
+    const bool done = Eventually(
+        [&] {
+            const auto wire = pc_.Next_Wire_Frame(platform::testing::Poll_Period);
+            if (!wire) return false;
+            const auto payload = Whole_Frame_Payload(*wire);
+            if (!payload || !payload->starts_with("DATA ")) return false;
+            ++read;
+            std::map<int, int> count;
+            std::size_t at = 5;
+            while (at < payload->size()) {
+                const std::size_t end = std::min(payload->find_first_of(",;", at), payload->size());
+                int id = 0;
+                (void)std::from_chars(payload->data() + at, payload->data() + end, id);
+                ++count[id];
+                at = end + 1;
+            }
+            const bool even = !count.empty() && count.begin()->first == 1 &&
+                              std::all_of(count.begin(), count.end(),
+                                          [&](const auto& c) { return c.second == count.begin()->second; });
+            const int last = count.empty() ? 0 : count.rbegin()->first;
+            const auto held = static_cast<int>(count.size());
+            if (even && held == Channels && last == Channels) {
+                ++whole;
+            } else if (!(whole == 0 && even && held == Inputs && last == Inputs)) {
+                uneven.push_back(*payload);
+            }
+            return whole + static_cast<int>(uneven.size()) >= Frames;
+        },
+        Booted_Device_Limit, Read_At_Once);
+    EXPECT_TRUE(done) << read << " frames read, " << whole << " with every channel";
+    EXPECT_EQ(uneven, std::vector<std::string>{}) << "of " << whole + uneven.size() << " frames";
 }
 
 }  // namespace boot_e2e::pc_stream_boot
