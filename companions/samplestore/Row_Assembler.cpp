@@ -1,6 +1,7 @@
 #include "companions/samplestore/Row_Assembler.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace samplestore {
 
@@ -11,6 +12,7 @@ Row_Assembler::Row_Assembler(std::size_t channel_count, std::int64_t passes_per_
       averaged_(averaged),
       sampling_period_ms_(sampling_period_ms),
       pass_(channel_count),
+      held_(channel_count),
       latest_(channel_count),
       sum_(channel_count, 0.0),
       count_(channel_count, 0) {}
@@ -46,26 +48,53 @@ void Row_Assembler::Add(const live_data::Stored_Sample_Record& record, std::opti
 
 void Row_Assembler::Finish(std::vector<Row_Values>& rows, std::vector<Row_Time>* times) {
     if (last_in_pass_ >= 0) Close_Pass(rows, times);
+    // A log of a single timed pass keeps it: nothing showed it to be of another period.
+    if (held_at_) {
+        settled_ = true;
+        Take_Pass(held_, std::exchange(held_at_, std::nullopt), rows, times);
+    }
 }
 
 void Row_Assembler::Close_Pass(std::vector<Row_Values>& rows, std::vector<Row_Time>* times) {
-    for (std::size_t c = 0; c < channels_; ++c) {
-        if (!pass_[c]) continue;
-        latest_[c] = pass_[c];
-        sum_[c] += *pass_[c];
-        ++count_[c];
-        pass_[c].reset();
-    }
     last_in_pass_ = -1;
-    if (pass_at_) {
-        if (last_pass_at_) missing_ += Missing_Samples(*pass_at_ - *last_pass_at_, sampling_period_ms_);
-        last_pass_at_ = pass_at_;
+    const std::optional<std::int64_t> at = std::exchange(pass_at_, std::nullopt);
+    if (!settled_) {
+        // The front end may still run at the period it had before the log (its new configuration
+        // goes out as the log begins, and samples already taken are on their way): such passes
+        // come closer together than the log's period. The log begins with the first pass that the
+        // next one follows at its period or later; a pass held for that which a faster one
+        // follows is not part of the log. Later passes are all kept, and a gap is counted.
+        if (sampling_period_ms_ > 0 && at) {
+            if (!held_at_ || 2 * (*at - *held_at_) <= sampling_period_ms_) {
+                std::swap(held_, pass_);
+                for (auto& value : pass_) value.reset();
+                held_at_ = at;
+                return;
+            }
+        }
+        settled_ = true;
+        if (held_at_) Take_Pass(held_, std::exchange(held_at_, std::nullopt), rows, times);
+    }
+    Take_Pass(pass_, at, rows, times);
+}
+
+void Row_Assembler::Take_Pass(Row_Values& values, std::optional<std::int64_t> at,
+                              std::vector<Row_Values>& rows, std::vector<Row_Time>* times) {
+    for (std::size_t c = 0; c < channels_; ++c) {
+        if (!values[c]) continue;
+        latest_[c] = values[c];
+        sum_[c] += *values[c];
+        ++count_[c];
+        values[c].reset();
+    }
+    if (at) {
+        if (last_pass_at_) missing_ += Missing_Samples(*at - *last_pass_at_, sampling_period_ms_);
+        last_pass_at_ = at;
     } else if (last_pass_at_) {
         // A pass without a time is the next sample all the same.
         *last_pass_at_ += sampling_period_ms_;
     }
-    group_at_ = pass_at_;
-    pass_at_.reset();
+    group_at_ = at;
     if (++passes_in_group_ < passes_per_row_) return;
 
     Row_Values row = latest_;

@@ -8,7 +8,10 @@
 // passes, with each channel's latest value (interval logging) or the average of its values in
 // the group (average logging). A channel without a value in its row keeps its latest one. Two
 // passes further apart than the sampling period show samples that never came (a front end
-// restarted, a value lost): the row after them says how many.
+// restarted, a value lost): the row after them says how many. Passes at the log's start that come
+// closer together than the sampling period were taken at another, faster one (the front end had
+// not yet changed its period): they are not part of the log, which begins with the first pass that
+// the next one follows a period or more later.
 
 #include <cstdint>
 #include <optional>
@@ -55,12 +58,19 @@ public:
 
 private:
     void Close_Pass(std::vector<Row_Values>& rows, std::vector<Row_Time>* times);
+    // Counts a closed pass's values (taken from `values`) into the group, and logs the group when
+    // it is full.
+    void Take_Pass(Row_Values& values, std::optional<std::int64_t> at, std::vector<Row_Values>& rows,
+                   std::vector<Row_Time>* times);
 
     std::size_t channels_;
     std::int64_t passes_per_row_;
     bool averaged_;
     std::int64_t sampling_period_ms_;
     Row_Values pass_;                           // values of the pass under way
+    bool settled_ = false;                      // the log's first pass is known
+    Row_Values held_;                           // a first pass waiting for the next one's time
+    std::optional<std::int64_t> held_at_;       // when it was measured (none: nothing held)
     bool started_ = false;                      // a pass has begun since the log began
     int last_in_pass_ = -1;                     // highest position seen in the pass under way
     std::optional<std::int64_t> pass_at_;       // when the pass under way was measured

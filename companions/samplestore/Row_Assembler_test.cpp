@@ -147,6 +147,57 @@ TEST(Row_Assembler, TheRowAfterMissingSamplesCountsThem) {
     }
 }
 
+// A log begins as the front end is told its period: passes of the period it ran at before (faster)
+// may still come first. The rows are made of passes at the log's period only: the log begins with
+// the first pass that the next one follows a period later, and a sample lost after that is counted
+// as missing, never passed over.
+TEST(Row_Assembler, ALogBeginsWithPassesAtItsPeriod) {
+    struct Start_Case {
+        const char* what;
+        std::vector<std::int64_t> passes;  // one channel: a pass a value, its value the pass's index
+        std::vector<Row_Values> rows;      // 5 passes a row, averaged, with Finish
+        std::vector<Row_Time> times;
+    };
+    auto from = [](std::int64_t first, std::int64_t step, int count) {
+        std::vector<std::int64_t> at;
+        for (int i = 0; i < count; ++i) at.push_back(first + i * step);
+        return at;
+    };
+    auto join = [](std::vector<std::int64_t> a, const std::vector<std::int64_t>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    // clang-format off
+    const Start_Case cases[] = {
+        // 13 passes 8 ms apart, the last of them where the 200-ms schedule starts from.
+        {"8-ms passes, then the log's 200 ms", join(from(0, 8, 13), from(296, 200, 10)),
+         {{14.0}, {19.0}}, {{896, 0}, {1896, 0}}},
+        {"100-ms passes, then the log's 200 ms", join(from(0, 100, 4), from(500, 200, 5)),
+         {{5.0}}, {{1100, 0}}},
+        {"every pass at the log's period", from(0, 200, 10), {{2.0}, {7.0}}, {{800, 0}, {1800, 0}}},
+        {"a sample lost after the start is counted", join(from(0, 8, 3), join(from(216, 200, 3), from(1016, 200, 3))),
+         {{4.0}}, {{1016, 1}}},
+        {"a sample lost after the first pass is counted", join({0}, from(400, 200, 4)), {{2.0}}, {{1000, 1}}},
+        {"a log of one pass keeps it", {0}, {{0.0}}, {{0, 0}}},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Rows of 5 passes: a second's row of 200-ms samples.
+        Row_Assembler assembler(1, c.passes.size() == 1 ? 1 : 5, true, 200);
+        std::vector<Row_Values> rows;
+        std::vector<Row_Time> times;
+        for (std::size_t i = 0; i < c.passes.size(); ++i) {
+            live_data::Stored_Sample_Record record;
+            record.value = static_cast<double>(i);
+            assembler.Add(record, c.passes[i], rows, &times);
+        }
+        assembler.Finish(rows, &times);
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(times, c.times);
+    }
+}
+
 TEST(Row_Assembler, CountsTheValuesItDrops) {
     Row_Assembler assembler(2, 1, false);
     (void)Rows(assembler, {{-5, 1}, {0, 1}, {2, 1}, {1, 1}});
