@@ -32,6 +32,16 @@ pid_t Parent_Of(pid_t pid) {
     return static_cast<pid_t>(std::atoi(text.c_str() + close + 4));
 }
 
+// The parent of `pid` when it has ended and waits to be reaped (a zombie); -1 otherwise.
+pid_t Parent_Of_Ended(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    if (!std::getline(stat, text)) return -1;
+    std::size_t close = text.rfind(')');
+    if (close == std::string::npos || close + 4 >= text.size() || text[close + 2] != 'Z') return -1;
+    return static_cast<pid_t>(std::atoi(text.c_str() + close + 4));
+}
+
 bool Contains(const std::vector<pid_t>& list, pid_t pid) {
     return std::find(list.begin(), list.end(), pid) != list.end();
 }
@@ -89,17 +99,6 @@ std::vector<pid_t> Descendants(pid_t ancestor) {
     return found;
 }
 
-std::vector<pid_t> Reap_Children() {
-    std::vector<pid_t> reaped;
-    for (;;) {
-        int status = 0;
-        pid_t pid = ::waitpid(-1, &status, WNOHANG);
-        if (pid <= 0) break;
-        reaped.push_back(pid);
-    }
-    return reaped;
-}
-
 std::vector<Ended_Child> Reap_Named_Children() {
     std::vector<Ended_Child> reaped;
     for (;;) {
@@ -116,6 +115,28 @@ std::vector<Ended_Child> Reap_Named_Children() {
     return reaped;
 }
 
+namespace {
+
+// Reaps this process's ended children but those in `keep`: a kept child (the board) that ended
+// meanwhile stays for its owner's reaping, which must learn of that end (waitpid(-1) would take it).
+void Reap_Ended_Children(const std::vector<pid_t>& keep, std::vector<pid_t>& reaped) {
+    const pid_t self = ::getpid();
+    DIR* proc = ::opendir("/proc");
+    if (proc == nullptr) return;
+    while (dirent* entry = ::readdir(proc)) {
+        char* end = nullptr;
+        const long pid = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0') continue;
+        const auto child = static_cast<pid_t>(pid);
+        if (Contains(keep, child) || Parent_Of_Ended(child) != self) continue;
+        int status = 0;
+        if (::waitpid(child, &status, WNOHANG) == child) reaped.push_back(child);
+    }
+    ::closedir(proc);
+}
+
+}  // namespace
+
 void End_Descendants(pid_t ancestor, const std::vector<pid_t>& keep, std::chrono::milliseconds grace,
                      std::vector<pid_t>& reaped) {
     auto to_end = [&] {
@@ -129,8 +150,7 @@ void End_Descendants(pid_t ancestor, const std::vector<pid_t>& keep, std::chrono
     auto deadline = std::chrono::steady_clock::now() + grace;
     int kill_rounds = 0;
     for (;;) {
-        auto done = Reap_Children();
-        reaped.insert(reaped.end(), done.begin(), done.end());
+        Reap_Ended_Children(keep, reaped);
         auto left = to_end();
         if (left.empty()) return;
         if (std::chrono::steady_clock::now() >= deadline) {

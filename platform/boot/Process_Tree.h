@@ -16,14 +16,11 @@ namespace platform::boot {
 // Every live process below `ancestor` (children, their children, ...), parents first.
 std::vector<pid_t> Descendants(pid_t ancestor);
 
-// Asks every descendant except those in `keep` to end (SIGTERM), reaps, and kills (SIGKILL) those
-// still there after `grace`. `reaped` receives the exited children's ids (for the caller's own
-// bookkeeping).
+// Asks every descendant except those in `keep` to end (SIGTERM), reaps them, and kills (SIGKILL)
+// those still there after `grace`. `reaped` receives the ended children's ids (for the caller's own
+// bookkeeping); a kept child that ends meanwhile is left for the caller to reap.
 void End_Descendants(pid_t ancestor, const std::vector<pid_t>& keep, std::chrono::milliseconds grace,
                      std::vector<pid_t>& reaped);
-
-// Reaps every child that has ended, without waiting; their ids.
-std::vector<pid_t> Reap_Children();
 
 struct Ended_Child {
     pid_t pid = -1;
