@@ -67,5 +67,25 @@ TEST(Process_Tree, EndingTheDescendantsEndsTheWholeTreeButTheOneKept) {
     EXPECT_EQ(::waitpid(kept, &status, 0), kept);
 }
 
+// A kept child that ends while the others are ended (the board, killed while the programs end)
+// is left for its owner to reap, which must learn of that end.
+TEST(Process_Tree, AKeptChildThatEndedMeanwhileIsLeftForItsOwner) {
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    const pid_t ends_when_asked = Spawn({"/bin/sleep", "120"});
+    const pid_t kept = Spawn({"/bin/true"});
+    ASSERT_GT(ends_when_asked, 0);
+    ASSERT_GT(kept, 0);
+    siginfo_t info{};
+    ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(kept), &info, WEXITED | WNOWAIT), 0);
+
+    std::vector<pid_t> reaped;
+    End_Descendants(::getpid(), {kept}, 200ms, reaped);
+
+    EXPECT_TRUE(Contains(reaped, ends_when_asked));
+    EXPECT_FALSE(Contains(reaped, kept));
+    int status = 0;
+    EXPECT_EQ(::waitpid(kept, &status, WNOHANG), kept);
+}
+
 }  // namespace
 }  // namespace platform::boot
