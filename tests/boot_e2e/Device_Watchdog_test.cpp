@@ -89,24 +89,8 @@ public:
             "0xA5 0x00 0x00 00516 12 ERRID 15001; ");
     }
 
-    // What the screen shows now: the record of its frame (one element a line: kind, name, box,
-    // state, text, by tabs).
-    std::string Screen() const {
-        const fs::path file = root_.Path() / "bench" / "frame.txt";
-        fs::create_directories(file.parent_path());
-        std::string error;
-        if (!platform::render::Request_Frame_Record(file, 30s, error)) return {};
-        return Content(file);
-    }
-    // The screen shows a log running: its timer is drawn with a time.
-    bool Shows_Log_Running() const {
-        std::istringstream lines(Screen());
-        for (std::string line; std::getline(lines, line);) {
-            if (line.find("\tStatus_LogTime\t") == std::string::npos) continue;
-            return !line.ends_with("\t");
-        }
-        return false;
-    }
+    std::string Screen() const { return boot_e2e::Screen_Record(root_.Path()); }
+    bool Shows_Log_Running() const { return boot_e2e::Shows_Log_Running(root_.Path()); }
     bool Screen_Shows(std::string_view text, std::chrono::milliseconds limit = Restart_Limit) const {
         return Eventually([&] { return Screen().find(text) != std::string::npos; }, limit, 50ms);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
-// The guest's logs on a booted device's SD card, as the boot tests start, list and read them.
+// The guest's logs on a booted device's SD card, as the boot tests start, list and read them, and
+// whether the screen shows a log running.
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/render/Capture_Request.h"
 #include "platform/testing/Child_Process.h"
 #include "platform/testing/Waiting.h"
 #include "ui/review/testing/Stored_Log.h"
@@ -81,6 +83,27 @@ inline std::optional<std::filesystem::path> Start_Guest_Log(const std::filesyste
     return Start_Guest_Log(
         root, [](const std::filesystem::path& file) { return Read_Whole_Rows(file).rows.size() >= 3; },
         platform::testing::Fault_Limit);
+}
+
+// What the screen of the device on `root` shows now: the record of its frame (one element a line:
+// kind, name, box, state, text, by tabs).
+inline std::string Screen_Record(const std::filesystem::path& root) {
+    using namespace std::chrono_literals;
+    const std::filesystem::path file = root / "bench" / "frame.txt";
+    std::filesystem::create_directories(file.parent_path());
+    std::string error;
+    if (!platform::render::Request_Frame_Record(file, 30s, error)) return {};
+    return Content(file);
+}
+
+// The screen shows a log running: its timer is drawn with a time.
+inline bool Shows_Log_Running(const std::filesystem::path& root) {
+    std::istringstream lines(Screen_Record(root));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("\tStatus_LogTime\t") == std::string::npos) continue;
+        return !line.ends_with("\t");
+    }
+    return false;
 }
 
 }  // namespace boot_e2e

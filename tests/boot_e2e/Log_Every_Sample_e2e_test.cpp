@@ -132,21 +132,8 @@ public:
         return found;
     }
 
-    std::string Screen() const {
-        const fs::path file = root_.Path() / "bench" / "frame.txt";
-        fs::create_directories(file.parent_path());
-        std::string error;
-        if (!platform::render::Request_Frame_Record(file, 30s, error)) return {};
-        return Content(file);
-    }
-    bool Shows_Log_Running() const {
-        std::istringstream lines(Screen());
-        for (std::string line; std::getline(lines, line);) {
-            if (line.find("\tStatus_LogTime\t") == std::string::npos) continue;
-            return !line.ends_with("\t");
-        }
-        return false;
-    }
+    std::string Screen() const { return boot_e2e::Screen_Record(root_.Path()); }
+    bool Shows_Log_Running() const { return boot_e2e::Shows_Log_Running(root_.Path()); }
 
     e2e_test::PC_Serial_Link& PC() { return pc_; }
     platform::testing::Booted_Device& Device() { return device_; }
