@@ -343,8 +343,12 @@ public:
     // Removes channels (with their alarms and thresholds). Each index counts in the list as it
     // stands after the removals before it, so indexes must not decrease: positions 2 and 5 of the
     // list are removed with {2, 4}, the first two with {0, 0}. An index that reaches no channel
-    // removes nothing; an empty vector removes every channel. Announces; returns 0.
+    // removes nothing; an empty vector removes every channel. The math channels made of a removed
+    // channel go with it, as the screen's delete takes them (settings/channels/Channel_Delete_Rule.h),
+    // so none is left naming a source a later channel could take the name of. Announces; returns 0.
     int Channel_Settings_Delete(const std::vector<int>& indexes);
+    // The same; `removed` gets every position removed, in the list before the call, increasing.
+    int Channel_Settings_Delete(const std::vector<int>& indexes, std::vector<int>& removed);
     // index -1 appends, another replaces that record (a full list can be edited); a rename is
     // carried into the sources of the math channels that named the channel. Announces also a
     // refusal. 0 stored; -1 for an index outside the list, a full list on append, or a refused

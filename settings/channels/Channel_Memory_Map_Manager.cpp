@@ -9,6 +9,7 @@
 
 #include "platform/trace/Trace.h"
 #include "settings/Record_Text.h"
+#include "settings/channels/Channel_Delete_Rule.h"
 #include "settings/channels/Channel_Text_Codec.h"
 
 namespace Param_Store {
@@ -141,29 +142,24 @@ int Channel_Memory_Map_Manager::Read_Channel_Data() {
     return 0;
 }
 
-int Channel_Memory_Map_Manager::Delete_Channel_Data(const std::vector<int>& indexes) {
+int Channel_Memory_Map_Manager::Delete_Channel_Data(const std::vector<int>& indexes,
+                                                    std::vector<int>* removed) {
     DAQ_TRACE_SCOPE("Channel_Memory_Map_Manager::Delete_Channel_Data");
     const auto hold = Mutex.Lock("Channel_Memory_Map_Manager::Delete_Channel_Data");
     if (!hold) return -1;
-    std::int32_t count = In_Use();
-    if (indexes.empty()) {
-        for (auto& record : List->Records) record = Channel_Parameters{};
-        count = 0;
-    } else {
-        std::int32_t position = 0;
-        for (int index : indexes) {
-            while (position < count && position != index) ++position;
-            if (position >= count) {
-                platform::trace::Debug_Output("Delete_Channel_Data: index " + std::to_string(index) +
-                                              " reaches no channel, ignored");
-                continue;
-            }
-            for (std::int32_t i = position; i + 1 < count; ++i) List->Records[i] = List->Records[i + 1];
-            --count;
-            List->Records[count] = Channel_Parameters{};
-        }
+    const std::int32_t count = In_Use();
+    // Which go is decided on the list as it stands under the hold: a math channel goes with its
+    // sources whoever deletes them.
+    const std::vector<int> going = Deleted_Channel_Positions(*List, indexes);
+    std::int32_t kept = 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (std::binary_search(going.begin(), going.end(), i)) continue;
+        if (kept != i) List->Records[kept] = List->Records[i];
+        ++kept;
     }
-    List->Count = count;
+    for (std::int32_t i = kept; i < count; ++i) List->Records[i] = Channel_Parameters{};
+    List->Count = kept;
+    if (removed != nullptr) *removed = going;
     return Write_Channel_Data();
 }
 

@@ -40,8 +40,10 @@ public:
     int Read_Channel_Data();
     // Removes records; each index counts in the list as it stands after the removals before it, so
     // indexes must not decrease ("2, 4" removes positions 2 and 5 of the list before the call). An
-    // index that reaches no record removes nothing. An empty vector removes every record. Returns 0.
-    int Delete_Channel_Data(const std::vector<int>& indexes);
+    // index that reaches no record removes nothing. An empty vector removes every record. The math
+    // channels made of a removed record go with it (Channel_Delete_Rule.h). `removed`, when given,
+    // gets every position removed, in the list before the call, increasing. Returns 0.
+    int Delete_Channel_Data(const std::vector<int>& indexes, std::vector<int>* removed = nullptr);
     // index -1 appends (-1 when 36 channels are in use), else replaces the record at the index (-1
     // for an index outside the list). A replacement that renames the channel renames it in the
     // sources of every math channel that named it too. Rewrites the file. 0 stored.

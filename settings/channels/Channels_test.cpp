@@ -177,6 +177,66 @@ TEST_F(Channels_Test, DeleteIndexesCountInTheListAsItShrinks) {
     }
 }
 
+// A math channel goes with its sources, whoever deletes them (the screen, a PC, a Modbus client),
+// and one made of such a math channel too: none is left naming a channel that is gone, which a
+// channel made later under that name would feed again. A source is the first channel of its name,
+// as the engine finds it.
+TEST_F(Channels_Test, AMathChannelGoesWithItsSourcesAndNoneIsLeftNamingAChannelThatIsGone) {
+    const auto math = [](std::wstring_view name, std::wstring_view a, std::wstring_view b) {
+        Channel_Parameters record = Channel(name, -1);
+        record.Channel_Type = 0;
+        EXPECT_TRUE(Set_Record_Text(record.Source_Channel_A, a));
+        EXPECT_TRUE(Set_Record_Text(record.Source_Channel_B, b));
+        return record;
+    };
+    // Sum = A + B, Twice = Sum + Sum, Other = C + C, Both = A + C; "A" again after them (a file of
+    // an older rule may name two channels alike).
+    const std::vector<Channel_Parameters> records = {
+        Channel(L"A", 0),          Channel(L"B", 1),
+        math(L"Sum", L"A", L"B"),  math(L"Twice", L"Sum", L"Sum"),
+        Channel(L"C", 2),          math(L"Other", L"C", L"C"),
+        math(L"Both", L"A", L"C"), Channel(L"A", 3)};
+    const struct {
+        const char* name;
+        std::vector<int> indexes;
+        std::string left;
+        std::vector<int> removed;
+    } cases[] = {
+        {"a source takes its math channel and the one made of it", {1}, "A C Other Both A", {1, 2, 3}},
+        {"a math channel alone", {2}, "A B C Other Both A", {2, 3}},
+        {"a source of two math channels", {4}, "A B Sum Twice A", {4, 5, 6}},
+        {"the first of two alike names", {0}, "B C Other A", {0, 2, 3, 6}},
+        {"the second of two alike names: the first still feeds them", {7}, "A B Sum Twice C Other Both", {7}},
+        {"a math channel that goes anyway", {1, 1}, "A C Other Both A", {1, 2, 3}},
+        {"nothing reached", {9}, "A B Sum Twice C Other Both A", {}},
+    };
+    (void)manager_.Initialize_Channel(false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(manager_.Channel_Settings_Delete({}), 0);
+        for (const auto& record : records) ASSERT_EQ(manager_.Channel_Settings_Set(record), 0);
+        std::vector<int> removed;
+        EXPECT_EQ(manager_.Channel_Settings_Delete(c.indexes, removed), 0);
+        EXPECT_EQ(Names(), c.left);
+        EXPECT_EQ(removed, c.removed);
+        // The file holds the same list.
+        (void)manager_.Initialize_Channel(true);
+        EXPECT_EQ(Names(), c.left);
+    }
+
+    // A channel made later under a deleted source's name feeds nothing it was not made from.
+    ASSERT_EQ(manager_.Channel_Settings_Delete({}), 0);
+    for (const auto& record : records) ASSERT_EQ(manager_.Channel_Settings_Set(record), 0);
+    ASSERT_EQ(manager_.Channel_Settings_Delete({1}), 0);
+    ASSERT_EQ(manager_.Channel_Settings_Set(Channel(L"B", 1)), 0);
+    Channel_Parameter_List list;
+    ASSERT_EQ(manager_.Channel_Settings_Get(list), 0);
+    for (std::int32_t i = 0; i < list.Count; ++i) {
+        EXPECT_NE(Record_Text(list.Records[i].Source_Channel_A), L"B") << i;
+        EXPECT_NE(Record_Text(list.Records[i].Source_Channel_B), L"B") << i;
+    }
+}
+
 TEST_F(Channels_Test, GetChannelDataChecksTheIndex) {
     (void)manager_.Initialize_Channel(false);
     Channel_Parameters out = Channel(L"untouched", 9);

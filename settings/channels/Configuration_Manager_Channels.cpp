@@ -46,9 +46,16 @@ int Configuration_Manager::Channel_Settings_Get(Channel_Parameter_List& list) {
 }
 
 int Configuration_Manager::Channel_Settings_Delete(const std::vector<int>& indexes) {
+    std::vector<int> removed;
+    return Channel_Settings_Delete(indexes, removed);
+}
+
+int Configuration_Manager::Channel_Settings_Delete(const std::vector<int>& indexes,
+                                                   std::vector<int>& removed) {
     DAQ_TRACE_SCOPE("Configuration_Manager::Channel_Settings_Delete");
+    removed.clear();
     if (!Channel_Manager) return 0;
-    (void)Channel_Manager->Delete_Channel_Data(indexes);
+    (void)Channel_Manager->Delete_Channel_Data(indexes, &removed);
     (void)Notify(CONFIG_NOTIFY_TYPE_CHANNEL);
     return 0;
 }

@@ -288,13 +288,17 @@ void Channel_Settings_Handler::List_Channels(Request_Cursor position) {
     }
 }
 
-void Channel_Settings_Handler::Renumber_After_Delete(std::size_t deleted, std::size_t count_before) {
-    for (std::size_t p = deleted; p < Channel_Positions && table_.IDs[p] != 0; ++p) {
-        table_.IDs[p] =
-            p + 1 == count_before
-                ? 0
-                : static_cast<std::uint32_t>(p + static_cast<std::size_t>(channel_delete_count_) + 1);
+void Channel_Settings_Handler::Renumber_After_Delete(const std::vector<int>& removed) {
+    // Every channel left keeps the identifier it had: the places of the removed ones close up,
+    // and an identifier given to the place after the last channel moves with that place. (Taken
+    // one delete at a time as p + deletes + 1, a second delete before the one before it gave the
+    // channels after it their neighbours' identifiers, and a later delete took another channel.)
+    std::size_t kept = 0;
+    for (std::size_t p = 0; p < Channel_Positions; ++p) {
+        if (std::binary_search(removed.begin(), removed.end(), static_cast<int>(p))) continue;
+        table_.IDs[kept++] = table_.IDs[p];
     }
+    while (kept < Channel_Positions) table_.IDs[kept++] = 0;
 }
 
 void Channel_Settings_Handler::Delete_Channel(Request_Cursor position) {
@@ -326,10 +330,14 @@ void Channel_Settings_Handler::Delete_Channel(Request_Cursor position) {
         return;
     }
     delete_position_ = static_cast<std::uint8_t>(found);
-    (void)Settings.Channel_Settings_Delete({static_cast<int>(delete_position_)});
-    State.Channel_Count = static_cast<std::uint8_t>(table_.Count - 1);
-    ++channel_delete_count_;
-    Renumber_After_Delete(delete_position_, table_.Count);
+    // The math channels made of it go too (as the screen's delete takes them), and their
+    // identifiers with them.
+    std::vector<int> removed;
+    (void)Settings.Channel_Settings_Delete({static_cast<int>(delete_position_)}, removed);
+    const std::size_t gone = std::min(removed.size(), table_.Count);
+    State.Channel_Count = static_cast<std::uint8_t>(table_.Count - gone);
+    channel_delete_count_ += static_cast<std::int32_t>(gone);
+    Renumber_After_Delete(removed);
     // The delete's own item: neither a question nor a refusal, so the reply is the success item.
     if (Item_Slot* slot = Take_Item()) slot->Item.Clear();
 }

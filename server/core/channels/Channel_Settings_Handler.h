@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "server/core/Command_Group.h"
 #include "server/core/Item_Readers.h"
@@ -78,7 +79,8 @@ private:
 
     [[nodiscard]] bool Build_Channel_Listing();
     [[nodiscard]] bool Build_Group_Listing();
-    void Renumber_After_Delete(std::size_t deleted, std::size_t count_before);
+    // The identifiers of the positions `removed` (in the list before the delete, increasing) go.
+    void Renumber_After_Delete(const std::vector<int>& removed);
     // The queried items into the payload; a refused request leaves its error number in
     // error_number_.
     Outcome Build_Channel_Payload(std::uint16_t code);

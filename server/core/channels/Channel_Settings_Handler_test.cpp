@@ -505,6 +505,38 @@ TEST_F(Channels, DeletesRenumberTheIdentifiers) {
     EXPECT_EQ(Stored_Count(), 2);
 }
 
+// A PC's delete of a math channel's source takes the math channel along (as the screen's delete
+// does), with its identifier; every channel left keeps its own identifier, whatever order the
+// deletes came in.
+TEST_F(Channels, DeletingASourceTakesItsMathChannelsAndEveryOtherChannelKeepsItsIdentifier) {
+    Store_Channels(5);
+    ASSERT_EQ(settings.Channel_Settings_Set(Math_Channel(L"Sum", 0, L"T1", L"T4")), 0);
+    ASSERT_EQ(settings.Channel_Settings_Set(Math_Channel(L"Copy", 1, L"T5", L"T5")), 0);
+    EXPECT_EQ(Ask("% 0 0 00517 CHL ?;"), Frame(517, "CHL 1:1,2:2,3:3,4:4,5:5,6:0,7:0;"));
+    EXPECT_EQ(Ask("% 0 0 00518 CHID 4;"), Frame(518, Accepted));
+    EXPECT_EQ(Stored_Count(), 5);
+    EXPECT_EQ(state.Channel_Count, 5);
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 7 NAME ?;"), Frame(516, "NAME Copy;"));
+    const std::uint16_t left[] = {1, 2, 3, 5, 7, 0};
+    for (std::size_t p = 0; p < std::size(left); ++p) EXPECT_EQ(state.Channel_ID_Table[p], left[p]) << p;
+    // A later delete of a channel before the first: each channel is still found by its own.
+    EXPECT_EQ(Ask("% 0 0 00518 CHID 1;"), Frame(518, Accepted));
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 2 NAME ?;"), Frame(516, "NAME T2;"));
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 3 NAME ?;"), Frame(516, "NAME T3;"));
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 5 NAME ?;"), Frame(516, "NAME T5;"));
+    EXPECT_EQ(Ask("% 0 0 00518 CHID 3;"), Frame(518, Accepted));
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 5 NAME ?;"), Frame(516, "NAME T5;"));
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 7 NAME ?;"), Frame(516, "NAME Copy;"));
+    EXPECT_EQ(Stored_Count(), 3);
+    // A channel made later under the deleted source's name: no math channel names it.
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 9; CTYPE 0; ITYPE 2; STYPE 0; SSTYP -1; IRANG 3; CPINO 3; NAME T4;"),
+              Frame(516, Accepted));
+    for (int p = 0; p < Stored_Count(); ++p) {
+        EXPECT_NE(Param_Store::Record_Text(Stored(p).Source_Channel_A), L"T4") << p;
+        EXPECT_NE(Param_Store::Record_Text(Stored(p).Source_Channel_B), L"T4") << p;
+    }
+}
+
 TEST_F(Channels, AListingWithoutChannelsOrQuestionIsRefused) {
     EXPECT_EQ(Ask("% 0 0 00517 CHL ?;"), Frame(517, "ERRID 15344;"));
     Store_Channels(1);
