@@ -49,6 +49,10 @@ bool b_Measures_Alike(const Param_Store::Channel_Parameters& a, const Param_Stor
            Text(a.Custom_Unit) == Text(b.Custom_Unit);
 }
 
+bool b_Same_Name(const Param_Store::Channel_Parameters& a, const Param_Store::Channel_Parameters& b) {
+    return Text(a.Channel_Name) == Text(b.Channel_Name);
+}
+
 bool b_Changes_Logged_Columns(const Param_Store::Channel_Parameter_List& logged,
                               const Param_Store::Channel_Parameter_List& next) {
     const int columns = Count_Of(logged);

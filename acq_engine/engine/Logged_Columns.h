@@ -17,6 +17,10 @@
 [[nodiscard]] bool b_Measures_Alike(const Param_Store::Channel_Parameters& a,
                                     const Param_Store::Channel_Parameters& b);
 
+// Whether the two records name one channel: their names, up to the terminator, are the same.
+[[nodiscard]] bool b_Same_Name(const Param_Store::Channel_Parameters& a,
+                               const Param_Store::Channel_Parameters& b);
+
 // True when `next` measures one of the channels of `logged` differently or lacks it.
 [[nodiscard]] bool b_Changes_Logged_Columns(const Param_Store::Channel_Parameter_List& logged,
                                             const Param_Store::Channel_Parameter_List& next);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "acq_engine/engine/Logged_Columns.h"
 #include "acq_engine/service/Engine_Trace.h"
@@ -333,10 +334,35 @@ void Sample_Processor::Apply_Settings(const Param_Store::Channel_Parameter_List&
             ? 0
             : std::clamp<int>(previous->Count, 0,
                               static_cast<int>(Param_Store::Channel_Parameter_List::Capacity));
+    // The record of the list it replaces that the record at `i` is, wherever it stood there: a
+    // channel deleted before it (or moved) leaves it at another place. -1 for none.
+    const auto before = [&](int i, auto same) {
+        if (i < previous_count && same(list.Records[i], previous->Records[i])) return i;
+        for (int j = 0; j < previous_count; ++j) {
+            if (same(list.Records[i], previous->Records[j])) return j;
+        }
+        return -1;
+    };
+    // A math channel reads its sources' latest values by their places: each value moves with its
+    // channel (a name is one channel's), never left at a place another channel now holds.
+    if (previous != nullptr) {
+        std::map<int, double> moved;
+        for (int i = 0; i < count; ++i) {
+            if (list.Records[i].Channel_Type == 0) continue;
+            const int j = before(
+                i, [](const auto& a, const auto& b) { return b.Channel_Type != 0 && b_Same_Name(a, b); });
+            if (j < 0) continue;
+            if (const auto latest = Latest_Value_Map.find(j); latest != Latest_Value_Map.end())
+                moved[i] = latest->second;
+        }
+        Latest_Value_Map = std::move(moved);
+    }
     for (int i = 0; i < count; ++i) {
         const auto& record = list.Records[i];
         if (record.Channel_Type == 0) continue;  // a virtual channel has no input of its own
-        if (i < previous_count && b_Measures_Alike(record, previous->Records[i])) continue;
+        // Filters and counters belong to inputs: a channel that measures as it did keeps them
+        // running wherever it now stands in the list.
+        if (before(i, [](const auto& a, const auto& b) { return b_Measures_Alike(a, b); }) >= 0) continue;
         const int n = record.Channel_Number;
         if (record.Input_Type == 4) {
             if (n < k_First_Counter_Input || n >= k_First_Counter_Input + k_Counter_Inputs) {

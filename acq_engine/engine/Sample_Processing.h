@@ -103,9 +103,11 @@ public:
 
     // The filter windows and counter settings of a new list. Histories, the latest values and the
     // counter totals survive. With the list it replaces (`previous`), a record that measures as
-    // the one at its place there did is left as it runs: its filters keep their count and its
-    // counter's reset countdown goes on, so that a list loaded again unchanged (or with a new
-    // colour) changes no value.
+    // one there did, at whatever place (a channel deleted before it moves it up), is left as it
+    // runs: its filters keep their count and its counter's reset countdown goes on, so that a list
+    // loaded again unchanged (or with a new colour, or a channel less) changes no value; and each
+    // latest value moves to its channel's new place (a channel no longer there takes its value
+    // along).
     void Apply_Settings(const Param_Store::Channel_Parameter_List& list,
                         const Param_Store::Channel_Parameter_List* previous = nullptr);
     // The 40 ms counter resets.

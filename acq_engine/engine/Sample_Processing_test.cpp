@@ -518,6 +518,43 @@ TEST_F(Pass_Test, AListAppliedAgainUnchangedLeavesFiltersAndCountersRunning) {
     EXPECT_DOUBLE_EQ(queued[0].record.value, Voltage_Value(filtered.Records[0], source, 45.0f));
 }
 
+// A channel deleted from the middle of the list moves the channels after it up: each keeps its
+// filters averaging over their windows and its counter's reset countdown, and a math channel
+// that reads a source's value from the pass before reads that source's, not the one deleted at
+// its new place.
+TEST_F(Pass_Test, AChannelDeletedFromTheMiddleLeavesTheOthersRunningAsTheyWere) {
+    Add(Virtual(u"Twice", u"Level", u"Level", 0));  // before its source: the value of the pass before
+    Add(Voltage(u"Gone", 0, 2));
+    Add(Voltage(u"Level", 1, 2));  // a window of 5
+    auto periodic = Named(u"Pulses");
+    periodic.Channel_Type = 1;
+    periodic.Input_Type = 4;
+    periodic.Sensor_Type = 2;
+    periodic.Channel_Number = 18;
+    periodic.Reset_Time = 2;
+    periodic.Sub_Type = 1;  // seconds: 50 ticks
+    Add(periodic);
+    processor.Apply_Settings(list);
+    for (float reading : {10.0f, 20.0f, 30.0f}) {
+        source.raw[0] = {5000.0f};
+        source.raw[1] = {reading};
+        (void)processor.Run_Pass(list, source);
+    }
+    for (int tick = 0; tick < 20; ++tick) processor.Counter_Tick();
+
+    Param_Store::Channel_Parameter_List left;
+    for (int i : {0, 2, 3}) left.Records[left.Count++] = list.Records[i];
+    processor.Apply_Settings(left, &list);
+    EXPECT_EQ(processor.Counter(2).reset_countdown, 30);
+    queued.clear();
+    source.raw[1] = {40.0f};
+    (void)processor.Run_Pass(left, source);
+    ASSERT_EQ(queued.size(), 2u);
+    // 10, 20, 30 and 40 averaged (a filter started again would average 30 and 40).
+    EXPECT_DOUBLE_EQ(queued[1].record.value, Voltage_Value(left.Records[1], source, 25.0f));
+    EXPECT_DOUBLE_EQ(queued[0].record.value, 2 * Voltage_Value(left.Records[1], source, 20.0f));
+}
+
 }  // namespace
 
 namespace {
