@@ -57,6 +57,26 @@ int Data_Session_Memory_Map_Manager::Set_Memory_Map(const Data_Session_Parameter
     return 0;
 }
 
+namespace {
+
+// A file of an older rule may pair rates the rule no longer keeps (125 samples/s sampling with
+// 10 rows/s): the log is written at the rate the rule carries such a pair to, so the area holds
+// that one, named, and the page, a PC and the log's header all say the rate rows are made at. The
+// file is left as it is (loading writes nothing); the next store writes the pair as loaded.
+void Keep_Logging_Rate_Rule(Data_Session_Parameters& record) {
+    const int logging = Logging_Index(record.Sampling_Rate_Index, record.Logging_Rate_Index);
+    if (logging == record.Logging_Rate_Index) return;
+    platform::trace::Debug_Output("Read_DataSession_Data: logging rate " +
+                                  std::to_string(record.Logging_Rate_Index) + " does not fit sampling rate " +
+                                  std::to_string(record.Sampling_Rate_Index) + ", loaded as " +
+                                  std::to_string(logging));
+    record.Logging_Rate_Index = logging;
+    const std::wstring name = Rate_Name(logging, Configuration_Manager::Current_Language_Code());
+    if (!name.empty()) Put_Record_Text_Cut(record.Logging_Rate_Name, name);
+}
+
+}  // namespace
+
 int Data_Session_Memory_Map_Manager::Read_DataSession_Data() {
     DAQ_TRACE_SCOPE("Data_Session_Memory_Map_Manager::Read_DataSession_Data");
     if (!List) return -1;
@@ -90,6 +110,7 @@ int Data_Session_Memory_Map_Manager::Read_DataSession_Data() {
         text(11, record.Logging_Rate_Name);
         number(12, record.External_Excitation);
         number(13, record.Input_Filter);
+        Keep_Logging_Rate_Rule(record);
     }
     if (auto hook = Reload_Midway_Hook.load()) hook();
     List->Records[0] = record;

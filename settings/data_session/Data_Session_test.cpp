@@ -11,6 +11,7 @@
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
 #include "settings/data_session/Data_Session_Memory_Map_Manager.h"
+#include "settings/data_session/Session_Rates.h"
 #include "settings/data_session/testing/Session_Records_Text.h"
 #include "settings/testing/Settings_Test_Support.h"
 
@@ -230,6 +231,37 @@ TEST_F(Data_Session_Test, ReadsLinesOfOtherWriters) {
     ASSERT_TRUE(manager.Initialize_DataSession(list, false));
     EXPECT_EQ(manager.Sampling_Rate_Set(0), 0);
     EXPECT_EQ(File_Bytes(Data_Session_File), "0;0;0;0;1;0;0;1;0;a;125 Samples/Sec;X;0;0;\r\n");
+}
+
+// A file of an older rule pairs rates the rule no longer keeps (rows at 100 ms of samples taken
+// every 8 or 40 ms): loaded as the pair rows are made at, named so, and the file left as it was.
+TEST_F(Data_Session_Test, AStoredPairTheRuleNoLongerKeepsIsLoadedAsThePairItLogsAt) {
+    Log_In_Folder();
+    const struct {
+        const char* line;
+        int sampling;
+        int logging;
+        bool carried;  // else the pair fits and keeps its stored name
+    } cases[] = {
+        {"0;3;0;0;1;0;0;0;0;a;125 Samples/Sec;10 Samples/Sec;0;0;\r\n", 0, 4, true},
+        {"2;3;0;0;1;0;0;0;0;a;25 Samples/Sec;10 Samples/Sec;0;0;\r\n", 2, 4, true},
+        {"3;1;0;0;1;0;0;0;0;a;10 Samples/Sec;50 Samples/Sec;0;0;\r\n", 3, 3, true},
+        {"0;4;0;0;1;0;0;0;0;a;125 Samples/Sec;rows of 200 ms;0;0;\r\n", 0, 4, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        Put_File(Data_Session_File, c.line);
+        Configuration_Manager manager;
+        Data_Session_Parameter_List list;
+        ASSERT_TRUE(manager.Initialize_DataSession(list, false));
+        EXPECT_EQ(list.Records[0].Sampling_Rate_Index, c.sampling);
+        EXPECT_EQ(list.Records[0].Logging_Rate_Index, c.logging);
+        EXPECT_EQ(Record_Text(list.Records[0].Logging_Rate_Name),
+                  c.carried ? Rate_Name(c.logging, Configuration_Manager::Current_Language_Code())
+                            : L"rows of 200 ms");
+        EXPECT_EQ(manager.Logging_Rate_Get(), c.logging);
+        EXPECT_EQ(File_Bytes(Data_Session_File), c.line);
+    }
 }
 
 TEST_F(Data_Session_Test, TextsThatWouldBreakTheLineAreRefused) {
