@@ -215,6 +215,13 @@ void DataSessionSettings::Drive_Excitation(bool checked) {
     if (!done) platform::trace::Debug_Output(L"DataSessionSettings: the excitation line could not be driven");
 }
 
+void DataSessionSettings::Show_Excitation(bool on) {
+    // A box set to the state it shows already fires no handler (a page made anew shows unchecked),
+    // so the line is driven here too: the box and the output it drives never disagree.
+    Check(External_Excitation.get(), on);
+    Drive_Excitation(on);
+}
+
 HRESULT DataSessionSettings::External_Excitation_Checked(Element* sender, Args* args) {
     Drive_Excitation(true);
     return Handler_Result(sender, args);
@@ -255,7 +262,7 @@ void DataSessionSettings::Load_Record(const Param_Store::Data_Session_Parameters
         Check(_50V.get(), false);
         Check(_60V.get(), false);
         Check(IIR_None.get(), true);
-        Check(External_Excitation.get(), false);
+        Show_Excitation(false);
         return;
     }
     const auto& r = *record;
@@ -269,7 +276,7 @@ void DataSessionSettings::Load_Record(const Param_Store::Data_Session_Parameters
         FileNameValue->Set_Text(data_session::Bounded_File_Name(Wide(r.File_Name, std::size(r.File_Name))));
     Select(FileCreation.get(), r.File_Creation);
     Select(SelectFile.get(), r.Selected_File);
-    Check(External_Excitation.get(), r.External_Excitation == 1);
+    Show_Excitation(r.External_Excitation == 1);
     const std::wstring_view radio = data_session::Filter_Radio(data_session::Filter_Of(r.Input_Filter));
     Check(Find<ToggleButton>(radio).get(), true);
 }

@@ -78,6 +78,10 @@ public:
     HRESULT _50V_Checked(Element* sender, Args* args);
     HRESULT _60V_Checked(Element* sender, Args* args);
 
+    // The excitation box checked (or not) and the 24 V output switched to match, whatever the
+    // box showed before.
+    void Show_Excitation(bool on);
+
     // Whether the page holds an open GPIO driver handle.
     bool Has_Gpio_Handle() const { return gpio_ != nullptr; }
     // A watch on the handle, which expires once the page and the handle are gone.

@@ -12,6 +12,7 @@
 
 #include "common/gpio/GPIO_API.h"
 #include "settings/data_session/Session_Rates.h"
+#include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/device/testing/Device_Page_Test_Support.h"
 
 namespace device_test {
@@ -244,6 +245,63 @@ TEST_F(Data_Session_Page, TheExcitationCheckBoxSwitchesLine24AtOnce) {
     EXPECT_EQ(GPIO_API::Read_Pin(line, 24), 0u) << "checked: the line is cleared";
     ASSERT_TRUE(driver->Set_Checked(L"External_Excitation", false));
     EXPECT_EQ(GPIO_API::Read_Pin(line, 24), 1u) << "unchecked: the line is set";
+}
+
+// The box and the 24 V output it drives never disagree: Cancel puts the output back with the box
+// (a page made anew shows the stored value, and showing it drives the line), a Save keeps it, and a
+// load of the stored session (a log-in, the programs started again) drives the line to it whatever
+// the board held.
+TEST_F(Data_Session_Page, TheExcitationBoxAndItsLineAgreeAfterCancelASaveAndAReload) {
+    const auto line = GPIO_API::Open();
+    ASSERT_TRUE(line);
+    const auto box = [&] { return driver->Find_As<CheckBox>(L"External_Excitation")->Get_Is_Checked(); };
+    ASSERT_FALSE(box());
+    ASSERT_EQ(GPIO_API::Read_Pin(line, 24), 1u) << "the output is off while nothing checked it";
+
+    ASSERT_TRUE(driver->Set_Checked(L"External_Excitation", true));
+    ASSERT_EQ(GPIO_API::Read_Pin(line, 24), 0u);
+    ASSERT_TRUE(Test_Driver(page).Click(L"Cancel"));
+    EXPECT_EQ(GPIO_API::Read_Pin(line, 24), 1u) << "Cancel leaves the output on";
+    ASSERT_NO_FATAL_FAILURE(Open());
+    EXPECT_FALSE(box());
+    EXPECT_EQ(GPIO_API::Read_Pin(line, 24), 1u);
+
+    ASSERT_TRUE(driver->Set_Checked(L"External_Excitation", true));
+    ASSERT_TRUE(Test_Driver(page).Click(L"Save"));
+    EXPECT_EQ(GPIO_API::Read_Pin(line, 24), 0u);
+    ASSERT_NO_FATAL_FAILURE(Open());
+    EXPECT_TRUE(box());
+    EXPECT_EQ(GPIO_API::Read_Pin(line, 24), 0u);
+    ASSERT_TRUE(Test_Driver(page).Click(L"Cancel"));
+    EXPECT_EQ(GPIO_API::Read_Pin(line, 24), 0u) << "Cancel keeps what was saved";
+
+    // The board at its power-on state (the output off), the stored session loaded again.
+    ASSERT_TRUE(GPIO_API::Set_Pin(line, 24));
+    page->Data_Session_Load_Parameters(true);
+    EXPECT_EQ(GPIO_API::Read_Pin(line, 24), 0u);
+    ASSERT_NO_FATAL_FAILURE(Open());
+    EXPECT_TRUE(box());
+}
+
+// A session stored by an older rule, 125 samples/s with 10 rows/s (no whole number of 8-ms samples
+// makes a 100-ms row): loaded, the page shows the pair rows are made at, 8 ms and 200 ms, and the
+// stored session every other program reads says the same.
+TEST_F(Data_Session_Page, AStoredPairTheRuleNoLongerKeepsShowsAsThePairItLogsAt) {
+    Param_Store::Data_Session_Parameters older;
+    older.Sampling_Rate_Index = 0;
+    older.Logging_Rate_Index = 3;
+    ASSERT_EQ(Configuration_Setting_Mapper::get_Instance()->Data_Session_Configuration_Set(older), 0);
+    ASSERT_TRUE(Test_Driver(page).Click(L"Cancel"));
+    page->Data_Session_Load_Parameters(true);
+    ASSERT_NO_FATAL_FAILURE(Open());
+    EXPECT_EQ(Index(*driver, L"SamplingRate"), 0);
+    EXPECT_EQ(Index(*driver, L"LoggingRate"), 4);
+    EXPECT_EQ(Shown_Entry(*driver, L"LoggingRate"), L"5 Samples/Sec");
+    Param_Store::Data_Session_Parameter_List stored;
+    ASSERT_EQ(Param_Store::Configuration_Manager{}.Data_Session_Get(stored), 0);
+    EXPECT_EQ(stored.Records[0].Sampling_Rate_Index, 0);
+    EXPECT_EQ(stored.Records[0].Logging_Rate_Index, 4);
+    EXPECT_EQ(std::u16string(stored.Records[0].Logging_Rate_Name), u"5 Samples/Sec");
 }
 
 TEST_F(Data_Session_Page, TheGpioHandleIsClosedWhenThePageGoes) {

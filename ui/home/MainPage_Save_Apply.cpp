@@ -556,6 +556,14 @@ HRESULT MainPage::Cancel_Click(Element* sender, Routed_Event_Args* args) {
             Collapse(SaveApplyCancelToolbar);
             break;
         case Context_Pages:
+            // The excitation output was switched as the box was touched: what was not saved goes
+            // back to the stored state with the rest, and the page opened again shows it so.
+            if (Sub<::DataSessionSettings>()) {
+                const Param_Store::Data_Session_Parameter_List stored =
+                    Configuration_Setting_Mapper::get_Instance()->Initialize_DataSession(0);
+                Sub<::DataSessionSettings>()->Show_Excitation(stored.Count > 0 &&
+                                                              stored.Records[0].External_Excitation == 1);
+            }
             Release_Sub<::DataSessionSettings>();
             Collapse(Sub<::TriggerSettings>());
             (void)Reset_Main_Page();
