@@ -13,21 +13,22 @@ namespace Param_Store {
 namespace {
 
 template <std::size_t N>
-std::u16string_view Name_Of(const char16_t (&field)[N]) {
+std::u16string_view Channel_Text(const char16_t (&field)[N]) {
     return {field, static_cast<std::size_t>(std::find(field, field + N, u'\0') - field)};
 }
 
 // The first of the `count` records whose name is `name`, as the engine finds a source; -1 for none.
-int First_Named(const Channel_Parameters* records, int count, std::u16string_view name) {
+int First_Channel_Named(const Channel_Parameters* records, int count, std::u16string_view name) {
     for (int i = 0; i < count; ++i) {
-        if (Name_Of(records[i].Channel_Name) == name) return i;
+        if (Channel_Text(records[i].Channel_Name) == name) return i;
     }
     return -1;
 }
 
 }  // namespace
 
-std::vector<int> Deleted_Channel_Positions(const Channel_Parameter_List& list, const std::vector<int>& indexes) {
+std::vector<int> Deleted_Channel_Positions(const Channel_Parameter_List& list,
+                                           const std::vector<int>& indexes) {
     const int count = Records_In_Use<Channel_Parameter_List::Capacity>(list.Count);
     std::vector<bool> going(static_cast<std::size_t>(count), indexes.empty());
     if (!indexes.empty()) {
@@ -55,8 +56,9 @@ std::vector<int> Deleted_Channel_Positions(const Channel_Parameter_List& list, c
         for (int i = 0; i < count; ++i) {
             const Channel_Parameters& record = list.Records[i];
             if (going[static_cast<std::size_t>(i)] || record.Channel_Type != 0) continue;
-            for (const std::u16string_view source : {Name_Of(record.Source_Channel_A), Name_Of(record.Source_Channel_B)}) {
-                const int found = First_Named(list.Records, count, source);
+            for (const std::u16string_view source :
+                 {Channel_Text(record.Source_Channel_A), Channel_Text(record.Source_Channel_B)}) {
+                const int found = First_Channel_Named(list.Records, count, source);
                 if (found >= 0 && found != i && going[static_cast<std::size_t>(found)]) {
                     going[static_cast<std::size_t>(i)] = true;
                     more = true;

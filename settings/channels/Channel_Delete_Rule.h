@@ -19,6 +19,7 @@ namespace Param_Store {
 // and an empty vector removes every channel. Besides the channels the indexes reach: every math
 // channel whose source, found by its name as the engine finds it (the first channel with the
 // name), is removed, over as many math channels made of math channels as there are.
-std::vector<int> Deleted_Channel_Positions(const Channel_Parameter_List& list, const std::vector<int>& indexes);
+std::vector<int> Deleted_Channel_Positions(const Channel_Parameter_List& list,
+                                           const std::vector<int>& indexes);
 
 }  // namespace Param_Store

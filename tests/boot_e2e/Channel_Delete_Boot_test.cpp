@@ -65,8 +65,9 @@ protected:
         root_ = new platform::testing::Temp_Device_Root();
         device_ = new platform::testing::Booted_Device(
             platform::testing::Boot_Options{}.Root(root_->Path()).Model('3'));
-        booted_ = device_->Wait_Running() && Eventually([] { return device_->Output().Saw("AcqEngine start-up done"); },
-                                                        Booted_Device_Limit);
+        booted_ =
+            device_->Wait_Running() &&
+            Eventually([] { return device_->Output().Saw("AcqEngine start-up done"); }, Booted_Device_Limit);
     }
     static void TearDownTestSuite() {
         delete device_;
@@ -103,9 +104,9 @@ protected:
 
     // A voltage channel of the PC's on `input`, shown to two decimals.
     void Make_Voltage(int id, int input, const std::string& name) {
-        ASSERT_EQ(Ask("% 0 0 00516 CHID " + std::to_string(id) + "; CTYPE 0; ITYPE 2; STYPE 0; SSTYP 0; CPINO " +
-                      std::to_string(input) + "; IRANG 3; IMIN -5; IMAX 5; DMIN -5; DMAX 5; NAME " + name +
-                      "; DECP 2;"),
+        ASSERT_EQ(Ask("% 0 0 00516 CHID " + std::to_string(id) +
+                      "; CTYPE 0; ITYPE 2; STYPE 0; SSTYP 0; CPINO " + std::to_string(input) +
+                      "; IRANG 3; IMIN -5; IMAX 5; DMIN -5; DMAX 5; NAME " + name + "; DECP 2;"),
                   Frame(516, Accepted))
             << name;
     }
@@ -142,7 +143,8 @@ protected:
         std::string text;
         for (int i = 0; i < list->Count; ++i) {
             const auto& record = list->Records[i];
-            text += (text.empty() ? "" : " ") + platform::To_Utf8(Param_Store::Record_Text(record.Channel_Name));
+            text +=
+                (text.empty() ? "" : " ") + platform::To_Utf8(Param_Store::Record_Text(record.Channel_Name));
             if (record.Channel_Type == 0) {
                 text += "(" + platform::To_Utf8(Param_Store::Record_Text(record.Source_Channel_A)) + "+" +
                         platform::To_Utf8(Param_Store::Record_Text(record.Source_Channel_B)) + ")";
@@ -195,7 +197,8 @@ protected:
             Booted_Device_Limit, 0ms));
         (void)pc_.Request("% 0 0 00557 DATA 0;");
         // Frames on their way before the stop come first; the link then ends.
-        EXPECT_TRUE(Eventually([&] { return pc_.Request("% 0 0 00101 CONN 2;", 2s) == Frame(101, Accepted); }));
+        EXPECT_TRUE(
+            Eventually([&] { return pc_.Request("% 0 0 00101 CONN 2;", 2s) == Frame(101, Accepted); }));
         return latest;
     }
 
@@ -251,8 +254,9 @@ TEST_F(Channel_Delete_Boot, ASourceDeletedByAPcOrAModbusClientTakesItsMathChanne
     {
         auto client = modbus_test::Connect(device_->Modbus_Port());
         ASSERT_NE(client, nullptr);
-        ASSERT_TRUE(Eventually([&] { return std::fabs(modbus_test::Read_Float(client.get(), 532) - V4_Volts) < 0.03; }))
-            << "V4's live value never came";
+        ASSERT_TRUE(Eventually([&] {
+            return std::fabs(modbus_test::Read_Float(client.get(), 532) - V4_Volts) < 0.03;
+        })) << "V4's live value never came";
         ASSERT_EQ(modbus_write_register(client.get(), 596, 2), 1) << modbus_strerror(errno);
         EXPECT_TRUE(Eventually([] { return Channels() == "Onda V8 Other(Onda+V8)"; })) << Channels();
         // V4's place reads nothing; the others their own values.
@@ -315,7 +319,8 @@ TEST_F(Channel_Delete_Boot, AStoredRatePairTheRuleNoLongerKeepsIsReadBackAndLogg
     EXPECT_EQ(Ask("% 0 0 00527 SRATE ?; LRATE ?;"), Frame(527, "SRATE 2;LRATE 6;"));
 
     const auto log = Start_Guest_Log(
-        root_->Path(), [](const fs::path& f) { return Read_Whole_Rows(f).rows.size() >= 10; }, Booted_Device_Limit);
+        root_->Path(), [](const fs::path& f) { return Read_Whole_Rows(f).rows.size() >= 10; },
+        Booted_Device_Limit);
     ASSERT_TRUE(log) << "no log with rows\n" << device_->Output().Tail();
     const auto rows = Read_Whole_Rows(*log).rows;
     for (std::size_t r = 1; r < rows.size(); ++r) {
