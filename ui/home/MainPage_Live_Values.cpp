@@ -137,7 +137,9 @@ std::array<std::wstring, 6> Time_Axis_Labels(float seconds_per_division, bool gr
 }
 
 std::wstring Format_Value(double v, int decimals) {
-    return Without_Minus_Zero(Printf(L"%0.*f", std::clamp(decimals, 0, 9), v));
+    std::wstring text = Printf(L"%0.*f", std::clamp(decimals, 0, 9), v);
+    if (!text.empty() && text[0] == L'-') return Without_Minus_Zero(std::move(text));
+    return text;
 }
 
 Statistics_Texts Format_Statistics(const Running_Statistics& s, int decimals) {

@@ -344,9 +344,14 @@ protected:
                 row->Set_Value(L"ChannelName", L"Corrente_Longa_Agua_Fria_Entrada_" + std::to_wstring(k + 1)),
                 S_OK);
             ASSERT_EQ(row->Set_Value(L"EngUnits", units[k]), S_OK);
-            ASSERT_EQ(row->Set_Value(L"ChannelData", std::wstring(values[k])), S_OK);
         }
         ASSERT_EQ(page->Update_Channel_Tiles(), 0);
+        // The values come after the change of unit: a value of before was of another unit, and
+        // the change took it down.
+        for (std::size_t k = 0; k < std::size(values); ++k)
+            ASSERT_EQ(page->Get_Channel_Row(static_cast<int>(k))
+                          ->Set_Value(L"ChannelData", std::wstring(values[k])),
+                      S_OK);
         ASSERT_NO_FATAL_FAILURE(Show_Statistics(L"Data"));
         const std::array<std::shared_ptr<TextBlock>, 4> boxes{
             statistics->Find<TextBlock>(L"CH1Value"), statistics->Find<TextBlock>(L"CH2Value"),

@@ -90,10 +90,14 @@ void TrendCurve::Set_Review_Value(double value, std::string_view label, int inde
 void TrendCurve::Shift_Left(int n) {
     std::lock_guard guard(Mutex());
     if (n <= 0) return;
-    for (int i = 0; i + n < m_PointCount; ++i) {
-        m_pValues[static_cast<std::size_t>(i)] = m_pValues[static_cast<std::size_t>(i + n)];
-        m_pPoints[static_cast<std::size_t>(i)].y = m_pPoints[static_cast<std::size_t>(i + n)].y;
-        m_Has[static_cast<std::size_t>(i)] = m_Has[static_cast<std::size_t>(i + n)];
+    if (n < m_PointCount) {
+        // Each array moved whole (the x positions stay): the tick shifts every fed curve at every
+        // sample, so this is the live graph's inner loop.
+        const auto from = static_cast<std::ptrdiff_t>(n);
+        std::copy(m_pValues.begin() + from, m_pValues.end(), m_pValues.begin());
+        std::copy(m_Has.begin() + from, m_Has.end(), m_Has.begin());
+        for (int i = 0; i + n < m_PointCount; ++i)
+            m_pPoints[static_cast<std::size_t>(i)].y = m_pPoints[static_cast<std::size_t>(i + n)].y;
     }
     m_FirstPoint = std::max(m_FirstPoint - n, 0);
 }
@@ -418,12 +422,14 @@ void TrendChart::Assign_Channels(std::span<const std::wstring> channels) {
     std::array<TrendCurve::History, Curve_Count> before;
     for (std::size_t j = 0; j < fed; ++j) before[j] = m_pCurves[j]->Get_History();
     for (std::size_t k = 0; k < n; ++k) {
-        std::size_t from = fed;
+        // None found is no curve at all: the curve place right after the fed ones is no match.
+        constexpr std::size_t None = Curve_Count;
+        std::size_t from = None;
         for (std::size_t j = 0; j < fed && !channels[k].empty(); ++j) {
             if (m_CurveChannels[j] == channels[k]) from = j;
         }
         if (from == k) continue;
-        if (from < fed)
+        if (from != None)
             m_pCurves[k]->Take_History(before[from]);
         else
             m_pCurves[k]->Forget_Points(m_CurrentPoint);
