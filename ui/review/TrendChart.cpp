@@ -423,7 +423,7 @@ void TrendChart::Assign_Channels(std::span<const std::wstring> channels) {
     for (std::size_t j = 0; j < fed; ++j) before[j] = m_pCurves[j]->Get_History();
     for (std::size_t k = 0; k < n; ++k) {
         // None found is no curve at all: the curve place right after the fed ones is no match.
-        constexpr std::size_t None = Curve_Count;
+        constexpr auto None = static_cast<std::size_t>(Curve_Count);
         std::size_t from = None;
         for (std::size_t j = 0; j < fed && !channels[k].empty(); ++j) {
             if (m_CurveChannels[j] == channels[k]) from = j;

@@ -201,7 +201,7 @@ TEST_F(Trend_Chart, ACurvePlaceLeftUnusedHandsNothingToTheNextChannel) {
         chart.Assign_Channels(std::vector<std::wstring>{});
         chart.Set_Curve_Count(0);
         // Each channel's own constant: the value tells whose a point is.
-        const auto value_of = [](const std::wstring& channel) { return static_cast<double>(channel[0]); };
+        const auto value_of = [](const std::wstring& channel) { return static_cast<float>(channel[0]); };
         std::vector<std::wstring> shown;
         for (const auto& group : c.groups) {
             chart.Assign_Channels(group);
