@@ -15,6 +15,7 @@
 #include "settings/Record_Text.h"
 #include "tests/engine/Test_Channels.h"
 #include "tests/ui/Home_Page_E2E.h"
+#include "ui/display_data/ChannelDataQueue.h"
 #include "ui/home/testing/Home_Page_Host.h"
 #include "ui/home/testing/MainPage_Test_Support.h"
 #include "ui/review/Graph.h"
@@ -176,6 +177,45 @@ TEST_F(Live_Pages_E2E, TheHomeScreenShowsTheBoardsValuesFollowsItsRampAndCyclesT
     EXPECT_EQ(page->Groups().Current_Group(), 0);
     EXPECT_EQ(Graph_Page().Chart()->Get_Curve(1)->Range_Max(), 100.0F);
     home_test::Display_State_Steps::Slide_Show_Running(*page, false);
+    EXPECT_TRUE(Engine_Running());
+}
+
+// The level climbs; the operator leaves the home page for the stored files while the screen's
+// buffer fills with the samples that come (what it keeps of them is the first hundred), then goes
+// back. The graph starts again at the return: every point it draws is a value measured after it,
+// none of the values of when the page was left drawn under the return's times, and it climbs on
+// from there with the present value.
+TEST_F(Live_Pages_E2E, BackFromTheStoredFilesTheGraphDrawsNoValueOfBeforeUnderTheTimesOfNow) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_TRUE(home_testing::Touch_In_Turn(page, {L"Home_Views", L"Waveform"}));
+    TrendChart& chart = *Graph_Page().Chart();
+    ASSERT_TRUE(Pumping([&] { return std::abs(Number(Data(0)) - 10.0) < 1.0; }));
+    // 1 V to 9 V (10 % to 90 %) in a thousand samples: a hundred samples climb 8 %.
+    const int interval_ms = page->Live_View().Sample_Interval_Ms();
+    ASSERT_GT(interval_ms, 0);
+    Ask("scenario input 0 voltage ramp 1 9 " + std::to_string(interval_ms));
+    ASSERT_TRUE(Pumping([&] { return Number(Data(0)) > 12.0 && chart.Current_Point() > 3; }, 90s))
+        << platform::To_Utf8(Data(0));
+    const double left_at = Number(Data(0));
+
+    ASSERT_TRUE(home_testing::Touch_In_Turn(page, {L"Home_StoredFiles"}));
+    ChannelDataQueue& buffer = page->Display_Data();
+    ASSERT_TRUE(Pumping([&] { return buffer.Values_Waiting(0) >= k_Max_Values_Per_Take; }, 90s));
+    ASSERT_TRUE(home_testing::Touch_In_Turn(page, {L"StoredFilesBack"}));
+
+    // A few samples after the return: the present value and the points drawn since.
+    ASSERT_TRUE(Pumping([&] { return chart.Current_Point() >= 5 && Number(Data(0)) > left_at + 6.0; }, 90s))
+        << chart.Current_Point() << " points, " << platform::To_Utf8(Data(0));
+    const TrendCurve& level = *chart.Get_Curve(1);
+    const int points = chart.Is_Scrolling() ? chart.Point_Count() - 1 : chart.Current_Point();
+    int drawn = 0;
+    for (int i = 0; i < points; ++i) {
+        if (!level.Has_Value(i)) continue;
+        ++drawn;
+        EXPECT_GT(level.Value(i), left_at + 6.0) << "point " << i << " of " << points;
+    }
+    EXPECT_GE(drawn, 5);
+    EXPECT_EQ(Graph_Page().Find<Polyline>(L"Graph1")->Get_Points()->Size(), static_cast<std::size_t>(drawn));
     EXPECT_TRUE(Engine_Running());
 }
 

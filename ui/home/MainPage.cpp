@@ -89,6 +89,12 @@ void MainPage::Ask_Stop_Logging(int context) {
 
 void MainPage::Clear_Screen_For_Page() {
     Reset_Popups();
+    // A message that stays until it is touched (the restart notice) stands over the home page's
+    // views; the page that opens now would have it over its own controls.
+    if (countdowns_.popupTimeoutTicks.load() == 0 && home_steps::Visible(Home_Info)) {
+        Collapse(Home_Info);
+        if (Home_InfoMessage) Home_InfoMessage->Set_Text(L"");
+    }
     home_steps::Collapse_All({Sub<::Graph>(), Sub<::Statistics>(), Home_Tiles});
     // The page's own toolbar takes the home toolbar's place.
     home_steps::Collapse_All({Home_Tool_Collapsed, Home_Tool_Expanded});

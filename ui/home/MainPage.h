@@ -144,6 +144,9 @@ public:
     int Attachment_Count() const { return attachment_count_; }
     // At the start after the device's watchdog restarted the programs: says which one had died.
     void Tell_Of_Watchdog_Restart();
+    // The notice of a restart: it stays until it is touched or a page takes the content area, and
+    // stands where it covers no control of the log-in screen or the home page's views.
+    void Show_Restart_Notice(std::wstring text);
 
     // ---- Captions (MainPage_Captions.cpp) ----
     // Every caption of the page in the current language: first reloads the language's texts and
@@ -300,6 +303,11 @@ public:
     // Right after Update_Live_Values: the new samples to the live graph, the digital view laid
     // out while it shows. 0.
     int Refresh_Graph_And_Statistics();
+    // The live update the tick hands to the UI thread: the values and the graph while the home
+    // page's views are there; while the stored files or a review hold the screen nothing is
+    // taken, and the first update after them starts the graph afresh with what is measured from
+    // then on, so that no value of before is drawn under the times of the return.
+    void Take_Live_Update();
     // The next live update rebuilds the six time labels. Any thread.
     void Request_Time_Axis_Refresh();
     // The tick's time-axis step, on the tick's thread: the direction in which the labels are to

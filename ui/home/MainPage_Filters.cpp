@@ -156,7 +156,31 @@ int MainPage::Select_All_Text(TextBox* text_box) {
     return 1;
 }
 
+namespace {
+
+// Where the message box stands. A message of a touch or a page stands centred at the top of the
+// content area for a few seconds. The restart notice stays until it is touched, so it stands
+// where it covers no control: in the strip between the status bar and the live plot, right of
+// the y-axis labels and left of the time-scale button (over the log-in screen, above the card),
+// at the body text's floor.
+void Place_Info_Message(const std::shared_ptr<platform::xaml::Border>& box,
+                        const std::shared_ptr<platform::xaml::TextBlock>& text, bool notice) {
+    using platform::xaml::Property;
+    using platform::xaml::Thickness;
+    constexpr int Left = 1, Centre = 2;
+    if (box) {
+        (void)box->Set_Property(Property::HorizontalAlignment, notice ? Left : Centre);
+        box->Set_Margin(notice ? Thickness{100, 2, 154, 0} : Thickness{24, 6, 24, 0});
+        (void)box->Set_Property(Property::Padding,
+                                notice ? Thickness{8, 3, 8, 3} : Thickness{16, 10, 16, 10});
+    }
+    if (text) (void)text->Set_Property(Property::FontSize, notice ? 14.0 : 16.0);
+}
+
+}  // namespace
+
 int MainPage::Show_Info_Message(std::wstring text) {
+    Place_Info_Message(Home_Info, Home_InfoMessage, false);
     // A message the current language's table lacks has no text: an empty box over the page
     // for three seconds tells the operator nothing and hides what is under it, so it takes the
     // pop-up down instead.
@@ -164,6 +188,14 @@ int MainPage::Show_Info_Message(std::wstring text) {
     Count_Info_Message(text.empty() ? 0 : Info_Popup_Ticks);
     if (Home_InfoMessage) Home_InfoMessage->Set_Text(std::move(text));
     return 0;
+}
+
+void MainPage::Show_Restart_Notice(std::wstring text) {
+    (void)Show_Info_Message(std::move(text));
+    Place_Info_Message(Home_Info, Home_InfoMessage, true);
+    // The restart may have come while nobody looked: the notice stays until it is touched, or
+    // until a page takes the content area (Clear_Screen_For_Page), over which it would stand.
+    Count_Info_Message(0);
 }
 
 HRESULT MainPage::Home_InfoMessage_MouseLeftButtonDown(Element* sender, Routed_Event_Args* args) {

@@ -9,6 +9,7 @@
 
 #include "settings/data_session/Session_Rates.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
+#include "ui/core/Shown_Numbers.h"
 #include "ui/display_data/ChannelDataQueue.h"
 #include "ui/home/MainPage.h"
 #include "ui/review/Statistics.h"
@@ -135,7 +136,11 @@ std::array<std::wstring, 6> Time_Axis_Labels(float seconds_per_division, bool gr
     return Labels_Of_Step(whole(seconds / 3600.0), L"hr", now, direction, clock_24h);
 }
 
-std::wstring Format_Value(double v, int decimals) { return Printf(L"%0.*f", std::clamp(decimals, 0, 9), v); }
+std::wstring Format_Value(double v, int decimals) {
+    std::wstring text = Printf(L"%0.*f", std::clamp(decimals, 0, 9), v);
+    if (!text.empty() && text[0] == L'-') return Without_Minus_Zero(std::move(text));
+    return text;
+}
 
 Statistics_Texts Format_Statistics(const Running_Statistics& s, int decimals) {
     Statistics_Texts t;
@@ -172,6 +177,15 @@ constexpr std::array<std::wstring_view, 5> Math_Properties = {
 constexpr int Physical_Channel = 1;
 
 }  // namespace
+
+bool Sources_Missing(const InputChannel& row, const std::function<bool(const std::wstring&)>& named) {
+    if (row.Get_Int(L"ChannelType") == Physical_Channel) return false;
+    // A math channel names its two sources (the wizard makes none without them); a row that names
+    // none is no math channel.
+    const std::wstring a = row.Get_Text(L"Channel1"), b = row.Get_Text(L"Channel2");
+    if (a.empty() && b.empty()) return false;
+    return !named(a) || !named(b);
+}
 
 std::wstring Measurement_Of(const InputChannel& row) {
     std::wstring key;
@@ -227,7 +241,10 @@ int MainPage::SetSamplingRate(int interval_ms, bool store) {
         // Several samples a tick come in batches of up to 100 a channel; from 40 ms on one.
         const std::size_t size = interval_ms < 40 ? k_Max_Values_Per_Take : 1;
         std::lock_guard guard(Live_Columns_Lock());
-        for (auto& column : liveColumns_.columns) column.values.assign(size, 0.0);
+        for (auto& column : liveColumns_.columns) {
+            column.values.assign(size, 0.0);
+            column.fresh = 0;
+        }
     }
     if (Home_Sampling) Home_Sampling->Set_Text(live_values::Rate_Text(interval_ms));
     if (const int index = Sample_Interval_Index(live_.sampleIntervalTable, interval_ms); store && index >= 0)
@@ -300,6 +317,11 @@ void MainPage::Restart_Changed_Statistics() {
         const bool is = c < now.size();
         if (was == is && (!was || live_.statisticsMeasurements[c] == now[c])) continue;
         if (page != nullptr) page->Clear_Channel(static_cast<int>(c));
+        // The figure shown was the place's earlier channel's: none until this one's first value.
+        if (is) {
+            if (const auto row = Get_Channel_Row(static_cast<int>(c)))
+                (void)row->Set_Value(L"ChannelData", std::wstring());
+        }
         live_.statisticsRestart[c] = 1;
         queue->Discard_Channel_Values(static_cast<int>(c));
     }
@@ -323,6 +345,8 @@ int MainPage::Update_Live_Values() {
             members && (*members)[static_cast<std::size_t>(i)] != 0 && panel < liveColumns_.columns.size();
         if (in_group) {
             auto& column = liveColumns_.columns[panel].values;
+            auto& fresh = liveColumns_.columns[panel].fresh;
+            fresh = 0;
             live_.samplesPerUpdate = 0;
             if (batched) {
                 double batch[k_Max_Values_Per_Take];
@@ -331,23 +355,37 @@ int MainPage::Update_Live_Values() {
                     const auto n = std::min<std::size_t>(static_cast<std::size_t>(count), column.size());
                     std::copy_n(batch, n, column.begin());
                     live_.samplesPerUpdate = static_cast<int>(n);
+                    fresh = n;
                     v = batch[count - 1];
                     got = true;
                 }
             } else if (queue->Get_Channel_Value(i, v) != 0) {
-                if (!column.empty()) column[0] = v;
+                if (!column.empty()) {
+                    column[0] = v;
+                    fresh = 1;
+                }
                 got = true;
             }
             ++panel;
         } else {
             got = queue->Get_Channel_Value(i, v) != 0;
         }
-        if (!got) continue;
         auto row = (*m_pChannelCollection)->Get(static_cast<std::size_t>(i));
         if (!row) continue;
+        if (live_values::Sources_Missing(
+                *row, [&](const std::wstring& name) { return Get_Channel_Index_By_Name(name) >= 0; })) {
+            // The engine makes no value of it: what came at its place was measured for the channel
+            // that had the place before, and is shown nowhere as this one's.
+            if (in_group) liveColumns_.columns[panel - 1].fresh = 0;
+            if (!row->Get_Text(L"ChannelData").empty()) (void)row->Set_Value(L"ChannelData", std::wstring());
+            continue;
+        }
+        if (!got) continue;
         Add_Statistics_Sample(i, v);
         (void)row->Set_Value(L"ChannelData", live_values::Format_Value(v, row->Get_Int(L"DecimalPlaces")));
     }
+    // Panels the group leaves empty have no channel, so nothing to hand on.
+    for (std::size_t k = panel; k < liveColumns_.columns.size(); ++k) liveColumns_.columns[k].fresh = 0;
     Update_Live_View_Rows();
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -92,6 +93,10 @@ std::wstring Format_Value(double v, int decimals);
 // caption's field.
 std::wstring Cut_Caption(std::wstring_view text, std::size_t field);
 
+// Whether the row is a math channel (it names its sources) with a source that `named` finds no
+// channel of: the engine makes no value of it, and no view shows one.
+bool Sources_Missing(const InputChannel& row, const std::function<bool(const std::wstring&)>& named);
+
 // What a row's values are (its number, input, range, unit, filter, a math channel's sources and
 // operator): two rows with one key measure one quantity in one unit. Name, colour and graph range
 // are not part of it.
@@ -113,6 +118,9 @@ struct Live_View_State {
     std::atomic<float> timePerDivision{1.0F};
     // 1 while the live chart scrolls, as the UI thread saw it last.
     std::atomic<int> liveGraphScrolling{0};
+    // 1 once a live update found the stored files or a review over the live views (the UI
+    // thread's): the values went untaken meanwhile, and the graph starts again at the return.
+    std::atomic<int> liveViewsLeft{0};
     // The time labels' rebuild: asked for from any thread, taken by the tick's time-axis step;
     // and the ticks since the labels of a scrolling graph were last rebuilt (the tick's thread).
     std::atomic<std::uint8_t> timeAxisRefreshRequested{0};
@@ -146,6 +154,9 @@ public:
     explicit Review_Page_Buffer(std::int32_t column_number = 0) : column(column_number) {}
     std::int32_t column = 0;
     std::vector<double> values;
+    // How many of `values` the last live update took for the column's channel and the graph has
+    // not been handed yet: a channel without a new value hands none, never what the column held.
+    std::size_t fresh = 0;
     std::vector<std::array<char, 50>> row_texts;
 };
 

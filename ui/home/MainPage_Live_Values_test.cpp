@@ -179,6 +179,17 @@ TEST(LiveValues, ValuesKeepTheirDecimalsAndFitTheirFields) {
     EXPECT_EQ(lv::Format_Value(1.0, -3), L"1");
     EXPECT_EQ(lv::Format_Value(1.0, 40), L"1.000000000");
     EXPECT_EQ(lv::Format_Value(DBL_MAX, 9).size(), 309U + 10U);
+    // A value that rounds to zero at the channel's decimals shows no sign.
+    struct Zero_Case {
+        double value;
+        int decimals;
+        const wchar_t* shown;
+    };
+    for (const auto& c :
+         {Zero_Case{-0.16, 0, L"0"}, Zero_Case{-0.004, 2, L"0.00"}, Zero_Case{-0.0, 1, L"0.0"},
+          Zero_Case{-0.5, 0, L"0"}, Zero_Case{-0.51, 0, L"-1"}, Zero_Case{-0.06, 1, L"-0.1"},
+          Zero_Case{-10.0, 0, L"-10"}, Zero_Case{-0.0001, 9, L"-0.000100000"}})
+        EXPECT_EQ(lv::Format_Value(c.value, c.decimals), c.shown) << c.value << " " << c.decimals;
     const std::wstring name34(34, L'N');
     EXPECT_EQ(lv::Cut_Caption(name34, 30), std::wstring(30, L'N'));
     EXPECT_EQ(lv::Cut_Caption(L"Temp1", 30), L"Temp1");

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <span>
 #include <string>
 
 #include "ui/core/Typed_Numbers.h"
+#include "ui/display_data/ChannelDataQueue.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Live_Values.h"
 #include "ui/home/MainPage_Page_Steps.h"
@@ -59,18 +61,25 @@ void MainPage::Apply_Sampling_Rate_To_Graph(int interval_ms) {
 
 int MainPage::Refresh_Graph_And_Statistics() {
     if (Graph* graph = Graph_Of(*this)) {
-        const int interval = live_.sampleIntervalMs.load();
-        const int count = interval > 0 && interval < 40 ? live_.samplesPerUpdate.load() : 1;
         // The columns are copied into buffers that keep their memory, so the hand-over allocates
-        // nothing once the first update has sized them.
+        // nothing once the first update has sized them. Only the values the last update took are
+        // handed on, once: a channel that had none gets no point (not the column's old value,
+        // which may be another channel's), while the others' points go on at their times.
         auto& buffers = liveColumns_.handed;
+        std::size_t count = 0;
         {
             std::lock_guard guard(Live_Columns_Lock());
-            for (std::size_t k = 0; k < buffers.size(); ++k)
-                buffers[k].assign(liveColumns_.columns[k].values.begin(),
-                                  liveColumns_.columns[k].values.end());
+            for (std::size_t k = 0; k < buffers.size(); ++k) {
+                auto& column = liveColumns_.columns[k];
+                const auto n = std::min(column.fresh, column.values.size());
+                buffers[k].assign(column.values.begin(),
+                                  column.values.begin() + static_cast<std::ptrdiff_t>(n));
+                column.fresh = 0;
+                count = std::max(count, n);
+            }
         }
-        graph->Add_Samples(Groups().Displayed_Channel_Count(), View().Graph_View_Active(), buffers, count);
+        graph->Add_Samples(Groups().Displayed_Channel_Count(), View().Graph_View_Active(), buffers,
+                           static_cast<int>(count));
         if (graph->Chart() != nullptr) live_.liveGraphScrolling = graph->Chart()->Is_Scrolling() ? 1 : 0;
     }
     if (Statistics* statistics = Statistics_Of(*this)) {
@@ -78,6 +87,28 @@ int MainPage::Refresh_Graph_And_Statistics() {
             statistics->Set_Channels(Groups().Displayed_Channel_Count());
     }
     return 0;
+}
+
+void MainPage::Take_Live_Update() {
+    if (Stored_File_State().m_pStoredFileContext) {
+        live_.liveViewsLeft = 1;
+        return;
+    }
+    if (Get_Channel_Count() <= 0) return;
+    if (live_.liveViewsLeft.exchange(0) != 0) {
+        // The queue kept the first values that came after the page was left (it keeps the
+        // oldest); what the graph held ends where it was left. Both are gone: the chart fills
+        // anew from the left edge, its time labels from now.
+        for (int c = 0; c < k_Display_Channels; ++c) display_data_.Discard_Channel_Values(c);
+        if (Graph* graph = Graph_Of(*this); graph != nullptr && graph->Chart() != nullptr) {
+            graph->Chart()->Restart();
+            live_.liveGraphScrolling = 0;
+        }
+        if (Groups().Displayed_Channel_Count() != 0) Request_Time_Axis_Refresh();
+        return;
+    }
+    (void)Update_Live_Values();
+    (void)Refresh_Graph_And_Statistics();
 }
 
 int MainPage::Update_Time_Axis(bool live_update_due) {

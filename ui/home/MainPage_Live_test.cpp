@@ -313,6 +313,51 @@ TEST_F(Live_View_Fed, AChannelMadeOrChangedOnAnInputStartsItsStatisticsAgain) {
     }
 }
 
+// Three channels: "Ch0", "Ch1" and a math channel of Ch0 and a source of the case's name. Values
+// come at every place, the math channel's too (sent before the engine took a change). A math
+// channel whose source no channel is named shows no figure, enters no statistics and hands its
+// graph column nothing; one whose sources are there shows its value. A place that another channel
+// took shows no figure of the one before until its own first value comes.
+TEST_F(Live_View_Fed, AChannelWithoutAValueShowsNoneInAnyView) {
+    struct Case {
+        const char* what;
+        const wchar_t* second_source;
+        bool shown;
+    };
+    for (const Case& c :
+         {Case{"its source deleted", L"V4", false}, Case{"its sources there", L"Ch1", true}}) {
+        SCOPED_TRACE(c.what);
+        Add_Channels_With(3, [&](InputChannel& row, int i) {
+            ASSERT_EQ(row.Set_Value(L"DecimalPlaces", 0), S_OK);
+            ASSERT_EQ(row.Set_Value(L"ChannelType", i == 2 ? 0 : 1), S_OK);
+            if (i == 2) {
+                ASSERT_EQ(row.Set_Value(L"Channel1", std::wstring(L"Ch0")), S_OK);
+                ASSERT_EQ(row.Set_Value(L"Channel2", std::wstring(c.second_source)), S_OK);
+            }
+        });
+        Group(0, {2});
+        Show_Group(0);
+        ASSERT_EQ(page->SetSamplingRate(100), 0);
+        ASSERT_EQ(page->Update_Channel_Tiles(), 0);
+        page->Reset_Statistics();
+        for (int ch = 0; ch < 3; ++ch) Write(ch, 3.3);
+        ASSERT_NO_FATAL_FAILURE(Delivered());
+        ASSERT_EQ(page->Update_Live_Values(), 0);
+        EXPECT_EQ(Data(0), L"3");
+        EXPECT_EQ(Data(2), c.shown ? L"3" : L"");
+        EXPECT_EQ(page->Channel_Statistics(2).m_SampleCount, c.shown ? 1 : 0);
+        EXPECT_EQ(page->Live_Columns()[0].fresh, c.shown ? 1U : 0U);
+    }
+    // Ch0's place taken by another channel: its "3" is gone until the new channel's value.
+    ASSERT_EQ(page->Get_Channel_Row(0)->Set_Value(L"InputType", std::wstring(L"Current")), S_OK);
+    ASSERT_EQ(page->Update_Channel_Tiles(), 0);
+    EXPECT_EQ(Data(0), L"");
+    Write(0, -0.16);
+    ASSERT_NO_FATAL_FAILURE(Delivered());
+    ASSERT_EQ(page->Update_Live_Values(), 0);
+    EXPECT_EQ(Data(0), L"0");
+}
+
 // A rebuild of the time labels asked of one home page is that page's, taken once at its next live
 // update: a second page (the one a restart of the screen makes) neither takes it nor loses its own.
 TEST_F(Live_View, ATimeLabelRebuildAskedOfOnePageIsThatPagesOnly) {

@@ -17,6 +17,7 @@
 
 #include "platform/clock/Test_Clock.h"
 #include "platform/fs/File_Stream.h"
+#include "platform/power/Power.h"
 #include "platform/render/Image_Codec.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/testing/Render_Test_Support.h"
@@ -33,6 +34,7 @@
 #include "ui/home/MainPage_Wiring.h"
 #include "ui/home/testing/Home_Page_Look_Test.h"
 #include "ui/home/testing/MainPage_Test_Support.h"
+#include "ui/review/Graph.h"
 
 namespace mainpage_look_test {
 
@@ -589,6 +591,49 @@ TEST_F(Home_Look, TheLogMediumLostMessageReadsInEveryLanguage) {
         }
         page.reset();
     }
+}
+
+// The notice of a restart the watchdog made while a log ran, in every language and both themes:
+// on the log-in screen, over the home screen with a group's graph (beside its time-scale button),
+// and, once the operator opens the channel wizard, not over the wizard's page. Nothing of it cut,
+// under its floor, or over another text or control.
+TEST_F(Home_Look, TheRestartNoticeCoversNoControlOfTheHomeScreenOrTheWizard) {
+    for (int language = 0; language < page_look::Language_Count; ++language) {
+        SCOPED_TRACE(Narrow(Language_Codes[language]));
+        Switch_Language(language);
+        platform::power::Note_Log_Running(true);
+        ASSERT_TRUE(platform::power::Record_Watchdog_Restart("AcqEngine.exe"));
+        Load();
+        const Test_Driver driver(page);
+        const auto notice = driver.Find(L"Home_Info");
+        ASSERT_TRUE(notice);
+        ASSERT_TRUE(notice->Is_Effectively_Visible());
+        page_look::Expect_Look(renderer, *page, "MainPage RestartNotice Login", language, nullptr, Theme());
+        Go_Home();
+        home_test::Settings_State_Steps::Empty_Channel_Rows(*page);
+        auto row = std::make_shared<InputChannel>();
+        ASSERT_EQ(row->InitializeProperties(), S_OK);
+        ASSERT_EQ(row->Set_Value(L"ChannenlNum", std::wstring(L"1")), S_OK);
+        ASSERT_EQ(row->Set_Value(L"ChannelName", std::wstring(L"Tank")), S_OK);
+        (*page->Channel_Rows())->Append(row);
+        page->Set_Group_Member(0, 0, 1);
+        ASSERT_EQ(page->Update_Channel_Tiles(), 0);
+        ASSERT_TRUE(notice->Is_Effectively_Visible());
+        page_look::Expect_Look(renderer, *page, "MainPage RestartNotice Home", language, nullptr, Theme());
+        // The time-scale button and the notice side by side, neither over the other.
+        renderer.Render(*page);
+        const auto* shown = renderer.Get_Layout().Find(notice.get());
+        const auto scale_button = page->Sub<::Graph>()->Find<Button>(L"RescaleGraph");
+        const auto* scale = renderer.Get_Layout().Find(scale_button.get());
+        ASSERT_TRUE(shown && scale);
+        EXPECT_LE(shown->bounds.Right(), scale->bounds.x);
+        ASSERT_TRUE(Test_Driver(page).Click(L"Home_AddChannel"));
+        EXPECT_FALSE(notice->Is_Effectively_Visible());
+        page_look::Expect_Look(renderer, *page, "MainPage RestartNotice AddChannel", language, nullptr,
+                               Theme());
+        page.reset();
+    }
+    platform::power::Note_Log_Running(false);
 }
 
 // ---- Reference pictures ---------------------------------------------------------------------------

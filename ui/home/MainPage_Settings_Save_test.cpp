@@ -437,11 +437,14 @@ Graph* Filling_Graph(MainPage& page, Configuration_Setting_Mapper& mapper) {
     auto* graph = dynamic_cast<Graph*>(page.Sub<::Graph>().get());
     if (graph == nullptr || !graph->Find<TextBlock>(L"Time1") || !graph->Chart()) return nullptr;
     EXPECT_EQ(page.SetSamplingRate(100), 0);
-    {
-        std::lock_guard guard(page.Live_Columns_Lock());
-        page.Live_Columns()[0].values.assign(1, 1.0);
+    for (int s = 0; s < 5; ++s) {
+        {
+            std::lock_guard guard(page.Live_Columns_Lock());
+            page.Live_Columns()[0].values.assign(1, 1.0);
+            page.Live_Columns()[0].fresh = 1;
+        }
+        EXPECT_EQ(page.Refresh_Graph_And_Statistics(), 0);
     }
-    for (int s = 0; s < 5; ++s) EXPECT_EQ(page.Refresh_Graph_And_Statistics(), 0);
     EXPECT_GT(graph->Chart()->Current_Point(), 0);
     EXPECT_FALSE(graph->Chart()->Is_Scrolling());
     return graph;

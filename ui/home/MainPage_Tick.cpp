@@ -235,12 +235,7 @@ void Step_Live_View(MainPage& page) {
     // show, and the UI thread is not woken for it.
     if (page.Step_Live_Clock(Tick_Ms)) {
         if (page.Display_Data().Has_Values()) {
-            home_tick::On_Ui(page, [](MainPage& ui) {
-                if (!ui.Stored_File_State().m_pStoredFileContext && ui.Get_Channel_Count() > 0) {
-                    (void)ui.Update_Live_Values();
-                    (void)ui.Refresh_Graph_And_Statistics();
-                }
-            });
+            home_tick::On_Ui(page, [](MainPage& ui) { ui.Take_Live_Update(); });
         } else {
             page.Clear_Samples_Per_Update();
         }

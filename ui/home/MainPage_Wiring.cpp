@@ -167,9 +167,7 @@ void MainPage::Tell_Of_Watchdog_Restart() {
     std::wstring text =
         L"The device restarted after " + platform::From_Utf8(restart->program) + L" stopped unexpectedly.";
     if (restart->log_ended) text += L" A running log was ended; its rows are kept.";
-    (void)Show_Info_Message(std::move(text));
-    // The restart may have come while nobody looked: the message stays until it is touched.
-    Count_Info_Message(0);
+    Show_Restart_Notice(std::move(text));
 }
 
 HRESULT MainPage::OnLoaded() {

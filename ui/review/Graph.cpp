@@ -13,6 +13,7 @@
 #include "ui/core/Message_Texts.h"
 #include "ui/core/Page_Captions.h"
 #include "ui/core/Row_Models.h"
+#include "ui/core/Shown_Numbers.h"
 #include "ui/core/Typed_Numbers.h"
 #include "ui/core/Utility_Manager.h"
 
@@ -43,8 +44,9 @@ std::wstring Value_Text(float value, int decimals, std::wstring_view unit) {
     const std::wstring shown(unit.substr(0, std::min<std::size_t>(unit.size(), 40)));
     const int n = std::swprintf(text.data(), text.size(), L"%.*f %ls", std::clamp(decimals, 0, 9),
                                 static_cast<double>(value), shown.c_str());
-    if (n < 0) return std::wstring(text.data());
-    return std::wstring(text.data(), std::min<std::size_t>(static_cast<std::size_t>(n), text.size() - 1));
+    if (n < 0) return Without_Minus_Zero(std::wstring(text.data()));
+    return Without_Minus_Zero(
+        std::wstring(text.data(), std::min<std::size_t>(static_cast<std::size_t>(n), text.size() - 1)));
 }
 
 std::optional<std::array<std::wstring, 6>> Y_Axis_Labels(double low, double high, int decimals) {

@@ -93,6 +93,7 @@ protected:
                 {
                     std::lock_guard guard(page->Live_Columns_Lock());
                     page->Live_Columns()[k].values.assign(1, v);
+                    page->Live_Columns()[k].fresh = 1;
                 }
                 page->Add_Statistics_Sample(static_cast<int>(k), v);
                 (void)page->Get_Channel_Row(static_cast<int>(k))
@@ -226,8 +227,10 @@ TEST_F(Live_Pages_Look, ACurveFarOutsideItsGraphRangeStaysWithinThePlot) {
     for (int s = 0; s < 3 * Samples; ++s) {
         {
             std::lock_guard guard(page->Live_Columns_Lock());
-            for (std::size_t k = 0; k < std::size(Channels); ++k)
+            for (std::size_t k = 0; k < std::size(Channels); ++k) {
                 page->Live_Columns()[k].values.assign(1, k == Supply ? (s % 2 == 0 ? -2.0e7 : 2.0e7) : 1.0);
+                page->Live_Columns()[k].fresh = 1;
+            }
         }
         page->Update_Live_View_Rows();
         ASSERT_EQ(page->Refresh_Graph_And_Statistics(), 0);
@@ -341,9 +344,14 @@ protected:
                 row->Set_Value(L"ChannelName", L"Corrente_Longa_Agua_Fria_Entrada_" + std::to_wstring(k + 1)),
                 S_OK);
             ASSERT_EQ(row->Set_Value(L"EngUnits", units[k]), S_OK);
-            ASSERT_EQ(row->Set_Value(L"ChannelData", std::wstring(values[k])), S_OK);
         }
         ASSERT_EQ(page->Update_Channel_Tiles(), 0);
+        // The values come after the change of unit: a value of before was of another unit, and
+        // the change took it down.
+        for (std::size_t k = 0; k < std::size(values); ++k)
+            ASSERT_EQ(page->Get_Channel_Row(static_cast<int>(k))
+                          ->Set_Value(L"ChannelData", std::wstring(values[k])),
+                      S_OK);
         ASSERT_NO_FATAL_FAILURE(Show_Statistics(L"Data"));
         const std::array<std::shared_ptr<TextBlock>, 4> boxes{
             statistics->Find<TextBlock>(L"CH1Value"), statistics->Find<TextBlock>(L"CH2Value"),

@@ -42,6 +42,9 @@ TEST(Graph_Rules, YAxisLabelsStepFromLowToHighAndStayWhenHighIsZero) {
     const auto long_unit = graph_page::Value_Text(1.5F, 2, std::wstring(80, L'u'));
     EXPECT_LE(long_unit.size(), 49u);
     EXPECT_EQ(long_unit.substr(0, 5), L"1.50 ");
+    // A value that rounds to zero shows no sign before its unit.
+    EXPECT_EQ(graph_page::Value_Text(-0.16F, 0, L"V"), L"0 V");
+    EXPECT_EQ(graph_page::Value_Text(-0.16F, 1, L"V"), L"-0.2 V");
 }
 
 // Ranges whose steps no float holds: each label is the decimal value at the channel's decimals,

@@ -381,6 +381,7 @@ TEST_F(Live_Pages, ALiveUpdateFeedsTheCurvesTheLegendTheTableAndTheBoxes) {
         {
             std::lock_guard guard(page->Live_Columns_Lock());
             page->Live_Columns()[0].values.assign(1, v);
+            page->Live_Columns()[0].fresh = 1;
         }
         page->Add_Statistics_Sample(0, v);
         (void)page->Get_Channel_Row(0)->Set_Value(L"ChannelData", live_values::Format_Value(v, 2));
@@ -630,6 +631,102 @@ TEST_F(Live_Pages, AGroupSwitchNeverDrawsOneChannelsPointsUnderAnother) {
     }
 }
 
+// Six channels, each a constant at a row of its own, in groups of three, two, one and three
+// channels; the operator switches between groups of different sizes (3 -> 2 -> 3, 1 -> 3,
+// 2 -> 3, and back), with a value on every channel, and again with a channel that has none (a math
+// channel whose source is gone). After each switch every point a curve draws lies at its own
+// channel's row, and a channel without a value draws nothing: no curve place hands the points of
+// the channel that used it before to the next.
+TEST_F(Live_Pages, AfterEveryGroupSwitchACurveDrawsOnlyItsOwnChannelsPoints) {
+    using namespace std::chrono_literals;
+    Store_Channels({{"A", "V", 1, 0, 100, 0, 100, 1, 0},
+                    {"B", "V", 1, 0, 100, 0, 100, 1, 1},
+                    {"C", "V", 1, 0, 100, 0, 100, 1, 2},
+                    {"D", "V", 1, 0, 100, 0, 100, 0, 3},
+                    {"E", "V", 1, 0, 100, 0, 100, 0, 4},
+                    {"F", "V", 1, 0, 100, 0, 100, 0, 5}});
+    // Group 1: A B C; group 2: D E; group 3: F; group 4: D E F.
+    for (int c : {3, 4}) Put_In_Group(1, c);
+    Put_In_Group(2, 5);
+    for (int c : {3, 4, 5}) Put_In_Group(3, c);
+    ASSERT_EQ(page->SetSamplingRate(100), 0);
+    ChannelDataQueue& buffer = page->Display_Data();
+    ASSERT_EQ(buffer.StartThread(), 1);
+    auto* queues = Message_Queue_Manager::get_Instance();
+    const auto engine = queues->Create_Queue_4096(false, named_objects::Display_Data_Processed);
+    ASSERT_TRUE(engine);
+    const auto send = [&](int channel, double value) {
+        live_data::Live_Sample_Record record;
+        record.channel = channel;
+        record.value = value;
+        ASSERT_TRUE(queues->Write_Record16(engine, record, 10000));
+    };
+    const auto value_of = [](int channel) { return 10.0 + 15.0 * channel; };
+    const int height = graph->Chart()->Height();
+    const auto row_of = [&](int channel) {
+        return static_cast<int>((100.0F - static_cast<float>(value_of(channel))) / 100.0F *
+                                static_cast<float>(height));
+    };
+    const auto drawn = [&](int curve) {
+        std::vector<int> rows;
+        const auto points = graph->Find<Polyline>(L"Graph" + std::to_wstring(curve + 1))->Get_Points();
+        for (std::size_t i = 0; points && i < points->Size(); ++i)
+            rows.push_back(static_cast<int>(points->Get(i).y));
+        return rows;
+    };
+    struct Case {
+        const char* what;
+        int silent;  // the channel that has no value; -1: all have one
+    };
+    struct Step {
+        const wchar_t* group;
+        std::vector<int> channels;  // of curves 1, 2, ...
+    };
+    const Step steps[] = {
+        {L"Group1", {0, 1, 2}}, {L"Group2", {3, 4}}, {L"Group4", {3, 4, 5}}, {L"Group3", {5}},
+        {L"Group1", {0, 1, 2}}, {L"Group2", {3, 4}}, {L"Group1", {0, 1, 2}}, {L"Group3", {5}},
+        {L"Group4", {3, 4, 5}}, {L"Group2", {3, 4}}, {L"Group4", {3, 4, 5}},
+    };
+    Test_Driver home(page);
+    for (const Case& c : {Case{"with values", -1}, Case{"a channel without a value", 2},
+                          Case{"another without a value", 5}}) {
+        SCOPED_TRACE(c.what);
+        double marker = 0;
+        const auto interval = [&] {
+            for (int ch = 0; ch < 6; ++ch)
+                if (ch != c.silent) send(ch, value_of(ch));
+            send(35, -99.0);
+            ASSERT_TRUE(
+                platform::testing::Eventually([&] { return buffer.Get_Channel_Value(35, marker) != 0; },
+                                              platform::testing::Fault_Limit, 5ms));
+            ASSERT_EQ(page->Update_Live_Values(), 0);
+            ASSERT_EQ(page->Refresh_Graph_And_Statistics(), 0);
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(platform::To_Utf8(step.group));
+            ASSERT_TRUE(home.Click(step.group));
+            ASSERT_EQ(page->Groups().Displayed_Channel_Count(), static_cast<int>(step.channels.size()));
+            // Right after the switch and after a few intervals.
+            for (int i = 0; i < 4; ++i) {
+                for (std::size_t k = 0; k < step.channels.size(); ++k) {
+                    const int channel = step.channels[k];
+                    const auto rows = drawn(static_cast<int>(k));
+                    if (channel == c.silent) {
+                        EXPECT_TRUE(rows.empty())
+                            << "curve " << k + 1 << ": " << testing::PrintToString(rows);
+                    } else {
+                        EXPECT_TRUE(std::all_of(rows.begin(), rows.end(),
+                                                [&](int y) { return y == row_of(channel); }))
+                            << "curve " << k + 1 << " (channel " << channel << ", row " << row_of(channel)
+                            << "): " << testing::PrintToString(rows);
+                    }
+                }
+                ASSERT_NO_FATAL_FAILURE(interval());
+            }
+        }
+    }
+}
+
 TEST_F(Live_Pages, TheBoxesShowTheGroupAndATapEnlargesOneUntilTheNextTap) {
     Store_Channels({{"Oven", "C", 2, 0, 100, 0, 100, 1, 3},
                     {"Room", "F", 1, 0, 100, 0, 100, 1, 0},
@@ -693,12 +790,15 @@ TEST_F(Live_Pages, TheTimeLabelsMoveOnRequestWhileFillingAndEveryTenthTickWhileS
     // Scrolling: the chart is full after its point count of samples; then every tenth tick
     // rebuilds them, back from now.
     ASSERT_EQ(page->SetSamplingRate(100), 0);
-    {
-        std::lock_guard guard(page->Live_Columns_Lock());
-        page->Live_Columns()[0].values.assign(1, 1.0);
-    }
-    for (int s = 0; s < graph->Chart()->Point_Count(); ++s)
+    for (int s = 0; s < graph->Chart()->Point_Count(); ++s) {
+        {
+            // One value of the channel taken by a live update, as Update_Live_Values takes it.
+            std::lock_guard guard(page->Live_Columns_Lock());
+            page->Live_Columns()[0].values.assign(1, 1.0);
+            page->Live_Columns()[0].fresh = 1;
+        }
         ASSERT_EQ(page->Refresh_Graph_And_Statistics(), 0);
+    }
     ASSERT_TRUE(graph->Chart()->Is_Scrolling());
     EXPECT_EQ(page->Live_View().Live_Graph_Scrolling(), 1);
     std::vector<int> directions;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cwchar>
 
+#include "ui/core/Shown_Numbers.h"
 #include "ui/review/ReviewMode_ReadFile.h"
 #include "ui/review/Review_Colours.h"
 
@@ -45,7 +46,7 @@ const wchar_t* Format_Of(const ReviewChannelInfo& info) {
 std::wstring Format_Number(const wchar_t* format, double value) {
     std::array<wchar_t, 64> text{};
     (void)std::swprintf(text.data(), text.size(), format, value);
-    return text.data();
+    return Without_Minus_Zero(text.data());
 }
 
 std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }

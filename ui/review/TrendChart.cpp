@@ -37,6 +37,7 @@ void TrendCurve::Resize(int point_count, std::span<const Chart_Point> layout) {
     m_pPoints.assign(n, Chart_Point{});
     std::copy_n(layout.begin(), std::min(n, layout.size()), m_pPoints.begin());
     m_pValues.assign(n, 0.0F);
+    m_Has.assign(n, 0);
     m_TimeLabels.assign(n, std::array<char, Label_Size>{});
     m_FirstPoint = 0;
 }
@@ -46,6 +47,7 @@ void TrendCurve::Set_Value(float value, int index, int count, int height) {
     if (index < 0 || index >= m_PointCount || index >= count) return;
     const auto i = static_cast<std::size_t>(index);
     m_pValues[i] = value;
+    m_Has[i] = 1;
     // Rows from the top; a value outside the range lies beyond the chart's edge (where drawing
     // clips it), but never so far that it leaves an int. A range without a span, or a value that
     // is not a number, has no row: it is put on the edge it is nearest.
@@ -58,11 +60,17 @@ void TrendCurve::Set_Value(float value, int index, int count, int height) {
     }
 }
 
+void TrendCurve::Set_No_Value(int index) {
+    std::lock_guard guard(Mutex());
+    if (index >= 0 && index < m_PointCount) m_Has[static_cast<std::size_t>(index)] = 0;
+}
+
 void TrendCurve::Set_Review_Value(double value, std::string_view label, int index, int count, int height) {
     std::lock_guard guard(Mutex());
     if (index < 0 || index >= m_PointCount || index >= count) return;
     const auto i = static_cast<std::size_t>(index);
     m_pValues[i] = static_cast<float>(value);
+    m_Has[i] = 1;
     auto& kept = m_TimeLabels[i];
     kept.fill('\0');
     const std::size_t n = std::min({label.size(), Label_Kept, strnlen(label.data(), label.size())});
@@ -82,9 +90,14 @@ void TrendCurve::Set_Review_Value(double value, std::string_view label, int inde
 void TrendCurve::Shift_Left(int n) {
     std::lock_guard guard(Mutex());
     if (n <= 0) return;
-    for (int i = 0; i + n < m_PointCount; ++i) {
-        m_pValues[static_cast<std::size_t>(i)] = m_pValues[static_cast<std::size_t>(i + n)];
-        m_pPoints[static_cast<std::size_t>(i)].y = m_pPoints[static_cast<std::size_t>(i + n)].y;
+    if (n < m_PointCount) {
+        // Each array moved whole (the x positions stay): the tick shifts every fed curve at every
+        // sample, so this is the live graph's inner loop.
+        const auto from = static_cast<std::ptrdiff_t>(n);
+        std::copy(m_pValues.begin() + from, m_pValues.end(), m_pValues.begin());
+        std::copy(m_Has.begin() + from, m_Has.end(), m_Has.begin());
+        for (int i = 0; i + n < m_PointCount; ++i)
+            m_pPoints[static_cast<std::size_t>(i)].y = m_pPoints[static_cast<std::size_t>(i + n)].y;
     }
     m_FirstPoint = std::max(m_FirstPoint - n, 0);
 }
@@ -94,6 +107,7 @@ void TrendCurve::Update_Polyline(int end, int start) {
     if (!m_pPointCollection || m_pPoints.empty()) return;
     m_pPointCollection->Clear();
     for (int i = std::max({start, m_FirstPoint, 0}); i < end && i < m_PointCount; ++i) {
+        if (m_Has[static_cast<std::size_t>(i)] == 0) continue;
         const auto& p = m_pPoints[static_cast<std::size_t>(i)];
         m_pPointCollection->Append(xaml::Point{static_cast<double>(p.x), static_cast<double>(p.y)});
     }
@@ -105,6 +119,17 @@ void TrendCurve::Start_At(int index) {
     m_FirstPoint = std::clamp(index, 0, m_PointCount);
 }
 
+void TrendCurve::Forget_Points(int index) {
+    std::lock_guard guard(Mutex());
+    std::fill(m_Has.begin(), m_Has.end(), std::uint8_t{0});
+    m_FirstPoint = std::clamp(index, 0, m_PointCount);
+}
+
+bool TrendCurve::Has_Value(int index) const {
+    std::lock_guard guard(Mutex());
+    return index >= 0 && index < m_PointCount && m_Has[static_cast<std::size_t>(index)] != 0;
+}
+
 int TrendCurve::First_Point() const {
     std::lock_guard guard(Mutex());
     return m_FirstPoint;
@@ -112,7 +137,7 @@ int TrendCurve::First_Point() const {
 
 TrendCurve::History TrendCurve::Get_History() const {
     std::lock_guard guard(Mutex());
-    History history{m_pValues, {}, m_FirstPoint};
+    History history{m_pValues, {}, m_Has, m_FirstPoint};
     history.rows.reserve(m_pPoints.size());
     for (const auto& p : m_pPoints) history.rows.push_back(p.y);
     return history;
@@ -121,11 +146,13 @@ TrendCurve::History TrendCurve::Get_History() const {
 void TrendCurve::Take_History(const History& history) {
     std::lock_guard guard(Mutex());
     const auto n = static_cast<std::size_t>(m_PointCount);
-    if (history.values.size() != n || history.rows.size() != n) {
+    if (history.values.size() != n || history.rows.size() != n || history.has.size() != n) {
+        std::fill(m_Has.begin(), m_Has.end(), std::uint8_t{0});
         m_FirstPoint = m_PointCount;
         return;
     }
     m_pValues = history.values;
+    m_Has = history.has;
     for (std::size_t i = 0; i < n; ++i) m_pPoints[i].y = history.rows[i];
     m_FirstPoint = std::clamp(history.first, 0, m_PointCount);
 }
@@ -342,8 +369,11 @@ void TrendChart::Add_Samples(std::span<const std::vector<double>> buffers, int c
     for (int s = 0; s < count; ++s) {
         if (std::floor(m_DecimationCounter) == 0.0F) {
             for (std::size_t c = 0; c < fed && c < buffers.size(); ++c) {
-                // A buffer shorter than the count leaves its curve's point as it was.
-                if (static_cast<std::size_t>(s) >= buffers[c].size()) continue;
+                // A buffer shorter than the count had no value for this sample.
+                if (static_cast<std::size_t>(s) >= buffers[c].size()) {
+                    m_pCurves[c]->Set_No_Value(m_CurrentPoint);
+                    continue;
+                }
                 m_pCurves[c]->Set_Value(static_cast<float>(buffers[c][static_cast<std::size_t>(s)]),
                                         m_CurrentPoint, m_PointCount, height);
             }
@@ -392,17 +422,30 @@ void TrendChart::Assign_Channels(std::span<const std::wstring> channels) {
     std::array<TrendCurve::History, Curve_Count> before;
     for (std::size_t j = 0; j < fed; ++j) before[j] = m_pCurves[j]->Get_History();
     for (std::size_t k = 0; k < n; ++k) {
-        std::size_t from = fed;
+        // None found is no curve at all: the curve place right after the fed ones is no match.
+        constexpr auto None = static_cast<std::size_t>(Curve_Count);
+        std::size_t from = None;
         for (std::size_t j = 0; j < fed && !channels[k].empty(); ++j) {
             if (m_CurveChannels[j] == channels[k]) from = j;
         }
         if (from == k) continue;
-        if (from < fed)
+        if (from != None)
             m_pCurves[k]->Take_History(before[from]);
         else
-            m_pCurves[k]->Start_At(m_CurrentPoint);
+            m_pCurves[k]->Forget_Points(m_CurrentPoint);
     }
+    // A curve place the group leaves unused keeps nothing for the channel that takes it later.
+    for (std::size_t k = n; k < Curve_Count; ++k) m_pCurves[k]->Forget_Points(m_CurrentPoint);
     for (std::size_t k = 0; k < Curve_Count; ++k) m_CurveChannels[k] = k < n ? channels[k] : std::wstring();
+    // What a curve showed before the switch is never shown under its new channel, not even
+    // until the next sample comes.
+    for (std::size_t k = 0; k < Curve_Count; ++k) m_pCurves[k]->Update_Polyline(m_CurrentPoint, 0);
+}
+
+void TrendChart::Restart() {
+    std::lock_guard guard(lock_);
+    (void)calculateSamples(true);
+    for (auto& curve : m_pCurves) curve->Update_Polyline(m_CurrentPoint, 0);
 }
 
 void TrendChart::Clear_Curves() {

@@ -11,6 +11,7 @@
 // elements and are only rebuilt by Redraw/Redraw_All/Clear_Curves on the UI thread.
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -47,20 +48,26 @@ public:
     void Resize(int point_count, std::span<const Chart_Point> layout);
     // Live: the maximum at y = 0, the minimum at y = height, nothing clipped.
     void Set_Value(float value, int index, int count, int height);
+    // The point holds no value of the curve's channel (none came for its time): it is not drawn.
+    void Set_No_Value(int index);
     // Review: clipped to 0..height, the minimum at y = 0 (the review panel is mirrored).
     void Set_Review_Value(double value, std::string_view label, int index, int count, int height);
     // Points move n to the left; x positions stay, the last n points keep what they held.
     void Shift_Left(int n);
-    // The polyline shows points start to end - 1 (bounded by the point count and by the first
-    // point the curve's channel wrote).
+    // The polyline shows the points start to end - 1 that hold a value (bounded by the point count
+    // and by the first point the curve's channel wrote).
     void Update_Polyline(int end, int start);
     // The first point of the curve's channel: points before it are not drawn. A layout makes it 0.
     void Start_At(int index);
+    // Nothing the curve holds is drawn again: every point is without a value, the first is `index`.
+    void Forget_Points(int index);
+    bool Has_Value(int index) const;
     int First_Point() const;
     // What a live curve has drawn: its values, their rows and its first point.
     struct History {
         std::vector<float> values;
         std::vector<int> rows;
+        std::vector<std::uint8_t> has;
         int first = 0;
     };
     History Get_History() const;
@@ -91,6 +98,8 @@ private:
     std::shared_ptr<platform::xaml::Polyline> m_pPolyline;
     std::vector<Chart_Point> m_pPoints;
     std::vector<float> m_pValues;
+    // 1 where the point holds a value of the curve's channel.
+    std::vector<std::uint8_t> m_Has;
     std::vector<std::array<char, Label_Size>> m_TimeLabels;
     int m_FirstPoint = 0;
     std::unique_ptr<std::recursive_mutex> own_lock_;
@@ -121,7 +130,8 @@ public:
     // channel numbers, at most four: selected position j is drawn by curve j + 1).
     void Plot_Review_Range(int first, int end, const Review_Data_Store* store, std::span<const int> selected);
     void Redraw_All(std::span<const int> selected);
-    // `count` new samples of each fed curve: buffer k holds those of curve k + 1.
+    // `count` new samples of each fed curve: buffer k holds those of curve k + 1. A buffer shorter
+    // than the count had no value for the rest: those points of its curve are not drawn.
     void Add_Samples(std::span<const std::vector<double>> buffers, int count);
     void Redraw();
     // Curve n, n from 1 to 4; null otherwise.
@@ -130,11 +140,14 @@ public:
     void Set_Curve_Count(int n);
     // The channel each fed curve draws from now on, in curve order, given before the count of fed
     // curves changes: a curve takes the points of the fed curve that drew its channel until now,
-    // and a curve whose channel no fed curve drew starts at the current point. So a new display
-    // group never draws one channel's points under another's colour and range. An empty key
-    // matches nothing.
+    // and a curve whose channel no fed curve drew starts at the current point with nothing of
+    // before; a curve left without a channel keeps nothing either. So a new display group never
+    // draws one channel's points under another's colour and range. The curves are drawn again at
+    // once. An empty key matches nothing.
     void Assign_Channels(std::span<const std::wstring> channels);
     void Clear_Curves();
+    // The live window starts again empty at its left edge (the samples in between never came).
+    void Restart();
 
     int Point_Count() const;
     Chart_Point Layout_Point(int index) const;

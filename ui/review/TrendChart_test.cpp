@@ -180,6 +180,91 @@ TEST_F(Trend_Chart, ACurveTakesOnlyThePointsItsOwnChannelDrew) {
     }
 }
 
+// Groups of different sizes one after another, as the home page assigns them: a curve place a
+// smaller group leaves unused keeps nothing for the channel a larger group puts there later, and
+// a curve whose channel had no value for some samples draws none at their points.
+TEST_F(Trend_Chart, ACurvePlaceLeftUnusedHandsNothingToTheNextChannel) {
+    struct Case {
+        const char* what;
+        std::vector<std::vector<std::wstring>> groups;  // shown one after another, 30 samples each
+    };
+    const Case cases[] = {
+        {"3 -> 2 -> 3", {{L"a", L"b", L"m"}, {L"c", L"d"}, {L"e", L"f", L"v"}}},
+        {"3 -> 2 -> the first again", {{L"a", L"b", L"m"}, {L"c", L"d"}, {L"a", L"b", L"m"}}},
+        {"1 -> 3", {{L"a"}, {L"c", L"d", L"v"}}},
+        {"2 -> 3", {{L"c", L"d"}, {L"a", L"b", L"m"}}},
+        {"3 -> 1 -> 3", {{L"a", L"b", L"m"}, {L"v"}, {L"c", L"a", L"b"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        (void)chart.calculateSamples(true);
+        chart.Assign_Channels(std::vector<std::wstring>{});
+        chart.Set_Curve_Count(0);
+        // Each channel's own constant: the value tells whose a point is.
+        const auto value_of = [](const std::wstring& channel) { return static_cast<float>(channel[0]); };
+        std::vector<std::wstring> shown;
+        for (const auto& group : c.groups) {
+            chart.Assign_Channels(group);
+            chart.Set_Curve_Count(static_cast<int>(group.size()));
+            shown = group;
+            for (std::size_t k = 0; k < group.size(); ++k) {
+                auto* curve = chart.Get_Curve(static_cast<int>(k) + 1);
+                for (int i = 0; i < chart.Point_Count(); ++i) {
+                    if (curve->Has_Value(i) && i >= curve->First_Point()) {
+                        EXPECT_EQ(curve->Value(i), value_of(group[k]))
+                            << "curve " << k + 1 << " point " << i << " right after the switch";
+                    }
+                }
+                EXPECT_TRUE(Drawn_X(static_cast<int>(k) + 1).size() <=
+                            static_cast<std::size_t>(chart.Current_Point()));
+            }
+            for (int s = 0; s < 30; ++s) {
+                std::vector<std::vector<double>> buffers;
+                for (const auto& channel : shown) buffers.push_back({value_of(channel)});
+                chart.Add_Samples(buffers, 1);
+            }
+            chart.Redraw();
+            for (std::size_t k = 0; k < group.size(); ++k) {
+                auto* curve = chart.Get_Curve(static_cast<int>(k) + 1);
+                std::size_t with_value = 0;
+                for (int i = curve->First_Point(); i < chart.Current_Point(); ++i) {
+                    if (!curve->Has_Value(i)) continue;
+                    ++with_value;
+                    EXPECT_EQ(curve->Value(i), value_of(group[k])) << "curve " << k + 1 << " point " << i;
+                }
+                EXPECT_EQ(Drawn_X(static_cast<int>(k) + 1).size(), with_value) << "curve " << k + 1;
+            }
+        }
+    }
+}
+
+// A channel with no value for some samples (a buffer shorter than the count) leaves those points
+// undrawn, whatever the curve held there before; a restart draws nothing of before.
+TEST_F(Trend_Chart, PointsWithoutAValueAreNotDrawnAndARestartForgetsAll) {
+    chart.Set_Curve_Count(2);
+    Feed(0, 60);  // both curves full and scrolling
+    std::vector<std::vector<double>> buffers{{1.0, 2.0, 3.0}, {5.0}};
+    chart.Add_Samples(buffers, 3);
+    chart.Redraw();
+    EXPECT_EQ(Drawn_X(1).size(), 51U);
+    EXPECT_EQ(Drawn_X(2).size(), 49U);  // the last two samples had no value of curve 2
+    EXPECT_FALSE(chart.Get_Curve(2)->Has_Value(50));
+    EXPECT_TRUE(chart.Get_Curve(2)->Has_Value(48));
+    EXPECT_EQ(chart.Get_Curve(2)->Value(48), 5.0F);
+    // A curve whose channel never has a value draws nothing.
+    for (int s = 0; s < 60; ++s) chart.Add_Samples(std::vector<std::vector<double>>{{1.0}, {}}, 1);
+    chart.Redraw();
+    EXPECT_TRUE(Drawn_X(2).empty());
+
+    chart.Restart();
+    EXPECT_TRUE(Drawn_X(1).empty());
+    EXPECT_FALSE(chart.Is_Scrolling());
+    EXPECT_EQ(chart.Current_Point(), 0);
+    Feed(0, 2);
+    chart.Redraw();
+    EXPECT_EQ(Drawn_X(1).size(), 2U);
+}
+
 TEST_F(Trend_Chart, TwoMillisecondsThinsToOnePointPerPixel) {
     chart.Set_Sampling_Interval(2);
     ASSERT_EQ(chart.calculateSamples(true), 2500);
