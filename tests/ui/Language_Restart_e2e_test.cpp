@@ -193,9 +193,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Tap_Then("DeviceSettings_Language", [](const std::vector<Shown>& f) {
             return Named(f, "Language") != nullptr;
         }));
-        ASSERT_NO_FATAL_FAILURE(Tap_Then("Language", [&](const std::vector<Shown>& f) {
-            return Drop_Down(f).size() > language.place;
-        }));
+        ASSERT_NO_FATAL_FAILURE(Tap_Then(
+            "Language", [&](const std::vector<Shown>& f) { return Drop_Down(f).size() > language.place; }));
         ASSERT_NO_FATAL_FAILURE(Tap(Drop_Down(Screen()).at(language.place)));
         ASSERT_NO_FATAL_FAILURE(Tap("Apply"));
     }
@@ -228,7 +227,8 @@ TEST_F(Language_Restarts, EachChangeRestartsTheProgramsOnceAndNoneIsTakenForACra
         ASSERT_NO_FATAL_FAILURE(Change_To(to));
         ASSERT_TRUE(device_->Wait_For("Reset: restarting the programs.", seen)) << device_->Output().Tail();
         // The new screen, in the new language, waits for a log-in; it tells of no restart.
-        ASSERT_TRUE(device_->Wait_For("Started \\Windows\\BootLauncher.exe.", seen)) << device_->Output().Tail();
+        ASSERT_TRUE(device_->Wait_For("Started \\Windows\\BootLauncher.exe.", seen))
+            << device_->Output().Tail();
         window_ = display_->Find_Window("KAVRIui");
         ASSERT_FALSE(window_.empty()) << "no window after the restart";
         const auto login = Screen_When(
