@@ -13,33 +13,40 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace platform::boot {
 namespace {
 
-// The parent of a process from /proc/<pid>/stat; -1 when it is gone. A zombie counts as gone:
-// it needs reaping, not ending.
-pid_t Parent_Of(pid_t pid) {
+// The state letter and the parent of a process from /proc/<pid>/stat; nothing when it is gone
+// (reaped).
+struct Stat {
+    char state = '?';
+    pid_t parent = -1;
+};
+std::optional<Stat> Stat_Of(pid_t pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string text;
-    if (!std::getline(stat, text)) return -1;
+    if (!std::getline(stat, text)) return std::nullopt;
     // "pid (name) state ppid ...": the name may hold spaces and parentheses, so look from the last ')'.
     std::size_t close = text.rfind(')');
-    if (close == std::string::npos || close + 4 >= text.size()) return -1;
-    char state = text[close + 2];
-    if (state == 'Z' || state == 'X') return -1;
-    return static_cast<pid_t>(std::atoi(text.c_str() + close + 4));
+    if (close == std::string::npos || close + 4 >= text.size()) return std::nullopt;
+    return Stat{text[close + 2], static_cast<pid_t>(std::atoi(text.c_str() + close + 4))};
+}
+
+// The parent of a process; -1 when it is gone. A zombie counts as gone: it needs reaping, not
+// ending.
+pid_t Parent_Of(pid_t pid) {
+    const auto stat = Stat_Of(pid);
+    if (!stat || stat->state == 'Z' || stat->state == 'X') return -1;
+    return stat->parent;
 }
 
 // The parent of `pid` when it has ended and waits to be reaped (a zombie); -1 otherwise.
 pid_t Parent_Of_Ended(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text;
-    if (!std::getline(stat, text)) return -1;
-    std::size_t close = text.rfind(')');
-    if (close == std::string::npos || close + 4 >= text.size() || text[close + 2] != 'Z') return -1;
-    return static_cast<pid_t>(std::atoi(text.c_str() + close + 4));
+    const auto stat = Stat_Of(pid);
+    return stat && stat->state == 'Z' ? stat->parent : -1;
 }
 
 bool Contains(const std::vector<pid_t>& list, pid_t pid) {
@@ -137,8 +144,9 @@ void Reap_Ended_Children(const std::vector<pid_t>& keep, std::vector<pid_t>& rea
 
 }  // namespace
 
-void End_Descendants(pid_t ancestor, const std::vector<pid_t>& keep, std::chrono::milliseconds grace,
-                     std::vector<pid_t>& reaped) {
+std::vector<pid_t> End_Descendants(pid_t ancestor, const std::vector<pid_t>& keep,
+                                   std::chrono::milliseconds grace, std::vector<pid_t>& reaped) {
+    const pid_t self = ::getpid();
     auto to_end = [&] {
         std::vector<pid_t> list;
         for (pid_t pid : Descendants(ancestor)) {
@@ -146,16 +154,34 @@ void End_Descendants(pid_t ancestor, const std::vector<pid_t>& keep, std::chrono
         }
         return list;
     };
-    for (pid_t pid : to_end()) ::kill(pid, SIGTERM);
+    // The children asked to end, until they are reaped. A child whose first thread has ended
+    // looks like a zombie while its other threads still end, and cannot be reaped until they have:
+    // left for later, its end would be taken for a death of its own.
+    std::vector<pid_t> own;
+    auto ask = [&](const std::vector<pid_t>& list, int signal) {
+        for (pid_t pid : list) {
+            ::kill(pid, signal);
+            const auto stat = Stat_Of(pid);
+            if (stat && stat->parent == self && !Contains(own, pid)) own.push_back(pid);
+        }
+    };
+    ask(to_end(), SIGTERM);
     auto deadline = std::chrono::steady_clock::now() + grace;
     int kill_rounds = 0;
     for (;;) {
         Reap_Ended_Children(keep, reaped);
+        std::erase_if(own, [&](pid_t pid) {
+            const auto stat = Stat_Of(pid);
+            return !stat || stat->parent != self;
+        });
         auto left = to_end();
-        if (left.empty()) return;
+        for (pid_t pid : own) {
+            if (!Contains(left, pid)) left.push_back(pid);
+        }
+        if (left.empty()) return own;
         if (std::chrono::steady_clock::now() >= deadline) {
-            if (++kill_rounds > 10) return;  // a process stuck in the kernel: nothing more to do
-            for (pid_t pid : left) ::kill(pid, SIGKILL);
+            if (++kill_rounds > 10) return own;  // a process stuck in the kernel: nothing more to do
+            ask(left, SIGKILL);
             // Killed processes need a moment before they can be reaped; a new one started in
             // between (a program starting another while it ends) is ended on the next pass.
             deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);

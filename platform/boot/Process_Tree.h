@@ -17,10 +17,12 @@ namespace platform::boot {
 std::vector<pid_t> Descendants(pid_t ancestor);
 
 // Asks every descendant except those in `keep` to end (SIGTERM), reaps them, and kills (SIGKILL)
-// those still there after `grace`. `reaped` receives the ended children's ids (for the caller's own
-// bookkeeping); a kept child that ends meanwhile is left for the caller to reap.
-void End_Descendants(pid_t ancestor, const std::vector<pid_t>& keep, std::chrono::milliseconds grace,
-                     std::vector<pid_t>& reaped);
+// those still there after `grace`; returns once every child it ended has been reaped, whatever
+// its threads take to end. `reaped` receives the ended children's ids (for the caller's own
+// bookkeeping); a kept child that ends meanwhile is left for the caller to reap. Returns the
+// children it ended and could not reap (stuck in the kernel): their later ends are the caller's.
+std::vector<pid_t> End_Descendants(pid_t ancestor, const std::vector<pid_t>& keep,
+                                   std::chrono::milliseconds grace, std::vector<pid_t>& reaped);
 
 struct Ended_Child {
     pid_t pid = -1;

@@ -1,9 +1,12 @@
 #include "platform/boot/Process_Tree.h"
 
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -85,6 +88,62 @@ TEST(Process_Tree, AKeptChildThatEndedMeanwhileIsLeftForItsOwner) {
     EXPECT_FALSE(Contains(reaped, kept));
     int status = 0;
     EXPECT_EQ(::waitpid(kept, &status, WNOHANG), kept);
+}
+
+// A child whose first thread has ended while another of its threads still runs looks ended but
+// cannot be reaped yet (a program ending its threads one by one on the request to end): the ending
+// returns only once it is reaped, so that its end is never found later as a death of its own.
+TEST(Process_Tree, AChildWhoseThreadsEndOneByOneIsReapedBeforeTheEndingReturns) {
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    int ready[2] = {-1, -1};
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The request to end is taken by the first thread, which ends alone; the second goes on
+        // a while before it ends the process.
+        sigset_t term;
+        sigemptyset(&term);
+        sigaddset(&term, SIGTERM);
+        ::pthread_sigmask(SIG_BLOCK, &term, nullptr);
+        pthread_t lingering;
+        ::pthread_create(
+            &lingering, nullptr,
+            [](void*) -> void* {
+                ::pause();
+                return nullptr;
+            },
+            nullptr);
+        [[maybe_unused]] const auto told = ::write(ready[1], "r", 1);
+        int signal = 0;
+        ::sigwait(&term, &signal);
+        // The second thread ends the process 300 ms after the first has gone.
+        struct sigaction on_alarm {};
+        on_alarm.sa_handler = [](int) { ::_exit(0); };
+        ::sigaction(SIGALRM, &on_alarm, nullptr);
+        const timespec later{0, 300'000'000};
+        timer_t timer{};
+        sigevent event{};
+        event.sigev_notify = SIGEV_SIGNAL;
+        event.sigev_signo = SIGALRM;
+        itimerspec when{};
+        when.it_value = later;
+        if (::timer_create(CLOCK_MONOTONIC, &event, &timer) == 0) ::timer_settime(timer, 0, &when, nullptr);
+        ::syscall(SYS_exit, 0);
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+
+    std::vector<pid_t> reaped;
+    const auto unreaped = End_Descendants(::getpid(), {}, 10s, reaped);
+
+    EXPECT_TRUE(Contains(reaped, child));
+    EXPECT_TRUE(unreaped.empty());
+    siginfo_t info{};
+    EXPECT_NE(::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG), 0)
+        << "the child is left to be reaped";
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 #include "platform/boot/Process_Tree.h"
 #include "platform/testing/Temp_Device_Root.h"
@@ -82,6 +84,43 @@ TEST(Watchdog, TheRestartsWithinTheWindowAreLimited) {
     EXPECT_TRUE(budget.Take(start + 5min + 1s));
     EXPECT_FALSE(budget.Take(start + 5min + 2s));
     EXPECT_TRUE(budget.Take(start + 5min + 11s));
+}
+
+// A settings lock held ten seconds by the same hold, seen so at two looks one after the other, is a
+// hung program; a hold that changed between the looks (a holder that let go and took it again, or
+// the record of its last hold still there for a moment) is not, nor is a shorter one.
+TEST(Watchdog, AHoldOfTheSameHolderPastTheLimitIsHung) {
+    constexpr std::int64_t s = 1'000'000'000;
+    const Lock_Hold first{"Mem_Map_Mutex", 100, 101, 50 * s};
+    Lock_Hold other_thread = first;
+    other_thread.tid = 102;
+    Lock_Hold taken_again = first;
+    taken_again.since_ns = 55 * s;
+    struct Look {
+        std::optional<Lock_Hold> hold;
+        std::int64_t now_ns;
+        bool hung;
+    };
+    const struct {
+        const char* name;
+        std::vector<Look> looks;
+    } cases[] = {
+        {"held past the limit, seen twice",
+         {{first, 59 * s, false}, {first, 60 * s, true}, {first, 61 * s, true}}},
+        {"first seen past the limit", {{first, 70 * s, false}, {first, 71 * s, true}}},
+        {"held shorter", {{first, 51 * s, false}, {first, 59 * s, false}}},
+        {"let go between the looks",
+         {{first, 61 * s, false}, {std::nullopt, 62 * s, false}, {first, 63 * s, false}}},
+        {"another thread's hold", {{first, 61 * s, false}, {other_thread, 62 * s, false}}},
+        {"taken again", {{first, 61 * s, false}, {taken_again, 62 * s, false}, {taken_again, 66 * s, true}}},
+        {"nothing held", {{std::nullopt, 61 * s, false}, {std::nullopt, 62 * s, false}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Hang_Judge judge;
+        for (std::size_t i = 0; i < c.looks.size(); ++i)
+            EXPECT_EQ(judge.Hung(c.looks[i].hold, c.looks[i].now_ns), c.looks[i].hung) << "look " << i;
+    }
 }
 
 }  // namespace

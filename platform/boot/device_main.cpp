@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -173,8 +174,9 @@ void Remove_Board_Links(const fs::path& root) {
 }
 
 // Starts the board beside this program and waits until it answers. Links a board before it left
-// are removed first: until the new board makes its own, the root's port leads nowhere.
-pid_t Start_Board(const fs::path& devsim, const fs::path& root, char model) {
+// are removed first: until the new board makes its own, the root's port leads nowhere. -1, with
+// `why`, when it does not: the board ended before its first answer, or never answered.
+pid_t Start_Board(const fs::path& devsim, const fs::path& root, char model, std::string& why) {
     Remove_Board_Links(root);
     // Spawned, not forked: a copy of this process (and of the address sanitizer's page tables in
     // the sanitizer build) would cost more than the board's start.
@@ -186,6 +188,7 @@ pid_t Start_Board(const fs::path& devsim, const fs::path& root, char model) {
     char* const arguments[] = {devsim_text.data(), root_option, root_text.data(),
                                model_option,       model_text,  nullptr};
     posix_spawn_file_actions_t actions;
+    why = "it cannot be started";
     if (::posix_spawn_file_actions_init(&actions) != 0) return -1;
     pid_t pid = -1;
     const bool spawned =
@@ -198,10 +201,16 @@ pid_t Start_Board(const fs::path& devsim, const fs::path& root, char model) {
         auto reply = platform::board_link::Request("ping", 1000);
         if (reply && reply->ok) return pid;
         int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == pid) return -1;
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            why = "it ended before its first answer";
+            return -1;
+        }
         platform::Host_Sleep(50);
     }
     ::kill(pid, SIGKILL);
+    int status = 0;
+    (void)::waitpid(pid, &status, 0);
+    why = "it did not answer";
     return -1;
 }
 
@@ -332,11 +341,43 @@ struct Program_Watch {
     std::chrono::steady_clock::time_point started;
     std::vector<std::string_view> died_while_booting;
     platform::boot::Restart_Budget restarts;
+    // Children the device itself ended and could not reap then: their ends are its own.
+    std::vector<pid_t> own_ends;
+    platform::boot::Hang_Judge hangs;
 };
+
+// What ended in one moment: the board, programs, a program hung on a settings lock. It is met by
+// one restart, one entry of the budget: programs that end with the others (the board's end takes
+// the programs' links with it) belong to it until the restart has ended the programs.
+struct Incident {
+    bool board = false;
+    std::vector<std::string> programs;
+    std::optional<platform::boot::Lock_Hold> hung;
+    std::string hung_program;
+
+    bool Empty() const { return !board && programs.empty() && !hung; }
+    void Add(std::string_view program) {
+        if (std::find(programs.begin(), programs.end(), program) == programs.end())
+            programs.emplace_back(program);
+    }
+    // "server.exe", "server.exe and SampleStore.exe".
+    std::string Programs() const {
+        std::string text;
+        for (std::size_t i = 0; i < programs.size(); ++i) text += (i == 0 ? "" : " and ") + programs[i];
+        return text;
+    }
+};
+
+// Ends the programs (the board stays). A program the device ended is no fault of its own, also
+// when its end is reaped later.
+void End_Programs(Device& device, Program_Watch& watch, std::vector<pid_t>& reaped) {
+    for (pid_t pid : platform::boot::End_Descendants(::getpid(), {device.board}, End_Grace, reaped))
+        watch.own_ends.push_back(pid);
+}
 
 // Ends the programs (the board stays, back at its power-on state) and starts them again.
 void Restart_Programs(Device& device, Program_Watch& watch, std::vector<pid_t>& reaped, bool quiet) {
-    platform::boot::End_Descendants(::getpid(), {device.board}, End_Grace, reaped);
+    End_Programs(device, watch, reaped);
     (void)platform::board_link::Request("reset");
     (void)platform::Remove_Abandoned_Kernel_Objects();
     platform::power::Forget_Upgrade_Verification();
@@ -345,66 +386,147 @@ void Restart_Programs(Device& device, Program_Watch& watch, std::vector<pid_t>& 
     watch.died_while_booting.clear();
 }
 
-// A program died: every program starts again, as the device's watchdog resets it, and the
-// touch-screen program started next tells the operator. A log that was running ends with its rows
-// (the storage program closes it, or a killed one left every row it wrote), and nothing shows a
-// log running that nobody writes: restarting the one program alone would leave its peers in the
-// middle of their exchanges with it (a new storage program would split the log into a second
-// file; a new engine would redo its start-up under a running screen). False when the programs
-// keep dying and the device stops instead.
-bool Watchdog_Restart(Device& device, Program_Watch& watch, std::vector<pid_t>& reaped,
-                      std::string_view program) {
+// Starts a new board at its power-on state, with no configuration and no sampling. A board that
+// ends before its first answer is one more end of the board, against the same budget as every
+// other. False when the budget stops the device.
+bool Start_New_Board(Device& device, Program_Watch& watch) {
+    for (;;) {
+        std::string why;
+        device.board = Start_Board(device.devsim, device.root, device.model, why);
+        if (device.board >= 0) {
+            std::printf("The simulated board runs again.\n");
+            std::fflush(stdout);
+            return true;
+        }
+        if (!watch.restarts.Take(std::chrono::steady_clock::now())) {
+            std::printf("The simulated board ended again; it keeps failing, stopping (%s; %s).\n",
+                        why.c_str(), watch.restarts.Refusal().c_str());
+            return false;
+        }
+        std::printf("The simulated board ended as it started (%s); starting it again.\n", why.c_str());
+        std::fflush(stdout);
+    }
+}
+
+// What the device says of an incident, and of one that stops it.
+void Say_Incident(const Incident& incident) {
+    if (incident.hung) {
+        std::printf("Watchdog: %s holds %.*s for %lld s and does not let go; restarting the programs.\n",
+                    incident.hung_program.c_str(), static_cast<int>(incident.hung->lock.size()),
+                    incident.hung->lock.data(),
+                    static_cast<long long>((platform::boot::Monotonic_Now_Ns() - incident.hung->since_ns) /
+                                           1'000'000'000));
+    } else if (incident.board && incident.programs.empty()) {
+        std::printf("The simulated board ended; starting it and the programs again.\n");
+    } else if (incident.board) {
+        std::printf("The simulated board ended, and %s with it; starting it and the programs again.\n",
+                    incident.Programs().c_str());
+    } else {
+        std::printf("Watchdog: %s ended unexpectedly; restarting the programs.\n",
+                    incident.Programs().c_str());
+    }
+    std::fflush(stdout);
+}
+void Say_Stop(const Incident& incident, const std::string& why) {
+    if (incident.hung) {
+        std::printf(
+            "Watchdog: %s holds %.*s and does not let go again; the programs keep failing, stopping (%s).\n",
+            incident.hung_program.c_str(), static_cast<int>(incident.hung->lock.size()),
+            incident.hung->lock.data(), why.c_str());
+    } else if (incident.board) {
+        std::printf("The simulated board ended again; it keeps failing, stopping (%s).\n", why.c_str());
+    } else {
+        std::printf("Watchdog: %s ended unexpectedly again; the programs keep failing, stopping (%s).\n",
+                    incident.Programs().c_str(), why.c_str());
+    }
+}
+
+// A program died or hung, or the board ended: every program starts again, as the device's watchdog
+// resets it, and the touch-screen program started next tells the operator. A log that was running
+// ends with its rows (the storage program closes it, or a killed one left every row it wrote), and
+// nothing shows a log running that nobody writes: restarting the one program alone would leave its
+// peers in the middle of their exchanges with it (a new storage program would split the log into a
+// second file; a new engine would redo its start-up under a running screen). A board that ended is
+// started again first, at its power-on state, and the engine's start-up configures it: left to the
+// programs that ran, a board restarted under them would leave a log with a hole nothing shows. A
+// device whose programs or board keep failing is not brought back again and again: one budget
+// counts every incident. False when the device stops instead.
+bool Restart_After(Device& device, Program_Watch& watch, std::vector<pid_t>& reaped, Incident incident) {
     if (!watch.restarts.Take(std::chrono::steady_clock::now())) {
-        std::printf("Watchdog: %.*s ended unexpectedly again; the programs keep failing, stopping.\n",
-                    static_cast<int>(program.size()), program.data());
+        Say_Stop(incident, watch.restarts.Refusal());
         return false;
     }
-    std::printf("Watchdog: %.*s ended unexpectedly; restarting the programs.\n",
-                static_cast<int>(program.size()), program.data());
-    std::fflush(stdout);
+    Say_Incident(incident);
+    // A hung holder answers no request to end: it is ended at once, also when it is no program the
+    // device started, since every program waits for it.
+    if (incident.hung) ::kill(incident.hung->pid, SIGKILL);
     // The old programs are gone before the note is left, so that only the new ones read it.
-    platform::boot::End_Descendants(::getpid(), {device.board}, End_Grace, reaped);
-    if (!platform::power::Record_Watchdog_Restart(program))
-        std::fprintf(stderr, "device: the watchdog restart cannot be noted for the screen\n");
+    End_Programs(device, watch, reaped);
+    int status = 0;
+    if (!incident.board && ::waitpid(device.board, &status, WNOHANG) == device.board) {
+        // The board ended while the programs did: the same moment.
+        incident.board = true;
+        std::printf("And the simulated board ended with them: it starts again too.\n");
+        std::fflush(stdout);
+    }
+    bool noted = true;
+    if (incident.board) noted = platform::power::Record_Watchdog_Restart("devsim") && noted;
+    for (const std::string& program : incident.programs)
+        noted = platform::power::Record_Watchdog_Restart(program) && noted;
+    if (incident.hung)
+        noted = platform::power::Record_Watchdog_Restart(incident.hung_program,
+                                                         platform::power::Restart_Cause::Hung) &&
+                noted;
+    if (!noted) std::fprintf(stderr, "device: the watchdog restart cannot be noted for the screen\n");
+    if (incident.board && !Start_New_Board(device, watch)) return false;
     Restart_Programs(device, watch, reaped, true);
     return true;
 }
 
-// The board ended: a new board starts at its power-on state, with no configuration and no
-// sampling, and the programs start again with it, as after a program's death: a log that ran ends
-// with its rows, the screen says why, and the engine's start-up configures the new board. Left to
-// the programs that ran, a board restarted under them would leave a log with a hole nothing shows
-// (or, where nothing sends the configuration again, a log that writes nothing). A board that
-// keeps ending is a device that does not work, as programs that keep dying are: its restarts
-// count against the same budget. False when the device stops instead.
-bool Restart_After_Board(Device& device, Program_Watch& watch, std::vector<pid_t>& reaped) {
-    if (!watch.restarts.Take(std::chrono::steady_clock::now())) {
-        std::printf("The simulated board ended again; it keeps failing, stopping.\n");
-        return false;
+// The incident that ended processes of the device since the last look, if any: every ended child
+// is reaped and judged. An end the device or another program asked for is no incident.
+Incident Ended_Since_Last_Look(Device& device, Program_Watch& watch) {
+    Incident incident;
+    for (const auto& child : platform::boot::Reap_Named_Children()) {
+        if (const auto own = std::find(watch.own_ends.begin(), watch.own_ends.end(), child.pid);
+            own != watch.own_ends.end()) {
+            watch.own_ends.erase(own);
+            continue;
+        }
+        if (child.pid == device.board) {
+            incident.board = true;
+            continue;
+        }
+        const auto program = platform::boot::Watched_Program(child.name);
+        if (!program || platform::process::Take_Termination_Mark(child.pid)) continue;
+        if (std::chrono::steady_clock::now() - watch.started < Boot_Settle &&
+            platform::power::Upgrade_Verification_Underway()) {
+            watch.died_while_booting.push_back(*program);
+        } else {
+            incident.Add(*program);
+        }
     }
-    std::printf("The simulated board ended; starting it and the programs again.\n");
-    std::fflush(stdout);
-    platform::boot::End_Descendants(::getpid(), {device.board}, End_Grace, reaped);
-    if (!platform::power::Record_Watchdog_Restart("devsim"))
-        std::fprintf(stderr, "device: the board's restart cannot be noted for the screen\n");
-    device.board = Start_Board(device.devsim, device.root, device.model);
-    if (device.board < 0) {
-        std::fprintf(stderr, "device: the simulated board does not start again; stopping\n");
-        return false;
+    if (!watch.died_while_booting.empty() &&
+        std::chrono::steady_clock::now() >= watch.started + Boot_Settle) {
+        for (std::string_view program : watch.died_while_booting) {
+            if (!platform::process::Is_Process_Running(std::wstring(program.begin(), program.end())))
+                incident.Add(program);
+        }
+        watch.died_while_booting.clear();
     }
-    std::printf("The simulated board runs again.\n");
-    std::fflush(stdout);
-    Restart_Programs(device, watch, reaped, true);
-    return true;
+    return incident;
 }
+
+// How often the device looks at the settings locks' holders.
+constexpr int Hang_Look_Ms = 1000;
 
 // Runs until a signal, a power-off or a board that does not start again: a board that ended is
-// started again with the programs, a reset restarts the programs, and so does a program that dies.
+// started again with the programs, a reset restarts the programs, and so does a program that dies
+// or hangs.
 void Run_Until_Stopped(Device& device, Main_Loop_Wake& wake, std::vector<pid_t>& reaped) {
     Program_Watch watch;
     watch.started = std::chrono::steady_clock::now();
-    bool running = true;
-    while (running) {
+    for (;;) {
         if (g_signal != 0) break;
         // A request first: the programs it ends are no fault of theirs.
         auto request = platform::power::Take_Power_Request();
@@ -415,46 +537,28 @@ void Run_Until_Stopped(Device& device, Main_Loop_Wake& wake, std::vector<pid_t>&
         if (request == platform::power::Power_Request::Reset) {
             std::printf("Reset: restarting the programs.\n");
             std::fflush(stdout);
-            platform::power::Forget_Watchdog_Restart();
+            // No log runs after it; a watchdog restart the operator has not seen yet stays told.
+            platform::power::Note_Log_Running(false);
             Restart_Programs(device, watch, reaped, false);
             continue;  // a request may have come during the restart
         }
-        std::optional<std::string_view> died;
-        for (const auto& child : platform::boot::Reap_Named_Children()) {
-            if (child.pid == device.board) {
-                running = Restart_After_Board(device, watch, reaped);
-                continue;
-            }
-            const auto program = platform::boot::Watched_Program(child.name);
-            if (!program || platform::process::Take_Termination_Mark(child.pid)) continue;
-            if (std::chrono::steady_clock::now() - watch.started < Boot_Settle &&
-                platform::power::Upgrade_Verification_Underway()) {
-                watch.died_while_booting.push_back(*program);
-            } else if (!died) {
-                died = program;
+        Incident incident = Ended_Since_Last_Look(device, watch);
+        if (incident.Empty()) {
+            const auto hold = platform::boot::Oldest_Lock_Hold();
+            if (watch.hangs.Hung(hold, platform::boot::Monotonic_Now_Ns())) {
+                incident.hung = hold;
+                incident.hung_program = platform::boot::Program_Name_Of(hold->pid);
             }
         }
-        const auto settled = watch.started + Boot_Settle;
-        if (running && !died && !watch.died_while_booting.empty() &&
-            std::chrono::steady_clock::now() >= settled) {
-            for (std::string_view program : watch.died_while_booting) {
-                if (!platform::process::Is_Process_Running(std::wstring(program.begin(), program.end()))) {
-                    died = program;
-                    break;
-                }
-            }
-            watch.died_while_booting.clear();
-        }
-        if (running && died) {
-            running = Watchdog_Restart(device, watch, reaped, *died);
+        if (!incident.Empty()) {
+            if (!Restart_After(device, watch, reaped, std::move(incident))) break;
             continue;
         }
-        if (!running) break;
-        int limit_ms = -1;
+        int limit_ms = Hang_Look_Ms;
         if (!watch.died_while_booting.empty()) {
-            const auto left =
-                std::chrono::ceil<std::chrono::milliseconds>(settled - std::chrono::steady_clock::now());
-            limit_ms = static_cast<int>(std::max<std::int64_t>(0, left.count()));
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(watch.started + Boot_Settle -
+                                                                           std::chrono::steady_clock::now());
+            limit_ms = static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, Hang_Look_Ms));
         }
         wake.Wait(limit_ms);
     }
@@ -498,8 +602,9 @@ int main(int argc, char** argv) {
     Main_Loop_Wake wake(device.root / "run");
     Catch_Signals();
     device.devsim = device.bin / "devsim";
-    device.board = Start_Board(device.devsim, device.root, device.model);
-    if (device.board < 0) return Fail("the simulated board (" + device.devsim.string() + ") did not start");
+    device.board = Start_Board(device.devsim, device.root, device.model, why);
+    if (device.board < 0)
+        return Fail("the simulated board (" + device.devsim.string() + ") did not start: " + why);
 
     Print_Where(device);
     Start_Programs();

@@ -1,8 +1,11 @@
 #include "platform/kernel/Named_Mutex.h"
 
+#include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -11,8 +14,19 @@
 namespace platform {
 namespace kernel_detail {
 
+// Who holds the mutex and since when, for the device's watchdog, which takes a hold of seconds
+// for a hung program. The owner writes it as it takes the outermost level; the thread id last, so
+// that a reader that finds it equal to the mutex's owner before and after reading the rest read
+// one hold's record.
+struct Hold_Record {
+    std::atomic<std::int32_t> tid;
+    std::atomic<std::int32_t> pid;
+    std::atomic<std::int64_t> since_ns;
+};
+
 struct Mutex_State {
     pthread_mutex_t mutex;
+    Hold_Record hold;
 };
 
 }  // namespace kernel_detail
@@ -50,12 +64,26 @@ Named_Mutex Named_Mutex::Create_Or_Open(std::string_view utf8_name) {
     return Create_Or_Open(kernel_detail::Widen(utf8_name));
 }
 
+namespace {
+
+void Note_Hold(Mutex_State& state) {
+    // Only the outermost level starts a hold; the levels inside it keep its start.
+    if (state.mutex.__data.__count != 1) return;
+    state.hold.tid.store(0, std::memory_order_relaxed);
+    state.hold.pid.store(static_cast<std::int32_t>(::getpid()), std::memory_order_relaxed);
+    state.hold.since_ns.store(kernel_detail::Monotonic_Now_Ns(), std::memory_order_relaxed);
+    state.hold.tid.store(static_cast<std::int32_t>(::syscall(SYS_gettid)), std::memory_order_release);
+}
+
+}  // namespace
+
 Wait_Result Named_Mutex::Lock(Milliseconds timeout, bool* owner_died) {
     if (owner_died != nullptr) *owner_died = false;
     if (state_ == nullptr) return Wait_Result::Failed;
     switch (kernel_detail::Lock_Shared_Mutex(state_->mutex, kernel_detail::Deadline(timeout), timeout == 0)) {
-        case kernel_detail::Lock_Status::Locked: return Wait_Result::Signalled;
+        case kernel_detail::Lock_Status::Locked: Note_Hold(*state_); return Wait_Result::Signalled;
         case kernel_detail::Lock_Status::Owner_Died:
+            Note_Hold(*state_);
             if (owner_died != nullptr) *owner_died = true;
             return Wait_Result::Signalled;
         case kernel_detail::Lock_Status::Timed_Out: return Wait_Result::Timed_Out;
@@ -82,6 +110,29 @@ void Named_Mutex::Close() {
         object_.Close();
     }
     state_ = nullptr;
+}
+
+std::optional<Named_Mutex_Holder> Named_Mutex_Holder_Of(std::wstring_view name) {
+    // Opened only when it exists: a look makes no mutex.
+    kernel_detail::Shared_Object object;
+    const bool open = object.Open(
+        kernel_detail::Object_Path("mutex", name), sizeof(Mutex_State), 0,
+        [](void*, std::size_t) { return false; },
+        [](void*, std::size_t size) { return size >= sizeof(Mutex_State); });
+    if (!open) return std::nullopt;
+    auto& state = *static_cast<Mutex_State*>(object.Base());
+    const auto owner = __atomic_load_n(&state.mutex.__data.__owner, __ATOMIC_ACQUIRE);
+    const std::int32_t tid = state.hold.tid.load(std::memory_order_acquire);
+    Named_Mutex_Holder holder{state.hold.pid.load(std::memory_order_relaxed), tid,
+                              state.hold.since_ns.load(std::memory_order_relaxed)};
+    std::atomic_thread_fence(std::memory_order_acquire);
+    // A record of an earlier hold, one being written, or a holder thread that died (the mutex
+    // then passes to its next locker) says nothing of a hold now.
+    if (owner == 0 || tid != owner || state.hold.tid.load(std::memory_order_relaxed) != tid ||
+        ::syscall(SYS_tgkill, holder.pid, holder.tid, 0) != 0) {
+        return std::nullopt;
+    }
+    return holder;
 }
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -42,6 +44,17 @@ private:
     kernel_detail::Shared_Object object_;
     kernel_detail::Mutex_State* state_ = nullptr;
 };
+
+// The thread that holds a named mutex and since when it holds its outermost level (CLOCK_MONOTONIC,
+// in ns, the same clock in every process): for the device's watchdog, which judges a hold of
+// seconds a hung program. Nothing when the mutex does not exist, nobody holds it, or its holder
+// is taking it this moment.
+struct Named_Mutex_Holder {
+    std::int32_t pid = 0;
+    std::int32_t tid = 0;
+    std::int64_t since_ns = 0;
+};
+[[nodiscard]] std::optional<Named_Mutex_Holder> Named_Mutex_Holder_Of(std::wstring_view name);
 
 // Holds one level of a named mutex for one scope, when the lock was had within the time-out; the
 // end of the scope (or `Unlock`) lets that level go, whatever path leaves it.

@@ -2,7 +2,11 @@
 #include "platform/kernel/Named_Event.h"
 #include "platform/kernel/Waiting_Lock.h"
 
+#include <time.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdint>
 #include <thread>
 
 #include "platform/kernel/testing/Kernel_Test_Support.h"
@@ -45,6 +49,68 @@ TEST_F(Named_Mutex_Test, AWaitingLockOutwaitsTheHolderAndRefusesOnlyAnEmptyHandl
     const Named_Mutex_Lock refused = Lock_Waiting(none, "the test", "no mutex", 10);
     EXPECT_FALSE(refused);
     EXPECT_EQ(refused.Result(), Wait_Result::Failed);
+}
+
+// The device's watchdog asks who holds a mutex and since when: the holding process and thread from
+// its outermost lock on (a nested level keeps the start), nobody once it is let go or its holder
+// died, and nothing of a mutex nobody made (the look makes none).
+TEST_F(Named_Mutex_Test, TheHolderAndTheStartOfItsHoldAreToldWhileItHolds) {
+    EXPECT_FALSE(Named_Mutex_Holder_Of(L"Held_Mutex"));
+    EXPECT_FALSE(Named_Mutex_Holder_Of(L"Held_Mutex")) << "the look made the mutex";
+    const auto now_ns = [] {
+        timespec time{};
+        ::clock_gettime(CLOCK_MONOTONIC, &time);
+        return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+    };
+    const std::int64_t before = now_ns();
+    // The helper waits on "Next_Step" after each step the test looks at.
+    Named_Event next_step = Named_Event::Create_Or_Open(L"Next_Step");
+    ASSERT_TRUE(next_step);
+    auto helper = Helper({"mutex:Held_Mutex", "event:Next_Step", "lock:1000", "wait:inf", "lock:1000",
+                          "wait:inf", "unlock", "wait:inf", "unlock", "wait:inf", "lock:1000", "hold"});
+    ASSERT_EQ(Next_Line(helper), "mutex");
+    ASSERT_EQ(Next_Line(helper), "event");
+    ASSERT_EQ(Next_Line(helper), "locked");
+    const auto held = Named_Mutex_Holder_Of(L"Held_Mutex");
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->pid, helper.Pid());
+    EXPECT_NE(held->tid, 0);
+    EXPECT_GE(held->since_ns, before);
+    EXPECT_LE(held->since_ns, now_ns());
+    // A second level, and the first of them let go: the hold is the same.
+    for (const char* step : {"locked", "unlocked"}) {
+        ASSERT_TRUE(next_step.Set());
+        ASSERT_EQ(Next_Line(helper), "signalled");
+        ASSERT_EQ(Next_Line(helper), step);
+        const auto again = Named_Mutex_Holder_Of(L"Held_Mutex");
+        ASSERT_TRUE(again) << step;
+        EXPECT_EQ(again->since_ns, held->since_ns) << step;
+        EXPECT_EQ(again->tid, held->tid) << step;
+    }
+    ASSERT_TRUE(next_step.Set());
+    ASSERT_EQ(Next_Line(helper), "signalled");
+    ASSERT_EQ(Next_Line(helper), "unlocked");
+    EXPECT_FALSE(Named_Mutex_Holder_Of(L"Held_Mutex")) << "let go, and still told";
+    // Taken again: a new hold with a start of its own.
+    ASSERT_TRUE(next_step.Set());
+    ASSERT_EQ(Next_Line(helper), "signalled");
+    ASSERT_EQ(Next_Line(helper), "locked");
+    const auto next = Named_Mutex_Holder_Of(L"Held_Mutex");
+    ASSERT_TRUE(next);
+    EXPECT_GT(next->since_ns, held->since_ns);
+    // Kept open here, so that the mutex outlives its killed holder.
+    Named_Mutex mutex = Named_Mutex::Create_Or_Open(L"Held_Mutex");
+    ASSERT_TRUE(mutex);
+    helper.Kill();
+    EXPECT_TRUE(testing::Eventually([] { return !Named_Mutex_Holder_Of(L"Held_Mutex"); }))
+        << "a dead holder is told as holding";
+    bool owner_died = false;
+    EXPECT_EQ(mutex.Lock(1000, &owner_died), Wait_Result::Signalled);
+    EXPECT_TRUE(owner_died);
+    const auto mine = Named_Mutex_Holder_Of(L"Held_Mutex");
+    ASSERT_TRUE(mine);
+    EXPECT_EQ(mine->pid, ::getpid());
+    EXPECT_TRUE(mutex.Unlock());
 }
 
 TEST_F(Named_Mutex_Test, OwnedByOneThreadWhichMayLockItAgain) {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <filesystem>
@@ -90,35 +91,53 @@ std::optional<Power_Request> Take_Power_Request() {
     return Parse_Request(*text);
 }
 
-bool Record_Watchdog_Restart(std::string_view program) {
-    // The programs that noted the log are gone: the note goes into the restart's and no further.
-    const std::filesystem::path log_note = Run_Folder() / "log_running";
-    std::error_code error;
-    const bool log_ended = std::filesystem::exists(log_note, error);
-    ::unlink(log_note.c_str());
-    return Write_File(Run_Folder() / "watchdog_restart",
-                      std::string(program) + "\n" + (log_ended ? "log ended\n" : ""));
-}
+namespace {
 
-std::optional<Watchdog_Restart> Take_Watchdog_Restart() {
-    // Claimed by a rename as a power request is: one reader gets it.
-    const std::filesystem::path file = Run_Folder() / "watchdog_restart";
-    std::filesystem::path claimed = file;
-    claimed += ".taken." + std::to_string(::getpid());
-    if (::rename(file.c_str(), claimed.c_str()) != 0) return std::nullopt;
-    std::ifstream in(claimed);
+std::filesystem::path Watchdog_Note() { return Run_Folder() / "watchdog_restart"; }
+
+// One line a program ("ended NAME", "hung NAME"), and "log ended" when a log ended.
+std::optional<Watchdog_Restart> Parse_Watchdog_Note(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in) return std::nullopt;
     Watchdog_Restart restart;
-    const bool read = static_cast<bool>(std::getline(in, restart.program));
-    std::string second;
-    restart.log_ended = std::getline(in, second) && second == "log ended";
-    in.close();
-    ::unlink(claimed.c_str());
-    if (!read) return std::nullopt;
+    for (std::string line; std::getline(in, line);) {
+        if (line == "log ended") {
+            restart.log_ended = true;
+        } else if (line.starts_with("ended ")) {
+            restart.ended.push_back(line.substr(6));
+        } else if (line.starts_with("hung ")) {
+            restart.hung.push_back(line.substr(5));
+        }
+    }
+    if (restart.ended.empty() && restart.hung.empty()) return std::nullopt;
     return restart;
 }
 
+}  // namespace
+
+bool Record_Watchdog_Restart(std::string_view program, Restart_Cause cause) {
+    Watchdog_Restart restart = Parse_Watchdog_Note(Watchdog_Note()).value_or(Watchdog_Restart{});
+    // The programs that noted the log are gone: the note goes into the restart's and no further.
+    const std::filesystem::path log_note = Run_Folder() / "log_running";
+    std::error_code error;
+    if (std::filesystem::exists(log_note, error)) restart.log_ended = true;
+    auto& names = cause == Restart_Cause::Hung ? restart.hung : restart.ended;
+    if (std::find(names.begin(), names.end(), program) == names.end()) names.emplace_back(program);
+    std::string text;
+    for (const auto& name : restart.ended) text += "ended " + name + "\n";
+    for (const auto& name : restart.hung) text += "hung " + name + "\n";
+    if (restart.log_ended) text += "log ended\n";
+    const bool written = Write_File(Watchdog_Note(), text);
+    ::unlink(log_note.c_str());
+    return written;
+}
+
+std::optional<Watchdog_Restart> Read_Watchdog_Restart() { return Parse_Watchdog_Note(Watchdog_Note()); }
+
+void Watchdog_Restart_Seen() { ::unlink(Watchdog_Note().c_str()); }
+
 void Forget_Watchdog_Restart() {
-    ::unlink((Run_Folder() / "watchdog_restart").c_str());
+    ::unlink(Watchdog_Note().c_str());
     ::unlink((Run_Folder() / "log_running").c_str());
 }
 

@@ -33,18 +33,23 @@ enum class Power_Request { Reset, Off };
 std::optional<Power_Request> Read_Power_Request();
 std::optional<Power_Request> Take_Power_Request();
 
-// The boot program's watchdog restarts the device's programs when one of them dies; like a
-// device's reset-cause register, the restart leaves the name of the program that died
-// ("server.exe") for the programs started after it, and whether a log was running then (noted by
-// Note_Log_Running). Take_Watchdog_Restart reads it once and forgets it (the touch-screen program
-// tells the operator at its start). Forget_Watchdog_Restart forgets the log's note too: it is for
-// a start or a reset, after which no log runs.
+// The boot program's watchdog restarts the device's programs when one of them dies or hangs (holds
+// a settings lock for seconds); like a device's reset-cause register, the restart leaves the names
+// of the programs for the programs started after it, and whether a log was running then (noted
+// by Note_Log_Running). The note stays until the operator has seen it (Watchdog_Restart_Seen):
+// a restart that comes before adds its programs to it, and a log that ended stays told.
+// Read_Watchdog_Restart reads it (the touch-screen program tells the operator at its start).
+// Forget_Watchdog_Restart forgets it and the log's note: it is for a start of the device.
 struct Watchdog_Restart {
-    std::string program;
+    std::vector<std::string> ended;  // programs that ended unexpectedly, each once, in order
+    std::vector<std::string> hung;   // programs that held a lock and did not let go
     bool log_ended = false;
 };
-[[nodiscard]] bool Record_Watchdog_Restart(std::string_view program);
-std::optional<Watchdog_Restart> Take_Watchdog_Restart();
+enum class Restart_Cause { Ended, Hung };
+[[nodiscard]] bool Record_Watchdog_Restart(std::string_view program,
+                                           Restart_Cause cause = Restart_Cause::Ended);
+std::optional<Watchdog_Restart> Read_Watchdog_Restart();
+void Watchdog_Restart_Seen();
 void Forget_Watchdog_Restart();
 // Whoever changes the log mode notes whether a log is running now, so that a program that dies
 // under a log leaves that known to the restart.

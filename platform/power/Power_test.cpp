@@ -45,13 +45,13 @@ TEST(Power, RefusesUnknownStates) {
 }
 
 // The watchdog's note tells the next screen which program died and whether a log ran then: the
-// log's note as the last change of the log mode left it, read once, and gone with a start or a
-// reset.
+// log's note as the last change of the log mode left it, kept until the operator has seen it, and
+// gone with a start of the device.
 TEST(Power, AWatchdogRestartSaysWhetherALogWasRunning) {
     const struct {
         const char* name;
         std::vector<bool> log_changes;  // Note_Log_Running, in order
-        bool forgotten_before;          // a start or reset came between the changes and the death
+        bool forgotten_before;          // a start came between the changes and the death
         bool log_ended;
     } cases[] = {
         {"no log ever", {}, false, false},
@@ -59,7 +59,7 @@ TEST(Power, AWatchdogRestartSaysWhetherALogWasRunning) {
         {"a log started and stopped", {true, false}, false, false},
         {"a log stopped twice", {true, false, false}, false, false},
         {"a log started again", {true, false, true}, false, true},
-        {"a log running before a reset", {true}, true, false},
+        {"a log running before a start", {true}, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -67,18 +67,39 @@ TEST(Power, AWatchdogRestartSaysWhetherALogWasRunning) {
         for (const bool running : c.log_changes) Note_Log_Running(running);
         if (c.forgotten_before) Forget_Watchdog_Restart();
         ASSERT_TRUE(Record_Watchdog_Restart("SampleStore.exe"));
-        const auto restart = Take_Watchdog_Restart();
+        const auto restart = Read_Watchdog_Restart();
         ASSERT_TRUE(restart);
-        EXPECT_EQ(restart->program, "SampleStore.exe");
+        EXPECT_EQ(restart->ended, std::vector<std::string>{"SampleStore.exe"});
+        EXPECT_TRUE(restart->hung.empty());
         EXPECT_EQ(restart->log_ended, c.log_ended);
-        EXPECT_FALSE(Take_Watchdog_Restart()) << "read once";
+        ASSERT_TRUE(Read_Watchdog_Restart()) << "kept until seen";
+        Watchdog_Restart_Seen();
+        EXPECT_FALSE(Read_Watchdog_Restart());
         // The programs started by the restart run no log: the next death finds none.
         ASSERT_TRUE(Record_Watchdog_Restart("server.exe"));
-        const auto next = Take_Watchdog_Restart();
+        const auto next = Read_Watchdog_Restart();
         ASSERT_TRUE(next);
-        EXPECT_EQ(next->program, "server.exe");
+        EXPECT_EQ(next->ended, std::vector<std::string>{"server.exe"});
         EXPECT_FALSE(next->log_ended);
     }
+}
+
+// Restarts that come before the operator has seen the first: every program stays named, once, and
+// a log that ended stays told, whatever the later restarts found.
+TEST(Power, RestartsBeforeTheNoteIsSeenAddToIt) {
+    platform::testing::Temp_Device_Root root;
+    Note_Log_Running(true);
+    ASSERT_TRUE(Record_Watchdog_Restart("devsim"));
+    ASSERT_TRUE(Record_Watchdog_Restart("server.exe"));
+    ASSERT_TRUE(Record_Watchdog_Restart("devsim"));
+    ASSERT_TRUE(Record_Watchdog_Restart("kernel_helper", Restart_Cause::Hung));
+    const auto restart = Read_Watchdog_Restart();
+    ASSERT_TRUE(restart);
+    EXPECT_EQ(restart->ended, (std::vector<std::string>{"devsim", "server.exe"}));
+    EXPECT_EQ(restart->hung, std::vector<std::string>{"kernel_helper"});
+    EXPECT_TRUE(restart->log_ended);
+    Forget_Watchdog_Restart();
+    EXPECT_FALSE(Read_Watchdog_Restart()) << "a start of the device forgets it";
 }
 
 }  // namespace power_test

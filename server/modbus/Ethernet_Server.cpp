@@ -52,6 +52,7 @@ bool Ethernet_Server::Start() {
         platform::trace::Debug_Output("Ethernet_Server: cannot open AccessMBRegister");
         return false;
     }
+    settings_ = platform::Named_Mutex::Create_Or_Open(named_objects::Mem_Map_Mutex);
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, wake_sockets_) != 0 ||
         u32_Open_Listener() != 0) {
         Close_Sockets();
@@ -111,6 +112,7 @@ void Ethernet_Server::Close() {
     }
     Close_Sockets();
     mutex_.Close();
+    settings_.Close();
 }
 
 void Ethernet_Server::Close_Sockets() {
@@ -251,21 +253,34 @@ bool Ethernet_Server::Serve_Request(int client) {
     std::span<const std::uint8_t> response;
     if (listener_ != nullptr) listener_->Await_Request_Served();
     platform::Named_Mutex_Lock hold(mutex_, options_.mutex_wait);
+    // The settings are looked at before the request touches them: its text commands wait for
+    // "Mem_Map_Mutex" as long as its holder keeps it, and a holder that hangs (until the device's
+    // watchdog ends it) would leave this request without a reply. Let go at once: the request
+    // takes it again where it needs it.
+    if (hold && settings_) {
+        platform::Named_Mutex_Lock settings(settings_, options_.mutex_wait);
+        if (!settings) hold.Unlock();
+    }
     if (!hold) {
-        // The client's own time-out handles the missing reply; the connection stays.
-        platform::trace::Debug_Output("ethernet wait (" + std::to_string(static_cast<int>(hold.Result())) +
-                                      ").\n");
+        // The device is busy (the main loop waits for a program that holds the settings): the
+        // client is told so and may ask again, rather than left waiting for a reply that never
+        // comes. Nothing of the request was done.
+        busy_trace_.Output(
+            "Ethernet_Server: AccessMBRegister or Mem_Map_Mutex not had in time; answered "
+            "exception 6");
+        failure_[0] = static_cast<std::uint8_t>(pdu[0] | 0x80);
+        failure_[1] = static_cast<std::uint8_t>(Modbus_Exception::Server_Device_Busy);
+        response = failure_;
     } else {
         response = Answer(pdu);
         hold.Unlock();
-
-        std::copy_n(input_.begin(), Header_Size, output_.begin());
-        const std::size_t length = response.size() + 1;
-        output_[4] = static_cast<std::uint8_t>(length >> 8);
-        output_[5] = static_cast<std::uint8_t>(length & 0xFF);
-        std::copy(response.begin(), response.end(), output_.begin() + Header_Size);
-        kept = b_Send(client, output_.data(), Header_Size + response.size());
     }
+    std::copy_n(input_.begin(), Header_Size, output_.begin());
+    const std::size_t length = response.size() + 1;
+    output_[4] = static_cast<std::uint8_t>(length >> 8);
+    output_[5] = static_cast<std::uint8_t>(length & 0xFF);
+    std::copy(response.begin(), response.end(), output_.begin() + Header_Size);
+    kept = b_Send(client, output_.data(), Header_Size + response.size());
     // A client that sent its next frame early keeps it for the next request.
     std::memmove(input_.data(), input_.data() + frame_size, input_used_ - frame_size);
     input_used_ -= frame_size;

@@ -23,7 +23,8 @@ struct Ethernet_Server_Options {
     std::chrono::milliseconds receive_timeout{60000};
     // A reply that cannot be handed to the network within this time drops the client.
     std::chrono::milliseconds send_timeout{1000};
-    // Longest wait for "AccessMBRegister"; a request that cannot get it is left unanswered. The
+    // Longest wait for "AccessMBRegister", and then for "Mem_Map_Mutex" (the settings the request may
+    // read); a request that cannot get either is answered exception 6 (server device busy). The
     // main thread holds the lock around its own requests too (a serial request, the link's reading
     // of a changed channel list), not only around the live-value copy: a wait as short as one such
     // request would leave a merely busy device's client without a reply.
@@ -111,6 +112,7 @@ private:
     Ethernet_Server_Options options_;
     Modbus_Link_Listener* listener_;
     platform::Named_Mutex mutex_;
+    platform::Named_Mutex settings_;  // "Mem_Map_Mutex": taken and let go before each request
     platform::Thread thread_;
     int listen_socket_ = -1;
     std::mutex client_mutex_;  // Close shuts the client down while the thread may be closing it
@@ -129,6 +131,7 @@ private:
     platform::trace::Trace_Limiter bad_frame_trace_{std::chrono::seconds(1)};
     platform::trace::Trace_Limiter failed_request_trace_{std::chrono::seconds(1)};
     platform::trace::Trace_Limiter connection_trace_{std::chrono::seconds(1)};
+    platform::trace::Trace_Limiter busy_trace_{std::chrono::seconds(1)};
 };
 
 }  // namespace server

@@ -221,7 +221,10 @@ TEST_F(Ethernet_Server_Test, DropsAClientThatDoesNotCompleteAFrameInTime) {
     }
 }
 
-TEST_F(Ethernet_Server_Test, RequestIsLeftUnansweredWhileTheRegisterMutexIsHeld) {
+// A request that cannot have the register map in time (the main loop holds it, waiting for a
+// program that holds the settings), or the settings themselves, is answered exception 6, device
+// busy, and nothing of it is done; the connection stays and the next request is answered.
+TEST_F(Ethernet_Server_Test, RequestIsAnsweredBusyWhileTheRegisterMutexIsHeld) {
     Ethernet_Server_Options options;
     options.mutex_wait = 300;
     Start(options);
@@ -234,13 +237,25 @@ TEST_F(Ethernet_Server_Test, RequestIsLeftUnansweredWhileTheRegisterMutexIsHeld)
     platform::Named_Mutex_Lock hold(main_loop, 1000);
     ASSERT_TRUE(hold);
     ASSERT_TRUE(client.Send(Mbap_Frame(1, 1, Bytes{6, 0x02, 0x58, 0, 5})));
-    EXPECT_TRUE(client.Silent_For(1500ms));
-    hold.Unlock();
-    EXPECT_EQ(map.Holding_Registers().Get(600), 0x0102);  // the dropped write never ran
-
-    // The connection stays and the next request is answered.
+    EXPECT_EQ(client.Receive(9), (Bytes{0, 1, 0, 0, 0, 3, 1, 0x86, 6}));
     ASSERT_TRUE(client.Send(Mbap_Frame(2, 1, Read_Two_At_600)));
-    EXPECT_EQ(client.Receive(13), (Bytes{0, 2, 0, 0, 0, 7, 1, 3, 4, 1, 2, 3, 4}));
+    EXPECT_EQ(client.Receive(9), (Bytes{0, 2, 0, 0, 0, 3, 1, 0x83, 6}));
+    hold.Unlock();
+    EXPECT_EQ(map.Holding_Registers().Get(600), 0x0102);  // the refused write never ran
+
+    // The settings held by another program (one that hangs, until the device ends it): the request,
+    // whose text commands would wait for them, is answered busy too.
+    platform::Named_Mutex settings = platform::Named_Mutex::Create_Or_Open(named_objects::Mem_Map_Mutex);
+    ASSERT_TRUE(settings);
+    platform::Named_Mutex_Lock settings_hold(settings, 1000);
+    ASSERT_TRUE(settings_hold);
+    ASSERT_TRUE(client.Send(Mbap_Frame(3, 1, Bytes{6, 0x02, 0x58, 0, 5})));
+    EXPECT_EQ(client.Receive(9), (Bytes{0, 3, 0, 0, 0, 3, 1, 0x86, 6}));
+    settings_hold.Unlock();
+    EXPECT_EQ(map.Holding_Registers().Get(600), 0x0102);
+
+    ASSERT_TRUE(client.Send(Mbap_Frame(4, 1, Read_Two_At_600)));
+    EXPECT_EQ(client.Receive(13), (Bytes{0, 4, 0, 0, 0, 7, 1, 3, 4, 1, 2, 3, 4}));
 }
 
 // A request that fails inside the device is answered exception 4 (server device failure), the

@@ -20,6 +20,9 @@ enum class Modbus_Exception : std::uint8_t {
     // the server's answer to a request that failed inside the device (Modbus: server device failure).
     Byte_Count_Mismatch = 4,
     Server_Device_Failure = 4,
+    // The server's answer to a request that waited for the register map longer than a request
+    // takes: the device is busy (a program holds the settings), and the client may ask again.
+    Server_Device_Busy = 6,
 };
 
 // Turns one request PDU (function code and data, without the MBAP header) into one response

@@ -26,6 +26,15 @@ namespace fs = std::filesystem;
 using platform::testing::Booted_Device_Limit;
 using platform::testing::Eventually;
 
+// The processes of a program file name of this device root that run now.
+std::vector<pid_t> Device_Test_Pids(std::wstring_view name) {
+    std::vector<pid_t> pids;
+    for (const auto& entry : platform::process::Process_Snapshot()) {
+        if (entry.exe_name == name) pids.push_back(entry.id);
+    }
+    return pids;
+}
+
 class Device_Test : public ::testing::Test {
 protected:
     void TearDown() override { (void)platform::Remove_Abandoned_Kernel_Objects(); }
@@ -43,13 +52,7 @@ protected:
     }
 
     // The processes of a program file name of this device root that run now.
-    static std::vector<pid_t> Pids_Of(std::wstring_view name) {
-        std::vector<pid_t> pids;
-        for (const auto& entry : platform::process::Process_Snapshot()) {
-            if (entry.exe_name == name) pids.push_back(entry.id);
-        }
-        return pids;
-    }
+    static std::vector<pid_t> Pids_Of(std::wstring_view name) { return Device_Test_Pids(name); }
     // The boot launchers of this device root that run now (the image's real one).
     static std::vector<pid_t> Launcher_Pids() { return Pids_Of(L"BootLauncher.exe"); }
 
@@ -226,9 +229,99 @@ TEST_F(Device_Test, ABoardThatKeepsEndingStopsTheDevice) {
     EXPECT_GE(restarted, 1) << "a board that ended once was not started again";
     EXPECT_LE(restarted, Allowed_Restarts);
     EXPECT_EQ(device->Wait(Booted_Device_Limit), 0) << device->Output().Tail();
-    EXPECT_TRUE(device->Output().Saw("The simulated board ended again; it keeps failing, stopping."))
+    EXPECT_TRUE(device->Output().Saw(
+        "The simulated board ended again; it keeps failing, stopping (11 ends within 300 s)."))
         << device->Output().Tail();
     EXPECT_FALSE(Board_Answers());
+}
+
+// The lines with which the device meets an end of the board or of a program: one a restart, one
+// entry of the restart budget each.
+std::size_t Restarts_Said(const platform::testing::Booted_Device& device, std::size_t from) {
+    std::size_t count = 0;
+    for (const std::string& line : device.Output().Lines(from)) {
+        if (line.starts_with("The simulated board ended") || line.starts_with("Watchdog: ")) ++count;
+    }
+    return count;
+}
+
+// Whether the device runs whole: one board that answers and one of each program.
+bool One_Board_And_One_Of_Each_Program() {
+    if (Device_Test_Pids(L"devsim").size() != 1) return false;
+    for (const wchar_t* program : {L"BootLauncher.exe", L"KAVRIui.exe", L"AcqEngine.exe", L"server.exe",
+                                   L"SampleStore.exe", L"Diagnostics.exe"}) {
+        if (Device_Test_Pids(program).size() != 1) return false;
+    }
+    const auto reply = platform::board_link::Request("ping", 2000);
+    return reply && reply->ok;
+}
+
+// A board killed, and the new board killed again as soon as it appears or 50 ms after: each end is
+// one more end against the restart budget, and the device comes back whole (it would stop only at
+// the budget's end, which two ends do not reach).
+TEST_F(Device_Test, ABoardKilledAgainAsItStartsIsStartedOnceMore) {
+    const struct {
+        const char* name;
+        std::chrono::milliseconds after;
+    } cases[] = {{"at once", 0ms}, {"50 ms after", 50ms}};
+    auto device = Start_Device();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Eventually(One_Board_And_One_Of_Each_Program, Booted_Device_Limit))
+            << device->Output().Tail();
+        const pid_t first = Pids_Of(L"devsim")[0];
+        const auto seen = device->Output().Count();
+        ASSERT_EQ(::kill(first, SIGKILL), 0);
+        pid_t second = 0;
+        ASSERT_TRUE(Eventually(
+            [&] {
+                const auto now = Pids_Of(L"devsim");
+                if (now.size() == 1 && now[0] != first) second = now[0];
+                return second != 0;
+            },
+            Booted_Device_Limit, 0ms))
+            << device->Output().Tail();
+        platform::testing::Let_Run_For(c.after);
+        ASSERT_EQ(::kill(second, SIGKILL), 0);
+        EXPECT_TRUE(Eventually(
+            [&] {
+                const auto now = Pids_Of(L"devsim");
+                return now.size() == 1 && now[0] != second && One_Board_And_One_Of_Each_Program();
+            },
+            Booted_Device_Limit))
+            << device->Output().Tail();
+        EXPECT_FALSE(device->Wait(0ms)) << "the device stopped\n" << device->Output().Tail();
+        EXPECT_EQ(Restarts_Said(*device, seen), 2u) << device->Output().Tail();
+    }
+    EXPECT_EQ(device->Stop(60s), 0);
+}
+
+// The board and the command server killed in the same moment are one incident: one restart of the
+// programs, one entry of the budget, and the device comes back whole.
+TEST_F(Device_Test, TheBoardAndTheServerKilledTogetherMakeOneRestart) {
+    auto device = Start_Device();
+    ASSERT_TRUE(Eventually(One_Board_And_One_Of_Each_Program, Booted_Device_Limit))
+        << device->Output().Tail();
+    ASSERT_TRUE(device->Wait_For("AcqEngine start-up done")) << device->Output().Tail();
+    const pid_t board = Pids_Of(L"devsim")[0];
+    const pid_t server = Pids_Of(L"server.exe")[0];
+    const pid_t engine = Pids_Of(L"AcqEngine.exe")[0];
+    const auto seen = device->Output().Count();
+    ASSERT_EQ(::kill(board, SIGKILL), 0);
+    ASSERT_EQ(::kill(server, SIGKILL), 0);
+    ASSERT_TRUE(device->Wait_For("AcqEngine start-up done", seen)) << device->Output().Tail();
+    ASSERT_TRUE(Eventually(
+        [&] {
+            const auto engines = Pids_Of(L"AcqEngine.exe");
+            return One_Board_And_One_Of_Each_Program() && engines[0] != engine;
+        },
+        Booted_Device_Limit))
+        << device->Output().Tail();
+    EXPECT_TRUE(platform::testing::Nothing_Happens_Within(3s, [&] {
+        return Restarts_Said(*device, seen) > 1;
+    })) << device->Output().Tail();
+    EXPECT_EQ(Restarts_Said(*device, seen), 1u) << device->Output().Tail();
+    EXPECT_EQ(device->Stop(60s), 0);
 }
 
 TEST_F(Device_Test, PowerOffStopsTheDevice) {

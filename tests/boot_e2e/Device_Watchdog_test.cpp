@@ -3,6 +3,9 @@
 // - the storage program, then the command server killed (SIGKILL) while a log runs: the device's
 //   watchdog restarts the programs, the screen says which program stopped and shows no running log, the log keeps every
 //   row it had, numbered without a hole, and a new log writes a file of its own;
+// - the board killed twice in a row during a log: the screen still says the log ended;
+// - a program that holds the settings lock and stops: the device ends it and restarts the
+//   programs, the screen names it, and a Modbus client is answered meanwhile;
 // - a card that fills during a log: the log ends with the medium's message, its rows stay;
 // - a PC application on Modbus/TCP keeps the device on past the switch-off time (the bench moves
 //   the screen's inactivity count, `devctl idle`), its live value changing; a link a PC's
@@ -38,6 +41,7 @@
 #include "common/msgqueue/Message_Queue_Manager.h"
 #include "platform/kernel/Abandoned_Objects.h"
 #include "platform/kernel/Named_Event.h"
+#include "platform/power/Power.h"
 #include "platform/process/Process.h"
 #include "platform/render/Capture_Request.h"
 #include "platform/testing/Booted_Device.h"
@@ -215,6 +219,8 @@ protected:
         ASSERT_TRUE(device.Screen_Shows(name + " stopped unexpectedly")) << device.Screen();
         // A log ran when the program died: the notice says it has ended with its rows.
         EXPECT_TRUE(device.Screen_Shows("A running log was ended; its rows are kept.")) << device.Screen();
+        // The operator has seen it (a touch on the notice): the next restart tells only its own.
+        platform::power::Watchdog_Restart_Seen();
         ASSERT_TRUE(
             Eventually([&] { return device.Output().Saw("AcqEngine start-up done", seen); }, Restart_Limit))
             << device.Output().All();
@@ -276,6 +282,103 @@ TEST_F(Device_Watchdog, ALogOnACardThatFillsEndsWithTheMediumsMessageAndKeepsIts
     EXPECT_GE(rows, 3);
     EXPECT_LE(fs::file_size(*log), used + 2000);
     fs::remove(capacity);
+}
+
+// Two deaths of the board in a row during a log (the new board killed as soon as it runs): the
+// screen still says that the log ended, with its rows, whatever the second restart found.
+TEST_F(Device_Watchdog, TwoBoardDeathsDuringALogLeaveTheScreenSayingTheLogEnded) {
+    Booted_Device& device = *device_;
+    ASSERT_NO_FATAL_FAILURE(device.Add_Channel());
+    const auto log = device.Start_Log();
+    ASSERT_TRUE(log) << "no log with rows\n" << device.Output().All();
+    ASSERT_TRUE(Eventually([&] { return device.Shows_Log_Running(); })) << "the screen shows no running log";
+    const int board = Pid_Of(L"devsim");
+    ASSERT_NE(board, 0);
+    const auto seen = device.Output().Count();
+    ASSERT_EQ(::kill(board, SIGKILL), 0);
+    ASSERT_TRUE(Eventually([&] { return device.Output().Saw("The simulated board runs again.", seen); },
+                           Restart_Limit, 0ms))
+        << device.Output().Tail();
+    const int second = Pid_Of(L"devsim");
+    ASSERT_NE(second, 0);
+    ASSERT_NE(second, board);
+    const auto again = device.Output().Count();
+    ASSERT_EQ(::kill(second, SIGKILL), 0);
+    ASSERT_TRUE(Eventually([&] { return device.Output().Saw("The simulated board runs again.", again); },
+                           Restart_Limit))
+        << device.Output().Tail();
+    const auto third = device.Output().Count();
+    ASSERT_TRUE(
+        Eventually([&] { return device.Output().Saw("AcqEngine start-up done", third); }, Restart_Limit))
+        << device.Output().Tail();
+    EXPECT_TRUE(device.Screen_Shows("devsim stopped unexpectedly")) << device.Screen();
+    EXPECT_TRUE(device.Screen_Shows("A running log was ended; its rows are kept.")) << device.Screen();
+    EXPECT_FALSE(device.Shows_Log_Running()) << device.Screen();
+    EXPECT_GE(Booted_Device::Rows(*log), 3);
+    platform::power::Watchdog_Restart_Seen();
+}
+
+// A program that takes the settings lock and stops (a helper of the test, stopped by a signal) is
+// a hung program, as a dead one is dead: the device ends it, restarts the programs and the screen
+// names it. A Modbus client asking meanwhile is answered every time, with the registers or with
+// exception 6 (device busy), until the restart ends its connection.
+TEST_F(Device_Watchdog,
+       AStoppedSettingsLockHolderIsEndedAndTheProgramsRestartedAModbusClientAnsweredMeanwhile) {
+    Booted_Device& device = *device_;
+    const auto model_read = [](modbus_t* client) {
+        std::uint16_t model = 0;
+        return modbus_read_registers(client, 500, 1, &model) == 1 && model == 3;
+    };
+    auto client = modbus_test::Connect(device.Modbus_Port());
+    ASSERT_NE(client, nullptr);
+    ASSERT_TRUE(Eventually([&] { return model_read(client.get()); })) << "the network link did not open";
+    // Shorter than the hang the device waits for: a request left without a reply is seen as such
+    // before the restart could explain it.
+    modbus_set_response_timeout(client.get(), 6, 0);
+
+    Child_Process holder("kernel_helper", {"mutex:Mem_Map_Mutex", "lock:inf", "hold"});
+    ASSERT_EQ(holder.Read_Line(60s).value_or("<none>"), "mutex");
+    ASSERT_EQ(holder.Read_Line(60s).value_or("<none>"), "locked");
+    const auto seen = device.Output().Count();
+    ASSERT_EQ(::kill(holder.Pid(), SIGSTOP), 0);
+    const std::string restart = "Watchdog: kernel_helper holds Mem_Map_Mutex";
+    int answered = 0;
+    int busy = 0;
+    ASSERT_TRUE(Eventually(
+        [&] {
+            if (device.Output().Saw(restart, seen)) return true;
+            std::uint16_t model = 0;
+            const int read = modbus_read_registers(client.get(), 500, 1, &model);
+            const int error = errno;
+            if (read == 1) {
+                ++answered;
+            } else if (error == EMBXSBUSY) {
+                ++busy;
+            } else {
+                // No reply within the client's time is silence; a connection closed is the
+                // restart's, which ends the server under the client.
+                EXPECT_NE(error, ETIMEDOUT) << "a request was not answered\n" << device.Output().Tail();
+                EXPECT_TRUE(Eventually([&] { return device.Output().Saw(restart, seen); }, 30s))
+                    << "the connection ended before the restart: " << modbus_strerror(error) << "\n"
+                    << device.Output().Tail();
+                return true;
+            }
+            return false;
+        },
+        Restart_Limit, 0ms))
+        << device.Output().Tail();
+    EXPECT_GE(answered + busy, 1);
+    EXPECT_TRUE(holder.Wait(60s).has_value()) << "the hung holder was not ended";
+    ASSERT_TRUE(
+        Eventually([&] { return device.Output().Saw("AcqEngine start-up done", seen); }, Restart_Limit))
+        << device.Output().Tail();
+    EXPECT_TRUE(device.Screen_Shows("kernel_helper stopped responding")) << device.Screen();
+    client.reset();
+    auto next = modbus_test::Connect(device.Modbus_Port());
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(Eventually([&] { return model_read(next.get()); }))
+        << "Modbus does not answer after the restart";
+    platform::power::Watchdog_Restart_Seen();
 }
 
 // Last: the device ends.

@@ -711,6 +711,9 @@ private:
     Live_Graph_Columns liveColumns_;
     Countdown_State countdowns_;
     Tick_State tick_;
+    // The information pop-up shows the watchdog's restart: a touch on it is the operator's having
+    // seen it (another message over it is not).
+    bool restart_told_ = false;
     Self_Test_State selfTest_;
     Input_Counts inputCounts_;
     Theme_State theme_;

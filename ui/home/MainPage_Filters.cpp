@@ -3,7 +3,9 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "platform/power/Power.h"
 #include "ui/home/MainPage.h"
 
 using platform::xaml::PasswordBox;
@@ -186,6 +188,7 @@ int MainPage::Show_Info_Message(std::wstring text) {
     // pop-up down instead.
     if (Home_Info) Home_Info->Set_Visibility(text.empty() ? Visibility::Collapsed : Visibility::Visible);
     Count_Info_Message(text.empty() ? 0 : Info_Popup_Ticks);
+    restart_told_ = false;
     if (Home_InfoMessage) Home_InfoMessage->Set_Text(std::move(text));
     return 0;
 }
@@ -200,6 +203,8 @@ void MainPage::Show_Restart_Notice(std::wstring text) {
 
 HRESULT MainPage::Home_InfoMessage_MouseLeftButtonDown(Element* sender, Routed_Event_Args* args) {
     if (sender == nullptr || args == nullptr) return platform::xaml::E_INVALIDARG;
+    // The watchdog's note stays for the next start of the screen until the operator touched it.
+    if (std::exchange(restart_told_, false)) platform::power::Watchdog_Restart_Seen();
     Count_Info_Message(0);
     if (Home_Info) Home_Info->Set_Visibility(Visibility::Collapsed);
     if (Home_InfoMessage) Home_InfoMessage->Set_Text(L"");

@@ -3,6 +3,8 @@
 #include "ui/home/MainPage_Wiring.h"
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "common/Named_Objects.h"
 #include "platform/fs/Wide_Text.h"
@@ -159,15 +161,35 @@ void MainPage::Open_Queues() {
     queues_.hModel = shared_state::Shared_State::Open(shared_state::Model);
 }
 
+namespace {
+
+// "a", "a and b", "a, b and c".
+std::wstring Restarted_Programs_Text(const std::vector<std::string>& names) {
+    std::wstring text;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) text += i + 1 == names.size() ? L" and " : L", ";
+        text += platform::From_Utf8(names[i]);
+    }
+    return text;
+}
+
+}  // namespace
+
 void MainPage::Tell_Of_Watchdog_Restart() {
-    // The device restarted every program because one died: the operator learns why the screen
-    // starts afresh, and, when a log ran then, that it has ended with its rows.
-    const auto restart = platform::power::Take_Watchdog_Restart();
+    // The device restarted every program because one died or hung: the operator learns why the
+    // screen starts afresh, and, when a log ran then, that it has ended with its rows. Restarts
+    // that came before the operator saw the first are told together.
+    const auto restart = platform::power::Read_Watchdog_Restart();
     if (!restart) return;
-    std::wstring text =
-        L"The device restarted after " + platform::From_Utf8(restart->program) + L" stopped unexpectedly.";
+    std::wstring text = L"The device restarted after ";
+    if (!restart->ended.empty()) text += Restarted_Programs_Text(restart->ended) + L" stopped unexpectedly";
+    if (!restart->ended.empty() && !restart->hung.empty()) text += L" and ";
+    if (!restart->hung.empty()) text += Restarted_Programs_Text(restart->hung) + L" stopped responding";
+    text += L".";
     if (restart->log_ended) text += L" A running log was ended; its rows are kept.";
     Show_Restart_Notice(std::move(text));
+    // Until the operator touches it, the note is kept for the next start of the screen as well.
+    restart_told_ = true;
 }
 
 HRESULT MainPage::OnLoaded() {
