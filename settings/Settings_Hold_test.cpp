@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "platform/kernel/Shared_Area.h"
 #include "platform/testing/Child_Process.h"
 #include "platform/testing/Waiting.h"
+#include "settings/Record_Text.h"
 #include "settings/testing/Area_Access_Cases.h"
 #include "settings/testing/Settings_Test_Support.h"
 
@@ -63,6 +65,51 @@ TEST_F(Settings_Hold, NoCallMadeUnderAHoldLetsAnotherProgramTakeTheLock) {
     EXPECT_TRUE(mutex.Unlock());
 }
 
+// A user's password changed again and again while another program's editor sets the same user's
+// role again and again: each change finds the password the one before stored, and the role ends as
+// the editor last set it (neither writes back the other's field as it read it before).
+TEST_F(Settings_Hold, APasswordChangeAndAnEditOfTheSameUserKeepEachOther) {
+    (void)Configuration_Manager::Set_Current_Language_ID(L"0409");
+    Configuration_Manager setup;
+    User_Parameter_List users;
+    (void)setup.Initialize_User(users);
+    User_Parameters bert;
+    (void)Set_Record_Text(bert.User_Name, L"bert");
+    (void)Set_Record_Text(bert.Password, L"walnut0");
+    bert.Role = 1;
+    ASSERT_EQ(setup.Save_User(bert), User_Success);
+
+    constexpr int Rounds = 60;
+    std::vector<int> changes(Rounds, -100);
+    std::thread changer([&] {
+        Configuration_Manager own;
+        for (int i = 0; i < Rounds; ++i) {
+            changes[static_cast<std::size_t>(i)] = own.User_Change_Password(
+                L"bert", L"walnut" + std::to_wstring(i), L"walnut" + std::to_wstring(i + 1));
+        }
+    });
+    Configuration_Manager editor;
+    User_Parameters role_only;
+    (void)Set_Record_Text(role_only.User_Name, L"bert");
+    for (int i = 0; i < Rounds; ++i) {
+        role_only.Role = 1 + i % 2;
+        EXPECT_EQ(editor.Edit_User(role_only), User_Success);
+    }
+    changer.join();
+    for (int i = 0; i < Rounds; ++i)
+        EXPECT_EQ(changes[static_cast<std::size_t>(i)], User_Success) << "change " << i;
+
+    Configuration_Manager reader;
+    User_Parameter_List list;
+    (void)reader.Users_List_Get(list);
+    int role = -1;
+    for (std::int32_t i = 0; i < list.Count; ++i) {
+        if (Record_Text(list.Records[i].User_Name) == L"bert") role = list.Records[i].Role;
+    }
+    EXPECT_EQ(role, 1 + (Rounds - 1) % 2);
+    EXPECT_EQ(reader.User_Login(L"bert", L"walnut" + std::to_wstring(Rounds)), User_Success);
+}
+
 class Settings_Hold_By_Kind : public Settings_Hold, public ::testing::WithParamInterface<int> {
 protected:
     static const Kind& The_Kind() {
@@ -89,8 +136,8 @@ TEST_P(Settings_Hold_By_Kind, NoWriteIsLostBesideAProgramThatReloadsTheKind) {
     auto progress = platform::Shared_Area::Create_Or_Open(area_access::Progress_Area, sizeof(std::uint32_t));
     auto stop = platform::Named_Event::Create_Or_Open(area_access::Stop_Event);
     ASSERT_TRUE(progress && stop);
-    platform::testing::Child_Process reloader(
-        "settings_area_writer", {platform::To_Utf8(Test_User_Folder), kind.name, "reload"});
+    platform::testing::Child_Process reloader("settings_area_writer",
+                                              {platform::To_Utf8(Test_User_Folder), kind.name, "reload"});
     ASSERT_EQ(Next_Line(reloader), "ready");
 
     const int writes = platform::testing::Sanitized ? 100 : 300;
@@ -148,7 +195,8 @@ std::string Kind_Name(const ::testing::TestParamInfo<int>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Settings_Hold_By_Kind,
-                         ::testing::Range(0, static_cast<int>(area_access::Kinds_A_PC_Writes().size())), Kind_Name);
+                         ::testing::Range(0, static_cast<int>(area_access::Kinds_A_PC_Writes().size())),
+                         Kind_Name);
 
 }  // namespace
 }  // namespace Param_Store::testing

@@ -78,10 +78,12 @@ std::vector<Call> Calls() {
          [](Configuration_Manager&) {
              (void)Configuration_Manager::Register_Notification(L"HoldPeerEvent", CONFIG_NOTIFY_TYPE_CHANNEL);
          }},
-        {"Notify", [](Configuration_Manager&) { (void)Configuration_Manager::Notify(CONFIG_NOTIFY_TYPE_CHANNEL); }},
+        {"Notify",
+         [](Configuration_Manager&) { (void)Configuration_Manager::Notify(CONFIG_NOTIFY_TYPE_CHANNEL); }},
         {"Initialize_Channel", [](Configuration_Manager& m) { (void)m.Initialize_Channel(true); }},
         {"Channel_Settings_Set", [](Configuration_Manager& m) { (void)m.Channel_Settings_Set(Channel(7)); }},
-        {"Channel_Settings_Edit", [](Configuration_Manager& m) { (void)m.Channel_Settings_Edit(0, Channel(8)); }},
+        {"Channel_Settings_Edit",
+         [](Configuration_Manager& m) { (void)m.Channel_Settings_Edit(0, Channel(8)); }},
         {"Channel_Settings_Delete", [](Configuration_Manager& m) { (void)m.Channel_Settings_Delete({1}); }},
         {"Initialize_Alarm",
          [](Configuration_Manager& m) {
@@ -89,7 +91,8 @@ std::vector<Call> Calls() {
              (void)m.Initialize_Alarm(list);
          }},
         {"Alarm_Settings_Set", [](Configuration_Manager& m) { (void)m.Alarm_Settings_Set(Alarm(8, 5.0f)); }},
-        {"Alarm_Settings_Edit", [](Configuration_Manager& m) { (void)m.Alarm_Settings_Edit(0, Alarm(8, 6.0f)); }},
+        {"Alarm_Settings_Edit",
+         [](Configuration_Manager& m) { (void)m.Alarm_Settings_Edit(0, Alarm(8, 6.0f)); }},
         {"Alarm_Settings_Delete", [](Configuration_Manager& m) { (void)m.Alarm_Settings_Delete({0}); }},
         {"Initialize_Threshold",
          [](Configuration_Manager& m) {
@@ -100,7 +103,8 @@ std::vector<Call> Calls() {
          [](Configuration_Manager& m) { (void)m.Threshold_Settings_Set(Threshold(8, 2.0f), true); }},
         {"Threshold_Settings_Edit",
          [](Configuration_Manager& m) { (void)m.Threshold_Settings_Edit(0, Threshold(8, 3.0f), true); }},
-        {"Threshold_Settings_Delete", [](Configuration_Manager& m) { (void)m.Threshold_Settings_Delete({0}, true); }},
+        {"Threshold_Settings_Delete",
+         [](Configuration_Manager& m) { (void)m.Threshold_Settings_Delete({0}, true); }},
         {"Set_Threshold_Logical_Operation",
          [](Configuration_Manager& m) { (void)m.Set_Threshold_Logical_Operation(true, 1); }},
         {"Initialize_Trigger",
@@ -108,7 +112,8 @@ std::vector<Call> Calls() {
              Trigger_Parameter_List list;
              (void)m.Initialize_Trigger(list);
          }},
-        {"Trigger_Settings_Set", [](Configuration_Manager& m) { (void)m.Trigger_Settings_Set(Trigger_Parameters{}); }},
+        {"Trigger_Settings_Set",
+         [](Configuration_Manager& m) { (void)m.Trigger_Settings_Set(Trigger_Parameters{}); }},
         {"Initialize_DataSession",
          [](Configuration_Manager& m) {
              Data_Session_Parameter_List list;
@@ -130,20 +135,24 @@ std::vector<Call> Calls() {
              Screen_Option_Parameter_List list;
              (void)m.Initialize_ScreenOption(list);
          }},
-        {"Screen_Option_Set", [](Configuration_Manager& m) { (void)m.Screen_Option_Set(Screen_Option_Parameters{}); }},
+        {"Screen_Option_Set",
+         [](Configuration_Manager& m) { (void)m.Screen_Option_Set(Screen_Option_Parameters{}); }},
         {"Initialize_Communication",
          [](Configuration_Manager& m) {
              Communication_Parameter_List list;
              (void)m.Initialize_Communication(list);
          }},
         {"Communication_Configuration_Set",
-         [](Configuration_Manager& m) { (void)m.Communication_Configuration_Set(Communication_Parameters{}); }},
+         [](Configuration_Manager& m) {
+             (void)m.Communication_Configuration_Set(Communication_Parameters{});
+         }},
         {"Initialize_EmailSetting",
          [](Configuration_Manager& m) {
              Email_Setting_Parameter_List list;
              (void)m.Initialize_EmailSetting(list, true);
          }},
-        {"Email_Settings_Set", [](Configuration_Manager& m) { (void)m.Email_Settings_Set(Email_Setting_Parameters{}); }},
+        {"Email_Settings_Set",
+         [](Configuration_Manager& m) { (void)m.Email_Settings_Set(Email_Setting_Parameters{}); }},
         {"Initialize_User",
          [](Configuration_Manager& m) {
              User_Parameter_List list;
@@ -161,7 +170,8 @@ std::vector<Call> Calls() {
                  if (Record_Text(list.Records[i].User_Name) == L"holda") (void)m.User_Delete({i});
              }
          }},
-        {"Set_Log_Mode", [](Configuration_Manager& m) { (void)m.Set_Log_Mode(FREE_RUNNING, PROCESS_TYPE_ACQUISITION); }},
+        {"Set_Log_Mode",
+         [](Configuration_Manager& m) { (void)m.Set_Log_Mode(FREE_RUNNING, PROCESS_TYPE_ACQUISITION); }},
         {"AlarmHistory_Settings_Set",
          [](Configuration_Manager& m) { (void)m.AlarmHistory_Settings_Set(AlarmHistory_Parameters{}); }},
         {"Device_About_Set", [](Configuration_Manager& m) { (void)m.Device_About_Set(About_Parameters{}); }},
