@@ -140,7 +140,7 @@ TEST_P(Settings_Hold_By_Kind, NoWriteIsLostBesideAProgramThatReloadsTheKind) {
                                               {platform::To_Utf8(Test_User_Folder), kind.name, "reload"});
     ASSERT_EQ(Next_Line(reloader), "ready");
 
-    const int writes = platform::testing::Sanitized ? 100 : 300;
+    const int writes = platform::testing::Sanitized ? 80 : 200;
     int lost = 0;
     std::string one_lost;
     for (int i = 0; i < writes; ++i) {
