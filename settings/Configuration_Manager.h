@@ -481,9 +481,10 @@ public:
     bool Initialize_Language(Language_Parameter_List& list);
     // With `read`, re-reads the file first. The area's list.
     Language_Parameter_List Initialize_Language(bool read);
-    // index -1: stores the record (count 1), announces it, rewrites the file. Any other index
-    // switches the current language to Language_List[index] (marks, keyboard language, the
-    // installed-language file) at the next start, ignoring the record; the area is not touched.
+    // index -1: stores the record (count 1) and rewrites the file in one hold, then announces
+    // it. Any other index switches the current language to Language_List[index] (marks, keyboard
+    // language, the installed-language file) at the next start, ignoring the record; the area is
+    // not touched.
     // 0; -1, with nothing changed, for an index outside Language_List.
     [[nodiscard]] int Language_Settings_Set(const Language_Parameters& record, int index);
     int Language_Settings_Get(Language_Parameter_List& list);

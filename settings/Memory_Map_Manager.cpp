@@ -126,6 +126,20 @@ int Memory_Map_Manager::Write_Configuration(const std::vector<std::wstring>& lin
     return platform::fs::Replace_File(*path, bytes, entry->access) ? 0 : -1;
 }
 
+void Memory_Map_Manager::Reload_After_Holder_Death(Area_Mutex& mutex, CONFIG_TYPE type,
+                                                   std::function<int()> reload) {
+    mutex.On_Holder_Death(Map_Name, [this, type, reload = std::move(reload)] {
+        // Not mapped yet: the access that maps it locks again, and the area is read then.
+        if (View() == nullptr) return false;
+        const auto entry = Config_File_Of(type);
+        if (entry && entry->folder == Config_Folder::User_Settings && !Knows_User_Folder()) return false;
+        const auto path = Path_Of(type);
+        if (!path) return false;
+        if (platform::fs::Get_File_Attributes(*path) == platform::fs::Invalid_Attributes) return true;
+        return reload() == 0;
+    });
+}
+
 int Memory_Map_Manager::Delete_Configuration(CONFIG_TYPE type) {
     auto path = Path_Of(type);
     if (!path) return -1;

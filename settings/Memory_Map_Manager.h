@@ -86,6 +86,12 @@ protected:
     // -1 when there was nothing to delete or it could not be deleted.
     int Delete_Configuration(CONFIG_TYPE type);
 
+    // Registers the kind's reload (its file read into the area, 0 when read) as the repair of
+    // its area after a holder of the mutex died (Area_Mutex::On_Holder_Death): the area is read
+    // again when it is mapped and this process can read the file; an area whose file does not
+    // exist is left as it is. Called by the kind's constructor, once Map_Name is set.
+    void Reload_After_Holder_Death(Area_Mutex& mutex, CONFIG_TYPE type, std::function<int()> reload);
+
     // Form A Initialize: under the mutex, creates or opens the area with the size of List (unless
     // `reuse_mapping` and this manager has a mapping already) and points `list` into it. When no
     // view (or no mutex) can be had, `list` becomes a fresh list in process memory: the manager

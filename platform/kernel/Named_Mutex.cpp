@@ -5,11 +5,15 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <map>
+#include <mutex>
 #include <string>
 #include <utility>
 
 #include "platform/kernel/Kernel_Sync.h"
+#include "platform/kernel/Shared_Object.h"
 
 namespace platform {
 namespace kernel_detail {
@@ -27,8 +31,70 @@ struct Hold_Record {
 struct Mutex_State {
     pthread_mutex_t mutex;
     Hold_Record hold;
+    std::uint32_t holder_deaths;  // counted (atomically) by the locker that takes over
 };
 
+// The one mapping of a named mutex in this process, shared by all its handles. A thread's
+// robust-lock list runs through the memory of the mutexes it owns, so the mapping stays while
+// a thread of this process holds a level of the mutex, even when every handle is closed: it is
+// kept under its name (and the object with it), and a later open of the name takes it up again.
+struct Mutex_Mapping {
+    Shared_Object object;
+    std::size_t handles = 0;           // under the registry's lock
+    std::atomic<long> levels_held{0};  // levels that threads of this process hold
+};
+
+namespace {
+
+struct Mutex_Registry {
+    std::mutex lock;
+    std::map<std::string, Mutex_Mapping*> mappings;  // by object path (device root and name)
+};
+
+// Never destroyed: a handle may close while the program ends.
+Mutex_Registry& Registry() {
+    static auto* const registry = new Mutex_Registry;
+    return *registry;
+}
+
+Mutex_Mapping* Open_Mapping(const std::string& path) {
+    if (path.empty()) return nullptr;
+    auto& registry = Registry();
+    std::lock_guard hold(registry.lock);
+    if (auto found = registry.mappings.find(path); found != registry.mappings.end()) {
+        ++found->second->handles;
+        return found->second;
+    }
+    auto* mapping = new Mutex_Mapping;
+    bool open = mapping->object.Open(
+        path, sizeof(Mutex_State), sizeof(Mutex_State),
+        [](void* base, std::size_t) {
+            return Init_Shared_Mutex(static_cast<Mutex_State*>(base)->mutex, true);
+        },
+        [](void*, std::size_t size) { return size >= sizeof(Mutex_State); });
+    if (!open) {
+        delete mapping;
+        return nullptr;
+    }
+    mapping->handles = 1;
+    registry.mappings.emplace(path, mapping);
+    return mapping;
+}
+
+void Close_Mapping(Mutex_Mapping* mapping) {
+    auto& registry = Registry();
+    std::lock_guard hold(registry.lock);
+    if (--mapping->handles != 0 || mapping->levels_held.load() != 0) return;
+    for (auto it = registry.mappings.begin(); it != registry.mappings.end(); ++it) {
+        if (it->second == mapping) {
+            registry.mappings.erase(it);
+            break;
+        }
+    }
+    delete mapping;  // closes the object
+}
+
+}  // namespace
 }  // namespace kernel_detail
 
 using kernel_detail::Mutex_State;
@@ -36,12 +102,12 @@ using kernel_detail::Mutex_State;
 Named_Mutex::~Named_Mutex() { Close(); }
 
 Named_Mutex::Named_Mutex(Named_Mutex&& other) noexcept
-    : object_(std::move(other.object_)), state_(std::exchange(other.state_, nullptr)) {}
+    : mapping_(std::exchange(other.mapping_, nullptr)), state_(std::exchange(other.state_, nullptr)) {}
 
 Named_Mutex& Named_Mutex::operator=(Named_Mutex&& other) noexcept {
     if (this != &other) {
         Close();
-        object_ = std::move(other.object_);
+        mapping_ = std::exchange(other.mapping_, nullptr);
         state_ = std::exchange(other.state_, nullptr);
     }
     return *this;
@@ -49,14 +115,8 @@ Named_Mutex& Named_Mutex::operator=(Named_Mutex&& other) noexcept {
 
 Named_Mutex Named_Mutex::Create_Or_Open(std::wstring_view name) {
     Named_Mutex mutex;
-    std::string path = kernel_detail::Object_Path("mutex", name);
-    bool open = mutex.object_.Open(
-        path, sizeof(Mutex_State), sizeof(Mutex_State),
-        [](void* base, std::size_t) {
-            return kernel_detail::Init_Shared_Mutex(static_cast<Mutex_State*>(base)->mutex, true);
-        },
-        [](void*, std::size_t size) { return size >= sizeof(Mutex_State); });
-    if (open) mutex.state_ = static_cast<Mutex_State*>(mutex.object_.Base());
+    mutex.mapping_ = kernel_detail::Open_Mapping(kernel_detail::Object_Path("mutex", name));
+    if (mutex.mapping_ != nullptr) mutex.state_ = static_cast<Mutex_State*>(mutex.mapping_->object.Base());
     return mutex;
 }
 
@@ -81,9 +141,14 @@ Wait_Result Named_Mutex::Lock(Milliseconds timeout, bool* owner_died) {
     if (owner_died != nullptr) *owner_died = false;
     if (state_ == nullptr) return Wait_Result::Failed;
     switch (kernel_detail::Lock_Shared_Mutex(state_->mutex, kernel_detail::Deadline(timeout), timeout == 0)) {
-        case kernel_detail::Lock_Status::Locked: Note_Hold(*state_); return Wait_Result::Signalled;
-        case kernel_detail::Lock_Status::Owner_Died:
+        case kernel_detail::Lock_Status::Locked:
+            ++mapping_->levels_held;
             Note_Hold(*state_);
+            return Wait_Result::Signalled;
+        case kernel_detail::Lock_Status::Owner_Died:
+            ++mapping_->levels_held;
+            Note_Hold(*state_);
+            std::atomic_ref(state_->holder_deaths).fetch_add(1);
             if (owner_died != nullptr) *owner_died = true;
             return Wait_Result::Signalled;
         case kernel_detail::Lock_Status::Timed_Out: return Wait_Result::Timed_Out;
@@ -92,23 +157,19 @@ Wait_Result Named_Mutex::Lock(Milliseconds timeout, bool* owner_died) {
     return Wait_Result::Failed;
 }
 
-bool Named_Mutex::Unlock() { return state_ != nullptr && kernel_detail::Unlock_Shared_Mutex(state_->mutex); }
+bool Named_Mutex::Unlock() {
+    if (state_ == nullptr || !kernel_detail::Unlock_Shared_Mutex(state_->mutex)) return false;
+    --mapping_->levels_held;
+    return true;
+}
+
+std::uint32_t Named_Mutex::Holder_Deaths() const {
+    return state_ == nullptr ? 0 : std::atomic_ref(state_->holder_deaths).load();
+}
 
 void Named_Mutex::Close() {
-    if (state_ == nullptr) return;
-    // A thread's robust-lock list runs through the memory of the mutexes it owns; that memory
-    // must stay mapped while it owns one. The closing thread gives up its own hold; a hold of
-    // another thread of this process keeps the memory mapped.
-    auto owner = static_cast<pid_t>(state_->mutex.__data.__owner);
-    if (owner == static_cast<pid_t>(::syscall(SYS_gettid))) {
-        while (kernel_detail::Unlock_Shared_Mutex(state_->mutex)) {
-        }
-        object_.Close();
-    } else if (owner != 0 && ::syscall(SYS_tgkill, ::getpid(), owner, 0) == 0) {
-        object_.Close_Keeping_Mapping();
-    } else {
-        object_.Close();
-    }
+    if (mapping_ == nullptr) return;
+    kernel_detail::Close_Mapping(std::exchange(mapping_, nullptr));
     state_ = nullptr;
 }
 

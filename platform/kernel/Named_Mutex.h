@@ -6,18 +6,20 @@
 #include <utility>
 
 #include "platform/kernel/Kernel_Types.h"
-#include "platform/kernel/Shared_Object.h"
 
 namespace platform {
 
 namespace kernel_detail {
 struct Mutex_State;
-}
+struct Mutex_Mapping;
+}  // namespace kernel_detail
 
 // A named mutex shared by every process of the device. It is owned by the thread that locked
 // it, which may lock it again (each lock needs its unlock). When the owner dies, the next
 // locker gets it. The device's code holds one through `Named_Mutex_Lock`, never by a pair of
 // hand calls: a return or an exception between the two would leave a level of it held.
+// The handles of one name in one process share one mapping of it; closing a handle never lets
+// go of a level that any thread holds (through that handle or another).
 class Named_Mutex {
 public:
     Named_Mutex() = default;
@@ -38,10 +40,16 @@ public:
     [[nodiscard]] Wait_Result Lock(Milliseconds timeout, bool* owner_died = nullptr);
     // False when the calling thread does not own it.
     [[nodiscard]] bool Unlock();
+    // How many holders (of any process) have died holding it: a locker that finds the count
+    // changed since it last looked knows that what the mutex guards may have been left
+    // half-written, whoever took the mutex over first. 0 on an empty handle.
+    [[nodiscard]] std::uint32_t Holder_Deaths() const;
+    // Lets go of the handle, never of a level held: a level is its owner's until it unlocks it
+    // (through another handle of the name) or ends.
     void Close();
 
 private:
-    kernel_detail::Shared_Object object_;
+    kernel_detail::Mutex_Mapping* mapping_ = nullptr;
     kernel_detail::Mutex_State* state_ = nullptr;
 };
 

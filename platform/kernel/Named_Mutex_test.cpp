@@ -7,8 +7,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <fstream>
+#include <string>
+#include <string_view>
 #include <thread>
 
+#include "platform/kernel/Shared_Object.h"
 #include "platform/kernel/testing/Kernel_Test_Support.h"
 
 namespace platform::kernel_test {
@@ -247,20 +251,60 @@ TEST_F(Named_Mutex_Test, AScopedLockNotHadLetsGoNothing) {
     EXPECT_EQ(nothing.Result(), Wait_Result::Failed);
 }
 
-TEST_F(Named_Mutex_Test, ClosingTheHandleGivesUpTheClosersHold) {
+// The mappings of a mutex's object in this process, as /proc lists them.
+int Mappings_Of(std::wstring_view name) {
+    const std::string path = kernel_detail::Object_Path("mutex", name);
+    std::ifstream maps("/proc/self/maps");
+    int count = 0;
+    for (std::string line; std::getline(maps, line);) {
+        if (line.ends_with(path)) ++count;
+    }
+    return count;
+}
+
+// A caller that holds the mutex and calls something that opens and closes a handle of its own
+// (a nested settings call) keeps every level it holds; the levels go only by unlocking, through
+// any handle of the name, and the memory stays mapped while a level is held with every handle
+// closed.
+TEST_F(Named_Mutex_Test, ClosingAHandleNeverLetsGoOfALevelHeld) {
     Named_Mutex mutex = Named_Mutex::Create_Or_Open(L"Mem_Map_Mutex");
     ASSERT_TRUE(mutex);
-    std::thread closer([] {
+    std::thread holder([] {
         Named_Mutex own = Named_Mutex::Create_Or_Open(L"Mem_Map_Mutex");
         ASSERT_EQ(own.Lock(1000), Wait_Result::Signalled);
-        ASSERT_EQ(own.Lock(1000), Wait_Result::Signalled);
+        {
+            Named_Mutex nested = Named_Mutex::Create_Or_Open(L"Mem_Map_Mutex");
+            ASSERT_EQ(nested.Lock(1000), Wait_Result::Signalled);
+            EXPECT_TRUE(nested.Unlock());
+        }
+        Named_Mutex untouched = Named_Mutex::Create_Or_Open(L"Mem_Map_Mutex");
+        untouched.Close();
+        EXPECT_EQ(Lock_From_Other_Thread(own, 0), Wait_Result::Timed_Out) << "after nested handles closed";
         own.Close();
-        Named_Mutex again = Named_Mutex::Create_Or_Open(L"Mem_Map_Mutex");  // the thread goes on locking
-        ASSERT_EQ(again.Lock(1000), Wait_Result::Signalled);
-        ASSERT_TRUE(again.Unlock());
+        Named_Mutex probe = Named_Mutex::Create_Or_Open(L"Mem_Map_Mutex");
+        EXPECT_EQ(Lock_From_Other_Thread(probe, 0), Wait_Result::Timed_Out) << "after its own handle closed";
+        EXPECT_TRUE(probe.Unlock()) << "the level is still the thread's to let go";
+    });
+    holder.join();
+    EXPECT_EQ(Lock_From_Other_Thread(mutex, 0), Wait_Result::Signalled);
+}
+
+// Handles opened and closed while another thread owns the mutex share its one mapping.
+TEST_F(Named_Mutex_Test, HandlesClosedWhileAnotherThreadOwnsItLeaveOneMapping) {
+    Named_Mutex mutex = Named_Mutex::Create_Or_Open(L"Mem_Map_Mutex");
+    ASSERT_TRUE(mutex);
+    ASSERT_EQ(mutex.Lock(1000), Wait_Result::Signalled);
+    std::thread closer([] {
+        for (int i = 0; i < 1000; ++i) {
+            Named_Mutex handle = Named_Mutex::Create_Or_Open(L"Mem_Map_Mutex");
+            ASSERT_TRUE(handle);
+        }
     });
     closer.join();
-    EXPECT_EQ(Lock_From_Other_Thread(mutex, 0), Wait_Result::Signalled);
+    EXPECT_EQ(Mappings_Of(L"Mem_Map_Mutex"), 1);
+    EXPECT_TRUE(mutex.Unlock());
+    mutex.Close();
+    EXPECT_EQ(Mappings_Of(L"Mem_Map_Mutex"), 0);
 }
 
 }  // namespace

@@ -185,12 +185,6 @@ bool Shared_Object::Open(const std::string& path, std::size_t size, std::size_t 
     return false;
 }
 
-void Shared_Object::Close_Keeping_Mapping() {
-    Tsan_Unmap(base_);
-    base_ = nullptr;
-    Close();
-}
-
 void Shared_Object::Close() {
     if (fd_ < 0) return;
     if (base_ != nullptr) {

@@ -45,9 +45,6 @@ public:
     [[nodiscard]] bool Open(const std::string& path, std::size_t size, std::size_t reserve,
                             const Initializer& initialize, const Acceptor& accept);
     void Close();
-    // Closes the handle but leaves its memory mapped in this process for good: for a mutex that
-    // a thread of this process still owns, whose memory the thread's robust-lock list points to.
-    void Close_Keeping_Mapping();
 
     bool Valid() const { return base_ != nullptr; }
     void* Base() const { return base_; }

@@ -78,6 +78,7 @@ Channel_Memory_Map_Manager::Channel_Memory_Map_Manager(std::wstring area_name)
     : List(std::make_shared<Channel_Parameter_List>()) {
     DAQ_TRACE_SCOPE("Channel_Memory_Map_Manager::Channel_Memory_Map_Manager");
     Map_Name = std::move(area_name);
+    Reload_After_Holder_Death(Mutex, CONFIG_TYPE_CHANNEL, [this] { return Read_Channel_Data(); });
 }
 
 Channel_Memory_Map_Manager::~Channel_Memory_Map_Manager() = default;

@@ -101,6 +101,9 @@ int Configuration_Manager::Threshold_Settings_Set(const Threshold_Parameters& th
     DAQ_TRACE_SCOPE("Configuration_Manager::Threshold_Settings_Set");
     auto& cached = Cached_Threshold_List(start);
     if (!Channel_Manager || !cached) return -1;
+    // The owner found and its text written with the file are one access.
+    const auto hold = Channel_Manager->Hold();
+    if (!hold) return -1;
     if (Channel_Manager->Threshold_Owner(threshold) < 0) {
         platform::trace::Debug_Output("Threshold_Settings_Set: no channel " +
                                       std::to_string(threshold.Channel_Number) + ", refused");

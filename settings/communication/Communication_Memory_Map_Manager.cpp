@@ -23,6 +23,7 @@ Communication_Memory_Map_Manager::Communication_Memory_Map_Manager(std::wstring 
     : List(std::make_shared<Communication_Parameter_List>()) {
     DAQ_TRACE_SCOPE("Communication_Memory_Map_Manager::Communication_Memory_Map_Manager");
     Map_Name = std::move(area_name);
+    Reload_After_Holder_Death(Mutex, CONFIG_TYPE_COMMUNICATION, [this] { return Read_Communication_Data(); });
 }
 
 Communication_Memory_Map_Manager::~Communication_Memory_Map_Manager() = default;

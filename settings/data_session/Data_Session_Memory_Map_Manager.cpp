@@ -25,6 +25,7 @@ Data_Session_Memory_Map_Manager::Data_Session_Memory_Map_Manager(std::wstring ar
     : List(std::make_shared<Data_Session_Parameter_List>()) {
     DAQ_TRACE_SCOPE("Data_Session_Memory_Map_Manager::Data_Session_Memory_Map_Manager");
     Map_Name = std::move(area_name);
+    Reload_After_Holder_Death(Mutex, Data_Session_Config_Type, [this] { return Read_DataSession_Data(); });
 }
 
 Data_Session_Memory_Map_Manager::~Data_Session_Memory_Map_Manager() = default;

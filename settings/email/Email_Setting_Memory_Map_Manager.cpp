@@ -16,6 +16,7 @@ Email_Setting_Memory_Map_Manager::Email_Setting_Memory_Map_Manager(std::wstring 
     : List(std::make_shared<Email_Setting_Parameter_List>()) {
     DAQ_TRACE_SCOPE("Email_Setting_Memory_Map_Manager::Email_Setting_Memory_Map_Manager");
     Map_Name = std::move(area_name);
+    Reload_After_Holder_Death(Mutex, CONFIG_TYPE_EMAIL_SETTING, [this] { return Read_Email_Data(); });
 }
 
 Email_Setting_Memory_Map_Manager::~Email_Setting_Memory_Map_Manager() = default;

@@ -37,17 +37,20 @@ int Configuration_Manager::Language_Settings_Set(const Language_Parameters& reco
     }
     auto& manager = Lazy_Manager(Language_Manager, named_objects::Language_Memory);
     if (index == -1) {
-        const auto hold = manager.Hold();
-        if (!hold) return -1;
-        Language_Parameter_List list;
-        manager.Get_Memory_Map(list);
-        list.Records[0] = record;
-        list.Count = 1;
-        (void)manager.Set_Memory_Map(list);
-        // The programs that are woken read the area, which already holds the record; they read
-        // it once this access (the file written with it) has let the mutex go.
+        {
+            // The area and its file change in one access: a reload between the two would put the
+            // file's older record back into the area, and write it back over the new one.
+            const auto hold = manager.Hold();
+            if (!hold) return -1;
+            Language_Parameter_List list;
+            manager.Get_Memory_Map(list);
+            list.Records[0] = record;
+            list.Count = 1;
+            (void)manager.Set_Memory_Map(list);
+            (void)manager.Write_Language_Data();
+        }
+        // Those woken read the record stored with its file.
         (void)Notify(CONFIG_NOTIFY_TYPE_LANGUAGE);
-        (void)manager.Write_Language_Data();
         return 0;
     }
 

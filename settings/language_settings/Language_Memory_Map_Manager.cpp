@@ -13,6 +13,7 @@ Language_Memory_Map_Manager::Language_Memory_Map_Manager(std::wstring area_name)
     : List(std::make_shared<Language_Parameter_List>()) {
     DAQ_TRACE_SCOPE("Language_Memory_Map_Manager::Language_Memory_Map_Manager");
     Map_Name = std::move(area_name);
+    Reload_After_Holder_Death(Mutex, CONFIG_TYPE_LANGUAGE, [this] { return Read_Language_Data(); });
 }
 
 Language_Memory_Map_Manager::~Language_Memory_Map_Manager() = default;

@@ -38,8 +38,7 @@ bool Configuration_Manager::Register_Notification(const std::wstring& event_name
 
     Handle_Memory_Map_Manager manager{std::wstring(named_objects::Handle_Memory)};
     // The whole read-modify-write holds the mutex, so two processes registering at the same moment
-    // both land. The mutex is declared after the manager: closing the manager's own handle while
-    // this thread still owned the mutex would give it up.
+    // both land.
     Area_Mutex registry_mutex;
     const auto guard = registry_mutex.Lock("Configuration_Manager::Register_Notification");
     if (!guard) {

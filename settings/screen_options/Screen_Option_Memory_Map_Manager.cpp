@@ -26,6 +26,7 @@ Screen_Option_Memory_Map_Manager::Screen_Option_Memory_Map_Manager(std::wstring 
     : List(std::make_shared<Screen_Option_Parameter_List>()) {
     DAQ_TRACE_SCOPE("Screen_Option_Memory_Map_Manager::Screen_Option_Memory_Map_Manager");
     Map_Name = std::move(area_name);
+    Reload_After_Holder_Death(Mutex, CONFIG_TYPE_SCREEN_OPTION, [this] { return Read_Screen_Option_Data(); });
 }
 
 Screen_Option_Memory_Map_Manager::~Screen_Option_Memory_Map_Manager() = default;

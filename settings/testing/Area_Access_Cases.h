@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/Named_Objects.h"
 #include "platform/fs/Wide_Text.h"
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
@@ -46,6 +47,8 @@ struct Kind {
     // The cycle of each access, one step at a time; Cycle_Steps steps bring the list back to
     // where it began. Empty: the kind has no such access.
     std::function<Step(Access)> steps;
+    // The name of the kind's shared area.
+    std::wstring_view area;
 };
 
 // A reload is one step, an edit two (the second version, then the first), a delete two for each
@@ -132,6 +135,15 @@ inline Language_Parameters Language_Record(bool second) {
     return record;
 }
 
+inline Data_Session_Parameters Data_Session_Record(bool second) {
+    Data_Session_Parameters record;
+    record.Sampling_Rate_Index = second ? 9 : 4;
+    record.Logging_Rate_Index = second ? 9 : 6;
+    (void)Set_Record_Text(record.File_Name, second ? L"night" : L"day");
+    record.Input_Filter = second ? 1 : 0;
+    return record;
+}
+
 // The edit cycle: the second version, then the first again.
 template <class Store>
 Step Edit_Steps(Store store) {
@@ -178,7 +190,8 @@ inline std::vector<Kind> Kinds() {
                          };
                  }
                  return {};
-             }});
+             },
+             named_objects::Channel_Memory});
 
     kinds.push_back(Kind{
         "users",
@@ -222,18 +235,22 @@ inline std::vector<Kind> Kinds() {
                     };
             }
             return {};
-        }});
+        },
+        named_objects::User_Memory});
 
-    const auto single = [&kinds](std::string name, auto read, auto seed, Step reload, Step edit) {
-        kinds.push_back(Kind{std::move(name), read, seed, [reload, edit](Access access) -> Step {
+    const auto single = [&kinds](std::string name, std::wstring_view area, auto read, auto seed, Step reload,
+                                 Step edit) {
+        kinds.push_back(Kind{std::move(name), read, seed,
+                             [reload, edit](Access access) -> Step {
                                  if (access == Access::Reload) return reload;
                                  if (access == Access::Edit) return edit;
                                  return {};
-                             }});
+                             },
+                             area});
     };
 
     single(
-        "trigger",
+        "trigger", named_objects::Trigger_Memory,
         [](Configuration_Manager& m) {
             Trigger_Parameter_List list;
             (void)m.Trigger_Settings_Get(list);
@@ -250,7 +267,7 @@ inline std::vector<Kind> Kinds() {
         }));
 
     single(
-        "screen options",
+        "screen options", named_objects::Screen_Option_Memory,
         [](Configuration_Manager& m) {
             Screen_Option_Parameter_List list;
             (void)m.Screen_Option_Get(list);
@@ -269,7 +286,7 @@ inline std::vector<Kind> Kinds() {
             [](Configuration_Manager& m, bool second) { (void)m.Screen_Option_Set(Screen_Record(second)); }));
 
     single(
-        "e-mail",
+        "e-mail", named_objects::Email_Memory,
         [](Configuration_Manager& m) {
             Email_Setting_Parameter_List list;
             (void)m.Email_Settings_Get(list);
@@ -287,7 +304,7 @@ inline std::vector<Kind> Kinds() {
             [](Configuration_Manager& m, bool second) { (void)m.Email_Settings_Set(Email_Record(second)); }));
 
     single(
-        "communication",
+        "communication", named_objects::Communication_Memory,
         [](Configuration_Manager& m) {
             Communication_Parameter_List list;
             (void)m.Communication_Configuration_Get(list);
@@ -313,7 +330,7 @@ inline std::vector<Kind> Kinds() {
         }));
 
     single(
-        "language",
+        "language", named_objects::Language_Memory,
         [](Configuration_Manager& m) {
             Language_Parameter_List list;
             (void)m.Language_Settings_Get(list);
@@ -326,6 +343,43 @@ inline std::vector<Kind> Kinds() {
         [](Configuration_Manager& m, int) { (void)m.Initialize_Language(true); },
         Edit_Steps([](Configuration_Manager& m, bool second) {
             (void)m.Language_Settings_Set(Language_Record(second), -1);
+        }));
+
+    return kinds;
+}
+
+// The kinds above and the data session, which a PC writes too: each with the kind's reload and an
+// edit that stores one of two versions.
+inline std::vector<Kind> Kinds_A_PC_Writes() {
+    using namespace detail;
+    std::vector<Kind> kinds = Kinds();
+    const auto single = [&kinds](std::string name, std::wstring_view area, auto read, auto seed, Step reload,
+                                 Step edit) {
+        kinds.push_back(Kind{std::move(name), read, seed,
+                             [reload, edit](Access access) -> Step {
+                                 if (access == Access::Reload) return reload;
+                                 if (access == Access::Edit) return edit;
+                                 return {};
+                             },
+                             area});
+    };
+    single(
+        "data session", named_objects::Data_Session_Memory,
+        [](Configuration_Manager& m) {
+            Data_Session_Parameter_List list;
+            (void)m.Data_Session_Get(list);
+            return Describe_List(list, [](const Data_Session_Parameters& r) {
+                return Number(r.Sampling_Rate_Index) + Number(r.Logging_Rate_Index) + Number(r.Logging_Mode) +
+                       Number(r.File_Type) + Number(r.Storage_Field) + Number(r.File_Naming) +
+                       Text(r.File_Name) + Number(r.Memory_Wrap ? 1 : 0) + Number(r.File_Creation) +
+                       Number(r.Selected_File) + Text(r.Sampling_Rate_Name) + Text(r.Logging_Rate_Name) +
+                       Number(r.External_Excitation) + Number(r.Input_Filter);
+            });
+        },
+        [](Configuration_Manager& m) { (void)m.Data_Session_Set(Data_Session_Record(false)); },
+        [](Configuration_Manager& m, int) { (void)m.Initialize_Data_Session(true); },
+        Edit_Steps([](Configuration_Manager& m, bool second) {
+            (void)m.Data_Session_Set(Data_Session_Record(second));
         }));
 
     return kinds;

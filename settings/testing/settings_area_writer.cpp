@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     Param_Store::Configuration_Manager::setCurrentPath(platform::From_Utf8(args[0]));
     Step step;
     Param_Store::Configuration_Manager manager;
-    for (const auto& kind : Kinds()) {
+    for (const auto& kind : Kinds_A_PC_Writes()) {
         if (kind.name != args[1]) continue;
         for (Access access : {Access::Reload, Access::Edit, Access::Delete}) {
             if (Name_Of(access) == args[2]) step = kind.steps(access);

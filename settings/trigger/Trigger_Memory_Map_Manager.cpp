@@ -55,6 +55,7 @@ Trigger_Memory_Map_Manager::Trigger_Memory_Map_Manager(std::wstring area_name)
     : List(std::make_shared<Trigger_Parameter_List>()) {
     DAQ_TRACE_SCOPE("Trigger_Memory_Map_Manager::Trigger_Memory_Map_Manager");
     Map_Name = std::move(area_name);
+    Reload_After_Holder_Death(Mutex, CONFIG_TYPE_TRIGGER, [this] { return Read_Trigger_Data(); });
 }
 
 Trigger_Memory_Map_Manager::~Trigger_Memory_Map_Manager() = default;

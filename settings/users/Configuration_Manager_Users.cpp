@@ -1,6 +1,7 @@
 // The user accounts of the current language and the log-in of this object's user.
 
 #include <algorithm>
+#include <optional>
 
 #include "common/Named_Objects.h"
 #include "platform/fs/File_System.h"
@@ -206,22 +207,31 @@ int Configuration_Manager::Save_User(const User_Parameters& user) {
 int Configuration_Manager::Edit_User(const User_Parameters& user) {
     DAQ_TRACE_SCOPE("Configuration_Manager::Edit_User");
     auto& users = Users();
+    const std::wstring name = Record_Text(user.User_Name);
+    // Refusals that need no hash are found before one is made; the list is held only after it.
+    const auto refusal = [&](const User_Parameter_List& list) -> std::optional<int> {
+        const int index = Find_User(list, name);
+        if (index < 0) return User_Success;
+        if (Is_Built_In_Administrator(name) && !Logged_In_As(name) &&
+            (!Record_Text(user.Password).empty() || user.Role != list.Records[index].Role)) {
+            return User_Built_In_Administrator;
+        }
+        return std::nullopt;
+    };
     User_Parameter_List list;
     users.Get_Memory_Map(list);
-    const std::wstring name = Record_Text(user.User_Name);
-    const int index = Find_User(list, name);
-    if (index < 0) return User_Success;
-
-    auto& edited = list.Records[index];
-    if (Is_Built_In_Administrator(name) && !Logged_In_As(name) &&
-        (!Record_Text(user.Password).empty() || user.Role != edited.Role)) {
-        return User_Built_In_Administrator;
-    }
+    if (const auto refused = refusal(list)) return *refused;
+    std::wstring stored;
     if (const std::wstring given = Record_Text(user.Password); !given.empty()) {
-        std::wstring stored;
         if (const auto status = Stored_Form(given, stored); status != User_Success) return status;
-        (void)Set_Record_Text(edited.Password, stored);
     }
+    // The list read, checked and stored with its file is one access.
+    const auto hold = users.Hold();
+    if (!hold) return -1;
+    users.Get_Memory_Map(list);
+    if (const auto refused = refusal(list)) return *refused;
+    auto& edited = list.Records[Find_User(list, name)];
+    if (!stored.empty()) (void)Set_Record_Text(edited.Password, stored);
     edited.Role = user.Role;
     edited.Eula_Flag = user.Eula_Flag;
     (void)users.Set_Memory_Map(list);
@@ -363,24 +373,36 @@ int Configuration_Manager::User_Change_Password(const std::wstring& user_name,
     DAQ_TRACE_SCOPE("Configuration_Manager::User_Change_Password");
     auto& users = Users();
     const std::wstring name = user_name.empty() ? Current_User_Name : user_name;
-    User_Parameter_List list;
-    users.Get_Memory_Map(list);
-    const int index = Find_User(list, name);
-    if (index < 0) return User_Not_Found;
-    if (!Password_Is_Valid(new_password)) return User_Invalid_Input;
+    // The old password is checked and the new one hashed without the list held (each takes long by
+    // design); the list is then held, and stored only when the user's password is still the one
+    // checked: one changed meanwhile is checked again.
+    for (;;) {
+        User_Parameter_List list;
+        users.Get_Memory_Map(list);
+        const int index = Find_User(list, name);
+        if (index < 0) return User_Not_Found;
+        if (!Password_Is_Valid(new_password)) return User_Invalid_Input;
+        if (Is_Built_In_Administrator(name) && !Logged_In_As(name)) return User_Built_In_Administrator;
+        const std::wstring checked = Record_Text(list.Records[index].Password);
+        const bool administrator_reset = name != Current_User_Name && Logged_In_As_Administrator(list);
+        if (!administrator_reset && !Verify_Password(old_password, checked)) return User_Wrong_Password;
+        const auto stored = Hash_Password(new_password);
+        if (!stored) return User_Hash_Failed;
 
-    auto& user = list.Records[index];
-    if (Is_Built_In_Administrator(name) && !Logged_In_As(name)) return User_Built_In_Administrator;
-    const bool administrator_reset = name != Current_User_Name && Logged_In_As_Administrator(list);
-    if (!administrator_reset && !Verify_Password(old_password, Record_Text(user.Password)))
-        return User_Wrong_Password;
-    const auto stored = Hash_Password(new_password);
-    if (!stored) return User_Hash_Failed;
-    (void)Set_Record_Text(user.Password, *stored);
-    (void)users.Set_Memory_Map(list);
-    (void)users.Write_User_Data();
-    if (name == Current_User_Name && Login_Flag == 1) Current_Password = *stored;
-    return User_Success;
+        const auto hold = users.Hold();
+        if (!hold) return -1;
+        users.Get_Memory_Map(list);
+        const int now = Find_User(list, name);
+        if (now < 0) return User_Not_Found;
+        if (Record_Text(list.Records[now].Password) != checked ||
+            administrator_reset != (name != Current_User_Name && Logged_In_As_Administrator(list)))
+            continue;
+        (void)Set_Record_Text(list.Records[now].Password, *stored);
+        (void)users.Set_Memory_Map(list);
+        (void)users.Write_User_Data();
+        if (name == Current_User_Name && Login_Flag == 1) Current_Password = *stored;
+        return User_Success;
+    }
 }
 
 }  // namespace Param_Store

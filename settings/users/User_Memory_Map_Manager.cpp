@@ -21,6 +21,7 @@ std::wstring Field_Text(std::wstring text) { return text.empty() ? L"X" : text; 
 User_Memory_Map_Manager::User_Memory_Map_Manager(std::wstring area_name)
     : List(std::make_shared<User_Parameter_List>()) {
     Map_Name = std::move(area_name);
+    Reload_After_Holder_Death(Mutex, CONFIG_TYPE_USER, [this] { return Read_User_Data(); });
 }
 
 User_Memory_Map_Manager::~User_Memory_Map_Manager() = default;

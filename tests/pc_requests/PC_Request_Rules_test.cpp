@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <span>
 #include <sstream>
 #include <string>
@@ -21,6 +23,7 @@
 
 #include "platform/drivers/Board_Link.h"
 #include "platform/kernel/Abandoned_Objects.h"
+#include "platform/kernel/Named_Event.h"
 #include "platform/testing/Board_Lines.h"
 #include "platform/testing/Booted_Device.h"
 #include "platform/testing/Child_Process.h"
@@ -28,6 +31,7 @@
 #include "platform/testing/Waiting.h"
 #include "server/modbus/testing/Tcp_Test_Client.h"
 #include "server/testing/PC_Serial_Client.h"
+#include "settings/testing/Area_Access_Cases.h"
 #include "tests/modbus/Modbus_Test_Support.h"
 
 namespace pc_request_rules {
@@ -687,6 +691,54 @@ TEST_F(PC_Request_Rules, AThresholdBelongsToTheChannelItNamesWhereNumbersAreShar
     EXPECT_TRUE(Eventually([] { return Line_High(Logging_Line); })) << "the RTD at 90 degC started no log";
     ASSERT_NO_FATAL_FAILURE(Set_Log_Mode(0));
     ASSERT_NO_FATAL_FAILURE(Wire({"input 2 none", "input 4 none"}));
+}
+
+// A PC's write of a device setting is never undone by another program that reads the kind's file
+// into its area again and again (as the server does at each device-settings request and the screen
+// at each log-in): every write reads back, and the file holds the last.
+TEST_F(PC_Request_Rules, EveryWriteReadsBackWhileAnotherProgramReloadsTheKind) {
+    namespace area_access = Param_Store::testing::area_access;
+    auto stop = platform::Named_Event::Create_Or_Open(area_access::Stop_Event);
+    ASSERT_TRUE(stop);
+    const std::string guest_folder = "/NANDFlash/0409/Profiles/GUEST/Config";
+    platform::testing::Child_Process reloader("settings_area_writer", {guest_folder, "language", "reload"});
+    ASSERT_EQ(reloader.Read_Line(30s).value_or("<none>"), "ready");
+
+    constexpr int Writes = 100;
+    int lost = 0;
+    std::string lost_at;
+    for (int i = 0; i < Writes; ++i) {
+        const std::string value = i % 2 == 0 ? "1" : "0";
+        ASSERT_EQ(Ask("% 0 0 00591 CLK24 " + value + ";"), Accepted);
+        if (const std::string read = Ask("% 0 0 00591 CLK24 ?;"); read != "CLK24 " + value + ";") {
+            ++lost;
+            lost_at += " " + std::to_string(i);
+        }
+    }
+    ASSERT_TRUE(stop.Set());
+    const std::string done = reloader.Read_Line(30s).value_or("<none>");
+    EXPECT_TRUE(done.starts_with("done ") && done != "done 0") << done;
+    EXPECT_EQ(reloader.Wait(30s), 0);
+    EXPECT_EQ(lost, 0) << "writes read back otherwise:" << lost_at;
+
+    // The file's fifth field is the 24-hour flag: the last write's. (Device paths are matched
+    // without regard to case: the folders on disk have the case of whoever made them.)
+    fs::path path;
+    for (const auto& entry : fs::recursive_directory_iterator(root_->Path() / "NANDFlash")) {
+        std::string name = entry.path().lexically_relative(root_->Path()).generic_string();
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
+        if (name == "nandflash/0409/profiles/guest/config/languageconf.txt") path = entry.path();
+    }
+    ASSERT_FALSE(path.empty()) << "no LanguageConf.txt in the guest's folder";
+    std::ifstream file(path);
+    std::string line;
+    ASSERT_TRUE(std::getline(file, line));
+    std::vector<std::string> fields;
+    for (std::istringstream in(line); std::getline(in, fields.emplace_back(), ';');) {
+    }
+    ASSERT_GE(fields.size(), 5u) << line;
+    EXPECT_EQ(fields[4], (Writes - 1) % 2 == 0 ? "1" : "0") << line;
 }
 
 }  // namespace

@@ -315,6 +315,14 @@ int Command::Parse_Device_Settings_Info(Reply_Text& reply, std::uint16_t code, R
     given_.clear();
     clock_given_ = false;
     value_refused_ = false;
+    // The records read here are the ones written back with the request's items: a change another
+    // program stores in between (the screen's save of its options) would be undone by them. The
+    // data session's hold is the settings lock of every kind.
+    const auto held = Settings.Hold_Data_Session();
+    if (!held) {
+        Format_Result_Frame(reply, code, ERRID_Refused);
+        return 0;
+    }
     Get_Device_Settings();
 
     auto first = position.Next_Token();
