@@ -18,7 +18,8 @@
 //   too many refused with no command sent to the front end (the board's record of commands);
 // - every Modbus function at every class of address, over one Modbus/TCP connection;
 // - every Modbus function at the ends of its quantities, and the frames the listener reads by its
-//   own rules (lengths, the header's identifiers), the connection usable after each.
+//   own rules (lengths, the header's identifiers), the connection usable after each; a client
+//   silent for the idle time-out dropped.
 // Each case is named by the guide's line, so a failure points at the row that differs.
 
 #include <gtest/gtest.h>
@@ -1125,6 +1126,8 @@ public:
     bool Closed_After(const std::vector<std::uint8_t>& frame) {
         return client_->Send(frame) && client_->Closed_By_Peer(Booted_Device_Limit);
     }
+    bool Silent_For(std::chrono::milliseconds quiet) { return client_->Silent_For(quiet); }
+    bool Closed_Within(std::chrono::milliseconds limit) { return client_->Closed_By_Peer(limit); }
     // The holding registers of a block, read by function 3 (125 at most a request).
     std::optional<std::vector<std::uint16_t>> Registers(Register_Block block) {
         std::vector<std::uint16_t> values;
@@ -1277,6 +1280,24 @@ TEST_F(Reference_Replay, EveryModbusFunctionAnswersAtTheEndsOfItsQuantitiesAndFr
     }
     EXPECT_GE(tried, 50) << "Modbus requests tried";
     // The serial port is served again once the client has gone.
+    EXPECT_TRUE(platform::testing::Eventually([] { return Ask("% 0 0 00100 VENDR ?;") == "VENDR Kavri;"; },
+                                              Booted_Device_Limit));
+}
+
+// The idle time-out the guide gives a SCADA user ("sends no whole request for N s"): a client
+// that sends nothing after its first request keeps its connection for the first half of it, is
+// then dropped, and the serial port is served again.
+TEST_F(Reference_Replay, AModbusClientThatSendsNothingForTheIdleTimeOutIsDropped) {
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(guide_->text, match, std::regex("sends no whole request for (\\d+) s")))
+        << "the guide's idle time-out";
+    const std::chrono::milliseconds idle = std::chrono::seconds(std::stoi(match[1]));
+    ASSERT_NO_FATAL_FAILURE(Make_Context({}));
+    Modbus_Frames link(static_cast<std::uint16_t>(modbus_port_));
+    ASSERT_TRUE(link.Connected());
+    ASSERT_TRUE(link.Registers({1, 500})) << "the client's first request";
+    EXPECT_TRUE(link.Silent_For(idle / 2)) << "dropped before the time-out";
+    EXPECT_TRUE(link.Closed_Within(idle + Booted_Device_Limit)) << "kept after the time-out";
     EXPECT_TRUE(platform::testing::Eventually([] { return Ask("% 0 0 00100 VENDR ?;") == "VENDR Kavri;"; },
                                               Booted_Device_Limit));
 }
