@@ -22,11 +22,11 @@
 #include "platform/testing/Child_Process.h"
 #include "platform/testing/Temp_Device_Root.h"
 #include "platform/testing/Waiting.h"
+#include "server/testing/PC_Serial_Client.h"
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
 #include "tests/boot_e2e/Guest_Logs.h"
 #include "tests/modbus/Modbus_Test_Support.h"
-#include "server/testing/PC_Serial_Client.h"
 
 namespace math_decimals_e2e {
 namespace {
@@ -65,7 +65,8 @@ TEST(Math_Decimals, AMathChannelIsStreamedAtItsDecimalsAsItsLogRowHoldsItAndTheI
     platform::testing::Temp_Device_Root root;
     platform::testing::Booted_Device device(platform::testing::Boot_Options{}.Root(root.Path()).Model('3'));
     ASSERT_TRUE(device.Wait_Running()) << device.Output().All();
-    ASSERT_TRUE(Eventually([&] { return device.Output().Saw("AcqEngine start-up done"); }, Booted_Device_Limit))
+    ASSERT_TRUE(
+        Eventually([&] { return device.Output().Saw("AcqEngine start-up done"); }, Booted_Device_Limit))
         << device.Output().All();
     for (const char* wire : {"input 0 voltage constant 0.6091", "input 1 voltage constant 0.6107"}) {
         Child_Process scenario("devctl", {"--root", root.Path().string(), "scenario", wire});
