@@ -26,8 +26,8 @@ enum class Value_Form : std::uint8_t {
     None,             // no values
     Value,            // the first token
     Value_Minus_One,  // the first token minus one (the PC counts inputs from 1)
-    Range_And_Value,  // the first token is the range, the last the value (one token: both)
-    In_Order,         // `Value_Count` tokens in order; a further token replaces the last
+    Range_And_Value,  // the first token is the range, the second the value (one token: both)
+    In_Order,         // up to `Value_Count` tokens in order
 };
 
 struct Calibration_Request {

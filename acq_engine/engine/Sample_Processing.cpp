@@ -262,6 +262,9 @@ void Sample_Processor::Combine(const Param_Store::Channel_Parameter_List& list, 
     } else if (value < record.Display_Range_Low) {
         value = record.Display_Range_Low;
     }
+    // At the channel's decimals, as an input channel's value leaves its conversion: the stream,
+    // Modbus and the alarms take the value the log's row shows.
+    value = Round_To_Decimals(static_cast<float>(value), record.Decimal_Places);
     (void)Queue_Sample(record.Channel_Number, value,
                        static_cast<std::int32_t>(std::trunc(record.Zero_Adjust)), index, u32_Tick_Ms);
 }

@@ -91,7 +91,13 @@ Param_Store::Channel_Parameters Virtual(const char16_t* name, const char16_t* a,
     r.Math_Operator = op;
     r.Display_Range_Low = low;
     r.Display_Range_High = high;
+    r.Decimal_Places = 3;
     return r;
+}
+
+// A math channel's value as it leaves the engine: at its decimals (those `Virtual` gives it).
+double Math_Value(double combined, int places = 3) {
+    return Round_To_Decimals(static_cast<float>(combined), places);
 }
 
 double Voltage_Value(const Param_Store::Channel_Parameters& record, const Table_Source& source,
@@ -196,11 +202,11 @@ TEST_F(Pass_Test, VirtualChannelsSeeTheirSourcesWithoutZeroAdjustment) {
     EXPECT_DOUBLE_EQ(queued[0].record.value, va + 2.0);
     EXPECT_EQ(queued[0].record.channel, 0);
     EXPECT_DOUBLE_EQ(processor.Latest_Values().at(0), va);
-    EXPECT_DOUBLE_EQ(queued[2].record.value, va + vb);
+    EXPECT_DOUBLE_EQ(queued[2].record.value, Math_Value(va + vb));
     EXPECT_EQ(queued[2].record.channel, 2);
-    EXPECT_DOUBLE_EQ(queued[3].record.value, va - vb);
-    EXPECT_DOUBLE_EQ(queued[4].record.value, std::clamp(va / va, 5.0, 10.0));
-    EXPECT_DOUBLE_EQ(queued[5].record.value, std::clamp(va * vb, -1.0, 1.0));
+    EXPECT_DOUBLE_EQ(queued[3].record.value, Math_Value(va - vb));
+    EXPECT_DOUBLE_EQ(queued[4].record.value, Math_Value(std::clamp(va / va, 5.0, 10.0)));
+    EXPECT_DOUBLE_EQ(queued[5].record.value, Math_Value(std::clamp(va * vb, -1.0, 1.0)));
     for (const auto& q : queued) {
         EXPECT_EQ(q.record.alarm_type, 4);
         EXPECT_EQ(q.record.alarm_output, 4);
@@ -251,8 +257,9 @@ TEST_F(Pass_Test, AMathChannelWithASourceNoChannelHasGivesNoValue) {
             if (q.record.channel == 2) math.push_back(q.record.value);
         }
         if (c.value) {
-            EXPECT_EQ(math, (std::vector<double>{Voltage_Value(list.Records[0], source, 100000.0f) +
-                                                 Voltage_Value(list.Records[1], source, 300000.0f)}));
+            EXPECT_EQ(math,
+                      (std::vector<double>{Math_Value(Voltage_Value(list.Records[0], source, 100000.0f) +
+                                                      Voltage_Value(list.Records[1], source, 300000.0f))}));
         } else {
             EXPECT_EQ(math, std::vector<double>{});
         }
@@ -277,10 +284,38 @@ TEST_F(Pass_Test, AMathChannelIsMadeOfItsSourcesAtTheirOwnDecimals) {
     ASSERT_EQ(queued.size(), 3u);
     const double shown_a = queued[0].record.value, shown_b = queued[1].record.value;
     EXPECT_NEAR(shown_a * 10.0, std::round(shown_a * 10.0), 1e-4);  // a float of one decimal
-    EXPECT_DOUBLE_EQ(queued[2].record.value, shown_a + shown_b);
+    EXPECT_DOUBLE_EQ(queued[2].record.value, Math_Value(shown_a + shown_b));
     auto fine = a;
     fine.Decimal_Places = 6;
     EXPECT_GT(std::abs(queued[2].record.value - (Voltage_Value(fine, source, 100000.0f) + shown_b)), 0.01);
+}
+
+// A math channel leaves the engine at its own decimals, as an input channel does: the stream and
+// Modbus carry the value the log's row shows (a product of 0.371508 at 3 decimals is 0.372).
+TEST_F(Pass_Test, AMathChannelIsPublishedAtItsOwnDecimals) {
+    for (const int places : {0, 1, 3, 4}) {
+        SCOPED_TRACE(places);
+        list = {};
+        queued.clear();
+        auto a = Voltage(u"A", 0);
+        a.Decimal_Places = 4;
+        Add(a);
+        Add(Voltage(u"B", 1));
+        auto product = Virtual(u"Prod", u"A", u"B", 2);
+        product.Decimal_Places = places;
+        Add(product);
+        source.raw[0] = {123457.0f};
+        source.raw[1] = {-311111.0f};
+        (void)processor.Run_Pass(list, source);
+        ASSERT_EQ(queued.size(), 3u);
+        const double exact = queued[0].record.value * queued[1].record.value;
+        const double scale = std::pow(10.0, places);
+        ASSERT_GT(std::abs(exact * scale - std::round(exact * scale)), 0.01)
+            << "the product has more decimals";
+        EXPECT_DOUBLE_EQ(queued[2].record.value, Math_Value(exact, places));
+        EXPECT_FLOAT_EQ(static_cast<float>(queued[2].record.value),
+                        static_cast<float>(std::round(exact * scale) / scale));
+    }
 }
 
 TEST_F(Pass_Test, AVirtualChannelSeesALaterSourceFromThePreviousPass) {
@@ -291,7 +326,8 @@ TEST_F(Pass_Test, AVirtualChannelSeesALaterSourceFromThePreviousPass) {
     (void)processor.Run_Pass(list, source);
     ASSERT_EQ(queued.size(), 4u);
     EXPECT_DOUBLE_EQ(queued[0].record.value, 0.0);
-    EXPECT_DOUBLE_EQ(queued[2].record.value, 2 * Voltage_Value(list.Records[1], source, 100000.0f));
+    EXPECT_DOUBLE_EQ(queued[2].record.value,
+                     Math_Value(2 * Voltage_Value(list.Records[1], source, 100000.0f)));
 }
 
 TEST_F(Pass_Test, ChannelNumbersOutsideTheAlarmRangeAreStillQueued) {

@@ -135,9 +135,11 @@ Channel_Info Channel_Info_Of(const Param_Store::Channel_Parameters& record, std:
     info.decimal_places = std::clamp<int>(record.Decimal_Places, 0, Max_Decimal_Places);
     info.input_unit_type = record.Input_Unit_Type;
     info.unit_type = record.Unit_Type;
-    // "X" is the record's mark of a text never given.
+    // "X" is the record's mark of a text never given; an emptied unit, too, leaves the channel to
+    // its list's unit, as the screen shows it.
     std::wstring unit = Param_Store::Record_Text(record.Custom_Unit);
-    if (unit == L"X") unit = Param_Store::Listed_Unit_Text(record, language_code).value_or(L"");
+    if (unit.empty() || unit == L"X")
+        unit = Param_Store::Listed_Unit_Text(record, language_code).value_or(L"");
     info.unit = Field_Text(unit);
     if (record.Filter >= 0 && record.Filter < static_cast<std::int32_t>(Filter_Samples.size())) {
         info.filter_samples = Filter_Samples[static_cast<std::size_t>(record.Filter)];

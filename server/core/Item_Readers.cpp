@@ -51,6 +51,16 @@ std::size_t Text_Characters(std::string_view text) {
     return name ? name->size() : text.size();
 }
 
+bool Is_Written_Text(std::string_view text) {
+    const auto characters = Param_Store::Name_From_Utf8(text);
+    if (!characters) return false;
+    for (const wchar_t c : *characters) {
+        const auto code = static_cast<std::uint32_t>(c);
+        if (code < 0x20 || (code >= 0x7F && code < 0xA0)) return false;
+    }
+    return true;
+}
+
 Request_Cursor Handle_String_Item(Request_Cursor position, std::string_view key, Text_Value& value,
                                   Item_Slot& slot) {
     auto token = position.Next_Text_Value();
@@ -59,7 +69,7 @@ Request_Cursor Handle_String_Item(Request_Cursor position, std::string_view key,
     } else if (Is_Query_Value(*token)) {
         Set_Query_Item(slot, key, value.View());
     } else if (token->size() <= Text_Value::Capacity && token->size() <= decltype(slot.Status)::Capacity &&
-               Text_Characters(*token) <= Text_Value_Characters) {
+               Text_Characters(*token) <= Text_Value_Characters && Is_Written_Text(*token)) {
         (void)value.Assign(*token);
         slot.Item.Clear();
         (void)slot.Status.Assign(*token);

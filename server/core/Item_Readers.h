@@ -34,6 +34,12 @@ inline constexpr std::size_t Default_Slot_Count = 20;  // 40 in the channel and 
 // The characters of a PC's text: those of its UTF-8, or its bytes when it is no UTF-8.
 [[nodiscard]] std::size_t Text_Characters(std::string_view text);
 
+// A text a PC may write: UTF-8 without a control character (C0, DEL or C1; a zero too). The
+// settings hold texts as UTF-16, so a byte that is no UTF-8 could be stored only as another
+// character, a zero would cut the text there, and a line break or tab would break the settings
+// file's line or what the screen draws: such a text is refused, never stored changed.
+[[nodiscard]] bool Is_Written_Text(std::string_view text);
+
 // Status of a slot: "?" a query whose item is in the item text; "!" refused; anything else
 // (also empty) a value that was written.
 inline constexpr std::string_view Status_Query = "?";
@@ -85,7 +91,7 @@ private:
 // the position after it. A query ("?") gives the item text "KEY value" and status "?"; an
 // accepted value is stored and its token becomes the status; a missing value, one that does not
 // fit its field (a text of more than Text_Value_Characters characters), or an item text too long
-// for the slot gives status "!" and stores nothing.
+// for the slot, or a text `Is_Written_Text` refuses, gives status "!" and stores nothing.
 [[nodiscard]] Request_Cursor Handle_String_Item(Request_Cursor position, std::string_view key,
                                                 Text_Value& value, Item_Slot& slot);
 [[nodiscard]] Request_Cursor Handle_Int_Item(Request_Cursor position, std::string_view key,

@@ -99,6 +99,50 @@ TEST(Item_Readers, TextValueRunsToSemicolonAndIsBoundedByItsField) {
     EXPECT_EQ(value.View(), wide_letters);
 }
 
+// A text is stored as sent or refused: a control character (a zero, which would cut it, a tab, a
+// line break, DEL, a C1 control) or bytes that are no UTF-8 refuse it, wherever they stand.
+TEST(Item_Readers, ATextWithAControlCharacterOrBytesThatAreNoUtf8IsRefused) {
+    const struct {
+        std::string text;
+        bool taken;
+    } cases[] = {
+        {"ab cd", true},
+        {"\xC3\xA9t\xC3\xA9 \xE2\x82\xAC", true},  // "été €"
+        {"\xC2\xA0nbsp", true},                    // U+00A0 is no control
+        {std::string("ab\0cd", 5), false},
+        {"ab\x01"
+         "cd",
+         false},
+        {"ab\x1B"
+         "cd",
+         false},
+        {"ab\x7F"
+         "cd",
+         false},
+        {"ab\tcd", false},
+        {"ab\ncd", false},
+        {"ab\xFF"
+         "cd",
+         false},
+        {"ab\xC3", false},          // a sequence cut short
+        {"ab\xC0\xAF", false},      // an overlong "/"
+        {"ab\xED\xA0\x80", false},  // a surrogate
+        {"ab\xC2\x85"
+         "cd",
+         false},  // U+0085, a C1 control
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Is_Written_Text(c.text), c.taken);
+        Text_Value value;
+        ASSERT_TRUE(value.Assign("kept"));
+        Item_Slot slot;
+        (void)Handle_String_Item(After_Key("ADRES " + c.text), "ADRES", value, slot);
+        EXPECT_EQ(value.View(), c.taken ? c.text : "kept");
+        EXPECT_EQ(slot.Status.View() == "!", !c.taken);
+    }
+}
+
 TEST(Item_Readers, ListsAreQueriesOnlyAndMustFitTheItemText) {
     Text_Value rows[2];
     ASSERT_TRUE(rows[0].Assign("English"));

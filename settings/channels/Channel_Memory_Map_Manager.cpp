@@ -17,7 +17,8 @@ namespace Param_Store {
 namespace {
 
 // A record's texts as the file will hold them: an empty one becomes "X" in the area too, so the
-// area and a reload of the file agree.
+// area and a reload of the file agree. An empty unit stays empty: the file has a form of its own
+// for it (`Empty_Unit_Text`).
 void Fill_Empty_Texts(Channel_Parameters& r) {
     auto fill = [](auto& field) {
         if (field[0] == u'\0') (void)Set_Record_Text(field, No_Text);
@@ -25,7 +26,6 @@ void Fill_Empty_Texts(Channel_Parameters& r) {
     fill(r.Channel_Name);
     fill(r.Source_Channel_A);
     fill(r.Source_Channel_B);
-    fill(r.Custom_Unit);
     fill(r.Alarm_Text_1);
     fill(r.Alarm_Text_2);
     fill(r.Start_Threshold_Text);

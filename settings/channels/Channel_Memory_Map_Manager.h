@@ -33,7 +33,7 @@ public:
     std::unique_ptr<Channel_Parameter_List> Get_Memory_Map() const;
 
     // Rewrites "/ChannelConf.txt" from the area, or deletes it when no channel is in use. Empty
-    // texts become "X", in the area too. Returns 0.
+    // texts but the unit become "X", in the area too. Returns 0.
     int Write_Channel_Data();
     // Empties the list, then fills it from "/ChannelConf.txt" (at most 36 lines). 0, or -1 when the
     // file could not be read (the list stays empty).

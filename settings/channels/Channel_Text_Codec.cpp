@@ -88,7 +88,7 @@ std::wstring Channel_Line(const Channel_Parameters& r) {
     decimal(r.Scale_Factor);
     // The device's line: the custom unit carries no separator of its own; the input range and the
     // group bytes each bring theirs in front.
-    line += Field_Text(r.Custom_Unit);
+    line += r.Custom_Unit[0] == u'\0' ? std::wstring(Empty_Unit_Text) : Field_Text(r.Custom_Unit);
     line += L";" + Format_Int(r.Input_Range);
     for (std::uint8_t group : r.Channel_Group) line += L";" + Format_Int(group);
     line += L";";
@@ -119,7 +119,10 @@ void Channel_From_Fields(const Config_Fields& f, Channel_Parameters& r) {
                                             &r.Filter,         &r.Reset_Time,      &r.Reset_Time_Unit};
     for (int i = 0; i < 7; ++i) *integers_17_23[i] = Config_Int(f, 17 + i);
     r.Scale_Factor = Config_Float(f, 24);
-    Put_Name(r.Custom_Unit, Read_Text(f, 25));
+    if (const std::wstring unit = Read_Text(f, 25); unit == Empty_Unit_Text)
+        (void)Set_Record_Text(r.Custom_Unit, L"");
+    else
+        Put_Name(r.Custom_Unit, unit);
     r.Input_Range = Config_Int(f, 26);
     for (int i = 0; i < 4; ++i) r.Channel_Group[i] = Config_Int(f, 27 + i) != 0 ? 1 : 0;
     Put_Setting_Text(r.Alarm_Text_1, Read_Text(f, 31));

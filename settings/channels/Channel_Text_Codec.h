@@ -17,6 +17,12 @@ namespace Param_Store {
 
 // "X" stands for an empty text, an absent alarm and an absent threshold.
 inline constexpr std::wstring_view No_Text = L"X";
+// The unit text a channel was given empty. "X" in the unit's field has always been read back as
+// the text "X" (the record's mark of a unit never given, for which the screen and the log show
+// the list's unit), so an emptied unit has a form of its own that reads back empty: one no unit
+// can be, as it is longer than the 19 units a unit holds.
+inline constexpr std::wstring_view Empty_Unit_Text = L"<no text of its own>";
+static_assert(Empty_Unit_Text.size() >= sizeof(Channel_Parameters::Custom_Unit) / sizeof(char16_t));
 
 // False for a text that would break its line of a settings file: one with the field separator
 // ";" or a line break.
@@ -25,7 +31,8 @@ bool Is_Line_Safe(std::wstring_view text);
 bool Channel_Texts_Line_Safe(const Channel_Parameters& record);
 
 // The record's line, "\r\n" included: 38 fields, field 25 followed directly by ";" and the input
-// range. An empty text is written as "X" so that the later fields keep their numbers.
+// range. An empty text is written as "X" (an empty unit as `Empty_Unit_Text`) so that the later
+// fields keep their numbers.
 std::wstring Channel_Line(const Channel_Parameters& record);
 // Fills the record from one line's fields. A text longer than its field is cut (names) or taken
 // as "X" (alarm and threshold texts, whose cut would change a limit); a missing text is "X".

@@ -78,9 +78,12 @@ TEST(Channel_Line, RecordsSurviveTheirLine) {
     empty_texts.Stop_Threshold_Text[0] = u'\0';
     empty_texts.Input_Range = 4;
     empty_texts.Channel_Group[3] = 1;
-    Channel_Parameters empty_expected = Channel_Parameters{};  // empty texts come back as "X"
+    // Empty texts come back as "X", but the unit: an emptied unit comes back empty, and a unit
+    // "X" (the mark of one never given) as "X".
+    Channel_Parameters empty_expected = Channel_Parameters{};
     empty_expected.Input_Range = 4;
     empty_expected.Channel_Group[3] = 1;
+    empty_expected.Custom_Unit[0] = u'\0';
 
     const struct {
         const char* name;
@@ -114,6 +117,19 @@ TEST(Channel_Line, FieldsByNumber) {
     Channel_Parameters back = Read_Back(Channel_Line(r));
     EXPECT_FLOAT_EQ(back.Zero_Adjust, 1.23f);
     EXPECT_EQ(back.Channel_Group[1], 1);
+}
+
+// An emptied unit and the unit "X" of every file written before are two lines: each reads back
+// as it was.
+TEST(Channel_Line, AnEmptiedUnitIsAFieldOfItsOwnBesideTheMarkOfNone) {
+    Channel_Parameters emptied = Full_Channel_Record();
+    emptied.Custom_Unit[0] = u'\0';
+    EXPECT_EQ(Config_Text(Split_Fields(Channel_Line(emptied)), 25), Empty_Unit_Text);
+    EXPECT_EQ(Record_Text(Read_Back(Channel_Line(emptied)).Custom_Unit), L"");
+    Channel_Parameters never_given = Full_Channel_Record();
+    ASSERT_TRUE(Set_Record_Text(never_given.Custom_Unit, L"X"));
+    EXPECT_EQ(Config_Text(Split_Fields(Channel_Line(never_given)), 25), L"X");
+    EXPECT_EQ(Record_Text(Read_Back(Channel_Line(never_given)).Custom_Unit), L"X");
 }
 
 TEST(Channel_Line, ReadsLinesOfOtherWriters) {

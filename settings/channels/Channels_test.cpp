@@ -276,7 +276,9 @@ TEST_F(Channels_Test, RegroupingSetsTheGivenGroupsOnly) {
     EXPECT_EQ(manager_.Update_Channel_Group(-1, {true}), -1);
 }
 
-TEST_F(Channels_Test, EmptyTextsBecomeXInTheFileAndTheArea) {
+// Empty texts become "X" in the file and the area, but an emptied unit, which stays empty in both
+// (the file gives it a form of its own, apart from "X", the mark of a unit never given).
+TEST_F(Channels_Test, EmptyTextsBecomeXInTheFileAndTheAreaButAnEmptiedUnitStaysEmpty) {
     (void)manager_.Initialize_Channel(false);
     Channel_Parameters record = Channel(L"", 3);
     record.Source_Channel_A[0] = u'\0';
@@ -289,9 +291,10 @@ TEST_F(Channels_Test, EmptyTextsBecomeXInTheFileAndTheArea) {
     Channel_Parameters stored;
     ASSERT_EQ(manager_.Get_Channel_Data(0, stored), 0);
     for (const auto& text : {Record_Text(stored.Channel_Name), Record_Text(stored.Source_Channel_A),
-                             Record_Text(stored.Custom_Unit), Record_Text(stored.Alarm_Text_2)}) {
+                             Record_Text(stored.Alarm_Text_2)}) {
         EXPECT_EQ(text, L"X");
     }
+    EXPECT_EQ(Record_Text(stored.Custom_Unit), L"");
     (void)manager_.Initialize_Channel(true);
     Channel_Parameters reloaded;
     ASSERT_EQ(manager_.Get_Channel_Data(0, reloaded), 0);

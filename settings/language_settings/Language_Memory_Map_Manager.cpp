@@ -1,5 +1,11 @@
 #include "settings/language_settings/Language_Memory_Map_Manager.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cwctype>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -8,6 +14,26 @@
 #include "settings/data_session/Settings_Text_Field.h"
 
 namespace Param_Store {
+
+namespace {
+
+// The place of the device's language in the installed list; 0 when the list does not have it.
+std::int32_t Current_Language_Place() {
+    (void)Configuration_Manager::Installed_Language_Count();
+    const std::wstring current = Configuration_Manager::Current_Language_Code();
+    const auto& languages = Configuration_Manager::Language_List();
+    const auto same = [](std::wstring_view a, std::wstring_view b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](wchar_t x, wchar_t y) {
+            return std::towupper(static_cast<wint_t>(x)) == std::towupper(static_cast<wint_t>(y));
+        });
+    };
+    for (std::size_t i = 0; i < languages.size(); ++i) {
+        if (same(languages[i].Language_Code, current)) return static_cast<std::int32_t>(i);
+    }
+    return 0;
+}
+
+}  // namespace
 
 Language_Memory_Map_Manager::Language_Memory_Map_Manager(std::wstring area_name)
     : List(std::make_shared<Language_Parameter_List>()) {
@@ -41,17 +67,22 @@ int Language_Memory_Map_Manager::Set_Memory_Map(const Language_Parameter_List& l
 
 int Language_Memory_Map_Manager::Read_Language_Data() {
     DAQ_TRACE_SCOPE("Language_Memory_Map_Manager::Read_Language_Data");
+    // A user's settings folder belongs to the device's language, and its record says which language
+    // was chosen: one the language page never stored (the folder of a language switched to, a new
+    // user's) holds the device's own, not English.
+    Language_Parameters fresh;
+    fresh.Language_Index = Current_Language_Place();
     const auto hold = Mutex.Lock("Language_Memory_Map_Manager::Read_Language_Data");
     if (!hold) return -1;
     if (!List) return -1;
-    List->Records[0] = Language_Parameters();
+    List->Records[0] = fresh;
     List->Count = 1;
 
     std::vector<Config_Fields> lines;
     if (Read_Configuration(lines, CONFIG_TYPE_LANGUAGE) == -1) return -1;
     if (!lines.empty()) {
         const Config_Fields& fields = lines.front();
-        Language_Parameters record;
+        Language_Parameters record = fresh;
         auto number = [&fields](int field, std::int32_t& to) {
             if (Has_Field(fields, field)) to = Config_Int(fields, field);
         };

@@ -108,6 +108,21 @@ TEST_F(Language_Settings_Test, ReadsLinesOfOtherWriters) {
     }
 }
 
+// A user's record the language page never stored (a new user's, those of the language the device
+// was switched to) holds the device's language, not English; a stored one holds what was stored.
+TEST_F(Language_Settings_Test, ARecordNeverStoredHoldsTheDevicesLanguage) {
+    Log_In_Folder();
+    Make_Folders(L"/NANDFlash");
+    std::ofstream(root_.Path() / "NANDFlash" / "Lang_Default.txt", std::ios::binary)
+        << "0409;English;kavri;X;0;\r\n040C;French;qz;X;0;\r\n0413;German;ywo;X;1;\r\n";
+    ASSERT_EQ(Configuration_Manager::Installed_Language_Count(), 3u);
+    ASSERT_EQ(Configuration_Manager::Set_Current_Language_ID(L"0413"), Registry_Success);
+    Configuration_Manager manager;
+    EXPECT_EQ(manager.Initialize_Language(true).Records[0].Language_Index, 2);
+    Put_File(Language_File, "1;27;1;2016;1;13;45;1\r\n");
+    EXPECT_EQ(manager.Initialize_Language(true).Records[0].Language_Index, 1);
+}
+
 TEST_F(Language_Settings_Test, IndexSwitchesTheInstalledLanguageAtTheNextStart) {
     Log_In_Folder();
     Make_Folders(L"/NANDFlash");

@@ -5,19 +5,21 @@
 // - every key row: the fresh value a query answers; for a key a PC writes, both ends of its range
 //   (read back where it is stored), a value just outside each end and one of the wrong type (refused,
 //   nothing stored), and a value in range followed by an unknown key (refused whole, nothing stored);
-// - every key row asked with blanks around its "?" (a write-only key as its access cell says), and
-//   a text that may be empty emptied again by its key and blank at the request's end;
-// - the limits of a request: its characters before the CR and each code's items, at the limit
+// - every key row asked with blanks around its "?" (a write-only key as its access cell says), a
+//   text that may be empty emptied by its key and blank at the request's end, one that may not
+//   refusing it, and every text refusing a control character or a byte that is no UTF-8;
+// - the limits of a request: its bytes before the CR and each code's items, at the limit
 //   and one beyond;
 // - the number forms: each value written to an integer key and to a decimal key, and what it reads
 //   back;
 // - every code: what an unknown key and a request without items answer, and an unknown key after
 //   an item of the code (and that nothing of it reached the front end);
-// - every factory code: each value at both ends of its range taken, one beyond each refused with
-//   no command sent to the front end (the board's record of commands);
+// - every factory code: each value at both ends of its range taken, one beyond each and one value
+//   too many refused with no command sent to the front end (the board's record of commands);
 // - every Modbus function at every class of address, over one Modbus/TCP connection;
 // - every Modbus function at the ends of its quantities, and the frames the listener reads by its
-//   own rules (lengths, the header's identifiers), the connection usable after each.
+//   own rules (lengths, the header's identifiers), the connection usable after each; a client
+//   silent for the idle time-out dropped.
 // Each case is named by the guide's line, so a failure points at the row that differs.
 
 #include <gtest/gtest.h>
@@ -668,8 +670,9 @@ TEST_F(Reference_Replay, EveryKeyTakesItsRangeAndRefusesWhatLiesOutside) {
 
 // The queries and empty texts of the request grammar, for every key row: a key read with blanks
 // around its "?" answers as with one blank, a key a PC only writes answers "?" as its access cell
-// says (its key alone, or the ERRID it names), and a text that may be empty and whose fresh value
-// is empty is emptied again by its key, its blank and the request's end.
+// says (its key alone, or the ERRID it names), a text that may be empty is emptied by its key, its
+// blank and the request's end and reads back empty (whatever it held fresh: a unit too), and one
+// that may not be empty refuses it.
 TEST_F(Reference_Replay, EveryKeyIsAskedWithAnyBlanksAndATextIsEmptiedAgain) {
     std::string context = "-";
     int asked = 0, emptied = 0;
@@ -692,16 +695,25 @@ TEST_F(Reference_Replay, EveryKeyIsAskedWithAnyBlanksAndATextIsEmptiedAgain) {
             EXPECT_EQ(Query(row, "   ?;"), Query(row)) << "blanks before the question mark";
         }
         const Values& v = row.values;
-        if (v.form == Form::Text && v.may_be_empty && row.fresh == "" && row.reads && row.writes &&
-            row.stored && !row.runs_on) {
+        if (v.form == Form::Text && !v.may_be_empty && row.writes) {
+            // A text whose rule needs a character refuses the empty one, and keeps its value.
+            const std::string before = row.reads ? Query(row) : std::string();
+            EXPECT_EQ(Ask(Code(row.code) + Head(row.code) + v.with + row.key + " ;"), Refused)
+                << "an empty text where the row needs one";
+            if (row.reads) {
+                EXPECT_EQ(Query(row), before);
+            }
+        }
+        if (v.form == Form::Text && v.may_be_empty && row.reads && row.writes && row.stored && !row.runs_on) {
             const std::string before = Query(row);
             ASSERT_EQ(Write(row, Text_Of(2)), Accepted);
             ASSERT_EQ(Query(row), Answer(row, Text_Of(2)));
             // The key, its blank and the ";" the request loses: the empty text.
             EXPECT_EQ(Ask(Code(row.code) + Head(row.code) + v.with + row.key + " ;"), Accepted);
             EXPECT_EQ(Query(row), Answer(row, ""));
-            // The key alone has no value.
-            EXPECT_EQ(Ask(Code(row.code) + Head(row.code) + v.with + row.key + ";"), Refused);
+            // The key alone has no value (code 516 answers it `ERRID 0`).
+            EXPECT_EQ(Ask(Code(row.code) + Head(row.code) + v.with + row.key + ";"),
+                      row.code == 516 ? Result(0) : Refused);
             if (before != Answer(row, "") && before.starts_with(row.key + " ")) {
                 EXPECT_EQ(Write(row, before.substr(row.key.size() + 1, before.size() - row.key.size() - 2)),
                           Accepted);
@@ -715,7 +727,37 @@ TEST_F(Reference_Replay, EveryKeyIsAskedWithAnyBlanksAndATextIsEmptiedAgain) {
     EXPECT_GE(emptied, 5) << "texts emptied";
 }
 
-// What one request holds at most, from the table of limits: its characters before the CR, and
+// Every text key a PC writes, given a text with a control character (NUL included) or a byte that
+// is no UTF-8 in its middle: refused, and what it held is kept (never the text cut at the NUL, nor
+// with the byte).
+TEST_F(Reference_Replay, EveryTextKeyRefusesControlCharactersAndBytesThatAreNoUtf8) {
+    const std::string refused_bytes[] = {std::string(1, '\0'), "\x01", "\x1b", "\x7f", "\t", "\xff"};
+    std::string context = "-";
+    int tried = 0;
+    for (const Key_Row& row : Key_Rows(*guide_)) {
+        if (row.values.form != Form::Text || !row.writes) continue;
+        SCOPED_TRACE(Where(row));
+        if (row.context != context) {
+            context = row.context;
+            ASSERT_NO_FATAL_FAILURE(Make_Context(context));
+        }
+        const bool reads_back = row.reads && row.stored && !row.runs_on;
+        const std::string before = reads_back ? Query(row) : std::string();
+        for (const std::string& byte : refused_bytes) {
+            const std::string value = "ab" + byte + "cd";
+            EXPECT_EQ(Write(row, value), Refused)
+                << "the byte " << static_cast<int>(static_cast<unsigned char>(byte[0]));
+            if (reads_back) {
+                EXPECT_EQ(Query(row), before)
+                    << "the byte " << static_cast<int>(static_cast<unsigned char>(byte[0]));
+            }
+            ++tried;
+        }
+    }
+    EXPECT_GE(tried, 6 * 25) << "texts tried";
+}
+
+// What one request holds at most, from the table of limits: its bytes before the CR, and
 // the items of each code (the first key of the code a PC reads, asked that many times).
 TEST_F(Reference_Replay, ARequestHoldsWhatItsLimitGivesAndIsRefusedBeyond) {
     const Table* limits = nullptr;
@@ -728,7 +770,7 @@ TEST_F(Reference_Replay, ARequestHoldsWhatItsLimitGivesAndIsRefusedBeyond) {
         SCOPED_TRACE("docs/PC_QUICKSTART.md:" + std::to_string(row.line));
         std::smatch match;
         const std::string& cell = row.cells[1];
-        ASSERT_TRUE(std::regex_match(cell, match, std::regex("(\\d+) (characters before its CR|items)")))
+        ASSERT_TRUE(std::regex_match(cell, match, std::regex("(\\d+) (bytes before its CR|items)")))
             << "a limit the test does not read: " << cell;
         const std::size_t most = std::stoul(match[1]);
         if (match[2] != "items") {
@@ -740,6 +782,21 @@ TEST_F(Reference_Replay, ARequestHoldsWhatItsLimitGivesAndIsRefusedBeyond) {
             EXPECT_EQ(Ask(at_most), "SBRI 100;") << "a request of " << most << " characters";
             EXPECT_EQ(Ask(query + std::string(most - query.size(), ' ') + ";"), Refused)
                 << "a request of " << most + 1 << " characters";
+            // Bytes, not characters: a text of 38 "é" (two bytes each) in a request of `most`
+            // bytes is taken, in one of a byte more refused, and so is one of `most` characters.
+            std::string accents;
+            for (int i = 0; i < 38; ++i) accents += "\xC3\xA9";
+            const auto of_bytes = [&](std::size_t bytes) {
+                std::string text = "% 0 0 00593 ADRES " + accents + ";";
+                return text + std::string(bytes - text.size() - 1, ' ') + ";";
+            };
+            EXPECT_EQ(Ask(of_bytes(most)), Accepted) << "38 \"é\" in a request of " << most << " bytes";
+            EXPECT_EQ(Ask("% 0 0 00593 ADRES ?;"), "ADRES " + accents + ";");
+            EXPECT_EQ(Ask("% 0 0 00593 ADRES ;"), Accepted);
+            EXPECT_EQ(Ask(of_bytes(most + 1)), Refused) << "a request of " << most + 1 << " bytes";
+            EXPECT_EQ(Ask(of_bytes(most + 38)), Refused)
+                << "a request of " << most << " characters, " << most + 38 << " bytes";
+            EXPECT_EQ(Ask("% 0 0 00593 ADRES ?;"), "ADRES ;") << "a refused request stored its text";
             ++tried;
             continue;
         }
@@ -1069,6 +1126,8 @@ public:
     bool Closed_After(const std::vector<std::uint8_t>& frame) {
         return client_->Send(frame) && client_->Closed_By_Peer(Booted_Device_Limit);
     }
+    bool Silent_For(std::chrono::milliseconds quiet) { return client_->Silent_For(quiet); }
+    bool Closed_Within(std::chrono::milliseconds limit) { return client_->Closed_By_Peer(limit); }
     // The holding registers of a block, read by function 3 (125 at most a request).
     std::optional<std::vector<std::uint16_t>> Registers(Register_Block block) {
         std::vector<std::uint16_t> values;
@@ -1225,6 +1284,24 @@ TEST_F(Reference_Replay, EveryModbusFunctionAnswersAtTheEndsOfItsQuantitiesAndFr
                                               Booted_Device_Limit));
 }
 
+// The idle time-out the guide gives a SCADA user ("sends no whole request for N s"): a client
+// that sends nothing after its first request keeps its connection for the first half of it, is
+// then dropped, and the serial port is served again.
+TEST_F(Reference_Replay, AModbusClientThatSendsNothingForTheIdleTimeOutIsDropped) {
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(guide_->text, match, std::regex("sends no whole request for (\\d+) s")))
+        << "the guide's idle time-out";
+    const std::chrono::milliseconds idle = std::chrono::seconds(std::stoi(match[1]));
+    ASSERT_NO_FATAL_FAILURE(Make_Context({}));
+    Modbus_Frames link(static_cast<std::uint16_t>(modbus_port_));
+    ASSERT_TRUE(link.Connected());
+    ASSERT_TRUE(link.Registers({1, 500})) << "the client's first request";
+    EXPECT_TRUE(link.Silent_For(idle / 2)) << "dropped before the time-out";
+    EXPECT_TRUE(link.Closed_Within(idle + Booted_Device_Limit)) << "kept after the time-out";
+    EXPECT_TRUE(platform::testing::Eventually([] { return Ask("% 0 0 00100 VENDR ?;") == "VENDR Kavri;"; },
+                                              Booted_Device_Limit));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Every code: an unknown key after the code's head, and no item. Last: on a device whose
 // factory codes reached the front end unchecked, the model would be gone.
@@ -1309,9 +1386,9 @@ TEST_F(Reference_Replay, EveryCodeAnswersAnUnknownKeyAndNoItemAsListed) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The factory codes: every value at both ends of its range taken, one beyond each end refused with
-// nothing sent to the front end. Last: the front end's identity and calibration change (the model
-// and the serial number are put back).
+// The factory codes: every value at both ends of its range taken, one beyond each end and one value
+// more than the code takes refused with nothing sent to the front end. Last: the front end's identity and
+// calibration change (the model and the serial number are put back).
 
 // The board's commands after the one numbered `after`, by name, as `devctl state` lists them; and
 // the board's count of commands (-1 when the board did not answer).
@@ -1414,6 +1491,11 @@ TEST_F(Reference_Replay, EveryFactoryValueIsTakenWithinItsRangeAndRefusedBeyondW
                 EXPECT_NE(Ask(request(code, lows)), Refused) << request(code, lows);
                 EXPECT_NE(Ask(request(code, highs)), Refused) << request(code, highs);
                 taken += 2;
+                // One value more than the code takes, each within the last one's range: no value
+                // stands in for another.
+                std::vector<long long> more = lows;
+                more.push_back(ends.back().first);
+                refuse(request(code, more));
                 for (std::size_t i = 0; i < ends.size(); ++i) {
                     std::vector<long long> below = lows, above = lows;
                     below[i] = ends[i].first - 1;

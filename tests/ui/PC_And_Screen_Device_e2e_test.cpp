@@ -1520,6 +1520,10 @@ protected:
 // screen and from a PC: it is neither deleted, with its settings, nor given a password.
 TEST_P(Built_In_Administrator, IsNeitherDeletedNorGivenAPasswordOnTheScreenOrFromAPc) {
     const std::string admin = GetParam().admin;
+    // The device runs in the language: the language it shows (100) and the one its settings hold
+    // (591, never stored there) are both the language's place in the list.
+    EXPECT_EQ(Item_Of(PC("% 0 0 00100 LANG ?;"), "LANG"), GetParam().index);
+    EXPECT_EQ(Item_Of(PC("% 0 0 00591 LANG ?;"), "LANG"), GetParam().index);
     ASSERT_EQ(PC("% 0 0 00501 NAME " + admin + "; PSW " + admin + ";"), Result("00501", 15001));
     ASSERT_EQ(PC("% 0 0 00503 NAME chief1; PSW chief1; ROLE 1;"), Result("00503", 15001));
     ASSERT_EQ(PC("% 0 0 00502 NAME " + admin + ";"), Result("00502", 15001));

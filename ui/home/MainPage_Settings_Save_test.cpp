@@ -62,7 +62,8 @@ TEST_F(Home_Settings_Save, ChannelFieldsFromTheWizardPages) {
         {"virtual channel", false, 2, 0, 5, L"12abc", nullptr, 0, -1, 3, 2.5F, 12.0F, L"K"},
         {"voltage with the virtual section filled", true, 2, 0, 5, L"  -0.5", L"psi", 1, 5, -1, 1.0F, -0.5F,
          L"psi"},
-        {"digital of sensor type 2 keeps no unit", true, 4, 2, 1, L"", L"psi", 1, 17, -1, 1.0F, 0.0F, L"X"},
+        // An empty unit is stored empty.
+        {"digital of sensor type 2 keeps no unit", true, 4, 2, 1, L"", L"psi", 1, 17, -1, 1.0F, 0.0F, L""},
     };
     // A 16-input device; the wizard offers the virtual section with two channels listed.
     home_test::Settings_State_Steps::Model_Reported(*page, 2);

@@ -56,8 +56,11 @@ std::optional<std::vector<std::int32_t>> Calibration_Values(const calibration::C
         tokens.push_back(static_cast<std::int32_t>(*value));
     }
     // A code that takes values and is given none would write 0 to the front end (a model 0, a
-    // serial number 0): refused before anything is sent. So is a value for a code that takes none.
+    // serial number 0): refused before anything is sent. So is a value for a code that takes none,
+    // and a value more than the code takes: it would stand in for another (`10012 1 5 6` would
+    // calibrate with 6), a value nobody asked the front end to take.
     if ((request.Form != Value_Form::None) == tokens.empty()) return std::nullopt;
+    if (tokens.size() > request.Value_Count) return std::nullopt;
     // Values after the first that the request does not give are sent as 0.
     std::vector<std::int32_t> values(request.Value_Count, 0);
     switch (request.Form) {
@@ -71,9 +74,7 @@ std::optional<std::vector<std::int32_t>> Calibration_Values(const calibration::C
             }
             break;
         case Value_Form::In_Order:
-            for (std::size_t i = 0; i < tokens.size(); ++i) {
-                values[std::min<std::size_t>(i, values.size() - 1)] = tokens[i];
-            }
+            for (std::size_t i = 0; i < tokens.size(); ++i) values[i] = tokens[i];
             break;
     }
     // Each value as the PC gave it, against its range, before anything is sent.

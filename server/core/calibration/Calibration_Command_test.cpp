@@ -34,14 +34,11 @@ TEST(Calibration_Values, TakenFromTheTokensByTheRequestsForm) {
     };
     const Case cases[] = {
         {10003, "2 1500", {2, 1500}},
-        {10003, "6", {6, 6}},          // one token is range and value
-        {10003, "1 9 300", {1, 300}},  // first is the range, last the value
+        {10003, "6", {6, 6}},  // one token is range and value
         {10003, "1 ", {1, 1}},
         {10010, "1", {0}},  // inputs count from 1 on the PC
         {10020, "1 2", {1, 2, 0, 0}},
-        {10020, "1 2 3 4 5", {1, 2, 3, 5}},  // a further token replaces the last
         {10021, "1;2;3;4;5;6", {1, 2, 3, 4, 5, 6}},
-        {10018, "12 9", {12}},
         {10002, "", {}},
     };
     for (const auto& c : cases) {
@@ -51,15 +48,20 @@ TEST(Calibration_Values, TakenFromTheTokensByTheRequestsForm) {
         ASSERT_TRUE(values.has_value()) << c.code << " " << c.tokens;
         EXPECT_EQ(*values, c.values) << c.code << " " << c.tokens;
     }
-    // A typing error, or no value at all, is refused rather than sent to the front end as 0.
+    // A typing error, or no value at all, is refused rather than sent to the front end as 0; so is a
+    // value more than the code takes, which would stand in for another one.
     const struct {
         std::uint16_t code;
         std::string tokens;
     } refused[] = {
-        {10003, "2 1x00"}, {10003, "abc"}, {10003, "2 99999999999"},
-        {10003, ""},       {10003, " ; "}, {10018, ""},
-        {10019, ";"},      {10010, ""},    {10020, ""},
-        {10007, "7.5"},    {10002, "5"},
+        {10003, "2 1x00"},  {10003, "abc"},       {10003, "2 99999999999"},
+        {10003, ""},        {10003, " ; "},       {10018, ""},
+        {10019, ";"},       {10010, ""},          {10020, ""},
+        {10007, "7.5"},     {10002, "5"},         {10003, "1 9 300"},
+        {10012, "1 5 6"},   {10018, "12 9"},      {10018, "123 4567"},
+        {10019, "3 9"},     {10020, "1 2 3 4 5"}, {10021, "1 2 3 4 5 6 7"},
+        {10022, "1 2 3 4"}, {10024, "1 0 256"},   {10010, "1 2"},
+        {10007, "1 1"},
     };
     for (const auto& c : refused) {
         EXPECT_FALSE(

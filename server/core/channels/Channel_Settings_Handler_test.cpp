@@ -272,8 +272,9 @@ TEST_F(Channels, EveryInputMadeWithoutAUnitTakesItsOwnQuantitysUnit) {
          "IUTYP 12;UTYPE 1;UNIT 0;CUNIT m\u00B3/s;"},
         {"CHID 10; CTYPE 0; ITYPE 4; STYPE 1; SSTYP 0; CPINO 18; NAME Total;",
          "IUTYP 1;UTYPE 1;UNIT 0;CUNIT mm\u00B3;"},
+        // A resettable counter shows no unit: its text is empty.
         {"CHID 11; CTYPE 0; ITYPE 4; STYPE 2; SSTYP 0; CPINO 19; NAME Count;",
-         "IUTYP 0;UTYPE 0;UNIT 0;CUNIT X;"},
+         "IUTYP 0;UTYPE 0;UNIT 0;CUNIT ;"},
         // Edits: another quantity takes its own unit, the same quantity keeps the one it has.
         {"CHID 5; ITYPE 1; STYPE 3; SSTYP 0; CPINO 5;", "IUTYP 2;UTYPE 1;UNIT 0;CUNIT N;"},
         {"CHID 5; ITYPE 3; STYPE 0; CPINO 10;", "IUTYP 13;UTYPE 1;UNIT 0;CUNIT mA;"},
