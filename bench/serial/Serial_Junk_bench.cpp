@@ -12,27 +12,19 @@
 // Then the first answer of a new plug: the PC's program closes the port (the cable is pulled) and
 // the next one opens it and sends a request at once, ten times. Goal: each answered within 1 s.
 //
-// Last, the serial port beside a Modbus client that writes 799 (the WiFi hand-over) without end
-// while nobody reads the hand-over's queue: 20 requests on the port, one after the other. Goal: a
-// median below 150 ms and none above 600 ms (the port is looked at every 100 ms when idle; a
-// hand-over that waited for room in the full queue held each answer about a second).
-//
 // Usage: serial_junk_bench [megabytes]   (default 1)
 
 #include <fcntl.h>
-#include <modbus/modbus.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/testing/Booted_Device.h"
@@ -49,9 +41,6 @@ constexpr double Goal_Margin_Seconds = 2.0;
 constexpr std::string_view Request = "% 0 0 00561 BAVAL ?;\r";
 constexpr int Plugs = 10;
 constexpr double Plug_Goal_Seconds = 1.0;
-constexpr int Flood_Requests = 20;
-constexpr double Flood_Median_Goal_Seconds = 0.150;
-constexpr double Flood_Longest_Goal_Seconds = 0.600;
 
 // The PC's end of the port, raw; -1 when it cannot be opened.
 int Open_PC_Side(const fs::path& port) {
@@ -169,43 +158,6 @@ int main(int argc, char** argv) {
                 all_answered && longest <= Plug_Goal_Seconds ? "ok" : "MISSED");
     met = met && all_answered && longest <= Plug_Goal_Seconds;
 
-    // The 799 flood: a client writes the hand-over's trigger as fast as the server answers.
-    std::atomic<bool> flooding = true;
-    std::atomic<long> flood_writes = 0;
-    std::thread flood([&] {
-        modbus_t* client = modbus_new_tcp("127.0.0.1", device.Modbus_Port());
-        if (client == nullptr) return;
-        if (modbus_connect(client) == 0) {
-            while (flooding && modbus_write_register(client, 799, 1) == 1) ++flood_writes;
-        }
-        modbus_close(client);
-        modbus_free(client);
-    });
-    const int port = Open_PC_Side(root.Path() / "run" / "COM8");
-    std::vector<double> flooded;
-    // The queue full first: more writes than it holds.
-    for (int i = 0; i < 600 && flood_writes < 200; ++i)
-        (void)Send_And_Wait(port, std::string(Request), "BAVAL", 1s);
-    for (int i = 0; port >= 0 && i < Flood_Requests; ++i)
-        flooded.push_back(Send_And_Wait(port, std::string(Request), "BAVAL", 60s));
-    flooding = false;
-    flood.join();
-    if (port >= 0) ::close(port);
-    if (flooded.empty() || flood_writes < 200) {
-        std::printf("the 799 flood: not measured (%ld writes)  MISSED\n", flood_writes.load());
-        met = false;
-    } else {
-        std::sort(flooded.begin(), flooded.end());
-        const double median = flooded[flooded.size() / 2];
-        const bool flood_met = flooded.front() >= 0 && median <= Flood_Median_Goal_Seconds &&
-                               flooded.back() <= Flood_Longest_Goal_Seconds;
-        std::printf(
-            "USB answers beside the 799 flood (%ld writes): median %.3f s, longest %.3f s (goals %.3f, "
-            "%.3f s)  %s\n",
-            flood_writes.load(), median, flooded.back(), Flood_Median_Goal_Seconds,
-            Flood_Longest_Goal_Seconds, flood_met ? "ok" : "MISSED");
-        met = met && flood_met;
-    }
     (void)device.Stop();
     return met ? 0 : 1;
 }

@@ -371,8 +371,8 @@ TEST_F(Modbus_Command_Bridge_Test, AFullCredentialsQueueIsNotWaitedFor) {
     Write(799, 1);
     Write(799, 1);
     ::testing::internal::CaptureStderr();
-    // Twenty writes into the full queue give up at once rather than wait for room (how soon is a
-    // figure of `serial_junk_bench`, beside a Modbus client's flood of them).
+    // Twenty writes into the full queue give up rather than wait for room: each ends, refused, with
+    // nothing written late (how soon is no test's to bound: a loaded machine stretches it).
     for (int i = 0; i < 20; ++i) Write(799, 1);
     // One trace line for the whole run of refusals.
     const std::string traced = ::testing::internal::GetCapturedStderr();

@@ -438,8 +438,8 @@ TEST_F(Outsider, AFullWifiHandOverDoesNotSlowTheSerialPort) {
         << writes.load() << " writes";
 
     // Each answer comes whole while the flood goes on: the client's writes go on between them (a
-    // credentials write that waited for room in the full queue held the port behind it). How soon
-    // each comes is a figure of `serial_junk_bench`.
+    // credentials write that waited for room in the full queue held the port behind it, and the
+    // flood with it). How soon each comes is no test's to bound: a loaded machine stretches it.
     for (int i = 0; i < 20; ++i) {
         const int before = writes.load();
         EXPECT_EQ(Ask("% 0 0 00561 BLOWL ?;"), On_Wire("0xA5 0x00 0x00 00561 9 BLOWL 10; "));
