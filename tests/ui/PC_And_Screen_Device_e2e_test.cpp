@@ -56,6 +56,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/Program_Reports.h"
 #include "platform/clock/Clock.h"
 #include "platform/drivers/Board_Link.h"
 #include "platform/fs/Device_Path.h"
@@ -1646,16 +1647,27 @@ protected:
         return rows;
     }
 
-    // The rows of a log that has ended, once the storage program has written its last ones (it
-    // takes the values still on their way for a moment after the end).
+    // The rows of a log that has ended, once the storage program says its file is final (it takes
+    // the values still on their way for a moment after the end).
     std::vector<std::vector<double>> Closed_Log_Rows(const fs::path& file) {
-        std::vector<std::vector<double>> rows;
-        EXPECT_TRUE(Eventually([&] {
-            rows = Log_Rows(file);
-            return platform::testing::Nothing_Happens_Within(
-                500ms, [&] { return Log_Rows(file).size() != rows.size(); });
-        })) << "the ended log goes on taking rows";
-        return rows;
+        const auto lower = [](std::string text) {
+            for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            return text;
+        };
+        const std::string name = lower(file.filename().string());
+        const auto closed = [&] {
+            for (const std::string& line : device->Output().Lines()) {
+                if (!line.starts_with(program_reports::Log_Closed)) continue;
+                const std::string path = lower(line.substr(program_reports::Log_Closed.size()));
+                if (path.size() > name.size() && path.ends_with(name) &&
+                    (path[path.size() - name.size() - 1] == '\\' ||
+                     path[path.size() - name.size() - 1] == '/'))
+                    return true;
+            }
+            return false;
+        };
+        EXPECT_TRUE(Eventually(closed)) << "the storage program never closed " << file;
+        return Log_Rows(file);
     }
 
     // How many rows of the log hold a value outside what the board gives its column, and the
