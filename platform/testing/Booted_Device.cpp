@@ -37,17 +37,30 @@ std::string Program(const Boot_Options& options) { return options.errors.empty()
 
 // The board's kept wiring, which a board applies as it starts (`devsim` keeps inputs and board
 // signals there; a statement it does not keep is still applied once): the adapter's line is added
-// unless it is there, so that the device is on mains from its first moment.
+// unless it is there, so that the device is on mains from its first moment, and taken out for a
+// device booted on its battery.
 constexpr std::string_view Adapter_In = "adapter connected";
 
-void Plug_Adapter_At_Start(const std::filesystem::path& root) {
+void Power_At_Start(const std::filesystem::path& root, bool on_mains) {
     if (root.empty()) return;
     const auto file = root / "board" / "wiring.txt";
+    std::string kept;
+    bool plugged = false;
     {
-        std::ifstream kept(file);
-        for (std::string line; std::getline(kept, line);) {
-            if (line == Adapter_In) return;
+        std::ifstream wiring(file);
+        for (std::string line; std::getline(wiring, line);) {
+            if (line == Adapter_In) {
+                plugged = true;
+                continue;
+            }
+            kept += line + "\n";
         }
+    }
+    if (plugged == on_mains) return;
+    // A root booted on mains before and on its battery now loses the line again.
+    if (!on_mains) {
+        std::ofstream(file, std::ios::trunc) << kept;
+        return;
     }
     std::error_code ignored;
     std::filesystem::create_directories(file.parent_path(), ignored);
@@ -73,7 +86,7 @@ std::function<void(const std::string&)> Keep_On_Mains(const Boot_Options& option
 
 std::filesystem::path Prepared(const Boot_Options& options) {
     std::filesystem::path root = Root_Of(options);
-    if (options.on_mains) Plug_Adapter_At_Start(root);
+    Power_At_Start(root, options.on_mains);
     return root;
 }
 
