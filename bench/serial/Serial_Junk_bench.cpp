@@ -9,6 +9,9 @@
 // run without a carriage return (refused once, then dropped up to the next one) and random bytes
 // (pieces of every length between carriage returns).
 //
+// Then the first answer of a new plug: the PC's program closes the port (the cable is pulled) and
+// the next one opens it and sends a request at once, ten times. Goal: each answered within 1 s.
+//
 // Usage: serial_junk_bench [megabytes]   (default 1)
 
 #include <fcntl.h>
@@ -16,6 +19,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +39,8 @@ using Clock = std::chrono::steady_clock;
 constexpr double Line_Bytes_Per_Second = 115200.0 / 10.0;
 constexpr double Goal_Margin_Seconds = 2.0;
 constexpr std::string_view Request = "% 0 0 00561 BAVAL ?;\r";
+constexpr int Plugs = 10;
+constexpr double Plug_Goal_Seconds = 1.0;
 
 // The PC's end of the port, raw; -1 when it cannot be opened.
 int Open_PC_Side(const fs::path& port) {
@@ -133,6 +139,25 @@ int main(int argc, char** argv) {
         met = met && seconds >= 0 && seconds <= goal;
     }
     ::close(fd);
+
+    std::vector<double> answers;
+    for (int i = 0; i < Plugs; ++i) {
+        const int plug = Open_PC_Side(root.Path() / "run" / "COM8");
+        if (plug < 0) {
+            std::fprintf(stderr, "the serial port cannot be opened again\n");
+            return 1;
+        }
+        answers.push_back(Send_And_Wait(plug, std::string(Request), "BAVAL", 60s));
+        ::close(plug);
+    }
+    std::sort(answers.begin(), answers.end());
+    const bool all_answered = answers.front() >= 0;
+    const double longest = answers.back();
+    std::printf("a new plug's first answer, %d plugs: median %.3f s, longest %.3f s (goal %.1f s)  %s\n",
+                Plugs, answers[answers.size() / 2], longest, Plug_Goal_Seconds,
+                all_answered && longest <= Plug_Goal_Seconds ? "ok" : "MISSED");
+    met = met && all_answered && longest <= Plug_Goal_Seconds;
+
     (void)device.Stop();
     return met ? 0 : 1;
 }

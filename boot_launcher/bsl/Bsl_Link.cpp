@@ -29,6 +29,20 @@ bool Send_BSL_Frame(Serial_Port* port, std::span<const std::uint8_t> frame) {
     return port->Read(answer, BSL_Answer_Timeouts(frame.size())) > 0;
 }
 
+bool Send_BSL_Frame_Accepted(Serial_Port* port, std::span<const std::uint8_t> frame) {
+    if (port == nullptr) return false;
+    // What an earlier answer left in the port (the version's answer is longer than a read takes)
+    // is no answer to this frame.
+    port->Purge();
+    (void)port->Write(frame);
+    std::array<std::uint8_t, BSL_Answer_Size> answer{};
+    const std::ptrdiff_t got = port->Read(answer, BSL_Answer_Timeouts(frame.size()));
+    if (got <= 0 || answer[0] != BSL_Ack) return false;
+    // Acknowledgement, then 0x80, the length (two bytes) and the response's first byte.
+    if (got >= 6 && answer[4] == BSL_Response_Message) return answer[5] == BSL_Message_Success;
+    return true;
+}
+
 void Request_BSL_Entry(Bsl_Host& host) {
     host.Signal_BSL_Request();
     host.Pause(BSL_Request_Wait_Ms);

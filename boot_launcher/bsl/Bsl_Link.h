@@ -78,6 +78,19 @@ private:
 // True when at least one byte came. A missing port (its open failed) gives false.
 [[nodiscard]] bool Send_BSL_Frame(Serial_Port* port, std::span<const std::uint8_t> frame);
 
+// The loader's acknowledgement, the first byte of its answer to a frame it took.
+inline constexpr std::uint8_t BSL_Ack = 0x00;
+// The response that may follow it: a message (0x3B) whose byte 0x00 says the command was carried out.
+inline constexpr std::uint8_t BSL_Response_Message = 0x3B;
+inline constexpr std::uint8_t BSL_Message_Success = 0x00;
+
+// One exchange whose answer is looked at: true when the loader acknowledged the frame and, where
+// a message follows the acknowledgement, the message says it was carried out; what an earlier
+// answer left in the port is dropped first. What a data frame
+// or the password needs: an erased front end whose program was refused must not pass for one
+// programmed.
+[[nodiscard]] bool Send_BSL_Frame_Accepted(Serial_Port* port, std::span<const std::uint8_t> frame);
+
 // Opens the loader's port with its line settings; nothing when it cannot be opened (every
 // exchange on it is then unanswered).
 inline std::unique_ptr<Serial_Port> Open_BSL_Port(Bsl_Host& host, std::wstring_view name = BSL_Port_Name) {

@@ -250,6 +250,7 @@ TEST(Program_Front_End, Unanswered_Erase_Runs_The_Pin_Entry_Once) {
         Programming_Result result = Program_Front_End(host, {Counting(10), 0xFFE0, Counting(32)});
         EXPECT_TRUE(result.entered_by_pins);
         EXPECT_EQ(result.erase_answered, c.erase_answered);
+        EXPECT_EQ(result.program_written, c.erase_answered);
         const std::vector<std::string> expected_start{
             "request",  "pause 2000", "open port", "write 6",  "open lines", "low 27",    "pause 50",
             "low 26",   "pause 50",   "high 27",   "pause 50", "low 27",     "pause 100", "high 27",
@@ -264,6 +265,66 @@ TEST(Program_Front_End, Unanswered_Erase_Runs_The_Pin_Entry_Once) {
         EXPECT_EQ(std::vector<std::string>(host.log.steps.end() - 5, host.log.steps.end()), expected_end);
         // Erase twice, password, version, one data frame, the vectors.
         EXPECT_EQ(host.log.frames.size(), 6u);
+    }
+}
+
+// Once the loader answered the erase, the front end's old program is gone: the new one counts as
+// written only when the password and every frame of the image were acknowledged as carried out.
+// A frame refused (a wrong acknowledgement, a message that says the write failed, no answer at
+// all) leaves the front end without a whole program, and the result says so; every frame is sent
+// and the reset pulse ends the run either way.
+TEST(Program_Front_End, A_Program_Frame_The_Loader_Refuses_Leaves_It_Unwritten) {
+    struct Case {
+        const char* name;
+        Bytes answer;            // what the loader answers from the refused exchange on
+        int answered_exchanges;  // exchanges answered as carried out before it (erase first)
+        bool written;
+    };
+    const Bytes success{0x00, 0x80, 0x02, 0x00, 0x3B, 0x00, 0x00, 0x00};
+    const Bytes write_failed{0x00, 0x80, 0x02, 0x00, 0x3B, 0x01, 0x00, 0x00};
+    const Bytes password_error{0x00, 0x80, 0x02, 0x00, 0x3B, 0x05, 0x00, 0x00};
+    const Case cases[] = {
+        {"every frame carried out", success, 1000, true},
+        {"a lone acknowledgement each", Bytes{0x00}, 1000, true},
+        {"the password refused", password_error, 1, false},
+        {"the second data frame's write failed", write_failed, 4, false},
+        {"a checksum refusal of the vectors", Bytes{0x52}, 6, false},
+        {"the first data frame unanswered", Bytes{}, 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        class Refusing_Host : public Recording_Host {
+        public:
+            std::unique_ptr<Serial_Port> Open_Port(std::wstring_view, const Serial_Line_Settings&) override {
+                log.steps.push_back("open port");
+                return std::make_unique<Port>(*this);
+            }
+            Bytes success, refusal;
+            int answered = 0;
+
+        private:
+            class Port : public Recording_Port {
+            public:
+                explicit Port(Refusing_Host& host) : Recording_Port(host.log, host.input), host_(host) {}
+
+            private:
+                void On_Write(std::span<const std::uint8_t>) override {
+                    const Bytes& answer = host_.answered-- > 0 ? host_.success : host_.refusal;
+                    input_.insert(input_.end(), answer.begin(), answer.end());
+                }
+                Refusing_Host& host_;
+            };
+        } host;
+        host.success = success;
+        host.refusal = c.answer;
+        host.answered = c.answered_exchanges;
+        // Erase, password, version, three data frames, the vectors.
+        const Programming_Result result = Program_Front_End(host, {Counting(600), 0xFFE0, Counting(32)});
+        EXPECT_TRUE(result.erase_answered);
+        EXPECT_FALSE(result.entered_by_pins);
+        EXPECT_EQ(result.program_written, c.written);
+        EXPECT_EQ(host.log.frames.size(), 7u) << "every frame is sent";
+        EXPECT_EQ(host.log.steps.back(), "high 26") << "the reset pulse ends the run";
     }
 }
 
@@ -331,6 +392,7 @@ TEST(Program_Front_End_Simulated, Leaves_The_Image_In_The_Loader_Memory) {
         Front_End_Image image{Counting(30000, 5), 0xFFE0, Counting(32, 9)};
         Programming_Result result = Program_Front_End(fe, image);
         EXPECT_EQ(result.erase_answered, c.programmed);
+        EXPECT_EQ(result.program_written, c.programmed);
         EXPECT_EQ(result.entered_by_pins, c.by_pins);
 
         std::span<const std::uint8_t> memory = fe.model.Memory();

@@ -159,7 +159,15 @@ std::int32_t Run_Upgrade(Bsl_Host& host, platform::Named_Event& fw_upgrade) {
     const Programming_Result programmed = Program_Front_End(host, contents.image);
     // Without an answer to the erase the front end still holds its old firmware: its version
     // stays the current one.
-    if (programmed.erase_answered) {
+    if (programmed.erase_answered && !programmed.program_written) {
+        // Erased, and the new program not taken whole: never reported as installed, nor its
+        // version stored; the operator is told, and a new run programs it again.
+        host.Pause(Status_Settle_Ms);
+        Write_Status(upgrade_status::Front_End_Not_Programmed);
+        if (fw_upgrade) (void)fw_upgrade.Set();
+        return upgrade_status::Front_End_Not_Programmed;
+    }
+    if (programmed.program_written) {
         (void)Configuration_Manager::Set_MSP_Temp_Firmware_Version(contents.front_end_version);
     }
     host.Pause(Status_Settle_Ms);

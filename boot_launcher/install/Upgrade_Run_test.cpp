@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "boot_launcher/bsl/testing/Simulated_Front_End.h"
 #include "boot_launcher/launcher/testing/Launcher_Test_Support.h"
@@ -46,6 +49,37 @@ public:
     };
     std::vector<std::int32_t> progress_statuses;
     std::vector<Pause_Seen> pauses_seen;
+};
+
+// A line that damages every frame of the image on its way (a byte of its data flipped): the
+// loader takes the erase and refuses each data frame by its checksum.
+class Damaging_Front_End : public Watched_Front_End {
+public:
+    using Watched_Front_End::Watched_Front_End;
+
+    std::unique_ptr<Serial_Port> Open_Port(std::wstring_view name,
+                                           const Serial_Line_Settings& settings) override {
+        return std::make_unique<Damaging_Port>(Watched_Front_End::Open_Port(name, settings));
+    }
+
+private:
+    class Damaging_Port : public Serial_Port {
+    public:
+        explicit Damaging_Port(std::unique_ptr<Serial_Port> line) : line_(std::move(line)) {}
+        bool Write(std::span<const std::uint8_t> bytes) override {
+            std::vector<std::uint8_t> sent(bytes.begin(), bytes.end());
+            constexpr std::uint8_t RX_Data_Block = 0x10;
+            if (sent.size() > 7 && sent[3] == RX_Data_Block) sent[7] ^= 0xFF;
+            return line_->Write(sent);
+        }
+        std::ptrdiff_t Read(std::span<std::uint8_t> buffer, const Serial_Read_Timeouts& timeouts) override {
+            return line_->Read(buffer, timeouts);
+        }
+        void Purge() override { line_->Purge(); }
+
+    private:
+        std::unique_ptr<Serial_Port> line_;
+    };
 };
 
 constexpr std::uint32_t Old_IMX_Temp = 77;
@@ -174,6 +208,21 @@ TEST_F(Upgrade_Run_Test, Without_An_Answer_To_The_Erase_The_Front_End_Version_St
     EXPECT_EQ(Registry_Value(values::MSP_FW_Temp_Version), Old_MSP_Temp);
     std::span<const std::uint8_t> memory = front_end.model.Memory();
     EXPECT_TRUE(std::equal(Factory_Firmware.begin(), Factory_Firmware.end(), memory.begin() + 0x8000));
+    EXPECT_EQ(fw_upgrade_.Wait(0), platform::Wait_Result::Signalled);
+}
+
+// The loader erased the front end and then refused its new program: the run says so by its own
+// code (never "installed"), the new front-end version is not stored, and the reset pulse still
+// ends the run. The application is in place; a new run programs the front end again.
+TEST_F(Upgrade_Run_Test, A_Front_End_Erased_And_Not_Programmed_Is_Reported_And_Keeps_Its_Old_Version) {
+    Make_Package(Package_Layout{}, Package());
+    Damaging_Front_End front_end(board::Bsl_Entry_Mode::Command_Or_Pins);
+    EXPECT_EQ(Run(front_end), upgrade_status::Front_End_Not_Programmed);
+    EXPECT_EQ(Upgrade_Status(), upgrade_status::Front_End_Not_Programmed);
+    EXPECT_EQ(Registry_Value(values::MSP_FW_Temp_Version), Old_MSP_Temp);
+    EXPECT_EQ(front_end.model.Mass_Erase_Count(), 1);
+    EXPECT_EQ(front_end.model.Memory()[0x8000], 0xFF) << "erased, nothing programmed";
+    EXPECT_FALSE(front_end.model.In_Loader()) << "the reset pulse ended the run";
     EXPECT_EQ(fw_upgrade_.Wait(0), platform::Wait_Result::Signalled);
 }
 

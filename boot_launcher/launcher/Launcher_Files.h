@@ -65,6 +65,9 @@ inline constexpr std::int32_t Package_Too_Large = 13;
 inline constexpr std::int32_t Items_Outside_Folder = 14;  // an item named outside KV_LOGMX_FW
 inline constexpr std::int32_t Has_Links = 15;             // an item that is a symbolic link
 inline constexpr std::int32_t Item_Not_Unpacked = 16;     // an item's data fail their check (CRC, size)
+// Not the device's code either: the front end's loader erased its program and then did not take
+// the new one whole; the front end holds no working firmware until an upgrade programs it.
+inline constexpr std::int32_t Front_End_Not_Programmed = 17;
 }  // namespace upgrade_status
 
 // True when a file or folder of that path exists; a folder path may end with a backslash.

@@ -42,6 +42,19 @@ inline constexpr bool Is_Input_Line(std::uint32_t line) {
 inline constexpr std::size_t Command_History = 16;
 inline constexpr std::size_t Command_Bytes = 100;
 
+// The last changes of the lines a program (or the bench) drove, in order. The board follows the
+// front end's RST and TEST from them edge by edge: a microcontroller sees every edge of its pins,
+// however long its host takes between two of them or however late the board looks, so a look
+// that finds several changes takes each in its turn rather than only the levels it finds.
+inline constexpr std::size_t Line_Change_History = 64;
+
+struct Line_Change {
+    std::uint32_t sequence;  // 1 for the first change since the area was made; 0 unused slot
+    std::uint8_t line;
+    std::uint8_t level;
+    std::uint8_t spare[2];
+};
+
 struct Command_Record {
     std::uint32_t sequence;  // 1 for the first command since the board started; 0 unused slot
     std::uint32_t length;    // bytes kept (at most Command_Bytes)
@@ -77,9 +90,23 @@ struct Board_State {
 
     std::uint32_t command_count;
     Command_Record commands[Command_History];
+
+    std::uint32_t line_change_count;
+    Line_Change line_changes[Line_Change_History];
 };
 
-inline constexpr std::uint32_t Layout_Version = 1;
+// Drives `line` to `level` and notes the change in the history; true when the level changed.
+// Called under the state's lock.
+inline bool Drive_Line(Board_State& s, std::uint32_t line, std::uint8_t level) {
+    if (line >= Line_Count || s.line_level[line] == level) return false;
+    s.line_level[line] = level;
+    if (++s.line_change_count == 0) s.line_change_count = 1;
+    s.line_changes[s.line_change_count % Line_Change_History] = {
+        s.line_change_count, static_cast<std::uint8_t>(line), level, {0, 0}};
+    return true;
+}
+
+inline constexpr std::uint32_t Layout_Version = 2;
 
 // A held view of the board state. Every access goes through `With_Lock`, which takes the named
 // mutex (a dead holder's lock is taken over) for the duration of the call.

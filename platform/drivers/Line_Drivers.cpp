@@ -35,10 +35,8 @@ public:
                 if (board_state::Is_Input_Line(line)) return false;
                 std::uint8_t level = code == GPIO_IOCTL_SET ? 1 : 0;
                 bool changed = false;
-                if (!state_.With_Lock([&](Board_State& s) {
-                        changed = s.line_level[line] != level;
-                        s.line_level[line] = level;
-                    })) {
+                if (!state_.With_Lock(
+                        [&](Board_State& s) { changed = board_state::Drive_Line(s, line, level); })) {
                     return false;
                 }
                 if (changed) Tell_Board();

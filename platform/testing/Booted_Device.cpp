@@ -3,6 +3,8 @@
 #include <signal.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 
 #include "platform/Device_Root.h"
 #include "platform/kernel/Abandoned_Objects.h"
@@ -33,13 +35,68 @@ std::vector<std::string> Arguments(const Boot_Options& options, const std::files
 
 std::string Program(const Boot_Options& options) { return options.errors.empty() ? "device" : "/bin/sh"; }
 
+// The board's kept wiring, which a board applies as it starts (`devsim` keeps inputs and board
+// signals there; a statement it does not keep is still applied once): the adapter's line is added
+// unless it is there, so that the device is on mains from its first moment, and taken out for a
+// device booted on its battery.
+constexpr std::string_view Adapter_In = "adapter connected";
+
+void Power_At_Start(const std::filesystem::path& root, bool on_mains) {
+    if (root.empty()) return;
+    const auto file = root / "board" / "wiring.txt";
+    std::string kept;
+    bool plugged = false;
+    {
+        std::ifstream wiring(file);
+        for (std::string line; std::getline(wiring, line);) {
+            if (line == Adapter_In) {
+                plugged = true;
+                continue;
+            }
+            kept += line + "\n";
+        }
+    }
+    if (plugged == on_mains) return;
+    // A root booted on mains before and on its battery now loses the line again.
+    if (!on_mains) {
+        std::ofstream(file, std::ios::trunc) << kept;
+        return;
+    }
+    std::error_code ignored;
+    std::filesystem::create_directories(file.parent_path(), ignored);
+    std::ofstream(file, std::ios::app) << Adapter_In << "\n";
+}
+
+// A board started again comes up at its power-on state, on its battery, unless its kept wiring
+// still holds the adapter: plugged in through its bench before the device goes on.
+void Plug_Adapter(const std::filesystem::path& root) {
+    Child_Process devctl("devctl", {"--root", root.string(), "adapter", "plug"});
+    while (devctl.Read_Line(Fault_Limit)) {
+    }
+    (void)devctl.Wait(Fault_Limit);
+}
+
+std::function<void(const std::string&)> Keep_On_Mains(const Boot_Options& options,
+                                                      const std::filesystem::path& root) {
+    if (!options.on_mains || root.empty()) return {};
+    return [root](const std::string& line) {
+        if (line.starts_with(Booted_Device::Board_Again_Line)) Plug_Adapter(root);
+    };
+}
+
+std::filesystem::path Prepared(const Boot_Options& options) {
+    std::filesystem::path root = Root_Of(options);
+    Power_At_Start(root, options.on_mains);
+    return root;
+}
+
 }  // namespace
 
 Booted_Device::Booted_Device(Boot_Options options)
-    : root_(Root_Of(options)),
+    : root_(Prepared(options)),
       modbus_port_(options.modbus_port != 0 ? options.modbus_port : Free_Tcp_Port()),
       device_(Program(options), Arguments(options, root_, modbus_port_)),
-      output_(device_) {}
+      output_(device_, Keep_On_Mains(options, root_)) {}
 
 Booted_Device::~Booted_Device() {
     if (!device_.Wait(std::chrono::milliseconds(0))) {

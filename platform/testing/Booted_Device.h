@@ -29,6 +29,11 @@ struct Boot_Options {
     std::vector<std::string> options;
     // Where the device's standard error (every program's trace) goes; empty: the test's own.
     std::filesystem::path errors;
+    // On its mains adapter (the default), from the board's first moment and again after every
+    // restart of the board: a device on its battery that nobody touches switches itself off after
+    // 300 s, which a long test on a loaded machine outlives. A test about the battery or the
+    // switch-off boots `On_Battery()`, as a person's `scripts/run` does.
+    bool on_mains = true;
 
     Boot_Options& Root(std::filesystem::path folder) {
         root = std::move(folder);
@@ -50,6 +55,10 @@ struct Boot_Options {
         errors = std::move(file);
         return *this;
     }
+    Boot_Options& On_Battery() {
+        on_mains = false;
+        return *this;
+    }
     Boot_Options& Option(std::string option) {
         options.push_back(std::move(option));
         return *this;
@@ -60,7 +69,9 @@ struct Boot_Options {
 // device. It is started at construction (on a free Modbus port unless told one); its standard output is
 // read from the start (`Output()`), so that it never blocks on a full pipe. Destruction stops a
 // device that still runs as Ctrl-C does, waits for its end and removes the kernel objects its
-// programs left on the root.
+// programs left on the root. Unless booted on its battery, the device stays on its adapter for as
+// long as the test runs: a board the device starts again is plugged in before the device goes on
+// (a test that unplugs the adapter itself takes that on).
 class Booted_Device {
 public:
     explicit Booted_Device(Boot_Options options = {});
@@ -70,6 +81,8 @@ public:
 
     // The line `device` prints once every program has been started.
     static constexpr std::string_view Running_Line = "Device running; Ctrl-C stops it.";
+    // The line `device` prints once a board that ended was started again.
+    static constexpr std::string_view Board_Again_Line = "The simulated board runs again.";
 
     // Waits until the device says it runs: false when it ended first or the limit passed (the
     // output says why: `Output().All()`).

@@ -96,7 +96,11 @@ std::optional<std::string> Child_Process::Read_Line(std::chrono::milliseconds ti
         if (ready <= 0) return std::nullopt;
         char buffer[512];
         ssize_t got = ::read(output_, buffer, sizeof buffer);
-        if (got <= 0) return std::nullopt;
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            closed_ = true;
+            return std::nullopt;
+        }
         pending_.append(buffer, static_cast<size_t>(got));
     }
 }

@@ -31,6 +31,8 @@ public:
     // Reads lines until one is `line` (a state the helper reports): false when the helper closed
     // its output or the time-out passed first. The lines before it are dropped.
     bool Read_Until(std::string_view line, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // The helper closed its standard output (a read found its end): no line comes any more.
+    bool Output_Closed() const { return closed_; }
 
     // Waits until the helper ends; its exit status (128 + signal when killed), or nothing at
     // time-out.
@@ -43,6 +45,7 @@ private:
     int pid_ = -1;
     int output_ = -1;
     std::string pending_;
+    bool closed_ = false;
     std::optional<int> status_;
 };
 

@@ -2,21 +2,22 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace platform::testing {
 
 using namespace std::chrono_literals;
 
-Device_Output::Device_Output(Child_Process& device) : device_(device) {
+Device_Output::Device_Output(Child_Process& device, std::function<void(const std::string&)> on_line)
+    : device_(device), on_line_(std::move(on_line)) {
     reader_ = std::thread([this] {
         while (reading_) {
-            const auto asked = std::chrono::steady_clock::now();
             const auto line = device_.Read_Line(200ms);
             if (line) {
+                if (on_line_) on_line_(*line);
                 std::lock_guard hold(lock_);
                 lines_.push_back(*line);
-            } else if (std::chrono::steady_clock::now() - asked < 100ms) {
-                // Nothing, well before the time-out: the output is closed.
+            } else if (device_.Output_Closed()) {
                 ended_ = true;
                 return;
             }

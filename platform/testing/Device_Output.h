@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -19,7 +20,9 @@ namespace platform::testing {
 // earlier action caused does not answer for it.
 class Device_Output {
 public:
-    explicit Device_Output(Child_Process& device);
+    // `on_line` (when given) is called on the reading thread with each line as it is read, before
+    // a test can see it.
+    explicit Device_Output(Child_Process& device, std::function<void(const std::string&)> on_line = {});
     ~Device_Output();
     Device_Output(const Device_Output&) = delete;
     Device_Output& operator=(const Device_Output&) = delete;
@@ -40,6 +43,7 @@ public:
 
 private:
     Child_Process& device_;
+    std::function<void(const std::string&)> on_line_;
     std::atomic<bool> reading_{true};
     std::atomic<bool> ended_{false};
     mutable std::mutex lock_;

@@ -7,6 +7,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <future>
+
+#include "platform/testing/Waiting.h"
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -68,9 +73,13 @@ TEST_F(PC_Serial_Client_Reading, AnEndedLinkEndsTheWaitAtOnce) {
     Device_Writes("half a fra");
     ::close(device_);
     device_ = -1;
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(pc_.Next_Frame());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, platform::testing::Fault_Limit / 2);
+    // Given twice the fault limit, the wait ends on the hang-up, within the fault limit.
+    auto frame =
+        std::async(std::launch::async, [&] { return pc_.Next_Frame(2 * platform::testing::Fault_Limit); });
+    EXPECT_TRUE(platform::testing::Eventually([&] {
+        return frame.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    })) << "the wait went on after the link ended";
+    EXPECT_FALSE(frame.get());
 }
 
 }  // namespace

@@ -448,8 +448,7 @@ Board_Reply Board::Line(std::string_view arguments) {
     if (line == platform::board_state::Line_Charger_Status) return Error("line 28 follows the charger");
     bool changed = false;
     (void)state_.With_Lock([&](Board_State& s) {
-        changed = s.line_level[line] != level;
-        s.line_level[line] = static_cast<std::uint8_t>(level);
+        changed = platform::board_state::Drive_Line(s, line, static_cast<std::uint8_t>(level));
     });
     if (changed && line == platform::board_state::Line_Trigger_Input) (void)trigger_event_.Set();
     if (changed) (void)lines_driven_.Set();

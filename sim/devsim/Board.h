@@ -113,6 +113,8 @@ private:
     void Wake_Loader();
     void Follow_Loader_Lines();
     void Feed_Loader_Lines(std::uint8_t (&levels)[2]);
+    // One look's levels of RST and TEST, taken by the loader model as the entry sequence orders them.
+    void Take_Loader_Levels(std::uint8_t (&levels)[2], const std::uint8_t (&now)[2]);
     void Enter_Loader_On_Command_Locked(bool was_in_loader);
     void Load_Wiring();
     void Keep_Wiring_Locked(std::string_view line, const board::Scenario_Statement& statement);
@@ -184,6 +186,7 @@ private:
     board::Bsl_Model bsl_;
     bool loader_ran_ = false;  // the loader ran since the front end's last reset (under bsl_lock_)
     std::uint8_t loader_levels_[2] = {1, 0};  // RST and TEST as the loader started
+    std::uint32_t loader_changes_seen_ = 0;   // the last line change the loader model took
     int command_entries_ = 0;                 // loader starts on the engine's command (under bsl_lock_)
     int pin_entries_ = 0;                     // loader starts by the pin sequence (under bsl_lock_)
     std::atomic<Loader_Mode> loader_mode_{Loader_Mode::Normal};

@@ -98,6 +98,7 @@ bool Board::Seed_Loader() {
     if (!state_.With_Lock([&](Board_State& s) {
             now[0] = s.line_level[board::kBsl_Line_RST];
             now[1] = s.line_level[board::kBsl_Line_TEST];
+            loader_changes_seen_ = s.line_change_count;
         })) {
         return false;
     }
@@ -167,13 +168,39 @@ void Board::Follow_Loader_Lines() {
 }
 
 void Board::Feed_Loader_Lines(std::uint8_t (&levels)[2]) {
+    // Every change of RST and TEST since the last look, in order; the levels alone when the
+    // history no longer reaches back that far.
+    std::vector<std::array<std::uint8_t, 2>> steps;
     std::uint8_t now[2] = {levels[0], levels[1]};
     if (!state_.With_Lock([&](Board_State& s) {
             now[0] = s.line_level[board::kBsl_Line_RST];
             now[1] = s.line_level[board::kBsl_Line_TEST];
+            const std::uint32_t count = s.line_change_count;
+            const std::uint32_t missed = count - loader_changes_seen_;
+            if (missed <= platform::board_state::Line_Change_History) {
+                std::array<std::uint8_t, 2> level{levels[0], levels[1]};
+                for (std::uint32_t n = loader_changes_seen_ + 1; n != count + 1; ++n) {
+                    const auto& change = s.line_changes[n % platform::board_state::Line_Change_History];
+                    if (change.sequence != n) continue;
+                    if (change.line == board::kBsl_Line_RST) level[0] = change.level;
+                    if (change.line == board::kBsl_Line_TEST) level[1] = change.level;
+                    if (change.line == board::kBsl_Line_RST || change.line == board::kBsl_Line_TEST)
+                        steps.push_back(level);
+                }
+            }
+            loader_changes_seen_ = count;
         })) {
         return;
     }
+    if (steps.empty() || steps.back()[0] != now[0] || steps.back()[1] != now[1])
+        steps.push_back({now[0], now[1]});
+    for (const auto& step : steps) {
+        const std::uint8_t one[2] = {step[0], step[1]};
+        Take_Loader_Levels(levels, one);
+    }
+}
+
+void Board::Take_Loader_Levels(std::uint8_t (&levels)[2], const std::uint8_t (&now)[2]) {
     if (now[0] == levels[0] && now[1] == levels[1]) return;
     bool firmware_started = false;
     bool loader_ended = false;

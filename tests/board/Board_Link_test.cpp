@@ -278,6 +278,35 @@ TEST_F(Lines_Test, DevctlMovesLinesThatProgramsReadThroughGpioApi) {
     EXPECT_EQ(Devctl({"scenario", "input 99 voltage constant 1"}).first, 1);
 }
 
+// The loader's entry sequence driven as fast as the driver takes it, as a board that looks late
+// meets it: the board takes every edge in order, so the pins enter the loader, and the reset pulse
+// after it starts the firmware once.
+TEST_F(Lines_Test, ThePinEntrySequenceDrivenAtOnceEntersTheLoader) {
+    ASSERT_EQ(Devctl({"bsl", "pins-only"}).first, 0);
+    auto gpio = GPIO_API::Open();
+    ASSERT_TRUE(gpio);
+    constexpr std::uint32_t RST = 26;
+    constexpr std::uint32_t TEST = 27;
+    const std::pair<std::uint32_t, bool> entry[] = {{TEST, false}, {RST, false}, {TEST, true}, {TEST, false},
+                                                    {TEST, true},  {RST, true},  {TEST, false}};
+    for (const auto& [line, high] : entry) {
+        ASSERT_TRUE(high ? GPIO_API::Set_Pin(gpio, line) : GPIO_API::Clear_Pin(gpio, line)) << line;
+    }
+    const auto loader = [&] {
+        for (const std::string& line : Devctl({"state"}).second) {
+            if (line.starts_with("loader ")) return line;
+        }
+        return std::string();
+    };
+    EXPECT_TRUE(platform::testing::Eventually([&] { return loader().ends_with("entries command 0 pins 1"); }))
+        << loader();
+    for (const auto& [line, high] : {std::pair{RST, false}, std::pair{RST, true}}) {
+        ASSERT_TRUE(high ? GPIO_API::Set_Pin(gpio, line) : GPIO_API::Clear_Pin(gpio, line)) << line;
+    }
+    EXPECT_TRUE(platform::testing::Eventually([&] { return loader().find(" idle ") != std::string::npos; }))
+        << loader();
+}
+
 TEST_F(Lines_Test, DevctlPullsAndInsertsTheMedia) {
     std::filesystem::create_directory(root_.Path() / "SDMemory");
     EXPECT_EQ(Devctl({"sd", "pull"}).first, 0);

@@ -17,6 +17,7 @@
 #include "platform/drivers/Board_Link.h"
 #include "platform/drivers/Stream_Device.h"
 #include "platform/kernel/Named_Event.h"
+#include "platform/testing/Waiting.h"
 #include "settings/Configuration_Manager.h"
 
 namespace launcher::testing {
@@ -41,8 +42,10 @@ public:
                 const frontend::Front_End_Frame command(
                     static_cast<std::uint8_t>(frontend::Command::BSL_ENTRY_COMMAND));
                 const std::vector<std::uint8_t> wire = frontend::Encode_Frame(command.Bytes());
+                // Answered however long a loaded machine keeps the board from it.
                 auto reply = platform::board_link::Request(
-                    "i2c1 " + platform::board_link::To_Hex(wire.data(), wire.size()));
+                    "i2c1 " + platform::board_link::To_Hex(wire.data(), wire.size()),
+                    static_cast<int>(platform::testing::Fault_Limit_Ms));
                 if (reply && reply->ok) ++commands_sent_;
             }
         });
@@ -92,8 +95,8 @@ protected:
         args.insert(args.begin(), {"--root", Root().string()});
         Child_Process tool("devctl", args);
         std::vector<std::string> lines;
-        while (auto line = tool.Read_Line(30s)) lines.push_back(*line);
-        return {tool.Wait(30s).value_or(-1), lines};
+        while (auto line = tool.Read_Line(platform::testing::Fault_Limit)) lines.push_back(*line);
+        return {tool.Wait(platform::testing::Fault_Limit).value_or(-1), lines};
     }
 
     // The loader's memory through devctl's hex lines ("ADDRESS HEX").

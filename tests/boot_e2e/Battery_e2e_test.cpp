@@ -10,6 +10,7 @@
 #include "common/Program_Reports.h"
 #include "platform/drivers/Board_Link.h"
 #include "platform/render/Capture_Request.h"
+#include "platform/testing/Board_Lines.h"
 #include "settings/Configuration_Manager.h"
 #include "tests/boot_e2e/Device_Boot_Support.h"
 #include "tests/engine/Test_Channels.h"
@@ -28,14 +29,15 @@ constexpr auto Screen_Poll = 250ms;
 class Battery_On_Device : public Device_Fixture {
 protected:
     static bool Bench(const std::string& statement) {
-        const auto reply = platform::board_link::Request("scenario " + statement, 5000);
+        const auto reply = platform::board_link::Request("scenario " + statement,
+                                                         static_cast<int>(platform::testing::Fault_Limit_Ms));
         return reply && reply->ok;
     }
 
     static bool Front_End_Running() {
-        const auto reply = platform::board_link::Request("state", 2000);
-        if (!reply || !reply->ok) return false;
-        for (const std::string& line : reply->lines) {
+        const auto lines = platform::testing::Board_State();
+        if (!lines) return false;
+        for (const std::string& line : *lines) {
             if (line.starts_with("frontend running ")) return true;
         }
         return false;
@@ -95,7 +97,7 @@ protected:
 };
 
 TEST_F(Battery_On_Device, TheGaugesChargeReachesTheStatusBarAndAnExhaustedBatteryEndsTheLog) {
-    auto device = Start_Device();
+    auto device = Start_Device(platform::testing::Boot_Options{}.On_Battery());
     ASSERT_FALSE(HasFailure());
     // Ended as Ctrl-C ends it whatever the test found, unless the switch-off ended it already.
     struct Stopped_At_End {

@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -46,7 +47,10 @@ protected:
 
     // `device` on `root` (this test's own root unless given); returns once it says it runs.
     static std::unique_ptr<Booted_Device> Start_Device(const fs::path& root = {}) {
-        auto device = std::make_unique<Booted_Device>(platform::testing::Boot_Options{}.Root(root));
+        return Start_Device(platform::testing::Boot_Options{}.Root(root));
+    }
+    static std::unique_ptr<Booted_Device> Start_Device(platform::testing::Boot_Options options) {
+        auto device = std::make_unique<Booted_Device>(std::move(options));
         EXPECT_TRUE(device->Wait_Running()) << "the device did not come up:\n" << device->Output().Tail();
         return device;
     }

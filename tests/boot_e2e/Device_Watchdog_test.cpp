@@ -60,6 +60,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using boot_e2e::Content;
 using boot_e2e::Set_Log_Mode;
+using platform::testing::Booted_Device_Limit;
 using platform::testing::Child_Process;
 using platform::testing::Device_Output;
 using platform::testing::Eventually;
@@ -633,8 +634,13 @@ TEST_F(Device_Watchdog, APcOnModbusKeepsTheDeviceOnAPulledCablesLinkNotAndASwitc
     Booted_Device& device = *device_;
     const auto idle = [&] {
         Child_Process devctl("devctl", {"--root", root_->Path().string(), "idle", "300"});
-        ASSERT_EQ(devctl.Wait(30s), 0);
+        ASSERT_EQ(devctl.Wait(Booted_Device_Limit), 0);
     };
+    {
+        // The switch-off is a battery's: the device, booted on its adapter, runs on its battery.
+        Child_Process devctl("devctl", {"--root", root_->Path().string(), "adapter", "unplug"});
+        ASSERT_EQ(devctl.Wait(Booted_Device_Limit), 0);
+    }
     {
         auto client = modbus_test::Connect(device.Modbus_Port());
         ASSERT_NE(client, nullptr);

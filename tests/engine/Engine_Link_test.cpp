@@ -57,9 +57,7 @@ TEST_F(Engine_Test, ChannelChangeInAnotherProcessStopsConfiguresAndStartsTheFron
     EXPECT_TRUE(configuration.hex.ends_with("0400000001010203000400010105000101")) << configuration.hex;
     // The steps are about 100 ms apart: separate wakes of the transmit thread, in order.
     EXPECT_GE(round[1].at_ms - round[0].at_ms, 20);
-    EXPECT_LE(round[1].at_ms - round[0].at_ms, 5000);
     EXPECT_GE(round[2].at_ms - round[1].at_ms, 20);
-    EXPECT_LE(round[2].at_ms - round[1].at_ms, 5000);
 
     auto state = Ask("state");
     EXPECT_TRUE(

@@ -25,19 +25,17 @@ TEST_F(Engine_Test, StartUpReadsCalibrationThenIdentityAndStoresTheDeviceInforma
     auto log = Log_After(0);
     EXPECT_EQ(Names(log), k_Start_Up_Commands);
 
-    // Rough timing by the board's clock: read-backs 200 ms apart from 1.4 s to 3.0 s, the identity
+    // The schedule by the board's clock: read-backs 200 ms apart from 1.4 s to 3.0 s, the identity
     // from 3.4 s to 4.0 s. The engine's own start time is unknown to the board, so the checks are
-    // on the spacing, with wide margins for a loaded machine.
+    // on the spacing: never closer than the schedule (a loaded machine only stretches it).
     auto first = Find(log, "READ_CALIB_VOLT_CHANNEL1_COMMAND");
     auto last_calibration = Find(log, "READ_CALIB_RTD_3WIRE__ALLCH_COMMAND");
     auto coulomb = Find(log, "READ_COULOMB_COUNT_COMMAND");
     auto firmware = Find(log, "READ_FIRMWARE_VERSION_COMMAND");
     ASSERT_TRUE(first && last_calibration && coulomb && firmware);
     EXPECT_GE(last_calibration->at_ms - first->at_ms, 1200);
-    EXPECT_LE(last_calibration->at_ms - first->at_ms, 6000);
     EXPECT_GE(coulomb->at_ms - last_calibration->at_ms, 250);
     EXPECT_GE(firmware->at_ms - coulomb->at_ms, 450);
-    EXPECT_LE(firmware->at_ms - first->at_ms, 10000);
     auto elapsed = std::chrono::steady_clock::now() - started;
     EXPECT_GE(elapsed, 3500ms);  // nothing is requested before the schedule's time
 

@@ -177,10 +177,14 @@ protected:
         }
     }
 
-    // The guide's `scripts/run --headless --model 3`, on this test's root and a free port.
+    // The guide's `scripts/run --headless --model 3`, on this test's root and a free port: on its
+    // battery, as the guide's device runs (its battery session answers so).
     std::vector<std::string> Boot() {
-        device_ = std::make_unique<platform::testing::Booted_Device>(
-            platform::testing::Boot_Options{}.Root(root_.Path()).Model('3').Modbus_Port(std::stoi(port_)));
+        device_ = std::make_unique<platform::testing::Booted_Device>(platform::testing::Boot_Options{}
+                                                                         .Root(root_.Path())
+                                                                         .Model('3')
+                                                                         .Modbus_Port(std::stoi(port_))
+                                                                         .On_Battery());
         EXPECT_TRUE(device_->Wait_Running()) << "the device did not come up:\n" << device_->Output().All();
         return device_->Output().Lines();
     }

@@ -49,9 +49,9 @@ using server::testing::PC_Serial_Client;
 constexpr int Logging_Line = 23;
 
 bool Line_High(int wanted) {
-    const auto reply = platform::board_link::Request("state", 2000);
-    if (!reply || !reply->ok) return false;
-    for (const std::string& line : reply->lines) {
+    const auto lines = platform::testing::Board_State();
+    if (!lines) return false;
+    for (const std::string& line : *lines) {
         if (!line.starts_with("high")) continue;
         std::istringstream words(line.substr(4));
         for (int n = 0; words >> n;) {

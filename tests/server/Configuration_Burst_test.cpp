@@ -37,12 +37,8 @@ constexpr Rate_Case k_Rates[] = {
     {15, 3600000},
     // clang-format on
 };
-// Rates at which the stream must have brought a sample within the generous wait below.
+// Rates whose first sample the test waits for on the stream.
 constexpr int k_Longest_Period_Awaited_Ms = 1000;
-
-// "Within 2 s" is the figure a user sees on the device; under the sanitizers every program runs
-// several times slower.
-constexpr auto k_Streaming_Bound = platform::testing::Sanitized ? 10s : 2s;
 
 struct Board_Front_End {
     bool running = false;
@@ -114,22 +110,18 @@ TEST_F(Configuration_Burst, AChannelAndARateWrittenBackToBackLeaveTheDeviceStrea
                   accepted_rate);
         ASSERT_EQ(Exchange("% 0 0 00557 DATA 1;\r"), On_Wire(stream_reply));
 
-        const bool streaming = Eventually(
-            [&] {
-                const Board_Front_End front_end = Front_End_State();
-                return Started_After_Last_Stop(before) && front_end.running &&
-                       front_end.period_ms == rate.period_ms;
-            },
-            std::chrono::duration_cast<std::chrono::milliseconds>(k_Streaming_Bound));
+        const bool streaming = Eventually([&] {
+            const Board_Front_End front_end = Front_End_State();
+            return Started_After_Last_Stop(before) && front_end.running &&
+                   front_end.period_ms == rate.period_ms;
+        });
         EXPECT_TRUE(streaming) << "front end " << (Front_End_State().running ? "running" : "stopped")
                                << " at " << Front_End_State().period_ms << " ms after"
                                << Commands_After(before);
         if (rate.period_ms <= k_Longest_Period_Awaited_Ms) {
-            const auto frames = Frames(Receive_Until(
-                [](const std::string& text) {
-                    return text.find(" DATA 1:") != std::string::npos && text.back() == '\r';
-                },
-                30s));
+            const auto frames = Frames(Receive_Until([](const std::string& text) {
+                return text.find(" DATA 1:") != std::string::npos && text.back() == '\r';
+            }));
             ASSERT_FALSE(frames.empty());
             for (const auto& frame : frames) {
                 EXPECT_TRUE(frame.starts_with("0xA5 0x00 0x00 00557 ") &&

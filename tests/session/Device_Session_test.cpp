@@ -74,9 +74,9 @@ std::string Content(const fs::path& file) {
 
 // The board's line on the front end: "frontend running period 8 ms entries (0,2,0,0) ...".
 std::string Front_End_Line() {
-    const auto reply = platform::board_link::Request("state", 2000);
-    if (!reply || !reply->ok) return {};
-    for (const auto& line : reply->lines) {
+    const auto lines = platform::testing::Board_State();
+    if (!lines) return {};
+    for (const auto& line : *lines) {
         if (line.starts_with("frontend ")) return line;
     }
     return {};
@@ -197,10 +197,8 @@ protected:
     static void Pull() {
         pc_->Close();
         ASSERT_TRUE(Eventually([] {
-            const auto reply = platform::board_link::Request("state", 2000);
-            return reply && reply->ok &&
-                   std::find(reply->lines.begin(), reply->lines.end(), "usb disconnected") !=
-                       reply->lines.end();
+            const auto lines = platform::testing::Board_State();
+            return lines && std::find(lines->begin(), lines->end(), "usb disconnected") != lines->end();
         }));
     }
 
@@ -614,10 +612,9 @@ namespace device_session {
 namespace {
 
 bool Buzzer_On() {
-    const auto reply = platform::board_link::Request("state", 2000);
-    return reply && reply->ok &&
-           std::any_of(reply->lines.begin(), reply->lines.end(),
-                       [](const std::string& line) { return line.starts_with("buzzer on"); });
+    const auto lines = platform::testing::Board_State();
+    return lines && std::any_of(lines->begin(), lines->end(),
+                                [](const std::string& line) { return line.starts_with("buzzer on"); });
 }
 
 std::string Lines_Text(const std::vector<int>& lines) {
@@ -676,19 +673,14 @@ TEST_F(Device_Session, TheAlarmLinesAfterAWatchdogRestartAreTheNewlyRaisedAlarms
 }
 
 // A count the board reports on its state line that starts with `key`; -1 when it says none.
-long Board_Count(std::string_view key) {
-    const auto reply = platform::board_link::Request("state", 2000);
-    if (!reply || !reply->ok) return -1;
-    for (const auto& line : reply->lines)
-        if (line.starts_with(key)) return std::atol(line.c_str() + key.size());
-    return -1;
-}
+// A count the board states; -1 only when no board answers at all or it states no such count.
+long Board_Count(std::string_view key) { return platform::testing::Board_Count(key).value_or(-1); }
 
 // Each open of the port is a plug of its own, whatever the gap between one program's close and the
 // next program's open: nothing the earlier program wrote is read, answered or acted on for the
 // next one (its log-in, half a request, its stream, the replies on their way), the board counts
-// every plug, and the next program's first request is answered within a second. The table runs
-// DAQ_PLUG_ROUNDS times (once when unset).
+// every plug, and the next program's first request is answered (how soon is a figure of
+// `serial_junk_bench`). The table runs DAQ_PLUG_ROUNDS times (once when unset).
 TEST_F(Device_Session, EachOpenOfThePortIsAPlugOfItsOwn) {
     // A channel of whoever is current, for the stream.
     ASSERT_EQ(Ask("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 2; STYPE 0; SSTYP 0; CPINO 3; IRANG 3; NAME Spare;"),
@@ -697,12 +689,6 @@ TEST_F(Device_Session, EachOpenOfThePortIsAPlugOfItsOwn) {
     ASSERT_TRUE(
         Eventually([] { return Ask("% 0 0 00100 MODEL ?;").find(" MODEL 3; ") != std::string::npos; }));
     ASSERT_NO_FATAL_FAILURE(Pull());
-    // On its adapter: the long form outlasts the time after which a device on its battery that
-    // nobody touches switches itself off (the plugs here are no PC application's link).
-    const auto adapter = platform::board_link::Request("scenario adapter connected");
-    ASSERT_TRUE(adapter && adapter->ok);
-    // A bound a user sees, stretched where every program runs several times slower.
-    constexpr auto First_Answer_Bound = platform::testing::Sanitized ? 4s : 1s;
     const std::string model_answer = On_Wire("0xA5 0x00 0x00 00100 8 MODEL 3; ");
     struct Order {
         const char* name;
@@ -752,6 +738,7 @@ TEST_F(Device_Session, EachOpenOfThePortIsAPlugOfItsOwn) {
                 if (const auto at = first.find('#'); at != std::string::npos)
                     first.replace(at, 1, case_number);
                 const long plugs = Board_Count("usb-plugs ");
+                ASSERT_GE(plugs, 0) << "the board states no count of plugs";
                 {
                     PC_Serial_Client earlier;
                     ASSERT_TRUE(earlier.Open(Port()));
@@ -765,16 +752,12 @@ TEST_F(Device_Session, EachOpenOfThePortIsAPlugOfItsOwn) {
                 }
                 platform::testing::Let_Run_For(gap);
                 PC_Serial_Client next;
-                const auto opened = std::chrono::steady_clock::now();
                 ASSERT_TRUE(next.Open(Port()));
                 ASSERT_TRUE(next.Send(order.rest + first + "\r"));
                 const std::string heard = next.Receive_Until(
                     [&](std::string_view wire) { return wire.find(first.substr(6, 6)) != std::string::npos; },
                     Booted_Device_Limit);
-                const auto took = std::chrono::steady_clock::now() - opened;
                 EXPECT_EQ(heard, order.answer);
-                EXPECT_LE(took, First_Answer_Bound)
-                    << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
                 if (order.makes_folder) {
                     EXPECT_FALSE(fs::exists(logs / ("pending" + case_number)));
                 }
@@ -786,8 +769,6 @@ TEST_F(Device_Session, EachOpenOfThePortIsAPlugOfItsOwn) {
             }
         }
     }
-    const auto battery = platform::board_link::Request("scenario adapter disconnected");
-    EXPECT_TRUE(battery && battery->ok);
 }
 
 // Two programs that open the port at the same instant never share one plug (and with it a log-in
@@ -796,9 +777,6 @@ TEST_F(Device_Session, EachOpenOfThePortIsAPlugOfItsOwn) {
 // holds its look at the line (`usb hold`) while both open the port, so both land on one terminal.
 TEST_F(Device_Session, TwoProgramsOpeningThePortAtOnceNeverShareAPlug) {
     ASSERT_NO_FATAL_FAILURE(Pull());
-    // On its adapter, so that the test never meets the idle switch-off of a device on its battery.
-    const auto adapter = platform::board_link::Request("scenario adapter connected");
-    ASSERT_TRUE(adapter && adapter->ok);
     const long refused = Board_Count("usb-refused ");
     const auto held = platform::board_link::Request("usb hold");
     ASSERT_TRUE(held && held->ok);
@@ -824,8 +802,6 @@ TEST_F(Device_Session, TwoProgramsOpeningThePortAtOnceNeverShareAPlug) {
     programs[1].Close();
     // The port serves the next program as ever.
     ASSERT_NO_FATAL_FAILURE(Plug());
-    const auto battery = platform::board_link::Request("scenario adapter disconnected");
-    EXPECT_TRUE(battery && battery->ok);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -103,9 +104,17 @@ private:
     std::string received_;
 };
 
+// A request to the board's bench, asked until the board answers (a loaded machine may keep it
+// from answering for seconds).
 bool Board(std::string_view request) {
-    const auto reply = platform::board_link::Request(request, 5000);
-    return reply && reply->ok;
+    std::optional<bool> done;
+    (void)Eventually([&] {
+        const auto reply =
+            platform::board_link::Request(request, static_cast<int>(platform::testing::Fault_Limit_Ms));
+        if (reply) done = reply->ok;
+        return done.has_value();
+    });
+    return done.value_or(false);
 }
 
 class Serial_Line_Limits : public ::testing::Test {
@@ -114,8 +123,8 @@ protected:
         root_ = new platform::testing::Temp_Device_Root();
         device_ = new platform::testing::Booted_Device(
             platform::testing::Boot_Options{}.Root(root_->Path()).Model('3'));
-        // On its adapter, so that the idle switch-off never meets the test.
-        booted_ = device_->Wait_Running() && Board("scenario adapter connected");
+        // On its adapter (the fixture's default), so that the idle switch-off never meets the test.
+        booted_ = device_->Wait_Running();
     }
     static void TearDownTestSuite() {
         if (device_ != nullptr) {
@@ -179,14 +188,28 @@ TEST_F(Serial_Line_Limits, EveryRequestCarriedOutIsAnsweredWholeAndInOrderHoweve
         if (at == sent.size()) break;
         if (platform::testing::Nothing_Happens_Within(3s, [&] { return pc.Writable(); })) break;
     }
+    // Then it reads (and writes what is left) until every reply has come. The wait ends on the
+    // replies: it gives up only when the line stops moving for the fault limit, never after a
+    // length of time for the whole, which 2,000 settings written under the sanitizers on a loaded
+    // machine outlast.
     std::string frames;
-    const bool all = Eventually([&] {
-        at = pc.Write_Some(sent, at);
-        if (!pc.Read_Arrived()) return true;
-        frames += pc.Take_Whole_Frames();
-        return at == sent.size() && std::count(frames.begin(), frames.end(), '\r') >= Requests;
-    });
-    EXPECT_TRUE(all) << "sent " << at << " of " << sent.size() << " bytes";
+    bool hung_up = false;
+    const auto replies_in = [&] { return std::count(frames.begin(), frames.end(), '\r'); };
+    const auto all_in = [&] { return at == sent.size() && replies_in() >= Requests; };
+    bool moving = true;
+    while (moving && !hung_up && !all_in()) {
+        const std::size_t sent_before = at;
+        const auto replies_before = replies_in();
+        moving = Eventually([&] {
+            at = pc.Write_Some(sent, at);
+            if (!pc.Read_Arrived()) hung_up = true;
+            frames += pc.Take_Whole_Frames();
+            return hung_up || at != sent_before || replies_in() != replies_before || all_in();
+        });
+    }
+    EXPECT_FALSE(hung_up) << "the PC's line hung up after " << replies_in() << " replies";
+    EXPECT_TRUE(moving) << "the line stood still: sent " << at << " of " << sent.size() << " bytes, "
+                        << replies_in() << " replies";
     const std::vector<std::string> replies = Frames(frames);
     ASSERT_EQ(replies.size(), expected.size()) << "requests carried out without their replies";
     for (std::size_t i = 0; i < replies.size(); ++i) ASSERT_EQ(replies[i], expected[i]) << "reply " << i;

@@ -324,9 +324,7 @@ protected:
     }
 
     static std::vector<std::string> Board_State() {
-        const auto reply = platform::board_link::Request("state", 2000);
-        if (!reply || !reply->ok) return {};
-        return reply->lines;
+        return platform::testing::Board_State().value_or(std::vector<std::string>{});
     }
     // The inputs the front end is configured to measure, sorted; none when unconfigured.
     static std::optional<std::vector<int>> Front_End_Inputs() {

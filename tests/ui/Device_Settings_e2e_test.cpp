@@ -15,6 +15,7 @@
 #include "companions/diagnostics/testing/Diagnostics_Test_Support.h"
 #include "platform/drivers/Board_Link.h"
 #include "platform/kernel/Named_Event.h"
+#include "platform/testing/Board_Lines.h"
 #include "platform/testing/Waiting.h"
 #include "settings/Configuration_Manager.h"
 #include "tests/samplestore/SampleStore_Test_Support.h"
@@ -237,9 +238,9 @@ TEST_F(Language_Page_E2E, HalfPastTwelvePMMovesTheDeviceClockForTheEngineAndTheS
     // The engine reports the armed mode on its board line once it watches the clock for it.
     const auto armed_line = [] {
         constexpr std::size_t Armed_Line = 22;
-        const auto reply = platform::board_link::Request("state", 2000);
-        if (!reply || !reply->ok) return '?';
-        for (const std::string& line : reply->lines) {
+        const auto lines = platform::testing::Board_State();
+        if (!lines) return '?';
+        for (const std::string& line : *lines) {
             if (line.starts_with("lines ") && line.size() > 6 + Armed_Line) return line[6 + Armed_Line];
         }
         return '?';

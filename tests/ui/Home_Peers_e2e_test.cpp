@@ -429,10 +429,10 @@ TEST_F(Home_Log_Road_E2E, PullingTheCardWhileLoggingStopsTheLogOnTheScreenAndKee
     const auto pulled = std::chrono::steady_clock::now();
     engine_test::fs::rename(card, aside / "SDMemory");
     const std::wstring missing = Message_Text(L"15215");
-    ASSERT_TRUE(screen_.Eventually(
-        [&] { return page.Connection().logMode.load() == 0 && screen_.Text(L"Home_InfoMessage") == missing; },
-        30s))
-        << "mode " << page.Connection().logMode.load() << ", message "
+    ASSERT_TRUE(screen_.Eventually([&] {
+        return page.Connection().logMode.load() == 0 && screen_.Text(L"Home_InfoMessage") == missing;
+    })) << "mode "
+        << page.Connection().logMode.load() << ", message "
         << platform::To_Utf8(screen_.Text(L"Home_InfoMessage"));
     const auto shown_after =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - pulled);

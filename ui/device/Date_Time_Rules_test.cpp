@@ -267,8 +267,12 @@ TEST_F(Device_Clock, SettingMovesTheDeviceClockAndNotTheHost) {
     EXPECT_EQ(now.wMinute, 30);
     EXPECT_EQ(now.wSecond, 1);
     EXPECT_NE(platform::Device_Time_Offset(), 0);
-    // The host keeps its own time: only the device's offset moved.
-    EXPECT_LT(std::chrono::system_clock::now() - host_before, std::chrono::minutes(5));
+    // The host keeps its own time: only the device's offset moved. The host's clock reads
+    // nowhere near the time set (months away), however long the test took.
+    const auto host_moved = std::chrono::system_clock::now() - host_before;
+    const auto offset = std::chrono::duration_cast<std::chrono::system_clock::duration>(
+        std::chrono::nanoseconds(platform::Device_Time_Offset() * 100));
+    EXPECT_LT(std::chrono::abs(host_moved), std::chrono::abs(offset) / 2);
 }
 
 TEST_F(Device_Clock, ARefusedTimeLeavesTheClockAsItWas) {
