@@ -56,7 +56,7 @@ struct Upgrade_Text {
     std::int32_t status;
     const wchar_t* text;
 };
-inline constexpr std::array<Upgrade_Text, 13> Upgrade_Failure_Texts = {{
+inline constexpr std::array<Upgrade_Text, 14> Upgrade_Failure_Texts = {{
     {3, L"No firmware package found on the specyfied storage device."},
     {4, L"Firmware copying error."},
     {5, L"Firmware package corrupted. No MSP firmware present."},
@@ -72,6 +72,8 @@ inline constexpr std::array<Upgrade_Text, 13> Upgrade_Failure_Texts = {{
     {14, L"Firmware package refused. It holds items outside its folder."},
     {15, L"Firmware package refused. It holds links."},
     {16, L"Firmware package corrupted. A file in it cannot be unpacked."},
+    // The boot launcher's own code for a front end erased that did not take its new program.
+    {17, L"Front end erased and not programmed."},
 }};
 
 }  // namespace home_events
