@@ -180,6 +180,7 @@ bool DAQAcqEngine::Send_Factory_Defaults() {
 bool DAQAcqEngine::Apply_Channel_Settings() {
     auto settings = acq_engine::Configuration_Setting_Mapper::get_Instance()->Get_Manager();
     bool b_Ends_Log = false;
+    bool b_Log_Goes_On = false;
     auto next = std::make_unique<Param_Store::Channel_Parameter_List>();
     (void)settings->Channel_Settings_Get(*next);
     {
@@ -188,6 +189,7 @@ bool DAQAcqEngine::Apply_Channel_Settings() {
         // end would go on measuring the last list, the current user's channels unmeasured.
         b_Ends_Log = Logged_Columns && (b_Changes_Logged_Columns(*Logged_Columns, *next) ||
                                         !Front_End->b_Samples_At_Log_Period(*next));
+        b_Log_Goes_On = Logged_Columns && !b_Ends_Log;
     }
     // Whatever changed it (another user's channels become current, the screen's wizard, a PC's
     // edit, move or delete), a log goes on only while its columns measure what its header says,
@@ -199,11 +201,12 @@ bool DAQAcqEngine::Apply_Channel_Settings() {
     // display range, or the same list loaded again at a log-in) is taken between two passes, and
     // every sample comes at its time. Either change ends with the front end's start, which a
     // running front end takes as it is and a stopped one (an over-temperature stop) obeys.
-    // A channel added after the others, or the last one deleted, leaves every other channel on
-    // its inputs: the front end takes the new configuration on its running schedule (it measures
-    // the other inputs from the sample already due), so the channels it measured before lose no
-    // sample, a running log's columns included.
-    const bool b_Reconfigures = Front_End->b_Inputs_Change(*next) && !Front_End->b_Only_Ends_Change(*next);
+    // While a log runs, a channel added after the others, or the last one deleted, leaves every
+    // other channel on its inputs: the front end takes the new configuration on its running
+    // schedule (it measures the other inputs from the sample already due), so the log's columns
+    // lose no sample.
+    const bool b_Reconfigures =
+        Front_End->b_Inputs_Change(*next) && !(b_Log_Goes_On && Front_End->b_Only_Ends_Change(*next));
     if (b_Reconfigures) {
         (void)Stop_Front_End_Acquisition();
         platform::Sleep(k_Reconfigure_Pause_Ms);

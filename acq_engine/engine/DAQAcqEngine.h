@@ -59,11 +59,11 @@ public:
     // list changes what one of the log's columns measures (Logged_Columns.h) or cannot be sampled
     // at the log's period. Only a list that changes the inputs the front end samples for a channel
     // it keeps stops it and reconfigures it (a pause of k_Reconfigure_Pause_Ms around the new
-    // configuration); a channel added after the others or the last one deleted is configured on
-    // the running schedule, and any other list (the same one loaded again, a new name or colour)
-    // leaves the front end alone, so the channels measured before lose no sample. Either ends with the front
-    // end's start (a running front end takes it as it is). Every list the engine measures comes through here.
-    // True.
+    // configuration); while a log runs, a channel added after the others or the last one deleted
+    // is configured on the running schedule, and any other list (the same one loaded again, a new name or
+    // colour) leaves the front end alone, so the channels measured before lose no sample. Either ends with
+    // the front end's start (a running front end takes it as it is). Every list the engine measures comes
+    // through here. True.
     bool Apply_Channel_Settings();
     // Data-session settings changed: the link decides whether a new configuration goes out. True.
     bool b_DAQAcqEngine_ReadSampleRate();

@@ -198,6 +198,8 @@ void Live_Data_Publisher::Publish() {
             while (!Recent_Unlogged.empty() && !taken.empty() &&
                    taken.back().tick_ms - Recent_Unlogged.front().tick_ms > k_Log_End_Wait_Ms)
                 Recent_Unlogged.pop_front();
+            // Values without a time are kept by count: a second of every slot at the fastest rate.
+            while (Recent_Unlogged.size() > k_Live_Backlog_Limit) Recent_Unlogged.pop_front();
         } else if (!Recent_Unlogged.empty()) {
             if (u32_Start_Tick) {
                 for (const auto& r : Recent_Unlogged) {
