@@ -167,10 +167,13 @@ protected:
     }
 
     std::vector<fs::path> Logs() const { return boot_e2e::Guest_Logs(root.Path()); }
-    static review_log::testing::Stored_Log Read(const fs::path& file) { return boot_e2e::Read_Whole_Rows(file); }
+    static review_log::testing::Stored_Log Read(const fs::path& file) {
+        return boot_e2e::Read_Whole_Rows(file);
+    }
     std::size_t Closed_Logs() const {
         std::size_t closed = 0;
-        for (const auto& line : device->Output().Lines()) closed += line.starts_with("SampleStore log closed: ");
+        for (const auto& line : device->Output().Lines())
+            closed += line.starts_with("SampleStore log closed: ");
         return closed;
     }
     // The log that started after the `before`th file once it holds `rows` rows.
