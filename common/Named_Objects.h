@@ -21,6 +21,8 @@ inline constexpr std::wstring_view Communication_Memory = L"CommunicationMemory"
 inline constexpr std::wstring_view Email_Memory = L"EmailMemory";
 inline constexpr std::wstring_view User_Memory = L"UserMemory";
 inline constexpr std::wstring_view Indication_Memory = L"IndicationMemory";
+// Every change of the log mode in order, beside "IndicationMemory" (settings/log_mode).
+inline constexpr std::wstring_view Log_Mode_Changes = L"LogModeChanges";
 inline constexpr std::wstring_view Handle_Memory = L"HandleMemory";
 inline constexpr std::wstring_view About_Memory = L"AboutMemory";
 inline constexpr std::wstring_view Alarm_History_Memory = L"AlarmHistoryMemory";

@@ -304,8 +304,14 @@ public:
     // Stores the mode, then announces it: a change made by the acquisition engine (process not 0)
     // sets the touch-screen program's "LogModeEvent" (kind 17) first; every change then sets the
     // engine's "DAQLogModeChange" (kind 16). Returns 0.
+    // Each change is also kept, with the tick count at which it was made, in "LogModeChanges".
     int Set_Log_Mode(DEVICE_MODES mode, PROCESS_TYPE process);
     DEVICE_MODES Get_Log_Mode();
+    // The log-mode changes made after the one numbered `seen` (0: from the first the area holds),
+    // oldest first; `seen` becomes the newest change's number. A program that acts on each start
+    // and stop of a log follows them from the number it read at its start: an announcement of
+    // two quick changes may wake it once, after both.
+    std::vector<Log_Mode_Change> Get_Log_Mode_Changes(std::uint32_t& seen);
     // Each returns 0.
     int Set_Battery_Val(float value);
     int Get_Battery_Val(float& value);

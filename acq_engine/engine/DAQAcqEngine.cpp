@@ -110,6 +110,10 @@ DAQAcqEngine::DAQAcqEngine()
     auto* queues = Message_Queue_Manager::get_Instance();
     h_Send_Coulomb_To_MSP = queues->Create_Queue_Int2(true, named_objects::Send_Coulomb_To_MSP);
     h_Calib_Msg_Queue = queues->Create_Queue_6x6(true, calibration::Calib_Msg_Queue);
+    // Log-mode changes made before this engine came up are not its to take: the mode as it stands
+    // is taken at the listener's first wake.
+    (void)acq_engine::Configuration_Setting_Mapper::get_Instance()->Get_Manager()->Get_Log_Mode_Changes(
+        u32_Log_Changes_Seen);
     // A stream asked for before this engine came up is taken as if announced now.
     h_Stream_Request = shared_state::Shared_State::Open(shared_state::Data_Acq);
     (void)Read_Stream_Request();
@@ -176,6 +180,7 @@ bool DAQAcqEngine::Send_Factory_Defaults() {
 bool DAQAcqEngine::Apply_Channel_Settings() {
     auto settings = acq_engine::Configuration_Setting_Mapper::get_Instance()->Get_Manager();
     bool b_Ends_Log = false;
+    bool b_Log_Goes_On = false;
     auto next = std::make_unique<Param_Store::Channel_Parameter_List>();
     (void)settings->Channel_Settings_Get(*next);
     {
@@ -184,6 +189,7 @@ bool DAQAcqEngine::Apply_Channel_Settings() {
         // end would go on measuring the last list, the current user's channels unmeasured.
         b_Ends_Log = Logged_Columns && (b_Changes_Logged_Columns(*Logged_Columns, *next) ||
                                         !Front_End->b_Samples_At_Log_Period(*next));
+        b_Log_Goes_On = Logged_Columns && !b_Ends_Log;
     }
     // Whatever changed it (another user's channels become current, the screen's wizard, a PC's
     // edit, move or delete), a log goes on only while its columns measure what its header says,
@@ -195,7 +201,12 @@ bool DAQAcqEngine::Apply_Channel_Settings() {
     // display range, or the same list loaded again at a log-in) is taken between two passes, and
     // every sample comes at its time. Either change ends with the front end's start, which a
     // running front end takes as it is and a stopped one (an over-temperature stop) obeys.
-    const bool b_Reconfigures = Front_End->b_Inputs_Change(*next);
+    // While a log runs, a channel added after the others, or the last one deleted, leaves every
+    // other channel on its inputs: the front end takes the new configuration on its running
+    // schedule (it measures the other inputs from the sample already due), so the log's columns
+    // lose no sample.
+    const bool b_Reconfigures =
+        Front_End->b_Inputs_Change(*next) && !(b_Log_Goes_On && Front_End->b_Only_Ends_Change(*next));
     if (b_Reconfigures) {
         (void)Stop_Front_End_Acquisition();
         platform::Sleep(k_Reconfigure_Pause_Ms);
@@ -248,24 +259,42 @@ bool DAQAcqEngine::b_DAQAcqEngine_Send_Calibration_Value_To_MSP(std::int32_t i32
 
 bool DAQAcqEngine::Update_Log_Queue() {
     auto settings = acq_engine::Configuration_Setting_Mapper::get_Instance()->Get_Manager();
-    const auto mode = settings->Get_Log_Mode();
+    const auto changes = settings->Get_Log_Mode_Changes(u32_Log_Changes_Seen);
+    for (const auto& change : changes) Take_Log_Mode(change.Log_Mode, change.Tick_Ms);
+    // No change was ever kept (the changes area could not be had): the mode as it stands now.
+    if (changes.empty() && u32_Log_Changes_Seen == 0)
+        Take_Log_Mode(settings->Get_Log_Mode(), platform::Get_Tick_Count());
+    return true;
+}
+
+void DAQAcqEngine::Take_Log_Mode(Param_Store::DEVICE_MODES mode, std::uint32_t u32_Tick) {
+    auto settings = acq_engine::Configuration_Setting_Mapper::get_Instance()->Get_Manager();
+    const bool b_Logging = mode == Param_Store::LOGGING_MODE;
     i32_Log_Mode = static_cast<int>(mode);
     {
         // The columns of a log are the channels the storage program names in its header, read
         // from the same list as the log begins; a change of it that reached the engine only after
         // the start is not held against them.
         std::lock_guard guard(Channel_List_Lock);
-        if (mode != Param_Store::LOGGING_MODE) {
+        if (!b_Logging) {
             Logged_Columns.reset();
         } else if (!Logged_Columns) {
             auto columns = std::make_unique<Param_Store::Channel_Parameter_List>();
             if (settings->Channel_Settings_Get(*columns) == 0) Logged_Columns = std::move(columns);
         }
     }
-    Publisher.Set_Logging(mode == Param_Store::LOGGING_MODE);
-    if (Front_End && mode == Param_Store::LOGGING_MODE) Front_End->Log_Started();
-    if (Front_End && mode != Param_Store::LOGGING_MODE) Front_End->Log_Ended();
-    return true;
+    if (b_Logging) {
+        Publisher.Set_Logging(true, u32_Tick);
+    } else if (b_Log_Running) {
+        // The storage program ends the file at the stop by the values' ticks: those measured
+        // before it, still in the passes, go out first.
+        Publisher.End_Logging_After(u32_Tick);
+    } else {
+        Publisher.Set_Logging(false);
+    }
+    b_Log_Running = b_Logging;
+    if (Front_End && b_Logging) Front_End->Log_Started();
+    if (Front_End && !b_Logging) Front_End->Log_Ended();
 }
 
 bool DAQAcqEngine::b_DAQAcqEngine_ReadSampleRate() { return Front_End->Refresh_Data_Session(); }
@@ -282,11 +311,10 @@ void DAQAcqEngine::End_Log_Before_New_Channels() {
     auto settings = acq_engine::Configuration_Setting_Mapper::get_Instance()->Get_Manager();
     if (settings->Get_Log_Mode() != Param_Store::LOGGING_MODE) return;
     Engine_Trace("AcqEngine: the channels a running log records change; the log ends first");
-    // The values of the old list still queued go to the log, then its queue is let go, so that
-    // no value of the new list reaches it while the storage program closes the file. As another
-    // program than the touch screen's: the screen hears of the end and shows it, as it does a
-    // stop trigger's.
-    Publisher.End_Logging();
+    // The log stops now: the values of the old list measured before go to it, and those of the
+    // new list, all measured later, are past its end by their ticks (the storage program's cut).
+    // As another program than the touch screen's: the screen hears of the end and shows it, as it
+    // does a stop trigger's.
     (void)settings->Set_Log_Mode(Param_Store::FREE_RUNNING, Param_Store::PROCESS_TYPE_ACQUISITION);
     // The status bar's lamp alone would not tell the operator, or the next user, why the log
     // stopped: the screen says it in words.

@@ -57,15 +57,19 @@ public:
 
     // Channel settings changed: the engine takes the list, ending a running log first when the
     // list changes what one of the log's columns measures (Logged_Columns.h) or cannot be sampled
-    // at the log's period. Only a list that changes the inputs the front end samples stops it
-    // and reconfigures it (a pause of k_Reconfigure_Pause_Ms around the new configuration); any
-    // other list (the same one loaded again, a new name or colour) leaves the front end's
-    // schedule alone, so no sample is lost. Either ends with the front end's start (a running
-    // front end takes it as it is). Every list the engine measures comes through here. True.
+    // at the log's period. Only a list that changes the inputs the front end samples for a channel
+    // it keeps stops it and reconfigures it (a pause of k_Reconfigure_Pause_Ms around the new
+    // configuration); while a log runs, a channel added after the others or the last one deleted
+    // is configured on the running schedule, and any other list (the same one loaded again, a new name or
+    // colour) leaves the front end alone, so the channels measured before lose no sample. Either ends with
+    // the front end's start (a running front end takes it as it is). Every list the engine measures comes
+    // through here. True.
     bool Apply_Channel_Settings();
     // Data-session settings changed: the link decides whether a new configuration goes out. True.
     bool b_DAQAcqEngine_ReadSampleRate();
-    // "DAQLogModeChange": reads the log mode; "RealTimeDataStore" is open only while logging. True.
+    // "DAQLogModeChange": takes every change of the log mode since the last one taken, in order
+    // (a stop and a start in one wake are both seen); "RealTimeDataStore" is open while logging
+    // and, after a stop, until the values measured before it went out. True.
     bool Update_Log_Queue();
     // "Data_Acq_Change": values also go into "ChannelData" while the record "Data_Acq_State" wants
     // the stream. False when the record could not be read (the stream stays as it was).
@@ -92,6 +96,8 @@ private:
     void Process_Pending_Readings();
     // A running log ends, with the values already made, before another channel list is measured.
     void End_Log_Before_New_Channels();
+    // One change of the log mode, made at tick `u32_Tick`.
+    void Take_Log_Mode(Param_Store::DEVICE_MODES mode, std::uint32_t u32_Tick);
 
     std::atomic<bool> b_Start_Up_Done{false};
     platform::Thread h_Process_Thread;
@@ -103,6 +109,9 @@ private:
     Live_Data_Publisher Publisher;
     Sample_Processor Processor;
     std::atomic<int> i32_Log_Mode{0};
+    // The listener thread's: the last log-mode change taken, and whether a log ran after it.
+    std::uint32_t u32_Log_Changes_Seen = 0;
+    bool b_Log_Running = false;
     Front_End_Schedule Schedule;  // used on the timer thread only
     Queue_Handle h_Read_Coulomb_From_MSP;
     Queue_Handle h_Send_Coulomb_To_MSP;

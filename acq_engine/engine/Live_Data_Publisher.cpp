@@ -8,9 +8,11 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "acq_engine/service/Engine_Trace.h"
 #include "common/Named_Objects.h"
+#include "platform/clock/Clock.h"
 
 std::size_t Drain_For_Tick(std::deque<live_data::Stored_Sample_Record>& queue, bool b_Streaming,
                            Stream_Backlog& backlog, const Tick_Writer& write) {
@@ -89,9 +91,11 @@ void Live_Data_Publisher::End_Pass() {
     Pass_Records.clear();
 }
 
-void Live_Data_Publisher::Set_Logging(bool b_Logging) {
+void Live_Data_Publisher::Set_Logging(bool b_Logging, std::optional<std::uint32_t> u32_Start_Tick) {
     auto* queues = Message_Queue_Manager::get_Instance();
     std::lock_guard guard(Store_Lock);
+    b_End_Pending = false;
+    if (b_Logging && !h_Real_Time_Data_Store) u32_Log_Start_Tick = u32_Start_Tick;
     if (b_Logging) {
         if (!h_Real_Time_Data_Store)
             h_Real_Time_Data_Store = queues->Create_Queue_4096(false, named_objects::Real_Time_Data_Store);
@@ -103,10 +107,20 @@ void Live_Data_Publisher::Set_Logging(bool b_Logging) {
     }
 }
 
+void Live_Data_Publisher::End_Logging_After(std::uint32_t u32_Stop_Tick) {
+    std::lock_guard guard(Store_Lock);
+    if (!h_Real_Time_Data_Store) return;
+    b_End_Pending = true;
+    u32_End_Tick = u32_Stop_Tick;
+    u32_End_Asked = platform::Get_Tick_Count();
+    ++u32_End_Generation;
+}
+
 void Live_Data_Publisher::End_Logging() {
     std::lock_guard tick(Tick_Lock);
     Publish();
     std::lock_guard guard(Store_Lock);
+    b_End_Pending = false;
     h_Real_Time_Data_Store.reset();
 }
 
@@ -117,6 +131,28 @@ void Live_Data_Publisher::Tick() {
 
 void Live_Data_Publisher::Publish() {
     const bool b_Stream = b_Streaming.load();
+    // A stopped log's queue: closed once a value measured after the stop went out, or at the wait's end.
+    bool b_Ending = false;
+    std::uint32_t u32_Stop_Tick = 0;
+    std::uint32_t u32_Generation = 0;
+    bool b_Past_Stop = false;
+    {
+        std::lock_guard guard(Store_Lock);
+        if (b_End_Pending) {
+            b_Ending = true;
+            u32_Stop_Tick = u32_End_Tick;
+            u32_Generation = u32_End_Generation;
+            b_Past_Stop = platform::Get_Tick_Count() - u32_End_Asked >= k_Log_End_Wait_Ms;
+        }
+    }
+    auto close_ended_store = [&] {
+        std::lock_guard guard(Store_Lock);
+        if (b_End_Pending && u32_End_Generation == u32_Generation) {
+            b_End_Pending = false;
+            h_Real_Time_Data_Store.reset();
+        }
+    };
+    if (b_Ending && b_Past_Stop) close_ended_store();
     {
         // An idle device ticks all the time: with nothing queued, nothing waiting for the area and
         // the area already emptied of a stream that stopped, the tick has nothing to do.
@@ -127,9 +163,11 @@ void Live_Data_Publisher::Publish() {
     }
     auto* queues = Message_Queue_Manager::get_Instance();
     Queue_Handle store;
+    std::optional<std::uint32_t> u32_Start_Tick;
     {
         std::lock_guard guard(Store_Lock);
         store = h_Real_Time_Data_Store;
+        if (store) u32_Start_Tick = std::exchange(u32_Log_Start_Tick, std::nullopt);
     }
     // The time each reader's writes may still wait in this tick.
     const auto tick_start = std::chrono::steady_clock::now();
@@ -154,16 +192,38 @@ void Live_Data_Publisher::Publish() {
             std::lock_guard guard(Sample_Queue_Lock);
             taken.swap(Sample_Queue);
         }
+        if (!store) {
+            // Kept a while for a log that began before this engine heard of it.
+            Recent_Unlogged.insert(Recent_Unlogged.end(), taken.begin(), taken.end());
+            while (!Recent_Unlogged.empty() && !taken.empty() &&
+                   taken.back().tick_ms - Recent_Unlogged.front().tick_ms > k_Log_End_Wait_Ms)
+                Recent_Unlogged.pop_front();
+            // Values without a time are kept by count: a second of every slot at the fastest rate.
+            while (Recent_Unlogged.size() > k_Live_Backlog_Limit) Recent_Unlogged.pop_front();
+        } else if (!Recent_Unlogged.empty()) {
+            if (u32_Start_Tick) {
+                for (const auto& r : Recent_Unlogged) {
+                    if (r.tick_known == 0 || static_cast<std::int32_t>(r.tick_ms - *u32_Start_Tick) < 0)
+                        continue;
+                    if (!queues->Write_Record24(store, r, left(k_Store_Write_Timeout_Ms)))
+                        ++u64_Dropped_Store;
+                }
+            }
+            Recent_Unlogged.clear();
+        }
         u64_Stream_Skipped += Drain_For_Tick(
             taken, b_Stream, Backlog,
             [&](const live_data::Stored_Sample_Record& r, const live_data::Live_Sample_Record& live) {
                 if (!queues->Write_Record16(h_Display_Data, live, left(k_Display_Write_Timeout_Ms))) {
                     ++u64_Dropped_Display;
                 }
-                if (store && !queues->Write_Record24(store, r, left(k_Store_Write_Timeout_Ms)))
-                    ++u64_Dropped_Store;
+                if (!store) return;
+                if (!queues->Write_Record24(store, r, left(k_Store_Write_Timeout_Ms))) ++u64_Dropped_Store;
+                if (b_Ending && r.tick_known != 0 && static_cast<std::int32_t>(r.tick_ms - u32_Stop_Tick) > 0)
+                    b_Past_Stop = true;
             });
     }
+    if (b_Ending && b_Past_Stop) close_ended_store();
     if (!b_Stream) Backlog.clear();
     Update_Area();
 }

@@ -13,6 +13,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "common/Live_Data.h"
@@ -25,6 +26,8 @@
 // in that time is dropped and counted.
 inline constexpr platform::Milliseconds k_Store_Write_Timeout_Ms = 20;
 inline constexpr platform::Milliseconds k_Display_Write_Timeout_Ms = 20;
+// A stopped log's queue stays open at most this long for the values measured before the stop.
+inline constexpr std::uint32_t k_Log_End_Wait_Ms = 1000;
 
 // Values waiting for the live area while a PC streams: the server takes the area at its own pace
 // (about every 20 ms, later on a loaded machine) and the area holds 5 values of a channel. What
@@ -68,8 +71,16 @@ public:
         if (!b_On) b_Streaming = false;
     }
     [[nodiscard]] bool Streaming() const { return b_Streaming.load(); }
-    // Opens "RealTimeDataStore" while logging, closes it otherwise.
-    void Set_Logging(bool b_Logging);
+    // Opens "RealTimeDataStore" while logging, closes it otherwise. A log that started at tick
+    // `u32_Start_Tick` gets the values measured since then that went out while the queue was
+    // closed (this engine heard of the start a little after it), up to k_Log_End_Wait_Ms of them.
+    void Set_Logging(bool b_Logging, std::optional<std::uint32_t> u32_Start_Tick = std::nullopt);
+    // A log stopped at tick `u32_Stop_Tick`: the values measured up to then may still be on their
+    // way through the passes, so "RealTimeDataStore" stays open until a tick has published a value
+    // measured after the stop (the storage program ends the log's file at the stop by the values'
+    // ticks), or k_Log_End_Wait_Ms went by without one (a stopped front end). A log started
+    // meanwhile (Set_Logging(true)) keeps it open.
+    void End_Logging_After(std::uint32_t u32_Stop_Tick);
     // The log ends by the engine's own hand: what is queued goes out with one more publication,
     // then "RealTimeDataStore" is let go. Once this returns no value reaches the storage program,
     // not even from a tick that was under way.
@@ -95,6 +106,16 @@ private:
     std::atomic<bool> b_Stream_Started{false};
     std::mutex Store_Lock;  // the log-mode change on the listener thread against the tick
     Queue_Handle h_Real_Time_Data_Store;
+    // Under Store_Lock: a stop waiting for its last values (End_Logging_After), its tick, when it
+    // was asked, and a count of the asks, so that a tick closes only the queue of the stop it saw.
+    bool b_End_Pending = false;
+    // Under Tick_Lock: the values of the last k_Log_End_Wait_Ms that no log took, and (under
+    // Store_Lock) the start of a log that is to get those measured since.
+    std::deque<live_data::Stored_Sample_Record> Recent_Unlogged;
+    std::optional<std::uint32_t> u32_Log_Start_Tick;
+    std::uint32_t u32_End_Tick = 0;
+    std::uint32_t u32_End_Asked = 0;
+    std::uint32_t u32_End_Generation = 0;
     std::atomic<std::uint64_t> u64_Dropped_Store{0};
     std::atomic<std::uint64_t> u64_Dropped_Display{0};
     std::atomic<std::uint64_t> u64_Stream_Skipped{0};

@@ -181,6 +181,55 @@ TEST(Live_Data_Publisher_Test, ReadersThatReadNoMoreCannotHoldUpTheTicks) {
     (void)platform::Remove_Abandoned_Kernel_Objects();
 }
 
+// A stop and a start as the engine hears of them, a little after they were made: the values
+// measured before the stop still reach the storage program, up to the first one measured after it,
+// and then nothing; a start hands the storage program the values measured since it that went out
+// while its queue was closed.
+TEST(Live_Data_Publisher_Test, AStopKeepsItsLastValuesAndAStartGetsItsFirstOnes) {
+    platform::testing::Temp_Device_Root root;
+    {
+        auto* queues = Message_Queue_Manager::get_Instance();
+        Queue_Handle store = queues->Create_Queue_4096(true, named_objects::Real_Time_Data_Store);
+        ASSERT_TRUE(store);
+        auto measured = [](int channel, std::uint32_t tick) {
+            Stored_Sample_Record r = Sample(channel, tick);
+            r.tick_ms = tick;
+            r.tick_known = 1;
+            return r;
+        };
+        auto taken = [&] {
+            std::vector<std::uint32_t> ticks;
+            Stored_Sample_Record r;
+            std::size_t got = 0;
+            while (store->Read(&r, sizeof r, 0, &got) == platform::Msg_Queue_Result::Done)
+                ticks.push_back(r.tick_ms);
+            return ticks;
+        };
+        Live_Data_Publisher publisher;
+        publisher.Set_Logging(true);
+        publisher.Queue(measured(0, 1000));
+        publisher.Tick();
+        // Stopped at 1150: the passes of 1100 and 1200 were still on their way.
+        publisher.End_Logging_After(1150);
+        publisher.Queue(measured(0, 1100));
+        publisher.Queue(measured(0, 1200));
+        publisher.Tick();
+        publisher.Queue(measured(0, 1300));
+        publisher.Tick();
+        EXPECT_EQ(taken(), (std::vector<std::uint32_t>{1000, 1100, 1200}));
+        // Started at 1350, heard of after the passes of 1400 and 1500 went out.
+        publisher.Queue(measured(0, 1400));
+        publisher.Queue(measured(0, 1500));
+        publisher.Tick();
+        publisher.Set_Logging(true, 1350);
+        publisher.Queue(measured(0, 1600));
+        publisher.Tick();
+        EXPECT_EQ(taken(), (std::vector<std::uint32_t>{1400, 1500, 1600}));
+        publisher.Set_Logging(false);
+    }
+    (void)platform::Remove_Abandoned_Kernel_Objects();
+}
+
 // The server takes the samples out of the area as it streams them (their counts back to 0). Idle
 // ticks between two streamed ones must neither hand it samples again nor leave behind the ones of
 // an engine that ran before (whose area the server kept).

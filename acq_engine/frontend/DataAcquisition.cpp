@@ -204,6 +204,17 @@ bool DataAcquisition::b_Inputs_Change(const Param_Store::Channel_Parameter_List&
     return b_Inputs_Differ_From(channels, *Previous_Channel_List);
 }
 
+bool DataAcquisition::b_Only_Ends_Change(const Param_Store::Channel_Parameter_List& channels) const {
+    std::lock_guard guard(Channel_Lock);
+    const std::size_t now = u32_Count(channels);
+    const std::size_t before = u32_Count(*Previous_Channel_List);
+    if (now == 0 || before == 0 || now == before) return false;
+    for (std::size_t i = 0; i < std::min(now, before); ++i) {
+        if (b_Inputs_Differ(channels.Records[i], Previous_Channel_List->Records[i])) return false;
+    }
+    return true;
+}
+
 bool DataAcquisition::Refresh_Data_Session() {
     (void)Settings()->Data_Session_Get(Data_Session_List);
     if (Data_Session_List.Count > 0) (void)Queue_Command(frontend::Id(frontend::Command::WRITE_CONFIG));

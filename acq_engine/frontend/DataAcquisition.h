@@ -101,6 +101,10 @@ public:
     // Whether taking this list would queue WRITE_CONFIG (its inputs differ from the list the link
     // took last, or the link has none yet).
     [[nodiscard]] bool b_Inputs_Change(const Param_Store::Channel_Parameter_List& channels) const;
+    // Whether this list only adds channels after those the link took last, or only removes its
+    // last ones: every channel both lists hold samples the inputs it sampled, at its place. The
+    // front end then keeps its schedule through the new configuration, and no stop is needed.
+    [[nodiscard]] bool b_Only_Ends_Change(const Param_Store::Channel_Parameter_List& channels) const;
     // Re-reads the data session; queues WRITE_CONFIG when it holds a record.
     bool Refresh_Data_Session();
     // A log started: the front end samples at the rate stored now until the log ends, since the

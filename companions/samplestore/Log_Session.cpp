@@ -21,7 +21,8 @@ Param_Store::Data_Session_Parameters Current_Data_Session(Param_Store::Configura
 
 }  // namespace
 
-Log_Setup Read_Log_Setup(Param_Store::Configuration_Manager& settings) {
+Log_Setup Read_Log_Setup(Param_Store::Configuration_Manager& settings,
+                         std::optional<std::uint32_t> started_at) {
     Log_Setup setup;
     std::wstring language;
     (void)Param_Store::Configuration_Manager::Get_Current_Language_ID(language);
@@ -40,12 +41,27 @@ Log_Setup Read_Log_Setup(Param_Store::Configuration_Manager& settings) {
     setup.start = platform::Get_Local_Time();
     setup.start_tick = platform::Get_Tick_Count();
     setup.start_ms = platform::Monotonic_Ns() / 1'000'000;
+    if (started_at) {
+        // Seen a little after it was made: the start is moved back to the change's own moment (a
+        // tick ahead of now is one this program's reading raced with: taken as now).
+        const std::int32_t ago = static_cast<std::int32_t>(setup.start_tick - *started_at);
+        if (ago > 0) {
+            platform::File_Time now{};
+            (void)platform::System_Time_To_File_Time(setup.start, now);
+            (void)platform::File_Time_To_System_Time(now - static_cast<platform::File_Time>(ago) * 10000,
+                                                     setup.start);
+            setup.start_tick = *started_at;
+            setup.start_ms -= ago;
+        }
+        setup.from_start_tick = true;
+    }
     return setup;
 }
 
 Log_Session::Log_Session(const Log_Setup& setup)
     : header_(setup.header),
       start_ms_(setup.start_ms),
+      first_tick_(setup.from_start_tick ? std::optional<std::uint32_t>(setup.start_tick) : std::nullopt),
       last_tick_(setup.start_tick),
       last_arrival_ms_(setup.start_ms),
       assembler_(setup.header.channels.size(),
@@ -95,9 +111,15 @@ std::int64_t Log_Session::Measured_Ms(std::uint32_t tick) {
 }
 
 void Log_Session::Add(const live_data::Stored_Sample_Record& record) {
+    if (first_tick_ && record.tick_known != 0 && static_cast<std::int32_t>(record.tick_ms - *first_tick_) < 0)
+        return;
     std::optional<std::int64_t> at_ms;
     if (record.tick_known != 0) at_ms = Measured_Ms(record.tick_ms);
     assembler_.Add(record, at_ms, pending_, &pending_times_);
+}
+
+void Log_Session::Cut_Before(const live_data::Stored_Sample_Record& record) {
+    assembler_.Cut_Before(record.channel);
 }
 
 void Log_Session::Flush() {

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "common/Live_Data.h"
@@ -34,11 +35,16 @@ struct Log_Setup {
     platform::System_Time start{};  // device local time
     std::uint32_t start_tick = 0;   // the tick count at `start`
     std::int64_t start_ms = 0;      // the device's monotonic time at `start` (ms)
+    // The log began at `start_tick` (the log mode's change): values measured before it are not
+    // its own. None: every value taken is.
+    bool from_start_tick = false;
 };
 
 // Reads the log folder (made when missing), the data session, the channel list and the about
-// texts through the settings library.
-Log_Setup Read_Log_Setup(Param_Store::Configuration_Manager& settings);
+// texts through the settings library. `started_at`: the tick count at which the log mode changed
+// to logging (the log's start, when the program sees the change later); none: now.
+Log_Setup Read_Log_Setup(Param_Store::Configuration_Manager& settings,
+                         std::optional<std::uint32_t> started_at = std::nullopt);
 
 class Log_Session {
 public:
@@ -55,6 +61,9 @@ public:
     const std::wstring& Path() const { return path_; }
 
     void Add(const live_data::Stored_Sample_Record& record);
+    // The log stopped before `record` was measured: a pass under way that it would have continued
+    // (a math channel listed before its sources carries the pass before's time) is not the log's.
+    void Cut_Before(const live_data::Stored_Sample_Record& record);
     void Flush();
     // The log ends: the last pass is written and the file closed.
     void Finish();
@@ -71,6 +80,7 @@ private:
     Log_Header header_;
     platform::File_Time start_{};
     std::int64_t start_ms_ = 0;
+    std::optional<std::uint32_t> first_tick_;
     // The last tick placed, its time from the start, and the monotonic time at which it came.
     std::uint32_t last_tick_ = 0;
     std::int64_t last_elapsed_ms_ = 0;

@@ -182,16 +182,16 @@ TEST_F(Log_Session_Test, EachRowIsAtTheTimeItsValuesWereMeasuredNotAtItsCount) {
     setup.start.wMilliseconds = 500;
     setup.start_tick = 0xFFFFFFF0u;  // the tick count wraps during the log
     Log_Session log(setup);
-    const std::uint32_t at[] = {0xFFFFFFF0u - 8u, 0xFFFFFFF0u + 8u, 0xFFFFFFF0u + 16u, 0xFFFFFFF0u + 24u,
-                                0xFFFFFFF0u + 32u};
+    const std::uint32_t at[] = {0xFFFFFFF0u - 8u, 0xFFFFFFF0u, 0xFFFFFFF0u + 8u, 0xFFFFFFF0u + 16u,
+                                0xFFFFFFF0u + 24u};
     for (std::uint32_t tick : at) Add_Pass(log, {1.0}, tick);
     log.Finish();
     const auto read = review_log::testing::Read_Stored_Log(Content(log.Path()));
     ASSERT_EQ(read.rows.size(), 5u);
     std::vector<std::string> times;
     for (const auto& row : read.rows) times.push_back(row.label);
-    EXPECT_EQ(times, (std::vector<std::string>{"10:00:00.492", "10:00:00.508", "10:00:00.516", "10:00:00.524",
-                                               "10:00:00.532"}));
+    EXPECT_EQ(times, (std::vector<std::string>{"10:00:00.492", "10:00:00.500", "10:00:00.508", "10:00:00.516",
+                                               "10:00:00.524"}));
 }
 
 // Samples that never came between two rows (a front end restarted, a value lost on its way) are

@@ -3,7 +3,16 @@
 #include <algorithm>
 #include <utility>
 
+#include "settings/data_session/Session_Rates.h"
+
 namespace samplestore {
+
+namespace {
+
+// First passes further apart than the log's period left out before the log begins all the same.
+constexpr int Slow_Passes_Left_Out = 2;
+
+}  // namespace
 
 Row_Assembler::Row_Assembler(std::size_t channel_count, std::int64_t passes_per_row, bool averaged,
                              std::int64_t sampling_period_ms)
@@ -46,6 +55,13 @@ void Row_Assembler::Add(const live_data::Stored_Sample_Record& record, std::opti
     if (static_cast<std::size_t>(record.channel) + 1 == channels_) Close_Pass(rows, times);
 }
 
+void Row_Assembler::Cut_Before(std::int32_t channel) {
+    if (last_in_pass_ < 0 || channel <= last_in_pass_) return;
+    for (auto& value : pass_) value.reset();
+    pass_at_.reset();
+    last_in_pass_ = -1;
+}
+
 void Row_Assembler::Finish(std::vector<Row_Values>& rows, std::vector<Row_Time>* times) {
     if (last_in_pass_ >= 0) Close_Pass(rows, times);
     // A log of a single timed pass keeps it: nothing showed it to be of another period.
@@ -65,7 +81,15 @@ void Row_Assembler::Close_Pass(std::vector<Row_Values>& rows, std::vector<Row_Ti
         // next one follows at its period or later; a pass held for that which a faster one
         // follows is not part of the log. Later passes are all kept, and a gap is counted.
         if (sampling_period_ms_ > 0 && at) {
-            if (!held_at_ || 2 * (*at - *held_at_) <= sampling_period_ms_) {
+            // A slower earlier rate: its passes lie further apart than one and a half periods. A
+            // front end changes its period at its next sample, so two such passes at most.
+            // A distance longer than the slowest rate's period is no rate's: samples never came.
+            const bool slower =
+                held_at_ && 2 * (*at - *held_at_) > 3 * sampling_period_ms_ &&
+                *at - *held_at_ <= Param_Store::Rate_Periods_Ms.back() + sampling_period_ms_ &&
+                slow_passes_ < Slow_Passes_Left_Out;
+            if (slower) ++slow_passes_;
+            if (!held_at_ || 2 * (*at - *held_at_) <= sampling_period_ms_ || slower) {
                 std::swap(held_, pass_);
                 for (auto& value : pass_) value.reset();
                 held_at_ = at;

@@ -9,9 +9,11 @@
 // the group (average logging). A channel without a value in its row keeps its latest one. Two
 // passes further apart than the sampling period show samples that never came (a front end
 // restarted, a value lost): the row after them says how many. Passes at the log's start that come
-// closer together than the sampling period were taken at another, faster one (the front end had
-// not yet changed its period): they are not part of the log, which begins with the first pass that
-// the next one follows a period or more later.
+// closer together than the sampling period, or further apart than one and a half of it, were taken
+// at another rate (the front end had not yet changed its period): they are not part of the log,
+// which begins with the first pass that the next one follows about a period later (a first pass
+// the next follows later still stands only when the log's first passes all come so: samples then
+// never came, and the rows say so).
 
 #include <cstdint>
 #include <optional>
@@ -50,6 +52,9 @@ public:
     void Add(const live_data::Stored_Sample_Record& record, std::vector<Row_Values>& rows) {
         Add(record, std::nullopt, rows);
     }
+    // The log ended before a value of position `channel` came: the pass under way is dropped when
+    // that value would have continued it (its values then belong to a pass after the end).
+    void Cut_Before(std::int32_t channel);
     // The log ends: the pass under way counts as complete; a group not yet full is not logged.
     void Finish(std::vector<Row_Values>& rows, std::vector<Row_Time>* times = nullptr);
 
@@ -69,6 +74,7 @@ private:
     std::int64_t sampling_period_ms_;
     Row_Values pass_;                           // values of the pass under way
     bool settled_ = false;                      // the log's first pass is known
+    int slow_passes_ = 0;                       // first passes left out as of a slower rate
     Row_Values held_;                           // a first pass waiting for the next one's time
     std::optional<std::int64_t> held_at_;       // when it was measured (none: nothing held)
     bool started_ = false;                      // a pass has begun since the log began

@@ -121,7 +121,7 @@ TEST(Row_Assembler, TheRowAfterMissingSamplesCountsThem) {
         {"every sample at its time", 1, {100, 200, 300}, {{100, 0}, {200, 0}, {300, 0}}},
         {"late by less than half a period", 1, {100, 249, 300}, {{100, 0}, {249, 0}, {300, 0}}},
         {"three samples missing", 1, {100, 200, 600, 700}, {{100, 0}, {200, 0}, {600, 3}, {700, 0}}},
-        {"one missing, a third late", 1, {100, 330}, {{100, 0}, {330, 1}}},
+        {"one missing, a third late", 1, {100, 200, 430}, {{100, 0}, {200, 0}, {430, 1}}},
         {"in a group of three", 3, {100, 200, 500, 600, 700, 800}, {{500, 2}, {800, 0}}},
         {"a pass without a time", 1, {100, std::nullopt, 300}, {{100, 0}, {std::nullopt, 0}, {300, 0}}},
     };
@@ -149,8 +149,8 @@ TEST(Row_Assembler, TheRowAfterMissingSamplesCountsThem) {
 
 // A log begins as the front end is told its period: passes of the period it ran at before (faster)
 // may still come first. The rows are made of passes at the log's period only: the log begins with
-// the first pass that the next one follows a period later, and a sample lost after that is counted
-// as missing, never passed over.
+// the first pass that the next one follows a period later (passes of a faster or slower rate before
+// it are not the log's), and a sample lost after that is counted as missing, never passed over.
 TEST(Row_Assembler, ALogBeginsWithPassesAtItsPeriod) {
     struct Start_Case {
         const char* what;
@@ -177,7 +177,16 @@ TEST(Row_Assembler, ALogBeginsWithPassesAtItsPeriod) {
         {"every pass at the log's period", from(0, 200, 10), {{2.0}, {7.0}}, {{800, 0}, {1800, 0}}},
         {"a sample lost after the start is counted", join(from(0, 8, 3), join(from(216, 200, 3), from(1016, 200, 3))),
          {{4.0}}, {{1016, 1}}},
-        {"a sample lost after the first pass is counted", join({0}, from(400, 200, 4)), {{2.0}}, {{1000, 1}}},
+        // A first pass the next follows more than one and a half periods later is of a slower
+        // rate (or lost a sample before the log's own ones began): the log begins after it.
+        {"a first pass two periods before the next is left out", join({0}, from(400, 200, 6)), {{3.0}},
+         {{1200, 0}}},
+        // 1-s passes, the front end changing its period at its next sample.
+        {"1-s passes, then the log's 200 ms", join(from(0, 1000, 2), from(1200, 200, 9)), {{3.0}, {8.0}},
+         {{1800, 0}, {2800, 0}}},
+        {"a sample lost after the log's first two passes is counted", join(from(0, 200, 2), from(600, 200, 4)),
+         {{2.0}}, {{1000, 1}}},
+        {"passes that all come slower begin the log after two", from(0, 1000, 8), {{4.0}}, {{6000, 16}}},
         {"a log of one pass keeps it", {0}, {{0.0}}, {{0, 0}}},
     };
     // clang-format on

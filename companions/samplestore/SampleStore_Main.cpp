@@ -1,16 +1,20 @@
 // "SampleStore.exe": the stand-in of the device's storage program. Started by the touch-screen
-// program, it follows the log mode: each change to logging starts a new log file in the current
-// user's log folder, the engine's values on "RealTimeDataStore" become its rows, and the change
-// away from logging closes it. A log whose medium goes away (the card pulled, the medium full)
-// ends as the operator's stop ends it: the log mode goes back to free running, which every
-// program follows, and the touch-screen program is told why. It does not start again when the
-// card comes back: a new log is the operator's choice, and the rows of the gap are gone anyway.
-// A terminate or interrupt signal closes the open log and ends the program; a kill leaves the
-// file with every row written so far.
+// program, it follows every change of the log mode in order (the settings library keeps each with
+// the tick at which it was made): each change to logging starts a new log file in the current
+// user's log folder, the engine's values on "RealTimeDataStore" measured since become its rows, and
+// the change away from logging closes it with the values measured up to it. A stop and a start
+// right after it are two files, whenever this program hears of them: the values are parted by
+// when they were measured, never by when they came. A log whose medium goes away (the card pulled, the medium
+// full) ends as the operator's stop ends it: the log mode goes back to free running, which every program
+// follows, and the touch-screen program is told why. It does not start again when the card comes back: a new
+// log is the operator's choice, and the rows of the gap are gone anyway. A terminate or interrupt signal
+// closes the open log and ends the program; a kill leaves the file with every row written so far.
 
 #include <csignal>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "common/Live_Data.h"
 #include "common/Named_Objects.h"
@@ -36,9 +40,10 @@ constexpr platform::Milliseconds Idle_Wait_Ms = 200;
 // inside the grace the device gives its programs, and no more wake-ups than that while idle.
 constexpr platform::Milliseconds Event_Idle_Wait_Ms = 1000;
 constexpr platform::Milliseconds Read_Wait_Ms = 100;
-// After the log ends the engine may still be in its last tick: values keep being taken until
-// none came for this long (at most Drain_Limit_Ms in all).
-constexpr platform::Milliseconds Quiet_Ms = 300;
+// After the log stops the values measured before the stop may still be on their way: they are
+// taken until one measured after it comes or none came for this long (at most Drain_Limit_Ms in
+// all); the engine sends one measured after the stop, or stops sending within a second.
+constexpr platform::Milliseconds Stop_Quiet_Ms = 1000;
 constexpr std::uint32_t Drain_Limit_Ms = 3000;
 // Values taken before the rows are written and the mode read again.
 constexpr int Batch_Limit = 4096;
@@ -52,34 +57,82 @@ extern "C" void On_Stop_Signal(int) { g_Stop = 1; }
 
 void Trace(const std::wstring& text) { platform::trace::Debug_Output(L"SampleStore: " + text); }
 
-// Takes the queued values into the log, waiting up to `first_wait` for the first; writes the
-// rows they complete. The number of values taken.
-int Drain(platform::Msg_Queue& queue, samplestore::Log_Session& log, platform::Milliseconds first_wait) {
-    alignas(live_data::Stored_Sample_Record) unsigned char buffer[Read_Buffer_Bytes];
-    int taken = 0;
-    platform::Milliseconds wait = first_wait;
-    while (taken < Batch_Limit) {
-        std::size_t got = 0;
-        if (queue.Read(buffer, sizeof buffer, wait, &got) != platform::Msg_Queue_Result::Done) break;
-        wait = 0;
-        ++taken;
-        if (got != sizeof(live_data::Stored_Sample_Record)) {
-            Trace(L"a message of " + std::to_wstring(got) + L" bytes is no value record, dropped");
-            continue;
-        }
-        live_data::Stored_Sample_Record record;
-        std::memcpy(&record, buffer, sizeof record);
-        log.Add(record);
-    }
-    log.Flush();
-    return taken;
+// Whether a value was measured after `tick`.
+bool Measured_After(const live_data::Stored_Sample_Record& record, std::uint32_t tick) {
+    return record.tick_known != 0 && static_cast<std::int32_t>(record.tick_ms - tick) > 0;
 }
 
-void End_Log(Queue_Handle& queue, std::unique_ptr<samplestore::Log_Session>& log, bool wait_for_last_tick) {
-    if (queue) {
-        const platform::Milliseconds quiet = wait_for_last_tick ? Quiet_Ms : 0;
+// One value off the queue, waiting up to `wait`; none when none came (or the queue is gone).
+std::optional<live_data::Stored_Sample_Record> Read_One(platform::Msg_Queue& queue,
+                                                        platform::Milliseconds wait) {
+    alignas(live_data::Stored_Sample_Record) unsigned char buffer[Read_Buffer_Bytes];
+    for (;;) {
+        std::size_t got = 0;
+        if (queue.Read(buffer, sizeof buffer, wait, &got) != platform::Msg_Queue_Result::Done)
+            return std::nullopt;
+        if (got == sizeof(live_data::Stored_Sample_Record)) {
+            live_data::Stored_Sample_Record record;
+            std::memcpy(&record, buffer, sizeof record);
+            return record;
+        }
+        Trace(L"a message of " + std::to_wstring(got) + L" bytes is no value record, dropped");
+    }
+}
+
+// Takes the queued values into the log, waiting up to `first_wait` for the first; writes the
+// rows they complete. The log mode was last read at tick `checked`: a value measured later may lie
+// beyond a stop not read yet, so it is held in `held` (and the mode read again) before it is taken.
+void Drain(platform::Msg_Queue& queue, samplestore::Log_Session& log, platform::Milliseconds first_wait,
+           std::uint32_t checked, std::optional<live_data::Stored_Sample_Record>& held) {
+    if (held) {
+        if (Measured_After(*held, checked)) return;
+        log.Add(*held);
+        held.reset();
+    }
+    platform::Milliseconds wait = first_wait;
+    for (int taken = 0; taken < Batch_Limit; ++taken) {
+        const auto record = Read_One(queue, wait);
+        if (!record) break;
+        wait = 0;
+        if (Measured_After(*record, checked)) {
+            held = record;
+            break;
+        }
+        log.Add(*record);
+    }
+    log.Flush();
+}
+
+// The log ends. `stopped_at`: the tick of the change that stopped it (none: what is queued is the
+// last the log takes); the values measured up to then are still taken (the engine sends them, then one
+// measured later, or none for a while), and the first measured later is left in `next` for a log that starts
+// at once. `keep_queue`: a log starts next, whose values come on the same queue.
+void End_Log(Queue_Handle& queue, std::unique_ptr<samplestore::Log_Session>& log,
+             std::optional<std::uint32_t> stopped_at, bool keep_queue,
+             std::optional<live_data::Stored_Sample_Record>& next) {
+    std::optional<live_data::Stored_Sample_Record> first = std::exchange(next, std::nullopt);
+    if (first && stopped_at && Measured_After(*first, *stopped_at)) {
+        log->Cut_Before(*first);
+        next = first;
+    } else if (queue) {
+        if (first) log->Add(*first);
+        // Without a stop's tick (the medium gone, the program ending) what is queued now is taken.
+        const platform::Milliseconds quiet = stopped_at ? Stop_Quiet_Ms : 0;
         const std::uint32_t started = platform::Get_Tick_Count();
-        while (Drain(*queue, *log, quiet) > 0 && platform::Get_Tick_Count() - started < Drain_Limit_Ms) {
+        int since_flush = 0;
+        while (platform::Get_Tick_Count() - started < Drain_Limit_Ms) {
+            const auto record = Read_One(*queue, quiet);
+            if (!record) break;
+            if (stopped_at && Measured_After(*record, *stopped_at)) {
+                log->Cut_Before(*record);
+                next = record;
+                break;
+            }
+            log->Add(*record);
+            if (++since_flush >= Batch_Limit) {
+                log->Flush();
+                since_flush = 0;
+            }
         }
     }
     const bool had_file = log->Has_File();
@@ -93,6 +146,7 @@ void End_Log(Queue_Handle& queue, std::unique_ptr<samplestore::Log_Session>& log
         program_reports::Report(std::string(program_reports::Log_Closed) + platform::To_Utf8(log->Path()));
     }
     log.reset();
+    if (keep_queue || !queue) return;
     // Let go of the queue: it goes with its last holder, so no value of this log can reach the next.
     (void)Message_Queue_Manager::get_Instance()->Close_Queue(queue);
     queue.reset();
@@ -118,34 +172,65 @@ int main() {
     auto medium_lost = platform::Named_Event::Create_Or_Open(named_objects::Log_Medium_Lost);
     std::unique_ptr<samplestore::Log_Session> log;
     Queue_Handle queue;
-    while (g_Stop == 0) {
-        const bool logging = settings.Get_Log_Mode() == Param_Store::LOGGING_MODE;
-        if (logging && !log) {
+    // A value taken off the queue but not yet into a log: measured after the log mode was read
+    // last, or after a log's stop (the next log's, when one starts at once).
+    std::optional<live_data::Stored_Sample_Record> next;
+    auto start_log = [&](std::optional<std::uint32_t> started_at) {
+        if (!queue) {
             queue = Message_Queue_Manager::get_Instance()->Create_Queue_4096(
                 true, named_objects::Real_Time_Data_Store);
             if (!queue) Trace(L"\"RealTimeDataStore\" cannot be opened; the log holds no rows");
-            log = std::make_unique<samplestore::Log_Session>(samplestore::Read_Log_Setup(settings));
-            if (log->Has_File()) Trace(L"logging to " + log->Path());
-        } else if (!logging && log) {
-            End_Log(queue, log, true);
         }
+        log = std::make_unique<samplestore::Log_Session>(samplestore::Read_Log_Setup(settings, started_at));
+        if (log->Has_File()) Trace(L"logging to " + log->Path());
+    };
+    // Every change of the log mode in order, from those made after this program came: a stop and
+    // the start right after it are two logs, whenever this program sees them.
+    std::uint32_t seen = 0;
+    (void)settings.Get_Log_Mode_Changes(seen);
+    if (settings.Get_Log_Mode() == Param_Store::LOGGING_MODE) start_log(std::nullopt);
+    while (g_Stop == 0) {
+        // Every change not read now is made after this tick.
+        const std::uint32_t checked = platform::Get_Tick_Count();
+        const auto changes = settings.Get_Log_Mode_Changes(seen);
+        for (std::size_t i = 0; i < changes.size(); ++i) {
+            const bool logging = changes[i].Log_Mode == Param_Store::LOGGING_MODE;
+            if (logging && !log) {
+                start_log(changes[i].Tick_Ms);
+            } else if (!logging && log) {
+                bool starts_next = false;
+                for (std::size_t later = i + 1; later < changes.size(); ++later)
+                    starts_next = starts_next || changes[later].Log_Mode == Param_Store::LOGGING_MODE;
+                End_Log(queue, log, changes[i].Tick_Ms, starts_next, next);
+            }
+        }
+        if (changes.empty() && seen == 0) {
+            // No change was ever kept (the changes area could not be had): the mode as it stands.
+            const bool logging = settings.Get_Log_Mode() == Param_Store::LOGGING_MODE;
+            if (logging && !log) {
+                start_log(std::nullopt);
+            } else if (!logging && log) {
+                End_Log(queue, log, platform::Get_Tick_Count(), false, next);
+            }
+        }
+        if (!log) next.reset();
         if (log && log->Medium_Lost()) {
             Trace(L"the log lost its medium and ends");
             // As another program than the touch screen's: the library then tells the touch
             // screen of the change, as it does of the engine's stop trigger.
             (void)settings.Set_Log_Mode(Param_Store::FREE_RUNNING, Param_Store::PROCESS_TYPE_ACQUISITION);
-            End_Log(queue, log, false);
+            End_Log(queue, log, std::nullopt, false, next);
             (void)medium_lost.Set();
             continue;
         }
         if (log && queue) {
-            (void)Drain(*queue, *log, Read_Wait_Ms);
+            Drain(*queue, *log, next ? 0 : Read_Wait_Ms, checked, next);
         } else if (mode_changed) {
             (void)mode_changed.Wait(b_By_Event ? Event_Idle_Wait_Ms : Idle_Wait_Ms);
         } else {
             platform::Sleep(Idle_Wait_Ms);
         }
     }
-    if (log) End_Log(queue, log, false);
+    if (log) End_Log(queue, log, std::nullopt, false, next);
     return 0;
 }

@@ -26,6 +26,14 @@ DEVICE_MODES Configuration_Manager::Get_Log_Mode() {
     return Lazy_Manager(Indication_Manager, named_objects::Indication_Memory).Get_Memory_Map();
 }
 
+std::vector<Log_Mode_Change> Configuration_Manager::Get_Log_Mode_Changes(std::uint32_t& seen) {
+    std::uint32_t last = seen;
+    auto changes =
+        Lazy_Manager(Indication_Manager, named_objects::Indication_Memory).Log_Mode_Changes_After(seen, last);
+    seen = last;
+    return changes;
+}
+
 int Configuration_Manager::Set_Battery_Val(float value) {
     Lazy_Manager(Indication_Manager, named_objects::Indication_Memory).Set_Battery_Val(value);
     return 0;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock/Clock.h"
 #include "settings/Configuration_Manager.h"
 #include "settings/data_session/testing/Session_Records_Text.h"
 #include "settings/testing/Settings_Test_Support.h"
@@ -80,6 +81,45 @@ TEST_F(Log_Mode_Test, ChangesWakeTheProgramsThatMustHearOfThem) {
         std::sort(woken.begin(), woken.end());
         EXPECT_EQ(woken, c.woken) << c.who;
     }
+}
+
+// A reader woken once for a stop and the start right after it still sees both, in order, with the
+// tick of each; changes from another program stand among them in the order they were made; a
+// reader further behind than the area keeps gets the newest changes.
+TEST_F(Log_Mode_Test, EveryChangeIsKeptInOrderWithItsTick) {
+    Configuration_Manager manager;
+    std::uint32_t seen = 0;
+    EXPECT_TRUE(manager.Get_Log_Mode_Changes(seen).empty());
+    EXPECT_EQ(seen, 0u);
+    const std::uint32_t before = platform::Get_Tick_Count();
+    EXPECT_EQ(manager.Set_Log_Mode(LOGGING_MODE, PROCESS_TYPE_UI), 0);
+    EXPECT_EQ(manager.Set_Log_Mode(FREE_RUNNING, PROCESS_TYPE_UI), 0);
+    auto engine = Session_Peer({"log-mode-set", "1", "1"});
+    ASSERT_EQ(Next_Line(engine), "set");
+    EXPECT_EQ(manager.Set_Log_Mode(LOGGING_MODE, PROCESS_TYPE_UI), 0);
+    const std::uint32_t after = platform::Get_Tick_Count();
+
+    const auto changes = Configuration_Manager().Get_Log_Mode_Changes(seen);
+    std::vector<DEVICE_MODES> modes;
+    for (const auto& change : changes) {
+        modes.push_back(change.Log_Mode);
+        EXPECT_EQ(change.Sequence, modes.size());
+        EXPECT_LE(change.Tick_Ms - before, after - before);
+    }
+    EXPECT_EQ(modes, (std::vector<DEVICE_MODES>{LOGGING_MODE, FREE_RUNNING, ARMED_MODE, LOGGING_MODE}));
+    for (std::size_t i = 1; i < changes.size(); ++i)
+        EXPECT_LE(changes[i - 1].Tick_Ms - before, changes[i].Tick_Ms - before);
+    EXPECT_EQ(seen, 4u);
+    EXPECT_TRUE(manager.Get_Log_Mode_Changes(seen).empty());
+
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(manager.Set_Log_Mode(i % 2 == 0 ? FREE_RUNNING : LOGGING_MODE, PROCESS_TYPE_UI), 0);
+    const auto newest = manager.Get_Log_Mode_Changes(seen);
+    ASSERT_EQ(newest.size(), Log_Mode_Journal::Capacity);
+    EXPECT_EQ(newest.front().Sequence, 44u - Log_Mode_Journal::Capacity + 1);
+    EXPECT_EQ(newest.back().Sequence, 44u);
+    EXPECT_EQ(newest.back().Log_Mode, LOGGING_MODE);
+    EXPECT_EQ(seen, 44u);
 }
 
 }  // namespace
