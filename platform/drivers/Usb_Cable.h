@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "platform/drivers/Board_State.h"
 #include "platform/kernel/Named_Event.h"
@@ -23,6 +24,10 @@ public:
 
     // Whether a cable is in; nothing when the board's state cannot be read.
     [[nodiscard]] std::optional<bool> Plugged_In();
+    // The line the cable plugs into, as one text: the same for as long as one board runs (the
+    // programs' restarts keep the line and the plug in), another once a board started again (its
+    // line is a new one, and the plugs of the old one have hung up). Nothing while no board runs.
+    [[nodiscard]] std::optional<std::string> Line();
     // The event the one reader waits on; set after each change.
     Named_Event& Changed() { return changed_; }
 

@@ -4,12 +4,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "server/core/Command_Group.h"
 #include "server/core/Item_Readers.h"
 #include "server/core/channels/Channel_Table.h"
+#include "server/core/channels/Kept_Identifiers.h"
 
 namespace server {
 
@@ -28,7 +30,12 @@ public:
 
     Channel_Settings_Handler(Server_State& state, Param_Store::Configuration_Manager& settings);
 
-    void Initialize() override { Init_Channel_Table(); }
+    // At the server's start: the table, with the identifiers an earlier server of the same line
+    // gave (Kept_Identifiers.h).
+    void Initialize() override {
+        Init_Channel_Table();
+        Adopt_Kept_Identifiers();
+    }
     int Process_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position) override {
         return Parse_Channel_Info(reply, code, position);
     }
@@ -37,6 +44,9 @@ public:
     void Init_Channel_Table();
     // One request of `code`: the reply frame text into `reply`. Returns 0.
     int Parse_Channel_Info(Reply_Text& reply, std::uint16_t code, Request_Cursor position);
+    // The identifiers an earlier server of this USB line kept, when it left any: a restart of the
+    // programs does not renumber what the PC names.
+    void Adopt_Kept_Identifiers();
     // Reloads the list and the table.
     void Get_Channel_Settings();
     // Writes the table's row at `position` through the settings library (appended when the list
@@ -69,6 +79,14 @@ private:
     void Refuse(int error_number);
     void Read_Column(const channels::Channel_Keyword& keyword, std::string_view key, Request_Cursor& position,
                      Item_Slot& slot);
+
+    // The request comes from the PC that held the port while the programs restarted, and its
+    // identifiers were given for a list that is not the current one: that PC's log-in ended with
+    // the restart (or the user changed), and what it names would be another user's channels, or
+    // the place of a new one.
+    [[nodiscard]] bool Names_Channels_Of_Another_List() const;
+    // Keeps the identifiers for a later server of this line, when they changed.
+    void Keep_Identifiers();
 
     void Select_Channel(Request_Cursor position);
     void List_Channels(Request_Cursor position);
@@ -125,6 +143,13 @@ private:
     // The user folder whose channels the list was last loaded for.
     std::wstring loaded_folder_;
     bool folder_known_ = false;
+
+    // The USB line (the board's), when one runs; the identifiers are kept for it alone.
+    std::optional<std::string> line_;
+    channels::Kept_Identifiers kept_;
+    // The folder whose list the identifiers taken from an earlier server were last used with, until
+    // the PC that held the port across the restart lists the channels; empty when none were taken.
+    std::wstring taken_for_folder_;
 };
 
 }  // namespace server

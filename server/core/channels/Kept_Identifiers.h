@@ -1,0 +1,41 @@
+#pragma once
+
+// The PC's channel identifiers as they outlive the server: a restart of the device's programs (a
+// reset, or a program that ended) keeps the USB line and the PC that holds it, and that PC goes on
+// naming channels by the identifiers it was given. They are kept in a run file of the device,
+// with the line they were given on (the board's: a new board is a new line, whose PC plugged
+// again) and the user folder whose channel list they were last used with.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "server/core/channels/Channel_Table.h"
+
+namespace server::channels {
+
+struct Kept_Identifiers {
+    std::string Line;  // platform::Usb_Cable::Line() when they were kept
+    std::array<std::uint32_t, Channel_Positions> IDs{};
+    std::int32_t Delete_Count = 0;
+    std::wstring Folder;
+    friend bool operator==(const Kept_Identifiers&, const Kept_Identifiers&) = default;
+};
+
+// One line per field: "line ...", "deletes N", "ids" and the identifiers by position, "folder"
+// and the folder in UTF-8.
+std::string Encode_Kept_Identifiers(const Kept_Identifiers& kept);
+// Nothing for a text that is not a whole record of this form (a file cut short, another build's).
+std::optional<Kept_Identifiers> Decode_Kept_Identifiers(std::string_view text);
+
+// The run file of the device root the process works on.
+std::filesystem::path Kept_Identifiers_File();
+// The record in the file, when there is a whole one.
+std::optional<Kept_Identifiers> Read_Kept_Identifiers();
+// Replaces the file whole; false when it could not be written.
+[[nodiscard]] bool Write_Kept_Identifiers(const Kept_Identifiers& kept);
+
+}  // namespace server::channels
