@@ -24,6 +24,13 @@ std::optional<bool> Usb_Cable::Plugged_In() {
     return in;
 }
 
+std::optional<std::uint32_t> Usb_Cable::Plug_In() {
+    std::uint32_t plug = 0;
+    if (!state_ || !state_.With_Lock([&](const board_state::Board_State& s) { plug = s.usb_plug; }))
+        return std::nullopt;
+    return plug;
+}
+
 std::optional<std::string> Usb_Cable::Line() {
     std::uint32_t board = 0;
     if (!state_ || !state_.With_Lock([&](const board_state::Board_State& s) { board = s.devsim_pid; }) ||

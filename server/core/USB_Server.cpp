@@ -61,11 +61,11 @@ void USB_Server::u32_USB_Server_ThreadProc() {
             platform::trace::Debug_Output("USB_Server: the cable's state cannot be read");
             return;
         }
-        Follow_Cable(*plugged_in, first);
+        Follow_Cable(*plugged_in);
     }
 }
 
-void USB_Server::Follow_Cable(bool plugged_in, bool at_start) {
+void USB_Server::Follow_Cable(bool plugged_in) {
     // Each plug of the cable is a line of its own, and the port holds the line of the plug in when
     // it was opened: the line tells whether the plug the port holds is the one in now.
     const bool connected = connected_.load();
@@ -79,7 +79,7 @@ void USB_Server::Follow_Cable(bool plugged_in, bool at_start) {
     // The plug it held went with a pull not taken yet: ended before the next one is served.
     if (connected) Handle_Disconnect();
     connected_ = true;
-    (void)state_.Session.Cable_Plugged(at_start);
+    (void)state_.Session.Cable_Plugged(cable_.Plug_In().value_or(0));
     // A plug whose cable went again before this thread took it: the line says so.
     if (Configure_Port(true) && !guarded_port_.Far_End_Open()) Handle_Disconnect();
 }

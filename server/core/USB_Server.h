@@ -124,9 +124,8 @@ private:
     };
 
     void u32_USB_Server_ThreadProc();
-    // Acts on the cable as read: in or out; `at_start`: the first read, of a cable that may have
-    // been in before this program started.
-    void Follow_Cable(bool plugged_in, bool at_start);
+    // Acts on the cable as read: in or out.
+    void Follow_Cable(bool plugged_in);
     void Handle_Disconnect();
 
     Server_State& state_;

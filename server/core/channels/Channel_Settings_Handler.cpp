@@ -73,6 +73,7 @@ void Channel_Settings_Handler::Init_Channel_Table() {
 
 void Channel_Settings_Handler::Adopt_Kept_Identifiers() {
     taken_for_folder_.clear();
+    taken_by_plug_ = 0;
     line_ = platform::Usb_Cable::Open().Line();
     const auto kept = line_ ? channels::Read_Kept_Identifiers() : std::nullopt;
     // Another line's (a board that started again, another run of the device): its PC plugged
@@ -82,6 +83,7 @@ void Channel_Settings_Handler::Adopt_Kept_Identifiers() {
     channel_delete_count_ = kept->Delete_Count;
     kept_ = *kept;
     taken_for_folder_ = kept->Folder;
+    taken_by_plug_ = kept->Plug;
     // They were given out: the alarm commands name channels by them before any channel request.
     for (std::size_t p = 0; p < Channel_Positions; ++p)
         State.Channel_ID_Table[p] = static_cast<std::uint16_t>(table_.IDs[p] & 0xFFFFu);
@@ -89,7 +91,10 @@ void Channel_Settings_Handler::Adopt_Kept_Identifiers() {
 
 void Channel_Settings_Handler::Keep_Identifiers() {
     if (!line_) return;
-    const channels::Kept_Identifiers now{*line_, table_.IDs, channel_delete_count_, loaded_folder_};
+    // The plug of a PC that names channels by them; a request of another link leaves it.
+    const std::uint32_t plug = State.Session.Board_Plug_Of(State.Session.Request_Link());
+    const channels::Kept_Identifiers now{*line_, table_.IDs, channel_delete_count_, loaded_folder_,
+                                         plug != 0 ? plug : kept_.Plug};
     if (now == kept_) return;
     if (!channels::Write_Kept_Identifiers(now)) {
         platform::trace::Debug_Output("server: the channel identifiers cannot be kept for a restart");
@@ -98,11 +103,12 @@ void Channel_Settings_Handler::Keep_Identifiers() {
     kept_ = now;
 }
 
+bool Channel_Settings_Handler::Held_Across_Restart() const {
+    return taken_by_plug_ != 0 && State.Session.Board_Plug_Of(State.Session.Request_Link()) == taken_by_plug_;
+}
+
 bool Channel_Settings_Handler::Names_Channels_Of_Another_List() const {
-    if (taken_for_folder_.empty() || taken_for_folder_ == loaded_folder_) return false;
-    const Session_Link link = State.Session.Request_Link();
-    const std::uint32_t held_across = State.Session.Cable_From_Before_Start();
-    return held_across != 0 && link == Session_Link::Cable(held_across);
+    return !taken_for_folder_.empty() && taken_for_folder_ != loaded_folder_ && Held_Across_Restart();
 }
 
 void Channel_Settings_Handler::Get_Channel_Settings() {
@@ -307,8 +313,7 @@ void Channel_Settings_Handler::List_Channels(Request_Cursor position) {
         }
         // The PC that held the port across a restart has listed the current user's channels: its
         // identifiers are theirs now (none while there is none).
-        if (State.Session.Request_Link() == Session_Link::Cable(State.Session.Cable_From_Before_Start()))
-            taken_for_folder_.clear();
+        if (Held_Across_Restart()) taken_for_folder_.clear();
         if (table_.Count == 0) {
             Refuse(ERRID_No_Channel);
             return;

@@ -85,6 +85,9 @@ private:
     // the restart (or the user changed), and what it names would be another user's channels, or
     // the place of a new one.
     [[nodiscard]] bool Names_Channels_Of_Another_List() const;
+    // The request comes from the plug of the PC that used the identifiers taken from an earlier
+    // server: it held the port across the restart.
+    [[nodiscard]] bool Held_Across_Restart() const;
     // Keeps the identifiers for a later server of this line, when they changed.
     void Keep_Identifiers();
 
@@ -147,9 +150,11 @@ private:
     // The USB line (the board's), when one runs; the identifiers are kept for it alone.
     std::optional<std::string> line_;
     channels::Kept_Identifiers kept_;
-    // The folder whose list the identifiers taken from an earlier server were last used with, until
-    // the PC that held the port across the restart lists the channels; empty when none were taken.
+    // The folder whose list the identifiers taken from an earlier server were last used with, and
+    // the board's plug of the PC that used them, until that PC lists the channels; empty and 0
+    // when none were taken.
     std::wstring taken_for_folder_;
+    std::uint32_t taken_by_plug_ = 0;
 };
 
 }  // namespace server

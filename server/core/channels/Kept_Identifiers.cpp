@@ -11,6 +11,7 @@ namespace server::channels {
 
 namespace {
 constexpr std::string_view Line_Key = "line ";
+constexpr std::string_view Plug_Key = "plug ";
 constexpr std::string_view Deletes_Key = "deletes ";
 constexpr std::string_view IDs_Key = "ids";
 constexpr std::string_view Folder_Key = "folder ";
@@ -27,7 +28,10 @@ std::optional<std::string_view> Next_Line(std::string_view text, std::size_t& at
 
 std::string Encode_Kept_Identifiers(const Kept_Identifiers& kept) {
     std::ostringstream text;
-    text << Line_Key << kept.Line << '\n' << Deletes_Key << kept.Delete_Count << '\n' << IDs_Key;
+    text << Line_Key << kept.Line << '\n'
+         << Plug_Key << kept.Plug << '\n'
+         << Deletes_Key << kept.Delete_Count << '\n'
+         << IDs_Key;
     for (const std::uint32_t id : kept.IDs) text << ' ' << id;
     text << '\n' << Folder_Key << platform::To_Utf8(kept.Folder) << '\n';
     return text.str();
@@ -37,13 +41,17 @@ std::optional<Kept_Identifiers> Decode_Kept_Identifiers(std::string_view text) {
     Kept_Identifiers kept;
     std::size_t at = 0;
     const auto line = Next_Line(text, at);
+    const auto plug = Next_Line(text, at);
     const auto deletes = Next_Line(text, at);
     const auto ids = Next_Line(text, at);
     const auto folder = Next_Line(text, at);
-    if (!line || !deletes || !ids || !folder || at != text.size() || !line->starts_with(Line_Key) ||
-        !deletes->starts_with(Deletes_Key) || !ids->starts_with(IDs_Key) || !folder->starts_with(Folder_Key))
+    if (!line || !plug || !deletes || !ids || !folder || at != text.size() || !line->starts_with(Line_Key) ||
+        !plug->starts_with(Plug_Key) || !deletes->starts_with(Deletes_Key) || !ids->starts_with(IDs_Key) ||
+        !folder->starts_with(Folder_Key))
         return std::nullopt;
     kept.Line = std::string(line->substr(Line_Key.size()));
+    std::istringstream plug_number{std::string(plug->substr(Plug_Key.size()))};
+    if (!(plug_number >> kept.Plug) || !(plug_number >> std::ws).eof()) return std::nullopt;
     std::istringstream count{std::string(deletes->substr(Deletes_Key.size()))};
     if (!(count >> kept.Delete_Count) || !(count >> std::ws).eof()) return std::nullopt;
     std::istringstream numbers{std::string(ids->substr(IDs_Key.size()))};

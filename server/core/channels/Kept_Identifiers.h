@@ -4,7 +4,8 @@
 // reset, or a program that ended) keeps the USB line and the PC that holds it, and that PC goes on
 // naming channels by the identifiers it was given. They are kept in a run file of the device,
 // with the line they were given on (the board's: a new board is a new line, whose PC plugged
-// again) and the user folder whose channel list they were last used with.
+// again), the plug of the PC that last used them and the user folder whose channel list they were
+// last used with.
 
 #include <array>
 #include <cstdint>
@@ -22,11 +23,13 @@ struct Kept_Identifiers {
     std::array<std::uint32_t, Channel_Positions> IDs{};
     std::int32_t Delete_Count = 0;
     std::wstring Folder;
+    // The board's number of the plug whose PC last used them (0: none did).
+    std::uint32_t Plug = 0;
     friend bool operator==(const Kept_Identifiers&, const Kept_Identifiers&) = default;
 };
 
-// One line per field: "line ...", "deletes N", "ids" and the identifiers by position, "folder"
-// and the folder in UTF-8.
+// One line per field: "line ...", "plug N", "deletes N", "ids" and the identifiers by position,
+// "folder" and the folder in UTF-8.
 std::string Encode_Kept_Identifiers(const Kept_Identifiers& kept);
 // Nothing for a text that is not a whole record of this form (a file cut short, another build's).
 std::optional<Kept_Identifiers> Decode_Kept_Identifiers(std::string_view text);

@@ -27,6 +27,7 @@ TEST(Kept_Identifiers, ARecordComesBackWholeAndNothingElseIsTakenForOne) {
     kept.IDs[2] = 65535;
     kept.Delete_Count = 2;
     kept.Folder = L"/NANDFlash/0409/Profiles/J\u00fcrgen/Config";
+    kept.Plug = 12;
     const std::string text = Encode_Kept_Identifiers(kept);
     EXPECT_EQ(Decode_Kept_Identifiers(text), kept);
 
@@ -38,17 +39,26 @@ TEST(Kept_Identifiers, ARecordComesBackWholeAndNothingElseIsTakenForOne) {
         {"cut short", text.substr(0, text.size() - 1)},
         {"cut in the identifiers", text.substr(0, text.find("ids") + 10)},
         {"something after it", text + "more\n"},
-        {"one identifier too few", [&] {
+        {"one identifier too few",
+         [&] {
              std::string t = text;
              t.erase(t.find(" 0\nfolder"), 2);
              return t;
          }()},
-        {"a negative identifier", [&] {
+        {"a negative identifier",
+         [&] {
              std::string t = text;
              t.replace(t.find("ids 1"), 5, "ids -1");
              return t;
          }()},
-        {"a count that is no number", [&] {
+        {"no plug",
+         [&] {
+             std::string t = text;
+             t.erase(t.find("plug 12\n"), 8);
+             return t;
+         }()},
+        {"a count that is no number",
+         [&] {
              std::string t = text;
              t.replace(t.find("deletes 2"), 9, "deletes x");
              return t;
@@ -64,9 +74,8 @@ protected:
     // The board's state names its process, which holds the state as long as it runs.
     void Board_Runs_As(pid_t pid) {
         board_ = platform::board_state::Board_State_Access::Open();
-        ASSERT_TRUE(board_.With_Lock([&](platform::board_state::Board_State& s) {
-            s.devsim_pid = static_cast<std::uint32_t>(pid);
-        }));
+        ASSERT_TRUE(board_.With_Lock(
+            [&](platform::board_state::Board_State& s) { s.devsim_pid = static_cast<std::uint32_t>(pid); }));
     }
     platform::board_state::Board_State_Access board_;
 
@@ -80,14 +89,19 @@ protected:
         return std::string(reply.data(), ::strnlen(reply.data(), reply.size()));
     }
 
-    // Four channels listed, the second deleted: identifiers 1, 3 and 4 name T1, T3 and T4.
+    // The board's number of the PC's plug, which the restart keeps.
+    static constexpr std::uint32_t PC_Plug = 7;
+
+    // Four channels listed by the PC on its plug, the second deleted: identifiers 1, 3 and 4
+    // name T1, T3 and T4.
     void Four_Listed_One_Deleted() {
         Board_Runs_As(::getpid());
         commands.Initialize_Handlers();
+        const std::uint32_t cable = state.Session.Cable_Plugged(PC_Plug);
         Store_Channels(4);
-        ASSERT_EQ(Ask("% 0 0 00517 CHL ?;"), Frame(517, "CHL 1:1,2:2,3:3,4:4;"));
-        ASSERT_EQ(Ask("% 0 0 00518 CHID 2;"), Frame(518, Accepted));
-        ASSERT_EQ(Ask("% 0 0 00516 CHID 4 NAME ?;"), Frame(516, "NAME T4;"));
+        ASSERT_EQ(Ask_Over(commands, cable, "% 0 0 00517 CHL ?;"), Frame(517, "CHL 1:1,2:2,3:3,4:4;"));
+        ASSERT_EQ(Ask_Over(commands, cable, "% 0 0 00518 CHID 2;"), Frame(518, Accepted));
+        ASSERT_EQ(Ask_Over(commands, cable, "% 0 0 00516 CHID 4 NAME ?;"), Frame(516, "NAME T4;"));
     }
 };
 
@@ -97,7 +111,7 @@ TEST_F(Kept_Channel_Identifiers, ARestartedServerNamesTheChannelsThePCNamedBefor
     Server_State state_after;
     Command_Server after(state_after);
     after.Initialize_Handlers();
-    const std::uint32_t plug = state_after.Session.Cable_Plugged(true);
+    const std::uint32_t plug = state_after.Session.Cable_Plugged(PC_Plug);
     EXPECT_EQ(Ask_Over(after, plug, "% 0 0 00516 CHID 4 NAME ?;"), Frame(516, "NAME T4;"));
     EXPECT_EQ(Ask_Over(after, plug, "% 0 0 00516 CHID 3; LCLOR 3;"), Frame(516, Accepted));
     EXPECT_EQ(Stored(1).Color_Index, 3);
@@ -117,8 +131,9 @@ TEST_F(Kept_Channel_Identifiers, ARestartedServerNamesTheChannelsThePCNamedBefor
     Command_Server new_board(state_new_board);
     new_board.Initialize_Handlers();
     EXPECT_EQ(state_new_board.Channel_ID_Table[2], 0);
-    EXPECT_EQ(Ask_Over(new_board, new_board.State().Session.Cable_Plugged(true), "% 0 0 00516 CHID 4 NAME ?;"),
-              Frame(516, "NAME ;"));
+    EXPECT_EQ(
+        Ask_Over(new_board, new_board.State().Session.Cable_Plugged(PC_Plug), "% 0 0 00516 CHID 4 NAME ?;"),
+        Frame(516, "NAME ;"));
 }
 
 TEST_F(Kept_Channel_Identifiers, APCWhoseUserEndedWithTheRestartIsRefusedUntilItListsAgain) {
@@ -129,10 +144,16 @@ TEST_F(Kept_Channel_Identifiers, APCWhoseUserEndedWithTheRestartIsRefusedUntilIt
     Server_State state_after;
     Command_Server after(state_after);
     after.Initialize_Handlers();
-    const std::uint32_t plug = state_after.Session.Cable_Plugged(true);
-    for (const char* request : {"% 0 0 00516 CHID 4; LCLOR 3;", "% 0 0 00516 CHID 4 NAME ?;",
-                                "% 0 0 00516 CHID 9; CTYPE 0; ITYPE 2; STYPE 0; SSTYP 0; CPINO 6; IRANG 3; NAME New;",
-                                "% 0 0 00518 CHID 3;"}) {
+    // A program that opened the port while the programs restarted is a plug of its own, on the
+    // current user: it names the current list.
+    const std::uint32_t new_plug = state_after.Session.Cable_Plugged(PC_Plug + 1);
+    EXPECT_NE(Ask_Over(after, new_plug, "% 0 0 00516 CHID 1 NAME ?;"), Frame(516, Refused));
+    // The PC that held the port across the restart.
+    const std::uint32_t plug = state_after.Session.Cable_Plugged(PC_Plug);
+    for (const char* request :
+         {"% 0 0 00516 CHID 4; LCLOR 3;", "% 0 0 00516 CHID 4 NAME ?;",
+          "% 0 0 00516 CHID 9; CTYPE 0; ITYPE 2; STYPE 0; SSTYP 0; CPINO 6; IRANG 3; NAME New;",
+          "% 0 0 00518 CHID 3;"}) {
         const int code = std::stoi(std::string(request).substr(6, 5));
         EXPECT_EQ(Ask_Over(after, plug, request), Frame(code, Refused)) << request;
     }
