@@ -149,6 +149,9 @@ TEST_F(PC_Identifiers_Restart, APortHeldAcrossARestartNamesTheSameChannelsAndMak
     EXPECT_EQ(Ask(Voltage_Channel(4, 7, "Stray")), Frame(516, Refused));
     EXPECT_EQ(Ask("% 0 0 00516 CHID 4 NAME ?;"), Frame(516, Refused));
     EXPECT_EQ(Ask("% 0 0 00518 CHID 4;"), Frame(518, Refused));
+    EXPECT_EQ(Ask("% 0 0 00531 ALMID 1 CHID 4 TFT 0; TUPR 1; HYSTE 0; AOUT 0; AENABLE 0;"),
+              Frame(531, Refused));
+    EXPECT_EQ(Ask("% 0 0 00532 ACHL ?;"), Frame(532, "ACHL ;"));
     ASSERT_EQ(Ask("% 0 0 00501 NAME kavri; PSW brisk;"), Frame(501, Accepted));
     EXPECT_EQ(Ask("% 0 0 00516 CHID 4; LCLOR 2;"), Frame(516, Accepted));
     EXPECT_EQ(Ask("% 0 0 00516 CHID 4 NAME ?; LCLOR ?;"), Frame(516, "NAME Admin4;LCLOR 2;"));

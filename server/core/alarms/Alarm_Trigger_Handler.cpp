@@ -260,6 +260,20 @@ int Alarm_Trigger_Handler::Parse_Alarm_Trigger_Info(Reply_Text& reply, std::uint
     value_refused_ = false;
     Get_Alarm_Settings();
     Get_Trigger_Settings();
+    // Alarms and thresholds name their channels by the channel identifiers: the PC that held the
+    // port across a restart, whose identifiers were given for another user's list than the current
+    // one, names none of the current user's channels (nor their alarms) until it lists them.
+    const bool names_channels = code == Alarm_Code || code == Alarm_Delete_Code ||
+                                code == Start_Threshold_Code || code == Start_Delete_Code ||
+                                code == Stop_Threshold_Code || code == Stop_Delete_Code;
+    if (names_channels && State.Taken_Identifiers_Plug != 0) {
+        std::wstring folder;
+        Param_Store::Configuration_Manager::getCurrentPath(folder);
+        if (Identifiers_Name_Another_List(State, folder)) {
+            Format_Result_Frame(reply, code, ERRID_Refused);
+            return 0;
+        }
+    }
     // What a refused write put into the table is taken out again: a new alarm or threshold starts
     // from its position's values, which a refused request must not have changed.
     const bool writes = code == Alarm_Code || code == Trigger_Code || code == Start_Threshold_Code ||

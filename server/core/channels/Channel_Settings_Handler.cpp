@@ -72,8 +72,8 @@ void Channel_Settings_Handler::Init_Channel_Table() {
 }
 
 void Channel_Settings_Handler::Adopt_Kept_Identifiers() {
-    taken_for_folder_.clear();
-    taken_by_plug_ = 0;
+    State.Taken_Identifiers_Folder.clear();
+    State.Taken_Identifiers_Plug = 0;
     line_ = platform::Usb_Cable::Open().Line();
     const auto kept = line_ ? channels::Read_Kept_Identifiers() : std::nullopt;
     // Another line's (a board that started again, another run of the device): its PC plugged
@@ -82,8 +82,8 @@ void Channel_Settings_Handler::Adopt_Kept_Identifiers() {
     table_.IDs = kept->IDs;
     channel_delete_count_ = kept->Delete_Count;
     kept_ = *kept;
-    taken_for_folder_ = kept->Folder;
-    taken_by_plug_ = kept->Plug;
+    State.Taken_Identifiers_Folder = kept->Folder;
+    State.Taken_Identifiers_Plug = kept->Plug;
     // They were given out: the alarm commands name channels by them before any channel request.
     for (std::size_t p = 0; p < Channel_Positions; ++p)
         State.Channel_ID_Table[p] = static_cast<std::uint16_t>(table_.IDs[p] & 0xFFFFu);
@@ -101,14 +101,6 @@ void Channel_Settings_Handler::Keep_Identifiers() {
         return;
     }
     kept_ = now;
-}
-
-bool Channel_Settings_Handler::Held_Across_Restart() const {
-    return taken_by_plug_ != 0 && State.Session.Board_Plug_Of(State.Session.Request_Link()) == taken_by_plug_;
-}
-
-bool Channel_Settings_Handler::Names_Channels_Of_Another_List() const {
-    return !taken_for_folder_.empty() && taken_for_folder_ != loaded_folder_ && Held_Across_Restart();
 }
 
 void Channel_Settings_Handler::Get_Channel_Settings() {
@@ -313,7 +305,7 @@ void Channel_Settings_Handler::List_Channels(Request_Cursor position) {
         }
         // The PC that held the port across a restart has listed the current user's channels: its
         // identifiers are theirs now (none while there is none).
-        if (Held_Across_Restart()) taken_for_folder_.clear();
+        if (Request_Held_Port_Across_Restart(State)) State.Taken_Identifiers_Folder.clear();
         if (table_.Count == 0) {
             Refuse(ERRID_No_Channel);
             return;
@@ -672,7 +664,7 @@ int Channel_Settings_Handler::Parse_Channel_Info(Reply_Text& reply, std::uint16_
     // The PC that held the port across a restart names channels by identifiers given for another
     // user's list (its log-in ended with the restart): nothing is read or changed until it lists
     // the current channels or logs in again as that user.
-    const bool another_list = Names_Channels_Of_Another_List();
+    const bool another_list = Identifiers_Name_Another_List(State, loaded_folder_);
 
     switch (code) {
         case Select_Code:

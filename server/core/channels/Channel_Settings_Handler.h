@@ -80,14 +80,6 @@ private:
     void Read_Column(const channels::Channel_Keyword& keyword, std::string_view key, Request_Cursor& position,
                      Item_Slot& slot);
 
-    // The request comes from the PC that held the port while the programs restarted, and its
-    // identifiers were given for a list that is not the current one: that PC's log-in ended with
-    // the restart (or the user changed), and what it names would be another user's channels, or
-    // the place of a new one.
-    [[nodiscard]] bool Names_Channels_Of_Another_List() const;
-    // The request comes from the plug of the PC that used the identifiers taken from an earlier
-    // server: it held the port across the restart.
-    [[nodiscard]] bool Held_Across_Restart() const;
     // Keeps the identifiers for a later server of this line, when they changed.
     void Keep_Identifiers();
 
@@ -150,11 +142,6 @@ private:
     // The USB line (the board's), when one runs; the identifiers are kept for it alone.
     std::optional<std::string> line_;
     channels::Kept_Identifiers kept_;
-    // The folder whose list the identifiers taken from an earlier server were last used with, and
-    // the board's plug of the PC that used them, until that PC lists the channels; empty and 0
-    // when none were taken.
-    std::wstring taken_for_folder_;
-    std::uint32_t taken_by_plug_ = 0;
 };
 
 }  // namespace server

@@ -153,7 +153,8 @@ TEST_F(Kept_Channel_Identifiers, APCWhoseUserEndedWithTheRestartIsRefusedUntilIt
     for (const char* request :
          {"% 0 0 00516 CHID 4; LCLOR 3;", "% 0 0 00516 CHID 4 NAME ?;",
           "% 0 0 00516 CHID 9; CTYPE 0; ITYPE 2; STYPE 0; SSTYP 0; CPINO 6; IRANG 3; NAME New;",
-          "% 0 0 00518 CHID 3;"}) {
+          "% 0 0 00518 CHID 3;", "% 0 0 00531 ALMID 1 CHID 1 TFT 0; TUPR 1; HYSTE 0; AOUT 1; AENABLE 0;",
+          "% 0 0 00535 TTHID 1 CHID 1 TFT 1; TUPR 1;"}) {
         const int code = std::stoi(std::string(request).substr(6, 5));
         EXPECT_EQ(Ask_Over(after, plug, request), Frame(code, Refused)) << request;
     }
