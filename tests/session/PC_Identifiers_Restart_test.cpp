@@ -1,8 +1,8 @@
 // A PC that keeps the USB serial port open while the device's programs restart (a reset asked,
 // a program that ended and the watchdog), on one device booted by `device` (model 3, headless, on
-// its adapter): the port is served again, and the PC's channel identifiers name the channels they
-// named before. A write never reaches a channel the PC did not name: not a new channel, and not
-// another user's channel once the restart ended the PC's log-in.
+// its adapter): the port is served again, and the PC's channel and alarm identifiers name the
+// channels and alarms they named before. A write never reaches a channel the PC did not name: not a new
+// channel, and not another user's channel once the restart ended the PC's log-in.
 #include <signal.h>
 
 #include <string>
@@ -105,6 +105,9 @@ TEST_F(PC_Identifiers_Restart, APortHeldAcrossARestartNamesTheSameChannelsAndMak
     }
     std::string guest_listing = Frame(517, "CHL 1:1,2:2,3:3,4:4;");
     ASSERT_EQ(Ask("% 0 0 00517 CHL ?;"), guest_listing);
+    // An alarm on the first, which the PC calls 3.
+    ASSERT_EQ(Ask("% 0 0 00531 ALMID 3 CHID 1 TFT 0; TUPR 1; HYSTE 0; AOUT 0; AENABLE 0;"),
+              Frame(531, Accepted));
 
     const struct {
         const char* name;
@@ -114,6 +117,7 @@ TEST_F(PC_Identifiers_Restart, APortHeldAcrossARestartNamesTheSameChannelsAndMak
         {"the server killed", Restart::Server_Killed},
     };
     int colour = 5;
+    int limit = 1;
     std::string name = "Guest4";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,6 +135,13 @@ TEST_F(PC_Identifiers_Restart, APortHeldAcrossARestartNamesTheSameChannelsAndMak
                   Frame(516, "NAME " + name + ";CPINO " + std::to_string(input + 1) + ";"));
         guest_listing = Frame(517, "CHL 1:1,2:2,3:3,4:" + std::to_string(input + 1) + ";");
         EXPECT_EQ(Ask("% 0 0 00517 CHL ?;"), guest_listing);
+        // The alarm keeps its identifier too: a write to it changes it, none is added.
+        EXPECT_EQ(Ask("% 0 0 00531 ALMID 3 CHID ?; TUPR ?;"),
+                  Frame(531, "CHID 1;TUPR " + std::to_string(limit) + ".000000;"));
+        ++limit;
+        EXPECT_EQ(Ask("% 0 0 00531 ALMID 3 CHID 1 TFT 0; TUPR " + std::to_string(limit) +
+                      "; HYSTE 0; AOUT 0; AENABLE 0;"),
+                  Frame(531, Accepted));
     }
 
     // The administrator's four channels, set up by the PC logged in, and listed.
@@ -151,7 +162,7 @@ TEST_F(PC_Identifiers_Restart, APortHeldAcrossARestartNamesTheSameChannelsAndMak
     EXPECT_EQ(Ask("% 0 0 00518 CHID 4;"), Frame(518, Refused));
     EXPECT_EQ(Ask("% 0 0 00531 ALMID 1 CHID 4 TFT 0; TUPR 1; HYSTE 0; AOUT 0; AENABLE 0;"),
               Frame(531, Refused));
-    EXPECT_EQ(Ask("% 0 0 00532 ACHL ?;"), Frame(532, "ACHL ;"));
+    EXPECT_EQ(Ask("% 0 0 00532 ACHL ?;"), Frame(532, "ACHL 1;"));
     ASSERT_EQ(Ask("% 0 0 00501 NAME kavri; PSW brisk;"), Frame(501, Accepted));
     EXPECT_EQ(Ask("% 0 0 00516 CHID 4; LCLOR 2;"), Frame(516, Accepted));
     EXPECT_EQ(Ask("% 0 0 00516 CHID 4 NAME ?; LCLOR ?;"), Frame(516, "NAME Admin4;LCLOR 2;"));

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "server/core/channels/Channel_Table.h"
 
@@ -33,6 +34,21 @@ struct Kept_Identifiers {
 std::string Encode_Kept_Identifiers(const Kept_Identifiers& kept);
 // Nothing for a text that is not a whole record of this form (a file cut short, another build's).
 std::optional<Kept_Identifiers> Decode_Kept_Identifiers(std::string_view text);
+
+// The alarms' and the start and stop thresholds' identifiers by list position, kept as the
+// channels' are (a file of their own, the alarm group's): an alarm keeps its identifier across a
+// restart until the next listing, as it does across anything else.
+struct Kept_Alarm_Identifiers {
+    std::string Line;
+    std::vector<std::int32_t> Alarms, Start_Thresholds, Stop_Thresholds;
+    // Deletes since the last listing: alarms, start thresholds, stop thresholds.
+    std::array<std::int32_t, 3> Delete_Counts{};
+    friend bool operator==(const Kept_Alarm_Identifiers&, const Kept_Alarm_Identifiers&) = default;
+};
+std::string Encode_Kept_Alarm_Identifiers(const Kept_Alarm_Identifiers& kept);
+std::optional<Kept_Alarm_Identifiers> Decode_Kept_Alarm_Identifiers(std::string_view text);
+std::optional<Kept_Alarm_Identifiers> Read_Kept_Alarm_Identifiers();
+[[nodiscard]] bool Write_Kept_Alarm_Identifiers(const Kept_Alarm_Identifiers& kept);
 
 // The run file of the device root the process works on.
 std::filesystem::path Kept_Identifiers_File();

@@ -65,6 +65,16 @@ TEST(Kept_Identifiers, ARecordComesBackWholeAndNothingElseIsTakenForOne) {
          }()},
     };
     for (const auto& c : refused) EXPECT_FALSE(Decode_Kept_Identifiers(c.text)) << c.name;
+
+    channels::Kept_Alarm_Identifiers alarms;
+    alarms.Line = kept.Line;
+    alarms.Alarms = {2, 1, 0};
+    alarms.Start_Thresholds = {1};
+    alarms.Delete_Counts = {1, 0, 3};
+    const std::string alarm_text = channels::Encode_Kept_Alarm_Identifiers(alarms);
+    EXPECT_EQ(channels::Decode_Kept_Alarm_Identifiers(alarm_text), alarms);
+    EXPECT_FALSE(channels::Decode_Kept_Alarm_Identifiers(alarm_text.substr(0, alarm_text.size() - 3)));
+    EXPECT_FALSE(channels::Decode_Kept_Alarm_Identifiers(alarm_text + "\n"));
 }
 
 // A restart of the programs in one process: the board (this process stands in for it) keeps the
@@ -103,10 +113,18 @@ protected:
         ASSERT_EQ(Ask_Over(commands, cable, "% 0 0 00518 CHID 2;"), Frame(518, Accepted));
         ASSERT_EQ(Ask_Over(commands, cable, "% 0 0 00516 CHID 4 NAME ?;"), Frame(516, "NAME T4;"));
     }
+
+    // An alarm on T1 the PC calls 5.
+    void Alarm_Made() {
+        ASSERT_EQ(
+            Ask_Over(commands, 1, "% 0 0 00531 ALMID 5 CHID 1 TFT 0; TUPR 1; HYSTE 0; AOUT 1; AENABLE 0;"),
+            Frame(531, Accepted));
+    }
 };
 
 TEST_F(Kept_Channel_Identifiers, ARestartedServerNamesTheChannelsThePCNamedBefore) {
     ASSERT_NO_FATAL_FAILURE(Four_Listed_One_Deleted());
+    ASSERT_NO_FATAL_FAILURE(Alarm_Made());
 
     Server_State state_after;
     Command_Server after(state_after);
@@ -123,6 +141,12 @@ TEST_F(Kept_Channel_Identifiers, ARestartedServerNamesTheChannelsThePCNamedBefor
     EXPECT_EQ(Param_Store::Record_Text(Stored(2).Channel_Name), L"Four");
     EXPECT_EQ(Stored_Count(), 3);
     EXPECT_EQ(state_after.Channel_ID_Table[2], 4);
+    // The alarm made before the restart keeps its identifier: a write to it changes it.
+    EXPECT_EQ(Ask_Over(after, plug, "% 0 0 00531 ALMID 5 CHID ?; TUPR ?;"),
+              Frame(531, "CHID 1;TUPR 1.000000;"));
+    EXPECT_EQ(Ask_Over(after, plug, "% 0 0 00531 ALMID 5 CHID 1 TFT 0; TUPR 2; HYSTE 0; AOUT 1; AENABLE 0;"),
+              Frame(531, Accepted));
+    EXPECT_EQ(Ask_Over(after, plug, "% 0 0 00532 ACHL ?;"), Frame(532, "ACHL 1;"));
 
     // A new board is a new line: its PC plugged again, and the identifiers start as a fresh
     // server's (1 and 2 only).
