@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "platform/drivers/Board_State.h"
 #include "platform/kernel/Named_Event.h"
@@ -23,11 +24,19 @@ public:
 
     // Whether a cable is in; nothing when the board's state cannot be read.
     [[nodiscard]] std::optional<bool> Plugged_In();
+    // The board's number of the plug in (0: none), which a restart of the programs keeps: the
+    // plug of a PC that held the port meanwhile is the one it was; nothing when the board's state
+    // cannot be read.
+    [[nodiscard]] std::optional<std::uint32_t> Plug_In();
+    // The line the cable plugs into, as one text: the same for as long as one board runs (the
+    // programs' restarts keep the line and the plug in), another once a board started again (its
+    // line is a new one, and the plugs of the old one have hung up). Nothing while no board runs.
+    [[nodiscard]] std::optional<std::string> Line();
     // The event the one reader waits on; set after each change.
     Named_Event& Changed() { return changed_; }
 
-    // The board's side: states the cable (`plug`: the number of the plug in, 0 none, which only the
-    // serial port's driver reads) and sets the event. False when the state could not be written.
+    // The board's side: states the cable (`plug`: the number of the plug in, 0 none) and sets the
+    // event. False when the state could not be written.
     [[nodiscard]] bool State(bool connected, std::uint32_t plug);
 
 private:

@@ -8,13 +8,19 @@
 
 namespace server {
 
-std::uint32_t Device_Session::Cable_Plugged() {
+std::uint32_t Device_Session::Cable_Plugged(std::uint32_t board_plug) {
     std::lock_guard hold(lock_);
     ++plugs_;
     // Never 0, the number of no cable, also after the count wraps.
     if (plugs_ == 0) ++plugs_;
     plugged_ = true;
+    board_plug_ = board_plug;
     return plugs_;
+}
+
+std::uint32_t Device_Session::Board_Plug_Of(const Session_Link& link) const {
+    std::lock_guard hold(lock_);
+    return plugged_ && link == Session_Link::Cable(plugs_) ? board_plug_ : 0;
 }
 
 Device_Session::Cable_Ended Device_Session::Cable_Pulled() {

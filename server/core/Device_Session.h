@@ -80,8 +80,14 @@ public:
     static constexpr std::wstring_view Guest_User = L"GUEST";
 
     // ---- the cable (the USB thread) ----
-    // A cable went in: its plug number, which the requests read from it carry.
-    std::uint32_t Cable_Plugged();
+    // A cable went in: its plug number, which the requests read from it carry. `board_plug`: the
+    // board's number of that plug (0 when not known), which outlives this program: a PC that held
+    // the port while the programs restarted is on the plug it was on, and keeps what an earlier
+    // server gave it (its channel identifiers) while what ended with that server (its log-in, its
+    // link, its stream) is gone.
+    std::uint32_t Cable_Plugged(std::uint32_t board_plug = 0);
+    // The board's number of the plug `link` came on, while it is the cable in; 0 for the others.
+    std::uint32_t Board_Plug_Of(const Session_Link& link) const;
     // What the pulled cable held: the caller tells the other programs.
     struct Cable_Ended {
         bool remote_link = false;
@@ -177,6 +183,7 @@ private:
     mutable std::mutex lock_;  // the cable's fields, which the USB thread changes
     std::uint32_t plugs_ = 0;
     bool plugged_ = false;
+    std::uint32_t board_plug_ = 0;
     bool remote_link_ = false;
     bool heartbeat_link_ = false;
     std::optional<Session_Link> stream_;

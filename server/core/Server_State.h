@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "server/core/Device_Session.h"
 
@@ -28,8 +30,32 @@ struct Server_State {
     // The PC's channel identifiers by list position, copied at the end of every channel request.
     // Read and written only inside the dispatcher's calls, which run one at a time.
     std::array<std::uint16_t, Channel_Positions> Channel_ID_Table{};
+    // Channel identifiers this server took over from an earlier one on the same USB line: the
+    // board's number of the plug whose PC last used them, which held the port across the restart,
+    // and the user folder of the list they were given for. Until that PC lists the channels, its
+    // requests that name channels by identifier are refused while another user's list is current
+    // (Identifiers_Name_Another_List). 0 and empty when none were taken, or once it listed. Read
+    // and written only inside the dispatcher's calls.
+    std::uint32_t Taken_Identifiers_Plug = 0;
+    std::wstring Taken_Identifiers_Folder;
     // The last SRATE value a data-session request handled; 0 until one was.
     std::atomic<std::int32_t> Sampling_Rate{0};
 };
+
+// Whether the request at hand comes from the PC that held the port across a restart of the
+// programs (the plug its taken identifiers were last used on).
+inline bool Request_Held_Port_Across_Restart(const Server_State& state) {
+    return state.Taken_Identifiers_Plug != 0 &&
+           state.Session.Board_Plug_Of(state.Session.Request_Link()) == state.Taken_Identifiers_Plug;
+}
+
+// Whether the request at hand names channels by identifiers that were given for another user's
+// list than `current_folder`'s: its PC held the port across a restart, which ended its log-in (or
+// the user on the screen), and what it names would be another user's channels or a new one's
+// place.
+inline bool Identifiers_Name_Another_List(const Server_State& state, std::wstring_view current_folder) {
+    return !state.Taken_Identifiers_Folder.empty() && state.Taken_Identifiers_Folder != current_folder &&
+           Request_Held_Port_Across_Restart(state);
+}
 
 }  // namespace server

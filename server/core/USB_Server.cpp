@@ -79,7 +79,7 @@ void USB_Server::Follow_Cable(bool plugged_in) {
     // The plug it held went with a pull not taken yet: ended before the next one is served.
     if (connected) Handle_Disconnect();
     connected_ = true;
-    (void)state_.Session.Cable_Plugged();
+    (void)state_.Session.Cable_Plugged(cable_.Plug_In().value_or(0));
     // A plug whose cable went again before this thread took it: the line says so.
     if (Configure_Port(true) && !guarded_port_.Far_End_Open()) Handle_Disconnect();
 }

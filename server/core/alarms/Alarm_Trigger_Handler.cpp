@@ -5,7 +5,9 @@
 #include <type_traits>
 #include <variant>
 
+#include "platform/drivers/Usb_Cable.h"
 #include "platform/fs/Wide_Text.h"
+#include "platform/trace/Trace.h"
 #include "settings/Record_Text.h"
 
 namespace server {
@@ -163,7 +165,47 @@ Alarm_Trigger_Handler::Alarm_Trigger_Handler(Server_State& state,
                                              Param_Store::Configuration_Manager& settings)
     : Command_Group(state, settings), table_(std::make_unique<Alarm_Trigger_Table>()) {}
 
-void Alarm_Trigger_Handler::Initialize() { Init_Alarm_Trigger_Table(); }
+void Alarm_Trigger_Handler::Initialize() {
+    Init_Alarm_Trigger_Table();
+    Adopt_Kept_Identifiers();
+}
+
+void Alarm_Trigger_Handler::Adopt_Kept_Identifiers() {
+    line_ = platform::Usb_Cable::Open().Line();
+    const auto kept = line_ ? channels::Read_Kept_Alarm_Identifiers() : std::nullopt;
+    // Another line's (a board that started again, another run of the device) start anew.
+    if (!kept || kept->Line != *line_ || kept->Alarms.size() != Alarm_Positions ||
+        kept->Start_Thresholds.size() != Threshold_Positions ||
+        kept->Stop_Thresholds.size() != Threshold_Positions)
+        return;
+    std::copy(kept->Alarms.begin(), kept->Alarms.end(), table_->Alarms.IDs.begin());
+    std::copy(kept->Start_Thresholds.begin(), kept->Start_Thresholds.end(),
+              table_->Thresholds[Start_Half].IDs.begin());
+    std::copy(kept->Stop_Thresholds.begin(), kept->Stop_Thresholds.end(),
+              table_->Thresholds[Stop_Half].IDs.begin());
+    Alarm_Delete_Count = kept->Delete_Counts[0];
+    Start_Threshold_Delete_Count = kept->Delete_Counts[1];
+    Stop_Threshold_Delete_Count = kept->Delete_Counts[2];
+    kept_ = *kept;
+}
+
+void Alarm_Trigger_Handler::Keep_Identifiers() {
+    if (!line_) return;
+    channels::Kept_Alarm_Identifiers now;
+    now.Line = *line_;
+    now.Alarms.assign(table_->Alarms.IDs.begin(), table_->Alarms.IDs.end());
+    now.Start_Thresholds.assign(table_->Thresholds[Start_Half].IDs.begin(),
+                                table_->Thresholds[Start_Half].IDs.end());
+    now.Stop_Thresholds.assign(table_->Thresholds[Stop_Half].IDs.begin(),
+                               table_->Thresholds[Stop_Half].IDs.end());
+    now.Delete_Counts = {Alarm_Delete_Count, Start_Threshold_Delete_Count, Stop_Threshold_Delete_Count};
+    if (now == kept_) return;
+    if (!channels::Write_Kept_Alarm_Identifiers(now)) {
+        platform::trace::Debug_Output("server: the alarm identifiers cannot be kept for a restart");
+        return;
+    }
+    kept_ = std::move(now);
+}
 
 int Alarm_Trigger_Handler::Process_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position) {
     return Parse_Alarm_Trigger_Info(reply, code, position);
@@ -260,6 +302,20 @@ int Alarm_Trigger_Handler::Parse_Alarm_Trigger_Info(Reply_Text& reply, std::uint
     value_refused_ = false;
     Get_Alarm_Settings();
     Get_Trigger_Settings();
+    // Alarms and thresholds name their channels by the channel identifiers: the PC that held the
+    // port across a restart, whose identifiers were given for another user's list than the current
+    // one, names none of the current user's channels (nor their alarms) until it lists them.
+    const bool names_channels = code == Alarm_Code || code == Alarm_Delete_Code ||
+                                code == Start_Threshold_Code || code == Start_Delete_Code ||
+                                code == Stop_Threshold_Code || code == Stop_Delete_Code;
+    if (names_channels && State.Taken_Identifiers_Plug != 0) {
+        std::wstring folder;
+        Param_Store::Configuration_Manager::getCurrentPath(folder);
+        if (Identifiers_Name_Another_List(State, folder)) {
+            Format_Result_Frame(reply, code, ERRID_Refused);
+            return 0;
+        }
+    }
     // What a refused write put into the table is taken out again: a new alarm or threshold starts
     // from its position's values, which a refused request must not have changed.
     const bool writes = code == Alarm_Code || code == Trigger_Code || code == Start_Threshold_Code ||
@@ -336,6 +392,7 @@ int Alarm_Trigger_Handler::Parse_Alarm_Trigger_Info(Reply_Text& reply, std::uint
         Format_Result_Frame(reply, code, ERRID_Refused);
     else
         Format_Reply(reply, code, payload.View());
+    Keep_Identifiers();
     return 0;
 }
 

@@ -7,12 +7,14 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "server/core/Command_Group.h"
 #include "server/core/Item_Readers.h"
 #include "server/core/Server_State.h"
 #include "server/core/alarms/Alarm_Trigger_Table.h"
+#include "server/core/channels/Kept_Identifiers.h"
 
 namespace server {
 
@@ -60,6 +62,9 @@ public:
 
     // The start-up values of the table and the name lists.
     void Init_Alarm_Trigger_Table();
+    // The identifiers an earlier server of this USB line kept (channels/Kept_Identifiers.h): a
+    // restart of the programs renumbers no alarm or threshold a PC holding the port names.
+    void Adopt_Kept_Identifiers();
     // One request of `code`: the reply frame text into `reply`. Returns 0.
     int Parse_Alarm_Trigger_Info(Reply_Text& reply, std::uint16_t code, Request_Cursor position);
 
@@ -127,6 +132,11 @@ private:
     enum class Write { None, Alarm, Trigger, Threshold };
     Write write_ = Write::None;
     bool value_refused_ = false;  // a value outside its item's range: nothing of the request is stored
+
+    // Keeps the identifiers for a later server of this line, when they changed.
+    void Keep_Identifiers();
+    std::optional<std::string> line_;  // the USB line, when a board runs
+    channels::Kept_Alarm_Identifiers kept_;
 };
 
 }  // namespace server

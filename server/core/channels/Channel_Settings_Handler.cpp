@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/Device_Models.h"
+#include "platform/drivers/Usb_Cable.h"
 #include "platform/trace/Trace.h"
 #include "server/core/Server_State.h"
 #include "server/core/channels/Narrow_Text.h"
@@ -68,6 +69,38 @@ void Channel_Settings_Handler::Init_Channel_Table() {
     Fill_Names(kind_names_, channels::Channel_Kind_Names);
     Fill_Names(input_type_names_, channels::Input_Type_Names);
     Fill_Names(sensor_type_names_, {});
+}
+
+void Channel_Settings_Handler::Adopt_Kept_Identifiers() {
+    State.Taken_Identifiers_Folder.clear();
+    State.Taken_Identifiers_Plug = 0;
+    line_ = platform::Usb_Cable::Open().Line();
+    const auto kept = line_ ? channels::Read_Kept_Identifiers() : std::nullopt;
+    // Another line's (a board that started again, another run of the device): its PC plugged
+    // again, and the identifiers start anew as the Parts give them.
+    if (!kept || kept->Line != *line_) return;
+    table_.IDs = kept->IDs;
+    channel_delete_count_ = kept->Delete_Count;
+    kept_ = *kept;
+    State.Taken_Identifiers_Folder = kept->Folder;
+    State.Taken_Identifiers_Plug = kept->Plug;
+    // They were given out: the alarm commands name channels by them before any channel request.
+    for (std::size_t p = 0; p < Channel_Positions; ++p)
+        State.Channel_ID_Table[p] = static_cast<std::uint16_t>(table_.IDs[p] & 0xFFFFu);
+}
+
+void Channel_Settings_Handler::Keep_Identifiers() {
+    if (!line_) return;
+    // The plug of a PC that names channels by them; a request of another link leaves it.
+    const std::uint32_t plug = State.Session.Board_Plug_Of(State.Session.Request_Link());
+    const channels::Kept_Identifiers now{*line_, table_.IDs, channel_delete_count_, loaded_folder_,
+                                         plug != 0 ? plug : kept_.Plug};
+    if (now == kept_) return;
+    if (!channels::Write_Kept_Identifiers(now)) {
+        platform::trace::Debug_Output("server: the channel identifiers cannot be kept for a restart");
+        return;
+    }
+    kept_ = now;
 }
 
 void Channel_Settings_Handler::Get_Channel_Settings() {
@@ -270,6 +303,9 @@ void Channel_Settings_Handler::List_Channels(Request_Cursor position) {
             Refuse(ERRID_Refused);
             return;
         }
+        // The PC that held the port across a restart has listed the current user's channels: its
+        // identifiers are theirs now (none while there is none).
+        if (Request_Held_Port_Across_Restart(State)) State.Taken_Identifiers_Folder.clear();
         if (table_.Count == 0) {
             Refuse(ERRID_No_Channel);
             return;
@@ -633,10 +669,25 @@ int Channel_Settings_Handler::Parse_Channel_Info(Reply_Text& reply, std::uint16_
     long_text_.Clear();
     Get_Channel_Settings();
 
+    // The PC that held the port across a restart names channels by identifiers given for another
+    // user's list (its log-in ended with the restart): nothing is read or changed until it lists
+    // the current channels or logs in again as that user.
+    const bool another_list = Identifiers_Name_Another_List(State, loaded_folder_);
+
     switch (code) {
-        case Select_Code: Select_Channel(position); break;
+        case Select_Code:
+            if (another_list)
+                Refuse(ERRID_Refused);
+            else
+                Select_Channel(position);
+            break;
         case Channel_List_Code: List_Channels(position); break;
-        case Channel_Delete_Code: Delete_Channel(position); break;
+        case Channel_Delete_Code:
+            if (another_list)
+                Refuse(ERRID_Refused);
+            else
+                Delete_Channel(position);
+            break;
         case No_Item_Code: break;
         case Display_Group_Code: List_Display_Groups(position); break;
         case Error_Item_Code: Refuse(ERRID_Missing_Value); break;
@@ -679,6 +730,7 @@ int Channel_Settings_Handler::Parse_Channel_Info(Reply_Text& reply, std::uint16_
     for (std::size_t p = 0; p < Channel_Positions; ++p) {
         State.Channel_ID_Table[p] = static_cast<std::uint16_t>(table_.IDs[p] & 0xFFFFu);
     }
+    Keep_Identifiers();
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "server/core/Command_Group.h"
 #include "server/core/Item_Readers.h"
 #include "server/core/channels/Channel_Table.h"
+#include "server/core/channels/Kept_Identifiers.h"
 
 namespace server {
 
@@ -29,7 +31,12 @@ public:
 
     Channel_Settings_Handler(Server_State& state, Param_Store::Configuration_Manager& settings);
 
-    void Initialize() override { Init_Channel_Table(); }
+    // At the server's start: the table, with the identifiers an earlier server of the same line
+    // gave (Kept_Identifiers.h).
+    void Initialize() override {
+        Init_Channel_Table();
+        Adopt_Kept_Identifiers();
+    }
     int Process_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position) override {
         return Parse_Channel_Info(reply, code, position);
     }
@@ -38,6 +45,9 @@ public:
     void Init_Channel_Table();
     // One request of `code`: the reply frame text into `reply`. Returns 0.
     int Parse_Channel_Info(Reply_Text& reply, std::uint16_t code, Request_Cursor position);
+    // The identifiers an earlier server of this USB line kept, when it left any: a restart of the
+    // programs does not renumber what the PC names.
+    void Adopt_Kept_Identifiers();
     // Reloads the list and the table.
     void Get_Channel_Settings();
     // Writes the table's row at `position` through the settings library (appended when the list
@@ -70,6 +80,9 @@ private:
     void Refuse(int error_number);
     void Read_Column(const channels::Channel_Keyword& keyword, std::string_view key, Request_Cursor& position,
                      Item_Slot& slot);
+
+    // Keeps the identifiers for a later server of this line, when they changed.
+    void Keep_Identifiers();
 
     void Select_Channel(Request_Cursor position);
     void List_Channels(Request_Cursor position);
@@ -127,6 +140,10 @@ private:
     // The user folder whose channels the list was last loaded for.
     std::wstring loaded_folder_;
     bool folder_known_ = false;
+
+    // The USB line (the board's), when one runs; the identifiers are kept for it alone.
+    std::optional<std::string> line_;
+    channels::Kept_Identifiers kept_;
 };
 
 }  // namespace server
