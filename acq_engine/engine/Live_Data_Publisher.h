@@ -115,9 +115,8 @@ private:
     Stream_Backlog Backlog;
     bool b_Area_Emptied = false;
     std::uint64_t u64_Skipped_Told = 0;
-    // The mark of the list the values now queued are measured under, and the mark the area holds
-    // (as far as this engine wrote it). Until the first list nothing is measured; no stored list
-    // has mark 0 in practice, and one that had would only see its first values framed.
+    // The mark of the list the values now queued are measured under (0 until the first list, before
+    // which nothing is measured), and the mark this engine last gave the area.
     std::uint32_t u32_List_Mark = 0;
     std::uint32_t u32_Area_Mark = 0;
     bool b_Area_Mark_Known = false;

@@ -115,13 +115,23 @@ bool Live_Data_Stream::Copy_Area() {
 
 bool Live_Data_Stream::Copy_Is_Current() {
     std::size_t samples = 0;
-    for (const std::int32_t count : copy_.count) samples += static_cast<std::size_t>(std::max(count, 0));
+    for (const std::int32_t count : copy_.count) {
+        samples += static_cast<std::size_t>(
+            std::clamp<std::int32_t>(count, 0, static_cast<std::int32_t>(Live_Data_Records_Per_Slot)));
+    }
     if (samples == 0) return true;
     // Read after the copy: a list changed since the engine measured them never names them.
     const std::optional<std::uint32_t> mark = list_mark_ ? list_mark_() : std::nullopt;
-    if (mark && *mark == copy_.list_mark) return true;
-    platform::trace::Debug_Output("server: " + std::to_string(samples) +
-                                  " samples measured under another channel list were not sent");
+    if (mark && *mark == copy_.list_mark) {
+        dropping_ = false;
+        return true;
+    }
+    // Told once a spell: an engine that has not yet measured under the new list publishes on.
+    if (!dropping_) {
+        platform::trace::Debug_Output(
+            "server: samples measured under another channel list than the stored one are not sent");
+    }
+    dropping_ = true;
     return false;
 }
 

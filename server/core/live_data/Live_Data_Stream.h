@@ -92,7 +92,8 @@ private:
     std::uint64_t skipped_seen_ = 0;
     platform::Named_Mutex mutex_;
     std::unique_ptr<Param_Store::Configuration_Manager> settings_;  // the default mark's source
-    Live_List_Mark_Source list_mark_;
+    Live_List_Mark_Source list_mark_;                               // none: no sample is framed
+    bool dropping_ = false;  // the last copy with samples was of another list
     Live_Data_Area copy_{};
     Live_Item_Text items_;
     Reply_Text frame_;
