@@ -52,18 +52,28 @@ static_assert(offsetof(Live_Sample_Record, tick_ms) == 12);
 inline constexpr int k_Live_Slots = 20;       // channel-list positions 0-19
 inline constexpr int k_Records_Per_Slot = 5;  // per 40 ms tick
 
-// "ChannelData", 1,680 bytes. Only the first count[c] records of slot c are meaningful. The engine
+// "ChannelData", 1,688 bytes. Only the first count[c] records of slot c are meaningful. The engine
 // appends to what the reader has not taken yet (count[c] above 0) and never overwrites it; the
 // reader copies the area and sets every count to 0, both under "LiveDataMutex". What does not fit
 // waits in the engine for the reader's next take.
+//
+// A record's slot is a position in the channel list it was measured under, which `list_mark`
+// names (Param_Store::Channel_List_Mark): every record in the area was measured under that list.
+// When the engine takes a new list it empties the area and lets go of what still waited for it
+// before it marks the area with the new list. The reader frames the records only while the stored
+// channel list has the same mark, and drops them otherwise: a value measured under an earlier list
+// never goes out under the position another channel holds now.
 struct Live_Data_Area {
     Live_Sample_Record slots[k_Live_Slots][k_Records_Per_Slot];
     std::int32_t count[k_Live_Slots];  // all 0 while publication is stopped
+    std::uint32_t list_mark;
+    std::uint32_t reserved;
 };
-static_assert(sizeof(Live_Data_Area) == 1680);
+static_assert(sizeof(Live_Data_Area) == 1688);
 static_assert(offsetof(Live_Data_Area, slots) == 0);
 static_assert(sizeof(Live_Data_Area::slots[0]) == 80);
 static_assert(offsetof(Live_Data_Area, count) == 1600);
+static_assert(offsetof(Live_Data_Area, list_mark) == 1680);
 
 // "ChannelDataSkipped": the engine's count of the values that never reached "ChannelData" because
 // the reader had not taken the area for too long (written under "LiveDataMutex"). The server

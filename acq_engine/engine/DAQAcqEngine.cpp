@@ -15,6 +15,7 @@
 #include "common/Program_Reports.h"
 #include "common/frontend/Front_End_Ids.h"
 #include "platform/clock/Clock.h"
+#include "settings/channels/Channel_List_Mark.h"
 
 namespace {
 
@@ -215,6 +216,8 @@ bool DAQAcqEngine::Apply_Channel_Settings() {
     {
         std::lock_guard guard(Channel_List_Lock);
         Processor.Apply_Settings(*next, Channel_List.get());
+        // No pass runs while the list is held: the values queued so far are the earlier list's.
+        Publisher.Begin_Channel_List(Param_Store::Channel_List_Mark(*next));
         Channel_List = std::move(next);
     }
     if (b_Reconfigures) platform::Sleep(k_Reconfigure_Pause_Ms);

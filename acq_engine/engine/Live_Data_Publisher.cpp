@@ -124,6 +124,19 @@ void Live_Data_Publisher::End_Logging() {
     h_Real_Time_Data_Store.reset();
 }
 
+void Live_Data_Publisher::Begin_Channel_List(std::uint32_t u32_Mark) {
+    std::lock_guard tick(Tick_Lock);
+    // The earlier list's values still queued reach the screen and the log first.
+    Publish();
+    if (!Backlog.empty()) {
+        Engine_Trace("AcqEngine: the channel list changed; " + std::to_string(Backlog.size()) +
+                     " values measured under the earlier list are not streamed");
+    }
+    Backlog.clear();
+    u32_List_Mark = u32_Mark;
+    Update_Area();
+}
+
 void Live_Data_Publisher::Tick() {
     std::lock_guard tick(Tick_Lock);
     Publish();
@@ -158,7 +171,7 @@ void Live_Data_Publisher::Publish() {
         // the area already emptied of a stream that stopped, the tick has nothing to do.
         std::lock_guard guard(Sample_Queue_Lock);
         if (Sample_Queue.empty() && Backlog.empty() && !b_Stream_Started.load() &&
-            (b_Stream || b_Area_Emptied))
+            (b_Stream || b_Area_Emptied) && b_Area_Mark_Known && u32_Area_Mark == u32_List_Mark)
             return;
     }
     auto* queues = Message_Queue_Manager::get_Instance();
@@ -234,6 +247,13 @@ void Live_Data_Publisher::Update_Area() {
     // Not had: the values wait for the next tick.
     if (!hold) return;
     auto& area = *static_cast<live_data::Live_Data_Area*>(Area.Data());
+    // Values the reader has not taken yet, measured under another list, are not the new list's.
+    if (area.list_mark != u32_List_Mark) {
+        std::memset(area.count, 0, sizeof area.count);
+        area.list_mark = u32_List_Mark;
+    }
+    u32_Area_Mark = u32_List_Mark;
+    b_Area_Mark_Known = true;
     if (b_Stream_Started.exchange(false) || !b_Streaming.load()) {
         std::memset(area.count, 0, sizeof area.count);
         b_Area_Emptied = !b_Streaming.load();

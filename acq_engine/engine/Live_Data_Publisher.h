@@ -64,6 +64,13 @@ public:
     // One publication tick (on the timer thread).
     void Tick();
 
+    // The processor measures under a new channel list from its next pass on (called between two
+    // passes, none of them under way, with the list's Param_Store::Channel_List_Mark). What was
+    // queued goes to the screen and the log as usual; of the stream, every value measured under the
+    // earlier list is let go (the area emptied, the backlog cleared) and the area is marked with the
+    // new list: a position now names another channel, and a value leaves under its own or not at all.
+    void Begin_Channel_List(std::uint32_t u32_List_Mark);
+
     // A stream that starts finds the area empty: values of an earlier stream left unread are not
     // its own.
     void Set_Streaming(bool b_On) {
@@ -129,4 +136,9 @@ private:
     Stream_Backlog Backlog;
     bool b_Area_Emptied = false;
     std::uint64_t u64_Skipped_Told = 0;
+    // The mark of the list the values now queued are measured under (0 until the first list, before
+    // which nothing is measured), and the mark this engine last gave the area.
+    std::uint32_t u32_List_Mark = 0;
+    std::uint32_t u32_Area_Mark = 0;
+    bool b_Area_Mark_Known = false;
 };

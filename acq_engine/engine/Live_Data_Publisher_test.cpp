@@ -295,6 +295,46 @@ TEST(Live_Data_Publisher_Test, IdleTicksNeitherResendNorKeepOldSamples) {
     (void)platform::Remove_Abandoned_Kernel_Objects();
 }
 
+// The channel list changes between samples queued and the server's take: the values measured under
+// the earlier list (untaken in the area, waiting in the backlog, still queued) leave the stream,
+// the queued ones still reach the screen, and the area is marked with the new list before any
+// value of it arrives.
+TEST(Live_Data_Publisher_Test, ANewChannelListLetsTheStreamGoOfTheEarlierListsValues) {
+    platform::testing::Temp_Device_Root root;
+    {
+        auto area =
+            platform::Shared_Area::Create_Or_Open(named_objects::Channel_Data, sizeof(Live_Data_Area));
+        ASSERT_TRUE(area);
+        auto* shared = static_cast<Live_Data_Area*>(area.Data());
+        Live_Data_Publisher publisher;
+        publisher.Begin_Channel_List(11);
+        publisher.Set_Streaming(true);
+        publisher.Tick();
+        EXPECT_EQ(shared->list_mark, 11u);
+        // Six values of position 0: five fill its slot, one waits; one more is queued.
+        for (int i = 0; i < 6; ++i) publisher.Queue(Sample(0, 123.4));
+        publisher.Tick();
+        ASSERT_EQ(shared->count[0], 5);
+        publisher.Queue(Sample(1, 2.5));
+        const auto display_before = publisher.Dropped_Display_Records();
+
+        publisher.Begin_Channel_List(22);
+        EXPECT_EQ(shared->list_mark, 22u);
+        for (int c = 0; c < live_data::k_Live_Slots; ++c) EXPECT_EQ(shared->count[c], 0) << "slot " << c;
+        publisher.Tick();
+        for (int c = 0; c < live_data::k_Live_Slots; ++c) EXPECT_EQ(shared->count[c], 0) << "slot " << c;
+        EXPECT_EQ(publisher.Dropped_Display_Records(), display_before);
+
+        publisher.Queue(Sample(0, 9.0));
+        publisher.Tick();
+        EXPECT_EQ(shared->list_mark, 22u);
+        ASSERT_EQ(shared->count[0], 1);
+        EXPECT_EQ(shared->slots[0][0].value, 9.0);
+        EXPECT_EQ(shared->count[1], 0);
+    }
+    (void)platform::Remove_Abandoned_Kernel_Objects();
+}
+
 // A tick that comes while the processor is half-way through a sample (its inputs queued, its math
 // channels not yet) publishes none of it: the sample's channels go out together at the next tick,
 // so a PC's frame never holds a sample's inputs without its math channels, nor the reverse.

@@ -154,9 +154,8 @@ protected:
     }
 
     // The PC's stream of the `channels` channels of the list: the latest value of each identifier,
-    // over 40 frames; every item of them is also handed to `each`. The frames count from the first
-    // that holds every channel and no other: samples taken before the list changed wait for the
-    // stream and may come first.
+    // over the first 40 frames after `DATA 1`; every item of them is handed to `each`, the first
+    // frames' too (a sample measured before the list changed never comes under its identifiers).
     template <class Each>
     std::map<int, double> Stream(int channels, Each each) {
         std::map<int, double> latest;
@@ -187,10 +186,10 @@ protected:
                     if (end < text->size() && (*text)[end] == ';') break;
                     at = end + 1;
                 }
-                const bool whole = static_cast<int>(items.size()) == channels && items.begin()->first == 1 &&
-                                   items.rbegin()->first == channels;
-                if (frames == 0 && !whole) return false;
-                for (const auto& [id, value] : all) each(id, value);
+                for (const auto& [id, value] : all) {
+                    EXPECT_TRUE(id >= 1 && id <= channels) << "frame " << frames << ": " << *text;
+                    each(id, value);
+                }
                 for (const auto& [id, value] : items) latest[id] = value;
                 return ++frames >= 40;
             },

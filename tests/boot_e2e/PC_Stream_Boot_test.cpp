@@ -286,8 +286,9 @@ TEST_F(PC_Stream_Boot, EveryFrameHoldsEveryChannelInputsAndMathAlikeTheSameNumbe
 
     ASSERT_EQ(Ask("% 0 0 00101 CONN 1;"), Frame(101, Accepted));
     ASSERT_EQ(Ask("% 0 0 00557 DATA 1;"), Frame(557, Accepted));
-    // 100 frames once every channel streams, each frame's items counted by channel. Before the
-    // engine has taken the new list a frame may hold the seven inputs alone.
+    // 100 frames, each frame's items counted by channel. Before the engine has taken the new list
+    // the stream is silent: samples measured under the seven inputs alone are not the ten
+    // channels' and never go out under their identifiers.
     constexpr int Frames = 100;
     int whole = 0;
     int read = 0;
@@ -315,7 +316,7 @@ TEST_F(PC_Stream_Boot, EveryFrameHoldsEveryChannelInputsAndMathAlikeTheSameNumbe
             const auto held = static_cast<int>(count.size());
             if (even && held == Channels && last == Channels) {
                 ++whole;
-            } else if (!(whole == 0 && even && held == Inputs && last == Inputs)) {
+            } else {
                 uneven.push_back(*payload);
             }
             return whole + static_cast<int>(uneven.size()) >= Frames;

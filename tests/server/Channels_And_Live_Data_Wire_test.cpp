@@ -14,6 +14,7 @@
 #include "platform/registry/Registry.h"
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
+#include "settings/channels/Channel_List_Mark.h"
 #include "tests/server/Server_Wire_Support.h"
 
 namespace server_wire {
@@ -83,7 +84,8 @@ TEST_F(Channels_And_Live_Data, FourChannelsListedReadChangedAndDeleted) {
 
 // The acquisition engine's side of the live data: while its record "Data_Acq_State" wants the
 // stream it copies its samples into "ChannelData" every 40 ms under "LiveDataMutex"; otherwise
-// the counts are 0. It reads the record when "Data_Acq_Change" is set.
+// the counts are 0. It reads the record when "Data_Acq_Change" is set. Its samples are marked with
+// the stored channel list, as the engine's are once it measures under it.
 class Engine_Stand_In {
 public:
     explicit Engine_Stand_In(const Live_Data_Area& samples) : samples_(samples) {
@@ -101,6 +103,7 @@ private:
             platform::Shared_Area::Create_Or_Open(named_objects::Channel_Data, sizeof(Live_Data_Area));
         auto mutex = platform::Named_Mutex::Create_Or_Open(named_objects::Live_Data_Mutex);
         ASSERT_TRUE(area && mutex);
+        Param_Store::Configuration_Manager settings;
         platform::Named_Event* events[] = {&stream_.Changed(), &quit_};
         bool publishing = false;
         for (;;) {
@@ -114,6 +117,9 @@ private:
             }
             Live_Data_Area published = samples_;
             if (!publishing) std::memset(published.count, 0, sizeof published.count);
+            const auto list = settings.Initialize_Channel(false);
+            ASSERT_NE(list, nullptr);
+            published.list_mark = Param_Store::Channel_List_Mark(*list);
             ASSERT_EQ(mutex.Lock(300), platform::Wait_Result::Signalled);
             std::memcpy(area.Data(), &published, sizeof published);
             ASSERT_TRUE(mutex.Unlock());

@@ -10,6 +10,8 @@
 #include "common/Named_Objects.h"
 #include "platform/clock/Clock.h"
 #include "platform/trace/Trace.h"
+#include "settings/Configuration_Manager.h"
+#include "settings/channels/Channel_List_Mark.h"
 
 namespace server {
 
@@ -65,11 +67,23 @@ bool Format_Live_Frame(Reply_Text& frame, std::string_view items) {
            frame.Append(' ') && frame.Append(Data_Key) && frame.Append(items) && frame.Append("; ");
 }
 
-Live_Data_Stream::Live_Data_Stream()
+Live_Data_Stream::Live_Data_Stream() : Live_Data_Stream(Live_List_Mark_Source{}) {
+    settings_ = std::make_unique<Param_Store::Configuration_Manager>();
+    list_mark_ = [this]() -> std::optional<std::uint32_t> {
+        const auto list = settings_->Initialize_Channel(false);
+        if (!list) return std::nullopt;
+        return Param_Store::Channel_List_Mark(*list);
+    };
+}
+
+Live_Data_Stream::~Live_Data_Stream() = default;
+
+Live_Data_Stream::Live_Data_Stream(Live_List_Mark_Source list_mark)
     : area_(platform::Shared_Area::Create_Or_Open(named_objects::Channel_Data, sizeof(Live_Data_Area))),
       skipped_area_(platform::Shared_Area::Create_Or_Open(named_objects::Channel_Data_Skipped,
                                                           sizeof(live_data::Live_Data_Skipped))),
-      mutex_(platform::Named_Mutex::Create_Or_Open(named_objects::Live_Data_Mutex)) {
+      mutex_(platform::Named_Mutex::Create_Or_Open(named_objects::Live_Data_Mutex)),
+      list_mark_(std::move(list_mark)) {
     if (!area_) {
         const int error = errno;
         platform::trace::Debug_Output("Could not open file mapping object (" + std::to_string(error) +
@@ -99,6 +113,28 @@ bool Live_Data_Stream::Copy_Area() {
     return true;
 }
 
+bool Live_Data_Stream::Copy_Is_Current() {
+    std::size_t samples = 0;
+    for (const std::int32_t count : copy_.count) {
+        samples += static_cast<std::size_t>(
+            std::clamp<std::int32_t>(count, 0, static_cast<std::int32_t>(Live_Data_Records_Per_Slot)));
+    }
+    if (samples == 0) return true;
+    // Read after the copy: a list changed since the engine measured them never names them.
+    const std::optional<std::uint32_t> mark = list_mark_ ? list_mark_() : std::nullopt;
+    if (mark && *mark == copy_.list_mark) {
+        dropping_ = false;
+        return true;
+    }
+    // Told once a spell: an engine that has not yet measured under the new list publishes on.
+    if (!dropping_) {
+        platform::trace::Debug_Output(
+            "server: samples measured under another channel list than the stored one are not sent");
+    }
+    dropping_ = true;
+    return false;
+}
+
 void Live_Data_Stream::Send(Serial_Port& port, std::string_view reply_text) {
     std::memcpy(wire_.data(), reply_text.data(), reply_text.size());
     wire_[reply_text.size()] = static_cast<char>(Calculate_Checksum(reply_text));
@@ -113,7 +149,7 @@ void Live_Data_Stream::Stream_Live_Data(Serial_Port* port, std::span<char> buffe
     // list position's slot: every slot is read, with no count or rate of the server's own that a
     // request would first have to set (a stream asked for after a restart, with no channel or rate
     // request before it, streams at once).
-    if (Copy_Area()) {
+    if (Copy_Area() && Copy_Is_Current()) {
         const std::size_t channels = Live_Data_Slot_Count;
         Live_Sample_Position position;
         if (buffer.empty()) {

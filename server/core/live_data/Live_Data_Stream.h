@@ -3,6 +3,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -13,6 +16,10 @@
 #include "server/core/Remote_Protocol.h"
 #include "server/core/Serial_Port.h"
 #include "server/core/Server_State.h"
+
+namespace Param_Store {
+class Configuration_Manager;
+}
 
 namespace server {
 
@@ -44,13 +51,25 @@ std::size_t Format_Live_Items(const Live_Data_Area& area, std::size_t channel_co
 // "0xA5 0x00 0x00 00557 %d DATA %s; ": the payload length ("DATA ;" and the items) and the items.
 [[nodiscard]] bool Format_Live_Frame(Reply_Text& frame, std::string_view items);
 
+// The mark (Param_Store::Channel_List_Mark) of the channel list whose positions the stream's
+// identifiers name now; nothing when the list cannot be read.
+using Live_List_Mark_Source = std::function<std::optional<std::uint32_t>()>;
+
 // The live-data pump: while the PC streams, the main loop calls it every turn; it reads the
 // acquisition engine's latest samples from "ChannelData" and writes them to the port as DATA
-// frames, or hands them to the register bridge.
+// frames, or hands them to the register bridge. Samples measured under another channel list than
+// the one `list_mark` reads (the area's mark differs: the list changed and the engine has not
+// measured under the new one yet, or its samples of the earlier one were still waiting) are taken
+// out and dropped, never framed under the identifiers the current list gives their positions.
 class Live_Data_Stream {
 public:
-    // Opens (or creates) "ChannelData" and "LiveDataMutex" for the life of the process.
+    // Opens (or creates) "ChannelData" and "LiveDataMutex" for the life of the process; the
+    // identifiers are those of the current user's stored channel list.
     Live_Data_Stream();
+    explicit Live_Data_Stream(Live_List_Mark_Source list_mark);
+    ~Live_Data_Stream();
+    Live_Data_Stream(const Live_Data_Stream&) = delete;
+    Live_Data_Stream& operator=(const Live_Data_Stream&) = delete;
 
     // Without a buffer, writes the samples to the port (more than one frame when they do not fit
     // one); with a buffer (the bridge's, at least 1000 bytes), copies into it the whole samples
@@ -61,6 +80,9 @@ public:
 
 private:
     [[nodiscard]] bool Copy_Area();
+    // Whether the copy's samples were measured under the list the identifiers name now (true
+    // also for a copy without samples, where nothing would be framed anyway).
+    [[nodiscard]] bool Copy_Is_Current();
     void Send(Serial_Port& port, std::string_view reply_text);
 
     platform::Shared_Area area_;
@@ -69,6 +91,9 @@ private:
     platform::Shared_Area skipped_area_;
     std::uint64_t skipped_seen_ = 0;
     platform::Named_Mutex mutex_;
+    std::unique_ptr<Param_Store::Configuration_Manager> settings_;  // the default mark's source
+    Live_List_Mark_Source list_mark_;                               // none: no sample is framed
+    bool dropping_ = false;  // the last copy with samples was of another list
     Live_Data_Area copy_{};
     Live_Item_Text items_;
     Reply_Text frame_;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -12,6 +13,8 @@
 #include "platform/testing/Temp_Device_Root.h"
 #include "server/core/testing/Fake_Serial_Port.h"
 #include "server/core/testing/Server_Test_Support.h"
+#include "settings/Configuration_Manager.h"
+#include "settings/channels/Channel_List_Mark.h"
 
 namespace server {
 namespace {
@@ -96,17 +99,39 @@ protected:
     Live_Pump() {
         EXPECT_TRUE(area_);
         EXPECT_TRUE(mutex_);
+        EXPECT_NE(settings_.Initialize_Channel(false), nullptr);
         (void)port.Open();
     }
 
-    void Publish(const Live_Data_Area& samples) {
+    // As the engine publishes them: measured under the stored channel list.
+    void Publish(const Live_Data_Area& samples) { Publish(samples, Stored_Mark()); }
+    void Publish(const Live_Data_Area& samples, std::uint32_t list_mark) {
         const platform::Named_Mutex_Lock hold(mutex_, platform::Infinite);
         ASSERT_TRUE(hold);
-        std::memcpy(area_.Data(), &samples, sizeof samples);
+        Live_Data_Area marked = samples;
+        marked.list_mark = list_mark;
+        std::memcpy(area_.Data(), &marked, sizeof marked);
+    }
+    std::uint32_t Stored_Mark() {
+        const auto list = settings_.Initialize_Channel(false);
+        EXPECT_NE(list, nullptr);
+        return list ? Param_Store::Channel_List_Mark(*list) : 0;
+    }
+    // A voltage channel on `input`, appended to the stored list as a PC's request stores it.
+    void Add_Channel(int input, const char16_t* name) {
+        Param_Store::Channel_Parameters record;
+        record.Channel_Type = 1;
+        record.Input_Type = 2;
+        record.Channel_Number = input;
+        std::char_traits<char16_t>::copy(record.Channel_Name, name,
+                                         std::char_traits<char16_t>::length(name) + 1);
+        ASSERT_EQ(settings_.Channel_Settings_Set(record), 0);
     }
 
     platform::testing::Temp_Device_Root root;
-    platform::Shared_Area area_ = platform::Shared_Area::Create_Or_Open(named_objects::Channel_Data, 1680);
+    Param_Store::Configuration_Manager settings_;
+    platform::Shared_Area area_ =
+        platform::Shared_Area::Create_Or_Open(named_objects::Channel_Data, sizeof(Live_Data_Area));
     platform::Named_Mutex mutex_ = platform::Named_Mutex::Create_Or_Open(named_objects::Live_Data_Mutex);
     testing::Fake_Serial_Port port;
 };
@@ -168,6 +193,54 @@ TEST_F(Live_Pump, SamplesAreSentWithoutAChannelOrRateRequestBeforeThemAndNothing
     Publish(samples);
     pump.Stream_Live_Data(&port);
     EXPECT_EQ(port.Take_Output(), On_Wire("0xA5 0x00 0x00 00557 16 DATA 1:1.000000; "));
+}
+
+// The engine queued samples of the list "A B C"; before the pump framed them, a PC deleted A.
+// Position 1 is B now and position 3 nobody's: the samples (and any the engine still publishes
+// before it measures under the new list) are taken out and dropped, not sent as "2:" and "3:".
+// Samples the engine then marks with the new list go out under its identifiers. The register
+// bridge's buffer is held to the same rule.
+TEST_F(Live_Pump, SamplesMeasuredUnderAnEarlierChannelListNeverGoOutUnderTheCurrentIdentifiers) {
+    ASSERT_NO_FATAL_FAILURE(Add_Channel(0, u"A"));
+    ASSERT_NO_FATAL_FAILURE(Add_Channel(1, u"B"));
+    ASSERT_NO_FATAL_FAILURE(Add_Channel(2, u"C"));
+    const std::uint32_t before = Stored_Mark();
+    Live_Data_Area earlier{};
+    Put(earlier, 0, {123.4}, 0);
+    Put(earlier, 1, {2.5}, 1);
+    Put(earlier, 2, {7.0}, 2);
+    Publish(earlier, before);
+    Live_Data_Stream pump;
+
+    ASSERT_EQ(settings_.Channel_Settings_Delete({0}), 0);
+    const std::uint32_t after = Stored_Mark();
+    ASSERT_NE(after, before);
+    pump.Stream_Live_Data(&port);
+    EXPECT_EQ(port.Take_Output(), "");
+    Publish(earlier, before);
+    std::array<char, 1000> buffer{};
+    buffer[0] = 'x';
+    pump.Stream_Live_Data(nullptr, buffer);
+    EXPECT_EQ(buffer[0], 'x') << "the bridge got samples of the earlier list";
+    // They were taken out: the area's next samples are the new list's alone.
+    Live_Data_Area current{};
+    Put(current, 0, {2.5}, 0);
+    Put(current, 1, {7.0}, 1);
+    Publish(current, after);
+    pump.Stream_Live_Data(&port);
+    EXPECT_EQ(port.Take_Output(), On_Wire("0xA5 0x00 0x00 00557 27 DATA 1:2.500000,2:7.000000; "));
+
+    // A rename is a change of what a position names too; a colour or a group is not.
+    Param_Store::Channel_Parameters renamed;
+    ASSERT_EQ(settings_.Get_Channel_Data(0, renamed), 0);
+    renamed.Channel_Name[0] = u'Z';
+    ASSERT_EQ(settings_.Channel_Settings_Edit(0, renamed), 0);
+    EXPECT_NE(Stored_Mark(), after);
+    ASSERT_EQ(settings_.Update_Channel_Group(0, {true, false, true, false}), 0);
+    Publish(current, Stored_Mark());
+    ASSERT_EQ(settings_.Update_Channel_Group(0, {false, true, false, true}), 0);
+    pump.Stream_Live_Data(&port);
+    EXPECT_EQ(port.Take_Output(), On_Wire("0xA5 0x00 0x00 00557 27 DATA 1:2.500000,2:7.000000; "));
 }
 
 TEST_F(Live_Pump, AHeldMutexMakesTheCallSendNothing) {
