@@ -113,6 +113,11 @@ bool Layout::Shrinks_To_Fit(const Element& e) {
     return e.Kind() == Element_Kind::TextBlock && Value<int>(e, Property::TextWrapping, 0) == 2;
 }
 
+// A caption of data under an icon (an enlarged tile's channel name) is body text.
+double Layout::Caption_Floor(const Element& e) {
+    return Breaks_Long_Words(e) ? look::Body_Text_Floor : look::Caption_Text_Floor;
+}
+
 bool Layout::Is_Image_Button(const Element& e) {
     const Element_Kind k = e.Kind();
     return (Is_Button_Face(k) || k == Element_Kind::RadioButton) && !e.Visual_Children().empty();
@@ -598,8 +603,8 @@ Size Layout::Measure_Image_Button(Element& e, const Text_Look& look, Size inner)
                             ? std::max(0.0, inner.height - icon.height - look::Caption_Gap)
                             : Infinite;
     bool cut = false;
-    auto caption =
-        Caption_For(look, tag, {inner.width, rest}, look::Caption_Text_Floor, cut, 1, Breaks_Long_Words(e));
+    const double floor = Caption_Floor(e);
+    auto caption = Caption_For(look, tag, {inner.width, rest}, floor, cut, 1, Breaks_Long_Words(e));
     const Size c = caption->Extent();
     const Size content{std::max(icon.width, c.width), icon.height + look::Caption_Gap + c.height};
     // What a grid column must give the button for the caption's longest word to fit.
@@ -608,7 +613,7 @@ Size Layout::Measure_Image_Button(Element& e, const Text_Look& look, Size inner)
     own.bold = look.bold;
     own.size = look.size;
     Text_Style at_floor = own;
-    at_floor.size = std::min(look.size, look::Caption_Text_Floor);
+    at_floor.size = std::min(look.size, floor);
     at_floor.bold = false;
     const Thickness chrome = Chrome(e);
     const double sides = chrome.left + chrome.right + look::Caption_Side_Room;

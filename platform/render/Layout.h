@@ -112,6 +112,9 @@ public:
     // a button face, with its Tag as a caption under the icon, as the device's image-button
     // styles show it.
     static bool Is_Image_Button(const xaml::Element& element);
+    // The smallest font an image button's caption steps down to: the toolbar caption's floor, or
+    // the body text's for a caption of data (TextWrapping="WrapOrShrink").
+    static double Caption_Floor(const xaml::Element& element);
     // Whether the element's text wraps (TextWrapping="Wrap"); a button's then also steps its
     // font down to fit its face, and `caption_cut` tells when even the floor does not. A button
     // or check box with TextWrapping="WrapOrShrink" wraps so too and, at the floor, breaks a

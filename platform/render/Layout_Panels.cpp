@@ -114,6 +114,13 @@ bool Span_Has_Auto(const std::vector<xaml::Grid_Length>& defs, std::size_t start
     return false;
 }
 
+bool Span_Has_Star(const std::vector<xaml::Grid_Length>& defs, std::size_t start, std::size_t span) {
+    for (std::size_t i = start; i < std::min(defs.size(), start + span); ++i) {
+        if (defs[i].unit == xaml::Grid_Length::Unit::Star) return true;
+    }
+    return false;
+}
+
 struct Cell {
     std::size_t row = 0, column = 0, row_span = 1, column_span = 1;
 };
@@ -163,11 +170,18 @@ Size Layout::Measure_Grid(Element& e, Node& node, Size room) {
     const auto column_size = Solve_Tracks(columns, room.width, column_needs);
     const auto row_size = Solve_Tracks(rows, room.height, row_needs);
     // Children whose cell came out smaller than guessed (Auto tracks took room) are measured
-    // again, so that wrapped text wraps at the real width.
+    // again, so that wrapped text wraps at the real width. One spanning an Auto track and a star
+    // track (a page over the whole content area, tiles' row included) is measured for the span
+    // the tracks came to: its size never sets an Auto track, and its text must fit where it goes.
+    const auto unlimited = [](const std::vector<xaml::Grid_Length>& defs, std::size_t start, std::size_t span,
+                              double room_size) {
+        return !std::isfinite(room_size) ||
+               (Span_Has_Auto(defs, start, span) && !(span > 1 && Span_Has_Star(defs, start, span)));
+    };
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const auto& [child, c] = cells[i];
-        const bool auto_w = Span_Has_Auto(columns, c.column, c.column_span) || !std::isfinite(room.width);
-        const bool auto_h = Span_Has_Auto(rows, c.row, c.row_span) || !std::isfinite(room.height);
+        const bool auto_w = unlimited(columns, c.column, c.column_span, room.width);
+        const bool auto_h = unlimited(rows, c.row, c.row_span, room.height);
         const Size cell{auto_w ? Infinite : Span_Sum(column_size, c.column, c.column_span),
                         auto_h ? Infinite : Span_Sum(row_size, c.row, c.row_span)};
         const Node* n = Find(child);

@@ -279,7 +279,7 @@ struct Walk {
         }
         if (node->caption && image_button && !node->caption_box.Empty()) {
             Add_Text(e, node->caption, e.Get_Tag(), node->caption_box, 0, false, fore, opacity,
-                     look::Caption_Text_Floor, view);
+                     Layout::Caption_Floor(e), view);
         }
         if (k == Element_Kind::ComboBox) return;
         const bool scroller = k == Element_Kind::ScrollViewer || k == Element_Kind::ListBox;

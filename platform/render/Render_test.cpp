@@ -703,6 +703,26 @@ TEST_F(Render, Wrapping_Check_Box_Puts_Its_Text_On_More_Lines_Beside_Its_Glyph) 
     EXPECT_LT(left - (b.x + look::Check_Box_Size + look::Check_Gap), 4);
 }
 
+// A text that fits itself to its box (a live value over the whole content area) and spans a row
+// that grows with its content (the tiles' row) besides a shared one is fitted to the rows it is
+// given, not to unlimited room: nothing of it cut below.
+TEST_F(Render, A_Text_Spanning_An_Auto_Row_And_A_Shared_One_Fits_The_Rows_It_Gets) {
+    Load_Text(R"(
+<Grid Width="400" Height="200">
+  <Grid.RowDefinitions><RowDefinition Height="*"/><RowDefinition Height="Auto"/></Grid.RowDefinitions>
+  <TextBlock x:Name="Value" Grid.RowSpan="2" FontSize="180" TextWrapping="WrapOrShrink" Text="0.0V"/>
+  <Rectangle Grid.Row="1" Width="0" Height="76"/>
+</Grid>)");
+    renderer.Render(*page);
+    std::vector<std::wstring> names;
+    for (const Text_Overflow& o : renderer.Text_Overflows(*page)) names.push_back(o.name);
+    EXPECT_EQ(names, std::vector<std::wstring>{});
+    const Node* n = renderer.Get_Layout().Find(page->Find_Name(L"Value").get());
+    ASSERT_TRUE(n && n->text);
+    EXPECT_LT(n->text->Font_Size(), 180);
+    EXPECT_LE(n->text->Extent().height, n->bounds.height + 0.5);
+}
+
 // A button, check box or image button whose text is data (a channel name the PC stored, 34 letters
 // without a blank) fits it with TextWrapping="WrapOrShrink": on more lines, smaller down to its
 // floor, and then a word wider than the face breaks between its characters, every one of them
@@ -717,7 +737,7 @@ TEST_F(Render, A_Face_That_Fits_Its_Text_Breaks_A_Word_Too_Wide_Even_At_The_Floo
           Content="2 : Kühlwasser Nord"/>
   <CheckBox x:Name="Slot" Width="240" Height="56" FontSize="14" TextWrapping="WrapOrShrink"
             Content="Corrente_Longa_Agua_Fria_Entrada_1"/>
-  <Button x:Name="Enlarged" Width="188" Height="70" FontSize="16" FontWeight="Bold" BorderThickness="3"
+  <Button x:Name="Enlarged" Width="188" Height="84" FontSize="16" FontWeight="Bold" BorderThickness="3"
           Padding="2,0,2,0" TextWrapping="WrapOrShrink" Tag="3 : Corrente_Longa_Agua_Fria_Entrada_3">
     <Path Width="20" Height="20" Stretch="Uniform" Fill="Black" Data="M0,0 L10,0 L10,10 Z"/></Button>
   <Button x:Name="Wrapped_Tile" Width="188" Height="68" FontSize="18" FontWeight="Bold" TextWrapping="Wrap"
@@ -768,8 +788,9 @@ TEST_F(Render, A_Face_That_Fits_Its_Text_Breaks_A_Word_Too_Wide_Even_At_The_Floo
         }
         EXPECT_EQ(inside_word, c.broken) << xaml::Narrow(c.name);
         if (c.reported) continue;
-        // Every line within the face, at its floor or above.
-        const double floor = image ? look::Caption_Text_Floor : look::Body_Text_Floor;
+        // Every line within the face, at the body text's floor or above: a name under a tile's
+        // symbol is data, not a toolbar caption.
+        const double floor = look::Body_Text_Floor;
         EXPECT_GE(text->Font_Size(), floor) << xaml::Narrow(c.name);
         const Rect box = image ? n->caption_box : Deflate(n->bounds, Layout::Chrome(*element));
         const double glyph =

@@ -781,6 +781,41 @@ TEST_F(Home_Look_Tiles, TheHomeScreenWithTilesInOtherLanguagesAndThemesMatchesIt
     }
 }
 
+// A name of 34 CJK characters (as long as the record holds) on every panel, each panel
+// enlarged in turn: the enlarged tile's caption keeps the body text's floor and stays inside the
+// tile's frame, in every language and both themes.
+TEST_F(Home_Look_Tiles, AnEnlargedTileKeepsALongCjkNameAtItsFloorInsideItsFrame) {
+    const std::wstring cjk =
+        L"\u6e29\u5ea6\u6e2c\u5b9a\u70b9\u51b7\u5374\u6c34\u5165\u53e3\u5074\u5727\u529b"
+        L"\u8a08\u6e2c\u88c5\u7f6e\u7b2c\u4e8c\u7cfb\u7d71\u5317\u5074\u5efa\u5c4b\u5730"
+        L"\u4e0b\u6a5f\u68b0\u5ba4\u6e29\u5ea6\u8a08\u4e00";
+    ASSERT_EQ(cjk.size(), 34U);
+    for (int language = 0; language < page_look::Language_Count; ++language) {
+        SCOPED_TRACE(Narrow(Language_Codes[language]));
+        Switch_Language(language);
+        Load();
+        Go_Home();
+        home_test::Settings_State_Steps::Empty_Channel_Rows(*page);
+        for (int k = 0; k < 4; ++k) {
+            auto row = std::make_shared<InputChannel>();
+            ASSERT_EQ(row->InitializeProperties(), S_OK);
+            ASSERT_EQ(row->Set_Value(L"ChannenlNum", std::to_wstring(33 + k)), S_OK);
+            ASSERT_EQ(row->Set_Value(L"ChannelName", cjk), S_OK);
+            (*page->Channel_Rows())->Append(row);
+            page->Set_Group_Member(0, static_cast<std::size_t>(k), 1);
+        }
+        page->Choose_Group(0);
+        ASSERT_EQ(page->Update_Channel_Tiles(), 0);
+        for (int panel = 1; panel <= 4; ++panel) {
+            home_test::Display_State_Steps::Panel_Enlarged(*page, panel);
+            ASSERT_EQ(page->Set_Display_Channel_View(panel), 0);
+            page_look::Expect_Look(renderer, *page, "MainPage EnlargedTile " + std::to_string(panel),
+                                   language, nullptr, Theme());
+        }
+        page.reset();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Toolbar, Home_Look_Toolbar,
     ::testing::Values(Toolbar_Picture{"MainPage_Views", {L"Home_Views"}, false},
