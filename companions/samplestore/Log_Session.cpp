@@ -38,9 +38,11 @@ Log_Setup Read_Log_Setup(Param_Store::Configuration_Manager& settings,
     const Param_Store::Channel_Parameter_List none;
     setup.header = Header_Of(about, setup.session, channels ? *channels : none,
                              language.empty() ? Default_Language_Code : std::wstring_view(language));
-    setup.start = platform::Get_Local_Time();
-    setup.start_tick = platform::Get_Tick_Count();
-    setup.start_ms = platform::Monotonic_Ns() / 1'000'000;
+    // The rows' times of day are the start's plus the ticks since: both read at one moment.
+    const platform::Local_Time_At_Clock read = platform::Get_Local_Time_At_Clock();
+    setup.start = read.local;
+    setup.start_ms = read.monotonic_ns / 1'000'000;
+    setup.start_tick = static_cast<std::uint32_t>(setup.start_ms);
     if (started_at) {
         // Seen a little after it was made: the start is moved back to the change's own moment (a
         // tick ahead of now is one this program's reading raced with: taken as now).

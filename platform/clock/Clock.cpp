@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <set>
 #include <thread>
 
@@ -357,6 +358,31 @@ System_Time Get_Local_Time() {
     System_Time time;
     (void)File_Time_To_System_Time(File_Time_To_Local_File_Time(Get_System_Time_As_File_Time()), time);
     return time;
+}
+
+Local_Time_At_Clock Get_Local_Time_At_Clock() {
+    const std::int64_t offset = Device_Time_Offset();
+    // The host clock read between two readings of the monotonic one: a thread preempted between
+    // them tries again, and the closest pair of a few tries is kept.
+    constexpr std::int64_t Close_Enough_Ns = 200'000;
+    constexpr int Tries = 5;
+    std::int64_t best_span = INT64_MAX, best_at = 0;
+    File_Time best_utc = 0;
+    for (int i = 0; i < Tries && best_span > Close_Enough_Ns; ++i) {
+        const std::int64_t before = Monotonic_Ns();
+        const File_Time utc = Host_Utc();
+        const std::int64_t after = Monotonic_Ns();
+        if (after - before < best_span) {
+            best_span = after - before;
+            best_at = before + (after - before) / 2;
+            best_utc = utc;
+        }
+    }
+    Local_Time_At_Clock now;
+    const auto device_utc = static_cast<File_Time>(static_cast<std::int64_t>(best_utc) + offset);
+    (void)File_Time_To_System_Time(File_Time_To_Local_File_Time(device_utc), now.local);
+    now.monotonic_ns = best_at;
+    return now;
 }
 
 bool Set_Local_Time(const System_Time& local) {

@@ -32,6 +32,14 @@ inline constexpr std::uint64_t File_Time_Per_Second = 10000000ull;
 System_Time Get_Local_Time();
 System_Time Get_System_Time();  // UTC
 File_Time Get_System_Time_As_File_Time();
+// The local time and the monotonic clock (Monotonic_Ns, of which the tick count is the ms) at one
+// moment: the offset and the time zone are looked up first, and the two clocks then read back to
+// back, so that a time of day can be given to any tick with no gap between the readings in it.
+struct Local_Time_At_Clock {
+    System_Time local;
+    std::int64_t monotonic_ns = 0;
+};
+Local_Time_At_Clock Get_Local_Time_At_Clock();
 // False for a calendar time that does not exist (month 13, 30 February) or when the offset could
 // not be stored.
 [[nodiscard]] bool Set_Local_Time(const System_Time& local);

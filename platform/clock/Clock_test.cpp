@@ -136,6 +136,10 @@ TEST_F(Device_Clock_Test, SettingTheDeviceTimeMovesTheDeviceClockOnly) {
     clock.Advance(std::chrono::seconds(61));
     EXPECT_EQ(platform::Get_Local_Time(), (System_Time{2016, 3, 5, 4, 9, 16, 2, 1}));
     EXPECT_EQ(platform::Get_System_Time(), platform::Get_Local_Time());  // UTC zone
+    // Read with the clock at one moment: the device's time (its offset too) and that moment's tick.
+    const auto [local, at_ns] = platform::Get_Local_Time_At_Clock();
+    EXPECT_EQ(local, (System_Time{2016, 3, 5, 4, 9, 16, 2, 1}));
+    EXPECT_EQ(at_ns, platform::Monotonic_Ns());
 
     EXPECT_FALSE(platform::Set_Local_Time({2016, 2, 0, 30, 0, 0, 0, 0}));
     EXPECT_EQ(platform::Get_Local_Time().wYear, 2016);

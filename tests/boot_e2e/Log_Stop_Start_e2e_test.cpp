@@ -44,7 +44,8 @@ using Shown = platform::testing::Shown_Element;
 
 constexpr double Period_Ms = 100.0;
 constexpr double Day_Ms = 86400000.0;
-// A row's time is written to the ms, from the device clock the test reads too.
+// A row's time is written to the ms; the device gives it the time of day it read at one moment
+// with the tick, as the test does for the stop and the start.
 constexpr double Time_Slack_Ms = 5.0;
 constexpr const char* Ok = "ERRID 15001; ";
 
@@ -63,8 +64,8 @@ double Later_By(double a, double b) {
 
 // The device's time of day (ms) at tick `tick` of the tick count.
 double Time_Of_Tick(std::uint32_t tick) {
-    const auto now = platform::Get_Local_Time();
-    const std::uint32_t now_tick = platform::Get_Tick_Count();
+    const auto [now, now_ns] = platform::Get_Local_Time_At_Clock();
+    const auto now_tick = static_cast<std::uint32_t>(now_ns / 1'000'000);
     const double ms = ((now.wHour * 60.0 + now.wMinute) * 60.0 + now.wSecond) * 1000.0 + now.wMilliseconds;
     return std::fmod(ms - static_cast<std::int32_t>(now_tick - tick) + Day_Ms, Day_Ms);
 }
