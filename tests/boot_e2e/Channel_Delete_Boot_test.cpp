@@ -2,7 +2,8 @@
 // by `device` (headless, model 3):
 // - a math channel's source deleted by a PC (518) while a log runs: the math channels made of it
 //   go with it (as the screen's delete takes them), the log ends with every row it took, each of
-//   them the math channel's own value; a channel made later under the source's name feeds no math
+//   them the math channel's own value; an alarm of a later channel is read back by the channel's
+//   identifier the PC gave it, until the PC lists the channels again; a channel made later under the source's name feeds no math
 //   channel; the same deleted by a Modbus client (596); the PC's stream and the Modbus live values
 //   then carry each channel's own value and nothing made of a channel gone;
 // - a stored session of an older rule, 125 samples/s with 10 rows/s (8 ms and 100 ms, no whole
@@ -227,9 +228,13 @@ TEST_F(Channel_Delete_Boot, ASourceDeletedByAPcOrAModbusClientTakesItsMathChanne
     ASSERT_TRUE(log) << "no log with rows\n" << device_->Output().Tail();
     ASSERT_EQ(Read_Whole_Rows(*log).channels.size(), 6u);
     ASSERT_EQ(Ask("% 0 0 00517 CHL ?;"), Frame(517, "CHL 1:1,2:2,3:3,4:0,5:0,6:0;"));
+    // An alarm of V8's, which the PC reads back by the identifier it gave V8 until it lists again.
+    ASSERT_EQ(Ask("% 0 0 00531 ALMID 1 CHID 3 TFT 0; TUPR 4.5; AOUT 0;"), Frame(531, Accepted));
     ASSERT_EQ(Ask("% 0 0 00518 CHID 2;"), Frame(518, Accepted));
     EXPECT_EQ(Channels(), "Onda V8 Other(Onda+V8)");
+    EXPECT_EQ(Ask("% 0 0 00531 ALMID 1 CHID ?; TUPR ?;"), Frame(531, "CHID 3;TUPR 4.500000;"));
     EXPECT_EQ(Ask("% 0 0 00517 CHL ?;"), Frame(517, "CHL 1:1,2:3,3:0;"));
+    EXPECT_EQ(Ask("% 0 0 00531 ALMID 1 CHID ?; TUPR ?;"), Frame(531, "CHID 2;TUPR 4.500000;"));
 
     // The log ends with its rows, each of them the math channels' own values.
     ASSERT_TRUE(Eventually([&] { return !Shows_Log_Running(root_->Path()); }, Booted_Device_Limit))

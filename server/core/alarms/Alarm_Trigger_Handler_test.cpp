@@ -213,6 +213,21 @@ TEST_F(Alarm_Commands, AnAlarmOnTheSecondOfTwoChannelsOfOneNumberLandsOnTheSecon
     EXPECT_EQ(Ask("% 0 0 00531 ALMID 1 CHID ?;TUPR ?;"), Frame(531, "CHID 4;TUPR 80.000000;"));
 }
 
+TEST_F(Alarm_Commands, AnAlarmsChannelIsAnsweredByThePcsIdentifierNotItsPlace) {
+    // The PC deleted its channel 1 after listing: channels 2 and 3 kept their identifiers at places
+    // 1 and 2 (a third channel stands at place 3 with identifier 4).
+    for (std::uint16_t p = 0; p < 3; ++p) state.Channel_ID_Table[p] = static_cast<std::uint16_t>(p + 2);
+    (void)facade.Initialize_Threshold(true);
+    EXPECT_EQ(Ask("% 0 0 00531 ALMID 1 CHID 3 TUPR 80;"), Frame(531, Accepted));
+    EXPECT_EQ(Ask("% 0 0 00535 TTHID 1 CHID 3 TFT 1; TUPR 3;"), Frame(535, Accepted));
+    const auto alarms = Alarms();
+    ASSERT_EQ(alarms.Count, 1);
+    EXPECT_EQ(alarms.Records[0].Channel_Index, 1);
+    // Read back as it was written, as the threshold's is.
+    EXPECT_EQ(Ask("% 0 0 00531 ALMID 1 CHID ?;TUPR ?;"), Frame(531, "CHID 3;TUPR 80.000000;"));
+    EXPECT_EQ(Ask("% 0 0 00535 TTHID 1 CHID ?;TUPR ?;"), Frame(535, "CHID 3;TUPR 3.000000;"));
+}
+
 TEST_F(Alarm_Commands, AnAlarmWithoutAnExistingChannelIsRefused) {
     EXPECT_EQ(Ask("% 0 0 00531 ALMID 7 CHID 99 TUPR 80;"), Frame(531, Refused));
     EXPECT_EQ(Ask("% 0 0 00531 ALMID 7 CHID ?;TUPR 80;"), Frame(531, Refused));
