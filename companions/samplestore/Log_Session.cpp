@@ -63,12 +63,11 @@ Log_Setup Read_Log_Setup(Param_Store::Configuration_Manager& settings,
 Log_Session::Log_Session(const Log_Setup& setup)
     : header_(setup.header),
       start_ms_(setup.start_ms),
-      first_tick_(setup.from_start_tick ? std::optional<std::uint32_t>(setup.start_tick) : std::nullopt),
       last_tick_(setup.start_tick),
       last_arrival_ms_(setup.start_ms),
       assembler_(setup.header.channels.size(),
                  Passes_Per_Row(setup.header.sampling_period_ms, setup.header.logging_period_ms),
-                 setup.header.averaged, setup.header.sampling_period_ms) {
+                 setup.header.averaged, setup.header.sampling_period_ms, setup.from_start_tick) {
     (void)platform::System_Time_To_File_Time(setup.start, start_);
     const auto path = Free_Log_Path(setup.folder, Log_File_Base_Name(setup.session, setup.start),
                                     Log_File_Extension(setup.session));
@@ -113,15 +112,23 @@ std::int64_t Log_Session::Measured_Ms(std::uint32_t tick) {
 }
 
 void Log_Session::Add(const live_data::Stored_Sample_Record& record) {
-    if (first_tick_ && record.tick_known != 0 && static_cast<std::int32_t>(record.tick_ms - *first_tick_) < 0)
-        return;
+    // Values measured before the start are placed too: the assembler passes over a pass measured
+    // before it as a whole.
     std::optional<std::int64_t> at_ms;
     if (record.tick_known != 0) at_ms = Measured_Ms(record.tick_ms);
+    if (record.channel >= 0 && static_cast<std::size_t>(record.channel) < header_.channels.size()) {
+        if (!pass_records_.empty() && record.channel <= pass_records_.back().channel) pass_records_.clear();
+        pass_records_.push_back(record);
+    }
     assembler_.Add(record, at_ms, pending_, &pending_times_);
 }
 
-void Log_Session::Cut_Before(const live_data::Stored_Sample_Record& record) {
-    assembler_.Cut_Before(record.channel);
+std::vector<live_data::Stored_Sample_Record> Log_Session::Cut_Before(
+    const live_data::Stored_Sample_Record& record) {
+    std::vector<live_data::Stored_Sample_Record> cut;
+    if (assembler_.Cut_Before(record.channel)) cut.swap(pass_records_);
+    pass_records_.clear();
+    return cut;
 }
 
 void Log_Session::Flush() {

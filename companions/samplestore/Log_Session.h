@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/Live_Data.h"
 #include "companions/samplestore/Log_File_Format.h"
@@ -60,10 +61,14 @@ public:
     // The file's device path; empty when none could be made.
     const std::wstring& Path() const { return path_; }
 
+    // A value of the log's channels (a value measured before a start at a tick is placed too, and
+    // its pass left out as a whole: see Row_Assembler).
     void Add(const live_data::Stored_Sample_Record& record);
     // The log stopped before `record` was measured: a pass under way that it would have continued
     // (a math channel listed before its sources carries the pass before's time) is not the log's.
-    void Cut_Before(const live_data::Stored_Sample_Record& record);
+    // Returns that pass's values as they came, for a log that starts at once (none when no pass
+    // was cut).
+    std::vector<live_data::Stored_Sample_Record> Cut_Before(const live_data::Stored_Sample_Record& record);
     void Flush();
     // The log ends: the last pass is written and the file closed.
     void Finish();
@@ -80,12 +85,13 @@ private:
     Log_Header header_;
     platform::File_Time start_{};
     std::int64_t start_ms_ = 0;
-    std::optional<std::uint32_t> first_tick_;
     // The last tick placed, its time from the start, and the monotonic time at which it came.
     std::uint32_t last_tick_ = 0;
     std::int64_t last_elapsed_ms_ = 0;
     std::int64_t last_arrival_ms_ = 0;
     Row_Assembler assembler_;
+    // The values of the pass under way, as they came.
+    std::vector<live_data::Stored_Sample_Record> pass_records_;
     std::vector<Row_Values> pending_;
     std::vector<Row_Time> pending_times_;
     std::wstring path_;

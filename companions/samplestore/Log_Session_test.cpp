@@ -37,8 +37,9 @@ protected:
     }
     void TearDown() override { (void)platform::Remove_Abandoned_Kernel_Objects(); }
 
-    void Use_Medium(int storage_field, int logging_rate_index = 0) {
+    void Use_Medium(int storage_field, int logging_rate_index = 0, int sampling_rate_index = 0) {
         Param_Store::Data_Session_Parameters session;
+        session.Sampling_Rate_Index = sampling_rate_index;
         session.Storage_Field = storage_field;
         session.File_Naming = 1;
         session.File_Type = 1;
@@ -192,6 +193,76 @@ TEST_F(Log_Session_Test, EachRowIsAtTheTimeItsValuesWereMeasuredNotAtItsCount) {
     for (const auto& row : read.rows) times.push_back(row.label);
     EXPECT_EQ(times, (std::vector<std::string>{"10:00:00.492", "10:00:00.500", "10:00:00.508", "10:00:00.516",
                                                "10:00:00.524"}));
+}
+
+// A log stopped in the middle of a pass, a math channel listed before its sources (it carries the
+// pass before's time), and another started at once: the pass measured after the stop is not the
+// stopped log's, and the next log, given its values as they came, begins with it.
+TEST_F(Log_Session_Test, APassTheStopCutsInTwoIsTheWholeFirstRowOfTheLogStartedAfterIt) {
+    ASSERT_NO_FATAL_FAILURE(Use_Medium(2, 3, 3));  // sampled and logged every 100 ms
+    for (auto [name, number] : {std::pair{L"Sum", 0}, {L"A", 1}, {L"B", 2}})
+        ASSERT_NO_FATAL_FAILURE(Add_Channel(name, number));
+    auto value = [](std::int32_t channel, double v, std::uint32_t tick) {
+        live_data::Stored_Sample_Record record;
+        record.channel = channel;
+        record.value = v;
+        record.tick_ms = tick;
+        record.tick_known = 1;
+        return record;
+    };
+    auto setup = Read_Log_Setup(settings_);
+    setup.from_start_tick = true;
+    const std::uint32_t s = setup.start_tick;
+    auto stopped = std::make_unique<Log_Session>(setup);
+    ASSERT_TRUE(stopped->Has_File());
+    for (std::uint32_t pass = 1; pass <= 2; ++pass) {
+        stopped->Add(value(0, pass * 10.0, s + 100 * (pass - 1)));
+        stopped->Add(value(1, pass * 10.0 + 1, s + 100 * pass));
+        stopped->Add(value(2, pass * 10.0 + 2, s + 100 * pass));
+    }
+    // Stopped at s + 250: the third pass's math value (made at s + 200) came before the stop, its
+    // inputs (s + 300) after it.
+    stopped->Add(value(0, 30, s + 200));
+    const auto after_stop = value(1, 31, s + 300);
+    auto carried = stopped->Cut_Before(after_stop);
+    ASSERT_EQ(carried.size(), 1u);
+    EXPECT_EQ(carried[0].value, 30.0);
+    stopped->Finish();
+    const auto first = review_log::testing::Read_Stored_Log(Content(stopped->Path()));
+    ASSERT_EQ(first.rows.size(), 2u);
+    EXPECT_EQ(first.rows[1].values, (std::vector<double>{20.0, 21.0, 22.0}));
+
+    // Started at s + 260.
+    auto next_setup = setup;
+    next_setup.start_tick = s + 260;
+    next_setup.start_ms += 260;
+    platform::File_Time start{};
+    ASSERT_TRUE(platform::System_Time_To_File_Time(setup.start, start));
+    ASSERT_TRUE(platform::File_Time_To_System_Time(start + 260 * 10000, next_setup.start));
+    Log_Session next(next_setup);
+    ASSERT_TRUE(next.Has_File());
+    ASSERT_NE(next.Path(), stopped->Path());
+    carried.push_back(after_stop);
+    carried.push_back(value(2, 32, s + 300));
+    carried.push_back(value(0, 40, s + 300));
+    carried.push_back(value(1, 41, s + 400));
+    carried.push_back(value(2, 42, s + 400));
+    for (const auto& record : carried) next.Add(record);
+    next.Finish();
+    const auto second = review_log::testing::Read_Stored_Log(Content(next.Path()));
+    ASSERT_EQ(second.rows.size(), 2u);
+    EXPECT_EQ(second.rows[0].values, (std::vector<double>{30.0, 31.0, 32.0}));
+    EXPECT_EQ(second.rows[1].values, (std::vector<double>{40.0, 41.0, 42.0}));
+    // "HH:MM:SS.mmm", in ms.
+    auto ms = [](const std::string& label) {
+        int h = 0, m = 0, sec = 0, milli = 0;
+        EXPECT_EQ(std::sscanf(label.c_str(), "%d:%d:%d.%d", &h, &m, &sec, &milli), 4) << label;
+        return ((h * 60 + m) * 60 + sec) * 1000 + milli;
+    };
+    EXPECT_EQ(ms(second.rows[1].label) - ms(second.rows[0].label), 100);
+    EXPECT_EQ(ms(second.rows[0].label) - ms(first.rows[1].label), 100);
+    EXPECT_EQ(second.rows[0].field_count, first.rows[1].field_count)
+        << "the next log's first row says samples are missing";
 }
 
 // Samples that never came between two rows (a front end restarted, a value lost on its way) are

@@ -15,11 +15,12 @@ constexpr int Slow_Passes_Left_Out = 2;
 }  // namespace
 
 Row_Assembler::Row_Assembler(std::size_t channel_count, std::int64_t passes_per_row, bool averaged,
-                             std::int64_t sampling_period_ms)
+                             std::int64_t sampling_period_ms, bool starts_at_zero)
     : channels_(channel_count),
       passes_per_row_(passes_per_row < 1 ? 1 : passes_per_row),
       averaged_(averaged),
       sampling_period_ms_(sampling_period_ms),
+      starts_at_zero_(starts_at_zero),
       pass_(channel_count),
       held_(channel_count),
       latest_(channel_count),
@@ -55,11 +56,12 @@ void Row_Assembler::Add(const live_data::Stored_Sample_Record& record, std::opti
     if (static_cast<std::size_t>(record.channel) + 1 == channels_) Close_Pass(rows, times);
 }
 
-void Row_Assembler::Cut_Before(std::int32_t channel) {
-    if (last_in_pass_ < 0 || channel <= last_in_pass_) return;
+bool Row_Assembler::Cut_Before(std::int32_t channel) {
+    if (last_in_pass_ < 0 || channel <= last_in_pass_) return false;
     for (auto& value : pass_) value.reset();
     pass_at_.reset();
     last_in_pass_ = -1;
+    return true;
 }
 
 void Row_Assembler::Finish(std::vector<Row_Values>& rows, std::vector<Row_Time>* times) {
@@ -74,6 +76,10 @@ void Row_Assembler::Finish(std::vector<Row_Values>& rows, std::vector<Row_Time>*
 void Row_Assembler::Close_Pass(std::vector<Row_Values>& rows, std::vector<Row_Time>* times) {
     last_in_pass_ = -1;
     const std::optional<std::int64_t> at = std::exchange(pass_at_, std::nullopt);
+    if (starts_at_zero_ && at && *at < 0) {
+        for (auto& value : pass_) value.reset();
+        return;
+    }
     if (!settled_) {
         // The front end may still run at the period it had before the log (its new configuration
         // goes out as the log begins, and samples already taken are on their way): such passes

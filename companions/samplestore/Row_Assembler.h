@@ -38,9 +38,12 @@ class Row_Assembler {
 public:
     // `passes_per_row` 1 or more: passes that make one logged row. `sampling_period_ms`: the
     // front end's period, by which the passes' times show samples that never came (0: not
-    // looked for).
+    // looked for). `starts_at_zero`: the log began at time 0, and a pass measured before it (its
+    // latest value's time) is not the log's; its values are passed over whole, so that a math
+    // channel listed before its sources, which carries the time of the pass before, does not
+    // cost the log the first pass measured after its start.
     Row_Assembler(std::size_t channel_count, std::int64_t passes_per_row, bool averaged,
-                  std::int64_t sampling_period_ms = 0);
+                  std::int64_t sampling_period_ms = 0, bool starts_at_zero = false);
 
     // Appends to `rows` every row that this value completes, and to `times` (when given) when its
     // values were measured. `at_ms` is when this value was measured, on a time line of the
@@ -53,8 +56,9 @@ public:
         Add(record, std::nullopt, rows);
     }
     // The log ended before a value of position `channel` came: the pass under way is dropped when
-    // that value would have continued it (its values then belong to a pass after the end).
-    void Cut_Before(std::int32_t channel);
+    // that value would have continued it (its values then belong to a pass after the end). True
+    // when it was dropped.
+    bool Cut_Before(std::int32_t channel);
     // The log ends: the pass under way counts as complete; a group not yet full is not logged.
     void Finish(std::vector<Row_Values>& rows, std::vector<Row_Time>* times = nullptr);
 
@@ -72,6 +76,7 @@ private:
     std::int64_t passes_per_row_;
     bool averaged_;
     std::int64_t sampling_period_ms_;
+    bool starts_at_zero_;
     Row_Values pass_;                           // values of the pass under way
     bool settled_ = false;                      // the log's first pass is known
     int slow_passes_ = 0;                       // first passes left out as of a slower rate

@@ -107,6 +107,51 @@ TEST(Row_Assembler, ARowTakesTheTimeOfItsLatestValues) {
     }
 }
 
+// A log that began at time 0 takes the first pass measured from 0 on, whole: a pass measured
+// before it is passed over whole, also where a math channel listed before its sources carries the
+// time of the pass before (the pass is measured when its latest values were).
+TEST(Row_Assembler, ALogStartedAtATimeBeginsWithTheFirstPassMeasuredFromIt) {
+    struct Timed {
+        std::int32_t channel;
+        double value;
+        std::int64_t at_ms;
+    };
+    struct Start_Case {
+        const char* what;
+        std::size_t channels;
+        std::vector<Timed> values;
+        std::vector<Row_Values> rows;
+    };
+    // clang-format off
+    const Start_Case cases[] = {
+        {"inputs only: the passes before the start are not the log's", 2,
+         {{0, 1, -200}, {1, 2, -200}, {0, 3, -100}, {1, 4, -100}, {0, 5, 0}, {1, 6, 0}, {0, 7, 100}, {1, 8, 100}},
+         {{5.0, 6.0}, {7.0, 8.0}}},
+        {"begun in mid-pass before the start", 2,
+         {{1, 2, -100}, {0, 3, 40}, {1, 4, 40}},
+         {{3.0, 4.0}}},
+        {"a math channel first, made of the pass before the start, with inputs after it", 3,
+         {{0, 1, -160}, {1, 2, -60}, {2, 3, -60}, {0, 4, -60}, {1, 5, 40}, {2, 6, 40}, {0, 7, 40}, {1, 8, 140}, {2, 9, 140}},
+         {{4.0, 5.0, 6.0}, {7.0, 8.0, 9.0}}},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Row_Assembler assembler(c.channels, 1, false, 100, true);
+        std::vector<Row_Values> rows;
+        std::vector<Row_Time> times;
+        for (const auto& v : c.values) {
+            live_data::Stored_Sample_Record record;
+            record.channel = v.channel;
+            record.value = v.value;
+            assembler.Add(record, v.at_ms, rows, &times);
+        }
+        assembler.Finish(rows, &times);
+        EXPECT_EQ(rows, c.rows);
+        for (const auto& time : times) EXPECT_EQ(time.missing, 0u);
+    }
+}
+
 // Samples that never came (the front end stopped a while, a value lost on its way) leave passes
 // further apart than the sampling period: the row after them counts them, whatever the rows'
 // grouping, and a pass without a time neither hides nor makes a gap.

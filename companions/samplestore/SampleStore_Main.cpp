@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -79,15 +80,20 @@ std::optional<live_data::Stored_Sample_Record> Read_One(platform::Msg_Queue& que
     }
 }
 
+// Values taken off the queue but not yet into a log, in the order they came: measured after the
+// log mode was read last, or after a log's stop (the next log's, when one starts at once, with the
+// values of a pass the stop cut in two that were measured before it).
+using Taken_Values = std::deque<live_data::Stored_Sample_Record>;
+
 // Takes the queued values into the log, waiting up to `first_wait` for the first; writes the
 // rows they complete. The log mode was last read at tick `checked`: a value measured later may lie
 // beyond a stop not read yet, so it is held in `held` (and the mode read again) before it is taken.
 void Drain(platform::Msg_Queue& queue, samplestore::Log_Session& log, platform::Milliseconds first_wait,
-           std::uint32_t checked, std::optional<live_data::Stored_Sample_Record>& held) {
-    if (held) {
-        if (Measured_After(*held, checked)) return;
-        log.Add(*held);
-        held.reset();
+           std::uint32_t checked, Taken_Values& held) {
+    while (!held.empty()) {
+        if (Measured_After(held.front(), checked)) return;
+        log.Add(held.front());
+        held.pop_front();
     }
     platform::Milliseconds wait = first_wait;
     for (int taken = 0; taken < Batch_Limit; ++taken) {
@@ -95,7 +101,7 @@ void Drain(platform::Msg_Queue& queue, samplestore::Log_Session& log, platform::
         if (!record) break;
         wait = 0;
         if (Measured_After(*record, checked)) {
-            held = record;
+            held.push_back(*record);
             break;
         }
         log.Add(*record);
@@ -106,29 +112,36 @@ void Drain(platform::Msg_Queue& queue, samplestore::Log_Session& log, platform::
 // The log ends. `stopped_at`: the tick of the change that stopped it (none: what is queued is the
 // last the log takes); the values measured up to then are still taken (the engine sends them, then one
 // measured later, or none for a while), and the first measured later is left in `next` for a log that starts
-// at once. `keep_queue`: a log starts next, whose values come on the same queue.
+// at once, after the values of its pass that came before it. `keep_queue`: a log starts next, whose
+// values come on the same queue.
 void End_Log(Queue_Handle& queue, std::unique_ptr<samplestore::Log_Session>& log,
-             std::optional<std::uint32_t> stopped_at, bool keep_queue,
-             std::optional<live_data::Stored_Sample_Record>& next) {
-    std::optional<live_data::Stored_Sample_Record> first = std::exchange(next, std::nullopt);
-    if (first && stopped_at && Measured_After(*first, *stopped_at)) {
-        log->Cut_Before(*first);
-        next = first;
-    } else if (queue) {
-        if (first) log->Add(*first);
+             std::optional<std::uint32_t> stopped_at, bool keep_queue, Taken_Values& next) {
+    Taken_Values taken = std::exchange(next, {});
+    // False once a value measured after the stop came: it and what follows it are the next log's.
+    auto take = [&](const live_data::Stored_Sample_Record& record) {
+        if (stopped_at && Measured_After(record, *stopped_at)) {
+            const auto cut = log->Cut_Before(record);
+            next.assign(cut.begin(), cut.end());
+            next.push_back(record);
+            return false;
+        }
+        log->Add(record);
+        return true;
+    };
+    bool stopped = false;
+    while (!taken.empty() && !stopped) {
+        stopped = !take(taken.front());
+        taken.pop_front();
+    }
+    next.insert(next.end(), taken.begin(), taken.end());
+    if (!stopped && queue) {
         // Without a stop's tick (the medium gone, the program ending) what is queued now is taken.
         const platform::Milliseconds quiet = stopped_at ? Stop_Quiet_Ms : 0;
         const std::uint32_t started = platform::Get_Tick_Count();
         int since_flush = 0;
         while (platform::Get_Tick_Count() - started < Drain_Limit_Ms) {
             const auto record = Read_One(*queue, quiet);
-            if (!record) break;
-            if (stopped_at && Measured_After(*record, *stopped_at)) {
-                log->Cut_Before(*record);
-                next = record;
-                break;
-            }
-            log->Add(*record);
+            if (!record || !take(*record)) break;
             if (++since_flush >= Batch_Limit) {
                 log->Flush();
                 since_flush = 0;
@@ -172,9 +185,7 @@ int main() {
     auto medium_lost = platform::Named_Event::Create_Or_Open(named_objects::Log_Medium_Lost);
     std::unique_ptr<samplestore::Log_Session> log;
     Queue_Handle queue;
-    // A value taken off the queue but not yet into a log: measured after the log mode was read
-    // last, or after a log's stop (the next log's, when one starts at once).
-    std::optional<live_data::Stored_Sample_Record> next;
+    Taken_Values next;
     auto start_log = [&](std::optional<std::uint32_t> started_at) {
         if (!queue) {
             queue = Message_Queue_Manager::get_Instance()->Create_Queue_4096(
@@ -213,7 +224,7 @@ int main() {
                 End_Log(queue, log, platform::Get_Tick_Count(), false, next);
             }
         }
-        if (!log) next.reset();
+        if (!log) next.clear();
         if (log && log->Medium_Lost()) {
             Trace(L"the log lost its medium and ends");
             // As another program than the touch screen's: the library then tells the touch
@@ -224,7 +235,7 @@ int main() {
             continue;
         }
         if (log && queue) {
-            Drain(*queue, *log, next ? 0 : Read_Wait_Ms, checked, next);
+            Drain(*queue, *log, next.empty() ? Read_Wait_Ms : 0, checked, next);
         } else if (mode_changed) {
             (void)mode_changed.Wait(b_By_Event ? Event_Idle_Wait_Ms : Idle_Wait_Ms);
         } else {

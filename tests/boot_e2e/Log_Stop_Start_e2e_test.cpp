@@ -4,7 +4,8 @@
 //   Log", "Yes", "Log Data") and after a PC's write that ends the log: the stopped log's file
 //   ends at the stop with the last sample before it, the next file begins with the first sample
 //   after the start, and neither says samples are missing (the stop's and the start's moments are
-//   the ones the settings library kept with the log mode);
+//   the ones the settings library kept with the log mode); the same with a math channel listed
+//   before its sources, which carries the time of the pass before;
 // - a log started after a slower rate carries no "missing" note on its first row;
 // - a channel added after the logged one and deleted again by a PC costs the running log no sample.
 // Skipped when Xvfb or xdotool is not installed.
@@ -17,10 +18,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/clock/Clock.h"
+#include "platform/fs/Wide_Text.h"
 #include "platform/kernel/Abandoned_Objects.h"
 #include "platform/testing/Booted_Device.h"
 #include "platform/testing/Child_Process.h"
@@ -29,6 +33,7 @@
 #include "platform/testing/Virtual_Display.h"
 #include "platform/testing/Waiting.h"
 #include "settings/Configuration_Manager.h"
+#include "settings/Record_Text.h"
 #include "tests/boot_e2e/Guest_Logs.h"
 #include "tests/ui/PC_Serial_Link.h"
 #include "ui/review/testing/Stored_Log.h"
@@ -69,6 +74,12 @@ double Time_Of_Tick(std::uint32_t tick) {
     const double ms = ((now.wHour * 60.0 + now.wMinute) * 60.0 + now.wSecond) * 1000.0 + now.wMilliseconds;
     return std::fmod(ms - static_cast<std::int32_t>(now_tick - tick) + Day_Ms, Day_Ms);
 }
+
+// A stop (or a PC's ending write) and the start after it.
+struct Stop_Start_Case {
+    bool by_pc;  // ended by a PC's write (a logged column's decimals), else by "Stop Log", "Yes"
+    int gap_ms;  // from the end to the tap of "Log Data"
+};
 
 class Log_Stop_Start : public ::testing::Test {
 protected:
@@ -210,6 +221,43 @@ protected:
         ASSERT_TRUE(Eventually([&] { return Closed_Logs() > closed; })) << device->Output().All();
     }
 
+    void Stop_And_Start(std::span<const Stop_Start_Case> cases, int decimals_of, std::size_t channels);
+
+    // A math channel "a + b" at the end of the guest's channels, stored as the wizard's save
+    // stores one (a PC cannot give a math channel its sources).
+    static void Make_Math(const wchar_t* name, const wchar_t* a, const wchar_t* b) {
+        Param_Store::Configuration_Manager settings;
+        (void)settings.Set_Current_User_Config_Path();
+        ASSERT_TRUE(settings.Initialize_Channel(false));
+        Param_Store::Channel_Parameters record;
+        record.Channel_Type = 0;
+        record.Channel_Number = -1;
+        record.Input_Type = 2;
+        record.Math_Operator = 0;
+        record.Virtual_Channel_Number = 0;
+        record.Display_Range_Low = -1000.0f;
+        record.Display_Range_High = 1000.0f;
+        record.Graph_Range_Low = -1000.0f;
+        record.Graph_Range_High = 1000.0f;
+        record.Decimal_Places = 4;
+        ASSERT_TRUE(Param_Store::Set_Record_Text(record.Channel_Name, name));
+        ASSERT_TRUE(Param_Store::Set_Record_Text(record.Source_Channel_A, a));
+        ASSERT_TRUE(Param_Store::Set_Record_Text(record.Source_Channel_B, b));
+        ASSERT_EQ(settings.Channel_Settings_Set(record), 0);
+    }
+    // The guest's channels' names, in list order.
+    static std::string Channel_Names() {
+        Param_Store::Configuration_Manager settings;
+        (void)settings.Set_Current_User_Config_Path();
+        const auto list = settings.Initialize_Channel(false);
+        if (!list) return "<no list>";
+        std::string text;
+        for (int i = 0; i < list->Count; ++i)
+            text += (i == 0 ? "" : " ") +
+                    platform::To_Utf8(Param_Store::Record_Text(list->Records[i].Channel_Name));
+        return text;
+    }
+
     // The last stop of a log and the start after it, as the settings library kept them.
     static std::pair<Param_Store::Log_Mode_Change, Param_Store::Log_Mode_Change> Last_Stop_And_Start() {
         Param_Store::Configuration_Manager settings;
@@ -226,15 +274,18 @@ protected:
 };
 
 // Every row is the next sample, 100 ms after the one before, and none says samples are missing.
-void Expect_Every_Sample(const review_log::testing::Stored_Log& log, const std::string& which) {
+// `channels`: the log's columns (a row is its number, its time and a value of each).
+void Expect_Every_Sample(const review_log::testing::Stored_Log& log, const std::string& which,
+                         std::size_t channels = 1) {
+    const std::size_t fields = 2 + channels;
     ASSERT_EQ(log.result, 0) << which;
     ASSERT_GE(log.rows.size(), 2u) << which;
-    EXPECT_EQ(log.rows[0].field_count, 3u) << which << ": the first row is marked";
+    EXPECT_EQ(log.rows[0].field_count, fields) << which << ": the first row is marked";
     for (std::size_t r = 1; r < log.rows.size(); ++r) {
         const auto& row = log.rows[r];
         const auto& before = log.rows[r - 1];
         EXPECT_EQ(row.number, before.number + 1) << which;
-        EXPECT_EQ(row.field_count, 3u) << which << ": row " << row.number << " is marked";
+        EXPECT_EQ(row.field_count, fields) << which << ": row " << row.number << " is marked";
         const auto at = Row_Ms(row.label), was = Row_Ms(before.label);
         ASSERT_TRUE(at && was) << which << ": " << row.label;
         EXPECT_NEAR(Later_By(*at, *was), Period_Ms, 1.0)
@@ -243,17 +294,16 @@ void Expect_Every_Sample(const review_log::testing::Stored_Log& log, const std::
     }
 }
 
-TEST_F(Log_Stop_Start, AStoppedLogEndsAtItsStopAndOneStartedRightAfterBeginsWithTheNextSample) {
-    ASSERT_NO_FATAL_FAILURE(Set_Up(5));
-    struct Case {
-        bool by_pc;  // ended by a PC's write (a logged column's decimals), else by "Stop Log", "Yes"
-        int gap_ms;  // from the end to the tap of "Log Data"
-    };
-    const Case cases[] = {{false, 0}, {false, 50}, {false, 200}, {true, 0}, {true, 50}, {true, 200}};
+// A log runs; it is ended and another started after each case's gap: the stopped file ends at the
+// stop with the last sample before it, the next begins with the first sample after the start,
+// and both hold every sample between, none marked missing. `decimals_of`: the PC's identifier of
+// the logged channel whose decimals a PC's ending write changes; `channels`: the log's columns.
+void Log_Stop_Start::Stop_And_Start(std::span<const Stop_Start_Case> cases, int decimals_of,
+                                    std::size_t channels) {
     auto running = Start_By_Tap();
     ASSERT_TRUE(running) << "no log started\n" << device->Output().All();
     int decimals = 4;
-    for (const Case& c : cases) {
+    for (const Stop_Start_Case& c : cases) {
         SCOPED_TRACE(std::string(c.by_pc ? "a PC's write" : "Stop Log, Yes") + ", then Log Data " +
                      std::to_string(c.gap_ms) + " ms later");
         const auto before = Logs().size();
@@ -262,7 +312,8 @@ TEST_F(Log_Stop_Start, AStoppedLogEndsAtItsStopAndOneStartedRightAfterBeginsWith
         ASSERT_TRUE(button);
         if (c.by_pc) {
             decimals = decimals == 4 ? 3 : 4;
-            ASSERT_NO_FATAL_FAILURE(Expect_Ok("% 0 0 00516 CHID 1; DECP " + std::to_string(decimals) + ";"));
+            ASSERT_NO_FATAL_FAILURE(Expect_Ok("% 0 0 00516 CHID " + std::to_string(decimals_of) + "; DECP " +
+                                              std::to_string(decimals) + ";"));
             // The operator taps once the screen shows the log ended.
             ASSERT_TRUE(Eventually([&] { return !boot_e2e::Shows_Log_Running(root.Path()); },
                                    platform::testing::Fault_Limit, 20ms));
@@ -281,8 +332,8 @@ TEST_F(Log_Stop_Start, AStoppedLogEndsAtItsStopAndOneStartedRightAfterBeginsWith
 
         const auto first = Read(*running);
         const auto second = Read(*next);
-        ASSERT_NO_FATAL_FAILURE(Expect_Every_Sample(first, "the stopped log"));
-        ASSERT_NO_FATAL_FAILURE(Expect_Every_Sample(second, "the next log"));
+        ASSERT_NO_FATAL_FAILURE(Expect_Every_Sample(first, "the stopped log", channels));
+        ASSERT_NO_FATAL_FAILURE(Expect_Every_Sample(second, "the next log", channels));
         const auto [stop, start] = Last_Stop_And_Start();
         const double stopped = Time_Of_Tick(stop.Tick_Ms), started = Time_Of_Tick(start.Tick_Ms);
         const double last = *Row_Ms(first.rows.back().label), next_first = *Row_Ms(second.rows.front().label);
@@ -295,7 +346,35 @@ TEST_F(Log_Stop_Start, AStoppedLogEndsAtItsStopAndOneStartedRightAfterBeginsWith
         running = next;
     }
     ASSERT_NO_FATAL_FAILURE(Stop_By_Taps());
-    ASSERT_NO_FATAL_FAILURE(Expect_Every_Sample(Read(*running), "the last log"));
+    ASSERT_NO_FATAL_FAILURE(Expect_Every_Sample(Read(*running), "the last log", channels));
+}
+
+TEST_F(Log_Stop_Start, AStoppedLogEndsAtItsStopAndOneStartedRightAfterBeginsWithTheNextSample) {
+    ASSERT_NO_FATAL_FAILURE(Set_Up(5));
+    const Stop_Start_Case cases[] = {{false, 0}, {false, 50}, {false, 200},
+                                     {true, 0},  {true, 50},  {true, 200}};
+    ASSERT_NO_FATAL_FAILURE(Stop_And_Start(cases, 1, 1));
+}
+
+// The same with a math channel listed before its sources (it is made of their values of the pass
+// before, and carries that pass's time): a log still begins with the first pass after its start,
+// and a pass the stop falls within goes to one log whole.
+TEST_F(Log_Stop_Start, AMathChannelListedBeforeItsSourcesCostsNeitherLogAPass) {
+    ASSERT_NO_FATAL_FAILURE(Set_Up(5));
+    // Ramp, Sum (A + B), A, B; then Ramp deleted: Sum stands first.
+    ASSERT_NO_FATAL_FAILURE(Make_Math(L"Sum", L"A", L"B"));
+    const std::string listed = pc.Request("% 0 0 00517 CHL ?;", 60s);
+    ASSERT_TRUE(listed.ends_with("CHL 1:1,2:0; ")) << listed;
+    for (auto [id, input, name] : {std::tuple{3, 1, "A"}, {4, 2, "B"}}) {
+        ASSERT_NO_FATAL_FAILURE(
+            Expect_Ok("% 0 0 00516 CHID " + std::to_string(id) +
+                      "; CTYPE 0; ITYPE 2; STYPE 0; SSTYP 0; CPINO " + std::to_string(input) +
+                      "; IRANG 4; IMIN 0; IMAX 10; DMIN 0; DMAX 10; NAME " + name + "; DECP 4; FILT 0;"));
+    }
+    ASSERT_NO_FATAL_FAILURE(Expect_Ok("% 0 0 00518 CHID 1;"));
+    ASSERT_EQ(Channel_Names(), "Sum A B");
+    const Stop_Start_Case cases[] = {{false, 0}, {true, 0}, {false, 50}};
+    ASSERT_NO_FATAL_FAILURE(Stop_And_Start(cases, 3, 3));
 }
 
 // A log at 1 s, a 100-ms rate stored while it runs (it waits for the log's end), then the log
