@@ -71,8 +71,14 @@ int main() {
         live_data.Stream_Live_Data(nullptr, items);
     });
 
-    server::Server_Main_Loop loop(
-        commands, usb, [&live_data](server::Serial_Port& pc) { live_data.Stream_Live_Data(&pc); }, &link);
+    // The PC's stream names each channel by the identifier the PC knows it by.
+    server::Live_Identifiers identifiers{};
+    auto stream = [&live_data, &state, &identifiers](server::Serial_Port& pc) {
+        for (std::size_t place = 0; place < identifiers.size(); ++place)
+            identifiers[place] = server::Pc_Channel_Identifier(state, place);
+        live_data.Stream_Live_Data(&pc, {}, &identifiers);
+    };
+    server::Server_Main_Loop loop(commands, usb, stream, &link);
     loop.Start_Up();
 
     // The Modbus thread starts once the handler caches are filled: its first request must not

@@ -42,6 +42,21 @@ struct Server_State {
     std::atomic<std::int32_t> Sampling_Rate{0};
 };
 
+// The PC's identifier of the channel at list place `place`: the one the channel group gave it
+// (after a delete no longer its place plus one); a place none was given out for has the one a
+// listing gives it, its place plus one, unless another place holds that identifier (0 then: no
+// identifier names it). Read inside the dispatcher's calls or under "AccessMBRegister".
+inline std::uint16_t Pc_Channel_Identifier(const Server_State& state, std::size_t place) {
+    const auto& ids = state.Channel_ID_Table;
+    if (place >= ids.size()) return 0;
+    if (ids[place] != 0) return ids[place];
+    const auto listed = static_cast<std::uint16_t>(place + 1);
+    for (const std::uint16_t id : ids) {
+        if (id == listed) return 0;
+    }
+    return listed;
+}
+
 // Whether the request at hand comes from the PC that held the port across a restart of the
 // programs (the plug its taken identifiers were last used on).
 inline bool Request_Held_Port_Across_Restart(const Server_State& state) {

@@ -2,8 +2,8 @@
 // by `device` (headless, model 3):
 // - a math channel's source deleted by a PC (518) while a log runs: the math channels made of it
 //   go with it (as the screen's delete takes them), the log ends with every row it took, each of
-//   them the math channel's own value; an alarm of a later channel is read back by the channel's
-//   identifier the PC gave it, until the PC lists the channels again; a channel made later under the source's name feeds no math
+//   them the math channel's own value; an alarm of a later channel is read back, and the channels
+//   left are streamed, by the identifiers the PC gave them, until the PC lists the channels again; a channel made later under the source's name feeds no math
 //   channel; the same deleted by a Modbus client (596); the PC's stream and the Modbus live values
 //   then carry each channel's own value and nothing made of a channel gone;
 // - a stored session of an older rule, 125 samples/s with 10 rows/s (8 ms and 100 ms, no whole
@@ -233,6 +233,14 @@ TEST_F(Channel_Delete_Boot, ASourceDeletedByAPcOrAModbusClientTakesItsMathChanne
     ASSERT_EQ(Ask("% 0 0 00518 CHID 2;"), Frame(518, Accepted));
     EXPECT_EQ(Channels(), "Onda V8 Other(Onda+V8)");
     EXPECT_EQ(Ask("% 0 0 00531 ALMID 1 CHID ?; TUPR ?;"), Frame(531, "CHID 3;TUPR 4.500000;"));
+    // Its stream names each channel left by the same identifier: Onda 1, V8 3, Other 6.
+    const auto named = Stream(6, [](int, double) {});
+    std::vector<int> ids;
+    for (const auto& [id, value] : named) ids.push_back(id);
+    ASSERT_EQ(ids, (std::vector<int>{1, 3, 6}));
+    EXPECT_NEAR(named.at(1), Onda_Volts, 0.03);
+    EXPECT_NEAR(named.at(3), V8_Volts, 0.03);
+    EXPECT_NEAR(named.at(6), Onda_Volts + V8_Volts, 0.03);
     EXPECT_EQ(Ask("% 0 0 00517 CHL ?;"), Frame(517, "CHL 1:1,2:3,3:0;"));
     EXPECT_EQ(Ask("% 0 0 00531 ALMID 1 CHID ?; TUPR ?;"), Frame(531, "CHID 2;TUPR 4.500000;"));
 

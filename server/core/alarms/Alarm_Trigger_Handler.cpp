@@ -485,16 +485,10 @@ void Alarm_Trigger_Handler::Process_Alarm(Request_Cursor position, std::optional
     edit_Alarm_Flag = exists;
     alarm_position_ = static_cast<std::uint8_t>(*found);
     if (*channel_value == Status_Query) {
-        // The PC's own identifier of the alarm's channel (after a delete no longer its place plus
-        // one); a place none was given out for has the one a listing gives it, its place plus one.
-        const auto ids = Channel_Identifiers(State);
+        // The PC's own identifier of the alarm's channel.
         const std::int32_t place = exists ? alarms_.Records[*found].Channel_Index : -1;
-        std::int32_t channel_id = 0;
-        if (place >= 0) {
-            const auto at = static_cast<std::size_t>(place);
-            channel_id = at < ids.size() && ids[at] != 0 ? ids[at] : place + 1;
-        }
-        Query_Item(*slot, "CHID", channel_id);
+        Query_Item(*slot, "CHID",
+                   place >= 0 ? Pc_Channel_Identifier(State, static_cast<std::size_t>(place)) : 0);
     } else if (auto channel_id = Parse_Id(channel_value)) {
         selected_channel_ = Channel_Position(*channel_id);
         channel_position_ = static_cast<std::uint8_t>(*selected_channel_);

@@ -25,9 +25,9 @@ constexpr std::size_t Data_Payload_Extra = 6;
 constexpr std::size_t Sample_Text_Size = 400;
 
 // The sample's text, or nothing when it cannot be written whole.
-std::string_view Format_Sample(const Live_Sample_Record& record, char (&text)[Sample_Text_Size]) {
-    const long long channel = static_cast<long long>(record.channel) + 1;
-    const int n = std::snprintf(text, sizeof text, "%lld:%f", channel, record.value);
+std::string_view Format_Sample(const Live_Sample_Record& record, long long identifier,
+                               char (&text)[Sample_Text_Size]) {
+    const int n = std::snprintf(text, sizeof text, "%lld:%f", identifier, record.value);
     if (n < 0 || static_cast<std::size_t>(n) >= sizeof text) return {};
     return std::string_view(text, static_cast<std::size_t>(n));
 }
@@ -35,16 +35,22 @@ std::string_view Format_Sample(const Live_Sample_Record& record, char (&text)[Sa
 }  // namespace
 
 std::size_t Format_Live_Items(const Live_Data_Area& area, std::size_t channel_count,
-                              Live_Sample_Position& position, Live_Item_Text& items) {
+                              Live_Sample_Position& position, Live_Item_Text& items,
+                              const Live_Identifiers* identifiers) {
     const std::size_t slots = std::min(channel_count, Live_Data_Slot_Count);
     std::size_t appended = 0;
     for (; position.Slot < slots; ++position.Slot, position.Record = 0) {
+        // A slot holds the samples of the channel at its list place.
+        if (identifiers != nullptr && (*identifiers)[position.Slot] == 0) continue;
         // The counts come from another process: a wrong one never reaches past its slot.
         const auto count = static_cast<std::size_t>(std::clamp<std::int32_t>(
             area.count[position.Slot], 0, static_cast<std::int32_t>(Live_Data_Records_Per_Slot)));
         for (; position.Record < count; ++position.Record) {
             char text[Sample_Text_Size];
-            const std::string_view sample = Format_Sample(area.slots[position.Slot][position.Record], text);
+            const Live_Sample_Record& record = area.slots[position.Slot][position.Record];
+            const long long identifier = identifiers != nullptr ? (*identifiers)[position.Slot]
+                                                                : static_cast<long long>(record.channel) + 1;
+            const std::string_view sample = Format_Sample(record, identifier, text);
             if (sample.empty()) continue;
             const bool first = items.Empty();
             if (items.Length() + (first ? 0 : 1) + sample.size() > Live_Item_Text::Capacity) {
@@ -143,7 +149,8 @@ void Live_Data_Stream::Send(Serial_Port& port, std::string_view reply_text) {
     (void)port.Write(std::span<const char>(wire_.data(), reply_text.size() + 2));
 }
 
-void Live_Data_Stream::Stream_Live_Data(Serial_Port* port, std::span<char> buffer) {
+void Live_Data_Stream::Stream_Live_Data(Serial_Port* port, std::span<char> buffer,
+                                        const Live_Identifiers* identifiers) {
     const std::uint32_t start = platform::Get_Tick_Count();
     // The area holds what the engine measured for the current user's channels, each in its
     // list position's slot: every slot is read, with no count or rate of the server's own that a
@@ -155,12 +162,12 @@ void Live_Data_Stream::Stream_Live_Data(Serial_Port* port, std::span<char> buffe
         if (buffer.empty()) {
             for (;;) {
                 items_.Clear();
-                if (Format_Live_Items(copy_, channels, position, items_) == 0) break;
+                if (Format_Live_Items(copy_, channels, position, items_, identifiers) == 0) break;
                 if (port != nullptr && Format_Live_Frame(frame_, items_.View())) Send(*port, frame_.View());
             }
         } else {
             items_.Clear();
-            if (Format_Live_Items(copy_, channels, position, items_) > 0) {
+            if (Format_Live_Items(copy_, channels, position, items_, identifiers) > 0) {
                 std::string_view items = items_.View();
                 // Only whole samples: cut before the last one that does not fit the buffer.
                 while (items.size() >= buffer.size()) {

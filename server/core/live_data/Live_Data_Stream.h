@@ -41,12 +41,18 @@ struct Live_Sample_Position {
     std::size_t Record = 0;
 };
 
-// Appends whole samples, each "channel index + 1:value with six decimals", joined by ",", to
-// `items`, from `position` on, over the first `channel_count` slots (never beyond the area's
-// 20) and each slot's count (taken as 0 to 5 whatever the area says). Stops at the first sample
-// that does not fit; `position` is left on it. Returns the number of samples appended.
+// The identifier each slot's samples are sent under (0: none names the channel, its samples are
+// not sent).
+using Live_Identifiers = std::array<std::uint16_t, Live_Data_Slot_Count>;
+
+// Appends whole samples, each "identifier:value with six decimals", joined by ",", to `items`, from
+// `position` on, over the first `channel_count` slots (never beyond the area's 20) and each slot's
+// count (taken as 0 to 5 whatever the area says). The identifier is the slot's in `identifiers`,
+// or the sample's channel index plus one without them. Stops at the first sample that does not fit;
+// `position` is left on it. Returns the number of samples appended.
 std::size_t Format_Live_Items(const Live_Data_Area& area, std::size_t channel_count,
-                              Live_Sample_Position& position, Live_Item_Text& items);
+                              Live_Sample_Position& position, Live_Item_Text& items,
+                              const Live_Identifiers* identifiers = nullptr);
 
 // "0xA5 0x00 0x00 00557 %d DATA %s; ": the payload length ("DATA ;" and the items) and the items.
 [[nodiscard]] bool Format_Live_Frame(Reply_Text& frame, std::string_view items);
@@ -74,9 +80,11 @@ public:
     // Without a buffer, writes the samples to the port (more than one frame when they do not fit
     // one); with a buffer (the bridge's, at least 1000 bytes), copies into it the whole samples
     // that fit, terminated, and writes nothing. Nothing happens without samples or when the mutex
-    // is not had within 300 ms.
+    // is not had within 300 ms. `identifiers`: the PC's channel identifiers by list place (see
+    // Format_Live_Items); without them, each place's index plus one.
     // Takes at least 20 ms.
-    void Stream_Live_Data(Serial_Port* port, std::span<char> buffer = {});
+    void Stream_Live_Data(Serial_Port* port, std::span<char> buffer = {},
+                          const Live_Identifiers* identifiers = nullptr);
 
 private:
     [[nodiscard]] bool Copy_Area();

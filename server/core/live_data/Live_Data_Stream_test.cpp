@@ -53,6 +53,45 @@ TEST(Live_Items, SamplesOfTheChannelsInSlotOrder) {
     EXPECT_EQ(frame.View(), "0xA5 0x00 0x00 00557 39 DATA 1:1.500000,1:2.500000,2:20.000000; ");
 }
 
+// The PC's stream names each channel by the PC's identifier of its place: after a delete that is
+// no longer the place plus one, and a place no identifier names sends nothing.
+TEST(Live_Items, EachSlotIsSentUnderTheIdentifierGivenForIt) {
+    Live_Data_Area area{};
+    Put(area, 0, {1.5}, 0);
+    Put(area, 1, {20.0, 21.0}, 1);
+    Put(area, 2, {7.0}, 2);
+    Live_Identifiers ids{};
+    ids[0] = 1;
+    ids[1] = 3;
+    Live_Sample_Position position;
+    Live_Item_Text items;
+    ASSERT_EQ(Format_Live_Items(area, 3, position, items, &ids), 3u);
+    EXPECT_EQ(items.View(), "1:1.500000,3:20.000000,3:21.000000");
+}
+
+// The identifier of a place: the one given for it; where none was, the one a listing would give
+// it, unless another place already has that one.
+TEST(Live_Items, APlaceWithoutAnIdentifierOfItsOwnHasItsListingsUnlessTaken) {
+    struct Case {
+        const char* what;
+        std::vector<std::uint16_t> given;  // by place
+        std::size_t place;
+        std::uint16_t id;
+    };
+    const Case cases[] = {
+        {"given", {1, 3}, 1, 3},
+        {"none given: its place plus one", {1, 2}, 2, 3},
+        {"none given, and its place plus one names another place", {1, 3}, 2, 0},
+        {"beyond the list's places", {1, 2}, Server_State::Channel_Positions, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Server_State state;
+        std::copy(c.given.begin(), c.given.end(), state.Channel_ID_Table.begin());
+        EXPECT_EQ(Pc_Channel_Identifier(state, c.place), c.id);
+    }
+}
+
 TEST(Live_Items, CountsAndChannelsNeverReachPastTheArea) {
     Live_Data_Area area{};
     Put(area, 0, {1.0}, 0);
