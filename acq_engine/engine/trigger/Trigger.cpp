@@ -36,6 +36,8 @@ Trigger::Trigger() {
     (void)m_Settings.Initialize_Channel(false);
     m_Log_Mode = FREE_RUNNING;
     (void)m_Settings.Get_Log_Mode();
+    // Changes made before this engine came up are not its to take: the mode as it stands is.
+    (void)m_Settings.Get_Log_Mode_Changes(m_Log_Changes_Seen);
     Param_Store::Trigger_Parameter_List scratch;
     (void)m_Settings.Trigger_Settings_Get(scratch);
 
@@ -121,10 +123,25 @@ void Trigger::Channels_Changed() {
 }
 
 bool Trigger::b_Trigger_GetLogMode() {
-    Param_Store::DEVICE_MODES mode;
+    // An announcement of two quick changes (a stop and the start right after it) wakes this once:
+    // each change before the last is taken in order first, so that the log that ended counts as
+    // ended (its thresholds' counts cleared, the free-running pulse given), then the mode as it
+    // stands.
+    std::vector<Param_Store::DEVICE_MODES> modes;
     {
         std::lock_guard guard(m_Lock);
-        mode = m_Log_Mode = m_Settings.Get_Log_Mode();
+        const auto changes = m_Settings.Get_Log_Mode_Changes(m_Log_Changes_Seen);
+        for (std::size_t i = 0; i + 1 < changes.size(); ++i) modes.push_back(changes[i].Log_Mode);
+        modes.push_back(m_Settings.Get_Log_Mode());
+    }
+    for (const Param_Store::DEVICE_MODES mode : modes) Take_Log_Mode(mode);
+    return true;
+}
+
+void Trigger::Take_Log_Mode(Param_Store::DEVICE_MODES mode) {
+    {
+        std::lock_guard guard(m_Lock);
+        m_Log_Mode = mode;
         if (mode == FREE_RUNNING) {
             m_bLogging = false;
             m_bIsLoggingDoneOnce = false;
@@ -161,7 +178,6 @@ bool Trigger::b_Trigger_GetLogMode() {
         Pulse_Wait(k_Mode_Line_Pulse_Ms);
         Set_Line(k_Line_Armed);
     }
-    return true;
 }
 
 void Trigger::Set_Time_Format(bool /*b_24_Hour*/) {

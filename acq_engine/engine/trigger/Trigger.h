@@ -99,7 +99,8 @@ public:
     // no threshold announcement. Read again; what was counted stays only when nothing changed.
     void Channels_Changed();
     // "DAQLogModeChange": takes the new log mode and acts on it (targets when armed, the stop
-    // condition of a log started by hand, the mode lines). True.
+    // condition of a log started by hand, the mode lines), after every change made since the last
+    // call but the last, in order. True.
     bool b_Trigger_GetLogMode();
     // The clock format the screen wrote ("Clock_Format_Change"): false for the 12-hour clock, true
     // for the 24-hour one; the settings are applied again.
@@ -117,6 +118,8 @@ public:
 private:
     void u32_Trigger_ProcessThreadProc();
     void u32_Trigger_DateTimeThreadProc();
+    // Acts on one log mode (takes m_Lock, then drives the mode lines without it).
+    void Take_Log_Mode(Param_Store::DEVICE_MODES mode);
 
     // The callers below hold m_Lock.
     void Apply_Settings();
@@ -169,6 +172,8 @@ private:
     std::uint32_t m_u32Clock_Readings = 0;
 
     Param_Store::Configuration_Manager m_Settings;
+    // The number of the last log-mode change taken (Get_Log_Mode_Changes).
+    std::uint32_t m_Log_Changes_Seen = 0;
     platform::Device_Handle h_Gpio;
     platform::Named_Event h_Apply_Event;
     platform::Named_Event h_Trigger_Event;

@@ -517,6 +517,36 @@ TEST_F(Trigger_Engine_Test, AndCountsAfreshAfterFreeRunning) {
     EXPECT_EQ(Mode(), LOGGING_MODE) << "all three beyond";
 }
 
+// A stop and the start right after it reach the trigger in one wake (an announcement of two quick
+// changes wakes its listener once): it takes both, so the new log's stop thresholds (channel 1 and
+// channel 2 at or above 10, both together) count afresh.
+TEST_F(Trigger_Engine_Test, AStopAndAStartTakenInOneWakeEndTheFirstLogForTheTrigger) {
+    Start_Clock_At(Local(2026, 5, 4, {10, 0, 0}));
+    for (std::int32_t number : {1, 2}) {
+        ASSERT_NO_FATAL_FAILURE(Add_Channel(number));
+        ASSERT_NO_FATAL_FAILURE(Add_Threshold(false, number, 0, 0.0f, 10.0f));
+    }
+    // No listener: the test wakes the trigger, once for both changes.
+    trigger_ = std::make_unique<Trigger>();
+    auto record = Record(0, 5);
+    record.Threshold_Logical_Operation[1] = 1;
+    ASSERT_NO_FATAL_FAILURE(Store(record));
+    ASSERT_EQ(settings_.Set_Log_Mode(LOGGING_MODE, Param_Store::PROCESS_TYPE_UI), 0);
+    ASSERT_TRUE(trigger_->b_Trigger_GetLogMode());
+    trigger_->Check_Sample(0, 1, 12.0f);
+    ASSERT_EQ(trigger_->Get_State().m_i32Threshold_Violated_Count[1], 1);
+
+    ASSERT_EQ(settings_.Set_Log_Mode(FREE_RUNNING, Param_Store::PROCESS_TYPE_UI), 0);
+    ASSERT_EQ(settings_.Set_Log_Mode(LOGGING_MODE, Param_Store::PROCESS_TYPE_UI), 0);
+    ASSERT_TRUE(trigger_->b_Trigger_GetLogMode());
+    EXPECT_EQ(trigger_->Get_State().Log_Mode, LOGGING_MODE);
+    EXPECT_EQ(trigger_->Get_State().m_i32Threshold_Violated_Count[1], 0) << "the first log's count was kept";
+    trigger_->Check_Sample(1, 2, 12.0f);
+    EXPECT_EQ(Mode(), LOGGING_MODE) << "the new log stopped on half of its condition";
+    trigger_->Check_Sample(0, 1, 12.0f);
+    EXPECT_TRUE(Eventually([&] { return Mode() == FREE_RUNNING; })) << "both stop thresholds in the new log";
+}
+
 TEST_F(Trigger_Engine_Test, ThresholdStartWithATimerStopStopsTenMinutesAfterTheStart) {
     Start_Clock_At(Local(2026, 5, 4, {10, 0, 0}));
     ASSERT_NO_FATAL_FAILURE(Add_Channel(7));
