@@ -395,6 +395,10 @@ public:
     // Rebuilds the list from the channel records into the caller's list; no announcement. 0, or
     // -1 (caller's list untouched) without a channel manager.
     int Alarm_Settings_Get(Alarm_Parameter_List& list);
+    // The same, with the mark (Channel_List_Mark) of the channel list whose places the alarms name,
+    // both read in one hold of the channel area. -1, both untouched, when the area or its alarm
+    // texts cannot be read.
+    int Alarm_Settings_Get(Alarm_Parameter_List& list, std::uint32_t& channel_list_mark);
     // ======== end alarms ========
 
     // ======== start and stop thresholds ========

@@ -217,7 +217,11 @@ bool DAQAcqEngine::Apply_Channel_Settings() {
         std::lock_guard guard(Channel_List_Lock);
         Processor.Apply_Settings(*next, Channel_List.get());
         // No pass runs while the list is held: the values queued so far are the earlier list's.
-        Publisher.Begin_Channel_List(Param_Store::Channel_List_Mark(*next));
+        const std::uint32_t u32_Mark = Param_Store::Channel_List_Mark(*next);
+        Publisher.Begin_Channel_List(u32_Mark);
+        // The alarms compare the values of this list from its first pass on, only while they name
+        // its places.
+        AlarmProcess::get_Instance()->Measure_Channel_List(u32_Mark);
         Channel_List = std::move(next);
     }
     if (b_Reconfigures) platform::Sleep(k_Reconfigure_Pause_Ms);

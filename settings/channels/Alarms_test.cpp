@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "common/Named_Objects.h"
 #include "settings/Configuration_Manager.h"
+#include "settings/channels/Channel_List_Mark.h"
 #include "settings/channels/Channel_Text_Codec.h"
 #include "settings/channels/Channels_Peer_Output.h"
 #include "settings/channels/testing/Channels_Test_Support.h"
@@ -76,6 +78,32 @@ TEST_F(Alarms_Test, AlarmIsStoredAsItsChannelsText) {
 
     ASSERT_EQ(manager_.Alarm_Settings_Delete({0}), 0);
     EXPECT_EQ(Texts(0), (std::vector<std::wstring>{L"X", L"X"}));
+}
+
+// The alarms name their channels by places: read with the mark of the channel list whose places
+// they name, so that a reader can tell whether a list of values is the one they belong to. A
+// channel deleted before theirs moves them up and makes another list.
+TEST_F(Alarms_Test, AlarmsAreReadWithTheMarkOfTheChannelListWhosePlacesTheyName) {
+    Add_Channels({7, 3});
+    ASSERT_EQ(manager_.Alarm_Settings_Set(Alarm(3, 30)), 0);
+    const auto read = [&](Alarm_Parameter_List& alarms, Channel_Parameter_List& channels) {
+        std::uint32_t mark = 0;
+        ASSERT_EQ(manager_.Alarm_Settings_Get(alarms, mark), 0);
+        ASSERT_EQ(manager_.Channel_Settings_Get(channels), 0);
+        EXPECT_EQ(mark, Channel_List_Mark(channels));
+    };
+    Alarm_Parameter_List alarms;
+    auto channels = std::make_unique<Channel_Parameter_List>();
+    ASSERT_NO_FATAL_FAILURE(read(alarms, *channels));
+    ASSERT_EQ(alarms.Count, 1);
+    EXPECT_EQ(alarms.Records[0].Channel_Index, 1);
+    const std::uint32_t before = Channel_List_Mark(*channels);
+
+    ASSERT_EQ(manager_.Channel_Settings_Delete({0}), 0);
+    ASSERT_NO_FATAL_FAILURE(read(alarms, *channels));
+    ASSERT_EQ(alarms.Count, 1);
+    EXPECT_EQ(alarms.Records[0].Channel_Index, 0);
+    EXPECT_NE(Channel_List_Mark(*channels), before);
 }
 
 TEST_F(Alarms_Test, ListFollowsTheChannelRecordsAndRoundTripsInAnotherProcess) {

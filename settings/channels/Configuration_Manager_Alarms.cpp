@@ -2,11 +2,13 @@
 // object's list is a working copy built from them.
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <set>
 
 #include "platform/trace/Trace.h"
 #include "settings/Configuration_Manager.h"
+#include "settings/channels/Channel_List_Mark.h"
 #include "settings/channels/Channel_Memory_Map_Manager.h"
 
 namespace Param_Store {
@@ -152,6 +154,21 @@ int Configuration_Manager::Alarm_Settings_Get(Alarm_Parameter_List& list) {
     (void)Cached_Alarm_List();
     if (!Channel_Manager) return -1;
     (void)Channel_Manager->Read_Alarm_Data(Alarm_List);
+    list = *Alarm_List;
+    return 0;
+}
+
+int Configuration_Manager::Alarm_Settings_Get(Alarm_Parameter_List& list, std::uint32_t& channel_list_mark) {
+    DAQ_TRACE_SCOPE("Configuration_Manager::Alarm_Settings_Get");
+    (void)Cached_Alarm_List();
+    // An alarm names its channel by a place in the list: the list and the alarms made from it are
+    // one access, or a change between them would pair an alarm with another channel's place.
+    const auto hold = Hold_Channels(Channel_Manager.get());
+    if (!hold || !*hold) return -1;
+    if (Channel_Manager->Read_Alarm_Data(Alarm_List) != 0) return -1;
+    auto channels = std::make_unique<Channel_Parameter_List>();
+    if (Channel_Settings_Get(*channels) != 0) return -1;
+    channel_list_mark = Channel_List_Mark(*channels);
     list = *Alarm_List;
     return 0;
 }

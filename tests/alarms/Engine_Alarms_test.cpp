@@ -11,6 +11,7 @@
 #include "common/Alarm_Details.h"
 #include "common/Named_Objects.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
+#include "platform/drivers/Board_State.h"
 #include "platform/fs/Wide_Text.h"
 #include "platform/kernel/Named_Event.h"
 #include "platform/testing/Waiting.h"
@@ -301,6 +302,84 @@ TEST_F(Engine_Alarms_Test, AnAlarmOnTheTriggerOutputStartsTheArmedLog) {
     ASSERT_EQ(published_.back().details.Alarm_Set, 1);
     EXPECT_TRUE(Eventually([&] { return settings_.Get_Log_Mode() == Param_Store::LOGGING_MODE; }))
         << "mode " << settings_.Get_Log_Mode();
+    EXPECT_TRUE(Engine_Running());
+}
+
+// An alarm watches its own channel whatever stood at its channel's place before: when a channel
+// listed before it is deleted, the alarm moves up with its channel, and the values the engine
+// still makes of the list before (the deleted channel's, at that place) are not its channel's. A
+// Low alarm at 10 % on a level at 50 % is never raised by the 5 % of the channel deleted before it.
+TEST_F(Engine_Alarms_Test, AnAlarmIsNeverRaisedByTheChannelThatStoodAtItsChannelsPlace) {
+    Ask("scenario input 0 voltage constant 0.5");
+    Ask("scenario input 1 voltage constant 5");
+    (void)settings_.Initialize_Channel(false);
+    Start_Engine();
+    ASSERT_TRUE(Wait_For_Start_Up());
+    Poll_Commands();
+    std::uint32_t before = log_.empty() ? 0 : log_.rbegin()->first;
+    Param_Store::Channel_Parameters supply = Percent_Of_Ten_Volts();
+    ASSERT_TRUE(Param_Store::Set_Record_Text(supply.Channel_Name, L"Supply"));
+    Param_Store::Channel_Parameters level = Percent_Of_Ten_Volts();
+    level.Channel_Number = 1;
+    ASSERT_EQ(settings_.Channel_Settings_Set(supply), 0);
+    ASSERT_EQ(settings_.Channel_Settings_Set(level), 0);
+    ASSERT_TRUE(Wait_For("START_MSP_DATA_ACQ", before, 30s));
+    (void)settings_.Initialize_Alarm(false);
+    Param_Store::Alarm_Parameters low;
+    low.Channel_Number = 1;
+    low.Channel_Index = 1;
+    low.Alarm_Type = 1;
+    low.Lower_Limit = 10.0f;
+    low.Alarm_Output = 2;
+    low.Enable = 1;
+    ASSERT_EQ(settings_.Alarm_Settings_Set(low), 0);
+
+    // The alarm watches the level: it rises and clears with it.
+    Ask("scenario input 1 voltage constant 0.5");
+    ASSERT_TRUE(Wait_Published(1));
+    ASSERT_EQ(published_[0].details.Alarm_Set, 1);
+    Ask("scenario input 1 voltage constant 5");
+    ASSERT_TRUE(Wait_Published(2));
+    ASSERT_EQ(published_[1].details.Alarm_Set, 0);
+    ASSERT_TRUE(Eventually([&] { return Outputs().Line(2) == '0' && Outputs().Line(9) == '0'; }));
+
+    // The supply before it is deleted: the level moves to the first place, its alarm with it.
+    std::uint32_t changes_before = 0;
+    auto board = platform::board_state::Board_State_Access::Open();
+    ASSERT_TRUE(board.With_Lock([&](auto& s) { changes_before = s.line_change_count; }));
+    Poll_Commands();
+    before = log_.empty() ? 0 : log_.rbegin()->first;
+    // As a PC that deletes the supply and edits the level's alarm while the engine is busy with a
+    // trigger change: the engine hears of the alarms before the channel list they belong to.
+    const Param_Store::Trigger_Parameters no_trigger;
+    ASSERT_EQ(settings_.Trigger_Settings_Set(no_trigger), 0);
+    ASSERT_EQ(settings_.Channel_Settings_Delete({0}), 0);
+    Param_Store::Alarm_Parameter_List alarms;
+    ASSERT_EQ(settings_.Alarm_Settings_Get(alarms), 0);
+    ASSERT_EQ(alarms.Count, 1);
+    ASSERT_EQ(alarms.Records[0].Channel_Index, 0);
+    ASSERT_EQ(settings_.Alarm_Settings_Edit(0, alarms.Records[0]), 0);
+    ASSERT_EQ(settings_.Trigger_Settings_Set(no_trigger), 0);
+    // The front end is started again once the engine measures the list without it.
+    ASSERT_TRUE(Wait_For("START_MSP_DATA_ACQ", before, 30s));
+    std::vector<int> raised_lines;
+    ASSERT_TRUE(board.With_Lock([&](auto& s) {
+        for (std::uint32_t n = changes_before + 1; n <= s.line_change_count; ++n) {
+            const auto& change = s.line_changes[n % platform::board_state::Line_Change_History];
+            if (change.sequence == n && change.level == 1 && change.line >= 1 && change.line <= 9)
+                raised_lines.push_back(change.line);
+        }
+    }));
+    EXPECT_TRUE(raised_lines.empty()) << "line " << raised_lines.front() << " raised";
+    Take_Published();
+    EXPECT_EQ(published_.size(), 2u) << "an alarm was raised or cleared by another channel's value";
+
+    // It still watches the level, now at the first place.
+    Ask("scenario input 1 voltage constant 0.5");
+    ASSERT_TRUE(Wait_Published(published_.size() + 1));
+    EXPECT_EQ(published_.back().details.Alarm_Set, 1);
+    EXPECT_EQ(published_.back().details.Channel_Index, 0);
+    ASSERT_TRUE(Eventually([&] { return Outputs().Line(2) == '1'; }));
     EXPECT_TRUE(Engine_Running());
 }
 

@@ -40,10 +40,15 @@ bool Same_Alarms(const Param_Store::Alarm_Parameter_List& a, const Param_Store::
 }  // namespace
 
 AlarmProcess* AlarmProcess::get_Instance() {
-    static AlarmProcess* instance = new AlarmProcess([](Param_Store::Alarm_Parameter_List& list) {
-        return acq_engine::Configuration_Setting_Mapper::get_Instance()->Get_Manager()->Alarm_Settings_Get(
-            list);
-    });  // lives as long as the program
+    static AlarmProcess* instance = new AlarmProcess(
+        [](Param_Store::Alarm_Parameter_List& list, std::optional<std::uint32_t>& channel_list_mark) {
+            std::uint32_t mark = 0;
+            const int result =
+                acq_engine::Configuration_Setting_Mapper::get_Instance()->Get_Manager()->Alarm_Settings_Get(
+                    list, mark);
+            if (result == 0) channel_list_mark = mark;
+            return result;
+        });  // lives as long as the program
     return instance;
 }
 
@@ -120,6 +125,12 @@ bool AlarmProcess::Check_Sample(int i32_Channel_Index, int i32_Channel_Number, f
     bool changed = false;
     {
         std::lock_guard guard(State_Lock);
+        // The alarms and the values name channels by their places in two lists the engine takes
+        // at different moments (an alarm change heard before the channel change it follows, or a
+        // channel deleted before the one they watch): until both are the same list, the value at
+        // a place may be another channel's, and an output would follow a value its channel never
+        // had.
+        if (Alarm_List_Mark && Measured_List_Mark && *Alarm_List_Mark != *Measured_List_Mark) return false;
         for (int i = 0; i < Alarm_List.Count; ++i) {
             const auto& alarm = Alarm_List.Records[i];
             if (alarm.Channel_Index != i32_Channel_Index) continue;
@@ -230,15 +241,24 @@ bool AlarmProcess::Reload_Alarms_If_Changed() { return Load_Alarm_List(Load::Whe
 
 bool AlarmProcess::Take_Stored_Alarm_States() { return Load_Alarm_List(Load::Enable_Flags); }
 
+void AlarmProcess::Measure_Channel_List(std::uint32_t u32_Mark) {
+    std::lock_guard guard(State_Lock);
+    Measured_List_Mark = u32_Mark;
+}
+
 bool AlarmProcess::Load_Alarm_List(Load e_Load) {
     auto list = std::make_unique<Param_Store::Alarm_Parameter_List>();
-    if (!Read_Alarm_List || Read_Alarm_List(*list) != 0) return false;
+    std::optional<std::uint32_t> mark;
+    if (!Read_Alarm_List || Read_Alarm_List(*list, mark) != 0) return false;
     constexpr auto capacity = static_cast<std::int32_t>(Param_Store::Alarm_Parameter_List::Capacity);
     list->Count = std::clamp(list->Count, 0, capacity);
     // Records past the count are not alarms; none of their fields may reach a line.
     for (std::int32_t i = list->Count; i < capacity; ++i) list->Records[i] = Param_Store::Alarm_Parameters();
 
     std::lock_guard guard(State_Lock);
+    // Taken from every read, also of records that did not change: a renamed channel leaves its
+    // alarms' records as they were and still makes another list of them.
+    Alarm_List_Mark = mark;
     if (e_Load == Load::When_Changed && list->Count == Alarm_List.Count &&
         std::memcmp(list->Records, Alarm_List.Records, sizeof list->Records) == 0)
         return false;

@@ -16,6 +16,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string_view>
 
 #include "acq_engine/engine/alarms/Alarm_History.h"
@@ -38,8 +39,11 @@ struct Alarm_Hooks {
     std::function<bool(std::wstring_view history_line)> send_mail;
 };
 
-// Reads the alarm list; 0 when it was read.
-using Alarm_List_Reader = std::function<int(Param_Store::Alarm_Parameter_List&)>;
+// Reads the alarm list; 0 when it was read. With it, the mark (Param_Store::Channel_List_Mark) of
+// the channel list whose places its alarms name, read in the same access; a reader that cannot
+// tell leaves it empty, and its alarms are checked against every value.
+using Alarm_List_Reader =
+    std::function<int(Param_Store::Alarm_Parameter_List&, std::optional<std::uint32_t>& channel_list_mark)>;
 
 // GPIO lines: the indicator while any enabled alarm is raised, the line set when it goes off, and
 // lines n and n + 4 of alarm output n.
@@ -78,9 +82,14 @@ public:
     // would be raised by one and cleared by the other at every pass. The number still goes to the
     // trigger's sample check, whose thresholds it names. A raise marks the record with the alarm's
     // type, output number and event 1, a clear with event 2. True when an alarm of the channel was
-    // raised or cleared.
+    // raised or cleared. While the list the values are made of is not the one whose places the
+    // alarms name (Measure_Channel_List), no alarm is raised or cleared: the value at a place
+    // may be another channel's.
     bool Check_Sample(int i32_Channel_Index, int i32_Channel_Number, float f_Value,
                       live_data::Stored_Sample_Record& marks);
+    // The mark (Param_Store::Channel_List_Mark) of the channel list the values come from from now
+    // on; set by the engine as it takes a list, before the list's first value.
+    void Measure_Channel_List(std::uint32_t u32_Mark);
     // On "AlarmParamEvent": the new list, each alarm enabled by its flag and inactive. Every alarm
     // raised before is cleared (its clear published, latched or not) and the lines and buzzer it
     // held are released. False, with the previous list and states kept, when the read failed.
@@ -141,6 +150,9 @@ private:
     std::array<std::int32_t, k_Alarm_Positions> i32_Active{};
     std::array<std::uint8_t, k_Alarm_Positions> u8_Open_Sensor{};
     std::array<platform::System_Time, k_Alarm_Positions> Raise_Time{};  // kept for the clear's details
+    // The channel lists the alarms' places name and the values come from; none while unknown.
+    std::optional<std::uint32_t> Alarm_List_Mark;
+    std::optional<std::uint32_t> Measured_List_Mark;
 
     Buzzer_Driver Buzzer;
     platform::Device_Handle h_GPIO;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <tuple>
 #include <utility>
@@ -61,8 +62,9 @@ protected:
         list_.Count = static_cast<std::int32_t>(alarms.size());
         for (std::size_t i = 0; i < alarms.size(); ++i) list_.Records[i] = alarms[i];
         alarms_ = std::make_unique<AlarmProcess>(
-            [this](Param_Store::Alarm_Parameter_List& list) {
+            [this](Param_Store::Alarm_Parameter_List& list, std::optional<std::uint32_t>& mark) {
                 list = list_;
+                mark = mark_;
                 return read_result_;
             },
             std::move(hooks));
@@ -112,6 +114,7 @@ protected:
         Message_Queue_Manager::get_Instance()->Create_Queue_4096(true, named_objects::Alarm_Details);
     platform::Device_Handle gpio_ = GPIO_API::Open();
     Param_Store::Alarm_Parameter_List list_;
+    std::optional<std::uint32_t> mark_;  // of the channel list the alarms were read with
     int read_result_ = 0;
     std::unique_ptr<AlarmProcess> alarms_;
 };
@@ -667,15 +670,55 @@ TEST_F(AlarmProcess_Test, TheScreensWordOnARaisedAlarmKeepsItRaisedUntilItIsRele
     }
 }
 
+// An alarm names its channel by the channel's place in the list it was read with; the values
+// name theirs by the place in the list they are made of. Until the two are one list, the value at
+// the alarm's place may be another channel's (the engine heard of the alarms before the channel
+// list they belong to, or still measures the list before a channel ahead of theirs was deleted):
+// such a value neither raises nor clears it. A Low alarm at 10 on output 2, at place 1.
+TEST_F(AlarmProcess_Test, AnAlarmComparesOnlyTheValuesOfTheListWhosePlacesItNames) {
+    constexpr std::uint32_t Before = 11, Read_With = 22, After = 33;
+    mark_ = Read_With;
+    AlarmProcess& alarms = Start({Alarm(1, 1, 10, 0, 0, 2)});
+    struct Step {
+        const char* what;
+        std::optional<std::uint32_t> alarms_read_with;  // a channel change heard: the alarms read again
+        std::uint32_t measured;
+        float value;
+        int event;  // the record's mark: 0 none, 1 raised, 2 cleared
+        int lines;  // lines 2, 6 and 9
+    };
+    // clang-format off
+    const Step steps[] = {
+        {"the list before, another channel at the place", {}, Before, 0.3f, 0, 0},
+        {"the alarms' own list, the channel above the limit", {}, Read_With, 12.5f, 0, 0},
+        {"the alarms' own list, the channel under it", {}, Read_With, 5.0f, 1, 1},
+        {"a newer list, another channel above the limit", {}, After, 50.0f, 0, 1},
+        {"the alarms read with the newer list", After, After, 50.0f, 2, 0},
+        {"a list the alarms were not read with, another channel at the place", {}, Before, 0.3f, 0, 0},
+    };
+    // clang-format on
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.alarms_read_with) {
+            mark_ = step.alarms_read_with;
+            (void)alarms.Reload_Alarms_If_Changed();
+        }
+        alarms.Measure_Channel_List(step.measured);
+        EXPECT_EQ(Feed(1, 1, step.value).alarm_event, step.event);
+        for (std::uint32_t line : {2u, 6u, 9u}) EXPECT_EQ(Line(line), step.lines) << "line " << line;
+    }
+}
+
 TEST_F(AlarmProcess_Test, StartClearsTheIndicatorLinesAndNoAlarmIsCheckedBeforeTheFirstLoad) {
     ASSERT_TRUE(GPIO_API::Set_Pin(gpio_, 9));
     ASSERT_TRUE(GPIO_API::Set_Pin(gpio_, 10));
     list_.Count = 1;
     list_.Records[0] = Alarm(0, 0, 0, 50, 2);
-    alarms_ = std::make_unique<AlarmProcess>([this](Param_Store::Alarm_Parameter_List& list) {
-        list = list_;
-        return 0;
-    });
+    alarms_ = std::make_unique<AlarmProcess>(
+        [this](Param_Store::Alarm_Parameter_List& list, std::optional<std::uint32_t>&) {
+            list = list_;
+            return 0;
+        });
     EXPECT_EQ(Line(9), 0);
     EXPECT_EQ(Line(10), 0);
     EXPECT_EQ(Feed(0, 100.0f).alarm_event, 0);
