@@ -38,6 +38,7 @@ int WinMain() {
         trigger->Check_Sample(channel_index, channel_number, value);
     };
     alarm_hooks.on_alarm_output = [trigger](int output) { trigger->Check_Alarm_Output(output); };
+    alarm_hooks.on_channel_list = [trigger](std::uint32_t mark) { trigger->Measure_Channel_List(mark); };
     alarm_hooks.send_mail = [](std::wstring_view line) { return mail_client.Send_Alarm_Mail(line); };
     AlarmProcess* alarms = AlarmProcess::get_Instance();
     alarms->Set_Hooks(std::move(alarm_hooks));

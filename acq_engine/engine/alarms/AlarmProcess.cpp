@@ -242,8 +242,11 @@ bool AlarmProcess::Reload_Alarms_If_Changed() { return Load_Alarm_List(Load::Whe
 bool AlarmProcess::Take_Stored_Alarm_States() { return Load_Alarm_List(Load::Enable_Flags); }
 
 void AlarmProcess::Measure_Channel_List(std::uint32_t u32_Mark) {
-    std::lock_guard guard(State_Lock);
-    Measured_List_Mark = u32_Mark;
+    {
+        std::lock_guard guard(State_Lock);
+        Measured_List_Mark = u32_Mark;
+    }
+    if (Hooks.on_channel_list) Hooks.on_channel_list(u32_Mark);
 }
 
 bool AlarmProcess::Load_Alarm_List(Load e_Load) {

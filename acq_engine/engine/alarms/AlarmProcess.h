@@ -35,6 +35,9 @@ struct Alarm_Hooks {
     std::function<void(int i32_Channel_Index, int i32_Channel_Number, float f_Value)> on_sample;
     // The output number of each alarm raised (the trigger's alarm-output start and stop).
     std::function<void(int i32_Alarm_Output)> on_alarm_output;
+    // The mark of the channel list the values come from from now on (Measure_Channel_List): the
+    // trigger's thresholds name places in a list too.
+    std::function<void(std::uint32_t u32_Mark)> on_channel_list;
     // The alarm e-mail, with the history line just written (with its "\r\n").
     std::function<bool(std::wstring_view history_line)> send_mail;
 };

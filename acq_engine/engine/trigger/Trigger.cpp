@@ -7,6 +7,7 @@
 #include "common/Named_Objects.h"
 #include "common/gpio/GPIO_API.h"
 #include "settings/Record_Text.h"
+#include "settings/channels/Channel_List_Mark.h"
 #include "settings/channels/Channel_Text_Codec.h"
 
 using Param_Store::ARMED_MODE;
@@ -185,10 +186,27 @@ void Trigger::Set_Time_Format(bool /*b_24_Hour*/) {
     (void)h_Apply_Event.Set();
 }
 
+void Trigger::Measure_Channel_List(std::uint32_t mark) {
+    std::lock_guard guard(m_Lock);
+    if (m_Measured_List_Mark == mark) return;
+    m_Measured_List_Mark = mark;
+    // A place's last value was another list's: no crossing is judged against it.
+    m_bHas_Last_Value = {};
+}
+
 void Trigger::Check_Sample(int channel_index, int channel_number, float value) {
     if (channel_index < 0 || channel_index >= k_Channel_Count) return;
     const auto at = static_cast<std::size_t>(channel_index);
     std::lock_guard guard(m_Lock);
+    // The thresholds and the values name channels by their places in two lists taken at different
+    // moments (a channel change reaches the trigger before the engine measures the new list):
+    // until both are one list, the value at a threshold's place may be another channel's.
+    if (m_i32Type[k_Start] == trigger_rules::k_Type_Threshold ||
+        m_i32Type[k_Stop] == trigger_rules::k_Type_Threshold) {
+        Load_Thresholds();
+        if (m_Threshold_List_Mark && m_Measured_List_Mark && *m_Threshold_List_Mark != *m_Measured_List_Mark)
+            return;
+    }
     const float previous = m_fLast_Value[at];
     const bool has_previous = m_bHas_Last_Value[at];
     m_fLast_Value[at] = value;
@@ -457,6 +475,8 @@ void Trigger::Load_Thresholds() {
     // entry carries; a record that does not match means the channels changed since, and the
     // entry waits for the change's own announcement.
     const auto channels = m_Settings.Initialize_Channel(false);
+    m_Threshold_List_Mark.reset();
+    if (channels) m_Threshold_List_Mark = Param_Store::Channel_List_Mark(*channels);
     const int count =
         channels ? std::clamp<int>(channels->Count, 0, Param_Store::Channel_Parameter_List::Max_Channels) : 0;
     for (int list : {k_Start, k_Stop}) {

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "platform/clock/Clock.h"
@@ -108,8 +109,13 @@ public:
     // Every processed sample of the channel record at list position `channel_index`, whose
     // channel number is `channel_number`. A threshold belongs to its channel record: two channels
     // can share a number (a current input n and a pair n-n+1 are both listed as n), and the one
-    // without the threshold neither counts nor clears it.
+    // without the threshold neither counts nor clears it. While the values come from another
+    // channel list than the one the thresholds were read with (Measure_Channel_List), nothing is
+    // counted or cleared: the value at a place may be another channel's.
     void Check_Sample(int channel_index, int channel_number, float value);
+    // The mark (Param_Store::Channel_List_Mark) of the channel list the values come from from now
+    // on; the engine tells it as it takes a list, before the list's first value.
+    void Measure_Channel_List(std::uint32_t mark);
     // An alarm with this alarm output went active.
     void Check_Alarm_Output(int alarm_output);
 
@@ -168,6 +174,10 @@ private:
     // The channel's previous sample, for the crossing rule of the edge combinations.
     std::array<float, k_Channel_Count> m_fLast_Value{};
     std::array<bool, k_Channel_Count> m_bHas_Last_Value{};
+    // The channel lists whose places the thresholds name and the values come from; none while
+    // unknown.
+    std::optional<std::uint32_t> m_Threshold_List_Mark;
+    std::optional<std::uint32_t> m_Measured_List_Mark;
     std::uint32_t m_u32Applies = 0;
     std::uint32_t m_u32Clock_Readings = 0;
 

@@ -23,6 +23,7 @@
 #include "platform/kernel/Thread.h"
 #include "platform/testing/Waiting.h"
 #include "settings/Record_Text.h"
+#include "settings/channels/Channel_List_Mark.h"
 #include "settings/testing/Settings_Test_Support.h"
 
 namespace {
@@ -488,6 +489,34 @@ TEST_F(Trigger_Engine_Test, AThresholdFollowsItsRecordWhenTheListChanges) {
     trigger_->Channels_Changed();
     trigger_->Check_Sample(0, 2, 20.0f);
     EXPECT_EQ(Mode(), LOGGING_MODE) << "channel 2, now the first record, is beyond";
+}
+
+// The trigger reads the list after a delete before the engine measures it: the first channel's
+// values, still at place 0 of the list before, are not those of the threshold's channel (now at
+// place 0), and start nothing until the engine takes the new list.
+TEST_F(Trigger_Engine_Test, AValueOfTheListBeforeAChangeIsNotTheThresholdChannels) {
+    Start_Clock_At(Local(2026, 5, 4, {10, 0, 0}));
+    ASSERT_NO_FATAL_FAILURE(Add_Channel(1));
+    ASSERT_NO_FATAL_FAILURE(Add_Channel(2));
+    ASSERT_NO_FATAL_FAILURE(Add_Threshold(true, 2, 0, 0.0f, 10.0f));
+    ASSERT_NO_FATAL_FAILURE(Make_Trigger());
+    ASSERT_NO_FATAL_FAILURE(Store(Record(5, 0)));
+    ASSERT_NO_FATAL_FAILURE(Set_Mode(ARMED_MODE));
+    auto measure_stored_list = [&] {
+        const auto list = settings_.Initialize_Channel(false);
+        ASSERT_TRUE(list);
+        trigger_->Measure_Channel_List(Param_Store::Channel_List_Mark(*list));
+    };
+    ASSERT_NO_FATAL_FAILURE(measure_stored_list());
+    trigger_->Check_Sample(1, 2, 0.0f);
+
+    ASSERT_EQ(settings_.Channel_Settings_Delete({0}), 0);
+    trigger_->Channels_Changed();
+    trigger_->Check_Sample(0, 1, 20.0f);
+    EXPECT_EQ(Mode(), ARMED_MODE) << "started by the deleted channel's value";
+    ASSERT_NO_FATAL_FAILURE(measure_stored_list());
+    trigger_->Check_Sample(0, 2, 20.0f);
+    EXPECT_EQ(Mode(), LOGGING_MODE) << "channel 2, measured at its new place, is beyond";
 }
 
 // A threshold counted before the device went back to free running is counted afresh when armed
