@@ -215,10 +215,20 @@ void Live_Data_Publisher::Publish() {
             while (Recent_Unlogged.size() > k_Live_Backlog_Limit) Recent_Unlogged.pop_front();
         } else if (!Recent_Unlogged.empty()) {
             if (u32_Start_Tick) {
-                for (const auto& r : Recent_Unlogged) {
-                    if (r.tick_known == 0 || static_cast<std::int32_t>(r.tick_ms - *u32_Start_Tick) < 0)
-                        continue;
-                    if (!queues->Write_Record24(store, r, left(k_Store_Write_Timeout_Ms)))
+                // From the first value measured since the start, with the values before it in its
+                // own pass (a math channel listed before its sources carries the time of the pass
+                // before): the storage program judges a pass by its latest value.
+                const std::uint32_t start = *u32_Start_Tick;
+                auto first =
+                    std::find_if(Recent_Unlogged.begin(), Recent_Unlogged.end(), [start](const auto& r) {
+                        return r.tick_known != 0 && static_cast<std::int32_t>(r.tick_ms - start) >= 0;
+                    });
+                while (first != Recent_Unlogged.begin() && first != Recent_Unlogged.end() &&
+                       std::prev(first)->tick_known != 0 && std::prev(first)->channel < first->channel)
+                    --first;
+                for (auto r = first; r != Recent_Unlogged.end(); ++r) {
+                    if (r->tick_known == 0) continue;
+                    if (!queues->Write_Record24(store, *r, left(k_Store_Write_Timeout_Ms)))
                         ++u64_Dropped_Store;
                 }
             }

@@ -226,6 +226,22 @@ TEST(Live_Data_Publisher_Test, AStopKeepsItsLastValuesAndAStartGetsItsFirstOnes)
         publisher.Tick();
         EXPECT_EQ(taken(), (std::vector<std::uint32_t>{1400, 1500, 1600}));
         publisher.Set_Logging(false);
+        publisher.Tick();
+        (void)taken();
+
+        // A math channel listed before its sources carries the time of the pass before: started
+        // at 2050, heard of late, the pass of 2100 goes out whole, with its math value of 2000.
+        for (std::uint32_t pass : {1900u, 2000u, 2100u}) {
+            publisher.Queue(measured(0, pass - 100));
+            publisher.Queue(measured(1, pass));
+        }
+        publisher.Tick();
+        publisher.Set_Logging(true, 2050);
+        publisher.Queue(measured(0, 2100));
+        publisher.Queue(measured(1, 2200));
+        publisher.Tick();
+        EXPECT_EQ(taken(), (std::vector<std::uint32_t>{2000, 2100, 2100, 2200}));
+        publisher.Set_Logging(false);
     }
     (void)platform::Remove_Abandoned_Kernel_Objects();
 }
