@@ -31,6 +31,7 @@
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
 #include "tests/boot_e2e/Guest_Logs.h"
+#include "tests/boot_e2e/Math_Channel.h"
 #include "tests/modbus/Modbus_Test_Support.h"
 
 namespace boot_e2e::channel_delete_boot {
@@ -112,27 +113,9 @@ protected:
             << name;
     }
 
-    // A math channel "a + b", stored into the current user's channels as the wizard's save stores
-    // one (a PC cannot give a math channel its sources).
+    // A math channel "a + b" with two decimals, as the wizard's save stores one.
     static void Make_Math(const wchar_t* name, const wchar_t* a, const wchar_t* b, int slot) {
-        Param_Store::Configuration_Manager settings;
-        (void)settings.Set_Current_User_Config_Path();
-        ASSERT_TRUE(settings.Initialize_Channel(false));
-        Param_Store::Channel_Parameters record;
-        record.Channel_Type = 0;
-        record.Channel_Number = -1;
-        record.Input_Type = 2;
-        record.Math_Operator = 0;
-        record.Virtual_Channel_Number = slot;
-        record.Display_Range_Low = -1000.0f;
-        record.Display_Range_High = 1000.0f;
-        record.Graph_Range_Low = -1000.0f;
-        record.Graph_Range_High = 1000.0f;
-        record.Decimal_Places = 2;
-        ASSERT_TRUE(Param_Store::Set_Record_Text(record.Channel_Name, name));
-        ASSERT_TRUE(Param_Store::Set_Record_Text(record.Source_Channel_A, a));
-        ASSERT_TRUE(Param_Store::Set_Record_Text(record.Source_Channel_B, b));
-        ASSERT_EQ(settings.Channel_Settings_Set(record), 0);
+        boot_e2e::Store_Math_Channel(name, a, b, slot, 2);
     }
 
     // The names of the current user's channels, in list order, and the sources its math

@@ -35,6 +35,7 @@
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
 #include "tests/boot_e2e/Guest_Logs.h"
+#include "tests/boot_e2e/Math_Channel.h"
 #include "tests/ui/PC_Serial_Link.h"
 #include "ui/review/testing/Stored_Log.h"
 
@@ -223,27 +224,10 @@ protected:
 
     void Stop_And_Start(std::span<const Stop_Start_Case> cases, int decimals_of, std::size_t channels);
 
-    // A math channel "a + b" at the end of the guest's channels, stored as the wizard's save
-    // stores one (a PC cannot give a math channel its sources).
+    // A math channel "a + b" at the end of the guest's channels, with four decimals, as the
+    // wizard's save stores one.
     static void Make_Math(const wchar_t* name, const wchar_t* a, const wchar_t* b) {
-        Param_Store::Configuration_Manager settings;
-        (void)settings.Set_Current_User_Config_Path();
-        ASSERT_TRUE(settings.Initialize_Channel(false));
-        Param_Store::Channel_Parameters record;
-        record.Channel_Type = 0;
-        record.Channel_Number = -1;
-        record.Input_Type = 2;
-        record.Math_Operator = 0;
-        record.Virtual_Channel_Number = 0;
-        record.Display_Range_Low = -1000.0f;
-        record.Display_Range_High = 1000.0f;
-        record.Graph_Range_Low = -1000.0f;
-        record.Graph_Range_High = 1000.0f;
-        record.Decimal_Places = 4;
-        ASSERT_TRUE(Param_Store::Set_Record_Text(record.Channel_Name, name));
-        ASSERT_TRUE(Param_Store::Set_Record_Text(record.Source_Channel_A, a));
-        ASSERT_TRUE(Param_Store::Set_Record_Text(record.Source_Channel_B, b));
-        ASSERT_EQ(settings.Channel_Settings_Set(record), 0);
+        boot_e2e::Store_Math_Channel(name, a, b, 0, 4);
     }
     // The guest's channels' names, in list order.
     static std::string Channel_Names() {
