@@ -77,6 +77,17 @@ void Set_Time(Trigger_Parameters& record, int index, Hms time, std::int32_t am_p
     record.AM_PM[index] = am_pm;
 }
 
+platform::System_Time Local(int year, int month, int day, Hms time) {
+    platform::System_Time t;
+    t.wYear = static_cast<std::uint16_t>(year);
+    t.wMonth = static_cast<std::uint16_t>(month);
+    t.wDay = static_cast<std::uint16_t>(day);
+    t.wHour = static_cast<std::uint16_t>(time.h);
+    t.wMinute = static_cast<std::uint16_t>(time.m);
+    t.wSecond = static_cast<std::uint16_t>(time.s);
+    return t;
+}
+
 class Trigger_Engine_Test : public Param_Store::testing::Settings_Test {
 protected:
     Trigger_Engine_Test() {
@@ -227,6 +238,17 @@ protected:
         ASSERT_EQ(settings_.Channel_Settings_Set(channel), 0);
     }
 
+    // Channels 1 and 2, a start threshold on channel 2 (at or above 10), and the trigger armed.
+    void Arm_On_The_Second_Of_Two_Channels() {
+        Start_Clock_At(Local(2026, 5, 4, {10, 0, 0}));
+        ASSERT_NO_FATAL_FAILURE(Add_Channel(1));
+        ASSERT_NO_FATAL_FAILURE(Add_Channel(2));
+        ASSERT_NO_FATAL_FAILURE(Add_Threshold(true, 2, 0, 0.0f, 10.0f));
+        ASSERT_NO_FATAL_FAILURE(Make_Trigger());
+        ASSERT_NO_FATAL_FAILURE(Store(Record(5, 0)));
+        ASSERT_NO_FATAL_FAILURE(Set_Mode(ARMED_MODE));
+    }
+
     void Add_Threshold(bool start, std::int32_t channel, std::int32_t condition, float lower, float upper) {
         Param_Store::Threshold_Parameters threshold;
         threshold.Channel_Number = channel;
@@ -244,17 +266,6 @@ protected:
     platform::Named_Event listener_stop_;
     platform::Thread listener_;
 };
-
-platform::System_Time Local(int year, int month, int day, Hms time) {
-    platform::System_Time t;
-    t.wYear = static_cast<std::uint16_t>(year);
-    t.wMonth = static_cast<std::uint16_t>(month);
-    t.wDay = static_cast<std::uint16_t>(day);
-    t.wHour = static_cast<std::uint16_t>(time.h);
-    t.wMinute = static_cast<std::uint16_t>(time.m);
-    t.wSecond = static_cast<std::uint16_t>(time.s);
-    return t;
-}
 
 TEST_F(Trigger_Engine_Test, TimerStartCarriesPastMidnightAndTheTimerStopRunsFromTheStartTarget) {
     Start_Clock_At(Local(2026, 6, 30, {23, 59, 45}));
@@ -476,13 +487,7 @@ TEST_F(Trigger_Engine_Test, AThresholdBelongsToItsChannelRecordNotToItsNumber) {
 // A channel deleted before the threshold's own: the threshold moves up the list with its record,
 // announced as a change of the channels only.
 TEST_F(Trigger_Engine_Test, AThresholdFollowsItsRecordWhenTheListChanges) {
-    Start_Clock_At(Local(2026, 5, 4, {10, 0, 0}));
-    ASSERT_NO_FATAL_FAILURE(Add_Channel(1));
-    ASSERT_NO_FATAL_FAILURE(Add_Channel(2));
-    ASSERT_NO_FATAL_FAILURE(Add_Threshold(true, 2, 0, 0.0f, 10.0f));
-    ASSERT_NO_FATAL_FAILURE(Make_Trigger());
-    ASSERT_NO_FATAL_FAILURE(Store(Record(5, 0)));
-    ASSERT_NO_FATAL_FAILURE(Set_Mode(ARMED_MODE));
+    ASSERT_NO_FATAL_FAILURE(Arm_On_The_Second_Of_Two_Channels());
     trigger_->Check_Sample(1, 2, 0.0f);  // the lists are read now
 
     ASSERT_EQ(settings_.Channel_Settings_Delete({0}), 0);
@@ -495,13 +500,7 @@ TEST_F(Trigger_Engine_Test, AThresholdFollowsItsRecordWhenTheListChanges) {
 // values, still at place 0 of the list before, are not those of the threshold's channel (now at
 // place 0), and start nothing until the engine takes the new list.
 TEST_F(Trigger_Engine_Test, AValueOfTheListBeforeAChangeIsNotTheThresholdChannels) {
-    Start_Clock_At(Local(2026, 5, 4, {10, 0, 0}));
-    ASSERT_NO_FATAL_FAILURE(Add_Channel(1));
-    ASSERT_NO_FATAL_FAILURE(Add_Channel(2));
-    ASSERT_NO_FATAL_FAILURE(Add_Threshold(true, 2, 0, 0.0f, 10.0f));
-    ASSERT_NO_FATAL_FAILURE(Make_Trigger());
-    ASSERT_NO_FATAL_FAILURE(Store(Record(5, 0)));
-    ASSERT_NO_FATAL_FAILURE(Set_Mode(ARMED_MODE));
+    ASSERT_NO_FATAL_FAILURE(Arm_On_The_Second_Of_Two_Channels());
     auto measure_stored_list = [&] {
         const auto list = settings_.Initialize_Channel(false);
         ASSERT_TRUE(list);
