@@ -7,7 +7,10 @@
 #   DAQ_SUITE_LIST     the file of the program's cases
 #   DAQ_TEST_INCLUDE   the include file that set these (a change to it lists the cases again)
 # A case runs all the tests of its suite in one process (a test starts from the state the tests
-# before it left, which every test must allow); its time-out grows with the number of its tests.
+# before it left, which every test must allow); its time-out grows with the number of its tests,
+# and is twice that under the sanitizers (DAQ_SANITIZED_TESTS), whose programs run several times
+# slower: a loaded machine must not bring a suite that is still going to the limit, which only a
+# test that hangs should reach.
 # Passwords are hashed at the least cost in every case and in the programs it starts (see
 # Minimal_Hash_Cost_Variable in settings/users/Credentials.h).
 # Under the address sanitizer (DAQ_SANITIZED_TESTS) each process keeps the last 64 MiB it freed
@@ -59,6 +62,9 @@ if(NOT EXISTS "${DAQ_SUITE_LIST}" OR "${DAQ_TEST_PROGRAM}" IS_NEWER_THAN "${DAQ_
   set(cases "")
   foreach(suite IN LISTS suites)
     math(EXPR timeout "300 + 30 * ${count_${suite}}")
+    if(DAQ_SANITIZED_TESTS)
+      math(EXPR timeout "2 * ${timeout}")
+    endif()
     string(APPEND cases
       "add_test([==[${DAQ_TEST_NAME}:${suite}]==] [==[${DAQ_TEST_PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
       "set_tests_properties([==[${DAQ_TEST_NAME}:${suite}]==] PROPERTIES"
