@@ -23,9 +23,8 @@
 #include "platform/testing/Temp_Device_Root.h"
 #include "platform/testing/Waiting.h"
 #include "server/testing/PC_Serial_Client.h"
-#include "settings/Configuration_Manager.h"
-#include "settings/Record_Text.h"
 #include "tests/boot_e2e/Guest_Logs.h"
+#include "tests/boot_e2e/Math_Channel.h"
 #include "tests/modbus/Modbus_Test_Support.h"
 
 namespace math_decimals_e2e {
@@ -87,26 +86,7 @@ TEST(Math_Decimals, AMathChannelIsStreamedAtItsDecimalsAsItsLogRowHoldsItAndTheI
     expect_ok(
         "% 0 0 00516 CHID 2; CTYPE 0; ITYPE 2; STYPE 0; SSTYP 0; CPINO 1; IRANG 2; IMIN -1; IMAX 1; DMIN -1; "
         "DMAX 1; NAME In2; DECP 4;");
-    {
-        Param_Store::Configuration_Manager settings;
-        (void)settings.Set_Current_User_Config_Path();
-        ASSERT_TRUE(settings.Initialize_Channel(false));
-        Param_Store::Channel_Parameters product;
-        product.Channel_Type = 0;
-        product.Channel_Number = -1;
-        product.Input_Type = 2;
-        product.Math_Operator = 2;
-        product.Virtual_Channel_Number = 0;
-        product.Display_Range_Low = -10.0f;
-        product.Display_Range_High = 10.0f;
-        product.Graph_Range_Low = -10.0f;
-        product.Graph_Range_High = 10.0f;
-        product.Decimal_Places = 3;
-        ASSERT_TRUE(Param_Store::Set_Record_Text(product.Channel_Name, L"Prod"));
-        ASSERT_TRUE(Param_Store::Set_Record_Text(product.Source_Channel_A, L"In1"));
-        ASSERT_TRUE(Param_Store::Set_Record_Text(product.Source_Channel_B, L"In2"));
-        ASSERT_EQ(settings.Channel_Settings_Set(product), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(boot_e2e::Store_Math_Channel(L"Prod", L"In1", L"In2", 0, 3, 2, 10.0f));
     ASSERT_EQ(pc.Request("% 0 0 00517 CHL ?;", 60s), "0xA5 0x00 0x00 00517 16 CHL 1:1,2:2,3:0; ");
 
     const auto log = boot_e2e::Start_Guest_Log(root.Path());
